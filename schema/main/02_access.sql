@@ -1,0 +1,334 @@
+/* Login, operators, permissions, schema maintenance and the audit hand-off. */
+
+/* One row per operator. The password column holds an Argon2id hash string. */
+CREATE TABLE USUARIONEW (
+    NOME_USUARIO    VARCHAR(8) NOT NULL,
+    SENHA_USUARIO   VARCHAR(128) NOT NULL,
+    CPF_USUARIO     VARCHAR(20),
+    PERFIL_USUARIO  VARCHAR(12),
+    CONSTRAINT PK_USUARIONEW PRIMARY KEY (NOME_USUARIO)
+);
+
+/* One row per operator and permission code. The code and the four rights are
+   enciphered bytes, so they are kept as OCTETS and never converted. */
+CREATE TABLE USUARIO_TABELA (
+    NOME_USUARIO    VARCHAR(8) NOT NULL,
+    NOME_TABELA     VARCHAR(15) CHARACTER SET OCTETS NOT NULL,
+    INSERIR_TABELA  VARCHAR(6) CHARACTER SET OCTETS NOT NULL,
+    ALTERAR_TABELA  VARCHAR(6) CHARACTER SET OCTETS NOT NULL,
+    LER_TABELA      VARCHAR(6) CHARACTER SET OCTETS NOT NULL,
+    EXCLUIR_TABELA  VARCHAR(6) CHARACTER SET OCTETS NOT NULL,
+    CONSTRAINT PK_USUARIO_TABELA PRIMARY KEY (NOME_USUARIO, NOME_TABELA)
+);
+
+/* The single row "0001" of the oldest column probes (their last statement). */
+CREATE TABLE IT_ALTERA (
+    COD_ALTERA  CHAR(4) NOT NULL,
+    /* 10000 characters exceed a UTF8 column; the statements are plain single-byte text. */
+    SQL_ALTERA  VARCHAR(10000) CHARACTER SET WIN1252,
+    CONSTRAINT PK_IT_ALTERA PRIMARY KEY (COD_ALTERA)
+);
+
+/* Applied update scripts and named update steps. */
+CREATE TABLE ATUALIZA_DDL (
+    NOME_ARQUIVO     VARCHAR(30) NOT NULL,
+    ATUALIZADO       CHAR(1) NOT NULL,
+    DTA_ATUALIZADO   DATE,
+    HORA_ATUALIZADO  TIME,
+    CONSTRAINT PK_ATUALIZA_DDL PRIMARY KEY (NOME_ARQUIVO, ATUALIZADO)
+);
+
+/* Raised by the guard trigger of the fixed payroll types. */
+CREATE EXCEPTION EP_PARADA 'Operação bloqueada.';
+
+/* ------------------------------------------------------------------------
+   Operator name for the audit triggers.
+
+   The login hands the operator's name to SET_CONTEXT_USER once. The audit
+   triggers read it from the transaction context (USER_TRANSACTION/User_ID),
+   which lives only as long as one transaction, so the name is kept in the
+   session context and copied into every transaction the connection starts. */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE SET_CONTEXT_USER (USER_ID VARCHAR(50))
+AS
+BEGIN
+  RDB$SET_CONTEXT('USER_SESSION', 'User_ID', :USER_ID);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'User_ID', :USER_ID);
+END^
+
+CREATE PROCEDURE GET_CONTEXT_USER
+RETURNS (USER_ID VARCHAR(50))
+AS
+BEGIN
+  USER_ID = COALESCE(RDB$GET_CONTEXT('USER_TRANSACTION', 'User_ID'),
+                     RDB$GET_CONTEXT('USER_SESSION', 'User_ID'));
+END^
+
+CREATE TRIGGER TRG_CONTEXT_USER_TRANSACTION
+ACTIVE ON TRANSACTION START POSITION 0
+AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_SESSION', 'User_ID') IS NOT NULL) THEN
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'User_ID', RDB$GET_CONTEXT('USER_SESSION', 'User_ID'));
+END^
+
+SET TERM ; ^
+
+/* ------------------------------------------------------------------------
+   Audit hand-off.
+
+   The audit records live in the audit database (auditoria.fdb beside this
+   database). The audit triggers of this database call LOG_INSERT_OPER,
+   LOG_INSERT_DATA and LOG_REMOVE_EMPTY_OPER here; these forward the records
+   to the procedures of the same names in the audit database with EXECUTE
+   STATEMENT ... ON EXTERNAL, inside the caller's transaction (the external
+   transaction commits, commits retaining and rolls back with it).
+
+   An operation is only held here (LOG_PENDING_OPER) until its first changed
+   column arrives; then its LOG_OPERATIONS row is written remotely and the
+   columns follow. An operation without changed columns therefore never
+   reaches the audit database and costs no remote call.
+
+   Where the audit database lies and how to log into it: by default the file
+   auditoria.fdb in the folder of this database, opened with the current
+   user and no password (embedded access, or a trusted local connection).
+   A program connected to a server that requires credentials calls
+   SET_AUDIT_CONNECTION after login; the values live only in the memory of
+   that connection. */
+
+CREATE GLOBAL TEMPORARY TABLE LOG_PENDING_OPER (
+    ID                BIGINT NOT NULL,
+    REMOTE_ID         BIGINT,
+    TABLE_NAME        VARCHAR(31),
+    OPERATION         CHAR(1),
+    DESCRICAO         VARCHAR(60),
+    USER_FOLHA        VARCHAR(50),
+    PK1               VARCHAR(50),
+    USER_NAME         VARCHAR(64),
+    TRANSACTIONID     VARCHAR(20),
+    CLIENT_ADDRESS    VARCHAR(255),
+    NETWORK_PROTOCOL  VARCHAR(255),
+    TR_ISOLATION      VARCHAR(255),
+    CONSTRAINT PK_LOG_PENDING_OPER PRIMARY KEY (ID)
+) ON COMMIT DELETE ROWS;
+
+/* Local handles of pending operations (not the audit database's keys). */
+CREATE GENERATOR GEN_LOG_PENDING_OPER_ID;
+
+SET TERM ^ ;
+
+CREATE PROCEDURE SET_AUDIT_CONNECTION (
+    AUDIT_DATABASE  VARCHAR(500),
+    AUDIT_USER      VARCHAR(63),
+    AUDIT_PASSWORD  VARCHAR(63),
+    AUDIT_ROLE      VARCHAR(63))
+AS
+BEGIN
+  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE', NULLIF(TRIM(:AUDIT_DATABASE), ''));
+  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_USER', NULLIF(TRIM(:AUDIT_USER), ''));
+  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_PASSWORD', NULLIF(:AUDIT_PASSWORD, ''));
+  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_ROLE', NULLIF(TRIM(:AUDIT_ROLE), ''));
+END^
+
+/* Path of the audit database: the one set by SET_AUDIT_CONNECTION, else
+   auditoria.fdb in the folder of this database (worked out once per connection). */
+CREATE PROCEDURE LOG_AUDIT_DATABASE
+RETURNS (AUDIT_DATABASE VARCHAR(500))
+AS
+DECLARE VARIABLE DB VARCHAR(500);
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE CUT INTEGER;
+BEGIN
+  AUDIT_DATABASE = COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE'),
+                            RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE'));
+  IF (AUDIT_DATABASE IS NULL) THEN
+  BEGIN
+    DB = RDB$GET_CONTEXT('SYSTEM', 'DB_NAME');
+    CUT = 0;
+    I = 1;
+    WHILE (I <= CHAR_LENGTH(DB)) DO
+    BEGIN
+      IF (SUBSTRING(DB FROM I FOR 1) IN ('/', '\')) THEN
+        CUT = I;
+      I = I + 1;
+    END
+    AUDIT_DATABASE = SUBSTRING(DB FROM 1 FOR CUT) || 'auditoria.fdb';
+    RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE', :AUDIT_DATABASE);
+  END
+  SUSPEND;
+END^
+
+CREATE PROCEDURE LOG_INSERT_OPER (
+    TABLE_NAME        VARCHAR(31),
+    OPERATION         VARCHAR(1),
+    OPERATION_DESC    VARCHAR(60),
+    USER_FOLHA        VARCHAR(50),
+    PK1               VARCHAR(50),
+    USER_FOLHA2       VARCHAR(50),
+    DB_USER           VARCHAR(64),
+    TRANSACTIONID     VARCHAR(20),
+    CLIENT_ADDRESS    VARCHAR(1000),
+    NETWORK_PROTOCOL  VARCHAR(255),
+    TR_ISOLATION      VARCHAR(255))
+RETURNS (IDLOGOPER BIGINT)
+AS
+BEGIN
+  IDLOGOPER = GEN_ID(GEN_LOG_PENDING_OPER_ID, 1);
+  INSERT INTO LOG_PENDING_OPER (ID, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, PK1, USER_NAME,
+                                TRANSACTIONID, CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION)
+  VALUES (:IDLOGOPER, :TABLE_NAME, :OPERATION, :OPERATION_DESC, COALESCE(:USER_FOLHA, :USER_FOLHA2), :PK1,
+          :DB_USER, :TRANSACTIONID, LEFT(:CLIENT_ADDRESS, 255), :NETWORK_PROTOCOL, :TR_ISOLATION);
+END^
+
+CREATE PROCEDURE LOG_INSERT_DATA (
+    IDLOGOPER    BIGINT,
+    COLUMN_NAME  VARCHAR(31),
+    NEW_VALUE    VARCHAR(2046),
+    OLD_VALUE    VARCHAR(2046),
+    OLD_BLOB     BLOB SUB_TYPE TEXT,
+    NEW_BLOB     BLOB SUB_TYPE TEXT)
+AS
+DECLARE VARIABLE REMOTE_ID BIGINT;
+DECLARE VARIABLE V_TABLE_NAME VARCHAR(31);
+DECLARE VARIABLE V_OPERATION CHAR(1);
+DECLARE VARIABLE V_DESCRICAO VARCHAR(60);
+DECLARE VARIABLE V_USER_FOLHA VARCHAR(50);
+DECLARE VARIABLE V_PK1 VARCHAR(50);
+DECLARE VARIABLE V_USER_NAME VARCHAR(64);
+DECLARE VARIABLE V_TRANSACTIONID VARCHAR(20);
+DECLARE VARIABLE V_CLIENT_ADDRESS VARCHAR(255);
+DECLARE VARIABLE V_NETWORK_PROTOCOL VARCHAR(255);
+DECLARE VARIABLE V_TR_ISOLATION VARCHAR(255);
+DECLARE VARIABLE AUDIT_DB VARCHAR(500);
+DECLARE VARIABLE AUDIT_USER VARCHAR(63);
+DECLARE VARIABLE AUDIT_PASSWORD VARCHAR(63);
+DECLARE VARIABLE AUDIT_ROLE VARCHAR(63);
+BEGIN
+  SELECT REMOTE_ID FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER INTO :REMOTE_ID;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+
+  AUDIT_DB = COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE'),
+                      RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE'));
+  IF (AUDIT_DB IS NULL) THEN
+    SELECT AUDIT_DATABASE FROM LOG_AUDIT_DATABASE INTO :AUDIT_DB;
+  AUDIT_USER = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_USER');
+  AUDIT_PASSWORD = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_PASSWORD');
+  AUDIT_ROLE = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_ROLE');
+
+  IF (REMOTE_ID IS NULL) THEN
+  BEGIN
+    SELECT TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, PK1, USER_NAME, TRANSACTIONID,
+           CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION
+      FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER
+      INTO :V_TABLE_NAME, :V_OPERATION, :V_DESCRICAO, :V_USER_FOLHA, :V_PK1, :V_USER_NAME,
+           :V_TRANSACTIONID, :V_CLIENT_ADDRESS, :V_NETWORK_PROTOCOL, :V_TR_ISOLATION;
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE LOG_INSERT_OPER(:A1, :A2, :A3, :A4, :A5, :A6, :A7, :A8, :A9, :A10, :A11)')
+      (A1 := :V_TABLE_NAME, A2 := :V_OPERATION, A3 := :V_DESCRICAO, A4 := :V_USER_FOLHA, A5 := :V_PK1,
+       A6 := :V_USER_FOLHA, A7 := :V_USER_NAME, A8 := :V_TRANSACTIONID, A9 := :V_CLIENT_ADDRESS,
+       A10 := :V_NETWORK_PROTOCOL, A11 := :V_TR_ISOLATION)
+      WITH COMMON TRANSACTION
+      ON EXTERNAL :AUDIT_DB AS USER :AUDIT_USER PASSWORD :AUDIT_PASSWORD ROLE :AUDIT_ROLE
+      INTO :REMOTE_ID;
+    UPDATE LOG_PENDING_OPER SET REMOTE_ID = :REMOTE_ID WHERE ID = :IDLOGOPER;
+  END
+
+  EXECUTE STATEMENT ('EXECUTE PROCEDURE LOG_INSERT_DATA(:ID, :COL, :NV, :OV, :OB, :NB)')
+    (ID := :REMOTE_ID, COL := :COLUMN_NAME, NV := :NEW_VALUE, OV := :OLD_VALUE, OB := :OLD_BLOB, NB := :NEW_BLOB)
+    WITH COMMON TRANSACTION
+    ON EXTERNAL :AUDIT_DB AS USER :AUDIT_USER PASSWORD :AUDIT_PASSWORD ROLE :AUDIT_ROLE;
+END^
+
+/* End of one trigger run: forget the operation. When no column was recorded
+   nothing was written remotely, so nothing remains of it. */
+CREATE PROCEDURE LOG_REMOVE_EMPTY_OPER (IDLOGOPER BIGINT)
+AS
+BEGIN
+  DELETE FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER;
+END^
+
+/* Table logging for one table: creates the audit trigger LOG_<table> that
+   records every change of the table's columns through the procedures above,
+   keyed by the table's primary key (its first column). A table that already
+   has a trigger of that name keeps it. Blob and computed columns are not
+   recorded. */
+CREATE PROCEDURE ADD_LOG (TABLE_NAME VARCHAR(63))
+AS
+DECLARE VARIABLE T VARCHAR(31);
+DECLARE VARIABLE TRG VARCHAR(35);
+DECLARE VARIABLE KEY_COL VARCHAR(31);
+DECLARE VARIABLE COL VARCHAR(31);
+DECLARE VARIABLE BODY VARCHAR(32000) CHARACTER SET NONE;
+DECLARE VARIABLE N INTEGER;
+BEGIN
+  T = UPPER(TRIM(TABLE_NAME));
+  /* Only an existing user table; the name is pasted into DDL, so it must be
+     exactly a catalogue name made of plain identifier characters. */
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS R
+                  WHERE TRIM(R.RDB$RELATION_NAME) = :T
+                    AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0
+                    AND R.RDB$VIEW_BLR IS NULL
+                    AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0)) THEN
+    EXCEPTION EP_PARADA 'Tabela inexistente: ' || COALESCE(:T, '');
+  IF (NOT (T SIMILAR TO '[A-Z][A-Z0-9_$]*') OR CHAR_LENGTH(T) > 27) THEN
+    EXCEPTION EP_PARADA 'Nome de tabela inválido: ' || :T;
+
+  TRG = 'LOG_' || T;
+  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :TRG)) THEN
+    EXIT;
+
+  KEY_COL = NULL;
+  SELECT FIRST 1 TRIM(S.RDB$FIELD_NAME)
+    FROM RDB$RELATION_CONSTRAINTS C
+    JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME
+   WHERE TRIM(C.RDB$RELATION_NAME) = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'
+   ORDER BY S.RDB$FIELD_POSITION
+    INTO :KEY_COL;
+  IF (KEY_COL IS NULL) THEN
+    SELECT FIRST 1 TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF
+     WHERE TRIM(RF.RDB$RELATION_NAME) = :T AND TRIM(RF.RDB$FIELD_NAME) = 'CODIGO'
+      INTO :KEY_COL;
+  IF (KEY_COL IS NULL) THEN
+    SELECT FIRST 1 TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF
+     WHERE TRIM(RF.RDB$RELATION_NAME) = :T ORDER BY RF.RDB$FIELD_POSITION
+      INTO :KEY_COL;
+
+  BODY = 'CREATE TRIGGER ' || TRG || ' FOR ' || T ||
+         ' ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS' ||
+         ' DECLARE VARIABLE OP VARCHAR(1); DECLARE VARIABLE I BIGINT;' ||
+         ' DECLARE VARIABLE U VARCHAR(50);' ||
+         ' BEGIN' ||
+         ' IF (INSERTING) THEN OP = ''I''; ELSE IF (UPDATING) THEN OP = ''A''; ELSE OP = ''D'';' ||
+         ' U = COALESCE(RDB$GET_CONTEXT(''USER_TRANSACTION'', ''User_ID''), '''');' ||
+         ' EXECUTE PROCEDURE LOG_INSERT_OPER(''' || T || ''', :OP, :OP, :U,' ||
+         ' COALESCE(CAST(NEW.' || KEY_COL || ' AS VARCHAR(50)), CAST(OLD.' || KEY_COL || ' AS VARCHAR(50))),' ||
+         ' :U, CURRENT_USER, CAST(CURRENT_TRANSACTION AS VARCHAR(20)),' ||
+         ' COALESCE(RDB$GET_CONTEXT(''SYSTEM'', ''CLIENT_ADDRESS''), ''''),' ||
+         ' COALESCE(RDB$GET_CONTEXT(''SYSTEM'', ''NETWORK_PROTOCOL''), ''''),' ||
+         ' COALESCE(RDB$GET_CONTEXT(''SYSTEM'', ''ISOLATION_LEVEL''), '''')) RETURNING_VALUES :I;';
+  N = 0;
+  FOR SELECT TRIM(RF.RDB$FIELD_NAME)
+        FROM RDB$RELATION_FIELDS RF
+        JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+       WHERE TRIM(RF.RDB$RELATION_NAME) = :T
+         AND F.RDB$FIELD_TYPE <> 261
+         AND F.RDB$COMPUTED_BLR IS NULL
+       ORDER BY RF.RDB$FIELD_POSITION
+        INTO :COL
+  DO
+  BEGIN
+    BODY = BODY ||
+      ' IF (NEW.' || COL || ' IS DISTINCT FROM OLD.' || COL || ') THEN' ||
+      ' EXECUTE PROCEDURE LOG_INSERT_DATA(:I, ''' || COL || ''',' ||
+      ' COALESCE(CAST(NEW.' || COL || ' AS VARCHAR(2046)), ''''),' ||
+      ' COALESCE(CAST(OLD.' || COL || ' AS VARCHAR(2046)), ''''), NULL, NULL);';
+    N = N + 1;
+  END
+  BODY = BODY || ' EXECUTE PROCEDURE LOG_REMOVE_EMPTY_OPER(:I); END';
+  IF (N > 0) THEN
+    EXECUTE STATEMENT BODY;
+END^
+
+SET TERM ; ^

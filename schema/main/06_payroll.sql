@@ -1,0 +1,210 @@
+/* Payroll operations: closings, loans, autonomous workers and per diems. */
+
+/* One row per closed payroll (CD_ORGAO null: the whole body) or closed organ of a payroll. */
+CREATE TABLE FP_GERADA (
+    CODIGO           INTEGER NOT NULL,
+    ANO              CHAR(4),
+    MES              CHAR(2),
+    TIPOFOLHA        CHAR(1),
+    CD_ORGAO         INTEGER,
+    /* FECHADA on a whole-body closing; ENQUADRADA and CONTABILIZADA set by the accounting exchange */
+    TIPO_FECHAMENTO  VARCHAR(30),
+    COD_FECHAMENTO   INTEGER,
+    CONSTRAINT PK_FP_GERADA PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IDX_FP_GERADA_COMP ON FP_GERADA (ANO, MES, TIPOFOLHA);
+
+/* The closing does not set the key; the database gives it on insert. */
+CREATE GENERATOR GEN_FP_GERADA_ID;
+
+/* One row per successful closing, with the packed snapshot of the closed items. */
+CREATE TABLE LOG_FECHAMENTOS (
+    CODIGO     INTEGER NOT NULL,
+    ANO        CHAR(4),
+    MES        CHAR(2),
+    TIPOFOLHA  CHAR(1),
+    CD_ORGAO   INTEGER,
+    FP_FILE    BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+    DATA       TIMESTAMP,
+    CONSTRAINT PK_LOG_FECHAMENTOS PRIMARY KEY (CODIGO)
+);
+/* Surrogate key: the closing inserts without naming one. */
+CREATE GENERATOR GEN_LOG_FECHAMENTOS_ID;
+
+/* One loan of a bond repaid in instalments by the older engine. */
+CREATE TABLE EMPRESTIMO (
+    CODIGO       INTEGER NOT NULL,
+    /* 8 like the bond's registration, so every bond can hold a loan */
+    MATRICULA    VARCHAR(8) NOT NULL,
+    CD_FUNCIONA  INTEGER NOT NULL,
+    CD_PROVENTO  INTEGER NOT NULL,
+    VALOR        NUMERIC(18,2) NOT NULL,
+    VL_PREST     NUMERIC(18,2) NOT NULL,
+    QTDE_PREST   INTEGER NOT NULL,
+    QTDE_PAG     INTEGER NOT NULL,
+    DATA         DATE,
+    ANO          CHAR(4) NOT NULL,
+    MES          CHAR(2) NOT NULL,
+    ANO_FIM      CHAR(4) NOT NULL,
+    MES_FIM      CHAR(2) NOT NULL,
+    COMP_ATUAL   VARCHAR(6),
+    CONSTRAINT PK_EMPRESTIMO PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IDX_EMPRESTIMO_MATRICULA ON EMPRESTIMO (MATRICULA);
+/* The register leaves the key to the database and finds the new loan as the highest CODIGO. */
+CREATE GENERATOR GEN_EMPRESTIMO_ID;
+
+/* Autonomous workers paid by the body. */
+CREATE TABLE AUTONOMOS (
+    CODIGO        INTEGER NOT NULL,
+    NOME          VARCHAR(60),
+    PIS           VARCHAR(11),
+    DATANASC      DATE,
+    CTPS          VARCHAR(7),
+    SERIE_CTPS    VARCHAR(5),
+    RG            VARCHAR(20),
+    DTA_EMISS_RG  DATE,
+    ORG_EXP_RG    VARCHAR(10),
+    CPF           VARCHAR(15),
+    RUA           VARCHAR(50),
+    NRUA          VARCHAR(5),
+    BAIRRO        VARCHAR(25),
+    CEP           VARCHAR(9),
+    COD_IBGE      VARCHAR(8),
+    CIDADE        VARCHAR(20),
+    UF            VARCHAR(2),
+    CONSTRAINT PK_AUTONOMOS PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IDX_AUTONOMOS_PIS ON AUTONOMOS (PIS);
+CREATE GENERATOR GEN_AUTONOMOS_ID;
+
+/* One payment to an autonomous worker. */
+CREATE TABLE AUTONOMOS_LANCAMENTOS (
+    CODIGO             INTEGER NOT NULL,
+    CD_AUTONOMO        INTEGER,
+    ANO_REF            VARCHAR(4),
+    MES_REF            VARCHAR(2),
+    REMUNERACAO        NUMERIC(18,2),
+    INSS               NUMERIC(18,2),
+    IRRF               NUMERIC(10,2),
+    ISS                NUMERIC(10,2),
+    LIQUIDO            NUMERIC(18,2),
+    /* 13 or 15: worker category of the social-security file */
+    CATEGORIA          INTEGER,
+    CBO                VARCHAR(6),
+    /* "00" to "09" */
+    AGENT_NOCIV        CHAR(2),
+    NR_RECIBO          VARCHAR(30),
+    DESCRICAO_SERVICO  VARCHAR(500),
+    CONSTRAINT PK_AUTONOMOS_LANCAMENTOS PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IDX_AUTONOMOS_LANC_AUTONOMO ON AUTONOMOS_LANCAMENTOS (CD_AUTONOMO, ANO_REF, MES_REF);
+CREATE GENERATOR GEN_AUTONOMOS_LANCAMENTOS_ID;
+
+/* Lines imported by the last run of the autonomous-workers import; CODIGO is the line order. */
+CREATE TABLE AUTONOMOS_IMPORTADOS (
+    CODIGO       INTEGER NOT NULL,
+    NOME         VARCHAR(60),
+    PIS          VARCHAR(11),
+    CATEGORIA    INTEGER,
+    CBO          VARCHAR(6),
+    REMUNERACAO  NUMERIC(18,2),
+    CONSTRAINT PK_AUTONOMOS_IMPORTADOS PRIMARY KEY (CODIGO)
+);
+
+/* One per diem of a bond. */
+CREATE TABLE DIARIAS (
+    CODIGO        INTEGER NOT NULL,
+    MATRICULA     VARCHAR(8),
+    INICIO        DATE,
+    FIM           DATE,
+    /* one decimal place: a half per diem counts half a day */
+    QUANT_DIAS    NUMERIC(9,1),
+    MEIA_DIARIA   VARCHAR(1),
+    VAL_UNITARIO  NUMERIC(10,2),
+    VALOR         NUMERIC(18,2),
+    DESTINO       VARCHAR(50),
+    MOTIVO        VARCHAR(100),
+    ATO           VARCHAR(10),
+    DTA_ATO       DATE NOT NULL,
+    DTA_PAG       DATE NOT NULL,
+    OBSERVACAO    VARCHAR(800),
+    CONSTRAINT PK_DIARIAS PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IDX_DIARIAS_MATRICULA ON DIARIAS (MATRICULA);
+CREATE INDEX IDX_DIARIAS_DTA_PAG ON DIARIAS (DTA_PAG);
+CREATE GENERATOR GEN_DIARIAS_ID;
+
+/* The incidence flags of each event as they stood for one payroll; when a payroll has a
+   version here, totals and payslips of that payroll follow it instead of the current
+   flags of PROVENTOS. One row per payroll and event. */
+CREATE TABLE PROVENTOS_HISTORICOS (
+    CODIGO          INTEGER NOT NULL,
+    ANO_REF         CHAR(4) NOT NULL,
+    MES_REF         CHAR(2) NOT NULL,
+    TIPOFOLHA       CHAR(1) NOT NULL,
+    CD_PROVENTO     INTEGER NOT NULL,
+    IR              CHAR(1),
+    INSS            CHAR(1),
+    H_EXTRA         CHAR(1),
+    ACUM_LIQUIDO    CHAR(1),
+    ACUM_FAMILIA    CHAR(1),
+    ACUM_3FERIAS    CHAR(1),
+    ACUM_13SALARIO  CHAR(1),
+    AC_FERIAS       CHAR(1),
+    AC_ADNOTURNO    CHAR(1),
+    AC_ANUENIO      CHAR(1),
+    FALTAS          CHAR(1),
+    AC_ISS          CHAR(1),
+    BASE_SALMIN     CHAR(1),
+    AC_QUIQUENIO    CHAR(1),
+    AC_PMSS         CHAR(1),
+    AC_SUPCHORARIA  CHAR(1),
+    AC_MARGEM_CONS  CHAR(1),
+    AC_TRIENIO      CHAR(1),
+    AC_DUENIO       CHAR(1),
+    MEDIA13         CHAR(1),
+    CONSTRAINT PK_PROVENTOS_HISTORICOS PRIMARY KEY (CODIGO),
+    CONSTRAINT UNQ_PROVENTOS_HISTORICOS UNIQUE (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO)
+);
+CREATE GENERATOR GEN_PROVENTOS_HISTORICOS_ID;
+
+SET TERM ^ ;
+
+CREATE TRIGGER FP_GERADA_BI FOR FP_GERADA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_FP_GERADA_ID, 1);
+END^
+
+CREATE TRIGGER LOG_FECHAMENTOS_BI FOR LOG_FECHAMENTOS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_LOG_FECHAMENTOS_ID, 1);
+END^
+
+/* Fills the key only when the caller leaves it null, so a caller that sets it keeps its value. */
+CREATE TRIGGER EMPRESTIMO_BI FOR EMPRESTIMO ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_EMPRESTIMO_ID, 1);
+END^
+
+CREATE TRIGGER AUTONOMOS_BI FOR AUTONOMOS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_AUTONOMOS_ID, 1);
+END^
+
+CREATE TRIGGER AUTONOMOS_LANCAMENTOS_BI FOR AUTONOMOS_LANCAMENTOS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_AUTONOMOS_LANCAMENTOS_ID, 1);
+END^
+
+CREATE TRIGGER DIARIAS_BI FOR DIARIAS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_DIARIAS_ID, 1);
+END^
+
+CREATE TRIGGER PROVENTOS_HISTORICOS_BI FOR PROVENTOS_HISTORICOS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_PROVENTOS_HISTORICOS_ID, 1);
+END^
+
+SET TERM ; ^

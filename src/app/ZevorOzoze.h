@@ -1,0 +1,74 @@
+#pragma once
+// The program as a whole: the shared data modules, the program state and the
+// main window, created in the start-up order and living until the process ends.
+// No database is connected here; the main window's first activation opens the
+// login.
+
+#include "app/FormRegistry.h"
+#include "app/Session.h"
+#include "app/TfFolha.h"
+
+#include "courts/TDMSAGRESPI.h"
+#include "courts/TdmSagres.h"
+#include "data/TDm.h"
+#include "data/TDmAux.h"
+#include "data/TDmPesquisa.h"
+#include "data/TDmRpt.h"
+#include "integration/TDmIntegra.h"
+#include "sim/TDmSIM.h"
+
+#include <functional>
+#include <memory>
+
+namespace app {
+
+class ZevorOzoze
+{
+public:
+    struct Options
+    {
+        // Ends the process after the main window closed; empty: quits the event loop.
+        std::function<void()> encerrar;
+        // Where messages go; null: message boxes over the main window.
+        data::MessageSink* mensagens = nullptr;
+    };
+
+    // Creates the data modules (disconnected), then the main window.
+    ZevorOzoze();
+    explicit ZevorOzoze(Options options);
+    ~ZevorOzoze();
+
+    TDm& Dm() { return *m_dm; }
+    TDmAux& DmAux() { return *m_dmAux; }
+    TDmRpt& DmRpt() { return *m_dmRpt; }
+    TDmSIM& DmSIM() { return *m_dmSim; }
+    TDmPesquisa& DmPesquisa() { return *m_dmPesquisa; }
+    TDMSAGRESPI& DMSAGRESPI() { return *m_dmSagresPi; }
+    TDmIntegra& DmIntegra() { return *m_dmIntegra; }
+    TdmSagres& dmSagres() { return *m_dmSagres; }
+    TfFolha& fFolha() { return *m_fFolha; }
+    Session& sessao() { return m_sessao; }
+    FormRegistry& formularios() { return m_formularios; }
+
+    // The application's exception handler: the message of the error, and a
+    // rollback retaining of the main transaction where the error asks for it.
+    void AppException(std::exception_ptr e);
+
+private:
+    Options m_options;
+    std::unique_ptr<QtMessageSink> m_defaultSink;
+    data::MessageSink* m_sink = nullptr;
+    Session m_sessao;
+    FormRegistry m_formularios;
+    std::unique_ptr<TDm> m_dm;
+    std::unique_ptr<TDmAux> m_dmAux;
+    std::unique_ptr<TDmRpt> m_dmRpt;
+    std::unique_ptr<TDmSIM> m_dmSim;
+    std::unique_ptr<TDmPesquisa> m_dmPesquisa;
+    std::unique_ptr<TDMSAGRESPI> m_dmSagresPi;
+    std::unique_ptr<TDmIntegra> m_dmIntegra;
+    std::unique_ptr<TdmSagres> m_dmSagres;
+    std::unique_ptr<TfFolha> m_fFolha;
+};
+
+} // namespace app

@@ -1,0 +1,215 @@
+#include "data/ExceptionLog.h"
+
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace data {
+
+namespace {
+namespace exptlog_impl {
+
+const QString kEol = QStringLiteral("\r\n");
+// The code a C++ exception carries on the platform the program came from.
+constexpr unsigned kCppExceptionCode = 0xE06D7363u;
+
+QString demangle(const char* name)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && out ? QString::fromUtf8(out.get()) : QString::fromUtf8(name);
+}
+
+// "module(mangled+0x1f) [0x4005d1]" -> "module(demangled+0x1f) [0x4005d1]"
+QString demangleFrame(const char* symbol)
+{
+    QString line = QString::fromUtf8(symbol);
+    const int open = line.indexOf(u'(');
+    const int plus = line.indexOf(u'+', open + 1);
+    const int close = line.indexOf(u')', open + 1);
+    if (open < 0 || close < 0)
+        return line;
+    const int end = (plus > open && plus < close) ? plus : close;
+    const QString mangled = line.mid(open + 1, end - open - 1);
+    if (mangled.isEmpty())
+        return line;
+    return line.left(open + 1) + demangle(mangled.toUtf8().constData()) + line.mid(end);
+}
+
+struct Frames
+{
+    void* at[64];
+    int count = 0;
+};
+
+// The call stack as captured by the log's public entry, whose own frame (the
+// first) is left out: the first line is the code that took the exception.
+QStringList callStack(const Frames& frames)
+{
+    QStringList out;
+    if (frames.count <= 1)
+        return out;
+    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames.at, frames.count), std::free);
+    for (int i = 1; i < frames.count; ++i)
+        out.append(symbols ? demangleFrame(symbols.get()[i])
+                           : QStringLiteral("[0x%1]").arg(quintptr(frames.at[i]), 0, 16));
+    return out;
+}
+
+} // namespace exptlog_impl
+} // namespace
+
+ExceptionLog& ExceptionLog::global()
+{
+    static ExceptionLog log;
+    return log;
+}
+
+bool ExceptionLog::start(const QString& filePath)
+{
+    std::lock_guard lock(m_mutex);
+    m_path = filePath;
+    QFile f(filePath);
+    m_writeToFile = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_writeToFile;
+}
+
+bool ExceptionLog::startInRoot(const QString& root)
+{
+    return start(QDir(root).filePath(QStringLiteral("ExptLog.txt")));
+}
+
+void ExceptionLog::stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_writeToFile = false;
+}
+
+bool ExceptionLog::writesToFile() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writeToFile;
+}
+
+QString ExceptionLog::filePath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_path;
+}
+
+void ExceptionLog::setDebugOutput(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_debugOutput = on;
+}
+
+void ExceptionLog::addSecret(const QString& secret)
+{
+    std::lock_guard lock(m_mutex);
+    if (!secret.isEmpty() && !m_secrets.contains(secret))
+        m_secrets.append(secret);
+}
+
+void ExceptionLog::clearSecrets()
+{
+    std::lock_guard lock(m_mutex);
+    m_secrets.clear();
+}
+
+QString ExceptionLog::mask(QString text) const
+{
+    for (const QString& s : m_secrets)
+        text.replace(s, QStringLiteral("****"));
+    return text;
+}
+
+__attribute__((noinline)) QString ExceptionLog::block(std::exception_ptr e) const
+{
+    exptlog_impl::Frames frames;
+    frames.count = ::backtrace(frames.at, 64);
+    std::lock_guard lock(m_mutex);
+    return buildBlock(e, exptlog_impl::callStack(frames));
+}
+
+QString ExceptionLog::buildBlock(std::exception_ptr e, const QStringList& stack) const
+{
+    unsigned code = exptlog_impl::kCppExceptionCode;
+    unsigned flags = 0;
+    int params = 0;
+    QString objectLine;
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const db::Error& err) {
+        if (!err.iscCodes().empty())
+            code = static_cast<unsigned>(err.iscCodes().front());
+        params = int(err.iscCodes().size());
+        try {
+            objectLine = QStringLiteral("C++ exception, type ") + exptlog_impl::demangle(typeid(err).name())
+                + QStringLiteral(", message: ") + err.serverText();
+            flags = 1;
+        } catch (...) {
+            objectLine.clear();
+        }
+    } catch (const std::exception& err) {
+        params = 1;
+        try {
+            objectLine = QStringLiteral("C++ exception, type ") + exptlog_impl::demangle(typeid(err).name())
+                + QStringLiteral(", message: ") + QString::fromUtf8(err.what());
+            flags = 1;
+        } catch (...) {
+            objectLine.clear();
+        }
+    } catch (...) {
+        // An exception without an object the log can read: the fixed lines only.
+    }
+
+    QStringList lines;
+    lines << QString(56, u'-') << QStringLiteral("New exception:");
+    if (!objectLine.isEmpty()) {
+        objectLine.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        objectLine.replace(u'\n', exptlog_impl::kEol);
+        lines << mask(objectLine);
+    }
+    lines << QStringLiteral("Exception code: ") + QString::number(code)
+          << QStringLiteral("Exception flags: ") + QString::number(flags)
+          << QStringLiteral("Number of parameters: ") + QString::number(params);
+    lines << QStringLiteral("Address: ") + (stack.isEmpty() ? QStringLiteral("(unknown)") : stack.first());
+    for (const QString& frame : stack)
+        lines << QStringLiteral("  ") + frame;
+    return lines.join(exptlog_impl::kEol) + exptlog_impl::kEol + exptlog_impl::kEol;
+}
+
+__attribute__((noinline)) void ExceptionLog::record(std::exception_ptr e) noexcept
+{
+    try {
+        exptlog_impl::Frames frames;
+        frames.count = ::backtrace(frames.at, 64);
+        std::lock_guard lock(m_mutex);
+        const QString text = buildBlock(e, exptlog_impl::callStack(frames));
+        if (m_debugOutput) {
+            const QByteArray bytes = text.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        }
+        if (!m_writeToFile)
+            return;
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        f.write((text + exptlog_impl::kEol).toUtf8());
+        f.close();
+    } catch (...) {
+        // Nothing leaves the log.
+    }
+}
+
+} // namespace data

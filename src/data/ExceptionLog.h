@@ -1,0 +1,80 @@
+#pragma once
+// The exception log: ExptLog.txt in the installation root, emptied at start,
+// one block for every exception a handler of the program takes, for support.
+//
+// What a block holds (lines end in CR LF):
+//   56 "-"
+//   New exception:
+//   C++ exception, type <class>, message: <message>   (only for exceptions that
+//                                                    carry a readable object)
+//   Exception code: <unsigned>    (a database error's ISC code, else the code of
+//                                  a C++ exception, 3765269347)
+//   Exception flags: <unsigned>   (bit 0: the exception carries its object)
+//   Number of parameters: <n>     (a database error's status codes, else 1 or 0)
+//   Address: <address of the code that took the exception, with its routine>
+//   one line per level of the call stack
+//   an empty line, and in the file a second one
+//
+// Only the class and the message of an exception are written. No secret
+// reaches the log: database errors carry the server's text and the statement
+// text (whose values are bound parameters), never the connection parameters
+// or the password; texts registered with addSecret (a typed password or
+// login) are masked wherever they appear. The log never raises and never
+// shows anything; a block that cannot be written to the file is dropped.
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <mutex>
+
+namespace data {
+
+class ExceptionLog
+{
+public:
+    ExceptionLog() = default;
+    ExceptionLog(const ExceptionLog&) = delete;
+    ExceptionLog& operator=(const ExceptionLog&) = delete;
+
+    // The log of the running program.
+    static ExceptionLog& global();
+
+    // Empties (creates) the file; when that fails nothing is written to a file
+    // for the whole run. Returns whether blocks will be written to it.
+    bool start(const QString& filePath);
+    // start() on ExptLog.txt in the installation root.
+    bool startInRoot(const QString& root);
+
+    // Stops writing to the file (the blocks still go to the debug output).
+    void stop();
+
+    bool writesToFile() const;
+    QString filePath() const;
+
+    // Also send each block to the standard error output (the debugger's view); on by default.
+    void setDebugOutput(bool on);
+
+    // Masks this text in every later block (empty texts are ignored).
+    void addSecret(const QString& secret);
+    void clearSecrets();
+
+    // Writes the block of an exception a handler has just taken. Call it from
+    // the handler (catch block) with std::current_exception().
+    void record(std::exception_ptr e) noexcept;
+
+    // The block text for an exception (without the file's extra line break).
+    QString block(std::exception_ptr e) const;
+
+private:
+    QString mask(QString text) const;
+    QString buildBlock(std::exception_ptr e, const QStringList& stack) const;
+
+    mutable std::mutex m_mutex;
+    QString m_path;
+    bool m_writeToFile = false;
+    bool m_debugOutput = true;
+    QStringList m_secrets;
+};
+
+} // namespace data

@@ -1,0 +1,127 @@
+#pragma once
+// The main data module: the connection to the main database with its one long
+// transaction, the audit, attached and Anexo 27 databases, the shared datasets
+// over the registers' tables and the in-memory client datasets. Created
+// disconnected at start-up; the login connects it. It commits nothing itself:
+// every caller that posts or runs a change commits retaining right after.
+
+#include "data/MessageSink.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/db/Db.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TDm : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Which connection a shared dataset runs on.
+    enum class Target { Main, Audit, Anexo27 };
+
+    // How a dataset's key is filled.
+    enum class KeyFill { Generator, GeneratorOnRequest, Caller };
+
+    struct DatasetDef
+    {
+        const char* name;           // TblFonte
+        const char* table;          // FONTE (the table written)
+        const char* keys;           // "CODIGO" or "ANO,MATRICULA,MES,TIPO_FOL"
+        const char* generator;      // GEN_FONTE_ID or nullptr
+        KeyFill keyFill;
+        const char* sql;            // nullptr: "select * from <table>"
+        bool readOnly;
+        Target target;
+    };
+
+    explicit TDm(MessageSink* messages = nullptr, QObject* parent = nullptr);
+    ~TDm() override;
+
+    // ------------------------------------------------------------ connections
+    // DOZAridad with its transaction VADIravid (read committed, record version, nowait).
+    db::Attachment DOZAridad;
+    db::Transaction VADIravid;
+    // IBDAuditoria with IBTAuditoria (read committed, record version, wait).
+    db::Attachment IBDAuditoria;
+    db::Transaction IBTAuditoria;
+    // A database the operator attaches (IBDBaseAnexar / IBTBaseAnexar, nowait).
+    db::Attachment IBDBaseAnexar;
+    db::Transaction IBTBaseAnexar;
+    // The Anexo 27 database of RN (IBDAnexo27 / IBTAnexo27, nowait).
+    db::Attachment IBDAnexo27;
+    db::Transaction IBTAnexo27;
+
+    static db::TransactionOptions mainTransactionOptions();
+    static db::TransactionOptions auditTransactionOptions();
+
+    // Each connects its database and starts its transaction; the datasets on
+    // it are closed first.
+    void connectMain(const db::ConnectParams& params);
+    void connectAudit(const db::ConnectParams& params);
+    void connectBaseAnexar(const db::ConnectParams& params);
+    void connectAnexo27(const db::ConnectParams& params);
+    // Closes the datasets and every connection without committing (logoff).
+    void disconnectAll();
+    bool isMainConnected() const { return DOZAridad.isConnected(); }
+
+    // Commit and rollback that keep the main transaction open.
+    void commitRetaining();
+    void rollbackRetaining();
+
+    // ------------------------------------------------------------ datasets
+    // A shared dataset by its name (TblFonte, tblManProv ...); DatasetError when unknown.
+    ds::Dataset& dataset(const QString& name) const;
+    bool hasDataset(const QString& name) const;
+    static const std::vector<DatasetDef>& datasetDefs();
+
+    ds::Dataset& tblCOnfig() const { return dataset(QStringLiteral("tblCOnfig")); }
+    ds::Dataset& tblEntidade() const { return dataset(QStringLiteral("tblEntidade")); }
+    ds::Dataset& tblManProv() const { return dataset(QStringLiteral("tblManProv")); }
+    ds::Dataset& TblFuncionario() const { return dataset(QStringLiteral("TblFuncionario")); }
+    ds::Dataset& tblVincFunc() const { return dataset(QStringLiteral("tblVincFunc")); }
+    ds::Dataset& TblUsuario() const { return dataset(QStringLiteral("TblUsuario")); }
+    ds::Dataset& TblUsuarioTab() const { return dataset(QStringLiteral("TblUsuarioTab")); }
+
+    // In-memory lists: the connection list, the employee import's errors and the field-change list.
+    ds::ClientDataset cdsConexao;
+    ds::ClientDataset cdsErros;
+    ds::ClientDataset cdsLog;
+
+    // ------------------------------------------------------------ configuration and entity
+    // Opens the one configuration row (PARAMS_SYSTEM); false when the table has no row.
+    bool openConfig();
+    // Opens the entity rows positioned on the entity in use (ENT_PADRAO = 'S');
+    // false when no entity is marked.
+    bool openEntity();
+
+    // ------------------------------------------------------------ context and checks
+    // Records the program's operator in the connection context (SET_CONTEXT_USER),
+    // read back by GET_CONTEXT_USER; the audit triggers log it with every change.
+    void setContextUser(const QString& user);
+    QString contextUser();
+
+    // Date entry of the date fields: the typed text in the short date format,
+    // or "Data inválida !" and a null field.
+    void ValidarCamposData(ds::Field& field, const QString& text);
+    static bool validarcpf(const QString& text);
+
+    MessageSink* messages() const { return m_messages; }
+    void setMessages(MessageSink* sink) { m_messages = sink; }
+
+private:
+    void createDatasets();
+    void setupCalculatedFields();
+    void closeDatasets(Target target);
+    void attachDateEntry(ds::Dataset& dataset, const QStringList& fields);
+    db::Transaction& transactionOf(Target target);
+
+    MessageSink* m_messages;
+    QHash<QString, ds::Dataset*> m_datasets;
+    QHash<QString, Target> m_targets;
+};

@@ -1,0 +1,422 @@
+#include "ClientDataset.h"
+
+#include "DatasetError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace ds {
+
+namespace packet_impl {
+
+bool isXmlName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
+    return re.match(name).hasMatch();
+}
+
+struct TypeAttrs
+{
+    QString fieldtype;
+    QString subtype;
+    QString width;
+    QString decimals;
+};
+
+TypeAttrs typeOf(const Field& f)
+{
+    switch (f.kind()) {
+    case FieldKind::Integer: return {"i8", {}, {}, {}};
+    case FieldKind::Numeric: return {"fixed", {}, "18", QString::number(f.scale())};
+    case FieldKind::Float: return {"r8", {}, {}, {}};
+    case FieldKind::Text:
+        if (f.isOctets())
+            return {"bin.hex", "Binary", {}, {}};
+        return {"string", {}, QString::number(f.size() > 0 ? f.size() : 255), {}};
+    case FieldKind::Date: return {"date", {}, {}, {}};
+    case FieldKind::Time: return {"time", {}, {}, {}};
+    case FieldKind::Timestamp: return {"dateTime", {}, {}, {}};
+    case FieldKind::Boolean: return {"boolean", {}, {}, {}};
+    case FieldKind::Blob: return {"bin.hex", f.isMemo() ? "Text" : "Binary", {}, {}};
+    }
+    return {"string", {}, "255", {}};
+}
+
+QString timeText(const QTime& t)
+{
+    return t.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+}
+
+QString valueText(const Field& f, const db::Value& v)
+{
+    const auto& s = v.storage();
+    switch (f.kind()) {
+    case FieldKind::Integer: return QString::number(v.toInt());
+    case FieldKind::Numeric: return v.toCurrency().toString(f.scale());
+    case FieldKind::Float: return QString::number(v.toDouble(), 'g', 17);
+    case FieldKind::Text:
+        if (f.isOctets())
+            return QString::fromLatin1(v.toBytes().toBase64());
+        return v.toString();
+    case FieldKind::Date:
+        return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case FieldKind::Time:
+        return timeText(v.toTime());
+    case FieldKind::Timestamp: {
+        const QDateTime dt = v.toDateTime();
+        return dt.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('T') + timeText(dt.time());
+    }
+    case FieldKind::Boolean:
+        return std::get_if<bool>(&s) && std::get<bool>(s) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case FieldKind::Blob:
+        if (f.isMemo())
+            return QString::fromLatin1(v.toString().toUtf8().toBase64());
+        return QString::fromLatin1(v.toBytes().toBase64());
+    }
+    return v.toString();
+}
+
+std::optional<QTime> parseTimeText(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})(\\d{3})?$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                  m.captured(4).isEmpty() ? 0 : m.captured(4).toInt());
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+} // namespace packet_impl
+
+ClientDataset::ClientDataset(QObject* parent) : Dataset(parent)
+{
+    setEmptyAsNullDefault(false);
+}
+
+std::int64_t ClientDataset::doNextValue(const QString&)
+{
+    throw DatasetError(QStringLiteral("A tabela em memória %1 não tem gerador de chave").arg(datasetLabel()));
+}
+
+void ClientDataset::createDataset()
+{
+    close();
+    m_pending.reset();
+    open();
+}
+
+void ClientDataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+}
+
+void ClientDataset::emptyDataset()
+{
+    checkActive();
+    replaceRows({});
+}
+
+void ClientDataset::doOpen(std::vector<Record>& rows)
+{
+    if (!m_pending) {
+        std::vector<ColumnInfo> cols;
+        for (int i = 0; i < fieldCount(); ++i) {
+            const Field& f = field(i);
+            if (f.isCalculated())
+                continue;
+            ColumnInfo c;
+            c.name = f.name();
+            c.kind = f.kind();
+            c.size = f.size();
+            c.scale = f.scale();
+            c.octets = f.isOctets();
+            c.memo = f.isMemo();
+            cols.push_back(c);
+        }
+        if (cols.empty())
+            throw DatasetError(QStringLiteral("A tabela em memória %1 não tem campos definidos").arg(datasetLabel()));
+        setupFields(cols);
+        return;
+    }
+    Packet& p = *m_pending;
+    setupFields(p.columns);
+    const std::vector<Field*> fields = dataFields();
+    rows.reserve(p.rows.size());
+    for (const auto& source : p.rows) {
+        Record r = emptyRecord();
+        for (Field* f : fields) {
+            const db::Value& v = source[std::size_t(columnOf(*f))];
+            try {
+                r[std::size_t(f->index())] = f->coerce(v);
+            } catch (const ConversionError&) {
+                throw DatasetError(QStringLiteral("Arquivo %1 inválido: o valor \"%2\" não serve para o campo %3")
+                                       .arg(p.source, v.toString(), f->name()));
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+}
+
+QByteArray ClientDataset::toXml()
+{
+    checkActive();
+    checkBrowseMode();
+    const std::vector<Field*> fields = dataFields();
+    for (const Field* f : fields)
+        if (!packet_impl::isXmlName(f->name()))
+            throw DatasetError(QStringLiteral("O nome do campo %1 não pode ser gravado em arquivo").arg(f->name()));
+
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("DATAPACKET"));
+    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    w.writeStartElement(QStringLiteral("METADATA"));
+    w.writeStartElement(QStringLiteral("FIELDS"));
+    for (const Field* f : fields) {
+        const auto t = packet_impl::typeOf(*f);
+        w.writeEmptyElement(QStringLiteral("FIELD"));
+        w.writeAttribute(QStringLiteral("attrname"), f->name());
+        w.writeAttribute(QStringLiteral("fieldtype"), t.fieldtype);
+        if (!t.decimals.isEmpty())
+            w.writeAttribute(QStringLiteral("DECIMALS"), t.decimals);
+        if (!t.width.isEmpty())
+            w.writeAttribute(QStringLiteral("WIDTH"), t.width);
+        if (!t.subtype.isEmpty())
+            w.writeAttribute(QStringLiteral("SUBTYPE"), t.subtype);
+        if (f->isRequired())
+            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+        if (f->isReadOnly())
+            w.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
+    }
+    w.writeEndElement(); // FIELDS
+    w.writeEmptyElement(QStringLiteral("PARAMS"));
+    w.writeEndElement(); // METADATA
+    w.writeStartElement(QStringLiteral("ROWDATA"));
+    for (int row = 0; row < recordCount(); ++row) {
+        w.writeEmptyElement(QStringLiteral("ROW"));
+        for (const Field* f : fields) {
+            const db::Value v = valueAt(row, f->index());
+            if (!v.isNull())
+                w.writeAttribute(f->name(), packet_impl::valueText(*f, v));
+        }
+    }
+    w.writeEndElement(); // ROWDATA
+    w.writeEndElement(); // DATAPACKET
+    w.writeEndDocument();
+    if (w.hasError())
+        throw DatasetError(QStringLiteral("Não foi possível montar o arquivo da tabela %1").arg(datasetLabel()));
+    return out;
+}
+
+void ClientDataset::saveToFile(const QString& path)
+{
+    const QByteArray xml = toXml();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+        throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+}
+
+void ClientDataset::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw DatasetError(QStringLiteral("Arquivo não encontrado: %1").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatasetError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+    loadFromXml(file.readAll(), path);
+}
+
+void ClientDataset::loadFromXml(const QByteArray& xml, const QString& source)
+{
+    Packet packet = parse(xml, source.isEmpty() ? datasetLabel() : source);
+    close();
+    m_pending = std::move(packet);
+    try {
+        open();
+    } catch (...) {
+        m_pending.reset();
+        throw;
+    }
+    m_pending.reset();
+}
+
+ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString& source)
+{
+    auto invalid = [&](const QString& why) {
+        return DatasetError(QStringLiteral("Arquivo %1 inválido: %2").arg(source, why));
+    };
+
+    // Files written without an encoding declaration by older programs may hold
+    // Windows-1252 text; they are read as Latin-1 when they are not UTF-8.
+    std::unique_ptr<QXmlStreamReader> reader;
+    {
+        const QByteArray head = xml.left(200);
+        const bool declared = head.contains("encoding=");
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(xml);   // converting runs the decoder
+        if (!declared && utf8.hasError())
+            reader = std::make_unique<QXmlStreamReader>(QString::fromLatin1(xml));
+        else
+            reader = std::make_unique<QXmlStreamReader>(xml);
+    }
+    QXmlStreamReader& r = *reader;
+
+    Packet p;
+    p.source = source;
+    QHash<QString, int> byName;
+    bool sawPacket = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const auto name = r.name();
+        if (name == QLatin1String("DATAPACKET")) {
+            sawPacket = true;
+        } else if (name == QLatin1String("FIELD")) {
+            const auto a = r.attributes();
+            ColumnInfo c;
+            c.name = a.value(QLatin1String("attrname")).toString().trimmed();
+            const QString type = a.value(QLatin1String("fieldtype")).toString();
+            const QString subtype = a.value(QLatin1String("SUBTYPE")).toString();
+            const int width = a.value(QLatin1String("WIDTH")).toInt();
+            if (c.name.isEmpty())
+                throw invalid(QStringLiteral("campo sem nome"));
+            if (type == "string" || type == "string.uni") {
+                c.kind = FieldKind::Text;
+                c.size = type == "string.uni" ? width / 2 : width;
+            } else if (type == "i1" || type == "i2" || type == "i4" || type == "i8" || type == "ui1" || type == "ui2"
+                       || type == "ui4" || type == "ui8") {
+                c.kind = FieldKind::Integer;
+            } else if (type == "fixed" || type == "fixedFMT") {
+                c.kind = FieldKind::Numeric;
+                c.scale = std::clamp(a.value(QLatin1String("DECIMALS")).toInt(), 0, 4);
+            } else if (type == "r8" && subtype == "Money") {
+                c.kind = FieldKind::Numeric;
+                c.scale = 4;
+            } else if (type == "r4" || type == "r8") {
+                c.kind = FieldKind::Float;
+            } else if (type == "date") {
+                c.kind = FieldKind::Date;
+            } else if (type == "time") {
+                c.kind = FieldKind::Time;
+            } else if (type == "dateTime" || type == "SQLdateTime") {
+                c.kind = FieldKind::Timestamp;
+            } else if (type == "boolean") {
+                c.kind = FieldKind::Boolean;
+            } else if (type == "bin.hex") {
+                c.kind = FieldKind::Blob;
+                c.memo = subtype == "Text" || subtype == "WideText";
+            } else {
+                throw invalid(QStringLiteral("tipo \"%1\" do campo %2 desconhecido").arg(type, c.name));
+            }
+            c.nullable = a.value(QLatin1String("required")).toString().toLower() != "true";
+            c.readOnly = a.value(QLatin1String("readonly")).toString().toLower() == "true";
+            byName.insert(c.name.toUpper(), int(p.columns.size()));
+            p.columns.push_back(c);
+        } else if (name == QLatin1String("ROW")) {
+            std::vector<db::Value> row(p.columns.size());
+            for (const QXmlStreamAttribute& attr : r.attributes()) {
+                auto it = byName.constFind(attr.name().toString().toUpper());
+                if (it == byName.constEnd())
+                    continue;   // RowState and other bookkeeping of the format
+                const ColumnInfo& c = p.columns[std::size_t(*it)];
+                const QString text = attr.value().toString();
+                auto bad = [&] {
+                    return invalid(QStringLiteral("valor \"%1\" do campo %2").arg(text, c.name));
+                };
+                db::Value v;
+                switch (c.kind) {
+                case FieldKind::Integer: {
+                    bool ok = false;
+                    const qlonglong n = text.toLongLong(&ok);
+                    if (!ok)
+                        throw bad();
+                    v = db::Value(std::int64_t(n));
+                    break;
+                }
+                case FieldKind::Numeric: {
+                    auto cur = sys::Currency::parse(text);
+                    if (!cur)
+                        throw bad();
+                    v = db::Value(*cur);
+                    break;
+                }
+                case FieldKind::Float: {
+                    bool ok = false;
+                    const double d = text.toDouble(&ok);
+                    if (!ok)
+                        throw bad();
+                    v = db::Value(d);
+                    break;
+                }
+                case FieldKind::Text:
+                    v = db::Value(text);
+                    break;
+                case FieldKind::Date: {
+                    const QDate d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+                    if (!d.isValid())
+                        throw bad();
+                    v = db::Value(d);
+                    break;
+                }
+                case FieldKind::Time: {
+                    auto t = packet_impl::parseTimeText(text);
+                    if (!t)
+                        throw bad();
+                    v = db::Value(*t);
+                    break;
+                }
+                case FieldKind::Timestamp: {
+                    const QDate d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+                    QTime t(0, 0);
+                    if (text.size() > 8) {
+                        auto pt = text.at(8) == QLatin1Char('T') ? packet_impl::parseTimeText(text.mid(9)) : std::nullopt;
+                        if (!pt)
+                            throw bad();
+                        t = *pt;
+                    }
+                    if (!d.isValid())
+                        throw bad();
+                    v = db::Value(QDateTime(d, t));
+                    break;
+                }
+                case FieldKind::Boolean: {
+                    const QString u = text.toUpper();
+                    if (u != "TRUE" && u != "FALSE")
+                        throw bad();
+                    v = db::Value(u == "TRUE");
+                    break;
+                }
+                case FieldKind::Blob: {
+                    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                    if (!decoded)
+                        throw bad();
+                    v = c.memo ? db::Value(QString::fromUtf8(*decoded)) : db::Value(*decoded);
+                    break;
+                }
+                }
+                row[std::size_t(*it)] = v;
+            }
+            p.rows.push_back(std::move(row));
+        }
+    }
+    if (r.hasError())
+        throw invalid(QStringLiteral("%1 (linha %2)").arg(r.errorString()).arg(r.lineNumber()));
+    if (!sawPacket)
+        throw invalid(QStringLiteral("não é um pacote de dados"));
+    return p;
+}
+
+} // namespace ds

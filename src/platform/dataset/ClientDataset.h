@@ -1,0 +1,62 @@
+#pragma once
+// An in-memory dataset with declared fields and no database (lists, filters,
+// the connection list). It saves to and loads from the self-describing XML
+// data packet:
+//   <DATAPACKET Version="2.0"><METADATA><FIELDS>
+//     <FIELD attrname="NOME" fieldtype="string" WIDTH="30"/>...
+//   </FIELDS><PARAMS/></METADATA><ROWDATA><ROW NOME="..."/>...</ROWDATA></DATAPACKET>
+// A null value is an absent attribute; an empty text is an empty attribute.
+
+#include "Dataset.h"
+
+#include <optional>
+
+namespace ds {
+
+class ClientDataset : public Dataset
+{
+    Q_OBJECT
+
+public:
+    explicit ClientDataset(QObject* parent = nullptr);
+
+    // Opens the dataset empty, with the declared fields. open() does the same.
+    void createDataset();
+    // Removes every row; the dataset stays open.
+    void emptyDataset();
+
+    // Writes the rows (a pending edit is posted first) to `path`, atomically:
+    // the old file stays whole until the new one is complete.
+    void saveToFile(const QString& path);
+    // Replaces the rows by those of the file. Declared fields are taken from
+    // the file's fields of the same name (a missing one is an error); with no
+    // declared fields, the fields are those of the file.
+    void loadFromFile(const QString& path);
+
+    // Rows in memory have nothing to reread: a pending edit is posted.
+    void refresh() override;
+    void refreshRecord() override { refresh(); }
+
+    QByteArray toXml();
+    void loadFromXml(const QByteArray& xml, const QString& source = {});
+
+protected:
+    void doOpen(std::vector<Record>& rows) override;
+    void doInsert(Record&) override {}
+    void doModify(const Record&, Record&) override {}
+    void doDelete(const Record&) override {}
+    std::int64_t doNextValue(const QString& generator) override;
+    bool canWrite(Operation) const override { return !isReadOnly(); }
+
+private:
+    struct Packet
+    {
+        std::vector<ColumnInfo> columns;
+        std::vector<std::vector<db::Value>> rows;   // by column
+        QString source;
+    };
+    static Packet parse(const QByteArray& xml, const QString& source);
+    std::optional<Packet> m_pending;
+};
+
+} // namespace ds

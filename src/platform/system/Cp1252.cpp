@@ -1,0 +1,76 @@
+#include "platform/system/Cp1252.h"
+
+namespace sys {
+
+namespace {
+namespace cp1252_table {
+
+// Code points of the bytes 0x80..0x9F; the rest of the table is ISO 8859-1.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+int encodeOne(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace cp1252_table
+} // namespace
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(QChar(b >= 0x80 && b < 0xA0 ? cp1252_table::kHigh[b - 0x80] : char16_t(b)));
+    }
+    return out;
+}
+
+std::optional<QByteArray> toCp1252Exact(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const int b = cp1252_table::encodeOne(c.unicode());
+        if (b < 0)
+            return std::nullopt;
+        out.append(static_cast<char>(b));
+    }
+    return out;
+}
+
+QByteArray toCp1252(const QString& text, char replacement)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int b = cp1252_table::encodeOne(c.unicode());
+        out.append(b < 0 ? replacement : static_cast<char>(b));
+        // A character outside the BMP is one character, not two replacements.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return out;
+}
+
+bool isCp1252Encodable(const QString& text)
+{
+    for (QChar c : text)
+        if (cp1252_table::encodeOne(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+} // namespace sys

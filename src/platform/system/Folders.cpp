@@ -1,0 +1,78 @@
+#include "platform/system/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace sys {
+
+FolderResult deleteFilesIn(const QString& folder)
+{
+    FolderResult r;
+    const QDir dir(folder);
+    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : files) {
+        if (QFile::remove(fi.absoluteFilePath()))
+            ++r.done;
+        else
+            r.failed.append(fi.fileName());
+    }
+    return r;
+}
+
+FolderResult copyFiles(const QString& source, const QString& destination)
+{
+    FolderResult r;
+    QDir dest(destination);
+    if (!dest.exists() && !QDir().mkpath(destination))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(destination).toStdString());
+    const QDir src(source);
+    const auto files = src.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : files) {
+        const QString target = dest.filePath(fi.fileName());
+        if (!QFileInfo::exists(target)) {
+            if (QFile::copy(fi.absoluteFilePath(), target))
+                ++r.done;
+            else {
+                r.failed.append(fi.fileName());
+                continue;
+            }
+        }
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+    return r;
+}
+
+std::int64_t countLines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                                     .arg(file, f.errorString()).toStdString());
+    std::int64_t lines = 0;
+    char last = '\n';
+    char buf[65536];
+    qint64 n;
+    while ((n = f.read(buf, sizeof buf)) > 0) {
+        for (qint64 i = 0; i < n; ++i) {
+            // CR LF, LF and a lone CR each end a line.
+            if (buf[i] == '\n') {
+                if (last != '\r')
+                    ++lines;
+            } else if (buf[i] == '\r') {
+                ++lines;
+            }
+            last = buf[i];
+        }
+    }
+    if (n < 0)
+        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                                     .arg(file, f.errorString()).toStdString());
+    if (last != '\n' && last != '\r')
+        ++lines;
+    return lines;
+}
+
+} // namespace sys

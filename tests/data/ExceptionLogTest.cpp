@@ -1,0 +1,149 @@
+#include "data/AppErrors.h"
+#include "data/ExceptionLog.h"
+#include "platform/db/Db.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+struct ExceptionLogFile : ::testing::Test
+{
+    QTemporaryDir dir;
+    data::ExceptionLog log;
+    QString path;
+
+    void SetUp() override
+    {
+        log.setDebugOutput(false);
+        path = dir.filePath("ExptLog.txt");
+    }
+
+    template <class E> void takeAndRecord(E&& e)
+    {
+        try {
+            throw std::forward<E>(e);
+        } catch (...) {
+            log.record(std::current_exception());
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ExceptionLogFile, StartEmptiesTheFileAndARunWithoutExceptionsLeavesItEmpty)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("blocks of the previous run");
+    f.close();
+    EXPECT_TRUE(log.startInRoot(dir.path()));
+    EXPECT_EQ(log.filePath(), path);
+    EXPECT_EQ(QFile(path).size(), 0);
+}
+
+TEST_F(ExceptionLogFile, BlockLayoutOfTheProgramsOwnException)
+{
+    ASSERT_TRUE(log.start(path));
+    takeAndRecord(data::MessageShownError("Não foi possivel montar a consulta."));
+    const QByteArray bytes = readBytes(path);
+    const QString text = QString::fromUtf8(bytes);
+    ASSERT_TRUE(text.endsWith("\r\n\r\n\r\n")) << text.toStdString();   // empty line, and the file's second one
+    EXPECT_FALSE(text.endsWith("\r\n\r\n\r\n\r\n"));
+    const QStringList lines = text.split("\r\n");
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[0], QString(56, '-'));
+    EXPECT_EQ(lines[1], "New exception:");
+    EXPECT_EQ(lines[2], "C++ exception, type data::MessageShownError, message: Não foi possivel montar a consulta.");
+    EXPECT_EQ(lines[3], "Exception code: 3765269347");
+    EXPECT_EQ(lines[4], "Exception flags: 1");
+    EXPECT_EQ(lines[5], "Number of parameters: 1");
+    EXPECT_TRUE(lines[6].startsWith("Address: ")) << lines[6].toStdString();
+    EXPECT_TRUE(lines[7].startsWith("  ")) << lines[7].toStdString();   // the call stack
+    // The block as built holds one empty line at its end; the file adds the second.
+    const QString block = log.block(std::make_exception_ptr(data::MessageShownError("x")));
+    EXPECT_TRUE(block.endsWith("\r\n\r\n"));
+    EXPECT_FALSE(block.endsWith("\r\n\r\n\r\n"));
+}
+
+TEST_F(ExceptionLogFile, DatabaseErrorsAndForeignExceptions)
+{
+    ASSERT_TRUE(log.start(path));
+    takeAndRecord(db::Error("violation of PRIMARY or UNIQUE KEY constraint", {335544665, 335545072}, -803, "23000"));
+    takeAndRecord(42);
+    const QStringList blocks = QString::fromUtf8(readBytes(path)).split(QString(56, '-') + "\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(blocks.size(), 2);
+    const QStringList db = blocks[0].split("\r\n");
+    EXPECT_EQ(db[1], "C++ exception, type db::Error, message: violation of PRIMARY or UNIQUE KEY constraint");
+    EXPECT_EQ(db[2], "Exception code: 335544665");
+    EXPECT_EQ(db[3], "Exception flags: 1");
+    EXPECT_EQ(db[4], "Number of parameters: 2");
+    const QStringList foreign = blocks[1].split("\r\n");
+    EXPECT_EQ(foreign[0], "New exception:");
+    EXPECT_EQ(foreign[1], "Exception code: 3765269347");   // no class line
+    EXPECT_EQ(foreign[2], "Exception flags: 0");
+    EXPECT_EQ(foreign[3], "Number of parameters: 0");
+}
+
+TEST_F(ExceptionLogFile, ARaisedAgainExceptionLeavesTwoBlocks)
+{
+    ASSERT_TRUE(log.start(path));
+    try {
+        try {
+            throw std::runtime_error("interna");
+        } catch (...) {
+            log.record(std::current_exception());
+            throw;
+        }
+    } catch (...) {
+        log.record(std::current_exception());
+    }
+    EXPECT_EQ(QString::fromUtf8(readBytes(path)).count("New exception:"), 2);
+}
+
+TEST_F(ExceptionLogFile, NothingIsWrittenWhenTheFileCannotBeCreated)
+{
+    const QString missing = dir.filePath("nao-existe/ExptLog.txt");
+    EXPECT_FALSE(log.start(missing));
+    EXPECT_FALSE(log.writesToFile());
+    takeAndRecord(std::runtime_error("x"));   // never raises
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(ExceptionLogFile, SecretsAreMasked)
+{
+    ASSERT_TRUE(log.start(path));
+    log.addSecret("s3nh@Forte");
+    log.addSecret("");
+    takeAndRecord(std::runtime_error("login recusado para a senha s3nh@Forte"));
+    const QByteArray bytes = readBytes(path);
+    EXPECT_FALSE(bytes.contains("s3nh@Forte"));
+    EXPECT_TRUE(bytes.contains("login recusado para a senha ****"));
+}
+
+TEST_F(ExceptionLogFile, AFailedConnectionLeavesNoPasswordInTheLog)
+{
+    ASSERT_TRUE(log.start(path));
+    db::ConnectParams p;
+    p.database = dir.filePath("nao-existe.fdb");
+    p.password = "senhaDoAdministrador";
+    try {
+        db::Attachment::attach(p);
+        FAIL() << "attached a missing database";
+    } catch (...) {
+        log.record(std::current_exception());
+    }
+    const QByteArray bytes = readBytes(path);
+    EXPECT_TRUE(bytes.contains("nao-existe.fdb"));   // the server's text is there
+    EXPECT_FALSE(bytes.contains("senhaDoAdministrador"));
+}

@@ -1,0 +1,35 @@
+#include "data/CollateBr.h"
+
+#include <gtest/gtest.h>
+
+TEST(CollateBr, FoldsByTheCharacterTableKeepingLength)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("CONCEIÇÃO"), QStringLiteral("CONCEICAO")},
+        {QStringLiteral("São Paulo"), QStringLiteral("SAO PAUlO")},
+        {QStringLiteral("nº 5"), QStringLiteral("N  5")},
+        {QStringLiteral("aceinouy"), QStringLiteral("ACEINOUY")},
+        {QStringLiteral("bdfghjklmpqrstvwxz"), QStringLiteral("bdfghjklmpqrstvwxz")},
+        {QStringLiteral("ÀÁÂÃÄÅàáâãäå"), QStringLiteral("AAAAAAAAAAAA")},
+        {QStringLiteral("Çç"), QStringLiteral("CC")},
+        {QStringLiteral("ÈÉÊËèéêë"), QStringLiteral("EEEEEEEE")},
+        {QStringLiteral("ÌÍÎÏìíîï"), QStringLiteral("IIIIIIII")},
+        {QStringLiteral("Ññ"), QStringLiteral("NN")},
+        {QStringLiteral("ÒÓÔÕÖòóôõö"), QStringLiteral("OOOOOOOOOO")},
+        {QStringLiteral("ÙÚÛÜùúûü"), QStringLiteral("UUUUUUUU")},
+        {QStringLiteral("ÝýÿŸ"), QStringLiteral("YYYY")},
+        {QStringLiteral("ÆæÐð×÷ØøÞþßªº°\u00A0€Šœ"), QString(18, QLatin1Char(' '))},
+        {QStringLiteral("0123 !#%&'()*+,-./:;<=>?@[]_{}~"), QStringLiteral("0123 !#%&'()*+,-./:;<=>?@[]_{}~")},
+        {QStringLiteral("AB\U0001F600C"), QStringLiteral("AB C")}, // one character outside the BMP: one blank
+        {QString(), QString()},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(udf_CollateBr(in), out) << in.toStdString();
+
+    // Every character 128..255 of the single-byte page folds to a letter or a blank.
+    for (char16_t u = 0xA0; u <= 0xFF; ++u) {
+        const QString folded = udf_CollateBr(QString(QChar(u)));
+        ASSERT_EQ(folded.size(), 1);
+        EXPECT_TRUE(QStringLiteral(" ACEINOUY").contains(folded.at(0))) << int(u);
+    }
+}

@@ -1,0 +1,68 @@
+#include "DbTestSupport.h"
+
+#include "platform/db/Services.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using dbtest::errorOf;
+using dbtest::FreshDatabase;
+
+namespace {
+
+TEST(DbServices, SplitsServerFromPath)
+{
+    struct Case
+    {
+        const char* name;
+        const char* server;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/dados/folha.fdb", "", "/dados/folha.fdb"},
+        {"servidor:/dados/folha.fdb", "servidor", "/dados/folha.fdb"},
+        {"10.0.0.5/3051:/dados/folha.fdb", "10.0.0.5/3051", "/dados/folha.fdb"},
+        {"servidor:folha", "servidor", "folha"},
+        {"C:\\dados\\folha.fdb", "", "C:\\dados\\folha.fdb"},
+        {"/dados/a:b.fdb", "", "/dados/a:b.fdb"},
+    };
+    for (const Case& c : cases) {
+        const db::Services::Location l = db::Services::split(c.name);
+        EXPECT_EQ(l.server, c.server) << c.name;
+        EXPECT_EQ(l.path, c.path) << c.name;
+    }
+}
+
+TEST(DbServices, BackupAndRestoreKeepTheData)
+{
+    FreshDatabase fdb({"create table T (ID integer not null primary key, NOME varchar(20))"});
+    {
+        db::Transaction tx(fdb.att);
+        tx.execute("insert into T values (1, 'férias')");
+        tx.commit();
+    }
+    const QString fbk = fdb.path() + ".fbk";
+    QStringList lines;
+    db::Services::backup(dbtest::paramsFor(fdb.path()), fbk, {}, [&](const QString& l) { lines << l; });
+    EXPECT_TRUE(QFile::exists(fbk));
+    EXPECT_FALSE(lines.isEmpty());
+
+    // Restored over the database itself (no connection may be open), quietly.
+    fdb.att.detach();
+    db::RestoreOptions quiet;
+    quiet.verbose = false;
+    db::Services::restore(fbk, dbtest::paramsFor(fdb.path()), quiet);
+    db::Attachment back = fdb.attachAgain();
+    db::Transaction tx(back);
+    EXPECT_EQ(db::scalar(tx, "select NOME from T where ID = 1").toString(), QString::fromUtf8("férias"));
+    tx.commit();
+
+    // A backup that cannot be written fails with the service's message.
+    const db::Error e = errorOf([&] {
+        db::Services::backup(dbtest::paramsFor(fdb.path()), fdb.path() + ".none/x.fbk");
+    });
+    EXPECT_FALSE(e.serverText().isEmpty());
+}
+
+} // namespace
