@@ -144,3 +144,32 @@ TEST_F(TDmTest, ConfigurationRowAndOperatorContext)
 }
 
 } // namespace
+
+namespace {
+
+// Every shared dataset opens on a new database, and its key generator exists.
+// Tables that no register defines yet are listed apart.
+TEST(TDmSchema, EverySharedDatasetOpensOnANewDatabase)
+{
+    testsupport::TestDatabase db(true);
+    TDm dm;
+    dm.connectMain(paramsFor(db.mainPath()));
+    dm.connectAudit(paramsFor(db.auditPath()));
+    dm.connectAnexo27(paramsFor(db.anexo27Path()));
+    const QStringList undefinedTables = {"ADIANTAMENTO", "RECIBO_FERIAS", "ITENS_RESCISAO", "FUNCIONARIOS_DIGITAL_FOTO"};
+    for (const auto& def : TDm::datasetDefs()) {
+        const QString table = QString::fromLatin1(def.table);
+        if (undefinedTables.contains(table))
+            continue;
+        ds::Dataset& d = dm.dataset(QString::fromLatin1(def.name));
+        EXPECT_NO_THROW(d.open()) << def.name;
+        d.close();
+        if (def.generator && def.target == TDm::Target::Main) {
+            const db::Value found = db::scalar(dm.VADIravid,
+                "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :G", {{"G", QString::fromLatin1(def.generator)}});
+            EXPECT_EQ(found.toInt(), 1) << def.generator;
+        }
+    }
+}
+
+} // namespace

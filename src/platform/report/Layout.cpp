@@ -1,0 +1,869 @@
+#include "platform/report/Layout.h"
+
+#include "platform/report/Format.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QTextLayout>
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace report {
+
+namespace layout_impl {
+
+constexpr double kReferenceDpi = 1200;
+
+const QImage& referenceDevice()
+{
+    static const QImage device = [] {
+        QImage img(4, 4, QImage::Format_ARGB32);
+        const int dpm = int(kReferenceDpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return device;
+}
+
+double devToMm(double px) { return px * 25.4 / kReferenceDpi; }
+double mmToDev(double mm) { return mm * kReferenceDpi / 25.4; }
+
+bool isTextKind(ElementKind k)
+{
+    return k == ElementKind::Label || k == ElementKind::Field || k == ElementKind::Expression
+        || k == ElementKind::Aggregate || k == ElementKind::System;
+}
+
+double lineHeightMm(const Font& font)
+{
+    return devToMm(QFontMetricsF(font.toQFont(), &referenceDevice()).lineSpacing());
+}
+
+// The lines a wrapped text breaks into at the given width, as painted, and which of
+// them end a paragraph.
+QStringList wrappedLines(const QString& text, const Font& font, double widthMm, QList<bool>* paragraphEnds = nullptr)
+{
+    QStringList out;
+    QString t = text;
+    t.replace(u'\n', QChar::LineSeparator);
+    QTextLayout tl(t, font.toQFont(), &referenceDevice());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WordWrap);
+    tl.setTextOption(opt);
+    tl.beginLayout();
+    for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+        line.setLineWidth(mmToDev(widthMm));
+        QString part = t.mid(line.textStart(), line.textLength());
+        const int end = line.textStart() + line.textLength();
+        const bool lastOfParagraph = part.contains(QChar::LineSeparator) || end >= t.size();
+        part.remove(QChar::LineSeparator);
+        out << part.trimmed();
+        if (paragraphEnds)
+            *paragraphEnds << lastOfParagraph;
+    }
+    tl.endLayout();
+    return out;
+}
+
+class Aggregator
+{
+public:
+    explicit Aggregator(const QList<Aggregate>& defs) : m_defs(defs) { reset(std::nullopt); }
+    // Only some of the aggregates (page totals are counted while paginating).
+    static Aggregator where(const QList<Aggregate>& defs, bool pageScoped)
+    {
+        QList<Aggregate> kept;
+        for (const Aggregate& a : defs)
+            if ((a.resetGroup == Aggregate::kPageTotal || a.resetGroup == Aggregate::kCarriedTotal) == pageScoped)
+                kept << a;
+        return Aggregator(kept);
+    }
+    bool has(const QString& name) const { return m_state.contains(name.toUpper()); }
+
+    // Starts again the totals of one group level (or all when no level is given).
+    void reset(std::optional<int> level)
+    {
+        for (const Aggregate& a : m_defs)
+            if (!level || a.resetGroup == *level) {
+                State& s = m_state[a.name.toUpper()];
+                s = State{};
+                if (a.kind == AggregateKind::Count || a.kind == AggregateKind::DistinctCount)
+                    s.value = std::int64_t(0);
+            }
+    }
+
+    void add(const DataSource& data, int row)
+    {
+        for (const Aggregate& a : m_defs) {
+            if (a.condition && !a.condition(data, row))
+                continue;
+            State& s = m_state[a.name.toUpper()];
+            const Value v = a.expression ? a.expression(data, row)
+                                         : (a.field.isEmpty() ? Value() : data.value(row, a.field));
+            switch (a.kind) {
+            case AggregateKind::Sum:
+                s.value = addValues(s.value, v);
+                break;
+            case AggregateKind::Count:
+                if (a.field.isEmpty() && !a.expression)
+                    s.value = std::get<std::int64_t>(s.value) + 1;
+                else if (!isNull(v))
+                    s.value = std::get<std::int64_t>(s.value) + 1;
+                break;
+            case AggregateKind::DistinctCount:
+                if (!isNull(v)) {
+                    s.distinct.insert(keyText(v));
+                    s.value = std::int64_t(s.distinct.size());
+                }
+                break;
+            case AggregateKind::Min:
+                if (!isNull(v) && (isNull(s.value) || compareValues(v, s.value) < 0))
+                    s.value = v;
+                break;
+            case AggregateKind::Max:
+                if (!isNull(v) && (isNull(s.value) || compareValues(v, s.value) > 0))
+                    s.value = v;
+                break;
+            }
+        }
+    }
+
+    std::optional<Value> value(const QString& name) const
+    {
+        auto it = m_state.constFind(name.toUpper());
+        if (it == m_state.constEnd())
+            return std::nullopt;
+        return it->value;
+    }
+
+private:
+    struct State
+    {
+        Value value;
+        QSet<QString> distinct;
+    };
+    QList<Aggregate> m_defs;
+    QHash<QString, State> m_state;
+};
+
+struct FlowItem
+{
+    enum Type { BandItem, GroupStart, GroupEnd } type = BandItem;
+    PlacedBand band; // rect and element rects relative to the band's top-left
+    int level = -1;
+    bool repeat = false;
+    bool breakBefore = false;
+    bool breakAfter = false;
+    bool keepTogether = false;
+};
+
+class Engine
+{
+public:
+    Engine(const Report& report, const DataSource& data)
+        : m_work(report), m_data(data), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
+    {
+        if (!m_work.printedAt.isValid())
+            m_work.printedAt = QDateTime::currentDateTime();
+    }
+
+    Document run()
+    {
+        PrintContext ctx(m_work);
+        ctx.data = &m_data;
+        ctx.aggregateLookup = [this](const QString& n) { return m_agg.value(n).value_or(Value()); };
+        if (m_work.beforePrint)
+            m_work.beforePrint(ctx);
+        // The aggregates may have been changed by the report hook.
+        m_agg = Aggregator::where(m_work.aggregates, false);
+        m_pageAgg = Aggregator::where(m_work.aggregates, true);
+        validate();
+        buildFlow();
+        return paginate();
+    }
+
+private:
+    Report m_work;
+    const DataSource& m_data;
+    Aggregator m_agg;
+    Aggregator m_pageAgg;
+
+    // A misspelt column or total would print nothing; refuse it instead.
+    void validate() const
+    {
+        auto check = [](const QList<Band>& bands, const DataSource* data, const QStringList& aggregates,
+                        const QString& where) {
+            for (const Band& b : bands)
+                for (const Element& e : b.elements) {
+                    const bool usesColumn = e.kind == ElementKind::Field
+                                         || (e.kind == ElementKind::Image && !e.field.isEmpty())
+                                         || (e.kind == ElementKind::Chart && !e.field.isEmpty());
+                    if (usesColumn && data && !data->columns().isEmpty() && !data->hasColumn(e.field))
+                        throw std::invalid_argument(QStringLiteral("%1: band %2 reads the unknown column %3")
+                                                        .arg(where, b.name, e.field).toStdString());
+                    if (e.kind == ElementKind::Aggregate && !aggregates.contains(e.aggregate.toUpper()))
+                        throw std::invalid_argument(QStringLiteral("%1: band %2 prints the unknown total %3")
+                                                        .arg(where, b.name, e.aggregate).toStdString());
+                }
+        };
+        QStringList names;
+        for (const Aggregate& a : m_work.aggregates) {
+            names << a.name.toUpper();
+            if (!a.field.isEmpty() && !a.expression && !m_data.columns().isEmpty() && !m_data.hasColumn(a.field))
+                throw std::invalid_argument(QStringLiteral("total %1 reads the unknown column %2")
+                                                .arg(a.name, a.field).toStdString());
+        }
+        for (const Group& g : m_work.groups)
+            for (const QString& f : g.fields)
+                if (g.enabled && !m_data.columns().isEmpty() && !m_data.hasColumn(f))
+                    throw std::invalid_argument(QStringLiteral("group %1 breaks on the unknown column %2")
+                                                    .arg(g.name, f).toStdString());
+        for (const Band& b : m_work.bands) {
+            const bool needsGroup = b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+            if ((needsGroup && (b.group < 0 || b.group >= m_work.groups.size()))
+                || (b.kind == BandKind::ColumnHeader && b.group >= m_work.groups.size()))
+                throw std::invalid_argument(QStringLiteral("band %1 belongs to group level %2, which the report lacks")
+                                                .arg(b.name)
+                                                .arg(b.group)
+                                                .toStdString());
+        }
+        check(m_work.bands, &m_data, names, QStringLiteral("report"));
+        for (const ChildReport& c : m_work.children) {
+            QStringList childNames = names;
+            for (const Aggregate& a : c.aggregates)
+                childNames << a.name.toUpper();
+            check(c.bands, c.data, childNames, c.name);
+        }
+    }
+
+    std::vector<FlowItem> m_flow;
+    std::vector<bool> m_groupSkipped;
+
+    QString groupKey(int level, int row) const
+    {
+        QStringList parts;
+        for (const QString& f : m_work.groups[level].fields)
+            parts << keyText(m_data.value(row, f));
+        return parts.join(QChar(0x1f));
+    }
+
+    QList<int> bandsOf(const QList<Band>& bands, BandKind kind, int group) const
+    {
+        QList<int> out;
+        for (int i = 0; i < bands.size(); ++i)
+            if (bands[i].kind == kind && (group == -2 || bands[i].group == group))
+                out << i;
+        return out;
+    }
+
+    // The band or group being printed lives in the working report's lists: a hook may
+    // change bands, groups and elements, but not add or remove them.
+    void runHook(const Hook& hook, PrintContext& ctx)
+    {
+        const auto bands = m_work.bands.size();
+        const auto groups = m_work.groups.size();
+        const auto children = m_work.children.size();
+        hook(ctx);
+        if (m_work.bands.size() != bands || m_work.groups.size() != groups || m_work.children.size() != children)
+            throw std::logic_error("a print hook must not add or remove bands, groups or child reports");
+    }
+
+    std::optional<PlacedBand> instantiate(Band& band, const DataSource* data, int row,
+                                          const std::function<Value(const QString&)>& lookup, int page = 0)
+    {
+        if (!band.visible)
+            return std::nullopt;
+        PrintContext ctx(m_work);
+        ctx.band = &band;
+        ctx.data = data;
+        ctx.row = row;
+        ctx.aggregateLookup = lookup;
+        ctx.pageNumber = page;
+        if (band.beforePrint) {
+            runHook(band.beforePrint, ctx);
+            if (!ctx.print || !band.visible)
+                return std::nullopt;
+        }
+        PlacedBand pb;
+        pb.name = band.name;
+        pb.kind = band.kind;
+        pb.group = band.group;
+        pb.background = band.background;
+        pb.borderTop = band.borderTop;
+        pb.borderBottom = band.borderBottom;
+        pb.row = row;
+        double height = band.height;
+        for (const Element& e : band.elements) {
+            if (!e.visible)
+                continue;
+            PlacedElement pe;
+            pe.element = e;
+            pe.element.expression = nullptr;
+            switch (e.kind) {
+            case ElementKind::Label:
+                pe.text = e.text;
+                break;
+            case ElementKind::Field:
+                pe.value = data ? data->value(row, e.field) : Value();
+                pe.text = formatValue(pe.value, e.mask);
+                break;
+            case ElementKind::Expression:
+                pe.value = (e.expression && data) ? e.expression(*data, row) : Value();
+                pe.text = formatValue(pe.value, e.mask);
+                break;
+            case ElementKind::Aggregate:
+                pe.value = lookup(e.aggregate);
+                pe.text = formatValue(pe.value, e.mask);
+                break;
+            case ElementKind::System:
+                switch (e.system) {
+                case SystemValue::Date:
+                    pe.value = m_work.printedAt.date();
+                    pe.text = formatDate(m_work.printedAt.date(), e.mask.isEmpty() ? QStringLiteral("dd/mm/yyyy") : e.mask);
+                    break;
+                case SystemValue::Time:
+                    pe.text = formatDateTime(m_work.printedAt, e.mask.isEmpty() ? QStringLiteral("hh:nn:ss") : e.mask);
+                    break;
+                case SystemValue::DateTime:
+                    pe.value = m_work.printedAt;
+                    pe.text = formatDateTime(m_work.printedAt,
+                                             e.mask.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : e.mask);
+                    break;
+                case SystemValue::Operator: pe.text = m_work.operatorName; break;
+                case SystemValue::Title: pe.text = m_work.title; break;
+                default: break; // page numbers: filled once the pages are counted
+                }
+                if (!e.text.isEmpty() && e.system != SystemValue::PageOfPages && e.system != SystemValue::PageNumber
+                    && e.system != SystemValue::PageCount)
+                    pe.text = e.text + pe.text;
+                break;
+            case ElementKind::Image:
+                if (!e.field.isEmpty() && data) {
+                    const Value v = data->value(row, e.field);
+                    if (auto b = std::get_if<QByteArray>(&v))
+                        pe.imageData = *b;
+                } else {
+                    pe.imageData = e.imageData;
+                }
+                pe.element.imageData.clear();
+                break;
+            case ElementKind::Chart:
+                if (!e.field.isEmpty() && data)
+                    if (auto page = std::get_if<std::int64_t>(&data->value(row, e.field)))
+                        pe.element.chartPage = int(*page);
+                break;
+            case ElementKind::Line:
+            case ElementKind::Box:
+                break;
+            }
+            if (isTextKind(e.kind) && e.wordWrap && !pe.text.isEmpty()) {
+                pe.lines = wrappedLines(pe.text, e.font, e.rect.width(), &pe.paragraphEnds);
+                pe.lineHeight = lineHeightMm(e.font);
+                if (e.autoGrow) {
+                    const double need = pe.lines.size() * pe.lineHeight;
+                    if (need > pe.element.rect.height())
+                        pe.element.rect.setHeight(need);
+                    height = std::max(height, pe.element.rect.bottom() + 0.5);
+                }
+            }
+            pb.elements.append(pe);
+        }
+        pb.rect = QRectF(0, 0, m_work.width(), height);
+        return pb;
+    }
+
+    void emitBand(Band& band, const DataSource* data, int row, const std::function<Value(const QString&)>& lookup,
+                  int level = -1)
+    {
+        auto pb = instantiate(band, data, row, lookup);
+        if (!pb)
+            return;
+        FlowItem item;
+        item.type = FlowItem::BandItem;
+        item.band = *pb;
+        item.level = level;
+        item.repeat = band.repeatOnNewPage && level >= 0;
+        item.breakBefore = band.pageBreakBefore;
+        item.breakAfter = band.pageBreakAfter;
+        m_flow.push_back(std::move(item));
+    }
+
+    std::function<Value(const QString&)> masterLookup()
+    {
+        return [this](const QString& n) { return m_agg.value(n).value_or(Value()); };
+    }
+
+    // Page bands see the page totals first.
+    std::function<Value(const QString&)> pageLookup()
+    {
+        return [this](const QString& n) {
+            if (auto v = m_pageAgg.value(n))
+                return *v;
+            return m_agg.value(n).value_or(Value());
+        };
+    }
+
+    void emitKind(BandKind kind, int group, int row, int level = -1)
+    {
+        const auto lookup = masterLookup();
+        for (int i : bandsOf(m_work.bands, kind, group))
+            emitBand(m_work.bands[i], &m_data, row, lookup, level);
+    }
+
+    void emitChildren(int attach, int masterRow)
+    {
+        for (int ci = 0; ci < m_work.children.size(); ++ci) {
+            ChildReport& c = m_work.children[ci];
+            if (c.attachGroup != attach || !c.visible || !c.data)
+                continue;
+            std::vector<int> rows;
+            if (c.masterFields.isEmpty()) {
+                for (int r = 0; r < c.data->rowCount(); ++r)
+                    rows.push_back(r);
+            } else {
+                std::vector<Value> keys;
+                for (const QString& f : c.masterFields)
+                    keys.push_back(m_data.value(masterRow, f));
+                rows = c.data->rowsMatching(c.childFields, keys);
+            }
+            if (rows.empty())
+                continue;
+            Aggregator childAgg(c.aggregates);
+            auto lookup = [this, &childAgg](const QString& n) {
+                if (auto v = childAgg.value(n))
+                    return *v;
+                return m_agg.value(n).value_or(Value());
+            };
+            for (int i : bandsOf(c.bands, BandKind::ChildHeader, -2))
+                emitBand(m_work.children[ci].bands[i], c.data, rows.front(), lookup);
+            for (int r : rows) {
+                childAgg.add(*c.data, r);
+                for (int i : bandsOf(c.bands, BandKind::ChildDetail, -2))
+                    emitBand(m_work.children[ci].bands[i], c.data, r, lookup);
+            }
+            for (int i : bandsOf(c.bands, BandKind::ChildFooter, -2))
+                emitBand(m_work.children[ci].bands[i], c.data, rows.back(), lookup);
+        }
+    }
+
+    void openGroup(int level, int row)
+    {
+        m_agg.reset(level);
+        Group& g = m_work.groups[level];
+        if (!g.enabled)
+            return;
+        // Inside a group left out, the inner groups are left out too.
+        m_groupSkipped[size_t(level)] = std::any_of(m_groupSkipped.begin(), m_groupSkipped.begin() + level,
+                                                    [](bool b) { return b; });
+        if (g.beforePrint && !m_groupSkipped[size_t(level)]) {
+            PrintContext ctx(m_work);
+            ctx.group = &g;
+            ctx.groupLevel = level;
+            ctx.data = &m_data;
+            ctx.row = row;
+            ctx.aggregateLookup = masterLookup();
+            runHook(g.beforePrint, ctx);
+            m_groupSkipped[size_t(level)] = !ctx.print;
+        }
+        FlowItem start;
+        start.type = FlowItem::GroupStart;
+        start.level = level;
+        start.breakBefore = g.pageBreakBefore;
+        start.keepTogether = g.keepTogether;
+        m_flow.push_back(start);
+        if (m_groupSkipped[size_t(level)])
+            return;
+        emitKind(BandKind::GroupHeader, level, row, level);
+        emitKind(BandKind::ColumnHeader, level, row, level);
+    }
+
+    void closeGroup(int level, int row)
+    {
+        Group& g = m_work.groups[level];
+        if (!g.enabled)
+            return;
+        if (!m_groupSkipped[size_t(level)]) {
+            emitChildren(level, row);
+            emitKind(BandKind::GroupFooter, level, row, level);
+        }
+        if (g.afterPrint) {
+            PrintContext ctx(m_work);
+            ctx.group = &g;
+            ctx.groupLevel = level;
+            ctx.data = &m_data;
+            ctx.row = row;
+            ctx.aggregateLookup = masterLookup();
+            runHook(g.afterPrint, ctx);
+        }
+        FlowItem end;
+        end.type = FlowItem::GroupEnd;
+        end.level = level;
+        end.breakAfter = g.pageBreakAfter;
+        m_flow.push_back(end);
+    }
+
+    void buildFlow()
+    {
+        const int groups = int(m_work.groups.size());
+        m_groupSkipped.assign(size_t(groups), false);
+        emitKind(BandKind::Title, -2, m_data.isEmpty() ? -1 : 0);
+        std::vector<QString> keys;
+        keys.resize(size_t(groups));
+        const int rows = m_data.rowCount();
+        for (int r = 0; r < rows; ++r) {
+            int breakLevel = groups;
+            for (int level = 0; level < groups; ++level) {
+                if (!m_work.groups[level].enabled)
+                    continue;
+                if (r == 0 || groupKey(level, r) != keys[size_t(level)]) {
+                    breakLevel = level;
+                    break;
+                }
+            }
+            if (r == 0)
+                breakLevel = 0;
+            if (r > 0)
+                for (int level = groups - 1; level >= breakLevel; --level)
+                    closeGroup(level, r - 1);
+            for (int level = breakLevel; level < groups; ++level) {
+                keys[size_t(level)] = groupKey(level, r);
+                openGroup(level, r);
+            }
+            m_agg.add(m_data, r);
+            // Details print only while no enclosing group has been left out.
+            const bool skipped = std::any_of(m_groupSkipped.begin(), m_groupSkipped.end(), [](bool b) { return b; });
+            if (!skipped) {
+                emitKind(BandKind::Detail, -2, r);
+                emitChildren(-1, r);
+            }
+        }
+        if (rows > 0)
+            for (int level = groups - 1; level >= 0; --level)
+                closeGroup(level, rows - 1);
+        emitChildren(-2, rows - 1);
+        emitKind(BandKind::Summary, -2, rows - 1);
+    }
+
+    // ---- pagination ----
+
+    Document m_doc;
+    double m_y = 0;
+    bool m_pageOpen = false;
+    bool m_hasContent = false;
+    bool m_pendingBreak = false;
+    bool m_columnHeadersPending = false;
+    std::vector<std::vector<PlacedBand>> m_repeat;
+
+    double top() const { return m_work.page.marginTop; }
+    double bottom() const { return m_work.page.marginTop + m_work.page.printableHeight(); }
+    double heightOf(BandKind kind) const
+    {
+        double h = 0;
+        for (const Band& b : m_work.bands)
+            if (b.kind == kind && b.visible)
+                h += b.height;
+        return h;
+    }
+    double pageFooterHeight() const { return heightOf(BandKind::PageFooter); }
+    // Content stops above the column footer and the page footer.
+    double limit() const { return bottom() - pageFooterHeight() - heightOf(BandKind::ColumnFooter); }
+
+    void placeRaw(PlacedBand pb)
+    {
+        const double x = m_work.page.marginLeft;
+        pb.rect.moveTo(x, m_y);
+        for (PlacedElement& pe : pb.elements)
+            pe.element.rect.translate(x, m_y);
+        m_y += pb.rect.height();
+        m_doc.pages.back().bands.append(std::move(pb));
+    }
+
+    void startPage(int row)
+    {
+        m_doc.pages.emplace_back();
+        m_y = top();
+        m_pageOpen = true;
+        m_hasContent = false;
+        m_pageAgg.reset(Aggregate::kPageTotal);
+        const auto lookup = pageLookup();
+        for (int i : bandsOf(m_work.bands, BandKind::PageHeader, -2))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+                placeRaw(*pb);
+        // On the first page the title comes between the page header and the column headers.
+        if (m_doc.pages.size() == 1 && !m_flow.empty() && m_flow.front().type == FlowItem::BandItem
+            && m_flow.front().band.kind == BandKind::Title)
+            m_columnHeadersPending = true;
+        else
+            placeColumnHeaders(row);
+        if (m_doc.pages.size() > 1)
+            for (const auto& level : m_repeat)
+                for (PlacedBand pb : level) {
+                    pb.repeated = true;
+                    placeRaw(pb);
+                }
+    }
+
+    void placeColumnHeaders(int row)
+    {
+        m_columnHeadersPending = false;
+        const auto lookup = pageLookup();
+        for (int i : bandsOf(m_work.bands, BandKind::ColumnHeader, -1))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+                placeRaw(*pb);
+    }
+
+    void endPage(int row)
+    {
+        const auto lookup = pageLookup();
+        for (int i : bandsOf(m_work.bands, BandKind::ColumnFooter, -2))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+                placeRaw(*pb);
+        m_y = bottom() - pageFooterHeight();
+        for (int i : bandsOf(m_work.bands, BandKind::PageFooter, -2))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+                placeRaw(*pb);
+        m_pageOpen = false;
+    }
+
+    double freshPageRoom() const
+    {
+        double h = 0;
+        for (const Band& b : m_work.bands)
+            if (b.visible && (b.kind == BandKind::PageHeader || (b.kind == BandKind::ColumnHeader && b.group == -1)))
+                h += b.height;
+        for (const auto& level : m_repeat)
+            for (const PlacedBand& pb : level)
+                h += pb.rect.height();
+        return limit() - top() - h;
+    }
+
+    void newPage(int row)
+    {
+        endPage(row);
+        startPage(row);
+    }
+
+    void placeContent(PlacedBand pb)
+    {
+        if (!m_pageOpen)
+            startPage(pb.row);
+        if (m_pendingBreak && m_hasContent)
+            newPage(pb.row);
+        m_pendingBreak = false;
+        if (m_columnHeadersPending && pb.kind != BandKind::Title)
+            placeColumnHeaders(pb.row);
+        // A band taller than an empty page is split between its wrapped lines; a band
+        // that would fit on an empty page moves there whole.
+        while (m_y + pb.rect.height() > limit() + 1e-6) {
+            if (pb.rect.height() <= freshPageRoom() + 1e-6) {
+                if (m_hasContent)
+                    newPage(pb.row);
+                break;
+            }
+            auto parts = splitBand(pb, limit() - m_y);
+            if (!parts) {
+                if (!m_hasContent)
+                    break; // nothing can be split: placed and cut at the foot
+                newPage(pb.row);
+                continue;
+            }
+            placeRaw(parts->first);
+            m_hasContent = true;
+            newPage(pb.row);
+            pb = std::move(parts->second);
+        }
+        placeRaw(pb);
+        m_hasContent = true;
+    }
+
+    // Cuts a band at `room` mm: the growing texts give the lines that fit to the first
+    // part and the rest to the second; other elements go to the part they start in.
+    static std::optional<std::pair<PlacedBand, PlacedBand>> splitBand(const PlacedBand& pb, double room)
+    {
+        PlacedBand first = pb, rest = pb;
+        first.elements.clear();
+        rest.elements.clear();
+        bool moved = false;
+        double restHeight = 0;
+        for (const PlacedElement& pe : pb.elements) {
+            const QRectF r = pe.element.rect;
+            const bool grows = isTextKind(pe.element.kind) && pe.element.wordWrap && pe.element.autoGrow;
+            if (grows && r.top() < room && r.bottom() > room && !pe.lines.isEmpty()) {
+                const QStringList& lines = pe.lines;
+                const double lh = pe.lineHeight;
+                const int fit = std::clamp(int((room - r.top()) / lh), 0, int(lines.size()));
+                if (fit > 0) {
+                    PlacedElement a = pe;
+                    a.lines = lines.mid(0, fit);
+                    a.paragraphEnds = pe.paragraphEnds.mid(0, fit);
+                    a.text = a.lines.join(u'\n');
+                    a.element.rect.setHeight(fit * lh);
+                    first.elements << a;
+                    moved = true;
+                }
+                if (fit < lines.size()) {
+                    PlacedElement b = pe;
+                    b.lines = lines.mid(fit);
+                    b.paragraphEnds = pe.paragraphEnds.mid(fit);
+                    b.text = b.lines.join(u'\n');
+                    b.element.rect = QRectF(r.left(), 0, r.width(), (lines.size() - fit) * lh);
+                    restHeight = std::max(restHeight, b.element.rect.bottom() + 0.5);
+                    rest.elements << b;
+                }
+            } else if (r.top() < room) {
+                first.elements << pe;
+            } else {
+                PlacedElement b = pe;
+                b.element.rect.translate(0, -room);
+                restHeight = std::max(restHeight, b.element.rect.bottom());
+                rest.elements << b;
+            }
+        }
+        if (!moved)
+            return std::nullopt;
+        first.rect.setHeight(room);
+        rest.rect.setHeight(std::max(restHeight, 1.0));
+        rest.borderTop = false;
+        first.borderBottom = false;
+        return std::make_pair(std::move(first), std::move(rest));
+    }
+
+    Document paginate()
+    {
+        m_doc = Document{};
+        m_doc.title = m_work.title;
+        m_doc.page = m_work.page;
+        m_repeat.assign(size_t(m_work.groups.size()), {});
+        int lastRow = -1;
+        for (size_t i = 0; i < m_flow.size(); ++i) {
+            const FlowItem& item = m_flow[i];
+            switch (item.type) {
+            case FlowItem::GroupStart: {
+                for (size_t l = size_t(item.level); l < m_repeat.size(); ++l)
+                    m_repeat[l].clear();
+                if (item.breakBefore && m_hasContent)
+                    m_pendingBreak = true;
+                if (item.keepTogether && m_pageOpen && m_hasContent && !m_pendingBreak) {
+                    double extent = 0;
+                    for (size_t j = i + 1; j < m_flow.size(); ++j) {
+                        const FlowItem& n = m_flow[j];
+                        if (n.type == FlowItem::GroupEnd && n.level == item.level)
+                            break;
+                        if (n.type == FlowItem::BandItem)
+                            extent += n.band.rect.height();
+                    }
+                    if (m_y + extent > limit() + 1e-6 && extent <= freshPageRoom())
+                        m_pendingBreak = true;
+                }
+                break;
+            }
+            case FlowItem::GroupEnd:
+                for (size_t l = size_t(item.level); l < m_repeat.size(); ++l)
+                    m_repeat[l].clear();
+                if (item.breakAfter)
+                    m_pendingBreak = true;
+                break;
+            case FlowItem::BandItem:
+                if (item.breakBefore && m_hasContent)
+                    m_pendingBreak = true;
+                placeContent(item.band);
+                lastRow = item.band.row;
+                if (item.band.kind == BandKind::Detail && item.band.row >= 0)
+                    m_pageAgg.add(m_data, item.band.row);
+                if (item.repeat)
+                    m_repeat[size_t(item.level)].push_back(item.band);
+                if (item.breakAfter)
+                    m_pendingBreak = true;
+                break;
+            }
+        }
+        if (!m_pageOpen && m_doc.pages.empty())
+            startPage(-1);
+        if (m_columnHeadersPending && m_pageOpen)
+            placeColumnHeaders(lastRow);
+        if (m_pageOpen)
+            endPage(lastRow);
+        resolvePageNumbers();
+        return std::move(m_doc);
+    }
+
+    void resolvePageNumbers()
+    {
+        const int count = int(m_doc.pages.size());
+        for (int p = 0; p < count; ++p)
+            for (PlacedBand& b : m_doc.pages[size_t(p)].bands)
+                for (PlacedElement& e : b.elements) {
+                    if (e.element.kind != ElementKind::System)
+                        continue;
+                    switch (e.element.system) {
+                    case SystemValue::PageNumber:
+                        e.value = std::int64_t(p + 1);
+                        e.text = e.element.text + QString::number(p + 1);
+                        break;
+                    case SystemValue::PageCount:
+                        e.value = std::int64_t(count);
+                        e.text = e.element.text + QString::number(count);
+                        break;
+                    case SystemValue::PageOfPages:
+                        e.text = (e.element.text.isEmpty() ? m_work.pageOfPagesText : e.element.text)
+                                     .arg(p + 1)
+                                     .arg(count);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+    }
+};
+
+} // namespace layout_impl
+
+double textWidthMm(const QString& text, const Font& font)
+{
+    const QFontMetricsF fm(font.toQFont(), &layout_impl::referenceDevice());
+    return layout_impl::devToMm(fm.horizontalAdvance(text));
+}
+
+double textHeightMm(const QString& text, const Font& font, double widthMm, bool wordWrap)
+{
+    const QFontMetricsF fm(font.toQFont(), &layout_impl::referenceDevice());
+    if (!wordWrap) {
+        const int lines = int(text.count(u'\n')) + 1;
+        return layout_impl::devToMm(fm.lineSpacing() * lines);
+    }
+    const QRectF r = fm.boundingRect(QRectF(0, 0, layout_impl::mmToDev(widthMm), 1e9),
+                                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return layout_impl::devToMm(std::max(r.height(), fm.lineSpacing()));
+}
+
+Document layout(const Report& report, const DataSource& data)
+{
+    layout_impl::Engine engine(report, data);
+    return engine.run();
+}
+
+QStringList Document::texts(int page) const
+{
+    QStringList out;
+    if (page < 0 || page >= pageCount())
+        return out;
+    std::vector<const PlacedElement*> items;
+    for (const PlacedBand& b : pages[size_t(page)].bands)
+        for (const PlacedElement& e : b.elements)
+            if (layout_impl::isTextKind(e.element.kind) && !e.text.isEmpty())
+                items.push_back(&e);
+    std::stable_sort(items.begin(), items.end(), [](const PlacedElement* a, const PlacedElement* b) {
+        if (std::abs(a->element.rect.top() - b->element.rect.top()) > 0.5)
+            return a->element.rect.top() < b->element.rect.top();
+        return a->element.rect.left() < b->element.rect.left();
+    });
+    for (const PlacedElement* e : items)
+        out << e->text;
+    return out;
+}
+
+} // namespace report

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/report/Layout.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Paints one page of the plan on any device; `dpi` is the device's resolution, the
+// painter's origin the sheet's top-left corner.
+void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
+
+// The page as an image at the given resolution (preview, thumbnails, checks).
+QImage renderPage(const Document& doc, int page, double dpi = 96);
+
+// Writes the whole document as PDF. Returns false with a Portuguese message in `error`
+// when the file cannot be written.
+bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
+
+// Prints on a configured printer (its page range is respected).
+bool print(const Document& doc, QPrinter& printer, QString* error = nullptr);
+
+} // namespace report

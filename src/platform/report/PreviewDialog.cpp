@@ -1,0 +1,218 @@
+#include "platform/report/PreviewDialog.h"
+
+#include "platform/report/Export.h"
+#include "platform/report/Painter.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m_doc(std::move(doc))
+{
+    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("Visualização de impressão")
+                                         : QStringLiteral("Visualização de impressão - ") + m_doc.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto* bar = new QHBoxLayout;
+    auto tool = [&](const QString& text, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(tip);
+        bar->addWidget(b);
+        return b;
+    };
+    m_first = tool(QStringLiteral("|<"), QStringLiteral("Primeira página"));
+    m_prev = tool(QStringLiteral("<"), QStringLiteral("Página anterior"));
+    m_pageLabel = new QLabel(this);
+    bar->addWidget(m_pageLabel);
+    m_next = tool(QStringLiteral(">"), QStringLiteral("Próxima página"));
+    m_last = tool(QStringLiteral(">|"), QStringLiteral("Última página"));
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
+    m_zoomBox = new QComboBox(this);
+    for (int z : {50, 75, 100, 125, 150, 200})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    m_zoomBox->addItem(QStringLiteral("Largura da página"), 0.0);
+    m_zoomBox->setCurrentIndex(2);
+    bar->addWidget(m_zoomBox);
+    bar->addStretch();
+    auto* printButton = new QPushButton(QStringLiteral("&Imprimir"), this);
+    auto* exportButton = new QPushButton(QStringLiteral("&Exportar"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("&Fechar"), this);
+    bar->addWidget(printButton);
+    bar->addWidget(exportButton);
+    bar->addWidget(closeButton);
+
+    m_view = new QLabel;
+    m_view->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(m_prev, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { showPage(m_doc.pageCount() - 1); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int i) {
+                const double z = m_zoomBox->itemData(i).toDouble();
+                setZoom(z > 0 ? z : fitWidthZoom());
+            });
+    connect(printButton, &QPushButton::clicked, this, &PreviewDialog::printDocument);
+    connect(exportButton, &QPushButton::clicked, this, &PreviewDialog::exportDocument);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    resize(1000, 760);
+    render();
+}
+
+void PreviewDialog::showPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, m_doc.pageCount() - 1));
+    if (page == m_page && m_view->pixmap().isNull() == false)
+        return;
+    m_page = page;
+    render();
+}
+
+void PreviewDialog::setZoom(double factor)
+{
+    m_zoom = std::clamp(factor, 0.1, 8.0);
+    const int idx = m_zoomBox->findData(m_zoom);
+    if (idx >= 0 && idx != m_zoomBox->currentIndex()) {
+        QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setCurrentIndex(idx);
+    }
+    render();
+}
+
+double PreviewDialog::fitWidthZoom() const
+{
+    const double pagePx = m_doc.page.paperSize().width() / 25.4 * 96.0;
+    const int room = m_scroll->viewport()->width() - 24;
+    return pagePx > 0 && room > 0 ? room / pagePx : 1.0;
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown: showPage(m_page + 1); return;
+    case Qt::Key_PageUp: showPage(m_page - 1); return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            showPage(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            showPage(m_doc.pageCount() - 1);
+            return;
+        }
+        break;
+    default: break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PreviewDialog::render()
+{
+    const double dpi = 96.0 * m_zoom * devicePixelRatioF();
+    QImage img = renderPage(m_doc, m_page, dpi);
+    img.setDevicePixelRatio(devicePixelRatioF());
+    m_view->setPixmap(QPixmap::fromImage(img));
+    updateControls();
+}
+
+void PreviewDialog::updateControls()
+{
+    const int n = std::max(1, m_doc.pageCount());
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(n));
+    m_first->setEnabled(m_page > 0);
+    m_prev->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page < n - 1);
+    m_last->setEnabled(m_page < n - 1);
+}
+
+void PreviewDialog::printDocument()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_doc.title);
+    printer.setFromTo(1, std::max(1, m_doc.pageCount()));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!print(m_doc, printer, &error))
+        QMessageBox::warning(this, QStringLiteral("Atenção"), error);
+}
+
+bool PreviewDialog::exportTo(const QString& path, QString* error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"pdf")
+        return writePdf(m_doc, path, error);
+    if (suffix == u"xlsx")
+        return writeXlsx(m_doc, path, error);
+    if (suffix == u"html" || suffix == u"htm")
+        return writeHtml(m_doc, path, error);
+    if (suffix == u"txt")
+        return writeText(m_doc, path, error);
+    if (error)
+        *error = QStringLiteral("Formato de arquivo não suportado: %1").arg(suffix);
+    return false;
+}
+
+void PreviewDialog::exportDocument()
+{
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Exportar relatório"), QString(),
+        QStringLiteral("Documento PDF (*.pdf);;Planilha do Excel (*.xlsx);;Página HTML (*.html);;Texto (*.txt)"),
+        &selected);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        if (selected.contains(QStringLiteral("xlsx")))
+            path += QStringLiteral(".xlsx");
+        else if (selected.contains(QStringLiteral("html")))
+            path += QStringLiteral(".html");
+        else if (selected.contains(QStringLiteral("txt")))
+            path += QStringLiteral(".txt");
+        else
+            path += QStringLiteral(".pdf");
+    }
+    QString error;
+    if (!exportTo(path, &error))
+        QMessageBox::warning(this, QStringLiteral("Atenção"), error);
+    else
+        QMessageBox::information(this, QStringLiteral("Zevor Ozoze"), QStringLiteral("Relatório exportado com sucesso."));
+}
+
+void PreviewDialog::preview(const Report& report, const DataSource& data, QWidget* parent)
+{
+    PreviewDialog dialog(report::layout(report, data), parent);
+    dialog.exec();
+}
+
+} // namespace report

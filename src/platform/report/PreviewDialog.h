@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/report/Layout.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+// The print preview: pages through the document, zooms, prints and exports it
+// (PDF, spreadsheet, HTML, text).
+class PreviewDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PreviewDialog(Document doc, QWidget* parent = nullptr);
+
+    int currentPage() const { return m_page; }
+    double zoom() const { return m_zoom; }
+    const Document& document() const { return m_doc; }
+
+    void showPage(int page);
+    void setZoom(double factor); // 1.0 = actual size on a 96 dpi screen
+    // Exports by file suffix (.pdf, .xlsx, .html, .txt); shows nothing, returns the error.
+    bool exportTo(const QString& path, QString* error);
+
+    // Lays the report out and shows the preview modally.
+    static void preview(const Report& report, const DataSource& data, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void render();
+    double fitWidthZoom() const;
+    void updateControls();
+    void printDocument();
+    void exportDocument();
+
+    Document m_doc;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_view = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_prev = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,102 @@
+#include "ReportFixtures.h"
+
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
+#include "platform/report/PreviewDialog.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QToolButton* button(QWidget& w, const QString& tip)
+{
+    for (auto* b : w.findChildren<QToolButton*>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+TEST(PreviewDialogTest, PagesThroughZoomsAndExports)
+{
+    report::PreviewDialog dialog(report::layout(report_fixtures::payrollReport(), report_fixtures::payroll()));
+    dialog.show();
+    auto* next = button(dialog, QStringLiteral("Próxima página"));
+    auto* last = button(dialog, QStringLiteral("Última página"));
+    auto* first = button(dialog, QStringLiteral("Primeira página"));
+    ASSERT_TRUE(next && last && first);
+    QLabel* pageLabel = nullptr;
+    for (auto* l : dialog.findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Página")))
+            pageLabel = l;
+    ASSERT_NE(pageLabel, nullptr);
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("Página 1 de 2"));
+    EXPECT_FALSE(first->isEnabled());
+    next->click();
+    EXPECT_EQ(dialog.currentPage(), 1);
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("Página 2 de 2"));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(last->isEnabled());
+    first->click();
+    EXPECT_EQ(dialog.currentPage(), 0);
+    QTest::keyClick(&dialog, Qt::Key_PageDown);
+    EXPECT_EQ(dialog.currentPage(), 1);
+    QTest::keyClick(&dialog, Qt::Key_PageUp);
+    EXPECT_EQ(dialog.currentPage(), 0);
+
+    auto* zoom = dialog.findChild<QComboBox*>();
+    ASSERT_NE(zoom, nullptr);
+    auto pageWidth = [&] {
+        for (auto* l : dialog.findChildren<QLabel*>())
+            if (!l->pixmap().isNull())
+                return l->pixmap().deviceIndependentSize().width();
+        return 0.0;
+    };
+    EXPECT_NEAR(pageWidth(), 210 / 25.4 * 96, 1.0); // A4 at 100 % on a 96 dpi screen
+    zoom->setCurrentIndex(zoom->findData(2.0));
+    EXPECT_DOUBLE_EQ(dialog.zoom(), 2.0);
+    EXPECT_NEAR(pageWidth(), 2 * 210 / 25.4 * 96, 2.0);
+
+    QTemporaryDir dir;
+    QString error;
+    for (const char* name : {"r.pdf", "r.xlsx", "r.html", "r.txt"}) {
+        EXPECT_TRUE(dialog.exportTo(dir.filePath(name), &error)) << name << error.toStdString();
+        EXPECT_GT(QFile(dir.filePath(name)).size(), 100) << name;
+    }
+    EXPECT_FALSE(dialog.exportTo(dir.filePath("r.doc"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("não suportado")));
+}
+
+TEST(PrinterOutput, PrintsTheChosenPageRange)
+{
+    const report::Document doc = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll());
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    QString error;
+    ASSERT_TRUE(report::print(doc, printer, &error)) << error.toStdString();
+    const QString text = pdfText(dir.filePath("impresso.pdf"));
+    EXPECT_TRUE(text.contains("Página 2 de 2")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Página 1 de 2"));
+    EXPECT_TRUE(text.contains("50.020,05"));
+}
+
+} // namespace
