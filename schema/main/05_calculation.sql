@@ -260,3 +260,10 @@ CREATE TABLE APR (
 );
 CREATE INDEX IDX_APR_CAB ON APR (CD_CAB_APR);
 CREATE GENERATOR GEN_APR_ID;
+
+/* A bond's remuneration in one payroll: the credits of its pay rows. Read by the
+   rescission term and the bond figures; never written. */
+CREATE VIEW REMUNERACAO (MATRICULA, ANO, MES, TIPOFOLHA, REMUNERACAO) AS
+SELECT MATRICULA, ANO_REF, MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO)
+FROM FOLHA
+GROUP BY MATRICULA, ANO_REF, MES_REF, TIPOFOLHA;

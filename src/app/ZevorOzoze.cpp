@@ -1,8 +1,15 @@
 #include "app/ZevorOzoze.h"
 
+#include "access/AccessSettings.h"
+#include "access/Login.h"
+#include "access/SchemaUpgrade.h"
+#include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
+#include "platform/system/Installation.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 
 namespace app {
 
@@ -27,8 +34,18 @@ ZevorOzoze::ZevorOzoze(Options options)
     m_dmIntegra = std::make_unique<TDmIntegra>();
     m_dmSagres = std::make_unique<TdmSagres>();
 
+    m_direitos = std::make_unique<DbRightsStore>(*m_dm);
+    m_configuracao = std::make_unique<DbConfigSource>(*m_dm);
+
     TfFolhaServices services;
     services.formularios = &m_formularios;
+    services.direitos = m_direitos.get();
+    services.configuracao = m_configuracao.get();
+    services.login = [this](TfFolha& principal) { return login(principal); };
+    services.conectarSagresPB = [this](const QString& path) {
+        const auto settings = acesso::AccessSettings::load(sys::installationRoot());
+        m_dmSagres->connectSagresPB(settings.connectParams(path));
+    };
     services.mensagens = m_options.mensagens;
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
@@ -37,6 +54,48 @@ ZevorOzoze::ZevorOzoze(Options options)
 }
 
 ZevorOzoze::~ZevorOzoze() = default;
+
+bool ZevorOzoze::login(TfFolha& principal)
+{
+    acesso::LoginContext context;
+    const QString root = sys::installationRoot();
+    // The program folder is the root's bin/ (connection list and servidor.ini beside the program).
+    context.programFolder = root + QStringLiteral("bin/");
+    context.installationRoot = root;
+    context.messages = m_sink;
+    context.connectSim = [this](const db::ConnectParams& p) { m_dmSim->connect(p); };
+    context.disconnectSim = [this] { m_dmSim->disconnect(); };
+    context.handleException = [this](std::exception_ptr e) { AppException(e); };
+    acesso::LoginSteps steps;
+    acesso::UpgradeContext upgrade;
+    upgrade.messages = m_sink;
+    upgrade.reconnect = [this, root] {
+        const QString database = m_dm->DOZAridad.databaseName();
+        m_dm->connectMain(acesso::AccessSettings::load(root).connectParams(database));
+    };
+    steps.schemaUpkeep = acesso::SchemaUpgrade::loginStep(std::move(upgrade));
+    acesso::Login service(*m_dm, std::move(context), std::move(steps));
+    acesso::TFormLogin form(service, m_options.mensagens, &principal);
+    if (onLoginForm)
+        onLoginForm(form);
+    if (form.exec() != QDialog::Accepted || form.endProgram())
+        return false;
+
+    const acesso::LoginValues& v = form.loginResult().values;
+    m_sessao.NOME_U = v.NOME_U;
+    m_sessao.COD_UF_ENTIDADE = v.COD_UF_ENTIDADE;
+    m_sessao.comp_aberta = v.comp_aberta;
+    m_sessao.comp_aberta_normal = v.comp_aberta_normal;
+    m_sessao.fsenha = true;
+    for (int i = 0; i < int(v.statusPanels.size()); ++i)
+        principal.definirPainelStatus(i, v.statusPanels[std::size_t(i)]);
+    if (!v.caption.isEmpty())
+        principal.setWindowTitle(v.caption);
+    if (QAction* a = principal.acao({QStringLiteral("&Relatórios"), QStringLiteral("&Outros"),
+                                     QStringLiteral("Apropriações por Funcionário")}))
+        a->setVisible(v.mostrarApropriacoes);
+    return true;
+}
 
 void ZevorOzoze::AppException(std::exception_ptr e)
 {

@@ -4,6 +4,7 @@
 // No database is connected here; the main window's first activation opens the
 // login.
 
+#include "app/DbServices.h"
 #include "app/FormRegistry.h"
 #include "app/Session.h"
 #include "app/TfFolha.h"
@@ -54,6 +55,12 @@ public:
     // rollback retaining of the main transaction where the error asks for it.
     void AppException(std::exception_ptr e);
 
+    // The login form at the main window's first activation and at logoff;
+    // false when the program must end.
+    bool login(TfFolha& principal);
+    // Called with the login form before it is shown modally (tests drive it from here).
+    std::function<void(QDialog&)> onLoginForm;
+
 private:
     Options m_options;
     std::unique_ptr<QtMessageSink> m_defaultSink;
@@ -68,6 +75,8 @@ private:
     std::unique_ptr<TDMSAGRESPI> m_dmSagresPi;
     std::unique_ptr<TDmIntegra> m_dmIntegra;
     std::unique_ptr<TdmSagres> m_dmSagres;
+    std::unique_ptr<DbRightsStore> m_direitos;
+    std::unique_ptr<DbConfigSource> m_configuracao;
     std::unique_ptr<TfFolha> m_fFolha;
 };
 

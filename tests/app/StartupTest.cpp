@@ -1,7 +1,9 @@
 #include "app/ZevorOzoze.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,9 @@ struct SilentSink : data::MessageSink
 };
 
 // Start-up creates the data modules disconnected and the main window; no
-// database is attached before the login and nothing is said before it.
-TEST(Startup, ShowsTheMainWindowWithNoDatabaseAttached)
+// database is attached before the login and nothing is said before it. The
+// first activation opens the login, and closing it ends the program.
+TEST(Startup, ShowsTheMainWindowThenTheLoginWithNoDatabaseAttached)
 {
     SilentSink sink;
     bool ended = false;
@@ -23,6 +26,15 @@ TEST(Startup, ShowsTheMainWindowWithNoDatabaseAttached)
     options.mensagens = &sink;
     options.encerrar = [&] { ended = true; };
     app::ZevorOzoze program(options);
+    bool loginShown = false;
+    bool connectedAtLogin = true;
+    QStringList saidBeforeLogin;
+    program.onLoginForm = [&](QDialog& form) {
+        loginShown = true;
+        connectedAtLogin = program.Dm().isMainConnected();
+        saidBeforeLogin = sink.shown;
+        QTimer::singleShot(0, &form, [&form] { form.reject(); });
+    };
 
     EXPECT_FALSE(program.Dm().isMainConnected());
     EXPECT_FALSE(program.Dm().IBDAuditoria.isConnected());
@@ -30,16 +42,17 @@ TEST(Startup, ShowsTheMainWindowWithNoDatabaseAttached)
     EXPECT_EQ(program.sessao().nomeform, "FormPrincipal");
 
     program.fFolha().showMaximized();
-    QTest::qWait(50);
+    program.fFolha().FormActivate();
+    EXPECT_TRUE(loginShown);
+    EXPECT_FALSE(connectedAtLogin);
+    EXPECT_TRUE(saidBeforeLogin.isEmpty());
+    EXPECT_TRUE(ended);
     EXPECT_EQ(program.fFolha().windowTitle(), "Zevor Ozoze");
-    EXPECT_TRUE(program.fFolha().isVisible());
     EXPECT_FALSE(program.Dm().isMainConnected());
-    EXPECT_TRUE(sink.shown.isEmpty());
     const QWidgetList top = QApplication::topLevelWidgets();
     for (QWidget* w : top)
         if (w != &program.fFolha() && w->isVisible())
             ADD_FAILURE() << "unexpected window: " << w->metaObject()->className();
-    EXPECT_FALSE(ended);
 }
 
 } // namespace

@@ -1,0 +1,291 @@
+#include "access/Login.h"
+
+#include "access/ConnectionList.h"
+#include "access/PasswordHash.h"
+#include "access/UsuarioTabelaRights.h"
+#include "data/DbErrorMessages.h"
+#include "data/ExceptionLog.h"
+#include "data/TDm.h"
+#include "platform/db/Db.h"
+#include "platform/system/Installation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace acesso {
+
+namespace {
+namespace login_impl {
+
+QString fieldText(ds::Dataset& d, const char* name)
+{
+    ds::Field* f = d.findField(QString::fromLatin1(name));
+    return f ? f->asString() : QString();
+}
+
+// The SIM history database in the folder the configuration names; a name in
+// other capitals is found too.
+QString simDatabasePath(const QString& folder)
+{
+    QString f = folder.trimmed();
+    f.replace(u'\\', u'/');
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return ConnectionList::fileBesideDatabase(f, kSimDatabaseName);
+}
+
+} // namespace login_impl
+} // namespace
+
+Login::Login(TDm& dm, LoginContext context, LoginSteps steps)
+    : m_dm(dm), m_context(std::move(context)), m_steps(std::move(steps))
+{
+    if (!m_context.messages)
+        throw std::invalid_argument("Login needs a message sink");
+}
+
+AccessSettings Login::settings() const
+{
+    return AccessSettings::load(m_context.installationRoot);
+}
+
+QString Login::connectionFile() const
+{
+    return ConnectionList::filePath(m_context.programFolder);
+}
+
+bool Login::apropriacoesVisiveis(const QString& operador)
+{
+    // The typed password plays no part: every operator who logged in sees the
+    // appropriations report.
+    return !operador.isEmpty();
+}
+
+void Login::show(const QString& text, MessageSink::Icon icon, bool boxed)
+{
+    m_context.messages->show(boxed ? data::kAttentionTitle : data::kAppTitle, text, icon);
+}
+
+void Login::handle(std::exception_ptr e)
+{
+    if (m_context.handleException) {
+        m_context.handleException(e);
+        return;
+    }
+    data::AppException(e, m_dm.VADIravid.isActive() ? &m_dm.VADIravid : nullptr, *m_context.messages);
+}
+
+void Login::disconnectDatabases()
+{
+    // The main, audit and Anexo 27 databases; a database the operator attached stays.
+    for (const TDm::DatasetDef& def : TDm::datasetDefs())
+        m_dm.dataset(QString::fromLatin1(def.name)).close();
+    for (db::Transaction* tx : {&m_dm.VADIravid, &m_dm.IBTAuditoria, &m_dm.IBTAnexo27})
+        if (tx->isActive())
+            tx->rollback();
+    for (db::Attachment* a : {&m_dm.DOZAridad, &m_dm.IBDAuditoria, &m_dm.IBDAnexo27})
+        if (a->isConnected())
+            a->detach();
+}
+
+bool Login::usuario_OK(const QString& nome, const QString& senha)
+{
+    const QString name = normalisedName(nome);
+    const QString password = senha.trimmed();
+    if (name.isEmpty() || password.isEmpty())
+        return false;
+    // The reserved name is checked against its setting only: the permission
+    // gate trusts it with every right, so no account row may stand in for it.
+    if (name == kReservedOperator)
+        return settings().isRootPassword(password);
+    return accountOk(name, password);
+}
+
+bool Login::accountOk(const QString& name, const QString& password)
+{
+    // Operator names are plain; the password is kept only as its hash.
+    if (name.size() > kOperatorNameWidth)
+        return false;
+    const db::Value stored = db::scalar(
+        m_dm.VADIravid, QStringLiteral("SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
+        {{QStringLiteral("NOME"), name}});
+    if (stored.isNull())
+        return false;
+    return PasswordHash::verify(stored.toString(), password);
+}
+
+LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
+{
+    using MI = MessageSink::Icon;
+    LoginResult result;
+    LoginValues& v = result.values;
+    const QString name = normalisedName(nome);
+    const QString password = senha.trimmed();
+    // The typed password never reaches the exception log.
+    data::ExceptionLog::global().addSecret(password);
+    m_checked = false;
+
+    try {
+        const AccessSettings config = settings();
+        data::ExceptionLog::global().addSecret(config.databasePassword());
+
+        // Everything disconnected; the list must exist.
+        disconnectDatabases();
+        const QString listFile = connectionFile();
+        if (!QFileInfo::exists(listFile)) {
+            show(kMsgConfigureCaminho);
+            return result;
+        }
+
+        // The list in step with the server copy; a failure there is no
+        // reason to refuse the login, but support finds it in the log.
+        if (SincronizaArquivosServidor(QStringLiteral("/bin"), listFile, m_context.programFolder)
+            == SyncResult::Failed) {
+            try {
+                throw std::runtime_error(
+                    "A lista de conexões não pôde ser sincronizada com a cópia do servidor.");
+            } catch (...) {
+                data::ExceptionLog::global().record(std::current_exception());
+            }
+        }
+
+        // The current connection.
+        ConnectionList::load(m_dm.cdsConexao, listFile);
+        const std::optional<Connection> current = ConnectionList::current(m_dm.cdsConexao);
+        if (!current || current->caminho.trimmed().isEmpty()) {
+            show(kMsgConfigureCaminho);
+            return result;
+        }
+        v.connectionName = current->nome;
+        v.databasePath = current->caminho.trimmed();
+
+        // The main database; its failure reaches the application handler.
+        try {
+            m_dm.connectMain(config.connectParams(v.databasePath));
+        } catch (...) {
+            handle(std::current_exception());
+            return result;
+        }
+
+        // The audit database beside it: without it the program ends.
+        try {
+            m_dm.connectAudit(config.connectParams(
+                ConnectionList::fileBesideDatabase(v.databasePath, kAuditDatabaseName)));
+        } catch (...) {
+            data::ExceptionLog::global().record(std::current_exception());
+            show(kMsgAuditoriaNaoEncontrado, MI::Error, true);
+            result.outcome = LoginOutcome::EndProgram;
+            return result;
+        }
+        try {
+            if (!m_dm.VADIravid.isActive())
+                m_dm.VADIravid.start(m_dm.DOZAridad, TDm::mainTransactionOptions());
+            m_dm.commitRetaining();
+        } catch (...) {
+            data::ExceptionLog::global().record(std::current_exception());
+            show(kMsgErroConectarBanco, MI::Warning, true);
+            return result;
+        }
+
+        // The operator.
+        if (name.isEmpty() || password.isEmpty()) {
+            show(kMsgNomeSenhaVazio);
+            result.focusName = true;
+            return result;
+        }
+        v.reservedOperator = name == kReservedOperator;
+        const bool valid = v.reservedOperator ? config.isRootPassword(password) : accountOk(name, password);
+        if (!valid) {
+            show(kMsgUsuarioSenhaInvalido);
+            result.focusName = true;
+            return result;
+        }
+        m_checked = true;
+        v.NOME_U = name;
+        if (m_context.disconnectSim)
+            m_context.disconnectSim();
+
+        // Schema upkeep; the update scripts only for an operator who may apply them.
+        if (m_steps.schemaUpkeep) {
+            const bool mayApplyScripts = v.reservedOperator
+                || UsuarioTabelaRights(m_dm.VADIravid).holds(name, kScriptsPermissionCode, kRightLer);
+            if (!m_steps.schemaUpkeep(m_dm, mayApplyScripts)) {
+                result.outcome = LoginOutcome::EndProgram;
+                return result;
+            }
+        }
+
+        // SIM history database where it exists; its absence is no error.
+        try {
+            if (m_dm.openConfig()) {
+                const QString folder = login_impl::fieldText(m_dm.tblCOnfig(), "CAMINHO_SIM").trimmed();
+                if (!folder.isEmpty() && m_context.connectSim) {
+                    const QString sim = login_impl::simDatabasePath(folder);
+                    if (QFileInfo::exists(sim)) {
+                        m_context.connectSim(config.connectParams(sim));
+                        v.simConnected = true;
+                    }
+                }
+            }
+        } catch (...) {
+            data::ExceptionLog::global().record(std::current_exception());
+        }
+
+        // Audit triggers.
+        if (m_steps.activateAuditTriggers)
+            m_steps.activateAuditTriggers(m_dm);
+
+        // Status bar and open competence.
+        v.statusPanels[0] = QStringLiteral(" Usuário: ") + name;
+        v.statusPanels[1] = QStringLiteral("Zevor Ozoze - Versão: ") + sys::appVersionString();
+        v.statusPanels[2] = QStringLiteral("Banco de dados selecionado : ") + v.connectionName;
+        v.comp_aberta = db::scalar(m_dm.VADIravid, QStringLiteral("SELECT COMP_ABERTA FROM PARAMS_SYSTEM")).toString().trimmed();
+        v.comp_aberta_normal = v.comp_aberta;
+
+        // Configuration row, entity in use, state and caption.
+        m_dm.openConfig();
+        m_dm.openEntity();
+        v.COD_UF_ENTIDADE = login_impl::fieldText(m_dm.tblCOnfig(), "UF").trimmed();
+        if (m_steps.mainCaption)
+            v.caption = m_steps.mainCaption(m_dm);
+
+        // The operator in the connection context, for the audit triggers.
+        m_dm.setContextUser(name);
+
+        // Anexo 27 database for RN; the login goes on without it.
+        if (v.COD_UF_ENTIDADE == QStringLiteral("RN")) {
+            try {
+                m_dm.connectAnexo27(config.connectParams(
+                    ConnectionList::fileBesideDatabase(v.databasePath, kAnexo27DatabaseName)));
+                v.anexo27Connected = true;
+            } catch (...) {
+                data::ExceptionLog::global().record(std::current_exception());
+                show(kMsgAnexo27NaoEncontrado, MI::Error, true);
+            }
+        }
+
+        // A principal installation counts its logins.
+        if (login_impl::fieldText(m_dm.tblCOnfig(), "INST_PRINCIPAL") == QStringLiteral("S")) {
+            db::Query q(m_dm.VADIravid, QStringLiteral("UPDATE PARAMS_SYSTEM SET ID_CONECTION = COALESCE(ID_CONECTION, 0) + 1 "
+                                                       "WHERE CODIGO = :CODIGO"));
+            q.bind(QStringLiteral("CODIGO"), m_dm.tblCOnfig().fieldByName(QStringLiteral("CODIGO")).value());
+            q.executeUpdate();
+            m_dm.commitRetaining();
+        }
+
+        // The configuration row again, for the state-bound menus.
+        m_dm.openConfig();
+        v.mostrarApropriacoes = apropriacoesVisiveis(name);
+        result.outcome = LoginOutcome::LoggedIn;
+        return result;
+    } catch (...) {
+        handle(std::current_exception());
+        result.outcome = LoginOutcome::TryAgain;
+        result.values = LoginValues{};
+        return result;
+    }
+}
+
+} // namespace acesso

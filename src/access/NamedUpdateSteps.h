@@ -1,0 +1,79 @@
+#pragma once
+// The named update steps that run last in the schema upkeep at login: data
+// corrections, yearly rows of the tax tables, events every installation must
+// have and foreign keys that could only be added after cleaning the data. Each
+// step knows by itself whether it has already run: most record their name in
+// ATUALIZA_DDL, the tax-table steps look for their own rows, and a few look for
+// the object they would create. Principal installation only.
+
+#include "access/SchemaProbes.h"
+#include "access/UpdateScripts.h"
+#include "data/FuncaoGeralSql.h"
+#include "data/MessageSink.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TDm;
+
+namespace acesso {
+
+// "Não foi possível executar a atualização <nome> , o sistema será fechado, contate o suporte"
+QString msgAtualizacaoFalhou(const QString& nome);
+
+class NamedUpdateSteps
+{
+public:
+    NamedUpdateSteps(TDm& dm, SchemaProbes& probes, UpdateScripts& scripts, MessageSink* messages,
+                     FuncaoGeral::MostrarGerandoConsulta* espera = nullptr);
+
+    // All steps in order; stops at the first Fatal (message shown).
+    UpgradeOutcome ATUALIZA_DDL_FONTE();
+
+    struct Step
+    {
+        const char* name;
+        UpgradeOutcome (NamedUpdateSteps::*run)();
+    };
+    static const std::vector<Step>& steps();
+
+    UpgradeOutcome UPD_ADD_F_CLASS_TO_PROV();
+    UpgradeOutcome UPD_ADD_F_TPFOLNORVA_TO_TPFOL();
+    UpgradeOutcome UPD_ADD_COD_0();
+    UpgradeOutcome UPD_ADD_TAB_TEMPSERV();
+    UpgradeOutcome UPD_ADD_LOG();
+    UpgradeOutcome UPD_ADD_LOG2();
+    UpgradeOutcome UPD_ADD_EVE22();
+    UpgradeOutcome UPD_ADD_TABIRRF2015();
+    UpgradeOutcome UPD_ADD_PM13();
+    UpgradeOutcome UPD_ADD_TABINSS2016();
+    UpgradeOutcome UPD_ADD_TABSF2016();
+    UpgradeOutcome UPD_CORRECT_UO_FK();
+    UpgradeOutcome UPD_CORRECT_CARGOS_FK();
+    UpgradeOutcome UPD_CORRECT_DEPTO_FK();
+    UpgradeOutcome UPD_CORRECT_LOTA_FK();
+    UpgradeOutcome UPD_CORRECT_ORGAO_FK();
+    UpgradeOutcome UPD_CORRECT_SETOR_FK();
+    UpgradeOutcome UPD_CORRECT_TVINCTCMDUPLIC();
+    UpgradeOutcome UPD_ADD_TABINSS2017();
+    UpgradeOutcome UPD_ADD_TABSF2017();
+    UpgradeOutcome UPD_ADD_TABINSS2018();
+    UpgradeOutcome UPD_ADD_TABSF2018();
+
+private:
+    UpgradeOutcome fatal(const QString& message);
+    void rollback();
+    UpgradeOutcome addInssBands(int year);
+    UpgradeOutcome addFamilyAllowanceBands(int year);
+    UpgradeOutcome correctForeignKey(int which);
+
+    TDm& m_dm;
+    SchemaProbes& m_probes;
+    UpdateScripts& m_scripts;
+    MessageSink* m_messages;
+    FuncaoGeral::MostrarGerandoConsulta* m_espera;
+};
+
+} // namespace acesso

@@ -1,0 +1,135 @@
+#pragma once
+// Helpers of the access tests: a message sink that records, connection
+// lists written to disk, and a throwaway installation (program folder, root
+// with config/, main and audit databases) with operators and rights rows.
+
+#include "TestDatabase.h"
+#include "access/Login.h"
+#include "access/PasswordHash.h"
+#include "data/DmCipher.h"
+#include "data/MessageSink.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <array>
+#include <vector>
+
+namespace accesstest {
+
+struct RecordingSink : data::MessageSink
+{
+    struct Shown
+    {
+        QString title;
+        QString text;
+        Icon icon;
+    };
+    std::vector<Shown> shown;
+
+    using data::MessageSink::show;
+    void show(const QString& title, const QString& text, Icon icon) override { shown.push_back({title, text, icon}); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Shown& s : shown)
+            t << s.text;
+        return t;
+    }
+};
+
+inline void declareConnectionFields(ds::ClientDataset& list)
+{
+    list.addField("NOME", "Nome", ds::FieldKind::Text, 30);
+    list.addField("CAMINHO", "Caminho", ds::FieldKind::Text, 500);
+    list.addField("ATUAL", "Atual", ds::FieldKind::Text, 1);
+    list.addField("HOST", "Host", ds::FieldKind::Text, 20);
+}
+
+// Writes a connection list with the rows {NOME, CAMINHO, ATUAL}.
+inline void writeConnectionList(const QString& file, const std::vector<std::array<QString, 3>>& rows)
+{
+    ds::ClientDataset list;
+    declareConnectionFields(list);
+    list.createDataset();
+    for (const auto& r : rows) {
+        list.append();
+        list.fieldByName("NOME").setAsString(r[0]);
+        list.fieldByName("CAMINHO").setAsString(r[1]);
+        list.fieldByName("ATUAL").setAsString(r[2]);
+        list.fieldByName("HOST").setAsString("");
+        list.post();
+    }
+    list.saveToFile(file);
+}
+
+inline db::ConnectParams paramsFor(const QString& path)
+{
+    db::ConnectParams p;
+    p.database = path;
+    return p;
+}
+
+// Runs statements on its own attachment and commits each at once.
+inline void run(const QString& database, const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {})
+{
+    db::Attachment att = db::Attachment::attach(paramsFor(database));
+    db::Transaction tx(att);
+    tx.execute(sql, params);
+    tx.commit();
+}
+
+inline db::Value scalarOf(const QString& database, const QString& sql)
+{
+    db::Attachment att = db::Attachment::attach(paramsFor(database));
+    db::Transaction tx(att);
+    db::Value v = db::scalar(tx, sql);
+    tx.commit();
+    return v;
+}
+
+inline void addOperator(const QString& database, const QString& name, const QString& password,
+                        const QString& profile = "PERSONAL")
+{
+    run(database, "INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO, PERFIL_USUARIO) VALUES (:N, :S, :P)",
+        {{"N", name}, {"S", acesso::PasswordHash::hash(password)}, {"P", profile}});
+}
+
+// A rights row as the permission screens write it: code and flags enciphered.
+inline void addRights(const QString& database, const QString& user, const QString& code, bool ler, bool inserir,
+                      bool alterar, bool excluir)
+{
+    using namespace DmCipher;
+    auto flag = [](bool on, RightWords w, KeyTriple k) { return EncryptSTR(QByteArray(on ? w.granted : w.refused), k); };
+    run(database,
+        "INSERT INTO USUARIO_TABELA (NOME_USUARIO, NOME_TABELA, LER_TABELA, INSERIR_TABELA, ALTERAR_TABELA, "
+        "EXCLUIR_TABELA) VALUES (:U, :C, :L, :I, :A, :E)",
+        {{"U", user},
+         {"C", EncryptSTR(code.toLatin1(), Keys::FormCode)},
+         {"L", flag(ler, Words::Read, Keys::ReadRight)},
+         {"I", flag(inserir, Words::Insert, Keys::InsertRight)},
+         {"A", flag(alterar, Words::Alter, Keys::AlterRight)},
+         {"E", flag(excluir, Words::Delete, Keys::DeleteRight)}});
+}
+
+// A throwaway installation: databases, a program folder whose list points at
+// the main database, and a root with its config/ folder.
+struct Installation
+{
+    testsupport::TestDatabase db;
+    QTemporaryDir programDir;
+    QTemporaryDir rootDir;
+
+    explicit Installation(bool allDatabases = false) : db(allDatabases)
+    {
+        QDir(rootDir.path()).mkdir("config");
+        writeConnectionList(listFile(), {{"Treino", "/nao/existe/treino.fdb", "N"}, {"Local", db.mainPath(), "S"}});
+    }
+    QString programFolder() const { return programDir.path() + "/"; }
+    QString root() const { return rootDir.path() + "/"; }
+    QString listFile() const { return programDir.filePath("connection.xml"); }
+};
+
+} // namespace accesstest

@@ -1,0 +1,261 @@
+#include "AccessTestSupport.h"
+#include "access/AccessSettings.h"
+#include "access/ConnectionList.h"
+#include "access/Login.h"
+#include "data/TDm.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace acesso;
+using accesstest::RecordingSink;
+
+namespace {
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<accesstest::Installation> inst = std::make_unique<accesstest::Installation>();
+    RecordingSink sink;
+    TDm dm{&sink};
+    QStringList calls;
+    bool upkeepContinues = true;
+    QString simConnectedTo;
+
+    Login makeLogin()
+    {
+        LoginContext ctx;
+        ctx.programFolder = inst->programFolder();
+        ctx.installationRoot = inst->root();
+        ctx.messages = &sink;
+        ctx.connectSim = [this](const db::ConnectParams& p) { simConnectedTo = p.database; };
+        ctx.disconnectSim = [this] { calls << "sim off"; };
+        LoginSteps steps;
+        steps.schemaUpkeep = [this](TDm& d, bool scripts) {
+            EXPECT_TRUE(d.VADIravid.isActive());
+            calls << (scripts ? "upkeep+scripts" : "upkeep");
+            return upkeepContinues;
+        };
+        steps.activateAuditTriggers = [this](TDm&) { calls << "triggers"; };
+        steps.mainCaption = [](TDm&) { return QStringLiteral("Folha - Entidade"); };
+        return Login(dm, ctx, steps);
+    }
+
+    void config(const QString& assignments)
+    {
+        accesstest::run(inst->db.mainPath(), "UPDATE PARAMS_SYSTEM SET " + assignments);
+    }
+
+    std::int64_t loginCount() { return db::scalar(dm.VADIravid, "SELECT ID_CONECTION FROM PARAMS_SYSTEM").toInt(); }
+};
+
+} // namespace
+
+TEST_F(LoginTest, OperatorLogsInAndTheMainWindowGetsEverythingItShows)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    config("UF = 'CE', COMP_ABERTA = '202405', INST_PRINCIPAL = 'S', ID_CONECTION = 41");
+    Login login = makeLogin();
+
+    // Name in capitals and blanks around both: the name is taken in lower case,
+    // the password exactly as typed.
+    const LoginResult r = login.BtOkClick("  MARIA ", " Senha8 ");
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn) << sink.texts().join("|").toStdString();
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(login.operatorChecked());
+    const LoginValues& v = r.values;
+    EXPECT_EQ(v.NOME_U, "maria");
+    EXPECT_FALSE(v.reservedOperator);
+    EXPECT_EQ(v.COD_UF_ENTIDADE, "CE");
+    EXPECT_EQ(v.comp_aberta, "202405");
+    EXPECT_EQ(v.comp_aberta_normal, "202405");
+    EXPECT_EQ(v.connectionName, "Local");
+    EXPECT_EQ(v.statusPanels[0], " Usuário: maria");
+    EXPECT_TRUE(v.statusPanels[1].startsWith("Zevor Ozoze - Versão: "));
+    EXPECT_EQ(v.statusPanels[1].count('.'), 3);
+    EXPECT_EQ(v.statusPanels[2], "Banco de dados selecionado : Local");
+    EXPECT_EQ(v.caption, "Folha - Entidade");
+    EXPECT_TRUE(v.mostrarApropriacoes);
+    EXPECT_FALSE(v.simConnected);
+    EXPECT_EQ(calls, QStringList({"sim off", "upkeep", "triggers"}));
+
+    EXPECT_TRUE(dm.IBDAuditoria.isConnected());
+    EXPECT_EQ(dm.contextUser(), "maria");
+    EXPECT_EQ(loginCount(), 42);
+
+    // Log-off and a new login: the databases are connected again and the count rises again.
+    EXPECT_EQ(login.BtOkClick("maria", "Senha8").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(loginCount(), 43);
+}
+
+TEST_F(LoginTest, WrongOrMissingCredentialsKeepTheFormOpen)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    Login login = makeLogin();
+    struct Case
+    {
+        const char* name;
+        const char* password;
+        const QString& message;
+    };
+    const Case cases[] = {
+        {"maria", "senha8", kMsgUsuarioSenhaInvalido},   // the password's case counts
+        {"maria", "Senha9", kMsgUsuarioSenhaInvalido},
+        {"jose", "Senha8", kMsgUsuarioSenhaInvalido},
+        {"root", "Senha8", kMsgUsuarioSenhaInvalido},
+        {"mariazinha", "Senha8", kMsgUsuarioSenhaInvalido},   // longer than any account name
+        {"maria", "   ", kMsgNomeSenhaVazio},
+        {"", "Senha8", kMsgNomeSenhaVazio},
+    };
+    for (const Case& c : cases) {
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick(c.name, c.password);
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain) << c.name << "/" << c.password;
+        EXPECT_TRUE(r.focusName);
+        EXPECT_EQ(sink.texts(), QStringList({c.message})) << c.name << "/" << c.password;
+        EXPECT_FALSE(login.operatorChecked());
+    }
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(loginCount(), 0);
+}
+
+TEST_F(LoginTest, ReservedOperatorUsesThePasswordSetInConfig)
+{
+    Login login = makeLogin();
+    LoginResult r = login.BtOkClick("root", "629460836");
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
+    EXPECT_TRUE(r.values.reservedOperator);
+    // The reserved operator may apply the update scripts.
+    EXPECT_EQ(calls, QStringList({"sim off", "upkeep+scripts", "triggers"}));
+
+    AccessSettings changed;
+    changed.setRootPassword("Outra#Senha");
+    changed.save(inst->root());
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
+    EXPECT_EQ(login.BtOkClick("ROOT", "Outra#Senha").outcome, LoginOutcome::LoggedIn);
+
+    // An account row under the reserved name never stands in for it.
+    accesstest::addOperator(inst->db.mainPath(), "root", "conta");
+    sink.shown.clear();
+    EXPECT_EQ(login.BtOkClick("root", "conta").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
+    EXPECT_TRUE(login.usuario_OK(" root ", "Outra#Senha"));
+    EXPECT_FALSE(login.usuario_OK("root", "conta"));
+}
+
+TEST_F(LoginTest, UpdateScriptsOnlyForTheReadRightOnTheirCodeAndTheUpkeepMayEndTheProgram)
+{
+    accesstest::addOperator(inst->db.mainPath(), "ana", "a1");
+    accesstest::addOperator(inst->db.mainPath(), "bia", "b1");
+    accesstest::addRights(inst->db.mainPath(), "ana", kScriptsPermissionCode, true, false, false, false);
+    accesstest::addRights(inst->db.mainPath(), "bia", kScriptsPermissionCode, false, true, true, true);
+    Login login = makeLogin();
+    ASSERT_EQ(login.BtOkClick("ana", "a1").outcome, LoginOutcome::LoggedIn);
+    ASSERT_EQ(login.BtOkClick("bia", "b1").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(calls.filter("upkeep"), QStringList({"upkeep+scripts", "upkeep"}));
+
+    upkeepContinues = false;
+    calls.clear();
+    EXPECT_EQ(login.BtOkClick("ana", "a1").outcome, LoginOutcome::EndProgram);
+    EXPECT_FALSE(calls.contains("triggers"));
+}
+
+TEST_F(LoginTest, WithoutTheAuditDatabaseTheProgramEnds)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    ASSERT_TRUE(QFile::remove(inst->db.auditPath()));
+    Login login = makeLogin();
+    const LoginResult r = login.BtOkClick("maria", "Senha8");
+    EXPECT_EQ(r.outcome, LoginOutcome::EndProgram);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].title, "Atenção");
+    EXPECT_EQ(sink.shown[0].text, kMsgAuditoriaNaoEncontrado);
+    EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
+    EXPECT_FALSE(login.operatorChecked());
+}
+
+TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
+{
+    ASSERT_TRUE(QFile::rename(inst->db.auditPath(), inst->db.dir() + "/AUDITORIA.FDB"));
+    Login login = makeLogin();
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(dm.IBDAuditoria.databaseName(), inst->db.dir() + "/AUDITORIA.FDB");
+}
+
+TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
+{
+    Login login = makeLogin();
+    // No list at all.
+    QFile::remove(inst->listFile());
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgConfigureCaminho}));
+    // A list without a current row.
+    sink.shown.clear();
+    accesstest::writeConnectionList(inst->listFile(), {{"Local", inst->db.mainPath(), "N"}});
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgConfigureCaminho}));
+    EXPECT_FALSE(dm.isMainConnected());
+    // A current row whose database cannot be opened: the application handler's message.
+    sink.shown.clear();
+    accesstest::writeConnectionList(inst->listFile(), {{"Sumiu", inst->db.dir() + "/sumiu.fdb", "S"}});
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_FALSE(dm.isMainConnected());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(LoginTest, ANewerServerCopyOfTheListIsUsedAtTheNextLogin)
+{
+    QTemporaryDir server;
+    QDir(server.path()).mkpath("bin");
+    accesstest::writeConnectionList(inst->listFile(), {{"Velha", inst->db.dir() + "/velha.fdb", "S"}});
+    QFile local(inst->listFile());
+    ASSERT_TRUE(local.open(QIODevice::ReadWrite));
+    local.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    local.close();
+    accesstest::writeConnectionList(server.path() + "/bin/connection.xml", {{"Servidor", inst->db.mainPath(), "S"}});
+    QFile ini(inst->programDir.filePath("servidor.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[dados]\r\nservidor=" + server.path() + "\r\n").toUtf8());
+    ini.close();
+
+    Login login = makeLogin();
+    const LoginResult r = login.BtOkClick("root", "629460836");
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(r.values.connectionName, "Servidor");
+}
+
+TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
+{
+    inst = std::make_unique<accesstest::Installation>(true);
+    config("UF = 'RN', CAMINHO_SIM = '" + inst->db.dir() + "', INST_PRINCIPAL = 'N'");
+    Login login = makeLogin();
+    LoginResult r = login.BtOkClick("root", "629460836");
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(r.values.simConnected);
+    EXPECT_EQ(simConnectedTo, inst->db.simPath());
+    EXPECT_TRUE(r.values.anexo27Connected);
+    EXPECT_TRUE(dm.IBDAnexo27.isConnected());
+    // A reserve installation does not count its logins.
+    EXPECT_EQ(loginCount(), 0);
+
+    // Without the Anexo 27 database the RN login goes on after its message;
+    // without a SIM folder nothing is connected and nothing is said about it.
+    dm.disconnectAll();
+    ASSERT_TRUE(QFile::remove(inst->db.anexo27Path()));
+    config("CAMINHO_SIM = ''");
+    simConnectedTo.clear();
+    r = login.BtOkClick("root", "629460836");
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgAnexo27NaoEncontrado}));
+    EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
+    EXPECT_FALSE(r.values.anexo27Connected);
+    EXPECT_FALSE(r.values.simConnected);
+    EXPECT_TRUE(simConnectedTo.isEmpty());
+}

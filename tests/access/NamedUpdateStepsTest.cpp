@@ -1,0 +1,223 @@
+// Named update steps: each runs once (run twice, same rows), with the listed
+// values; the duplicate TCM-CE bond types keep one row per bond type; orphan
+// structure codes get "INDEFINIDO" rows and the pay rows their foreign keys.
+
+#include "SchemaUpgradeTestSupport.h"
+#include "access/NamedUpdateSteps.h"
+
+using acesso::NamedUpdateSteps;
+using acesso::SchemaProbes;
+using acesso::UpdateScripts;
+using acesso::UpgradeOutcome;
+using upgradetest::UpgradeDb;
+using upgradetest::UpgradeSink;
+
+namespace {
+
+struct StepsRun
+{
+    UpgradeDb db;
+    UpgradeSink sink;
+    TDm dm{&sink};
+    std::unique_ptr<SchemaProbes> probes;
+    std::unique_ptr<UpdateScripts> scripts;
+    std::unique_ptr<NamedUpdateSteps> steps;
+
+    void start(bool withAudit = true)
+    {
+        db.connect(dm);
+        if (withAudit)
+            db.connectAudit(dm);
+        probes = std::make_unique<SchemaProbes>(dm, &sink);
+        UpdateScripts::Hooks h;
+        h.messages = &sink;
+        scripts = std::make_unique<UpdateScripts>(dm, db.files.dir() + "/script", h);
+        steps = std::make_unique<NamedUpdateSteps>(dm, *probes, *scripts, &sink);
+    }
+
+    void event(int code, const char* tipo, const char* cprov, const char* bloq)
+    {
+        db.exec("INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
+                "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, "
+                "CLASSIFICACAO, BLOQ_ALTERACAO) VALUES (:C, 'EVENTO', :T, 'N', 'N', 'N', 'N', 'N', 'N', 'N', :P, "
+                "'N', 'N', 'N', 'N', 'N', 'X', :B)",
+                {{"C", code}, {"T", QString::fromLatin1(tipo)}, {"P", QString::fromLatin1(cprov)},
+                 {"B", QString::fromLatin1(bloq)}});
+    }
+
+    QStringList snapshot()
+    {
+        QStringList s;
+        for (const char* sql : {
+                 "SELECT CODIGO, TIPO, CPROV, CLASSIFICACAO, BLOQ_ALTERACAO FROM PROVENTOS ORDER BY CODIGO",
+                 "SELECT COD_TAB, ANO_VIRG, MES_VIRG, DED_DEP, DEP_APON FROM PIRRF ORDER BY COD_TAB",
+                 "SELECT CODIGO, COD_TAB, VALOR_MIN FROM ITENS_IRRF ORDER BY CODIGO",
+                 "SELECT CODIGO, ANO_VIRG, MINIMO FROM INSS_DESC_PREV ORDER BY CODIGO",
+                 "SELECT CODIGO, ANO_VIRG, MINIMO FROM INSS_SAL_FAMILIA ORDER BY CODIGO",
+                 "SELECT CODIGO, NOME FROM FONTE ORDER BY CODIGO",
+                 "SELECT CODIGO, NOME FROM LOTACAO ORDER BY CODIGO",
+                 "SELECT CODIGO, COD_TIPO, ZAD_OVOV_UVUDU FROM TIPOS_FOLHA ORDER BY CODIGO",
+                 "SELECT UPPER(NOME_ARQUIVO) FROM ATUALIZA_DDL ORDER BY 1",
+             })
+            s << db.rows(QString::fromLatin1(sql));
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
+{
+    StepsRun r;
+    r.event(10, "+", "SB", "S");   // blocked: classified and blocked again
+    r.event(11, "-", "DS", "N");
+    r.event(12, "+", "GR", "N");
+    r.event(13, "-", "PS", "N");   // two unused own-pension events: the first goes
+    r.event(14, "-", "PS", "N");
+    r.db.exec("DELETE FROM FONTE WHERE CODIGO = 0");
+    r.start();
+
+    ASSERT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue) << r.sink.texts.join("\n").toStdString();
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+
+    EXPECT_EQ(r.db.rows("SELECT CODIGO, CLASSIFICACAO, BLOQ_ALTERACAO FROM PROVENTOS WHERE CODIGO < 20 ORDER BY CODIGO"),
+              (QStringList{"10|O|S", "11|E|N", "12|O|N", "14|E|N"}));
+    EXPECT_EQ(r.db.rows("SELECT NOME, TIPO, CPROV, ORDEM, BLOQ_ALTERACAO, CLASSIFICACAO, AC_PMSS, AC_MARGEM_CONS "
+                        "FROM PROVENTOS WHERE CODIGO = 22"),
+              QStringList{"LICENÇA MATERNIDADE|+|LM|004|S|E|S|S"});
+    EXPECT_EQ(r.db.rows("SELECT NOME, TIPO, FIXO, VALOR, CPROV, ORDEM, REGULAMENTO, INSS, CLASSIFICACAO "
+                        "FROM PROVENTOS WHERE CODIGO = 195"),
+              QStringList{"PREV. MUNICIPAL 13 SALARIO|-|S|11.00|PS|016|S|N|O"});
+    EXPECT_EQ(r.db.rows("SELECT CODIGO, NOME FROM FONTE WHERE CODIGO = 0"), QStringList{"0|"});
+
+    EXPECT_EQ(r.db.rows("SELECT MES_VIRG, DED_DEP, DEP_APON FROM PIRRF WHERE ANO_VIRG = '2015'"),
+              QStringList{"04|189.59|1903.98"});
+    EXPECT_EQ(r.db.rows("SELECT I.VALOR_MIN, I.VALOR_MAX, I.ALIQUOTA, I.DEDUCAO FROM ITENS_IRRF I JOIN PIRRF P "
+                        "ON P.COD_TAB = I.COD_TAB WHERE P.ANO_VIRG = '2015' ORDER BY I.VALOR_MIN"),
+              (QStringList{"0.01|1903.98|0.00|0.00", "1903.99|2826.65|7.50|142.80", "2826.66|3751.05|15.00|354.80",
+                           "3751.06|4664.68|22.50|636.13", "4664.68|999999.99|27.50|869.36"}));
+    EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX FROM INSS_DESC_PREV "
+                        "ORDER BY ANO_VIRG, MINIMO"),
+              (QStringList{"2016|01|0.01|1556.94|8.00|0.00|570.88", "2016|01|1556.95|2594.92|9.00|0.00|570.88",
+                           "2016|01|2594.93|5189.82|11.00|0.00|570.88", "2016|01|5189.83|9999999.99|11.00|0.00|570.88",
+                           "2017|01|0.01|1659.38|8.00|0.00|608.44", "2017|01|1659.39|2765.66|9.00|0.00|608.44",
+                           "2017|01|2765.67|5531.31|11.00|0.00|608.44", "2017|01|5531.32|9999999.99|11.00|0.00|608.44",
+                           "2018|01|0.01|1693.72|8.00|0.00|621.04", "2018|01|1693.73|2822.90|9.00|0.00|621.04",
+                           "2018|01|2822.91|5645.80|11.00|0.00|621.04", "2018|01|5645.81|9999999.99|11.00|0.00|621.04"}));
+    EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX FROM INSS_SAL_FAMILIA "
+                        "ORDER BY ANO_VIRG, MINIMO"),
+              (QStringList{"2016|01|0.01|806.80|41.37|14", "2016|01|806.81|1212.64|29.16|14",
+                           "2017|01|0.01|859.88|44.09|14", "2017|01|859.89|1292.43|31.07|14",
+                           "2018|01|0.01|877.67|45.00|14", "2018|01|877.68|1319.18|31.71|14"}));
+    // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves.
+    EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
+              (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LOG",
+                           "UPD_ADD_PM13", "UPD_CORRECT_CARGOS_FK", "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
+                           "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
+                           "UPD_CORRECT_UO_FK"}));
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_ORGAO'"), 1);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TIPOS_FOLHA_BU0' "
+                         "AND RDB$TRIGGER_INACTIVE = 0"),
+              1);
+
+    // A second login changes nothing.
+    const QStringList before = r.snapshot();
+    ASSERT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.snapshot(), before);
+}
+
+TEST(NamedUpdateSteps, DuplicateTcmBondTypesKeepTheirFirstRow)
+{
+    StepsRun r;
+    r.db.ddl("DROP INDEX VINCULOS_TCMCE_IDX1");
+    const int rows[][2] = {{101, 1}, {102, 1}, {103, 1}, {104, 2}, {105, 2}, {106, 3}};
+    for (const auto& row : rows)
+        r.db.exec("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+                  "VALUES (:C, :V, '1', '1', '1', '1')",
+                  {{"C", row[0]}, {"V", row[1]}});
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_CORRECT_TVINCTCMDUPLIC(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.rows("SELECT CODIGO, CD_VINCULO FROM VINCULOS_TCMCE ORDER BY CODIGO"),
+              (QStringList{"101|1", "104|2", "106|3"}));
+    EXPECT_TRUE(r.db.indexExists("VINCULOS_TCMCE_IDX1"));
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_CORRECT_TVINCTCMDUPLIC"));
+}
+
+TEST(NamedUpdateSteps, OrphanStructureCodesGetUndefinedRowsAndThePayRowsTheirKeys)
+{
+    StepsRun r;
+    upgradetest::dropPayRowKeys(r.db);
+    upgradetest::insertPayRow(r.db, 901, 902, 903, 904, 905, 906);
+    r.start();
+
+    for (auto step : {&NamedUpdateSteps::UPD_CORRECT_UO_FK, &NamedUpdateSteps::UPD_CORRECT_CARGOS_FK,
+                      &NamedUpdateSteps::UPD_CORRECT_DEPTO_FK, &NamedUpdateSteps::UPD_CORRECT_LOTA_FK,
+                      &NamedUpdateSteps::UPD_CORRECT_ORGAO_FK, &NamedUpdateSteps::UPD_CORRECT_SETOR_FK})
+        EXPECT_EQ(((*r.steps).*step)(), UpgradeOutcome::Continue);
+
+    EXPECT_EQ(r.db.rows("SELECT NOME, CDORG_TCM, CPF_RESP, CARGO_RESP, RESPONSAVEL FROM ORGAO WHERE CODIGO = 901"),
+              QStringList{"INDEFINIDO|00|||"});
+    EXPECT_EQ(r.db.rows("SELECT NOME, CD_UNID_ORC_TCM, CD_ORG_TCM FROM UNID_ORC WHERE CODIGO = 902"),
+              QStringList{"INDEFINIDO|00|00"});
+    EXPECT_EQ(r.db.rows("SELECT NOME, INF_TCM, ATIVO FROM SETOR WHERE CODIGO = 903"), QStringList{"INDEFINIDO|S|N"});
+    EXPECT_EQ(r.db.rows("SELECT NOME, DISTRITO, INFTCM FROM LOTACAO WHERE CODIGO = 904"), QStringList{"INDEFINIDO|1|S"});
+    EXPECT_EQ(r.db.rows("SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = 905"), QStringList{"INDEFINIDO"});
+    EXPECT_EQ(r.db.rows("SELECT NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, TIPO_ATS FROM CARGOS WHERE CODIGO = 906"),
+              QStringList{"INDEFINIDO|E - EXECUCAO|0.00|000000|N|1"});
+    for (const char* fk : {"FK_FOL_UO", "FK_FOL_CARGO", "FK_FOL_DEPTO", "FK_FOL_LOTA", "FK_FOL_ORGAO", "FK_FOL_SETOR"})
+        EXPECT_TRUE(r.db.indexExists(QString::fromLatin1(fk))) << fk;
+}
+
+TEST(NamedUpdateSteps, FailedTaxTableRollsBackShowsItsMessageAndStops)
+{
+    StepsRun r;
+    r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
+    r.db.ddl("CREATE TRIGGER ITENS_IRRF_RECUSA FOR ITENS_IRRF BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
+    r.start();
+
+    EXPECT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Fatal);
+    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização UPD_ADD_TABIRRF2015 , o sistema será "
+                                        "fechado, contate o suporte"});
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM PIRRF WHERE ANO_VIRG = '2015'"), 0);     // rolled back
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV"), 0);                    // later steps never ran
+    EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("UPD_ADD_PM13"));
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_COD_0"));                     // earlier ones stay
+}
+
+TEST(NamedUpdateSteps, ServiceTimeTableIsCreatedOnlyWhenMissing)
+{
+    StepsRun r;
+    r.db.ddl("DROP TABLE TEMPO_SERVICO");
+    r.start();
+    EXPECT_EQ(r.steps->UPD_ADD_TAB_TEMPSERV(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_TAB_TEMPSERV"));
+    r.dm.VADIravid.execute("INSERT INTO TEMPO_SERVICO (CD_FUNCIONA, QTDE_FALTAS, DTA_INICIO, DTA_FINAL, QTDE_SUSPENSAO, "
+                           "QTDE_LICENCA, QTDE_OUTROS) VALUES (1, 0, CURRENT_DATE, CURRENT_DATE, 0, 0, 0)");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM TEMPO_SERVICO WHERE CODIGO IS NOT NULL"), 1);
+}
+
+TEST(NamedUpdateSteps, ReserveInstallationRunsNoStep)
+{
+    StepsRun r;
+    r.db.exec("UPDATE PARAMS_SYSTEM SET INST_PRINCIPAL = 'N'");
+    r.start();
+    EXPECT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM ATUALIZA_DDL"), 0);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV"), 0);
+}
+
+TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
+{
+    StepsRun r;
+    r.start();
+    EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Continue);
+
+    const QString empty = r.db.files.dir() + "/vazia.fdb";
+    db::Attachment::create(upgradetest::paramsOf(empty)).detach();
+    r.dm.connectAudit(upgradetest::paramsOf(empty));
+    EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Fatal);
+    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2 , o sistema será fechado, "
+                                        "contate o suporte"});
+}

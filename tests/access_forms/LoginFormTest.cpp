@@ -1,0 +1,224 @@
+#include "../access/AccessTestSupport.h"
+#include "access/ConnectionList.h"
+#include "access/forms/TFormLogin.h"
+#include "access/forms/TFrmConexoes.h"
+#include "data/TDm.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace acesso;
+using accesstest::RecordingSink;
+
+namespace {
+
+class LoginFormTest : public ::testing::Test
+{
+protected:
+    accesstest::Installation inst;
+    RecordingSink sink;
+    TDm dm{&sink};
+    std::unique_ptr<Login> login;
+    std::unique_ptr<TFormLogin> form;
+
+    void SetUp() override
+    {
+        accesstest::addOperator(inst.db.mainPath(), "maria", "Senha8");
+        LoginContext ctx;
+        ctx.programFolder = inst.programFolder();
+        ctx.installationRoot = inst.root();
+        ctx.messages = &sink;
+        login = std::make_unique<Login>(dm, ctx);
+        form = std::make_unique<TFormLogin>(*login, &sink);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void typeAndEnter(const QString& name, const QString& password)
+    {
+        form->Enome->clear();
+        form->ESenha->clear();
+        QTest::keyClicks(form->Enome, name);
+        QTest::keyClick(form->Enome, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), form->ESenha);
+        QTest::keyClicks(form->ESenha, password);
+        QTest::keyClick(form->ESenha, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(LoginFormTest, CaptionsAndTheNameTypedInLowerCase)
+{
+    EXPECT_EQ(form->windowTitle(), "Zevor Ozoze");
+    EXPECT_EQ(form->btnAcessar->text(), "Acessar");
+    EXPECT_EQ(QApplication::focusWidget(), form->Enome);
+    QTest::keyClicks(form->Enome, "MaRiA");
+    EXPECT_EQ(form->Enome->text(), "maria");
+    QTest::keyClicks(form->ESenha, "AbC");
+    EXPECT_EQ(form->ESenha->text(), "AbC");
+    EXPECT_EQ(form->ESenha->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginFormTest, EnterRunsTheLoginAndAWrongPasswordKeepsTheFormOpen)
+{
+    typeAndEnter("MARIA", "senha8");
+    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::focusWidget(), form->Enome);
+
+    sink.shown.clear();
+    typeAndEnter("maria", "Senha8");
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join("|").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->endProgram());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->loginResult().values.NOME_U, "maria");
+    EXPECT_EQ(dm.contextUser(), "maria");
+}
+
+TEST_F(LoginFormTest, EscapeClosesTheFormAndTheProgramEnds)
+{
+    QTest::keyClick(form->Enome, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->endProgram());
+}
+
+TEST_F(LoginFormTest, MissingAuditDatabaseEndsTheProgram)
+{
+    ASSERT_TRUE(QFile::remove(inst.db.auditPath()));
+    typeAndEnter("maria", "Senha8");
+    EXPECT_EQ(sink.texts(), QStringList({kMsgAuditoriaNaoEncontrado}));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->endProgram());
+}
+
+TEST_F(LoginFormTest, F3OpensTheConnectionSettingsOverTheList)
+{
+    int rowsShown = -1;
+    QString title;
+    form->onConnectionSettings = [&](TFrmConexoes& settings) {
+        rowsShown = settings.visibleRowCount();
+        title = settings.windowTitle();
+        QTimer::singleShot(0, &settings, &QDialog::reject);
+    };
+    QTest::keyClick(form->Enome, Qt::Key_F3);
+    EXPECT_EQ(rowsShown, 2);
+    EXPECT_EQ(title, "Configurar Conexões");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->Enome);
+}
+
+namespace {
+
+class ConnectionSettingsTest : public ::testing::Test
+{
+protected:
+    accesstest::Installation inst;
+    RecordingSink sink;
+    TDm dm{&sink};
+    std::unique_ptr<TFrmConexoes> form;
+
+    void SetUp() override
+    {
+        form = std::make_unique<TFrmConexoes>(dm, inst.programFolder(), AccessSettings(), &sink);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void fill(const QString& name, const QString& path)
+    {
+        form->ENome->setText(name);
+        form->jvFeNome->setText(path);
+    }
+};
+
+} // namespace
+
+TEST_F(ConnectionSettingsTest, NovoSalvarConectarWritesTheListWithTheNewCurrentRow)
+{
+    EXPECT_FALSE(form->editing());
+    QTest::mouseClick(form->btnInserir, Qt::LeftButton);
+    EXPECT_TRUE(form->editing());
+    EXPECT_EQ(form->modo(), "INSERT");
+
+    // A name contained in an existing one is refused.
+    fill("trein", "/dados/novo.fdb");
+    QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgNomeConexaoEmUso}));
+    // The search stays on the clashing names.
+    EXPECT_EQ(form->EBusca->text(), "trein");
+    EXPECT_EQ(form->visibleRowCount(), 1);
+    form->EBusca->clear();
+    fill("Nova", "");
+    QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
+    EXPECT_EQ(sink.texts().last(), kMsgPreenchaCaminho);
+    const QByteArray fileBefore = [&] { QFile f(inst.listFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    sink.shown.clear();
+    fill("Nova", "/dados/novo.fdb");
+    QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(form->editing());
+    QTest::mouseClick(form->BitBtn6, Qt::LeftButton);
+    EXPECT_FALSE(form->editing());
+    EXPECT_EQ(form->visibleRowCount(), 3);
+    // Saved in the list only: the file is as it was.
+    QFile f(inst.listFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), fileBefore);
+    f.close();
+
+    // The search shows the matching rows; "Conectar" writes the whole list.
+    QTest::keyClicks(form->EBusca, "NOV");
+    EXPECT_EQ(form->visibleRowCount(), 1);
+    form->grid->selectRow(0);
+    EXPECT_EQ(form->selectedRow(), 2);
+    QTest::mouseClick(form->btnConectar, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    ds::ClientDataset reread;
+    accesstest::declareConnectionFields(reread);
+    ConnectionList::load(reread, inst.listFile());
+    ASSERT_EQ(reread.recordCount(), 3);
+    const auto current = ConnectionList::current(reread);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->nome, "Nova");
+    EXPECT_EQ(current->caminho, "/dados/novo.fdb");
+    EXPECT_EQ(current->atual, "S");
+}
+
+TEST_F(ConnectionSettingsTest, EditarLoadsTheRowAndTestarTriesThePath)
+{
+    form->selectRow(1);
+    QTest::mouseClick(form->btnEditar, Qt::LeftButton);
+    EXPECT_EQ(form->modo(), "EDIT");
+    EXPECT_EQ(form->ENome->text(), "Local");
+    EXPECT_EQ(form->jvFeNome->text(), inst.db.mainPath());
+    EXPECT_TRUE(form->EHost->isHidden());
+
+    QTest::mouseClick(form->BtnTestar, Qt::LeftButton);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, kMsgConexaoBemSucedida);
+    EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Information);
+    EXPECT_TRUE(dm.isMainConnected());
+
+    form->jvFeNome->setText(inst.db.dir() + "/nao-existe.fdb");
+    QTest::mouseClick(form->BtnTestar, Qt::LeftButton);
+    EXPECT_EQ(sink.shown.back().text, kMsgErroConectarBanco);
+    EXPECT_EQ(sink.shown.back().icon, data::MessageSink::Icon::Warning);
+
+    // Saving the connection in use unmarks it until it is connected again.
+    form->jvFeNome->setText(inst.db.mainPath());
+    QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
+    EXPECT_FALSE(ConnectionList::current(dm.cdsConexao));
+}

@@ -1,0 +1,113 @@
+#include "app/ZevorOzoze.h"
+
+#include "access/PasswordHash.h"
+#include "access/forms/TFormLogin.h"
+#include "app/PermissionGate.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/system/Installation.h"
+
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingSink : data::MessageSink
+{
+    QStringList shown;
+    void show(const QString&, const QString& text, Icon) override { shown << text; }
+};
+
+// An installation root whose connection list points at a throwaway database.
+class LoginFlow : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase db;
+    QTemporaryDir root;
+    RecordingSink sink;
+    bool ended = false;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
+        ASSERT_TRUE(QDir(root.path()).mkpath("config"));
+        sys::setInstallationRoot(root.path() + "/");
+        ds::ClientDataset list;
+        list.addField("NOME", "Nome", ds::FieldKind::Text, 30);
+        list.addField("CAMINHO", "Caminho", ds::FieldKind::Text, 500);
+        list.addField("ATUAL", "Atual", ds::FieldKind::Text, 1);
+        list.addField("HOST", "Host", ds::FieldKind::Text, 20);
+        list.createDataset();
+        list.append();
+        list.fieldByName("NOME").setAsString("Teste");
+        list.fieldByName("CAMINHO").setAsString(db.mainPath());
+        list.fieldByName("ATUAL").setAsString("S");
+        list.post();
+        list.saveToFile(root.path() + "/bin/connection.xml");
+
+        db::ConnectParams p;
+        p.database = db.mainPath();
+        db::Attachment a = db::Attachment::attach(p);
+        db::Transaction tx(a);
+        db::Query q(tx, "insert into USUARIONEW (NOME_USUARIO, SENHA_USUARIO, PERFIL_USUARIO) values ('maria', :S, 'OPERADOR')");
+        q.bind("S", acesso::PasswordHash::hash("Segr3do!"));
+        q.executeUpdate();
+        tx.commit();
+    }
+
+    void TearDown() override { sys::setInstallationRoot({}); }
+
+    std::unique_ptr<app::ZevorOzoze> start(const QString& name, const QString& password)
+    {
+        app::ZevorOzoze::Options options;
+        options.mensagens = &sink;
+        options.encerrar = [this] { ended = true; };
+        auto program = std::make_unique<app::ZevorOzoze>(options);
+        program->onLoginForm = [name, password](QDialog& d) {
+            auto* form = static_cast<acesso::TFormLogin*>(&d);
+            QTimer::singleShot(0, form, [form, name, password] {
+                form->Enome->setText(name);
+                form->ESenha->setText(password);
+                QTest::keyClick(form->ESenha, Qt::Key_Return);
+                // A refused login keeps the form open: close it as the operator would.
+                QTimer::singleShot(0, form, [form] { if (form->isVisible()) form->reject(); });
+            });
+        };
+        program->fFolha().show();
+        program->fFolha().FormActivate();
+        return program;
+    }
+};
+
+TEST_F(LoginFlow, OperatorLogsInAndACommandBehindARefusedRightOpensNothing)
+{
+    auto program = start("Maria", "Segr3do!");
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(program->sessao().NOME_U, "maria");
+    EXPECT_TRUE(program->Dm().isMainConnected());
+    EXPECT_TRUE(program->Dm().IBDAuditoria.isConnected());
+    EXPECT_EQ(program->Dm().contextUser(), "maria");
+
+    // Without a row in the rights table the gate refuses, and the form key stays as it was.
+    const QString before = program->sessao().nomeform;
+    sink.shown.clear();
+    EXPECT_TRUE(program->fFolha().executarComando(QStringList{"&Cadastros", "&Cargos"}));
+    EXPECT_TRUE(sink.shown.contains(app::kMsgSemPermissaoDefinida)) << sink.shown.join("|").toStdString();
+    EXPECT_EQ(program->sessao().nomeform, before);
+}
+
+TEST_F(LoginFlow, WrongPasswordKeepsTheFormAndClosingItEndsTheProgram)
+{
+    auto program = start("maria", "segr3do!");
+    EXPECT_TRUE(sink.shown.contains("Usuário e/ou senha inválido")) << sink.shown.join("|").toStdString();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(program->sessao().NOME_U.isEmpty());
+}
+
+} // namespace

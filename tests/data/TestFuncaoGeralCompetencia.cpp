@@ -1,0 +1,154 @@
+#include "data/FuncaoGeral.h"
+
+#include <gtest/gtest.h>
+
+using namespace FuncaoGeral;
+
+TEST(Competences, PreviousAndFollowingAcrossYearEnds)
+{
+    const std::pair<const char*, const char*> previous[] = {
+        {"202401", "202312"}, {"202403", "202402"}, {"202412", "202411"}, {"202413", "202412"}, {"200001", "199912"},
+    };
+    for (const auto& [comp, expected] : previous)
+        EXPECT_EQ(CompAnterior(QString::fromLatin1(comp)), QString::fromLatin1(expected)) << comp;
+
+    struct Case
+    {
+        const char* comp;
+        int n;
+        const char* expected;
+    };
+    const Case following[] = {
+        {"202311", 3, "202402"}, {"202312", 1, "202401"}, {"202401", 12, "202501"}, {"202401", 25, "202602"},
+        {"202413", 1, "202501"}, // the thirteenth goes to January
+        {"202413", 2, "202502"}, {"202405", 0, "202405"}, {"202405", -3, "202405"},
+    };
+    for (const Case& c : following)
+        EXPECT_EQ(CompInc(QString::fromLatin1(c.comp), c.n), QString::fromLatin1(c.expected)) << c.comp << "+" << c.n;
+
+    for (const char* bad : {"2024AB", "20241", "2024011", "202400", "202414", ""}) {
+        EXPECT_THROW(CompAnterior(QString::fromLatin1(bad)), ConversionError) << bad;
+        EXPECT_THROW(CompInc(QString::fromLatin1(bad), 1), ConversionError) << bad;
+    }
+}
+
+TEST(Competences, MonthLengths)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"02/24", "29"}, {"02/23", "28"}, {"02/00", "29"}, {"04/24", "30"}, {"06/23", "30"}, {"09/23", "30"},
+        {"11/23", "30"}, {"01/23", "31"}, {"08/23", "31"}, {"12/23", "31"}, {"13/23", "30"}, {"xx/23", "30"},
+    };
+    for (const auto& [text, days] : cases)
+        EXPECT_EQ(UltimoDiaDoMes(QString::fromLatin1(text)), QString::fromLatin1(days)) << text;
+    EXPECT_THROW(UltimoDiaDoMes(QStringLiteral("02/AB")), ConversionError);
+
+    EXPECT_EQ(lastdayofmonth(2, 2024), 29);
+    EXPECT_EQ(lastdayofmonth(2, 1900), 28);
+    EXPECT_EQ(lastdayofmonth(12, 2023), 31);
+    EXPECT_THROW(lastdayofmonth(13, 2023), ConversionError);
+}
+
+TEST(Competences, MonthsByTheLabourLawFractionRule)
+{
+    struct Case
+    {
+        QDate start;
+        QDate end;
+        int months;
+    };
+    const Case cases[] = {
+        {{2024, 1, 20}, {2024, 3, 10}, 1},  // January 12 days, February whole, March to the 10th
+        {{2024, 3, 20}, {2024, 3, 25}, 1},  // the end day decides
+        {{2024, 3, 1}, {2024, 3, 14}, 0},
+        {{2024, 3, 1}, {2024, 3, 15}, 1},
+        {{2024, 1, 17}, {2024, 2, 10}, 1},  // January 15 days
+        {{2024, 1, 18}, {2024, 2, 10}, 0},  // January 14 days
+        {{2024, 1, 1}, {2024, 12, 31}, 12},
+        {{2023, 11, 10}, {2024, 2, 20}, 4}, // across the year end
+        {{2023, 1, 20}, {2024, 3, 10}, 12}, // longer than a year
+        {{2020, 1, 1}, {2024, 12, 31}, 12},
+        {{2024, 3, 25}, {2024, 3, 20}, 0},  // start after end
+        {{2024, 5, 1}, {2024, 3, 20}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MesesEntreDatasCLT(c.start, c.end), c.months)
+            << c.start.toString(Qt::ISODate).toStdString() << " .. " << c.end.toString(Qt::ISODate).toStdString();
+}
+
+TEST(Competences, SpanOfDaysInWords)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},
+        {1, "1 Dia "},
+        {29, "29 Dias "},
+        {30, "1 Mês "},
+        {365, "1 Ano "},
+        {395, "1 Ano  e 1 Mês "},
+        {400, "1 Ano 1 Mês  e 5 Dias "},
+        {366, "1 Ano  e 1 Dia "},
+        {760, "2 Anos  e 1 Mês "},
+        {61, "2 Meses  e 1 Dia "},
+    };
+    for (const auto& [days, text] : cases)
+        EXPECT_EQ(TempoPorDias(days), QString::fromUtf8(text)) << days;
+}
+
+TEST(Registrations, NextRegistrationWithCheckDigit)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0001234", "0001243"},
+        {"0000015", "0000025"},   // first six digits make 1: next is 000002 with 7 - 2 = 5
+        {"000001", "0000025"},
+        {"0000069", "0000077"},   // remainder 0 gives check digit 7
+        {"12", "0000132"},
+        {"9999996", "10000001"},  // one million, check digit of 100000
+    };
+    for (const auto& [last, next] : cases)
+        EXPECT_EQ(GMatricula(QString::fromLatin1(last)), QString::fromLatin1(next)) << last;
+    EXPECT_THROW(GMatricula(QStringLiteral("00A1234")), ConversionError);
+    EXPECT_THROW(GMatricula(QString()), ConversionError);
+}
+
+TEST(PayrollFigures, ThirteenthMonthsAnnualBonusLeaveAndMargin)
+{
+    EXPECT_EQ(QtdeMesesDecimo(6, 10, false), 6);
+    EXPECT_EQ(QtdeMesesDecimo(10, 10, true), 12); // months to December added
+    EXPECT_EQ(QtdeMesesDecimo(7, 10, true), 9);
+    EXPECT_EQ(QtdeMesesDecimo(12, 11, true), 12); // never more than twelve
+    EXPECT_EQ(QtdeMesesDecimo(0, 0, false), 0);
+
+    // Annual bonus: whole years up to the end of the competence.
+    EXPECT_EQ(AnosAnuenio(QDate(2020, 3, 15), QDate(), 2024, 3), 4);
+    EXPECT_EQ(AnosAnuenio(QDate(2020, 4, 15), QDate(), 2024, 3), 3);
+    EXPECT_EQ(AnosAnuenio(QDate(2021, 4, 1), QDate(), 2024, 3), 2);
+    EXPECT_EQ(AnosAnuenio(QDate(2022, 7, 1), QDate(), 2023, 6), 0);
+    EXPECT_EQ(AnosAnuenio(QDate(2022, 6, 30), QDate(), 2023, 6), 1);  // one year of 365 days
+    EXPECT_EQ(AnosAnuenio(QDate(2024, 2, 29), QDate(), 2025, 2), 1);
+    EXPECT_EQ(AnosAnuenio(QDate(2022, 1, 10), QDate(2023, 1, 9), 2024, 3), 1); // ended: to the end plus one day
+    EXPECT_EQ(AnosAnuenio(QDate(2010, 1, 10), QDate(2016, 1, 9), 2024, 3), 6);
+    EXPECT_EQ(AnosAnuenio(QDate(2010, 1, 10), QDate(2016, 1, 8), 2024, 3), 5);
+    EXPECT_EQ(AnosAnuenio(QDate(2010, 1, 10), QDate(2030, 1, 9), 2024, 3), 14); // end after the competence
+    EXPECT_EQ(AnosAnuenio(QDate(2025, 1, 1), QDate(), 2024, 3), 0);   // start after the competence
+
+    using A = Afastamento;
+    EXPECT_EQ(DiasLicencaAno({A{{2023, 12, 20}, {2024, 1, 10}, 1}}, 2023), 12);
+    EXPECT_EQ(DiasLicencaAno({A{{2023, 12, 20}, {2024, 1, 10}, 1}}, 2024), 10);
+    const std::vector<A> leaves = {
+        A{{2024, 2, 1}, {2024, 2, 10}, 1},
+        A{{2024, 2, 1}, {2024, 2, 10}, 1},  // the same leave read twice
+        A{{2024, 2, 5}, {2024, 2, 20}, 2},  // begins inside the last counted leave
+        A{{2024, 3, 1}, {2024, 3, 5}, 3},
+        A{{2024, 2, 25}, {2024, 3, 3}, 4},  // ends inside the last counted leave
+        A{{2024, 12, 30}, {2025, 1, 2}, 5},
+    };
+    EXPECT_EQ(DiasLicencaAno(leaves, 2024), 10 + 5 + 2);
+    EXPECT_EQ(DiasLicencaAno(leaves, 2025), 2);
+    EXPECT_EQ(DiasLicencaAno({}, 2024), 0);
+
+    using sys::Currency;
+    EXPECT_EQ(MargemConsig(Currency::fromUnits(3000), Currency::fromUnits(30), Currency::fromUnits(400)),
+              Currency::fromUnits(500));
+    EXPECT_EQ(MargemConsig(Currency::fromUnits(3000), Currency::fromUnits(30), Currency::fromUnits(1000)), Currency());
+    EXPECT_EQ(MargemConsig(Currency::fromRaw(12345678), Currency::fromRaw(350000), Currency()),
+              Currency::fromRaw(4320987)); // 1234,5678 x 35 % = 432,09873 -> 432,0987
+}
