@@ -1,11 +1,17 @@
 #include "app/ZevorOzoze.h"
 
 #include "access/AccessSettings.h"
+#include "access/AuditTriggers.h"
+#include "access/Backup.h"
+#include "access/forms/TFrmBackup.h"
+#include "access/forms/TFormUsuario.h"
+#include "app/TFrmCONFIG.h"
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "platform/system/Installation.h"
+#include "ui/ExceptionHook.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,6 +39,9 @@ ZevorOzoze::ZevorOzoze(Options options)
     m_dmSagresPi = std::make_unique<TDMSAGRESPI>();
     m_dmIntegra = std::make_unique<TDmIntegra>();
     m_dmSagres = std::make_unique<TdmSagres>();
+    m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
+    // Errors of the forms' controls go to the application's exception handler.
+    ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
     m_direitos = std::make_unique<DbRightsStore>(*m_dm);
     m_configuracao = std::make_unique<DbConfigSource>(*m_dm);
@@ -50,10 +59,66 @@ ZevorOzoze::ZevorOzoze(Options options)
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
     m_fFolha = std::make_unique<TfFolha>(m_sessao, std::move(services));
+    m_principal = m_fFolha.get();
+    registerForms();
     m_sessao.nomeform = kNomeformPrincipal;
 }
 
-ZevorOzoze::~ZevorOzoze() = default;
+ZevorOzoze::~ZevorOzoze()
+{
+    ui::setApplicationExceptionHandler({});
+    m_principal = nullptr;
+}
+
+void ZevorOzoze::registerForms()
+{
+    m_formularios.registrar(QStringLiteral("TFrmCONFIG"), [this](const FormRequest& req) -> QDialog* {
+        ConfigFormServices s;
+        TfFolha& principal = req.principal;
+        s.checarpermissoes = [&principal](const QString& codigo, const QString& direito) {
+            return principal.checarpermissoes(codigo, direito);
+        };
+        s.aplicarMenus = [&principal](const QString& uf) { principal.aplicarMenusEstado(uf); };
+        s.conectarSagresPB = [this](const QString& path) {
+            const auto settings = acesso::AccessSettings::load(sys::installationRoot());
+            m_dmSagres->connectSagresPB(settings.connectParams(path));
+        };
+        s.mensagens = m_options.mensagens;
+        s.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+        s.raizInstalacao = sys::installationRoot();
+        if (m_options.encerrar)
+            s.encerrarPrograma = m_options.encerrar;
+        return new TFrmCONFIG(*m_dm, req.sessao, std::move(s), &principal);
+    });
+    // The permissions and password-change forms open from the operators' form.
+    m_formularios.registrar(QStringLiteral("TFormUsuario"), [this](const FormRequest& r) -> QDialog* {
+        acesso::UsuariosFormContext ctx;
+        TfFolha* principal = &r.principal;
+        ctx.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        ctx.operador = r.sessao.NOME_U;
+        ctx.nomeform = &r.sessao.nomeform;
+        ctx.codigoform = &r.sessao.codigoform;
+        ctx.messages = m_options.mensagens;
+        ctx.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new acesso::TFormUsuario(*m_dm, std::move(ctx), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {
+        const QString root = sys::installationRoot();
+        acesso::BackupContext context;
+        context.installationRoot = root;
+        context.settings = acesso::AccessSettings::load(root);
+        context.messages = m_options.mensagens;
+        context.simDatabase = [this] { return m_dmSim->isConnected() ? m_dmSim->IBDSIM.databaseName() : QString(); };
+        context.disconnectSim = [this] { m_dmSim->disconnect(); };
+        context.connectSim = [this](const db::ConnectParams& p) { m_dmSim->connect(p); };
+        auto* form = new acesso::TFrmBackup(*m_dm, std::move(context), &r.principal);
+        TfFolha* principal = &r.principal;
+        form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
+        return form;
+    });
+}
 
 bool ZevorOzoze::login(TfFolha& principal)
 {
@@ -74,6 +139,8 @@ bool ZevorOzoze::login(TfFolha& principal)
         m_dm->connectMain(acesso::AccessSettings::load(root).connectParams(database));
     };
     steps.schemaUpkeep = acesso::SchemaUpgrade::loginStep(std::move(upgrade));
+    steps.activateAuditTriggers = [](TDm& dm) { acesso::activateAuditTriggers(dm); };
+    steps.mainCaption = [](TDm& dm) { return acesso::AtualizaFrmPrincipal(dm); };
     acesso::Login service(*m_dm, std::move(context), std::move(steps));
     acesso::TFormLogin form(service, m_options.mensagens, &principal);
     if (onLoginForm)

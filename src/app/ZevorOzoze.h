@@ -17,11 +17,26 @@
 #include "data/TDmRpt.h"
 #include "integration/TDmIntegra.h"
 #include "sim/TDmSIM.h"
+#include "ui/IPermissionGate.h"
 
 #include <functional>
 #include <memory>
 
 namespace app {
+
+// The register forms ask the main window's permission gate.
+class MainWindowGate final : public ui::IPermissionGate
+{
+public:
+    explicit MainWindowGate(TfFolha*& principal) : m_principal(principal) {}
+    bool checarpermissoes(const QString& codigotab, const QString& tipoacao) override
+    {
+        return m_principal && m_principal->checarpermissoes(codigotab, tipoacao);
+    }
+
+private:
+    TfFolha*& m_principal;
+};
 
 class ZevorOzoze
 {
@@ -50,6 +65,7 @@ public:
     TfFolha& fFolha() { return *m_fFolha; }
     Session& sessao() { return m_sessao; }
     FormRegistry& formularios() { return m_formularios; }
+    ui::IPermissionGate& gate() { return m_gate; }
 
     // The application's exception handler: the message of the error, and a
     // rollback retaining of the main transaction where the error asks for it.
@@ -78,6 +94,10 @@ private:
     std::unique_ptr<DbRightsStore> m_direitos;
     std::unique_ptr<DbConfigSource> m_configuracao;
     std::unique_ptr<TfFolha> m_fFolha;
+    TfFolha* m_principal = nullptr;
+    MainWindowGate m_gate{m_principal};
+
+    void registerForms();
 };
 
 } // namespace app

@@ -945,12 +945,14 @@ void Dataset::insertRecord(bool atEnd)
 void Dataset::discardInsert()
 {
     const int row = m_cur;
+    // Leave the insert state before telling the views: a view that moves the
+    // dataset in reaction must not cancel (and erase) the same record again.
+    m_state = DatasetState::Browse;
+    m_edit.clear();
     notify([&] { emit aboutToRemoveRow(row); });
     m_rows.erase(m_rows.begin() + row);
     m_calcValid.erase(m_calcValid.begin() + row);
     m_seq.erase(m_seq.begin() + row);
-    m_state = DatasetState::Browse;
-    m_edit.clear();
     m_cur = m_rows.empty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_rows.size()) - 1);
     m_bof = m_eof = m_rows.empty();
     notify([&] { emit rowRemoved(row); });

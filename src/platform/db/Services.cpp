@@ -55,7 +55,9 @@ void runService(IService* svc, const std::vector<unsigned char>& start, const Se
     fb::Status st;
     svc->start(st.get(), unsigned(start.size()), start.data());
     st.check();
-    const unsigned char items[] = {isc_info_svc_line};
+    // Asking for the service's input requests too: a restore of a cut backup
+    // stops to ask for the next volume, which we never have.
+    const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
     std::vector<unsigned char> buf(16384);
     for (bool running = true; running;) {
         svc->query(st.get(), 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
@@ -76,6 +78,14 @@ void runService(IService* svc, const std::vector<unsigned char>& start, const Se
                         onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len)));
                 }
                 p += len;
+            } else if (tag == isc_info_svc_stdin && p + 4 <= end) {
+                const unsigned wanted = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16)
+                                        | (unsigned(p[3]) << 24);
+                p += 4;
+                if (wanted > 0)
+                    throw Error(QStringLiteral("O serviço do banco de dados parou à espera de mais dados: "
+                                               "o arquivo de backup está incompleto ou danificado."),
+                                {}, 0, QString());
             } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
                 gotLine = true; // more to come
                 break;
@@ -163,6 +173,29 @@ void Services::restore(const QString& backupFile, const ConnectParams& database,
             b->insertTag(st.get(), isc_spb_verbose);
     });
     runOnManager(where, database, start, onLine);
+
+    // The service can end without an error although the restore stopped (a
+    // cut backup file): the database is then left shut down. Only a database
+    // that opens on line counts as restored.
+    const QString failed = QStringLiteral("A restauração do banco de dados %1 não foi concluída: "
+                                          "o arquivo de backup está incompleto ou danificado.")
+                               .arg(database.database);
+    try {
+        Attachment restored = Attachment::attach(database);
+        std::int64_t shutdownMode = 0;
+        {
+            Transaction tx(restored);
+            shutdownMode = scalar(tx, QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")).toInt();
+            tx.commit();
+        }
+        restored.detach();
+        if (shutdownMode != 0)
+            throw Error(failed, {}, 0, QString());
+    } catch (const Error& e) {
+        if (e.serverText() == failed)
+            throw;
+        throw Error(failed + QStringLiteral("\n") + e.serverText(), e.iscCodes(), e.sqlCode(), e.sqlState());
+    }
 }
 
 } // namespace db

@@ -592,3 +592,26 @@ TEST(DatasetModel, ShowsVisibleFieldsAndFollowsTheCurrentRow)
 }
 
 } // namespace
+
+namespace {
+
+// A view that moves the dataset while a new record is being discarded must not
+// make the dataset discard (and erase) it a second time.
+TEST(ClientDataset, CancelOfANewRecordSurvivesAViewMovingTheDataset)
+{
+    ds::ClientDataset d;
+    d.addField("NOME", "Nome", ds::FieldKind::Text, 20);
+    d.createDataset();
+    for (const char* n : {"A", "B"}) {
+        d.append();
+        d.fieldByName("NOME").setAsString(n);
+        d.post();
+    }
+    QObject::connect(&d, &ds::Dataset::aboutToRemoveRow, &d, [&d](int) { d.first(); });
+    d.append();
+    d.cancel();
+    EXPECT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(d.state(), ds::DatasetState::Browse);
+}
+
+} // namespace

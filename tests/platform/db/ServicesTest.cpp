@@ -65,4 +65,28 @@ TEST(DbServices, BackupAndRestoreKeepTheData)
     EXPECT_FALSE(e.serverText().isEmpty());
 }
 
+// A cut backup makes the restore ask for its next volume: that is a failure,
+// never a restore reported as done.
+TEST(DbServices, RestoreOfACutBackupFails)
+{
+    FreshDatabase fdb({"create table T (ID integer not null primary key, NOME varchar(200))"});
+    {
+        db::Transaction tx(fdb.att);
+        tx.execute("execute block as declare i integer = 0; begin while (i < 2000) do begin "
+                   "insert into T values (:i, lpad('x', 200, 'y')); i = i + 1; end end");
+        tx.commit();
+    }
+    const QString fbk = fdb.path() + ".fbk";
+    db::Services::backup(dbtest::paramsFor(fdb.path()), fbk);
+    QFile f(fbk);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+    fdb.att.detach();
+    const QString target = fdb.path() + ".restored.fdb";
+    db::RestoreOptions quiet;
+    quiet.verbose = false;
+    EXPECT_THROW(db::Services::restore(fbk, dbtest::paramsFor(target), quiet), db::Error);
+}
+
 } // namespace

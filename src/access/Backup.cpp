@@ -1,0 +1,675 @@
+#include "access/Backup.h"
+
+#include "data/ExceptionLog.h"
+#include "data/FuncaoGeral.h"
+#include "data/FuncaoGeralArquivos.h"
+#include "data/TDm.h"
+#include "platform/db/Services.h"
+#include "platform/system/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace acesso {
+
+namespace backup_impl {
+
+using MI = MessageSink::Icon;
+
+// The text of an exception for the progress lines.
+QString errorText(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&e))
+        return dbError->serverText();
+    if (const auto* pack = dynamic_cast<const FuncaoGeral::PackError*>(&e))
+        return pack->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The file name of a database name, without server or folder.
+QString databaseFileName(const QString& database)
+{
+    const QString path = db::Services::split(database).path;
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+// Whether the database file can be seen from here: a local file that exists.
+// A database on a server cannot be checked from here and is taken as present.
+bool databasePresent(const QString& database)
+{
+    const db::Services::Location where = db::Services::split(database);
+    return !where.server.isEmpty() || QFileInfo::exists(where.path);
+}
+
+// Passes the service's lines on and notes the ones that report an error: the
+// service does not always end with an error status when its work failed (a
+// restore from a truncated backup ends with "ERROR: Backup incomplete").
+class ServiceLines
+{
+public:
+    explicit ServiceLines(const std::function<void(const QString&)>& onLine) : m_onLine(onLine) {}
+    std::function<void(const QString&)> callback()
+    {
+        return [this](const QString& l) {
+            const QString t = l.trimmed();
+            if (t.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)
+                || t.contains(QLatin1String("gbak: ERROR"), Qt::CaseInsensitive))
+                m_errors << t;
+            if (m_onLine)
+                m_onLine(l);
+        };
+    }
+    // Raises the first error line, if any.
+    void check() const
+    {
+        if (!m_errors.isEmpty())
+            throw std::runtime_error(m_errors.join(QStringLiteral(" ")).toStdString());
+    }
+
+private:
+    const std::function<void(const QString&)>& m_onLine;
+    QStringList m_errors;
+};
+
+// A restored database must open: a restore that stopped half way leaves it shut down.
+void checkOpens(const db::ConnectParams& params)
+{
+    db::Attachment att = db::Attachment::attach(params);
+    std::int64_t mode = 0;
+    {
+        db::Transaction tx(att);
+        mode = db::scalar(tx, QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")).toInt();
+        tx.commit();
+    }
+    att.detach();
+    if (mode != 0)
+        throw std::runtime_error("A restauração não foi concluída: o banco de dados restaurado está fechado.");
+}
+
+// One database replaced by a restore. A local file is restored beside the
+// live one and swapped in only when every database of the pack restored and
+// opens, so a failed restore never touches the live files; the replaced file
+// is kept until the whole restore succeeded. A database on a server, out of
+// reach of the file system here, is saved by the server's backup service
+// first, restored over, and restored from that copy when anything failed.
+class Replacement
+{
+public:
+    Replacement(QString database, const AccessSettings& settings, QString workFolder)
+        : m_database(std::move(database)), m_settings(settings), m_work(std::move(workFolder))
+    {
+        const db::Services::Location where = db::Services::split(m_database);
+        m_local = where.server.isEmpty();
+        m_path = where.path;
+    }
+
+    // Restores the backup file; throws when the restore failed.
+    void restore(const QString& backupFile, const std::function<void(const QString&)>& onLine)
+    {
+        QString target = m_database;
+        if (m_local) {
+            target = m_path + QStringLiteral(".restaurando");
+            QFile::remove(target);
+            m_staged = target;
+        } else {
+            m_kept = m_work + QStringLiteral("anterior_") + databaseFileName(m_database) + QStringLiteral(".fbk");
+            ServiceLines saved(onLine);
+            db::Services::backup(m_settings.connectParams(m_database), m_kept, db::BackupOptions{}, saved.callback());
+            saved.check();
+        }
+        ServiceLines lines(onLine);
+        db::Services::restore(backupFile, m_settings.connectParams(target), db::RestoreOptions{}, lines.callback());
+        lines.check();
+        checkOpens(m_settings.connectParams(target));
+    }
+
+    // Puts the restored file in place of the live one (local files); false when it could not.
+    bool swapIn()
+    {
+        if (!m_local)
+            return true;
+        if (QFileInfo::exists(m_path)) {
+            m_kept = m_path + QStringLiteral(".anterior");
+            QFile::remove(m_kept);
+            if (!QFile::rename(m_path, m_kept)) {
+                m_kept.clear();
+                return false;
+            }
+        }
+        if (!QFile::rename(m_staged, m_path))
+            return false;
+        m_staged.clear();
+        m_swapped = true;
+        return true;
+    }
+
+    // Something failed: the live database as it was. False when that failed
+    // too (the kept copy stays where keptPath() says).
+    bool putBack(const std::function<void(const QString&)>& onLine)
+    {
+        if (!m_staged.isEmpty())
+            QFile::remove(m_staged);
+        m_staged.clear();
+        if (m_kept.isEmpty())
+            return true;
+        try {
+            if (m_local) {
+                if (m_swapped && QFileInfo::exists(m_path) && !QFile::remove(m_path))
+                    return false;
+                if (!QFileInfo::exists(m_path) && !QFile::rename(m_kept, m_path))
+                    return false;
+            } else {
+                ServiceLines lines(onLine);
+                db::Services::restore(m_kept, m_settings.connectParams(m_database), db::RestoreOptions{},
+                                      lines.callback());
+                lines.check();
+                checkOpens(m_settings.connectParams(m_database));
+                QFile::remove(m_kept);
+            }
+        } catch (const std::exception&) {
+            data::ExceptionLog::global().record(std::current_exception());
+            return false;
+        }
+        m_kept.clear();
+        return true;
+    }
+
+    // Every database restored: the kept copy is no longer needed.
+    void release()
+    {
+        if (!m_kept.isEmpty())
+            QFile::remove(m_kept);
+        m_kept.clear();
+    }
+
+    const QString& keptPath() const { return m_kept; }
+    const QString& database() const { return m_database; }
+
+private:
+    QString m_database;
+    AccessSettings m_settings;
+    QString m_work;
+    QString m_path;
+    QString m_staged;   // the restored file beside the live one, not yet swapped in
+    QString m_kept;     // the replaced database (local file or the server's backup of it)
+    bool m_local = true;
+    bool m_swapped = false;
+};
+
+// Removes a file when the scope ends, whatever happened.
+struct RemoveOnExit
+{
+    QString path;
+    ~RemoveOnExit() { QFile::remove(path); }
+};
+
+} // namespace backup_impl
+
+using backup_impl::MI;
+
+Backup::Backup(TDm& dm, BackupContext context) : m_dm(dm), m_ctx(std::move(context))
+{
+    if (!m_ctx.installationRoot.isEmpty() && !m_ctx.installationRoot.endsWith(u'/'))
+        m_ctx.installationRoot += u'/';
+}
+
+QString Backup::workFolder() const
+{
+    return m_ctx.installationRoot + QStringLiteral("temp/");
+}
+
+bool Backup::namedByIpAddress(const QString& database)
+{
+    static const QRegularExpression ip(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}[:/]"));
+    return ip.match(database.trimmed()).hasMatch();
+}
+
+QString Backup::defaultPackPath(TipoBackup tipo) const
+{
+    const QString suffix = tipo == TipoBackup::Principal ? QStringLiteral("P.BKP") : QStringLiteral("R.BKP");
+    QString name = backup_impl::databaseFileName(m_dm.DOZAridad.databaseName()).toUpper();
+    if (name.contains(QLatin1String(".FDB")))
+        name.replace(QLatin1String(".FDB"), suffix);
+    else
+        name += suffix; // a database named without the usual extension still gets a pack of its kind
+    return m_ctx.installationRoot + QStringLiteral("BKP/") + name;
+}
+
+QString Backup::switchPackType(const QString& path, TipoBackup tipo)
+{
+    QString p = path;
+    if (tipo == TipoBackup::Principal)
+        p.replace(QLatin1String("R.BKP"), QLatin1String("P.BKP"));
+    else
+        p.replace(QLatin1String("P.BKP"), QLatin1String("R.BKP"));
+    return p;
+}
+
+void Backup::line(const QString& text) const
+{
+    if (m_ctx.onLine)
+        m_ctx.onLine(text);
+}
+
+void Backup::show(const QString& text, MessageSink::Icon icon) const
+{
+    if (m_ctx.messages)
+        m_ctx.messages->show(icon == MI::None ? data::kAppTitle : data::kAttentionTitle, text, icon);
+}
+
+Backup::Config Backup::readConfig()
+{
+    Config c;
+    db::Transaction& tx = m_dm.VADIravid;
+    {
+        db::Query q(tx, QStringLiteral("select INST_PRINCIPAL, VERSAO_BANCO from PARAMS_SYSTEM"));
+        q.execute();
+        if (q.next()) {
+            c.principal = q.value(0).toString().trimmed() != QLatin1String("N");
+            if (!q.value(1).isNull())
+                c.versao = int(q.value(1).toInt());
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("select INSCRICAO from ENTIDADE where ENT_PADRAO = 'S' order by CODIGO"));
+        q.execute();
+        if (q.next()) {
+            c.entidade = true;
+            c.cnpj = q.value(0).toString().trimmed();
+        }
+    }
+    return c;
+}
+
+void Backup::setVersao(std::optional<int> versao)
+{
+    db::Query q(m_dm.VADIravid, QStringLiteral("update PARAMS_SYSTEM set VERSAO_BANCO = :VERSAO"));
+    if (versao)
+        q.bind(QStringLiteral("VERSAO"), *versao);
+    else
+        q.bindNull(QStringLiteral("VERSAO"));
+    q.executeUpdate();
+    m_dm.commitRetaining();
+}
+
+void Backup::setInstPrincipal(bool principal)
+{
+    db::Query q(m_dm.VADIravid, QStringLiteral("update PARAMS_SYSTEM set INST_PRINCIPAL = :INST"));
+    q.bind(QStringLiteral("INST"), principal ? QStringLiteral("S") : QStringLiteral("N"));
+    q.executeUpdate();
+    m_dm.commitRetaining();
+}
+
+bool Backup::saveDatabase(const QString& database, const QString& file)
+{
+    try {
+        backup_impl::ServiceLines lines(m_ctx.onLine);
+        db::Services::backup(m_ctx.settings.connectParams(database), workFolder() + file, db::BackupOptions{},
+                             lines.callback());
+        lines.check();
+        // The file is written where the server runs; here it must be found to go into the pack.
+        if (QFileInfo(workFolder() + file).size() <= 0)
+            throw std::runtime_error(
+                QStringLiteral("O arquivo %1 não foi gerado na pasta %2.").arg(file, workFolder()).toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        data::ExceptionLog::global().record(std::current_exception());
+        line(backup_impl::errorText(e));
+        show(kMsgBackupErroServico, MI::Error);
+        return false;
+    }
+}
+
+BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
+{
+    BackupResult result;
+    const bool principal = tipo == TipoBackup::Principal;
+    const QString mainDb = m_dm.DOZAridad.databaseName();
+    const QString auditDb = m_dm.IBDAuditoria.databaseName();
+    const QString simDb = m_ctx.simDatabase ? m_ctx.simDatabase() : QString();
+
+    std::optional<int> versaoAnterior;
+    bool versaoElevada = false;
+    try {
+        // 1-2. The entity and the role.
+        const Config cfg = readConfig();
+        if (!cfg.entidade) {
+            show(kMsgBackupSemEntidade);
+            return result;
+        }
+        if (!cfg.principal && principal) {
+            show(kMsgBackupPrincipalEmReserva);
+            return result;
+        }
+        QString pack = packPathIn.trimmed();
+        if (pack.isEmpty()) {
+            show(kMsgRestauraSemCaminho);
+            return result;
+        }
+        if (!pack.toUpper().contains(QLatin1String(".BKP")))
+            pack += QStringLiteral(".bkp");
+
+        // 3. An empty work folder: the pack holds everything in it.
+        const QString work = workFolder();
+        if (!QDir().mkpath(work))
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
+        const QStringList left = FuncaoGeral::DeletaDir(work);
+        if (!left.isEmpty())
+            throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
+                                         .arg(work, left.join(QStringLiteral(", ")))
+                                         .toStdString());
+        // 4. The service writes the backup files where the server runs.
+        if (namedByIpAddress(mainDb))
+            show(kMsgBackupNoServidor, MI::Warning);
+
+        // 6. The sequence number, raised before anything is saved so that the
+        // saved main database holds it.
+        int numero = cfg.versao.value_or(0);
+        if (principal) {
+            numero = cfg.versao ? *cfg.versao + 1 : 1;
+            versaoAnterior = cfg.versao;
+            setVersao(numero);
+            versaoElevada = true;
+        }
+
+        // 5. The description of the pack.
+        sys::IniFile ini(work + kBkpIni);
+        ini.setValue(QStringLiteral("BANCO"), QStringLiteral("DODUDI"), mainDb);
+        ini.setValue(QStringLiteral("BANCO"), QStringLiteral("AUDITORIA"), auditDb);
+        if (!simDb.isEmpty())
+            ini.setValue(QStringLiteral("BANCO"), QStringLiteral("SIM"), simDb);
+        ini.setValue(QStringLiteral("CLIENTE"), QStringLiteral("CNPJ"), cfg.cnpj);
+        ini.setValue(QStringLiteral("BKP"), QStringLiteral("TIPO"),
+                     principal ? QStringLiteral("PRINCIPAL") : QStringLiteral("RESERVA"));
+        ini.setValue(QStringLiteral("VERSAO_BANCO"), QStringLiteral("NUMERO"), QString::number(numero));
+        ini.save();
+
+        // 7. The databases; the first failure ends the backup.
+        bool saved = saveDatabase(mainDb, kFbkPrincipal) && saveDatabase(auditDb, kFbkAuditoria);
+        if (saved && !simDb.isEmpty() && backup_impl::databasePresent(simDb))
+            saved = saveDatabase(simDb, kFbkSim);
+        if (!saved) {
+            if (versaoElevada)
+                setVersao(versaoAnterior);
+            return result;
+        }
+
+        // 8. The pack.
+        line(kLinhaComprimindo);
+        QStringList files;
+        const QStringList names = QDir(work).entryList(QDir::Files, QDir::Name);
+        for (const QString& n : names)
+            files << work + n;
+        FuncaoGeral::Comprimir(pack, files);
+        versaoElevada = false;
+
+        // 10. A principal pack makes this installation a reserve.
+        if (principal)
+            setInstPrincipal(false);
+
+        // 9. Done.
+        line(kMsgBackupSucesso);
+        show(kMsgBackupSucesso, MI::Information);
+        result.ok = true;
+        result.packPath = pack;
+        result.numero = numero;
+        return result;
+    } catch (const std::exception& e) {
+        data::ExceptionLog::global().record(std::current_exception());
+        const QString text = backup_impl::errorText(e);
+        line(text);
+        QString undo;
+        if (versaoElevada) {
+            try {
+                setVersao(versaoAnterior);
+            } catch (const std::exception& e2) {
+                data::ExceptionLog::global().record(std::current_exception());
+                undo = QStringLiteral("\rO sequencial do banco não pôde ser restabelecido: ") + backup_impl::errorText(e2);
+            }
+        }
+        show(QStringLiteral("Erro ao realizar o backup: ") + text + undo, MI::Error);
+        return result;
+    }
+}
+
+std::vector<OutraConexao> Backup::outrasConexoes()
+{
+    std::vector<OutraConexao> list;
+    // The engine's own helpers (garbage collector, cache writer) are no users.
+    db::Query q(m_dm.VADIravid,
+                QStringLiteral("select MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS from MON$ATTACHMENTS "
+                               "where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and coalesce(MON$SYSTEM_FLAG, 0) = 0"));
+    q.execute();
+    while (q.next())
+        list.push_back({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return list;
+}
+
+void Backup::disconnectMain()
+{
+    for (const TDm::DatasetDef& d : TDm::datasetDefs())
+        if (d.target == TDm::Target::Main && m_dm.hasDataset(QString::fromLatin1(d.name)))
+            m_dm.dataset(QString::fromLatin1(d.name)).close();
+    if (m_dm.VADIravid.isActive())
+        m_dm.VADIravid.rollback();
+    if (m_dm.DOZAridad.isConnected())
+        m_dm.DOZAridad.detach();
+}
+
+void Backup::disconnectAudit()
+{
+    for (const TDm::DatasetDef& d : TDm::datasetDefs())
+        if (d.target == TDm::Target::Audit && m_dm.hasDataset(QString::fromLatin1(d.name)))
+            m_dm.dataset(QString::fromLatin1(d.name)).close();
+    if (m_dm.IBTAuditoria.isActive())
+        m_dm.IBTAuditoria.rollback();
+    if (m_dm.IBDAuditoria.isConnected())
+        m_dm.IBDAuditoria.detach();
+}
+
+void Backup::reconnectMain()
+{
+    const QString mainDb = m_dm.DOZAridad.databaseName();
+    disconnectMain();
+    m_dm.connectMain(m_ctx.settings.connectParams(mainDb));
+}
+
+RestoreResult Backup::restore(const QString& packPathIn)
+{
+    RestoreResult result;
+    const QString mainDb = m_dm.DOZAridad.databaseName();
+    const QString auditDb = m_dm.IBDAuditoria.databaseName();
+    const QString simDb = m_ctx.simDatabase ? m_ctx.simDatabase() : QString();
+    const QString work = workFolder();
+
+    try {
+        // 1-3. Nobody else on the main database, an entity in use.
+        reconnectMain();
+        const Config cfg = readConfig();
+        if (!outrasConexoes().empty()) {
+            show(kMsgRestauraEmUso);
+            return result;
+        }
+        if (!cfg.entidade) {
+            show(kMsgRestauraSemEntidade);
+            return result;
+        }
+        // 4. The pack.
+        const QString pack = packPathIn.trimmed();
+        if (pack.isEmpty()) {
+            show(kMsgRestauraSemCaminho);
+            return result;
+        }
+        if (!QFileInfo(pack).isFile()) {
+            show(kMsgRestauraArquivoInexistente);
+            return result;
+        }
+
+        // 5. Unpacked into an empty work folder, so that only the pack's own
+        // files can be restored.
+        line(kLinhaDescomprimindo);
+        if (!QDir().mkpath(work))
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
+        const QStringList left = FuncaoGeral::DeletaDir(work);
+        if (!left.isEmpty())
+            throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
+                                         .arg(work, left.join(QStringLiteral(", ")))
+                                         .toStdString());
+        const QStringList unpacked = FuncaoGeral::Descomprimir(pack, work);
+        QString tipo;
+        int numero = 0;
+        {
+            // 9. bkp.ini goes whatever the checks decide.
+            backup_impl::RemoveOnExit removeIni{work + kBkpIni};
+            sys::IniFile ini(work + kBkpIni);
+            bool numeroOk = false;
+            if (unpacked.contains(kBkpIni) && ini.load()) {
+                tipo = ini.value(QStringLiteral("BKP"), QStringLiteral("TIPO"), QString()).trimmed().toUpper();
+                numero = ini.value(QStringLiteral("VERSAO_BANCO"), QStringLiteral("NUMERO"), QString())
+                             .trimmed()
+                             .toInt(&numeroOk);
+            }
+            if (!numeroOk || !unpacked.contains(kFbkPrincipal) || !unpacked.contains(kFbkAuditoria)) {
+                show(QStringLiteral("O arquivo informado não é um backup válido."), MI::Warning);
+                return result;
+            }
+            // 6-8. Only onto a reserve, of the same entity, not older.
+            if (cfg.principal) {
+                show(kMsgRestauraEmPrincipal);
+                return result;
+            }
+            if (ini.value(QStringLiteral("CLIENTE"), QStringLiteral("CNPJ"), QString()).trimmed() != cfg.cnpj) {
+                show(kMsgRestauraOutraEntidade);
+                return result;
+            }
+            const int atual = cfg.versao.value_or(0);
+            const bool reserva = tipo == QLatin1String("RESERVA");
+            if (reserva ? numero < atual : numero <= atual) {
+                show(kMsgRestauraVersao);
+                return result;
+            }
+        }
+        result.tipo = tipo;
+        result.numero = numero;
+
+        // The databases to replace, confirmed by the operator.
+        struct Part
+        {
+            QString database;
+            QString file;
+        };
+        std::vector<Part> parts{{mainDb, kFbkPrincipal}, {auditDb, kFbkAuditoria}};
+        if (!simDb.isEmpty() && unpacked.contains(kFbkSim) && backup_impl::databasePresent(simDb))
+            parts.push_back({simDb, kFbkSim});
+        else if (unpacked.contains(kFbkSim))
+            line(QStringLiteral("O banco de dados SIM do backup não será restaurado: esta instalação não tem banco SIM."));
+        QString question = QStringLiteral("A restauração substituirá os bancos de dados abaixo pelos do backup:");
+        for (const Part& p : parts)
+            question += QStringLiteral("\r") + p.database;
+        question += QStringLiteral("\rDeseja continuar?");
+        if (!m_ctx.confirm || !m_ctx.confirm(question))
+            return result;
+
+        // 10-11. Every database replaced, each kept until all are restored.
+        disconnectMain();
+        disconnectAudit();
+        const bool simParte = parts.size() > 2;
+        if (simParte && m_ctx.disconnectSim)
+            m_ctx.disconnectSim();
+
+        std::vector<backup_impl::Replacement> replaced;
+        QString failure;
+        for (const Part& p : parts) {
+            replaced.emplace_back(p.database, m_ctx.settings, work);
+            try {
+                replaced.back().restore(work + p.file, m_ctx.onLine);
+            } catch (const std::exception& e) {
+                data::ExceptionLog::global().record(std::current_exception());
+                line(backup_impl::errorText(e));
+                failure = p.database;
+                break;
+            }
+        }
+        if (failure.isEmpty())
+            for (backup_impl::Replacement& r : replaced)
+                if (!r.swapIn()) {
+                    line(QStringLiteral("Não foi possível substituir o arquivo do banco de dados ") + r.database());
+                    failure = r.database();
+                    break;
+                }
+
+        QStringList notPutBack;
+        if (failure.isEmpty()) {
+            for (backup_impl::Replacement& r : replaced)
+                r.release();
+            for (const Part& p : parts)
+                QFile::remove(work + p.file);
+        } else {
+            for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
+                if (!it->putBack(m_ctx.onLine))
+                    notPutBack << it->database() + QStringLiteral(" (cópia mantida em ") + it->keptPath()
+                                      + QStringLiteral(")");
+        }
+
+        // Connections again, whatever happened.
+        m_dm.connectMain(m_ctx.settings.connectParams(mainDb));
+        m_dm.connectAudit(m_ctx.settings.connectParams(auditDb));
+        if (simParte && m_ctx.connectSim)
+            m_ctx.connectSim(m_ctx.settings.connectParams(simDb));
+
+        if (!failure.isEmpty()) {
+            QString text = kMsgRestauraErroServico + QStringLiteral("\rFalhou a restauração de: ") + failure;
+            if (notPutBack.isEmpty())
+                text += QStringLiteral("\rNenhum banco de dados foi alterado.");
+            else
+                text += QStringLiteral("\rNão foi possível recolocar: ") + notPutBack.join(QStringLiteral("; "));
+            show(text, MI::Error);
+            return result;
+        }
+        result.restored = true;
+
+        // 12. The pack's number and role.
+        setVersao(numero);
+        setInstPrincipal(tipo != QLatin1String("RESERVA"));
+        line(kMsgRestauraSucesso);
+        show(kMsgRestauraSucesso, MI::Information);
+        result.ok = true;
+        return result;
+    } catch (const std::exception& e) {
+        data::ExceptionLog::global().record(std::current_exception());
+        const QString text = backup_impl::errorText(e);
+        line(text);
+        show(QStringLiteral("Erro ao realizar a restauração: ") + text, MI::Error);
+        return result;
+    }
+}
+
+QString AtualizaFrmPrincipal(TDm& dm)
+{
+    if (!dm.isMainConnected())
+        return QString();
+    dm.openConfig();
+    const bool entidade = dm.openEntity();
+    const ds::Dataset& config = dm.tblCOnfig();
+    QString title = QStringLiteral("Dodid - Folha de Pagamento - Entidade :");
+    if (entidade)
+        title += dm.tblEntidade().fieldByName(QStringLiteral("RAZAO_SOCIAL")).value().toString();
+    const bool principal =
+        !config.isEmpty() && config.fieldByName(QStringLiteral("INST_PRINCIPAL")).value().toString().trimmed()
+                                 == QLatin1String("S");
+    title += principal ? QStringLiteral(" Instalação : PRINCIPAL - Sequencial Banco :")
+                       : QStringLiteral(" Instalação : RESERVA  - Sequencial Banco :");
+    const std::int64_t versao =
+        config.isEmpty() ? 0 : config.fieldByName(QStringLiteral("VERSAO_BANCO")).value().toInt();
+    title += FuncaoGeral::StrZero(versao, 4);
+    return title;
+}
+
+} // namespace acesso

@@ -1,0 +1,169 @@
+#pragma once
+// Backup and restore of the installation's databases.
+//
+// The backup writes the service backups of the main, audit and (where it
+// exists) SIM databases, with the description file bkp.ini, into one pack
+// (the program's packed-file format, ".bkp"). The restore reads such a pack
+// and restores the three databases over the current ones.
+//
+// Both move the role of the installation (PARAMS_SYSTEM.INST_PRINCIPAL, 'S'
+// principal, 'N' reserve) and its backup sequence (VERSAO_BANCO):
+//  - a principal backup raises the sequence before the databases are saved,
+//    so the saved main database holds it; when any part of the backup fails
+//    the sequence is put back. Once the pack is written the installation
+//    becomes a reserve;
+//  - a reserve backup moves neither;
+//  - a restore is accepted only on a reserve installation, for the same
+//    entity (CNPJ), from a pack that is not older (a reserve pack of the same
+//    number, a principal pack of a greater one), and only when nobody else is
+//    connected to the main database. The operator confirms the databases to
+//    be replaced; each replaced database is kept until every part of the
+//    restore succeeded, and put back when any part failed.
+//
+// Messages go to the message sink, progress lines to the line callback.
+
+#include "access/AccessSettings.h"
+#include "data/MessageSink.h"
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TDm;
+
+namespace acesso {
+
+inline const QString kMsgBackupSemEntidade = QStringLiteral(
+    "Não será possível realizar o backup, pois não há \rentidade principal informanda no cadatro de entidades !");
+inline const QString kMsgBackupPrincipalEmReserva =
+    QStringLiteral("Não é permitido fazer um backup principal sobre uma instalação reserva !");
+inline const QString kMsgBackupNoServidor = QStringLiteral("O backup deve ser executado no servidor.");
+inline const QString kMsgBackupErroServico = QStringLiteral(
+    "Erro ao tentar executar o backup, verifique se o máquina utilizada é o servidor da folha.");
+inline const QString kLinhaComprimindo = QStringLiteral("Comprimindo arquivos...");
+inline const QString kMsgBackupSucesso = QStringLiteral("Backup realizado com sucesso...!");
+
+inline const QString kMsgRestauraEmUso = QStringLiteral(
+    "Não será possível realizar a restauração, pois o banco está em uso em outros locais !");
+inline const QString kMsgRestauraSemEntidade = QStringLiteral(
+    "Não será possível realizar a restauração, pois não há \rentidade principal informanda no cadatro de entidades !");
+inline const QString kMsgRestauraSemCaminho = QStringLiteral("Informe o caminho do arquivo de backup !");
+inline const QString kMsgRestauraArquivoInexistente = QStringLiteral("O arquivo informado não existe !");
+inline const QString kLinhaDescomprimindo = QStringLiteral("Descomprimindo arquivos...");
+inline const QString kMsgRestauraEmPrincipal =
+    QStringLiteral("Não é permitido restaurar um backup em cima de uma instalação principal.");
+inline const QString kMsgRestauraOutraEntidade = QStringLiteral(
+    "O backup que está tentando restaurar não corresponde ao banco de dados atual. \rA restauração não poderá ser "
+    "realizada");
+inline const QString kMsgRestauraVersao = QStringLiteral(
+    "O Banco de dados que está tentando restaurar está numa versão igual ou anterior ao banco atual, não será "
+    "possível continuar.");
+inline const QString kMsgRestauraErroServico = QStringLiteral(
+    "Erro ao tentar restaurar o backup, verifique se a máquina utilizada é o servidor da folha.");
+inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
+
+// The file names inside a pack.
+inline const QString kBkpIni = QStringLiteral("bkp.ini");
+inline const QString kFbkPrincipal = QStringLiteral("dodudi.fbk");
+inline const QString kFbkAuditoria = QStringLiteral("auditoria.fbk");
+inline const QString kFbkSim = QStringLiteral("sim.fbk");
+
+// A connection to the main database other than this one (MON$ATTACHMENTS).
+struct OutraConexao
+{
+    QString computador;   // MON$REMOTE_ADDRESS
+    QString processo;     // MON$REMOTE_PROCESS
+};
+
+// What the backup and the restore need from around them.
+struct BackupContext
+{
+    // The installation root: the work folder is its temp/, the packs' default folder its BKP/.
+    QString installationRoot;
+    // Administrator login for the services and the connections.
+    AccessSettings settings;
+    MessageSink* messages = nullptr;                      // required
+    // Each output line (the service's verbose lines and the program's own).
+    std::function<void(const QString&)> onLine;
+    // Asks the operator a yes/no question; empty: the answer is no.
+    std::function<bool(const QString&)> confirm;
+    // The SIM history database: its name as connected ("" when none), and how
+    // to close and open its connection around the restore.
+    std::function<QString()> simDatabase;
+    std::function<void()> disconnectSim;
+    std::function<void(const db::ConnectParams&)> connectSim;
+};
+
+enum class TipoBackup { Principal, Reserva };
+
+struct BackupResult
+{
+    bool ok = false;
+    QString packPath;     // the pack written
+    int numero = 0;       // its sequence number
+};
+
+struct RestoreResult
+{
+    bool ok = false;
+    bool restored = false;   // the databases were replaced (all of them)
+    int numero = 0;          // the pack's sequence number
+    QString tipo;            // the pack's type
+};
+
+class Backup
+{
+public:
+    Backup(TDm& dm, BackupContext context);
+
+    // The default pack: <root>/BKP/ and the main database's file name in capitals
+    // with ".FDB" replaced by "P.BKP" (principal) or "R.BKP" (reserve).
+    QString defaultPackPath(TipoBackup tipo) const;
+    // The path with every "R.BKP" turned into "P.BKP" (principal) or the reverse.
+    static QString switchPackType(const QString& path, TipoBackup tipo);
+
+    BackupResult backup(const QString& packPath, TipoBackup tipo);
+    RestoreResult restore(const QString& packPath);
+
+    // The other connections to the main database.
+    std::vector<OutraConexao> outrasConexoes();
+    // Disconnects and reconnects the main database ("Atualizar").
+    void reconnectMain();
+
+    QString workFolder() const;
+
+    // Whether a database name points at a server given by its IP address.
+    static bool namedByIpAddress(const QString& database);
+
+private:
+    struct Config
+    {
+        bool principal = true;             // INST_PRINCIPAL <> 'N'
+        std::optional<int> versao;         // VERSAO_BANCO
+        bool entidade = false;             // an entity in use exists
+        QString cnpj;                      // its INSCRICAO
+    };
+    Config readConfig();
+    void setVersao(std::optional<int> versao);
+    void setInstPrincipal(bool principal);
+    void line(const QString& text) const;
+    void show(const QString& text, MessageSink::Icon icon = MessageSink::Icon::None) const;
+    bool saveDatabase(const QString& database, const QString& file);
+    void disconnectMain();
+    void disconnectAudit();
+
+    TDm& m_dm;
+    BackupContext m_ctx;
+};
+
+// The main window's title after a login or a backup or restore
+// (LoginSteps::mainCaption): the entity, the installation's role and the
+// backup sequence with four digits. Reloads the configuration row and the
+// entity in use.
+QString AtualizaFrmPrincipal(TDm& dm);
+
+} // namespace acesso

@@ -1,0 +1,70 @@
+#include "ui/DBDateEdit.h"
+
+#include "platform/dataset/Field.h"
+#include "ui/ExceptionHook.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QStyle>
+
+namespace ui {
+
+DBDateEdit::DBDateEdit(QWidget* parent)
+    : DBEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    setMaxLength(10);
+    m_calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendarAction->setToolTip(QStringLiteral("Calendário"));
+    connect(m_calendarAction, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    const auto baseRead = link().onRead;
+    link().onRead = [this, baseRead](const ds::Field* f) {
+        baseRead(f);
+        setMaxLength(10);
+    };
+    const auto baseEditable = link().onEditable;
+    link().onEditable = [this, baseEditable](bool editable) {
+        baseEditable(editable);
+        m_calendarAction->setEnabled(editable);
+    };
+    m_calendarAction->setEnabled(link().canModify());
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
+    setMinimumWidth(width);
+    setMaximumWidth(width + 20);
+}
+
+DBDateEdit::DBDateEdit(DataSource* source, const QString& fieldName, QWidget* parent)
+    : DBDateEdit(parent)
+{
+    link().setFieldName(fieldName);
+    link().setDataSource(source);
+}
+
+void DBDateEdit::showCalendar()
+{
+    if (!link().canModify())
+        return;
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const ds::Field* f = field();
+    const QDate current = f && !f->isNull() ? f->asDate() : QDate();
+    calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& date) {
+        calendar->close();
+        pickDate(date);
+    });
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+}
+
+void DBDateEdit::pickDate(const QDate& date)
+{
+    if (!link().canModify())
+        return;
+    setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    link().setModified(true);
+    commitText();
+}
+
+} // namespace ui

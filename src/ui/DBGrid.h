@@ -1,0 +1,42 @@
+#pragma once
+// A grid over the rows of a data source's dataset: columns are the visible
+// fields, the selected row is the dataset's current row both ways (choosing
+// a row scrolls the dataset; a scroll of the dataset selects its row). A
+// scroll the dataset refuses (a pending edit that cannot be posted) goes to
+// the application's handler and the selection returns to the current row.
+
+#include "platform/dataset/DatasetModel.h"
+#include "ui/DataSource.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace ui {
+
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    explicit DBGrid(DataSource* source, QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return m_source; }
+    ds::DatasetModel* datasetModel() const { return m_model; }
+
+private:
+    void bindDataset(ds::Dataset* dataset);
+    void selectCurrent();
+    void onCurrentIndexChanged(const QModelIndex& current);
+    void sizeColumns();
+
+    QPointer<DataSource> m_source;
+    QPointer<ds::DatasetModel> m_model;
+    bool m_syncing = false;
+    int m_modelChanging = 0;
+    QMetaObject::Connection m_sourceConnection;
+    QList<QMetaObject::Connection> m_datasetConnections;
+};
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+// Message boxes of the forms: the message window of the data routines
+// (data::MessageSink) and the Yes/No question, both as Qt message boxes.
+// Forms take them as interfaces so that tests answer them.
+
+#include "data/MessageSink.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+
+// A Yes/No question to the operator.
+class IQuestion
+{
+public:
+    virtual ~IQuestion() = default;
+    // True only when the operator answered Yes.
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
+};
+
+class MessageBoxSink final : public data::MessageSink
+{
+public:
+    explicit MessageBoxSink(QWidget* parent = nullptr) : m_parent(parent) {}
+    using data::MessageSink::show;
+    void show(const QString& title, const QString& text, Icon icon) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+class MessageBoxQuestion final : public IQuestion
+{
+public:
+    explicit MessageBoxQuestion(QWidget* parent = nullptr) : m_parent(parent) {}
+    // The question icon with Yes and No; No is the default button, so that
+    // a stray Enter never confirms a deletion.
+    bool askYesNo(const QString& title, const QString& text) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+// The program's texts use "\r" as a line break; message boxes want "\n".
+QString messageLines(QString text);
+
+} // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+// The progress window of report filters that prepare rows one by one. Its
+// owner (the filter form) is disabled while it shows and enabled again when it
+// closes, also when the run stops early; closing only hides it, and it goes
+// away with its owner.
+
+#include "ui/ProgressWindow.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace ui {
+
+class TFrmProgressoRpt : public ProgressWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmProgressoRpt(QWidget* owner);
+
+    QLabel* LProg = nullptr;
+    QProgressBar* Pb = nullptr;
+
+    void setMax(int max);
+    // "Registro n de <max>", lets pending window messages through, then the bar at n.
+    void setProgress(int n);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+} // namespace ui

@@ -1,0 +1,464 @@
+#include "ui/TfrmBase.h"
+
+#include "data/DbErrorMessages.h"
+#include "data/TDm.h"
+#include "platform/db/Db.h"
+#include "platform/dataset/DatasetError.h"
+#include "ui/DBEdit.h"
+#include "ui/DBRadioPanel.h"
+#include "ui/ValidarFormulario.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+namespace frmbase_impl {
+
+int tagOf(const QWidget* w)
+{
+    return w->property("tag").toInt();
+}
+
+QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    // Enter presses the button that has the focus; elsewhere the form takes
+    // Enter to move on (keyPressEvent), so no default button is ever pressed
+    // behind the operator's back.
+    b->setAutoDefault(true);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Localizar(F3)")) + 24);
+    return b;
+}
+
+} // namespace frmbase_impl
+} // namespace
+
+// ------------------------------------------------------------ context
+
+RegisterFormContext RegisterFormContext::fromDm(TDm& dm, IPermissionGate& gate, const QString& codigoform)
+{
+    RegisterFormContext c;
+    c.gate = &gate;
+    c.codigoform = codigoform;
+    c.messages = dm.messages();
+    c.mainTransaction = &dm.VADIravid;
+    return c;
+}
+
+bool isInputControl(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (qobject_cast<const QLineEdit*>(w)) {
+        const QWidget* p = w->parentWidget();
+        return !(qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p));
+    }
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w)
+        || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QGroupBox*>(w) || qobject_cast<const DBRadioPanel*>(w);
+}
+
+// ------------------------------------------------------------ form
+
+TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_context(std::move(context))
+{
+    if (!m_context.gate)
+        throw std::invalid_argument("TfrmBase: the permission gate is required");
+    // The form frees itself when it closes.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Formulário Base"));
+    setObjectName(QStringLiteral("frmBase"));
+    if (m_context.nomeform)
+        m_context.nomeform->clear();
+
+    const char* names[kDataSourceCount] = {"dsbase", "dsBase2", "DsBase3", "dsBase4", "dsBase5"};
+    for (int i = 0; i < kDataSourceCount; ++i) {
+        auto* s = new DataSource(this);
+        s->setObjectName(QString::fromLatin1(names[i]));
+        s->setTag(i);
+        m_sources[std::size_t(i)] = s;
+        connect(s, &DataSource::stateChanged, this, [this, s] { applyState(s); });
+    }
+    dsbase = m_sources[0];
+    dsBase2 = m_sources[1];
+    DsBase3 = m_sources[2];
+    dsBase4 = m_sources[3];
+    dsBase5 = m_sources[4];
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    m_dataArea = new QWidget(this);
+    m_dataArea->setObjectName(QStringLiteral("PnlBaseDados"));
+    layout->addWidget(m_dataArea, 1);
+
+    PnlBaseBotoes = new QFrame(this);
+    PnlBaseBotoes->setObjectName(QStringLiteral("PnlBaseBotoes"));
+    PnlBaseBotoes->setFrameShape(QFrame::StyledPanel);
+    auto* outer = new QHBoxLayout(PnlBaseBotoes);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel4 = new QFrame(PnlBaseBotoes);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    outer->addWidget(Panel4);
+    auto* row = new QHBoxLayout(Panel4);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(6);
+    using frmbase_impl::makeButton;
+    BTNLocalizar = makeButton(QStringLiteral("Localizar(F3)"), QStringLiteral("BTNLocalizar"), Panel4);
+    BTNnovo = makeButton(QStringLiteral("&Novo"), QStringLiteral("BTNnovo"), Panel4);
+    BTNSalvar = makeButton(QStringLiteral("&Salvar"), QStringLiteral("BTNSalvar"), Panel4);
+    BTNeditar = makeButton(QStringLiteral("&Editar"), QStringLiteral("BTNeditar"), Panel4);
+    BTNCancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BTNCancelar"), Panel4);
+    BTNExcluir = makeButton(QStringLiteral("E&xcluir"), QStringLiteral("BTNExcluir"), Panel4);
+    BTNSair = makeButton(QStringLiteral("Sai&r"), QStringLiteral("BTNSair"), Panel4);
+    row->addWidget(BTNLocalizar);
+    row->addStretch(1);
+    for (QPushButton* b : {BTNnovo, BTNSalvar, BTNeditar, BTNCancelar, BTNExcluir, BTNSair})
+        row->addWidget(b);
+    layout->addWidget(PnlBaseBotoes);
+
+    orderButtons();
+
+    connect(BTNnovo, &QPushButton::clicked, this, [this] { BTNnovoClick(); });
+    connect(BTNSalvar, &QPushButton::clicked, this, [this] { BTNSalvarClick(); });
+    connect(BTNeditar, &QPushButton::clicked, this, [this] { BTNeditarClick(); });
+    connect(BTNCancelar, &QPushButton::clicked, this, [this] { BTNCancelarClick(); });
+    connect(BTNExcluir, &QPushButton::clicked, this, [this] { BTNExcluirClick(); });
+    connect(BTNSair, &QPushButton::clicked, this, [this] { BTNSairClick(); });
+
+    // F3 presses Localizar, to which the derived form binds its search.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (BTNLocalizar->isEnabled() && BTNLocalizar->isVisible())
+            BTNLocalizar->click();
+    });
+
+    IndiceDataSource = 0;
+    applyState(dsbase);
+}
+
+TfrmBase::~TfrmBase() = default;
+
+DataSource* TfrmBase::dataSource(int index) const
+{
+    if (index < 0 || index >= kDataSourceCount)
+        throw std::out_of_range(QStringLiteral("Fonte de dados %1 inexistente no formulário").arg(index).toStdString());
+    return m_sources[std::size_t(index)];
+}
+
+DataSource* TfrmBase::activeDataSource() const
+{
+    return dataSource(IndiceDataSource);
+}
+
+void TfrmBase::setFilledOnPost(int index, const QStringList& fields)
+{
+    dataSource(index);   // validates the index
+    m_filledOnPost[std::size_t(index)] = fields;
+}
+
+QStringList TfrmBase::filledOnPost(int index) const
+{
+    if (const auto& given = m_filledOnPost[std::size_t(index)])
+        return *given;
+    const ds::Dataset* d = m_sources[std::size_t(index)]->dataset();
+    if (!d)
+        return {};
+    for (const auto& def : TDm::datasetDefs()) {
+        if (d->objectName() == QLatin1String(def.name) && def.generator && def.keyFill == TDm::KeyFill::Generator)
+            return {QString::fromLatin1(def.keys).split(QLatin1Char(',')).first().trimmed()};
+    }
+    return {};
+}
+
+data::MessageSink& TfrmBase::messages()
+{
+    if (m_context.messages)
+        return *m_context.messages;
+    if (!m_ownSink)
+        m_ownSink = std::make_unique<MessageBoxSink>(this);
+    return *m_ownSink;
+}
+
+IQuestion& TfrmBase::question()
+{
+    if (m_context.question)
+        return *m_context.question;
+    if (!m_ownQuestion)
+        m_ownQuestion = std::make_unique<MessageBoxQuestion>(this);
+    return *m_ownQuestion;
+}
+
+void TfrmBase::handleError(std::exception_ptr e)
+{
+    if (m_context.errorHandler) {
+        m_context.errorHandler(e);
+        return;
+    }
+    if (hasApplicationExceptionHandler()) {
+        handleException(e);
+        return;
+    }
+    db::Transaction* tx = m_context.mainTransaction;
+    if (!tx) {
+        const ds::Dataset* d = nullptr;
+        if (IndiceDataSource >= 0 && IndiceDataSource < kDataSourceCount)
+            d = m_sources[std::size_t(IndiceDataSource)]->dataset();
+        tx = d ? d->transaction() : nullptr;
+    }
+    data::AppException(e, tx, messages());
+}
+
+bool TfrmBase::run(const std::function<void()>& work)
+{
+    return runGuarded(work, [this](std::exception_ptr e) { handleError(e); });
+}
+
+bool TfrmBase::ask(const QString& right)
+{
+    return m_context.gate->checarpermissoes(m_context.codigoform, right);
+}
+
+// ------------------------------------------------------------ operations
+
+bool TfrmBase::insertRecord()
+{
+    DataSource* s = activeDataSource();
+    if (!ask(kRightInsert))
+        return false;
+    ds::Dataset* d = s->dataset();
+    if (!d)
+        throw ds::ClosedDatasetError(s->objectName());
+    d->append();
+    focusFirstInput();
+    return true;
+}
+
+bool TfrmBase::editRecord()
+{
+    DataSource* s = activeDataSource();
+    if (!ask(kRightEdit))
+        return false;
+    ds::Dataset* d = s->dataset();
+    if (!d)
+        throw ds::ClosedDatasetError(s->objectName());
+    d->edit();
+    focusFirstInput();
+    return true;
+}
+
+bool TfrmBase::saveRecord()
+{
+    DataSource* s = activeDataSource();
+    ds::Dataset* d = s->dataset();
+    if (!d)
+        throw ds::ClosedDatasetError(s->objectName());
+    if (!d->isEditing())
+        return false;
+    // What the operator typed in the control that still has the focus.
+    s->updateRecord();
+    if (IndiceDataSource == 0 && !ValidarFormulario(*d, messages(), filledOnPost(0)))
+        return false;
+    d->post();
+    if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
+        tx->commitRetaining();
+    BTNnovo->setFocus();
+    return true;
+}
+
+void TfrmBase::cancelRecord()
+{
+    DataSource* s = activeDataSource();
+    if (ds::Dataset* d = s->dataset(); d && d->isActive())
+        d->cancel();
+    BTNnovo->setFocus();
+}
+
+bool TfrmBase::deleteRecord()
+{
+    DataSource* s = activeDataSource();
+    if (!ask(kRightDelete))
+        return false;
+    ds::Dataset* d = s->dataset();
+    if (!d || !d->isActive() || d->isEmpty())
+        return false;
+    if (!question().askYesNo(data::kAppTitle, QStringLiteral("Tem certeza que deseja excluir o registro")))
+        return false;
+    d->remove();
+    if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
+        tx->commitRetaining();
+    return true;
+}
+
+// ------------------------------------------------------------ handlers
+
+void TfrmBase::BTNnovoClick() { run([this] { insertRecord(); }); }
+void TfrmBase::BTNeditarClick() { run([this] { editRecord(); }); }
+void TfrmBase::BTNSalvarClick() { run([this] { saveRecord(); }); }
+void TfrmBase::BTNCancelarClick() { run([this] { cancelRecord(); }); }
+void TfrmBase::BTNExcluirClick() { run([this] { deleteRecord(); }); }
+void TfrmBase::BTNSairClick() { close(); }
+
+// ------------------------------------------------------------ states
+
+void TfrmBase::applyState(DataSource* source)
+{
+    const bool editing = source->isEditing();
+    for (QPushButton* b : {BTNnovo, BTNExcluir, BTNeditar, BTNSair, BTNLocalizar})
+        b->setEnabled(!editing);
+    BTNSalvar->setEnabled(editing);
+    BTNCancelar->setEnabled(editing);
+    if (editing)
+        HabilitarEntradas();
+    else
+        DesabilitarEntradas();
+}
+
+void TfrmBase::DesabilitarEntradas()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (isInputControl(w) && frmbase_impl::tagOf(w) == 0)
+            w->setEnabled(false);
+}
+
+void TfrmBase::HabilitarEntradas()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (isInputControl(w))
+            w->setEnabled(true);
+}
+
+void TfrmBase::CamposUpperCase()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (!isInputControl(e) || e->property("upperCase").toString() == QLatin1String("false"))
+            continue;
+        if (auto* db = qobject_cast<DBEdit*>(e)) {
+            db->setUpperCase(true);
+            continue;
+        }
+        if (e->property("zzUpperCase").toBool())
+            continue;
+        e->setProperty("zzUpperCase", true);
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+            const QString upper = text.toUpper();
+            if (upper != text) {
+                const int pos = e->cursorPosition();
+                e->setText(upper);
+                e->setCursorPosition(pos);
+            }
+        });
+    }
+}
+
+void TfrmBase::orderButtons()
+{
+    // Novo, Salvar, Editar, Cancelar, Excluir, Sair, then Localizar.
+    setTabOrder(BTNnovo, BTNSalvar);
+    setTabOrder(BTNSalvar, BTNeditar);
+    setTabOrder(BTNeditar, BTNCancelar);
+    setTabOrder(BTNCancelar, BTNExcluir);
+    setTabOrder(BTNExcluir, BTNSair);
+    setTabOrder(BTNSair, BTNLocalizar);
+}
+
+void TfrmBase::focusFirstInput()
+{
+    QWidget* w = m_dataArea;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == m_dataArea)
+            return;
+        // Search fields and filters (a tag) are not the record's controls.
+        if (!m_dataArea->isAncestorOf(w) || !isInputControl(w) || qobject_cast<QGroupBox*>(w)
+            || frmbase_impl::tagOf(w) != 0)
+            continue;
+        if (!w->isEnabled() || !w->isVisibleTo(this) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+// ------------------------------------------------------------ events
+
+void TfrmBase::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        // Enter moves to the next control; a grid keeps its own Enter.
+        if (!qobject_cast<QAbstractItemView*>(focusWidget()))
+            focusNextChild();
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Esc leaves the edit first, the form after.
+        bool editing = false;
+        try {
+            editing = activeDataSource()->isEditing();
+        } catch (...) {
+        }
+        if (editing)
+            BTNCancelarClick();
+        else
+            BTNSairClick();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmBase::showEvent(QShowEvent* e)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        CamposUpperCase();
+        // Again, now that the derived form's controls are in the chain.
+        orderButtons();
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().topLeft() + QPoint(10, 50));
+        try {
+            applyState(activeDataSource());
+        } catch (...) {
+            applyState(dsbase);
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+void TfrmBase::done(int result)
+{
+    // Closing never leaves a shared dataset half edited: what was not saved is dropped.
+    for (DataSource* s : m_sources) {
+        ds::Dataset* d = s->dataset();
+        if (d && d->isEditing())
+            run([d] { d->cancel(); });
+    }
+    QDialog::done(result);
+}
+
+} // namespace ui

@@ -1,0 +1,166 @@
+#pragma once
+// The base register form: a row of New, Save, Edit, Cancel, Delete, Exit and
+// Search buttons acting on one of up to five data sources, asking the
+// permission gate for the right each action needs, switching the input
+// controls with the editing state and committing each change (retaining).
+//
+// A derived form binds its datasets to the data sources (dsbase ...
+// dsBase5), puts its controls in dataArea(), and binds its search to
+// BTNLocalizar. Where it needs more on a button it overrides the button's
+// handler and calls the throwing operation of the base inside run():
+//
+//   void TfSetor::BTNSalvarClick() {
+//       run([&] { fillDefaults(); if (saveRecord()) reloadList(); });
+//   }
+//
+// Input controls (line edits, combos, check and radio boxes, date and number
+// entries, memos, group boxes and the data-aware controls) are disabled while
+// the active data source browses, except those whose dynamic property "tag"
+// is not 0 (filters and search fields that work while browsing); all are
+// enabled while it edits or inserts.
+
+#include "ui/DataSource.h"
+#include "ui/ExceptionHook.h"
+#include "ui/IPermissionGate.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QPushButton;
+class TDm;
+
+namespace db {
+class Transaction;
+}
+
+namespace ui {
+
+// What a register form needs from the program.
+struct RegisterFormContext
+{
+    IPermissionGate* gate = nullptr;          // required: asked on New, Edit and Delete
+    QString codigoform;                       // the form's permission code
+    QString* nomeform = nullptr;              // cleared when the form is created, when given
+    data::MessageSink* messages = nullptr;    // the form check's messages; null: message boxes
+    IQuestion* question = nullptr;            // the delete confirmation; null: a message box
+    // Rolled back (retaining) by the default error handling after a failed
+    // change; null: the transaction of the dataset acted on.
+    db::Transaction* mainTransaction = nullptr;
+    // Takes every exception of the form's handlers. Empty: the application's
+    // handler when one is installed, else the default (the message chosen by
+    // decideAppException, shown in `messages`, and the rollback).
+    ExceptionHandler errorHandler;
+
+    // The main data module's message window and transaction.
+    static RegisterFormContext fromDm(TDm& dm, IPermissionGate& gate, const QString& codigoform);
+};
+
+class TfrmBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDataSourceCount = 5;
+
+    explicit TfrmBase(RegisterFormContext context, QWidget* parent = nullptr);
+    ~TfrmBase() override;
+
+    // ------------------------------------------------------------ parts
+    QWidget* dataArea() const { return m_dataArea; }
+    QFrame* PnlBaseBotoes = nullptr;
+    QFrame* Panel4 = nullptr;
+    QPushButton* BTNLocalizar = nullptr;
+    QPushButton* BTNnovo = nullptr;
+    QPushButton* BTNSalvar = nullptr;
+    QPushButton* BTNeditar = nullptr;
+    QPushButton* BTNCancelar = nullptr;
+    QPushButton* BTNExcluir = nullptr;
+    QPushButton* BTNSair = nullptr;
+
+    DataSource* dsbase = nullptr;
+    DataSource* dsBase2 = nullptr;
+    DataSource* DsBase3 = nullptr;
+    DataSource* dsBase4 = nullptr;
+    DataSource* dsBase5 = nullptr;
+
+    // Index (0 to 4) of the data source the buttons act on; a form with
+    // pages sets it to the page in front.
+    int IndiceDataSource = 0;
+
+    DataSource* dataSource(int index) const;
+    // The data source of IndiceDataSource (std::out_of_range outside 0..4).
+    DataSource* activeDataSource() const;
+
+    const RegisterFormContext& context() const { return m_context; }
+    void setCodigoform(const QString& code) { m_context.codigoform = code; }
+    void setErrorHandler(ExceptionHandler handler) { m_context.errorHandler = std::move(handler); }
+    // Fields of a data source's dataset that are filled when the record is
+    // posted (its generated key), so the form check lets them be empty. By
+    // default the generated key of the main data module's dataset of that name.
+    void setFilledOnPost(int index, const QStringList& fields);
+
+public slots:
+    virtual void BTNnovoClick();
+    virtual void BTNeditarClick();
+    virtual void BTNSalvarClick();
+    virtual void BTNCancelarClick();
+    virtual void BTNExcluirClick();
+    virtual void BTNSairClick();
+
+    // Switch the input controls off (sparing those with a tag) and on.
+    void DesabilitarEntradas();
+    void HabilitarEntradas();
+    // Typed letters become capitals in every line edit of the form (a
+    // control with the dynamic property "upperCase" false is spared).
+    void CamposUpperCase();
+
+protected:
+    // The base operations; they raise on failure and answer false when the
+    // gate refused, the form check failed or the operator said No.
+    bool insertRecord();
+    bool editRecord();
+    bool saveRecord();
+    void cancelRecord();
+    bool deleteRecord();
+
+    // Runs work; what it raises goes to the form's error handling. False when it raised.
+    bool run(const std::function<void()>& work);
+    void handleError(std::exception_ptr e);
+
+    data::MessageSink& messages();
+    IQuestion& question();
+
+    // Puts the focus on the first input control of the data area that takes it.
+    void focusFirstInput();
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int result) override;
+
+private:
+    void applyState(DataSource* source);
+    void orderButtons();
+    QStringList filledOnPost(int index) const;
+    bool ask(const QString& right);
+
+    RegisterFormContext m_context;
+    QWidget* m_dataArea = nullptr;
+    std::array<DataSource*, kDataSourceCount> m_sources{};
+    std::array<std::optional<QStringList>, kDataSourceCount> m_filledOnPost;
+    std::unique_ptr<MessageBoxSink> m_ownSink;
+    std::unique_ptr<MessageBoxQuestion> m_ownQuestion;
+    bool m_shownOnce = false;
+};
+
+// True for the kinds of control that the register forms switch off while
+// browsing (the inner line edit of a combo or spin box is part of its owner).
+bool isInputControl(const QWidget* w);
+
+} // namespace ui

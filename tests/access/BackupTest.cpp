@@ -1,0 +1,331 @@
+// Backup and restore of the main, audit and SIM databases through one pack,
+// with the installation's role and backup sequence.
+
+#include "AccessTestSupport.h"
+#include "access/Backup.h"
+#include "data/FuncaoGeral.h"
+#include "platform/system/IniFile.h"
+#include "data/TDm.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace acesso;
+using accesstest::paramsFor;
+using accesstest::run;
+using accesstest::scalarOf;
+
+namespace backup_test {
+
+const QString kCnpj = QStringLiteral("12345678000195");
+
+void insertEntity(const QString& mainPath, const QString& cnpj)
+{
+    run(mainPath,
+        "insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, NRUA, "
+        "BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, COD_CONVBB_PG, "
+        "NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, NOMEENTASSOC, "
+        "NOMEENTASSIS, NOMEENTCONF) values (1, 'PREFEITURA DE TESTE', :CNPJ, '1', '1', '582', '8411600', 'N', "
+        "'1', '10', 'CENTRO', '60000000', '2304400', 'PREFEITO', '2402', 1, 20, 'S', 30, '1', '1', '', '', '', '', "
+        "'', '', '', '')",
+        {{"CNPJ", cnpj}});
+}
+
+// One installation: its databases (main, audit, SIM), a marker row in each,
+// its root folder and the data module connected to it.
+struct Site
+{
+    testsupport::TestDatabase files{true};
+    QTemporaryDir root;
+    TDm dm;
+    accesstest::RecordingSink sink;
+    QStringList lines;
+    bool answer = true;
+    QStringList questions;
+    db::Attachment sim;
+    std::unique_ptr<Backup> backup;
+    BackupContext ctx;
+
+    Site(const QString& marker, const QString& inst, std::optional<int> versao, const QString& cnpj = kCnpj)
+    {
+        insertEntity(files.mainPath(), cnpj);
+        run(files.mainPath(), "update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V",
+            {{"I", inst}, {"V", versao ? db::Value(*versao) : db::Value()}});
+        for (const QString& path : {files.mainPath(), files.auditPath(), files.simPath()}) {
+            run(path, "create table MARCA_TESTE (NOME varchar(20))");
+            run(path, "insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}});
+        }
+        dm.connectMain(paramsFor(files.mainPath()));
+        dm.connectAudit(paramsFor(files.auditPath()));
+        sim = db::Attachment::attach(paramsFor(files.simPath()));
+
+        ctx.installationRoot = root.path();
+        ctx.messages = &sink;
+        ctx.onLine = [this](const QString& l) { lines << l; };
+        ctx.confirm = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
+        ctx.simDatabase = [this] { return files.simPath(); };
+        ctx.disconnectSim = [this] { sim.detach(); };
+        ctx.connectSim = [this](const db::ConnectParams& p) { sim = db::Attachment::attach(p); };
+        backup = std::make_unique<Backup>(dm, ctx);
+    }
+    ~Site()
+    {
+        dm.disconnectAll();
+        if (sim.isConnected())
+            sim.detach();
+    }
+
+    QString marker(const QString& path) const { return scalarOf(path, "select NOME from MARCA_TESTE").toString(); }
+    QStringList markers() const { return {marker(files.mainPath()), marker(files.auditPath()), marker(files.simPath())}; }
+    QString inst() const { return scalarOf(files.mainPath(), "select INST_PRINCIPAL from PARAMS_SYSTEM").toString(); }
+    db::Value versao() const { return scalarOf(files.mainPath(), "select VERSAO_BANCO from PARAMS_SYSTEM"); }
+    QString lastMessage() const { return sink.shown.empty() ? QString() : sink.shown.back().text; }
+    QString work() const { return backup->workFolder(); }
+};
+
+TEST(BackupPackPath, DefaultNameFollowsTheDatabaseAndTheKind)
+{
+    Site a("A", "S", std::nullopt);
+    const QString principal = a.backup->defaultPackPath(TipoBackup::Principal);
+    EXPECT_EQ(principal, QDir(a.root.path()).filePath("BKP/FOLHAP.BKP"));
+    EXPECT_EQ(Backup::switchPackType(principal, TipoBackup::Reserva), QDir(a.root.path()).filePath("BKP/FOLHAR.BKP"));
+    EXPECT_EQ(Backup::switchPackType("/x/FOLHAR.BKP", TipoBackup::Principal), "/x/FOLHAP.BKP");
+
+    EXPECT_TRUE(Backup::namedByIpAddress("192.168.0.10:/dados/folha.fdb"));
+    EXPECT_TRUE(Backup::namedByIpAddress("10.0.0.1/3051:/dados/folha.fdb"));
+    EXPECT_FALSE(Backup::namedByIpAddress("servidor:/dados/folha.fdb"));
+    EXPECT_FALSE(Backup::namedByIpAddress("/dados/folha.fdb"));
+}
+
+TEST(BackupRoundTrip, PrincipalPackMovesTheRoleAndReservePackKeepsIt)
+{
+    Site a("A", "S", std::nullopt);
+    Site b("B", "N", 0);
+
+    // A principal backup: sequence 1, saved in the pack, and the source becomes a reserve.
+    const QString packP = a.root.filePath("saida/pacote");
+    const BackupResult made = a.backup->backup(packP, TipoBackup::Principal);
+    ASSERT_TRUE(made.ok) << a.lines.join("\n").toStdString() << a.lastMessage().toStdString();
+    EXPECT_EQ(made.numero, 1);
+    EXPECT_EQ(made.packPath, packP + ".bkp");
+    EXPECT_EQ(a.lastMessage(), kMsgBackupSucesso);
+    EXPECT_TRUE(a.lines.contains(kLinhaComprimindo));
+    EXPECT_EQ(a.versao().toInt(), 1);
+    EXPECT_EQ(a.inst(), "N");
+    EXPECT_EQ(AtualizaFrmPrincipal(a.dm), "Dodid - Folha de Pagamento - Entidade :PREFEITURA DE TESTE Instalação : "
+                                          "RESERVA  - Sequencial Banco :0001");
+    {
+        QTemporaryDir look;
+        QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path());
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"auditoria.fbk", "bkp.ini", "dodudi.fbk", "sim.fbk"}));
+        sys::IniFile ini(look.filePath("bkp.ini"));
+        ASSERT_TRUE(ini.load());
+        EXPECT_EQ(ini.value("BKP", "TIPO", ""), "PRINCIPAL");
+        EXPECT_EQ(ini.value("VERSAO_BANCO", "NUMERO", ""), "1");
+        EXPECT_EQ(ini.value("CLIENTE", "CNPJ", ""), kCnpj);
+        EXPECT_EQ(ini.value("BANCO", "DODUDI", ""), a.files.mainPath());
+        EXPECT_EQ(ini.value("BANCO", "SIM", ""), a.files.simPath());
+    }
+
+    // Restored on the reserve B: its three databases are A's, and B is now the principal at 1.
+    const RestoreResult restored = b.backup->restore(made.packPath);
+    ASSERT_TRUE(restored.ok) << b.lines.join("\n").toStdString() << b.lastMessage().toStdString();
+    EXPECT_EQ(b.lastMessage(), kMsgRestauraSucesso);
+    ASSERT_EQ(b.questions.size(), 1);
+    EXPECT_TRUE(b.questions[0].contains(b.files.mainPath()));
+    EXPECT_TRUE(b.questions[0].contains(b.files.auditPath()));
+    EXPECT_EQ(b.markers(), (QStringList{"A", "A", "A"}));
+    EXPECT_EQ(b.versao().toInt(), 1);
+    EXPECT_EQ(b.inst(), "S");
+    EXPECT_TRUE(b.dm.isMainConnected());
+    EXPECT_TRUE(b.dm.IBDAuditoria.isConnected());
+    EXPECT_TRUE(b.sim.isConnected());
+    EXPECT_EQ(QDir(b.work()).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(b.files.mainPath() + ".anterior"));
+    EXPECT_EQ(AtualizaFrmPrincipal(b.dm), "Dodid - Folha de Pagamento - Entidade :PREFEITURA DE TESTE Instalação : "
+                                          "PRINCIPAL - Sequencial Banco :0001");
+
+    // A reserve backup of A (now a reserve at 1) moves nothing; its pack of the
+    // same number is accepted on a reserve at 1, which stays a reserve.
+    run(a.files.mainPath(), "update MARCA_TESTE set NOME = 'A2'");
+    const BackupResult reserve = a.backup->backup(a.backup->defaultPackPath(TipoBackup::Reserva), TipoBackup::Reserva);
+    ASSERT_TRUE(reserve.ok) << a.lastMessage().toStdString();
+    EXPECT_TRUE(reserve.packPath.endsWith("R.BKP"));
+    EXPECT_EQ(reserve.numero, 1);
+    EXPECT_EQ(a.versao().toInt(), 1);
+    EXPECT_EQ(a.inst(), "N");
+
+    run(b.files.mainPath(), "update PARAMS_SYSTEM set INST_PRINCIPAL = 'N'");
+    const RestoreResult again = b.backup->restore(reserve.packPath);
+    ASSERT_TRUE(again.ok) << b.lines.join("\n").toStdString() << b.lastMessage().toStdString();
+    EXPECT_EQ(b.marker(b.files.mainPath()), "A2");
+    EXPECT_EQ(b.versao().toInt(), 1);
+    EXPECT_EQ(b.inst(), "N");
+}
+
+TEST(BackupFailure, AFailedSaveLeavesSequenceRoleAndPackUnchanged)
+{
+    Site a("A", "S", 4);
+    // The audit database's backup file cannot be written: a folder holds its name.
+    ASSERT_TRUE(QDir().mkpath(a.work() + kFbkAuditoria));
+    const QString pack = a.root.filePath("BKP/X.bkp");
+    const BackupResult r = a.backup->backup(pack, TipoBackup::Principal);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(a.lastMessage(), kMsgBackupErroServico);
+    EXPECT_EQ(a.versao().toInt(), 4);
+    EXPECT_EQ(a.inst(), "S");
+    EXPECT_FALSE(QFileInfo::exists(pack));
+    EXPECT_FALSE(a.lines.contains(kMsgBackupSucesso));
+
+    // A reserve backup that fails leaves the sequence as it was too.
+    Site b("B", "N", 2);
+    ASSERT_TRUE(QDir().mkpath(b.work() + kFbkPrincipal));
+    EXPECT_FALSE(b.backup->backup(b.root.filePath("r.bkp"), TipoBackup::Reserva).ok);
+    EXPECT_EQ(b.lastMessage(), kMsgBackupErroServico);
+    EXPECT_EQ(b.versao().toInt(), 2);
+    EXPECT_FALSE(b.versao().isNull());
+    // A principal backup is refused on a reserve, before anything happens.
+    EXPECT_FALSE(b.backup->backup(b.root.filePath("p.bkp"), TipoBackup::Principal).ok);
+    EXPECT_EQ(b.lastMessage(), kMsgBackupPrincipalEmReserva);
+    EXPECT_EQ(b.versao().toInt(), 2);
+}
+
+TEST(BackupWithoutSim, PackWithoutSimAndItsRestoreLeavesSimAlone)
+{
+    Site a("A", "S", std::nullopt);
+    Site b("B", "N", 0);
+    for (Site* s : {&a, &b}) {
+        s->ctx.simDatabase = [] { return QString(); };
+        s->backup = std::make_unique<Backup>(s->dm, s->ctx);
+    }
+    const BackupResult made = a.backup->backup(a.backup->defaultPackPath(TipoBackup::Principal), TipoBackup::Principal);
+    ASSERT_TRUE(made.ok) << a.lastMessage().toStdString();
+    QTemporaryDir look;
+    QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"auditoria.fbk", "bkp.ini", "dodudi.fbk"}));
+    sys::IniFile ini(look.filePath("bkp.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_FALSE(ini.value("BANCO", "SIM").has_value());
+
+    ASSERT_TRUE(b.backup->restore(made.packPath).ok) << b.lastMessage().toStdString();
+    EXPECT_EQ(b.markers(), (QStringList{"A", "A", "B"}));
+}
+
+// A principal pack numbered 3 of the entity kCnpj, made once for the refusals.
+class RestoreRefusals : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        packDir = new QTemporaryDir;
+        Site a("A", "S", 2);
+        const BackupResult r = a.backup->backup(packDir->filePath("FOLHAP.BKP"), TipoBackup::Principal);
+        ASSERT_TRUE(r.ok) << a.lastMessage().toStdString();
+        pack = r.packPath;
+    }
+    static void TearDownTestSuite()
+    {
+        delete packDir;
+        packDir = nullptr;
+    }
+    static inline QTemporaryDir* packDir = nullptr;
+    static inline QString pack;
+};
+
+TEST_F(RestoreRefusals, EachConditionRefusesAndNothingIsReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        QString inst;
+        std::optional<int> versao;
+        QString cnpj;
+        std::function<void(Site&)> prepare;
+        std::function<QString()> path;
+        QString message;
+    };
+    db::Attachment other;
+    const std::vector<Case> cases{
+        {"another connection", "N", 0, kCnpj,
+         [&](Site& s) { other = db::Attachment::attach(paramsFor(s.files.mainPath())); }, [] { return pack; },
+         kMsgRestauraEmUso},
+        {"no entity in use", "N", 0, kCnpj, [](Site& s) { run(s.files.mainPath(), "update ENTIDADE set ENT_PADRAO = 'N'"); },
+         [] { return pack; }, kMsgRestauraSemEntidade},
+        {"no path", "N", 0, kCnpj, {}, [] { return QString("  "); }, kMsgRestauraSemCaminho},
+        {"missing pack", "N", 0, kCnpj, {}, [] { return packDir->filePath("nada.bkp"); }, kMsgRestauraArquivoInexistente},
+        {"principal installation", "S", 0, kCnpj, {}, [] { return pack; }, kMsgRestauraEmPrincipal},
+        {"another entity", "N", 0, "99999999000191", {}, [] { return pack; }, kMsgRestauraOutraEntidade},
+        {"principal pack of the same number", "N", 3, kCnpj, {}, [] { return pack; }, kMsgRestauraVersao},
+        {"principal pack older", "N", 10, kCnpj, {}, [] { return pack; }, kMsgRestauraVersao},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site s("B", c.inst, c.versao, c.cnpj);
+        if (c.prepare)
+            c.prepare(s);
+        const RestoreResult r = s.backup->restore(c.path());
+        if (other.isConnected())
+            other.detach();
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.restored);
+        EXPECT_EQ(s.lastMessage(), c.message);
+        EXPECT_TRUE(s.questions.isEmpty());
+        EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+        EXPECT_EQ(s.inst(), c.inst);
+        EXPECT_FALSE(QFileInfo::exists(s.work() + kBkpIni));
+    }
+}
+
+TEST_F(RestoreRefusals, DeclinedConfirmationReplacesNothing)
+{
+    Site s("B", "N", 0);
+    s.answer = false;
+    EXPECT_FALSE(s.backup->restore(pack).ok);
+    EXPECT_EQ(s.questions.size(), 1);
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_TRUE(s.dm.isMainConnected());
+}
+
+TEST_F(RestoreRefusals, AFailedAuditPartPutsEveryDatabaseBackAndSaysSo)
+{
+    // The same pack with a damaged audit backup.
+    QTemporaryDir parts;
+    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path());
+    {
+        QFile f(parts.filePath("auditoria.fbk"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 3));
+    }
+    QStringList paths;
+    for (const QString& n : names)
+        paths << parts.filePath(n);
+    const QString damaged = parts.filePath("DANIFICADO.BKP");
+    FuncaoGeral::Comprimir(damaged, paths);
+
+    Site s("B", "N", 0);
+    const RestoreResult r = s.backup->restore(damaged);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.restored);
+    EXPECT_TRUE(s.lastMessage().startsWith(kMsgRestauraErroServico)) << s.lastMessage().toStdString();
+    EXPECT_TRUE(s.lastMessage().contains(s.files.auditPath()));
+    EXPECT_FALSE(s.lines.contains(kMsgRestauraSucesso));
+    // The main database, already restored, was put back with the audit one.
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_EQ(s.versao().toInt(), 0);
+    EXPECT_EQ(s.inst(), "N");
+    EXPECT_TRUE(s.dm.isMainConnected());
+    EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + ".anterior"));
+}
+
+} // namespace backup_test

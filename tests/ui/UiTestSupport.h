@@ -1,0 +1,71 @@
+#pragma once
+// Fakes for the form tests: a message window that records, a Yes/No
+// question that answers as told, and a permission gate with given rights.
+
+#include "data/MessageSink.h"
+#include "ui/IPermissionGate.h"
+#include "ui/MessageBoxes.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in the failure messages.
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace uitest {
+
+struct RecordingSink : data::MessageSink
+{
+    struct Shown
+    {
+        QString title;
+        QString text;
+        Icon icon;
+    };
+    QList<Shown> shown;
+    using data::MessageSink::show;
+    void show(const QString& title, const QString& text, Icon icon) override { shown.append({title, text, icon}); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& s : shown)
+            out << s.text;
+        return out;
+    }
+};
+
+struct FakeQuestion : ui::IQuestion
+{
+    bool answer = false;
+    QStringList asked;
+    QString lastTitle;
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        lastTitle = title;
+        asked << text;
+        return answer;
+    }
+};
+
+// Grants the rights in `granted`; records every ask as "code:right".
+struct FakeGate : ui::IPermissionGate
+{
+    QSet<QString> granted{ui::kRightInsert, ui::kRightEdit, ui::kRightDelete};
+    QStringList asks;
+    bool checarpermissoes(const QString& codigotab, const QString& tipoacao) override
+    {
+        asks << codigotab + QLatin1Char(':') + tipoacao;
+        return granted.contains(tipoacao);
+    }
+};
+
+} // namespace uitest
