@@ -93,6 +93,11 @@ TEST_F(LoginFlow, OperatorLogsInAndACommandBehindARefusedRightOpensNothing)
     EXPECT_TRUE(program->Dm().isMainConnected());
     EXPECT_TRUE(program->Dm().IBDAuditoria.isConnected());
     EXPECT_EQ(program->Dm().contextUser(), "maria");
+    // A picture of the window after the login, for a person to look at.
+    if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR")) {
+        program->fFolha().resize(1280, 800);
+        program->fFolha().grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + "/tffolha-login.png");
+    }
 
     // Without a row in the rights table the gate refuses, and the form key stays as it was.
     const QString before = program->sessao().nomeform;
