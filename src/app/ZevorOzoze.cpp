@@ -5,7 +5,10 @@
 #include "access/Backup.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFormUsuario.h"
+#include "access/reports/TFrmRptFiltroProdutividade.h"
+#include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "app/TFrmCONFIG.h"
+#include "app/TFrmSobre.h"
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
@@ -89,6 +92,31 @@ void ZevorOzoze::registerForms()
         if (m_options.encerrar)
             s.encerrarPrograma = m_options.encerrar;
         return new TFrmCONFIG(*m_dm, req.sessao, std::move(s), &principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmRptFiltroProdutividade"), [this](const FormRequest& r) -> QDialog* {
+        acesso::ProdutividadeContext c;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.operador = r.sessao.NOME_U;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new acesso::TFrmRptFiltroProdutividade(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmfiltroRptAuditoria"), [this](const FormRequest& r) -> QDialog* {
+        ui::FiltroBaseContext c;
+        c.dm = m_dm.get();
+        c.pesquisa = m_dmPesquisa.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.comp_aberta = r.sessao.comp_aberta;
+        c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new acesso::TFrmfiltroRptAuditoria(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
+        TFrmSobre::Opcoes o;
+        o.mensagens = m_sink;
+        return new TFrmSobre(std::move(o), &r.principal);
     });
     // The permissions and password-change forms open from the operators' form.
     m_formularios.registrar(QStringLiteral("TFormUsuario"), [this](const FormRequest& r) -> QDialog* {

@@ -1,0 +1,63 @@
+#include "access/reports/EntidadeRelatorio.h"
+
+#include "platform/system/Installation.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace acesso {
+
+report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo)
+{
+    report::EntityInfo e;
+    FuncaoGeral::QryTemp q(c.tx);
+    FuncaoGeral::SelectSQL(q,
+                           QStringLiteral("SELECT E.RAZAO_SOCIAL, E.INSCRICAO, E.ENDERECO, E.NRUA, E.BAIRRO, E.LOGO_ENT, "
+                                          "M.NOME_MUNICIPIO, M.COD_UF FROM ENTIDADE E "
+                                          "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE "
+                                          "WHERE E.ENT_PADRAO = 'S' ORDER BY E.CODIGO"),
+                           {}, false, c.env);
+    if (q.next()) {
+        e.name = q.value(QStringLiteral("RAZAO_SOCIAL")).toString().trimmed();
+        e.cnpj = q.value(QStringLiteral("INSCRICAO")).toString().trimmed();
+        e.address = report::formatEntityAddress(q.value(QStringLiteral("ENDERECO")).toString(),
+                                                q.value(QStringLiteral("NRUA")).toString(),
+                                                q.value(QStringLiteral("BAIRRO")).toString(),
+                                                q.value(QStringLiteral("NOME_MUNICIPIO")).toString(),
+                                                q.value(QStringLiteral("COD_UF")).toString());
+        if (comLogo)
+            e.logo = q.value(QStringLiteral("LOGO_ENT")).toBytes();
+    }
+    q.close();
+    if (comLogo && e.logo.isEmpty()) {
+        const QString raiz = c.env.root.isEmpty() ? sys::installationRoot() : c.env.root;
+        QFile f(QDir(raiz).filePath(QStringLiteral("logo/logo.jpg")));
+        if (f.open(QIODevice::ReadOnly))
+            e.logo = f.readAll();
+    }
+    return e;
+}
+
+report::Value valorRelatorio(const db::Value& v)
+{
+    const db::Value::Storage& s = v.storage();
+    if (std::holds_alternative<std::monostate>(s))
+        return {};
+    if (const auto* t = std::get_if<QString>(&s))
+        return t->trimmed();
+    if (const auto* m = std::get_if<sys::Currency>(&s))
+        return *m;
+    if (const auto* i = std::get_if<std::int64_t>(&s))
+        return *i;
+    if (const auto* d = std::get_if<QDate>(&s))
+        return *d;
+    if (const auto* dt = std::get_if<QDateTime>(&s))
+        return *dt;
+    if (const auto* x = std::get_if<double>(&s))
+        return *x;
+    if (const auto* b = std::get_if<QByteArray>(&s))
+        return *b;
+    return v.toString();
+}
+
+} // namespace acesso

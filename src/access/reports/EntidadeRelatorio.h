@@ -1,0 +1,23 @@
+#pragma once
+// What the printed reports of this folder share: the entity in use as the page
+// frame prints it, and the conversion of a database value into a report value.
+
+#include "data/FuncaoGeralLookups.h"
+#include "platform/db/Db.h"
+#include "platform/report/PageFrame.h"
+#include "platform/report/Value.h"
+
+namespace acesso {
+
+// The entity marked as the one in use (ENT_PADRAO = 'S'): its name, CNPJ,
+// address line "ENDERECO,NRUA - BAIRRO - MUNICIPIO/UF" and, when `comLogo`,
+// its logo (LOGO_ENT; when the entity has none, logo/logo.jpg under the
+// installation root). No entity marked gives an empty frame text, never a
+// failure: the report still prints.
+report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo);
+
+// A value read from the database as the report layer keeps it: money stays
+// Currency, dates stay dates, texts are trimmed of the CHAR padding.
+report::Value valorRelatorio(const db::Value& v);
+
+} // namespace acesso

@@ -1,0 +1,50 @@
+#pragma once
+// The filter of the pay-row audit report: the competence, payroll type and
+// registration (or person) of the base filter form, and the period of the
+// changes. OK reads the audit log of the period with a progress bar, keeps the
+// changes of the chosen payroll and shows "LOG DE ALTERAÇÕES".
+
+#include "access/reports/AlteracoesFolha.h"
+#include "platform/report/Report.h"
+#include "ui/TFrmFiltroBase.h"
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace acesso {
+
+class CampoData;
+
+class TFrmfiltroRptAuditoria : public ui::TFrmFiltroBase
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmfiltroRptAuditoria(ui::FiltroBaseContext context, QWidget* parent = nullptr);
+    ~TFrmfiltroRptAuditoria() override;
+
+    CampoData* deInicio = nullptr;   // "Início"
+    CampoData* deFim = nullptr;      // "Fim"
+    QProgressBar* GProg = nullptr;
+    QLabel* LProgresso = nullptr;
+
+    // Every change of the period read by the last OK, before the choice of
+    // payroll and registration.
+    report::DataSource cdsRelatorio;
+
+    // The filter of the chosen payroll and registration or person.
+    AlteracoesFolha::Escolha filtro() const;
+
+    // Shows the finished report; by default the preview window.
+    std::function<void(const report::Report&, const report::DataSource&)> mostrarRelatorio;
+
+protected:
+    void BTNOKClick() override;
+
+private:
+    void ocultarFiltrosSemUso();
+};
+
+} // namespace acesso
