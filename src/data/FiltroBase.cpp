@@ -128,7 +128,7 @@ QString matriculaSete(const QString& texto)
 QString validarEscolhas(const FiltroBaseEscolhas& e)
 {
     using namespace filtrobase_impl;
-    if (e.vinculos.isEmpty())
+    if (e.filtrarVinculos && e.vinculos.isEmpty())
         return kSemVinculo;
     // The boxes give at most these; anything longer cannot be a competence.
     if (e.ano.size() > 4 || e.mes.size() > 2 || e.tipoFolha.size() > 1)
@@ -203,8 +203,9 @@ CondicaoFiltro filtroBase(const FiltroBaseEscolhas& e, FiltroSobre sobre, bool f
     // The bond types before the competence over the bonds, after it over the pay rows.
     FiltroLista tipos;
     tipos.excluir = false;
-    for (std::int64_t v : e.vinculos)
-        tipos.codigos << QString::number(v);
+    if (e.filtrarVinculos)
+        for (std::int64_t v : e.vinculos)
+            tipos.codigos << QString::number(v);
     const CondicaoFiltro vinculos = condicaoLista(a + QStringLiteral("VINCULO"), tipos, QStringLiteral("FB_VINC"), false);
 
     const FuncaoGeral::SqlParams competencia = {{QStringLiteral("FB_MES"), db::Value(e.mes)},

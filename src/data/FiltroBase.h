@@ -66,6 +66,9 @@ struct FiltroBaseEscolhas
 
     // Codes of the checked bond types (VINCULOS.CODIGO).
     QList<std::int64_t> vinculos;
+    // False when the form does not offer the bond types (a report over every
+    // bond): no bond type is then required and none is filtered.
+    bool filtrarVinculos = true;
 
     // Advanced lists in use instead of the basic codes.
     bool avancado = false;

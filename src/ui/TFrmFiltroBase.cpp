@@ -732,6 +732,8 @@ data::FiltroBaseEscolhas TFrmFiltroBase::escolhas() const
     if (e.tipoFolha.isEmpty())
         e.tipoFolha = CBBTIPOFOLHA->currentText().trimmed().left(1);
     e.vinculos = vinculosMarcados();
+    // A derived form that hides the bond types reports over every bond.
+    e.filtrarVinculos = !CLBVinculo->parentWidget()->isHidden();
     e.avancado = CBF_AVANC->isChecked();
     e.funcionario = EFuncionario->text().trimmed();
     e.matricula = data::matriculaSete(EMatricula->text());

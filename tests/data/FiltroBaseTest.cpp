@@ -56,6 +56,9 @@ TEST(FiltroBase, TailOfTheChoices)
          comp + vinc + " AND F.CD_ORGAO = :FB_ORGAO", compParams + vincParams + QStringList{"FB_ORGAO=3"}},
         {"without the competence", [](auto& e) { e.orgao = "3"; }, FiltroSobre::Folha, false,
          vinc + " AND F.CD_ORGAO = :FB_ORGAO", vincParams + QStringList{"FB_ORGAO=3"}},
+        {"a form without bond types reports over every bond",
+         [](auto& e) { e.vinculos.clear(); e.filtrarVinculos = false; }, FiltroSobre::Folha, true,
+         comp, compParams},
         {"empty month still filters the pay rows", [](auto& e) { e.mes.clear(); }, FiltroSobre::Folha, true,
          comp + vinc, QStringList{"FB_MES=''", "FB_ANO='2010'", "FB_TIPOFOLHA='N'"} + vincParams},
         {"every basic code, in order", [](auto& e) {
