@@ -19,12 +19,15 @@ namespace settings_impl {
 const QString kDefaultRootPassword = QStringLiteral("629460836");
 const QString kDefaultDatabaseUser = QStringLiteral("SYSDBA");
 const QString kDefaultDatabasePassword = QStringLiteral("quiltbarn");
+const QString kDefaultCompanionToken = QStringLiteral("ZVZFOTO");
 
 const QString kSectionSecurity = QStringLiteral("seguranca");
 const QString kKeyRoot = QStringLiteral("senha_root");
 const QString kSectionDatabase = QStringLiteral("banco");
 const QString kKeyUser = QStringLiteral("usuario");
 const QString kKeyPassword = QStringLiteral("senha");
+const QString kSectionPhoto = QStringLiteral("foto");
+const QString kKeyToken = QStringLiteral("token");
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -43,7 +46,8 @@ QString withSlash(QString path)
 AccessSettings::AccessSettings()
     : m_rootSecret(settings_impl::kDefaultRootPassword),
       m_dbUser(settings_impl::kDefaultDatabaseUser),
-      m_dbPassword(settings_impl::kDefaultDatabasePassword)
+      m_dbPassword(settings_impl::kDefaultDatabasePassword),
+      m_companionToken(settings_impl::kDefaultCompanionToken)
 {
 }
 
@@ -71,6 +75,8 @@ AccessSettings AccessSettings::load(const QString& installationRoot)
         s.m_dbUser = *v;
     if (const auto v = ini.value(kSectionDatabase, kKeyPassword))
         s.m_dbPassword = *v;
+    if (const auto v = ini.value(kSectionPhoto, kKeyToken); v && !v->isEmpty())
+        s.m_companionToken = *v;
     return s;
 }
 
@@ -89,6 +95,7 @@ void AccessSettings::save(const QString& installationRoot) const
                  PasswordHash::isHash(m_rootSecret) ? m_rootSecret : PasswordHash::hash(m_rootSecret));
     ini.setValue(kSectionDatabase, kKeyUser, m_dbUser);
     ini.setValue(kSectionDatabase, kKeyPassword, m_dbPassword);
+    ini.setValue(kSectionPhoto, kKeyToken, m_companionToken);
 
     // Written here rather than by IniFile::save so that the file never exists
     // with wider permissions, not even for a moment.

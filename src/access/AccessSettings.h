@@ -46,6 +46,10 @@ public:
     void setDatabaseUser(const QString& user) { m_dbUser = user; }
     void setDatabasePassword(const QString& password) { m_dbPassword = password; }
 
+    // The token that tells the companion photo program the payroll program started it.
+    const QString& companionToken() const { return m_companionToken; }
+    void setCompanionToken(const QString& token) { m_companionToken = token; }
+
     // Connection parameters for a database path as the connection list gives
     // it ("/path/file.fdb" or "host:/path/file.fdb").
     db::ConnectParams connectParams(const QString& database) const;
@@ -54,6 +58,7 @@ private:
     QString m_rootSecret;   // "$argon2id$..." or a plain password
     QString m_dbUser;
     QString m_dbPassword;
+    QString m_companionToken;
 };
 
 } // namespace acesso

@@ -1,5 +1,7 @@
 #include "app/TfFolha.h"
 
+#include "access/AccessSettings.h"
+
 #include "app/CommandTable.h"
 #include "app/FormRegistry.h"
 #include "app/IRightsStore.h"
@@ -569,8 +571,9 @@ void TfFolha::iniciarFotoDigital()
     const QString temp = QDir(raiz_).filePath(QStringLiteral("temp"));
     QDir().mkpath(temp);
     QFile arquivo(QDir(temp).filePath(QStringLiteral("digitalfoto.txt")));
-    const QByteArray token =
-        DmCipher::EncryptSTR(QByteArray(DmCipher::CompanionTokenText), DmCipher::Keys::CompanionToken);
+    // The token is an installation setting (config/seguranca.ini), never a literal here.
+    const QByteArray token = DmCipher::EncryptSTR(acesso::AccessSettings::load(raiz_).companionToken().toUtf8(),
+                                                  DmCipher::Keys::CompanionToken);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(token) != token.size()
         || !arquivo.flush())
         throw std::runtime_error(

@@ -58,7 +58,4 @@ inline constexpr RightWords Alter{"AC9J4S", "AF1Z7E"};
 inline constexpr RightWords Delete{"EB6Y3U", "EG8K5O"};
 } // namespace Words
 
-// The plain hand-over token (seven characters) of the companion program.
-inline constexpr const char* CompanionTokenText = "ZVZFOTO";
-
 } // namespace DmCipher

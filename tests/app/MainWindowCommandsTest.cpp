@@ -1,3 +1,4 @@
+#include "access/AccessSettings.h"
 #include "MainWindowFixture.h"
 
 #include "app/CommandTable.h"
@@ -383,6 +384,10 @@ TEST_F(MainWindowCommands, PhotoProgramGetsItsHandOverFileOnlyWhenInstalled)
     programa.write("#!/bin/sh\nexit 0\n");
     programa.close();
     programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The token is the installation's setting.
+    acesso::AccessSettings ajustes;
+    ajustes.setCompanionToken("QWERTYU");
+    ajustes.save(raiz.path());
     sink.limpar();
     janela->executarComando(foto);
     EXPECT_TRUE(sink.todas().isEmpty());
@@ -390,8 +395,7 @@ TEST_F(MainWindowCommands, PhotoProgramGetsItsHandOverFileOnlyWhenInstalled)
     ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
     const QByteArray conteudo = lido.readAll(); // the enciphered token alone, no line break
     EXPECT_EQ(conteudo.size(), 7);
-    EXPECT_EQ(DmCipher::DecryptSTR(conteudo, DmCipher::Keys::CompanionToken),
-              QByteArray(DmCipher::CompanionTokenText));
+    EXPECT_EQ(DmCipher::DecryptSTR(conteudo, DmCipher::Keys::CompanionToken), QByteArray("QWERTYU"));
 }
 
 TEST_F(MainWindowCommands, FormAbertoBringsAnOpenWindowToTheFront)

@@ -74,5 +74,4 @@ TEST(StringCipher, FixedValuesAreDistinctAndOfTheirLengths)
         words.insert(w.refused);
     }
     EXPECT_EQ(words.size(), 8u);
-    EXPECT_EQ(std::string(CompanionTokenText).size(), 7u);
 }
