@@ -2,6 +2,7 @@
 
 #include "data/ExceptionLog.h"
 #include "platform/system/Installation.h"
+#include "ui/FuncaoGeralTela.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationVersion(sys::appVersionString());
+    // Key states are followed from the first key press on.
+    ui::RegistrarEstadoTeclas();
 
     app::ZevorOzoze::Options options;
     // Every exit ends the process at once: nothing is committed, nothing is

@@ -1,5 +1,7 @@
 #include "ui/TfrmBase.h"
 
+#include "ui/FuncaoGeralTela.h"
+
 #include "data/DbErrorMessages.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
@@ -337,16 +339,12 @@ void TfrmBase::applyState(DataSource* source)
 
 void TfrmBase::DesabilitarEntradas()
 {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (isInputControl(w) && frmbase_impl::tagOf(w) == 0)
-            w->setEnabled(false);
+    ui::DesabilitarEntradas(*this);
 }
 
 void TfrmBase::HabilitarEntradas()
 {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (isInputControl(w))
-            w->setEnabled(true);
+    ui::HabilitarEntradas(*this);
 }
 
 void TfrmBase::CamposUpperCase()
