@@ -77,6 +77,8 @@ struct ConfigFormServices
     ui::ExceptionHandler tratarExcecao;
     // Installation root for the failed-statement file (empty: the program's).
     QString raizInstalacao;
+    // Opens the maintenance tools over this form; empty: no "&Ferramentas" button.
+    std::function<void(QWidget* sobre)> abrirFerramentas;
 };
 
 class TFrmCONFIG : public QDialog

@@ -144,6 +144,14 @@ void TFrmCONFIG::montar()
     connect(BTNSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
 
     auto* botoes = new QHBoxLayout;
+    if (m_servicos.abrirFerramentas) {
+        // The data maintenance tools (SIM import, merging persons, repairs).
+        auto* ferramentas = new QPushButton(QStringLiteral("&Ferramentas"));
+        ferramentas->setObjectName(QStringLiteral("BtnFerramentas"));
+        ferramentas->setAutoDefault(false);
+        connect(ferramentas, &QPushButton::clicked, this, [this] { m_servicos.abrirFerramentas(this); });
+        botoes->addWidget(ferramentas);
+    }
     botoes->addStretch(1);
     for (QPushButton* b : {BTNeditar, BTNSalvar, BTNCancelar, BTNSair})
         botoes->addWidget(b);

@@ -5,6 +5,9 @@
 #include "access/Backup.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFormUsuario.h"
+#include "access/forms/TFrmAnexarBaseDados.h"
+#include "app/CommandTable.h"
+#include "app/TFrmFerramentas.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "app/TFrmCONFIG.h"
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace app {
 
@@ -73,6 +77,28 @@ ZevorOzoze::~ZevorOzoze()
     m_principal = nullptr;
 }
 
+void ZevorOzoze::abrirCadastro(TfFolha& principal, const QString& classe)
+{
+    const FormFactory* fabrica = m_formularios.fabrica(classe);
+    const Command* comando = nullptr;
+    for (const Command& c : tabelaComandos())
+        if (c.formularios.contains(classe)) {
+            comando = &c;
+            break;
+        }
+    if (!fabrica || !comando) {
+        m_sink->show(data::kAppTitle, kMsgRecursoIndisponivel);
+        return;
+    }
+    QPointer<QDialog> form = (*fabrica)(FormRequest{principal, m_sessao, *comando, classe});
+    if (form.isNull())
+        return;
+    form->setWindowModality(Qt::ApplicationModal);
+    form->exec();
+    if (!form.isNull())
+        delete form.data();
+}
+
 void ZevorOzoze::registerForms()
 {
     m_formularios.registrar(QStringLiteral("TFrmCONFIG"), [this](const FormRequest& req) -> QDialog* {
@@ -91,6 +117,21 @@ void ZevorOzoze::registerForms()
         s.raizInstalacao = sys::installationRoot();
         if (m_options.encerrar)
             s.encerrarPrograma = m_options.encerrar;
+        Session* sessao = &req.sessao;
+        s.abrirFerramentas = [this, &principal, sessao](QWidget* sobre) {
+            FerramentasServices f;
+            f.mensagens = m_options.mensagens;
+            f.checarpermissoes = [&principal](const QString& codigo, const QString& direito) {
+                return principal.checarpermissoes(codigo, direito);
+            };
+            f.usuario = sessao->NOME_U;
+            f.aux = m_dmAux.get();
+            f.env.root = sys::installationRoot();
+            f.env.mensagens = m_sink;
+            f.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+            TFrmFerramentas ferramentas(*m_dm, std::move(f), sobre);
+            ferramentas.exec();
+        };
         return new TFrmCONFIG(*m_dm, req.sessao, std::move(s), &principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmRptFiltroProdutividade"), [this](const FormRequest& r) -> QDialog* {
@@ -117,6 +158,22 @@ void ZevorOzoze::registerForms()
         TFrmSobre::Opcoes o;
         o.mensagens = m_sink;
         return new TFrmSobre(std::move(o), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmAnexarBaseDados"), [this](const FormRequest& r) -> QDialog* {
+        const QString root = sys::installationRoot();
+        acesso::AnexarFormServices s;
+        s.mensagens = m_options.mensagens;
+        s.parametros = [root](const QString& caminho) { return acesso::AccessSettings::load(root).connectParams(caminho); };
+        s.pesquisa = m_dmPesquisa.get();
+        s.env.root = root;
+        s.env.mensagens = m_sink;
+        TfFolha* principal = &r.principal;
+        s.checarpermissoes = [principal](const QString& c, const QString& d) { return principal->checarpermissoes(c, d); };
+        // The registers of organs, budget units and sectors, opened as their menu entries open
+        // them (the attach form has asked the read right already).
+        s.abrirCadastro = [this, principal](const QString& classe) { abrirCadastro(*principal, classe); };
+        s.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+        return new acesso::TFrmAnexarBaseDados(*m_dm, std::move(s), principal);
     });
     // The permissions and password-change forms open from the operators' form.
     m_formularios.registrar(QStringLiteral("TFormUsuario"), [this](const FormRequest& r) -> QDialog* {

@@ -98,6 +98,8 @@ private:
     MainWindowGate m_gate{m_principal};
 
     void registerForms();
+    // Opens a register form of the menu by its class (for forms that open registers of other subsystems).
+    void abrirCadastro(TfFolha& principal, const QString& classe);
 };
 
 } // namespace app
