@@ -68,6 +68,7 @@ protected:
     QString pastaEscolhida = QStringLiteral("/dados/sim");
     std::unique_ptr<app::TFrmCONFIG> form;
     std::function<void(const QString&)> aplicarMenus;
+    std::function<void(QWidget*)> abrirFerramentas;
 
     void SetUp() override
     {
@@ -110,6 +111,7 @@ protected:
             }
         };
         s.raizInstalacao = files.dir();
+        s.abrirFerramentas = abrirFerramentas;
         form = std::make_unique<app::TFrmCONFIG>(dm, sessao, s);
     }
 
@@ -404,3 +406,24 @@ TEST_F(ConfigFormTest, AssociarWritesTheBradescoOccupationOfTheCurrentPost)
     EXPECT_TRUE(form->LCboBradesco->text().isEmpty());
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
+
+namespace {
+
+// The maintenance tools open from the form when the program gives them.
+TEST_F(ConfigFormTest, FerramentasOpensTheToolsOverTheForm)
+{
+    abrir();
+    EXPECT_EQ(form->findChild<QPushButton*>("BtnFerramentas"), nullptr);
+    form.reset();
+
+    QWidget* sobre = nullptr;
+    abrirFerramentas = [&](QWidget* w) { sobre = w; };
+    abrir();
+    auto* botao = form->findChild<QPushButton*>("BtnFerramentas");
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), "&Ferramentas");
+    botao->click();
+    EXPECT_EQ(sobre, form.get());
+}
+
+} // namespace
