@@ -609,15 +609,7 @@ bool TFrmCONFIG::run(const std::function<void()>& trabalho)
 
 void TFrmCONFIG::falha(std::exception_ptr e)
 {
-    if (m_servicos.tratarExcecao) {
-        m_servicos.tratarExcecao(e);
-        return;
-    }
-    if (ui::hasApplicationExceptionHandler()) {
-        ui::handleException(e);
-        return;
-    }
-    data::AppException(e, &m_dm.VADIravid, sink());
+    ui::handleFormException(e, m_servicos.tratarExcecao, &m_dm.VADIravid, sink());
 }
 
 data::MessageSink& TFrmCONFIG::sink()

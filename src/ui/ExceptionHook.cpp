@@ -46,6 +46,21 @@ void handleException(std::exception_ptr e) noexcept
     }
 }
 
+void handleFormException(std::exception_ptr e, const ExceptionHandler& own, db::Transaction* mainTx,
+                         data::MessageSink& sink) noexcept
+{
+    try {
+        if (own)
+            own(e);
+        else if (hasApplicationExceptionHandler())
+            handleException(e);
+        else
+            data::AppException(e, mainTx, sink);
+    } catch (...) {
+        data::ExceptionLog::global().record(std::current_exception());
+    }
+}
+
 bool runGuarded(const std::function<void()>& work, const ExceptionHandler& handler)
 {
     try {

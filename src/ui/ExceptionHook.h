@@ -9,6 +9,13 @@
 #include <exception>
 #include <functional>
 
+namespace data {
+class MessageSink;
+}
+namespace db {
+class Transaction;
+}
+
 namespace ui {
 
 using ExceptionHandler = std::function<void(std::exception_ptr)>;
@@ -20,6 +27,12 @@ bool hasApplicationExceptionHandler();
 // Hands the exception to the installed handler, else to the default one.
 // Never raises.
 void handleException(std::exception_ptr e) noexcept;
+
+// A form's failure: the form's own handler when it was given one, else the
+// application's, else the message and a rollback retaining of `mainTx`
+// (when active) through `sink`. Never raises.
+void handleFormException(std::exception_ptr e, const ExceptionHandler& own, db::Transaction* mainTx,
+                         data::MessageSink& sink) noexcept;
 
 // Runs `work`; an exception it raises goes to `handler` (the application's
 // when empty). Returns false when `work` raised.

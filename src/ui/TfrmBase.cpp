@@ -214,14 +214,6 @@ IQuestion& TfrmBase::question()
 
 void TfrmBase::handleError(std::exception_ptr e)
 {
-    if (m_context.errorHandler) {
-        m_context.errorHandler(e);
-        return;
-    }
-    if (hasApplicationExceptionHandler()) {
-        handleException(e);
-        return;
-    }
     db::Transaction* tx = m_context.mainTransaction;
     if (!tx) {
         const ds::Dataset* d = nullptr;
@@ -229,7 +221,7 @@ void TfrmBase::handleError(std::exception_ptr e)
             d = m_sources[std::size_t(IndiceDataSource)]->dataset();
         tx = d ? d->transaction() : nullptr;
     }
-    data::AppException(e, tx, messages());
+    handleFormException(e, m_context.errorHandler, tx, messages());
 }
 
 bool TfrmBase::run(const std::function<void()>& work)

@@ -429,8 +429,9 @@ TEST_F(KeyedSearch, EveryRowOfTheTableNamesAKeyTheDialogListsAndASharedDataset)
     for (const auto& e : ui::searchWriteBackTable()) {
         if (qstrcmp(e.tabSearch, "*") != 0)
             keys.insert(QString::fromLatin1(e.tabSearch));
-        if (e.op == ui::WriteBackOp::Field || e.op == ui::WriteBackOp::Reselect)
+        if (e.op == ui::WriteBackOp::Field || e.op == ui::WriteBackOp::Reselect) {
             EXPECT_TRUE(db.dm.hasDataset(QString::fromLatin1(e.target))) << e.target;
+        }
     }
     for (const QString& key : keys) {
         ui::TFormSearch dlg(context("X", key), nullptr);

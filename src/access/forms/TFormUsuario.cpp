@@ -163,12 +163,7 @@ void TFormUsuario::buildUi()
 bool TFormUsuario::run(const std::function<void()>& work)
 {
     return ui::runGuarded(work, [this](std::exception_ptr e) {
-        if (m_context.errorHandler)
-            m_context.errorHandler(e);
-        else if (ui::hasApplicationExceptionHandler())
-            ui::handleException(e);
-        else
-            data::AppException(e, &m_dm.VADIravid, *m_context.messages);
+        ui::handleFormException(e, m_context.errorHandler, &m_dm.VADIravid, *m_context.messages);
     });
 }
 
