@@ -942,6 +942,14 @@ void Dataset::insertRecord(bool atEnd)
         hooks.afterScroll(*this);
 }
 
+void Dataset::eraseRow(int row)
+{
+    notify([&] { emit aboutToRemoveRow(row); });
+    m_rows.erase(m_rows.begin() + row);
+    m_calcValid.erase(m_calcValid.begin() + row);
+    m_seq.erase(m_seq.begin() + row);
+}
+
 void Dataset::discardInsert()
 {
     const int row = m_cur;
@@ -949,10 +957,7 @@ void Dataset::discardInsert()
     // dataset in reaction must not cancel (and erase) the same record again.
     m_state = DatasetState::Browse;
     m_edit.clear();
-    notify([&] { emit aboutToRemoveRow(row); });
-    m_rows.erase(m_rows.begin() + row);
-    m_calcValid.erase(m_calcValid.begin() + row);
-    m_seq.erase(m_seq.begin() + row);
+    eraseRow(row);
     m_cur = m_rows.empty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_rows.size()) - 1);
     m_bof = m_eof = m_rows.empty();
     notify([&] { emit rowRemoved(row); });
@@ -1059,15 +1064,13 @@ void Dataset::remove()
     const int row = m_cur;
     doDelete(m_rows[std::size_t(row)]);
     const bool wasEditing = m_state == DatasetState::Edit;
-    notify([&] { emit aboutToRemoveRow(row); });
-    m_rows.erase(m_rows.begin() + row);
-    m_calcValid.erase(m_calcValid.begin() + row);
-    m_seq.erase(m_seq.begin() + row);
+    // As when a new record is discarded: out of the edit state before the views hear of it.
     if (wasEditing) {
         m_state = DatasetState::Browse;
         m_edit.clear();
         m_modified = false;
     }
+    eraseRow(row);
     m_cur = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
     m_eof = m_rows.empty() || row >= int(m_rows.size());
     m_bof = m_rows.empty();

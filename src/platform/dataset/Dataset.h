@@ -258,6 +258,7 @@ private:
     void scrollTo(int row);
     void insertRecord(bool atEnd);
     void discardInsert();
+    void eraseRow(int row);
     void endInsertOrEdit();
     void reload();
     void installRows(std::vector<Record> rows);
