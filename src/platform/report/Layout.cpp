@@ -763,15 +763,15 @@ private:
         const size_t n = m_flow.size();
         std::vector<size_t> members;
         size_t k = first;
-        auto nextBand = [&](size_t from, bool crossGroupStarts) -> std::optional<size_t> {
+        // The next band, looking past group starts (from a header to what it heads) or
+        // past group ends (from a band to the footers that close its groups).
+        auto nextBand = [&](size_t from, FlowItem::Type crossing) -> std::optional<size_t> {
             for (size_t j = from; j < n; ++j) {
                 const FlowItem& it = m_flow[j];
                 if (it.type == FlowItem::BandItem)
                     return it.breakBefore ? std::nullopt : std::optional<size_t>(j);
-                if (it.breakBefore || it.breakAfter)
-                    return std::nullopt; // an explicit break decides there
-                if (it.type == FlowItem::GroupStart && !crossGroupStarts)
-                    return std::nullopt;
+                if (it.type != crossing || it.breakBefore || it.breakAfter)
+                    return std::nullopt; // the group ended, another began, or an explicit break decides
             }
             return std::nullopt;
         };
@@ -779,7 +779,7 @@ private:
         while (keptWithNext(m_flow[k]) && !m_flow[k].breakAfter) {
             members.push_back(k);
             headers += m_flow[k].band.rect.height();
-            auto next = nextBand(k + 1, true);
+            auto next = nextBand(k + 1, FlowItem::GroupStart);
             if (!next)
                 break;
             k = *next;
@@ -789,7 +789,7 @@ private:
             // The band after the headers (or the block's first band), then the footers behind it.
             members.push_back(k);
             while (!m_flow[k].breakAfter) {
-                auto next = nextBand(k + 1, false);
+                auto next = nextBand(k + 1, FlowItem::GroupEnd);
                 if (!next || m_flow[*next].band.kind != BandKind::GroupFooter)
                     break;
                 k = *next;

@@ -249,6 +249,19 @@ TEST(Pagination, GroupHeadersKeepTheirFirstBandAndFootersTheirLast)
     EXPECT_EQ(second[0].row, 17);
     EXPECT_EQ(second[1].name, QStringLiteral("innerFooter"));
     EXPECT_EQ(second[2].name, QStringLiteral("gf"));
+
+    // Two headers (8 mm and an inner 4 mm) that fill the 12 mm left after A
+    // (8 + 4 + 16 * 10 + 3 + 6 = 181 mm) go to the next page with B's first detail.
+    Report headed = nested;
+    headed.addBand(Band(QStringLiteral("innerHeader"), BandKind::GroupHeader, 4, 1));
+    const Document both = layout(headed, rows({{"A", 16}, {"B", 2}}));
+    ASSERT_EQ(both.pageCount(), 2);
+    EXPECT_EQ(both.pages[0].bands.back().name, QStringLiteral("gf"));
+    const auto& next = both.pages[1].bands;
+    ASSERT_GE(next.size(), 3u);
+    EXPECT_EQ(next[0].name, QStringLiteral("gh"));
+    EXPECT_EQ(next[1].name, QStringLiteral("innerHeader"));
+    EXPECT_EQ(next[2].row, 16);
 }
 
 TEST(Pagination, PageBandsSeeTheirOwnPage)
