@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -908,7 +909,9 @@ bool AnexarBaseDados::salvarConfiguracoes(const QMap<QString, QString>& tela)
     try {
         if (!QDir().mkpath(pasta))
             throw std::runtime_error("pasta");
-        FuncaoGeral::DeletaDir(pasta);
+        // Nothing of the folder is emptied: it may hold other files, even a
+        // database (an attached file lying beside the installation's dados/).
+        // The form's own files are replaced one by one, and only they are packed.
         ds::ClientDataset cdsTela;
         for (auto it = tela.begin(); it != tela.end(); ++it)
             cdsTela.addField(it.key().toUpper(), {}, ds::FieldKind::Text, 500);
@@ -950,7 +953,23 @@ std::optional<QMap<QString, QString>> AnexarBaseDados::carregarConfiguracoes()
         return std::nullopt;
     }
     try {
-        FuncaoGeral::Descomprimir(pacote, pasta);
+        // Unpacked aside first; only the files this form writes reach the
+        // folder, so that a pack can never replace anything else there.
+        QTemporaryDir aparte(pasta + QStringLiteral("carga-XXXXXX"));
+        if (!aparte.isValid())
+            throw std::runtime_error("pasta");
+        FuncaoGeral::Descomprimir(pacote, aparte.path() + QLatin1Char('/'));
+        QStringList proprios{QStringLiteral("CDSTELA.xml")};
+        for (auto& [nome, cds] : todosConjuntos())
+            proprios << nome.toUpper() + QStringLiteral(".xml");
+        for (const QString& nome : proprios) {
+            const QString origem = aparte.filePath(nome);
+            if (!QFileInfo(origem).isFile())
+                continue;
+            QFile::remove(pasta + nome);
+            if (!QFile::copy(origem, pasta + nome))
+                throw std::runtime_error("copia");
+        }
         ds::ClientDataset cdsTela;
         cdsTela.loadFromFile(pasta + QStringLiteral("CDSTELA.xml"));
         cdsTela.first();

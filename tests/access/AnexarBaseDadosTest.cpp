@@ -6,10 +6,12 @@
 #include "AccessTestSupport.h"
 #include "TestDatabase.h"
 #include "access/AnexarBaseDados.h"
+#include "data/FuncaoGeral.h"
 #include "data/TDm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,44 @@ TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)
     EXPECT_EQ(anexar->codigoLocal(Vinculacao::Orgaos, 7).toInt(), 1);
     EXPECT_EQ(anexar->codigoLocal(Vinculacao::Lotacoes, 67).toInt(), 60);
     EXPECT_EQ(anexar->cdsMatriculas.recordCount(), 2);
+}
+
+// The attached file lies where the installation keeps its own databases in
+// dados/: saving and loading the settings touch nothing but their own files.
+TEST_F(AnexarTest, SettingsNeverRemoveOrReplaceOtherFilesOfTheFolder)
+{
+    const QDir dados(QDir(outro.dir()).filePath("dados"));
+    ASSERT_TRUE(QDir().mkpath(dados.path()));
+    auto escrever = [](const QString& caminho, const QByteArray& conteudo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    auto ler = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sumiu>");
+    };
+    escrever(dados.filePath("folha.fdb"), "banco vivo");
+    escrever(dados.filePath("auditoria.fdb"), "auditoria viva");
+    escrever(dados.filePath("notas.txt"), "do operador");
+
+    prepararMapeamento();
+    ASSERT_TRUE(anexar->salvarConfiguracoes({{"EDNUMORGAO", "01"}}));
+    EXPECT_EQ(sink.shown.back().text, "Relatório salvo com sucesso.");
+    EXPECT_EQ(ler(dados.filePath("folha.fdb")), "banco vivo");
+    EXPECT_EQ(ler(dados.filePath("auditoria.fdb")), "auditoria viva");
+    EXPECT_EQ(ler(dados.filePath("notas.txt")), "do operador");
+
+    // A pack carrying a file of another name does not reach the folder.
+    QTemporaryDir outroLado;
+    escrever(outroLado.filePath("folha.fdb"), "substituto");
+    FuncaoGeral::Comprimir(dados.filePath("temp/bdanexo.zip"),
+                           {outroLado.filePath("folha.fdb"), dados.filePath("CDSTELA.xml")});
+    const auto tela = anexar->carregarConfiguracoes();
+    ASSERT_TRUE(tela.has_value());
+    EXPECT_EQ(tela->value("EDNUMORGAO"), "01");
+    EXPECT_EQ(ler(dados.filePath("folha.fdb")), "banco vivo");
+    EXPECT_EQ(dados.entryList({"carga-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST_F(AnexarTest, AFailedPackShowsTheErrorAndNoSuccess)
