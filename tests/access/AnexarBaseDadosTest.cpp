@@ -257,6 +257,33 @@ TEST_F(AnexarTest, ABondWithoutItsMappingsIsLeftOutAndReported)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"), 1);
 }
 
+TEST_F(AnexarTest, ValuesTooLongForTheirColumnsAreRefusedByTheFieldsName)
+{
+    // An attached database whose street column is wider than ours.
+    {
+        db::Attachment att = db::Attachment::attach(paramsDe(outro.mainPath()));
+        db::Transaction ddl(att);
+        executar(ddl, "ALTER TABLE FUNCIONARIO ALTER COLUMN RUA TYPE VARCHAR(200)");
+        ddl.commit();
+        db::Transaction tx(att);
+        executar(tx, "UPDATE FUNCIONARIO SET RUA = :R WHERE MATRICULA = 2", {{"R", QString(45, u'R')}});
+        tx.commit();
+    }
+    // A typed organ number longer than its column.
+    ASSERT_TRUE(anexar->conectar(outro.mainPath()));
+    EXPECT_FALSE(anexar->filtrar("123"));
+    EXPECT_EQ(sink.shown.back().text, "O campo Órgão aceita no máximo 2 caracteres (o valor tem 3).");
+    EXPECT_EQ(anexar->cdsVincOrgaos.recordCount(), 0);
+
+    ASSERT_TRUE(anexar->filtrar(""));
+    const acesso::ResultadoAnexar r = anexar->importarFuncionarios();
+    EXPECT_EQ(r.gravados, 1);   // Ana
+    ASSERT_EQ(r.avisos.size(), 1) << r.avisos.join("|").toStdString();
+    EXPECT_EQ(r.avisos[0], "Bia: o campo RUA aceita no máximo 30 caracteres (o valor tem 45).");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '22222222222'"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '11111111111'"), 1);
+}
+
 TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)
 {
     prepararMapeamento();
