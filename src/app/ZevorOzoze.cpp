@@ -17,6 +17,7 @@
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "platform/system/Installation.h"
+#include "registers/forms/RegisterForms.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -189,6 +190,13 @@ void ZevorOzoze::registerForms()
         ctx.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new acesso::TFormUsuario(*m_dm, std::move(ctx), &r.principal);
     });
+    // The registers of posts, careers, pay events and the like.
+    for (const auto& entry : registers::forms::registerFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
     m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {
         const QString root = sys::installationRoot();
         acesso::BackupContext context;
@@ -203,6 +211,30 @@ void ZevorOzoze::registerForms()
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });
+}
+
+registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
+{
+    registers::forms::RegisterEnv env;
+    env.dm = m_dm.get();
+    env.pesquisa = m_dmPesquisa.get();
+    env.uf = m_configuracao->uf();
+    // A command without a code of its own leaves the code of the form opened before it in the
+    // session; the register then uses its own.
+    const QString codigo = r.comando.codigo.isEmpty() ? QString() : r.sessao.codigoform;
+    env.context = ui::RegisterFormContext::fromDm(*m_dm, m_gate, codigo);
+    env.context.nomeform = &r.sessao.nomeform;
+    env.context.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    env.sqlEnv.root = sys::installationRoot();
+    env.sqlEnv.mensagens = m_sink;
+    TfFolha* principal = &r.principal;
+    Session* sessao = &r.sessao;
+    env.openForm = [this, principal, sessao](const QString& classe, const QString& codigoform) {
+        sessao->codigoform = codigoform;
+        if (principal->checarpermissoes(codigoform, QStringLiteral("LER")))
+            abrirCadastro(*principal, classe);
+    };
+    return env;
 }
 
 bool ZevorOzoze::login(TfFolha& principal)
