@@ -47,6 +47,9 @@ ZevorOzoze::ZevorOzoze(Options options)
     m_dmSagresPi = std::make_unique<TDMSAGRESPI>();
     m_dmIntegra = std::make_unique<TDmIntegra>();
     m_dmSagres = std::make_unique<TdmSagres>();
+    // The courts' tables of the main database live on its transaction.
+    m_dmSagres->createDatasets(m_dm->VADIravid);
+    m_dmSagresPi->createDatasets(m_dm->VADIravid);
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
@@ -218,6 +221,9 @@ registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
     registers::forms::RegisterEnv env;
     env.dm = m_dm.get();
     env.pesquisa = m_dmPesquisa.get();
+    env.aux = m_dmAux.get();
+    env.sagres = m_dmSagres.get();
+    env.sagresPi = m_dmSagresPi.get();
     env.uf = m_configuracao->uf();
     // A command without a code of its own leaves the code of the form opened before it in the
     // session; the register then uses its own.

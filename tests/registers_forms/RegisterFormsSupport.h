@@ -4,6 +4,8 @@
 
 #include "registers/forms/TfrmCadastro.h"
 
+#include "courts/TDMSAGRESPI.h"
+#include "courts/TdmSagres.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
 
@@ -25,6 +27,8 @@ protected:
     uitest::FakeGate gate;
     uitest::FakeQuestion question;
     TDm dm{&sink};
+    TdmSagres sagres;
+    TDMSAGRESPI sagresPi;
     QString nomeform;
     QStringList searches;                 // "list:key" asked of the search dialog
     std::optional<db::Value> searchAnswer;
@@ -34,6 +38,8 @@ protected:
         db::ConnectParams p;
         p.database = tdb.mainPath();
         dm.connectMain(p);
+        sagres.createDatasets(dm.VADIravid);
+        sagresPi.createDatasets(dm.VADIravid);
     }
 
     void TearDown() override
@@ -47,6 +53,8 @@ protected:
     {
         registers::forms::RegisterEnv e;
         e.dm = &dm;
+        e.sagres = &sagres;
+        e.sagresPi = &sagresPi;
         e.uf = uf;
         e.context = ui::RegisterFormContext::fromDm(dm, gate, codigoform);
         e.context.nomeform = &nomeform;

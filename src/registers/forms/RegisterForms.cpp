@@ -2,6 +2,7 @@
 
 #include "registers/CadastrosSimples.h"
 #include "registers/forms/TFrmNiveisSalariais.h"
+#include "registers/forms/TfCargos.h"
 #include "registers/forms/TfSalario.h"
 
 namespace registers::forms {
@@ -34,6 +35,7 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         plain(&descricaoClasses),
         plain(&descricaoNivelFuncional),
         derived<TfSalario>("TfSalario"),
+        derived<TfCargos>("TfCargos"),
         derived<TFrmNiveisSalariais>("TFrmNiveisSalariais"),
     };
     return table;

@@ -1,5 +1,7 @@
 #include "registers/forms/TfrmCadastro.h"
 
+#include "courts/TDMSAGRESPI.h"
+#include "courts/TdmSagres.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
 #include "data/TDm.h"
@@ -196,7 +198,7 @@ TfrmCadastro::TfrmCadastro(RegisterDescription description, RegisterEnv env, QWi
     for (int i = 0; i < kDataSourceCount; ++i)
         setFormCheck(i, false);
     for (const auto& s : m_desc.sources) {
-        dataSource(s.index)->setDataset(&m_env.dm->dataset(s.dataset));
+        dataSource(s.index)->setDataset(&sharedDataset(s.dataset));
         setFormCheck(s.index, s.formCheck);
     }
 
@@ -418,6 +420,20 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
 
 // ------------------------------------------------------------ access
 
+ds::Dataset& TfrmCadastro::sharedDataset(const QString& name) const
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return m_env.dm->dataset(name);
+    const QString module = name.left(dot);
+    const QString inner = name.mid(dot + 1);
+    if (module == QLatin1String("TdmSagres") && m_env.sagres)
+        return m_env.sagres->dataset(inner);
+    if (module == QLatin1String("TDMSAGRESPI") && m_env.sagresPi)
+        return m_env.sagresPi->dataset(inner);
+    throw ds::DatasetError(QStringLiteral("Conjunto de dados desconhecido: ") + name);
+}
+
 ds::Dataset* TfrmCadastro::dataset(int source) const
 {
     return dataSource(source)->dataset();
@@ -497,7 +513,7 @@ void TfrmCadastro::openLists()
     for (const auto& s : m_desc.sources) {
         if (!s.openOnStart)
             continue;
-        ds::Dataset& d = m_env.dm->dataset(s.dataset);
+        ds::Dataset& d = sharedDataset(s.dataset);
         run([&] {
             if (!s.listSql.isEmpty())
                 d.setSql(s.listSql);

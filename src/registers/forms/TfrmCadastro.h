@@ -29,7 +29,10 @@
 class QLabel;
 class QTabWidget;
 class TDm;
+class TDmAux;
 class TDmPesquisa;
+class TdmSagres;
+class TDMSAGRESPI;
 
 namespace ds {
 class Dataset;
@@ -46,6 +49,9 @@ struct RegisterEnv
 {
     TDm* dm = nullptr;                      // required: the shared datasets and the main transaction
     TDmPesquisa* pesquisa = nullptr;        // the F2 and F3 searches; null: they say they are unavailable
+    TDmAux* aux = nullptr;                  // the lists of the older search dialog (CBO ...)
+    TdmSagres* sagres = nullptr;            // datasets named "TdmSagres.<name>" and the SAGRES-PB database
+    TDMSAGRESPI* sagresPi = nullptr;        // datasets named "TDMSAGRESPI.<name>"
     QString uf;                             // the entity's state (PARAMS_SYSTEM.UF)
     ui::RegisterFormContext context;        // gate, codigoform, nomeform, messages, question, error handler
     FuncaoGeral::SqlEnv sqlEnv;             // root folder and message window of the statement routines
@@ -72,6 +78,10 @@ public:
     const RegisterEnv& env() const { return m_env; }
     const QString& uf() const { return m_uf; }
 
+    // A shared dataset by the name a description gives: the main data
+    // module's, or "TdmSagres.<name>" / "TDMSAGRESPI.<name>" of the court
+    // data modules (DatasetError when unknown or the module is not given).
+    ds::Dataset& sharedDataset(const QString& name) const;
     // The dataset bound to a data source (null when none).
     ds::Dataset* dataset(int source) const;
     // The control of a field (null when the description has none or the state hides it).
