@@ -3,6 +3,7 @@
 #include "registers/CadastrosSimples.h"
 #include "registers/forms/TFrmNiveisSalariais.h"
 #include "registers/forms/TfCargos.h"
+#include "registers/forms/TFrmVinculos.h"
 #include "registers/forms/TfSalario.h"
 
 namespace registers::forms {
@@ -36,6 +37,7 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         plain(&descricaoNivelFuncional),
         derived<TfSalario>("TfSalario"),
         derived<TfCargos>("TfCargos"),
+        derived<TFrmVinculos>("TFrmVinculos"),
         derived<TFrmNiveisSalariais>("TFrmNiveisSalariais"),
     };
     return table;
