@@ -4,6 +4,7 @@
 #include "registers/forms/TFrmNiveisSalariais.h"
 #include "registers/forms/TfCargos.h"
 #include "registers/forms/TFrmVinculos.h"
+#include "registers/forms/TfProventos.h"
 #include "registers/forms/TfSalario.h"
 
 namespace registers::forms {
@@ -38,6 +39,7 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         derived<TfSalario>("TfSalario"),
         derived<TfCargos>("TfCargos"),
         derived<TFrmVinculos>("TFrmVinculos"),
+        derived<TfProventos>("TfProventos"),
         derived<TFrmNiveisSalariais>("TFrmNiveisSalariais"),
     };
     return table;
