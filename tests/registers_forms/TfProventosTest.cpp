@@ -5,6 +5,7 @@
 
 #include "registers/Proventos.h"
 #include "registers/forms/TfProventos.h"
+#include "registers/forms/TfrmEventoUsuario.h"
 
 #include "platform/dataset/Dataset.h"
 
@@ -153,6 +154,32 @@ TEST_F(TfProventosTest, RegisteredBasesFollowTheRules)
     f->BTNExcluir->click();
     EXPECT_TRUE(question.asked.isEmpty());
     EXPECT_EQ(committed("select count(*) from BASE_DE_CALCULO").toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TfrmEventoUsuarioTest : public regtest::RegisterFormTest
+{
+};
+
+TEST_F(TfrmEventoUsuarioTest, PairsAnEventWithAnOperator)
+{
+    exec("insert into USUARIONEW (NOME_USUARIO, SENHA_USUARIO) values ('MARIA', 'x')");
+    exec("insert into PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+         "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO) values "
+         "(4, 'HORA EXTRA', 'N', 'N', 'N', 'S', 'N', 'N', 'N', 'HE', 'N', 'N', 'N', 'N', 'N', 'O')");
+    auto* f = keep(new registers::forms::TfrmEventoUsuario(env()));
+    EXPECT_EQ(f->windowTitle(), "Associar Eventos ao Usuario");
+    f->BTNnovo->click();
+    EXPECT_EQ(gate.asks.last(), "K0694390:INSERIR");
+    f->dataset(0)->fieldByName("EVENTO").setAsInt(4);
+    f->dataset(0)->fieldByName("USUARIO").setAsString("MARIA");
+    f->BTNSalvar->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select USUARIO || '/' || EVENTO from EVENTOS_USUARIOS").toString(), "MARIA/4");
+    EXPECT_EQ(f->dataset(0)->fieldByName("NOME").asString(), "HORA EXTRA");
 }
 
 } // namespace
