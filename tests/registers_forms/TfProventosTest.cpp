@@ -114,6 +114,27 @@ TEST_F(TfProventosTest, BaseSalaryRulesAndTheirMessages)
     EXPECT_EQ(committed("select count(*) from PROVENTOS").toInt(), 0);
 }
 
+TEST_F(TfProventosTest, ParaBonusTypesExcludeEachOtherAndAreSavedWithTheEvent)
+{
+    exec("insert into TP_GRAT_FUNC_SAGRESPA (CODIGO, NUMERO, DESCRICAO) values (1, '1', 'CHEFIA')");
+    exec("insert into TP_GRAT_OUTRAREM_SAGRESPA (CODIGO, DESCRICAO) values (2, 'OUTRA')");
+    auto* f = open("PA");
+    f->BTNnovo->click();
+    ds::Dataset* pa = f->dataset(2);
+    ASSERT_EQ(pa->state(), ds::DatasetState::Insert);
+    fill(f, "CHEFIA");
+    set(f->dataset(0), "OPERACAO", "M");
+    f->BTNSalvar->click();
+    EXPECT_EQ(sink.texts().last(), "Escolha um tipo de Gratificação ou Outra remuneração");
+    set(pa, "CD_GRATFUNCSAGRESPA", "1");
+    set(pa, "CD_OUTGRATSAGRESPA", "2");
+    EXPECT_TRUE(pa->fieldByName("CD_GRATFUNCSAGRESPA").isNull());
+    set(pa, "CD_GRATFUNCSAGRESPA", "1");
+    EXPECT_TRUE(pa->fieldByName("CD_OUTGRATSAGRESPA").isNull());
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select CD_GRATFUNCSAGRESPA || '/' || CD_PROVENTO from PROVENTOS_SAGRESPA").toString(), "1/101");
+}
+
 TEST_F(TfProventosTest, AnUnknownCategoryShowsAndKeepsItsCode)
 {
     insertEvent(1, "SB", "M", "+");
