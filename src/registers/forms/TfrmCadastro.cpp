@@ -7,6 +7,7 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "platform/dataset/Dataset.h"
+#include "registers/Cargos.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBDateEdit.h"
@@ -565,6 +566,12 @@ void TfrmCadastro::refreshNames(int source)
 
 std::optional<db::Value> TfrmCadastro::runSearch(const QString& list, const QString& key)
 {
+    // The SAGRES-PB lists read that database, which may not be attached.
+    if (m_env.pesquisa && m_env.pesquisa->hasList(list) && m_env.pesquisa->list(list).sagres
+        && !(m_env.sagres && m_env.sagres->isSagresPBConnected())) {
+        messages().show(data::kAppTitle, kMsgSagresDesconectado, data::MessageSink::Icon::Warning);
+        return std::nullopt;
+    }
     if (m_env.searchDialog)
         return m_env.searchDialog(list, key);
     if (!m_env.pesquisa || !m_env.pesquisa->hasList(list)) {
