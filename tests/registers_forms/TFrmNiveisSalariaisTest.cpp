@@ -68,6 +68,13 @@ TEST_F(TFrmNiveisSalariaisTest, EventsOfASavedLevelUpToAHundredPercent)
         set(eventos, "PERCENTUAL", pct);
         f->BTNSalvar->click();
     };
+    // F2 in the event code: the older search dialog over the events.
+    f->BTNnovo->click();
+    searchAnswer = db::Value(10);
+    EXPECT_TRUE(f->searchCode("CD_PROVENTO", 1));
+    EXPECT_EQ(searches.last(), "tblProventos:CODIGO");
+    EXPECT_EQ(eventos->fieldByName("CD_PROVENTO").value().toInt(), 10);
+    f->BTNCancelar->click();
     linha("20", "10");
     EXPECT_EQ(sink.texts().last(), registers::kMsgEventoNivelNaoCS);
     f->BTNCancelar->click();

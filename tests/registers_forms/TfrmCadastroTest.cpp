@@ -173,6 +173,22 @@ TEST_F(MechanismTest, OlderRegistersTakeInsertAndEnterFromTheGrid)
     EXPECT_EQ(nivel->dataset(0)->state(), DatasetState::Browse);
 }
 
+TEST_F(MechanismTest, CareersButtonAndF3KeyOpenDifferentSearches)
+{
+    exec(QStringLiteral("insert into CARREIRA (CODIGO, NOME) values (1, 'MAGISTERIO')"));
+    exec(QStringLiteral("insert into CARREIRA (CODIGO, NOME) values (2, 'SAUDE')"));
+    auto* f = open(registers::descricaoCarreira(), QStringLiteral("T2369002"));
+    searchAnswer = db::Value(2);
+    f->BTNLocalizar->click();
+    EXPECT_EQ(searches, QStringList{QStringLiteral("cdsFindCarreira:CODIGO")});
+    EXPECT_EQ(f->dataset(0)->fieldByName(QStringLiteral("CODIGO")).value().toInt(), 2);
+    searchAnswer = db::Value(1);
+    f->grid(0)->setFocus();
+    QTest::keyClick(f, Qt::Key_F3);
+    EXPECT_EQ(searches.last(), QStringLiteral("tblCarreira:CODIGO"));
+    EXPECT_EQ(f->dataset(0)->fieldByName(QStringLiteral("CODIGO")).value().toInt(), 1);
+}
+
 TEST_F(MechanismTest, F2WritesTheChosenCodeAndTheNameFollowsTheCode)
 {
     exec(QStringLiteral("insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "

@@ -16,6 +16,8 @@
 #include "ui/DBLookupCombo.h"
 #include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
+#include "ui/SearchWriteBack.h"
+#include "ui/TFormSearch.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QButtonGroup>
@@ -586,15 +588,48 @@ std::optional<db::Value> TfrmCadastro::runSearch(const QString& list, const QStr
     return chosen->fieldByName(key).value();
 }
 
+std::optional<db::Value> TfrmCadastro::runOlderSearch(const QString& tabSearch, const QString& key)
+{
+    if (m_env.searchDialog)
+        return m_env.searchDialog(tabSearch, key);
+    ui::FormSearchContext ctx;
+    ctx.dm = m_env.dm;
+    ctx.aux = m_env.aux;
+    ctx.env = m_env.sqlEnv;
+    ctx.nomeform = m_desc.nomeform;
+    ctx.tabSearch = tabSearch;
+    ui::WidgetWriteBackTarget alvo(this, m_env.dm, m_env.sqlEnv);
+    ui::TFormSearch busca(ctx, &alvo, nullptr, this);
+    busca.exec();
+    return std::nullopt;
+}
+
+void TfrmCadastro::teclaF3()
+{
+    if (m_desc.f3TabSearch.isEmpty()) {
+        TfrmBase::teclaF3();
+        return;
+    }
+    ds::Dataset* d = activeDataSource()->dataset();
+    if (!d || d->isEditing())
+        return;
+    run([&] {
+        const auto chosen = runOlderSearch(m_desc.f3TabSearch, m_desc.searchKey);
+        if (chosen && !chosen->isNull() && d->isActive())
+            d->locate(m_desc.searchKey, *chosen);
+    });
+}
+
 bool TfrmCadastro::searchCode(const QString& field, int source)
 {
     const FieldDescription* f = m_desc.field(field, source);
     ds::Dataset* d = dataset(source);
-    if (!f || f->searchList.isEmpty() || !d || !d->isEditing())
+    if (!f || (f->searchList.isEmpty() && f->tabSearch.isEmpty()) || !d || !d->isEditing())
         return false;
     bool written = false;
     run([&] {
-        const auto chosen = runSearch(f->searchList, f->searchKey);
+        const auto chosen = f->tabSearch.isEmpty() ? runSearch(f->searchList, f->searchKey)
+                                                   : runOlderSearch(f->tabSearch, f->searchKey);
         if (!chosen || chosen->isNull())
             return;
         d->fieldByName(f->field).setValue(*chosen);
