@@ -275,6 +275,9 @@ TEST_F(MechanismTest, EveryRegisterOfTheTableBuildsOnTheSchema)
             ASSERT_NE(form, nullptr);
             keep(form);
             EXPECT_EQ(form->objectName(), entry.formClass);
+            // Pictures of the forms, for a person to look at.
+            if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR") && uf == QLatin1String("CE"))
+                form->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + QLatin1Char('/') + entry.formClass + ".png");
             EXPECT_FALSE(sink.shown.size() > 0) << (sink.shown.isEmpty() ? "" : sink.texts().join("; ").toStdString());
             form->close();
         }

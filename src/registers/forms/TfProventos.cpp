@@ -184,10 +184,9 @@ void TfProventos::updateTipoBase()
     const QString tipoBase = has ? d->fieldByName(QStringLiteral("TIPOBASE")).asString().trimmed() : QString();
     if (pages())
         pages()->setTabVisible(pageIndex(kPaginaEventoBase), tipoBase == QLatin1String("02"));
-    if (QWidget* fixa = control(QStringLiteral("VLR_BASEFIXA")))
-        fixa->setVisible(tipoBase == QLatin1String("11"));
-    if (QWidget* fator = control(QStringLiteral("FATOR_PERC")))
-        fator->setVisible(has && d->fieldByName(QStringLiteral("USAR_FATOR_PERC")).asString().trimmed() == QLatin1String("S"));
+    setFieldVisible(QStringLiteral("VLR_BASEFIXA"), tipoBase == QLatin1String("11"));
+    setFieldVisible(QStringLiteral("FATOR_PERC"),
+                    has && d->fieldByName(QStringLiteral("USAR_FATOR_PERC")).asString().trimmed() == QLatin1String("S"));
 }
 
 void TfProventos::escolherCategoria()

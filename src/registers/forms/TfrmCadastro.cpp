@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -282,11 +283,29 @@ void TfrmCadastro::build()
         return form;
     };
 
+    // The check boxes of a group sit side by side, four to a line.
+    QHash<QFormLayout*, QPair<QGridLayout*, int>> checkGrids;
     QWidget* previous = nullptr;
     for (const auto& f : m_desc.fields) {
         if (!RegisterDescription::shownFor(f.ufs, m_uf))
             continue;
         QFormLayout* form = formFor(f.page, f.group);
+        if (f.kind == ControlKind::Check && !f.group.isEmpty()) {
+            auto& [grid, count] = checkGrids[form];
+            if (!grid) {
+                auto* holder = new QWidget(form->parentWidget());
+                grid = new QGridLayout(holder);
+                grid->setContentsMargins(0, 0, 0, 0);
+                form->addRow(holder);
+            }
+            QWidget* w = makeControl(f, grid->parentWidget());
+            grid->addWidget(w, count / 4, count % 4);
+            ++count;
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+            continue;
+        }
         QWidget* w = makeControl(f, form->parentWidget());
         if (f.kind == ControlKind::Check || f.kind == ControlKind::Radio)
             form->addRow(w);
@@ -435,6 +454,27 @@ ds::Dataset& TfrmCadastro::sharedDataset(const QString& name) const
     if (module == QLatin1String("TDMSAGRESPI") && m_env.sagresPi)
         return m_env.sagresPi->dataset(inner);
     throw ds::DatasetError(QStringLiteral("Conjunto de dados desconhecido: ") + name);
+}
+
+void TfrmCadastro::setFieldVisible(const QString& field, bool visible, int source)
+{
+    QWidget* w = control(field, source);
+    if (!w)
+        return;
+    // A code field's edit sits in its panel, which is the row's widget.
+    QWidget* row = w;
+    if (const FieldDescription* f = m_desc.field(field, source); f && f->kind == ControlKind::Code)
+        row = w->parentWidget();
+    if (auto* form = qobject_cast<QFormLayout*>(row->parentWidget() ? row->parentWidget()->layout() : nullptr)) {
+        int r = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(row, &r, &role);
+        if (r >= 0) {
+            form->setRowVisible(r, visible);
+            return;
+        }
+    }
+    row->setVisible(visible);
 }
 
 ds::Dataset* TfrmCadastro::dataset(int source) const

@@ -86,6 +86,8 @@ public:
     ds::Dataset* dataset(int source) const;
     // The control of a field (null when the description has none or the state hides it).
     QWidget* control(const QString& field, int source = 0) const;
+    // Shows or hides a field's control with its caption.
+    void setFieldVisible(const QString& field, bool visible, int source = 0);
     // The name shown beside a code field.
     QLabel* nameLabel(const QString& field, int source = 0) const;
     // The grid over a data source (null when it has none).
