@@ -135,6 +135,53 @@ TEST_F(TfProventosTest, ParaBonusTypesExcludeEachOtherAndAreSavedWithTheEvent)
     EXPECT_EQ(committed("select CD_GRATFUNCSAGRESPA || '/' || CD_PROVENTO from PROVENTOS_SAGRESPA").toString(), "1/101");
 }
 
+TEST_F(TfProventosTest, UncheckingActiveIsRefusedOnlyForAnEventWithPayRows)
+{
+    insertEvent(1, "PD", "M", "+");
+    insertEvent(2, "PD", "M", "+");
+    exec("update PROVENTOS set FIXO = 'S', VALOR_FIXO = 'N', PERMITE_REPETICAO = 'N', TETO_MUNICIPAL = 'N', ATIVO = 'S'");
+    {
+        // One pay row of event 1 in an old competence (the row's structure references left out).
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        db::Attachment other = db::Attachment::attach(p);
+        QStringList fks;
+        {
+            db::Transaction t(other);
+            db::Query q(t, "select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = 'FOLHA' "
+                           "and RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+            q.execute();
+            while (q.next())
+                fks << q.value(0).toString().trimmed();
+            q.close();
+            t.commit();
+        }
+        for (const QString& fk : fks) {
+            db::Transaction ddl(other);
+            ddl.executeImmediate("ALTER TABLE FOLHA DROP CONSTRAINT " + fk);
+            ddl.commit();
+        }
+        db::Transaction t(other);
+        t.execute("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                  "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+                  "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO) values (1, '2019-01-31', '2019', '01', "
+                  "'ROOT', 1, '0000011', 1, 'PD', '+', 'M', 'N', 0, 0, 'C', 'N', 'N', 1, 1, 1, 1, 1, 1, 1)");
+        t.commit();
+    }
+    auto* f = open();
+    for (int evento : {1, 2}) {
+        f->mostrarEvento(evento);
+        f->BTNeditar->click();
+        set(f->dataset(0), "ATIVO", "N");
+        f->BTNSalvar->click();
+        if (f->dataset(0)->isEditing())
+            f->BTNCancelar->click();
+    }
+    EXPECT_EQ(sink.texts(), QStringList{registers::kMsgEventoAtivoNaFolha});
+    EXPECT_EQ(committed("select ATIVO from PROVENTOS where CODIGO = 1").toString(), "S");
+    EXPECT_EQ(committed("select ATIVO from PROVENTOS where CODIGO = 2").toString(), "N");
+}
+
 TEST_F(TfProventosTest, AnUnknownCategoryShowsAndKeepsItsCode)
 {
     insertEvent(1, "SB", "M", "+");
