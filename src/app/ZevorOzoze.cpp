@@ -17,6 +17,7 @@
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "platform/system/Installation.h"
+#include "registers/forms/RegisterForms.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -46,6 +47,9 @@ ZevorOzoze::ZevorOzoze(Options options)
     m_dmSagresPi = std::make_unique<TDMSAGRESPI>();
     m_dmIntegra = std::make_unique<TDmIntegra>();
     m_dmSagres = std::make_unique<TdmSagres>();
+    // The courts' tables of the main database live on its transaction.
+    m_dmSagres->createDatasets(m_dm->VADIravid);
+    m_dmSagresPi->createDatasets(m_dm->VADIravid);
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
@@ -189,6 +193,13 @@ void ZevorOzoze::registerForms()
         ctx.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new acesso::TFormUsuario(*m_dm, std::move(ctx), &r.principal);
     });
+    // The registers of posts, careers, pay events and the like.
+    for (const auto& entry : registers::forms::registerFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
     m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {
         const QString root = sys::installationRoot();
         acesso::BackupContext context;
@@ -203,6 +214,33 @@ void ZevorOzoze::registerForms()
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });
+}
+
+registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
+{
+    registers::forms::RegisterEnv env;
+    env.dm = m_dm.get();
+    env.pesquisa = m_dmPesquisa.get();
+    env.aux = m_dmAux.get();
+    env.sagres = m_dmSagres.get();
+    env.sagresPi = m_dmSagresPi.get();
+    env.uf = m_configuracao->uf();
+    // A command without a code of its own leaves the code of the form opened before it in the
+    // session; the register then uses its own.
+    const QString codigo = r.comando.codigo.isEmpty() ? QString() : r.sessao.codigoform;
+    env.context = ui::RegisterFormContext::fromDm(*m_dm, m_gate, codigo);
+    env.context.nomeform = &r.sessao.nomeform;
+    env.context.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    env.sqlEnv.root = sys::installationRoot();
+    env.sqlEnv.mensagens = m_sink;
+    TfFolha* principal = &r.principal;
+    Session* sessao = &r.sessao;
+    env.openForm = [this, principal, sessao](const QString& classe, const QString& codigoform) {
+        sessao->codigoform = codigoform;
+        if (principal->checarpermissoes(codigoform, QStringLiteral("LER")))
+            abrirCadastro(*principal, classe);
+    };
+    return env;
 }
 
 bool ZevorOzoze::login(TfFolha& principal)

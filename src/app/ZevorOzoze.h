@@ -16,6 +16,7 @@
 #include "data/TDmPesquisa.h"
 #include "data/TDmRpt.h"
 #include "integration/TDmIntegra.h"
+#include "registers/forms/TfrmCadastro.h"
 #include "sim/TDmSIM.h"
 #include "ui/IPermissionGate.h"
 
@@ -98,6 +99,8 @@ private:
     MainWindowGate m_gate{m_principal};
 
     void registerForms();
+    // What a register form of the menu gets: data modules, state, gate, keys and handlers.
+    registers::forms::RegisterEnv ambienteCadastro(const FormRequest& r);
     // Opens a register form of the menu by its class (for forms that open registers of other subsystems).
     void abrirCadastro(TfFolha& principal, const QString& classe);
 };

@@ -1,5 +1,52 @@
 #include "courts/TdmSagres.h"
 
+#include "courts/CourtDatasets.h"
+#include "platform/dataset/DatasetError.h"
+
+namespace {
+
+const std::vector<courts::CourtDatasetDef> kSagresMain = {
+    {"IBQPROVENTOS_SAGRESPA", "select * from  PROVENTOS_SAGRESPA", "PROVENTOS_SAGRESPA", "GEN_PROVENTOS_SAGRESPA_ID", nullptr},
+    {"IBQGRATIFICACAO_FUNCAO_SAGRESPA", "select * from TP_GRAT_FUNC_SAGRESPA", nullptr, nullptr, nullptr},
+    {"IBQOUTRAS_REMUNERACAO_SAGRESPA", "select * from TP_GRAT_OUTRAREM_SAGRESPA", nullptr, nullptr, nullptr},
+    {"IBQCARGO_SAGRESPA", "select * from CARGO_SAGRESPA", "CARGO_SAGRESPA", "GEN_CARGO_SAGRESPA_ID",
+     "QTDE_VAGAS,NUMERO_ATO,DTA_ATO"},
+    {"IBQCARGOSSAGRESPA", "select * from  CARGO_TIPO_SAGRESPA", nullptr, nullptr, nullptr},
+    {"IBQORGAO_SAGRESPA", "select * from ORGAO_SAGRESPA", "ORGAO_SAGRESPA", "GEN_ORGAO_SAGRESPA_ID", nullptr},
+    {"IBQORGAO_MUN_SAGRESPA", "select * from ORGAO_MUN_SAGRESPA", nullptr, nullptr, nullptr},
+    {"IBQUND_GESTORA_SAGRES_PA", "select *  from UG_TIPO_SAGRESPA", nullptr, nullptr, nullptr},
+    {"IBQTCE_PI_CODIGO_UGESTORAADM", "select * from TCE_PI_CODIGO_UGESTORAADM", nullptr, nullptr, nullptr},
+    {"IBQVINC_FUNC_SAGRESPA", "select * from VINC_FUNC_SAGRESPA where MATRICULA = :MATRICULA", "VINC_FUNC_SAGRESPA",
+     "GEN_VINC_FUNC_SAGRESPA_ID", nullptr},
+    {"IBQSIT_FUNC_SAGRESPA", "select * from SIT_FUNC_SAGRESPA", nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+TdmSagres::TdmSagres(QObject* parent)
+    : QObject(parent)
+{
+    // The SAGRES-PB posts live in that database, on its own transaction.
+    auto* pb = new ds::Dataset(IBTSagresPB, this);
+    pb->setObjectName(QStringLiteral("IBQCargosSagresPB"));
+    pb->setSql(QStringLiteral("select * from Cargos"));
+    pb->setReadOnly(true);
+    m_datasets.insert(pb->objectName(), pb);
+}
+
+void TdmSagres::createDatasets(db::Transaction& main)
+{
+    courts::makeCourtDatasets(this, main, kSagresMain, m_datasets);
+}
+
+ds::Dataset& TdmSagres::dataset(const QString& name) const
+{
+    ds::Dataset* d = m_datasets.value(name);
+    if (!d)
+        throw ds::DatasetError(QStringLiteral("Conjunto de dados desconhecido: ") + name);
+    return *d;
+}
+
 void TdmSagres::connectSagresPB(const db::ConnectParams& params)
 {
     disconnect();
@@ -11,6 +58,8 @@ void TdmSagres::connectSagresPB(const db::ConnectParams& params)
 
 void TdmSagres::disconnect()
 {
+    if (ds::Dataset* pb = m_datasets.value(QStringLiteral("IBQCargosSagresPB")))
+        pb->close();
     if (IBTSagresPB.isActive())
         IBTSagresPB.rollback();
     if (IBDSagresPB.isConnected())

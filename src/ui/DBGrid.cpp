@@ -55,6 +55,8 @@ void DBGrid::bindDataset(ds::Dataset* dataset)
         m_datasetConnections << connect(dataset, &ds::Dataset::aboutToReset, this, hold);
     }
     m_model = dataset ? new ds::DatasetModel(dataset, this) : nullptr;
+    if (m_model && !m_columnFields.isEmpty())
+        m_model->setColumns(m_columnFields, m_columnTitles);
     setModel(m_model);
     delete old;
     if (!m_model)
@@ -73,6 +75,17 @@ void DBGrid::bindDataset(ds::Dataset* dataset)
             [this](const QModelIndex& current) { onCurrentIndexChanged(current); });
     sizeColumns();
     selectCurrent();
+}
+
+void DBGrid::setColumns(const QStringList& fields, const QStringList& titles)
+{
+    m_columnFields = fields;
+    m_columnTitles = titles;
+    if (m_model) {
+        m_model->setColumns(fields, titles);
+        sizeColumns();
+        selectCurrent();
+    }
 }
 
 void DBGrid::sizeColumns()

@@ -24,6 +24,9 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return m_source; }
     ds::DatasetModel* datasetModel() const { return m_model; }
+    // Only these fields, in this order, under these titles (kept when another
+    // dataset is bound); empty: the dataset's visible fields.
+    void setColumns(const QStringList& fields, const QStringList& titles = {});
 
 private:
     void bindDataset(ds::Dataset* dataset);
@@ -33,6 +36,8 @@ private:
 
     QPointer<DataSource> m_source;
     QPointer<ds::DatasetModel> m_model;
+    QStringList m_columnFields;
+    QStringList m_columnTitles;
     bool m_syncing = false;
     int m_modelChanging = 0;
     QMetaObject::Connection m_sourceConnection;

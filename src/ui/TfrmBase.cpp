@@ -84,6 +84,11 @@ bool isInputControl(const QWidget* w)
 TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_context(std::move(context))
+    , m_deleteText(QStringLiteral("Tem certeza que deseja excluir o registro"))
+    , m_deleteTitle(data::kAppTitle)
+    , m_rightInsert(kRightInsert)
+    , m_rightEdit(kRightEdit)
+    , m_rightDelete(kRightDelete)
 {
     if (!m_context.gate)
         throw std::invalid_argument("TfrmBase: the permission gate is required");
@@ -151,10 +156,7 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
 
     // F3 presses Localizar, to which the derived form binds its search.
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, [this] {
-        if (BTNLocalizar->isEnabled() && BTNLocalizar->isVisible())
-            BTNLocalizar->click();
-    });
+    connect(f3, &QShortcut::activated, this, [this] { teclaF3(); });
 
     IndiceDataSource = 0;
     applyState(dsbase);
@@ -178,6 +180,31 @@ void TfrmBase::setFilledOnPost(int index, const QStringList& fields)
 {
     dataSource(index);   // validates the index
     m_filledOnPost[std::size_t(index)] = fields;
+}
+
+void TfrmBase::setDeleteQuestion(const QString& text, const QString& title)
+{
+    m_askDelete = true;
+    m_deleteText = text;
+    m_deleteTitle = title;
+}
+
+void TfrmBase::setDeleteWithoutQuestion()
+{
+    m_askDelete = false;
+}
+
+void TfrmBase::setRights(const QString& insert, const QString& edit, const QString& remove)
+{
+    m_rightInsert = insert;
+    m_rightEdit = edit;
+    m_rightDelete = remove;
+}
+
+void TfrmBase::setFormCheck(int index, bool on)
+{
+    dataSource(index);   // validates the index
+    m_formCheck[std::size_t(index)] = on;
 }
 
 QStringList TfrmBase::filledOnPost(int index) const
@@ -231,6 +258,8 @@ bool TfrmBase::run(const std::function<void()>& work)
 
 bool TfrmBase::ask(const QString& right)
 {
+    if (right.isEmpty())
+        return true;
     return m_context.gate->checarpermissoes(m_context.codigoform, right);
 }
 
@@ -239,7 +268,7 @@ bool TfrmBase::ask(const QString& right)
 bool TfrmBase::insertRecord()
 {
     DataSource* s = activeDataSource();
-    if (!ask(kRightInsert))
+    if (!ask(m_rightInsert))
         return false;
     ds::Dataset* d = s->dataset();
     if (!d)
@@ -252,7 +281,7 @@ bool TfrmBase::insertRecord()
 bool TfrmBase::editRecord()
 {
     DataSource* s = activeDataSource();
-    if (!ask(kRightEdit))
+    if (!ask(m_rightEdit))
         return false;
     ds::Dataset* d = s->dataset();
     if (!d)
@@ -272,7 +301,8 @@ bool TfrmBase::saveRecord()
         return false;
     // What the operator typed in the control that still has the focus.
     s->updateRecord();
-    if (IndiceDataSource == 0 && !ValidarFormulario(*d, messages(), filledOnPost(0)))
+    if (m_formCheck[std::size_t(IndiceDataSource)]
+        && !ValidarFormulario(*d, messages(), filledOnPost(IndiceDataSource)))
         return false;
     d->post();
     if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
@@ -292,12 +322,12 @@ void TfrmBase::cancelRecord()
 bool TfrmBase::deleteRecord()
 {
     DataSource* s = activeDataSource();
-    if (!ask(kRightDelete))
+    if (!ask(m_rightDelete))
         return false;
     ds::Dataset* d = s->dataset();
     if (!d || !d->isActive() || d->isEmpty())
         return false;
-    if (!question().askYesNo(data::kAppTitle, QStringLiteral("Tem certeza que deseja excluir o registro")))
+    if (m_askDelete && !question().askYesNo(m_deleteTitle, m_deleteText))
         return false;
     d->remove();
     if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
@@ -313,6 +343,12 @@ void TfrmBase::BTNSalvarClick() { run([this] { saveRecord(); }); }
 void TfrmBase::BTNCancelarClick() { run([this] { cancelRecord(); }); }
 void TfrmBase::BTNExcluirClick() { run([this] { deleteRecord(); }); }
 void TfrmBase::BTNSairClick() { close(); }
+
+void TfrmBase::teclaF3()
+{
+    if (BTNLocalizar->isEnabled() && BTNLocalizar->isVisible())
+        BTNLocalizar->click();
+}
 
 // ------------------------------------------------------------ states
 
@@ -399,9 +435,23 @@ void TfrmBase::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        // Enter moves to the next control; a grid keeps its own Enter.
+        // Enter moves to the next control; a grid keeps its own Enter, or
+        // in the older registers hands over to "&Novo".
         if (!qobject_cast<QAbstractItemView*>(focusWidget()))
             focusNextChild();
+        else if (m_olderKeys && BTNnovo->isEnabled())
+            BTNnovo->setFocus(Qt::OtherFocusReason);
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Insert && e->modifiers() == Qt::NoModifier && m_olderKeys) {
+        bool browsing = false;
+        try {
+            browsing = !activeDataSource()->isEditing();
+        } catch (...) {
+        }
+        if (browsing && BTNnovo->isEnabled())
+            BTNnovoClick();
         e->accept();
         return;
     }

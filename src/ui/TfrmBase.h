@@ -106,6 +106,26 @@ public:
     // default the generated key of the main data module's dataset of that name.
     void setFilledOnPost(int index, const QStringList& fields);
 
+    // ------------------------------------------------------------ conventions
+    // The defaults are the base's own: the delete question "Tem certeza que
+    // deseja excluir o registro" titled with the program's name, the rights
+    // INSERIR, EDITAR and EXCLUIR asked on codigoform, the form check on the
+    // first data source only, and the grid keeping its own Enter.
+    //
+    // The delete question and its title.
+    void setDeleteQuestion(const QString& text, const QString& title);
+    // Delete removes the record at once, without a question.
+    void setDeleteWithoutQuestion();
+    bool asksBeforeDelete() const { return m_askDelete; }
+    // The right asked before New, Edit and Delete; an empty right asks nothing.
+    void setRights(const QString& insert, const QString& edit, const QString& remove);
+    // Whether Save runs the form check on the record of a data source
+    // (ValidarFormulario) before posting it.
+    void setFormCheck(int index, bool on);
+    // The older registers' keys: Insert runs New while the active data source
+    // browses, and Enter in a grid moves to "&Novo".
+    void setOlderRegisterKeys(bool on) { m_olderKeys = on; }
+
 public slots:
     virtual void BTNnovoClick();
     virtual void BTNeditarClick();
@@ -113,6 +133,8 @@ public slots:
     virtual void BTNCancelarClick();
     virtual void BTNExcluirClick();
     virtual void BTNSairClick();
+    // The F3 key: presses "Localizar(F3)" (a register whose key opens another search overrides it).
+    virtual void teclaF3();
 
     // Switch the input controls off (sparing those with a tag) and on.
     void DesabilitarEntradas();
@@ -137,6 +159,10 @@ protected:
     data::MessageSink& messages();
     IQuestion& question();
 
+    // Makes the buttons and input controls follow the active data source
+    // (a form with pages calls it when the page in front changes).
+    void refreshState() { applyState(activeDataSource()); }
+
     // Puts the focus on the first input control of the data area that takes it.
     void focusFirstInput();
 
@@ -157,6 +183,14 @@ private:
     std::unique_ptr<MessageBoxSink> m_ownSink;
     std::unique_ptr<MessageBoxQuestion> m_ownQuestion;
     bool m_shownOnce = false;
+    QString m_deleteText;
+    QString m_deleteTitle;
+    bool m_askDelete = true;
+    QString m_rightInsert;
+    QString m_rightEdit;
+    QString m_rightDelete;
+    std::array<bool, kDataSourceCount> m_formCheck{true, false, false, false, false};
+    bool m_olderKeys = false;
 };
 
 // True for the kinds of control that the register forms switch off while

@@ -120,3 +120,15 @@ TEST_F(LoginFlow, WrongPasswordKeepsTheFormAndClosingItEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginFlow, TheRegistersOfPostsAndEventsAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmCarreira", "TFrmClasses", "TFrmNivelFuncional", "TfSalario", "TFrmNiveisSalariais",
+                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace

@@ -79,9 +79,24 @@ void DatasetModel::rebuildColumns()
     m_columns.clear();
     if (!m_dataset)
         return;
+    if (!m_chosenFields.isEmpty()) {
+        for (const QString& name : std::as_const(m_chosenFields))
+            if (const Field* f = m_dataset->findField(name))
+                m_columns.push_back(f->index());
+        return;
+    }
     for (int i = 0; i < m_dataset->fieldCount(); ++i)
         if (m_dataset->field(i).isVisible())
             m_columns.push_back(i);
+}
+
+void DatasetModel::setColumns(const QStringList& fields, const QStringList& titles)
+{
+    beginResetModel();
+    m_chosenFields = fields;
+    m_chosenTitles = titles;
+    rebuildColumns();
+    endResetModel();
 }
 
 void DatasetModel::onFieldsChanged()
@@ -150,8 +165,12 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         const Field* f = fieldAt(section);
         if (!f)
             return {};
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole) {
+            const int chosen = m_chosenFields.indexOf(f->name());
+            if (chosen >= 0 && chosen < m_chosenTitles.size() && !m_chosenTitles[chosen].isEmpty())
+                return m_chosenTitles[chosen];
             return f->displayLabel();
+        }
         if (role == Qt::TextAlignmentRole && model_impl::rightAligned(f->kind()))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return {};

@@ -36,6 +36,11 @@ public:
 
     int currentRow() const;
 
+    // Shows only these fields, in this order, under these titles (a title
+    // left empty: the field's display label); fields the dataset lacks are
+    // skipped. An empty list goes back to the visible fields.
+    void setColumns(const QStringList& fields, const QStringList& titles = {});
+
 public slots:
     // The view selected a row: the dataset moves there (a pending edit is
     // posted or cancelled first, as any scroll does).
@@ -51,6 +56,8 @@ private:
 
     QPointer<Dataset> m_dataset;
     std::vector<int> m_columns;     // field index per column
+    QStringList m_chosenFields;     // setColumns: the fields shown
+    QStringList m_chosenTitles;
     bool m_resetting = false;
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// Posts: the minimum-wage quantity rule, the loading of the SAGRES-PB court's
+// types and education into the local posts, and the register's description.
+
+#include "platform/db/Db.h"
+#include "registers/RegisterDescription.h"
+
+namespace registers {
+
+inline const QString kMsgCargoSmSemQuantidade = QStringLiteral(
+    "Para cargos que recebem salário mínimo, \r é necessário informar a quantidade de salários mínimos");
+inline const QString kMsgCargoQuantidadeSemSm = QStringLiteral(
+    "Não se deve informar a quantidade de salários mínimos\r para cargos que não recebem salários mínimos. ");
+inline const QString kTituloErro = QStringLiteral("Erro");
+
+struct RegraSalarioMinimo
+{
+    QString mensagem;           // empty: accepted
+    QString salarioMinimo;      // 'S' or 'N' to store when accepted
+};
+
+// A post on the minimum wage needs a quantity that is a number other than 0;
+// a post not on it must leave the quantity empty.
+RegraSalarioMinimo regraSalarioMinimo(bool recebeSalarioMinimo, const QString& quantidade);
+
+struct CargaSagres
+{
+    int atualizados = 0;        // local posts that took the court's type and education
+    int ignorados = 0;          // court posts with no local post of that code
+};
+
+// For every post of the SAGRES-PB database ("select * from Cargos"), the local
+// post whose CODIGO equals its CD_CARGO takes TIPO_CARGO_SAGRES := TP_CARGO
+// and ESCOLARIDADE := TP_ESCOLARIDADE. Court posts without a local post are
+// counted and skipped. One prepared update; no commit (the caller commits).
+CargaSagres carregarCargosDoSagres(db::Transaction& sagres, db::Transaction& principal);
+
+inline const QString kMsgSagresDesconectado =
+    QStringLiteral("A base de dados do Sagres-PB não está conectada. Informe o seu caminho na configuração do sistema.");
+QString mensagemCargaSagres(const CargaSagres& carga);
+
+// The register of posts for the entity's state (captions and pages follow it).
+RegisterDescription descricaoCargos(const QString& uf);
+inline const QString kPaginaCargoCE = QStringLiteral("Dados do TCM-CE");
+inline const QString kPaginaCargoPA = QStringLiteral("Dados EContas-PA");
+inline const QString kPaginaCargoMA = QStringLiteral("CESMA");
+inline const QString kPaginaCargoSiope = QStringLiteral("Siope");
+// The data source of the court row of a state (1 CE, 2 PA, 3 MA; -1 none).
+int fonteCorteCargo(const QString& uf);
+
+} // namespace registers

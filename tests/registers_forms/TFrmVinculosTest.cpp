@@ -1,0 +1,127 @@
+// Bond types: the pension regime shown and saved back, the codes kept with
+// their trailing blank, and the court classification only for CE.
+
+#include "RegisterFormsSupport.h"
+
+#include "registers/forms/TFrmVinculos.h"
+
+#include "platform/dataset/Dataset.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+using registers::forms::TFrmVinculos;
+
+class TFrmVinculosTest : public regtest::RegisterFormTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterFormTest::SetUp();
+        exec("insert into VINCULOS_DIRF (CODIGO, ID_VINC_DIRF, DESCRICAO) values (1, '0561', 'TRABALHO')");
+    }
+    TFrmVinculos* open(const QString& uf) { return keep(new TFrmVinculos(env(uf, QStringLiteral("T2368601")))); }
+    static void set(ds::Dataset* d, const char* field, const QString& value)
+    {
+        d->fieldByName(QString::fromLatin1(field)).setAsString(value);
+    }
+    static void fill(ds::Dataset* d, const QString& nome)
+    {
+        set(d, "NOME", nome);
+        set(d, "VINC_BB", "1 - CONTRATO PERMANENTE");
+        set(d, "VINCULO_RAIS", "10");
+        set(d, "CATEGORIA", "1");
+        set(d, "VINCULO_DIRF", "1");
+        set(d, "ALIQ_FGTS", "8");
+        set(d, "TIPO_ATS", "1");
+        set(d, "CARENCIA_ATS", "0");
+    }
+    static void choose(QWidget* w, int index)
+    {
+        auto* c = qobject_cast<QComboBox*>(w);
+        ASSERT_NE(c, nullptr);
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+};
+
+TEST_F(TFrmVinculosTest, PensionRegimeAndCourtCodesRoundTrip)
+{
+    auto* f = open("RN");
+    f->BTNnovo->click();
+    ds::Dataset* d = f->dataset(0);
+    EXPECT_EQ(d->fieldByName("NOT_SB").asString(), "N");
+    fill(d, "EFETIVO");
+    // No regime chosen: the required-field check stops the save.
+    f->BTNSalvar->click();
+    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"REG_PREV\"");
+    EXPECT_EQ(committed("select count(*) from VINCULOS").toInt(), 0);
+
+    choose(f->control("REG_PREV"), 1);
+    choose(f->control("TIPO_REGIME_JURIDICO_SIAI"), 0);
+    choose(f->control("SITUACAO_SIOPE"), 2);
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select REG_PREV || '|' || TIPO_REGIME_JURIDICO_SIAI || '|' || SITUACAO_SIOPE || '|' || "
+                        "LICITACAO || RAIS || INFSEFIP || AUTONOMO from VINCULOS")
+                  .toString(),
+              "2|10 |4|NNNN");
+    // The stored code with its blank shows its item again.
+    EXPECT_EQ(qobject_cast<QComboBox*>(f->control("TIPO_REGIME_JURIDICO_SIAI"))->currentIndex(), 0);
+    // Not CE: no court row.
+    EXPECT_EQ(committed("select count(*) from VINCULOS_TCMCE").toInt(), 0);
+    EXPECT_EQ(f->control("SIT_FUNC", 1), nullptr);
+}
+
+TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)
+{
+    exec("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, REG_PREV, "
+         "VINCULO_DIRF) values (1, 'ANTIGO', '1 - CONTRATO PERMANENTE', 'S', '10', 'S', 1, 'N', '7', 1)");
+    auto* f = open("PB");
+    EXPECT_EQ(qobject_cast<QComboBox*>(f->control("REG_PREV"))->currentIndex(), 2);
+    f->BTNeditar->click();
+    f->BTNSalvar->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select REG_PREV from VINCULOS").toString(), "3");
+}
+
+TEST_F(TFrmVinculosTest, CearaKeepsOneCourtRowPerTypeAndDeletesItWithTheType)
+{
+    exec("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, REG_PREV, "
+         "VINCULO_DIRF) values (1, 'ANTIGO', '1 - CONTRATO PERMANENTE', 'S', '10', 'S', 1, 'N', '1', 1)");
+    exec("insert into VINCULOS_TCMCE (CODIGO, CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+         "values (2, 1, '2', 'E', 'C', 'J', 'G')");
+    exec("set generator GEN_VINCULOS_TCMCE_ID to 2");
+    exec("set generator GEN_VINCULOS_ID to 1");
+    auto* f = open("CE");
+    // The type's row is edited, not a new one appended.
+    f->BTNeditar->click();
+    ds::Dataset* tcm = f->dataset(1);
+    EXPECT_EQ(tcm->fieldByName("CODIGO").value().toInt(), 2);
+    set(tcm, "REG_PREV", "P");
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select REG_PREV from VINCULOS_TCMCE where CODIGO = 2").toString(), "P");
+    EXPECT_EQ(committed("select count(*) from VINCULOS_TCMCE").toInt(), 1);
+
+    // A new type gets its court row, named by the type's new code.
+    f->BTNnovo->click();
+    fill(f->dataset(0), "NOVO");
+    set(f->dataset(0), "REG_PREV", "1");
+    set(tcm, "SIT_FUNC", "1");
+    set(tcm, "REG_FUNC", "C");
+    set(tcm, "F_INGRESSO", "M");
+    set(tcm, "TR_SERV_PUBLICO", "M");
+    set(tcm, "REG_PREV", "G");
+    f->BTNSalvar->click();
+    const int novo = committed("select CODIGO from VINCULOS where NOME = 'NOVO'").toInt();
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from VINCULOS_TCMCE where CD_VINCULO = %1").arg(novo)).toInt(), 1);
+
+    // Delete: no question; the type and the row shown with it.
+    f->BTNExcluir->click();
+    EXPECT_TRUE(question.asked.isEmpty());
+    EXPECT_EQ(committed("select count(*) from VINCULOS where NOME = 'NOVO'").toInt(), 0);
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from VINCULOS_TCMCE where CD_VINCULO = %1").arg(novo)).toInt(), 0);
+}
+
+} // namespace
