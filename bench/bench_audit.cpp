@@ -176,7 +176,10 @@ double runDbLayer(const QString& dir, int n, bool audited, double* moveSeconds)
     if (audited) {
         db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
         const auto m0 = Clock::now();
-        const std::int64_t moved = data::moveAuditRecords(att, audit);
+        data::AuditMoveOptions o;
+        if (const char* b = std::getenv("ZZ_AUDIT_BATCH"))
+            o.batchBytes = std::atoi(b);
+        const std::int64_t moved = data::moveAuditRecords(att, audit, o);
         *moveSeconds = secondsSince(m0);
         total += *moveSeconds;
         if (moved != n) {

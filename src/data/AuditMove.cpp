@@ -20,9 +20,9 @@ constexpr int kHeaderFields = 12;
 // audit database always did: the operation letter as a word in DESCRICAO, the
 // transaction number only when it is a whole number, values cut to 255
 // characters and kept whole in the blob columns when longer.
-const char* const kBatchBlock = R"(EXECUTE BLOCK (DADOS VARCHAR(32000) CHARACTER SET OCTETS = :DADOS)
+const char* const kBatchBlock = R"(EXECUTE BLOCK (DADOS VARCHAR(@N@) CHARACTER SET OCTETS = :DADOS)
 AS
-DECLARE VARIABLE S VARCHAR(32000) CHARACTER SET NONE;
+DECLARE VARIABLE S VARCHAR(@N@) CHARACTER SET NONE;
 DECLARE VARIABLE V VARCHAR(8200) CHARACTER SET NONE;
 DECLARE VARIABLE P INTEGER;
 DECLARE VARIABLE L INTEGER;
@@ -179,23 +179,41 @@ private:
 void writeOperationRowByRow(db::Transaction& atx, const AuditOperation& op)
 {
     db::Query o(atx, QStringLiteral(
-        "INSERT INTO LOG_OPERATIONS (IDLOGOPER, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, USER_NAME, SYSTIME, "
-        "HORA, TRANSACTIONID, CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION, PK1) "
-        "VALUES (GEN_ID(GEN_LOG_OPERATIONS_ID, 1), UPPER(:TABELA), COALESCE(NULLIF(:OP, ''), '?'), "
-        "CASE COALESCE(NULLIF(:DESCR, ''), :OP) WHEN 'I' THEN 'INSERCAO' WHEN 'A' THEN 'ALTERACAO' "
-        "WHEN 'D' THEN 'EXCLUSAO' ELSE :DESCR END, :USUARIO, :DBUSER, CAST(:DIA AS DATE), CAST(:HORA AS TIME), "
-        "IIF(TRIM(:TRANSACAO) SIMILAR TO '[0-9]{1,9}', CAST(TRIM(:TRANSACAO) AS INTEGER), NULL), :ENDERECO, "
-        ":PROTOCOLO, :ISOLAMENTO, :PK) RETURNING IDLOGOPER"));
+        "EXECUTE BLOCK (TABELA VARCHAR(31) = :TABELA, OP VARCHAR(1) = :OP, DESCR VARCHAR(60) = :DESCR, "
+        "USUARIO VARCHAR(50) = :USUARIO, DBUSER VARCHAR(64) = :DBUSER, DIA VARCHAR(10) = :DIA, "
+        "HORA VARCHAR(20) = :HORA, TRANSACAO VARCHAR(20) = :TRANSACAO, ENDERECO VARCHAR(255) = :ENDERECO, "
+        "PROTOCOLO VARCHAR(255) = :PROTOCOLO, ISOLAMENTO VARCHAR(255) = :ISOLAMENTO, PK VARCHAR(50) = :PK) "
+        "RETURNS (ID BIGINT) AS "
+        "DECLARE VARIABLE TX INTEGER; "
+        "BEGIN "
+        "  TX = NULL; "
+        "  IF (TRIM(TRANSACAO) SIMILAR TO '[0-9]{1,9}') THEN TX = CAST(TRIM(TRANSACAO) AS INTEGER); "
+        "  ID = GEN_ID(GEN_LOG_OPERATIONS_ID, 1); "
+        "  INSERT INTO LOG_OPERATIONS (IDLOGOPER, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, USER_NAME, SYSTIME, "
+        "    HORA, TRANSACTIONID, CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION, PK1) "
+        "  VALUES (:ID, UPPER(:TABELA), COALESCE(NULLIF(:OP, ''), '?'), "
+        "    CASE COALESCE(NULLIF(:DESCR, ''), :OP) WHEN 'I' THEN 'INSERCAO' WHEN 'A' THEN 'ALTERACAO' "
+        "    WHEN 'D' THEN 'EXCLUSAO' ELSE :DESCR END, :USUARIO, :DBUSER, CAST(:DIA AS DATE), CAST(:HORA AS TIME), "
+        "    :TX, :ENDERECO, :PROTOCOLO, :ISOLAMENTO, :PK); "
+        "  SUSPEND; "
+        "END"));
     o.bind("TABELA", op.tableName).bind("OP", op.operation).bind("DESCR", op.operationDesc);
     o.bind("USUARIO", op.user).bind("DBUSER", op.dbUser).bind("DIA", op.day).bind("HORA", op.time);
     o.bind("TRANSACAO", op.transactionId).bind("ENDERECO", op.clientAddress);
     o.bind("PROTOCOLO", op.networkProtocol).bind("ISOLAMENTO", op.isolation).bind("PK", op.pk1);
-    o.executeUpdate();
+    o.execute();
+    if (!o.next())
+        throw std::runtime_error("LOG_OPERATIONS sem chave");
     const db::Value id = o.value(0);
+    o.close();
     db::Query d(atx, QStringLiteral(
-        "INSERT INTO LOG_DATA (IDLOGOPER, COLUMN_NAME, OLD_VALUE, NEW_VALUE, OLD_BLOB, NEW_BLOB) "
-        "VALUES (:ID, UPPER(:COLUNA), LEFT(:ANTIGO, 255), LEFT(:NOVO, 255), "
-        "IIF(CHAR_LENGTH(:ANTIGO) > 255, :ANTIGO, NULL), IIF(CHAR_LENGTH(:NOVO) > 255, :NOVO, NULL))"));
+        "EXECUTE BLOCK (ID BIGINT = :ID, COLUNA VARCHAR(31) = :COLUNA, NOVO VARCHAR(2046) = :NOVO, "
+        "ANTIGO VARCHAR(2046) = :ANTIGO) AS "
+        "BEGIN "
+        "  INSERT INTO LOG_DATA (IDLOGOPER, COLUMN_NAME, OLD_VALUE, NEW_VALUE, OLD_BLOB, NEW_BLOB) "
+        "  VALUES (:ID, UPPER(:COLUNA), LEFT(:ANTIGO, 255), LEFT(:NOVO, 255), "
+        "    IIF(CHAR_LENGTH(:ANTIGO) > 255, :ANTIGO, NULL), IIF(CHAR_LENGTH(:NOVO) > 255, :NOVO, NULL)); "
+        "END"));
     for (const auto& c : op.columns) {
         d.bind("ID", id).bind("COLUNA", c.name).bind("ANTIGO", c.oldValue).bind("NOVO", c.newValue);
         d.executeUpdate();
@@ -285,7 +303,7 @@ std::int64_t moveAuditRecords(db::Attachment& main, db::Attachment& audit, const
         while (q.next()) {
             if (!atx) {
                 atx.emplace(audit, db::TransactionOptions{db::Isolation::ReadCommittedRecVersion, true, false, 0});
-                block.emplace(*atx, QString::fromLatin1(kBatchBlock));
+                block.emplace(*atx, QString::fromLatin1(kBatchBlock).replace(QLatin1String("@N@"), QString::number(batchLimit)));
             }
             const std::int64_t id = q.value(0).toInt();
             const QString text = q.isNull("DADOS") ? q.value(2).toString() : q.value(1).toString();

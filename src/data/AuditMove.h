@@ -45,7 +45,7 @@ QString stageOperationText(const AuditOperation& op);
 struct AuditMoveOptions
 {
     int operationsPerTransaction = 5000;   // staged rows per two-phase group
-    int batchBytes = 30000;                // bytes handed to the audit database per call
+    int batchBytes = 30000;                // bytes handed to the audit database per call (at most 32000)
 };
 
 // Moves every staged row committed so far; returns how many operations moved.

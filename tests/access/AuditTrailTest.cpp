@@ -293,6 +293,35 @@ TEST_P(AuditTrail, RecordsCommittedByAProgramKilledBeforeTheMoveArriveOnceAtTheN
     }
 }
 
+TEST_P(AuditTrail, OperationsTooLargeForOneCallAndSeveralGroupsArriveWhole)
+{
+    TDm dm;
+    dm.connectMain(params(files.mainPath())); // no audit database: nothing moves on commit
+    dm.setContextUser("maria");
+    insertStructure(dm);
+    std::vector<std::int64_t> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(insertPayRow(dm.VADIravid, QString("000010%1").arg(i)));
+    dm.commitRetaining();
+    EXPECT_EQ(staged(), 6);
+
+    // Two operations per two-phase group, every operation written row by row.
+    db::Attachment audit = db::Attachment::attach(params(files.auditPath()));
+    data::AuditMoveOptions small;
+    small.operationsPerTransaction = 2;
+    small.batchBytes = 100;
+    EXPECT_EQ(data::moveAuditRecords(dm.DOZAridad, audit, small), 6);
+    audit.detach();
+    EXPECT_EQ(staged(), 0);
+    for (int i = 0; i < 5; ++i) {
+        const auto ops = recorded("FOLHA", rows[i]);
+        ASSERT_EQ(ops.size(), 1u);
+        EXPECT_EQ(ops[0].first, "I");
+        EXPECT_EQ(ops[0].second.size(), 26u);
+        EXPECT_EQ(ops[0].second.at("MATRICULA"), QString("|000010%1").arg(i));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, AuditTrail, ::testing::Values(Where{false}, Where{true}), whereName);
 
 // ---------------------------------------------------------------- server only
