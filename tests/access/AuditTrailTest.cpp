@@ -322,6 +322,40 @@ TEST_P(AuditTrail, OperationsTooLargeForOneCallAndSeveralGroupsArriveWhole)
     }
 }
 
+TEST_P(AuditTrail, AMoverThatMeetsAnotherMoversRowsMovesNothingAndTheRecordsArriveOnce)
+{
+    TDm dm;
+    dm.connectMain(params(files.mainPath())); // no audit database: nothing moves on commit
+    dm.setContextUser("maria");
+    insertStructure(dm);
+    const std::int64_t row = insertPayRow(dm.VADIravid);
+    dm.commitRetaining();
+    EXPECT_EQ(staged(), 2);
+
+    // Another mover has taken the rows and not finished.
+    db::Attachment other = db::Attachment::attach(params(files.mainPath()));
+    db::Transaction taken(other, {db::Isolation::Snapshot, false, false, 0});
+    taken.execute("delete from LOG_STAGING");
+
+    db::Attachment audit = db::Attachment::attach(params(files.auditPath()));
+    const std::int64_t before = auditOperations();
+    try {
+        data::moveAuditRecords(dm.DOZAridad, audit);
+        ADD_FAILURE() << "moved rows another mover holds";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+    }
+    EXPECT_EQ(auditOperations(), before);
+
+    // That mover gives up: the rows are still there and arrive once.
+    taken.rollback();
+    EXPECT_EQ(data::moveAuditRecords(dm.DOZAridad, audit), 2);
+    EXPECT_EQ(data::moveAuditRecords(dm.DOZAridad, audit), 0);
+    audit.detach();
+    EXPECT_EQ(recorded("FOLHA", row).size(), 1u);
+    EXPECT_EQ(auditOperations(), before + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(, AuditTrail, ::testing::Values(Where{false}, Where{true}), whereName);
 
 // ---------------------------------------------------------------- server only
