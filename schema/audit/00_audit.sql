@@ -1,7 +1,9 @@
 /* The audit database (auditoria.fdb): one row per audited row operation of the
-   main database and one row per recorded column of it. The main database's
-   audit triggers reach the three procedures below through its forwarding
-   procedures of the same names. */
+   main database and one row per recorded column of it. The program moves the
+   records that the main database's audit triggers stage there into these two
+   tables (two-phase, over both databases). The three procedures below write
+   one operation or column at a time in the same form, for tools that record
+   directly. */
 
 CREATE TABLE LOG_OPERATIONS (
     IDLOGOPER         BIGINT NOT NULL,

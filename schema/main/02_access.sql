@@ -77,89 +77,42 @@ END^
 SET TERM ; ^
 
 /* ------------------------------------------------------------------------
-   Audit hand-off.
+   Audit records.
 
    The audit records live in the audit database (auditoria.fdb beside this
-   database). The audit triggers of this database call LOG_INSERT_OPER,
-   LOG_INSERT_DATA and LOG_REMOVE_EMPTY_OPER here; these forward the records
-   to the procedures of the same names in the audit database with EXECUTE
-   STATEMENT ... ON EXTERNAL, inside the caller's transaction (the external
-   transaction commits, commits retaining and rolls back with it).
+   database). The audit triggers of this database hand each row operation to
+   LOG_INSERT_OPER, each recorded column to LOG_INSERT_DATA and end with
+   LOG_REMOVE_EMPTY_OPER. These gather the operation and its columns in the
+   transaction's context and write one row of LOG_STAGING per operation that
+   recorded at least one column, inside the transaction that made the change:
+   the row is undone with a failed statement or a rollback and committed with
+   the change. The program then moves the committed rows to LOG_OPERATIONS and
+   LOG_DATA of the audit database in one two-phase transaction over both
+   databases (after each commit of the main transaction, when it connects the
+   audit database, and before the audit report reads), so a record is never
+   lost or doubled. Nothing here attaches to another database.
 
-   An operation is only held here (LOG_PENDING_OPER) until its first changed
-   column arrives; then its LOG_OPERATIONS row is written remotely and the
-   columns follow. An operation without changed columns therefore never
-   reaches the audit database and costs no remote call.
+   A staged operation is one text of fields, each written as its length in
+   characters, ":" and the characters: table, operation letter, operation
+   letter again, operator, row key, database user, transaction number, client
+   address, network protocol, isolation level, day (yyyy-mm-dd), time; then
+   the length of the rest, ":" and, per recorded column, its name, the new
+   value and the old value ('' for null). Up to 2000 characters it is kept in
+   DADOS, a longer one in DADOS_BLOB. */
 
-   Where the audit database lies and how to log into it: by default the file
-   auditoria.fdb in the folder of this database, opened with the current
-   user and no password (embedded access, or a trusted local connection).
-   A program connected to a server that requires credentials calls
-   SET_AUDIT_CONNECTION after login; the values live only in the memory of
-   that connection. */
+CREATE TABLE LOG_STAGING (
+    ID          BIGINT NOT NULL,
+    DADOS       VARCHAR(2000),
+    DADOS_BLOB  BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_LOG_STAGING PRIMARY KEY (ID)
+);
 
-CREATE GLOBAL TEMPORARY TABLE LOG_PENDING_OPER (
-    ID                BIGINT NOT NULL,
-    REMOTE_ID         BIGINT,
-    TABLE_NAME        VARCHAR(31),
-    OPERATION         CHAR(1),
-    DESCRICAO         VARCHAR(60),
-    USER_FOLHA        VARCHAR(50),
-    PK1               VARCHAR(50),
-    USER_NAME         VARCHAR(64),
-    TRANSACTIONID     VARCHAR(20),
-    CLIENT_ADDRESS    VARCHAR(255),
-    NETWORK_PROTOCOL  VARCHAR(255),
-    TR_ISOLATION      VARCHAR(255),
-    CONSTRAINT PK_LOG_PENDING_OPER PRIMARY KEY (ID)
-) ON COMMIT DELETE ROWS;
-
-/* Local handles of pending operations (not the audit database's keys). */
-CREATE GENERATOR GEN_LOG_PENDING_OPER_ID;
+CREATE GENERATOR GEN_LOG_STAGING_ID;
 
 SET TERM ^ ;
 
-CREATE PROCEDURE SET_AUDIT_CONNECTION (
-    AUDIT_DATABASE  VARCHAR(500),
-    AUDIT_USER      VARCHAR(63),
-    AUDIT_PASSWORD  VARCHAR(63),
-    AUDIT_ROLE      VARCHAR(63))
-AS
-BEGIN
-  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE', NULLIF(TRIM(:AUDIT_DATABASE), ''));
-  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_USER', NULLIF(TRIM(:AUDIT_USER), ''));
-  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_PASSWORD', NULLIF(:AUDIT_PASSWORD, ''));
-  RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_ROLE', NULLIF(TRIM(:AUDIT_ROLE), ''));
-END^
-
-/* Path of the audit database: the one set by SET_AUDIT_CONNECTION, else
-   auditoria.fdb in the folder of this database (worked out once per connection). */
-CREATE PROCEDURE LOG_AUDIT_DATABASE
-RETURNS (AUDIT_DATABASE VARCHAR(500))
-AS
-DECLARE VARIABLE DB VARCHAR(500);
-DECLARE VARIABLE I INTEGER;
-DECLARE VARIABLE CUT INTEGER;
-BEGIN
-  AUDIT_DATABASE = COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE'),
-                            RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE'));
-  IF (AUDIT_DATABASE IS NULL) THEN
-  BEGIN
-    DB = RDB$GET_CONTEXT('SYSTEM', 'DB_NAME');
-    CUT = 0;
-    I = 1;
-    WHILE (I <= CHAR_LENGTH(DB)) DO
-    BEGIN
-      IF (SUBSTRING(DB FROM I FOR 1) IN ('/', '\')) THEN
-        CUT = I;
-      I = I + 1;
-    END
-    AUDIT_DATABASE = SUBSTRING(DB FROM 1 FOR CUT) || 'auditoria.fdb';
-    RDB$SET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE', :AUDIT_DATABASE);
-  END
-  SUSPEND;
-END^
-
+/* Starts one row operation: its header is kept in the transaction's context
+   until the end of the trigger run. Returns the operation's id. */
 CREATE PROCEDURE LOG_INSERT_OPER (
     TABLE_NAME        VARCHAR(31),
     OPERATION         VARCHAR(1),
@@ -174,14 +127,29 @@ CREATE PROCEDURE LOG_INSERT_OPER (
     TR_ISOLATION      VARCHAR(255))
 RETURNS (IDLOGOPER BIGINT)
 AS
+DECLARE VARIABLE H VARCHAR(2000);
+DECLARE VARIABLE N INTEGER;
 BEGIN
-  IDLOGOPER = GEN_ID(GEN_LOG_PENDING_OPER_ID, 1);
-  INSERT INTO LOG_PENDING_OPER (ID, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, PK1, USER_NAME,
-                                TRANSACTIONID, CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION)
-  VALUES (:IDLOGOPER, :TABLE_NAME, :OPERATION, :OPERATION_DESC, COALESCE(:USER_FOLHA, :USER_FOLHA2), :PK1,
-          :DB_USER, :TRANSACTIONID, LEFT(:CLIENT_ADDRESS, 255), :NETWORK_PROTOCOL, :TR_ISOLATION);
+  IDLOGOPER = GEN_ID(GEN_LOG_STAGING_ID, 1);
+  /* Pieces left by a trigger run that failed half-way belong to no operation. */
+  N = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$N') AS INTEGER);
+  WHILE (N > 0) DO
+  BEGIN
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$S' || N, NULL);
+    N = N - 1;
+  END
+  USER_FOLHA = COALESCE(USER_FOLHA, USER_FOLHA2);
+  CLIENT_ADDRESS = LEFT(CLIENT_ADDRESS, 255);
+  H = CHAR_LENGTH(COALESCE(TABLE_NAME, '')) || ':' || COALESCE(TABLE_NAME, '') || CHAR_LENGTH(COALESCE(OPERATION, '')) || ':' || COALESCE(OPERATION, '') || CHAR_LENGTH(COALESCE(OPERATION_DESC, '')) || ':' || COALESCE(OPERATION_DESC, '') || CHAR_LENGTH(COALESCE(USER_FOLHA, '')) || ':' || COALESCE(USER_FOLHA, '') || CHAR_LENGTH(COALESCE(PK1, '')) || ':' || COALESCE(PK1, '') || CHAR_LENGTH(COALESCE(DB_USER, '')) || ':' || COALESCE(DB_USER, '')
+      || CHAR_LENGTH(COALESCE(TRANSACTIONID, '')) || ':' || COALESCE(TRANSACTIONID, '') || CHAR_LENGTH(COALESCE(CLIENT_ADDRESS, '')) || ':' || COALESCE(CLIENT_ADDRESS, '') || CHAR_LENGTH(COALESCE(NETWORK_PROTOCOL, '')) || ':' || COALESCE(NETWORK_PROTOCOL, '') || CHAR_LENGTH(COALESCE(TR_ISOLATION, '')) || ':' || COALESCE(TR_ISOLATION, '');
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$OPER', IDLOGOPER);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$H', H);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$D', NULL);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$N', NULL);
 END^
 
+/* Adds one recorded column to the operation being gathered. The two blob
+   arguments are part of the call's shape; the triggers pass NULL. */
 CREATE PROCEDURE LOG_INSERT_DATA (
     IDLOGOPER    BIGINT,
     COLUMN_NAME  VARCHAR(31),
@@ -190,63 +158,87 @@ CREATE PROCEDURE LOG_INSERT_DATA (
     OLD_BLOB     BLOB SUB_TYPE TEXT,
     NEW_BLOB     BLOB SUB_TYPE TEXT)
 AS
-DECLARE VARIABLE REMOTE_ID BIGINT;
-DECLARE VARIABLE V_TABLE_NAME VARCHAR(31);
-DECLARE VARIABLE V_OPERATION CHAR(1);
-DECLARE VARIABLE V_DESCRICAO VARCHAR(60);
-DECLARE VARIABLE V_USER_FOLHA VARCHAR(50);
-DECLARE VARIABLE V_PK1 VARCHAR(50);
-DECLARE VARIABLE V_USER_NAME VARCHAR(64);
-DECLARE VARIABLE V_TRANSACTIONID VARCHAR(20);
-DECLARE VARIABLE V_CLIENT_ADDRESS VARCHAR(255);
-DECLARE VARIABLE V_NETWORK_PROTOCOL VARCHAR(255);
-DECLARE VARIABLE V_TR_ISOLATION VARCHAR(255);
-DECLARE VARIABLE AUDIT_DB VARCHAR(500);
-DECLARE VARIABLE AUDIT_USER VARCHAR(63);
-DECLARE VARIABLE AUDIT_PASSWORD VARCHAR(63);
-DECLARE VARIABLE AUDIT_ROLE VARCHAR(63);
+DECLARE VARIABLE D VARCHAR(8000);
+DECLARE VARIABLE N INTEGER;
 BEGIN
-  SELECT REMOTE_ID FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER INTO :REMOTE_ID;
-  IF (ROW_COUNT = 0) THEN
-    EXIT;
-
-  AUDIT_DB = COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE'),
-                      RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_DATABASE_BESIDE'));
-  IF (AUDIT_DB IS NULL) THEN
-    SELECT AUDIT_DATABASE FROM LOG_AUDIT_DATABASE INTO :AUDIT_DB;
-  AUDIT_USER = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_USER');
-  AUDIT_PASSWORD = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_PASSWORD');
-  AUDIT_ROLE = RDB$GET_CONTEXT('USER_SESSION', 'AUDIT_ROLE');
-
-  IF (REMOTE_ID IS NULL) THEN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$OPER') IS DISTINCT FROM CAST(IDLOGOPER AS VARCHAR(20))) THEN
+    EXCEPTION EP_PARADA 'Coluna de auditoria sem operação: ' || COALESCE(COLUMN_NAME, '');
+  /* Assigned first: the context's value keeps its own length only so. */
+  D = RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$D');
+  IF (CHAR_LENGTH(D) > 3800) THEN
   BEGIN
-    SELECT TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, PK1, USER_NAME, TRANSACTIONID,
-           CLIENT_ADDRESS, NETWORK_PROTOCOL, TR_ISOLATION
-      FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER
-      INTO :V_TABLE_NAME, :V_OPERATION, :V_DESCRICAO, :V_USER_FOLHA, :V_PK1, :V_USER_NAME,
-           :V_TRANSACTIONID, :V_CLIENT_ADDRESS, :V_NETWORK_PROTOCOL, :V_TR_ISOLATION;
-    EXECUTE STATEMENT ('EXECUTE PROCEDURE LOG_INSERT_OPER(:A1, :A2, :A3, :A4, :A5, :A6, :A7, :A8, :A9, :A10, :A11)')
-      (A1 := :V_TABLE_NAME, A2 := :V_OPERATION, A3 := :V_DESCRICAO, A4 := :V_USER_FOLHA, A5 := :V_PK1,
-       A6 := :V_USER_FOLHA, A7 := :V_USER_NAME, A8 := :V_TRANSACTIONID, A9 := :V_CLIENT_ADDRESS,
-       A10 := :V_NETWORK_PROTOCOL, A11 := :V_TR_ISOLATION)
-      WITH COMMON TRANSACTION
-      ON EXTERNAL :AUDIT_DB AS USER :AUDIT_USER PASSWORD :AUDIT_PASSWORD ROLE :AUDIT_ROLE
-      INTO :REMOTE_ID;
-    UPDATE LOG_PENDING_OPER SET REMOTE_ID = :REMOTE_ID WHERE ID = :IDLOGOPER;
+    /* A full piece is set aside; the operation goes on in a new one. */
+    N = COALESCE(CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$N') AS INTEGER), 0) + 1;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$S' || N, D);
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$N', N);
+    D = NULL;
   END
-
-  EXECUTE STATEMENT ('EXECUTE PROCEDURE LOG_INSERT_DATA(:ID, :COL, :NV, :OV, :OB, :NB)')
-    (ID := :REMOTE_ID, COL := :COLUMN_NAME, NV := :NEW_VALUE, OV := :OLD_VALUE, OB := :OLD_BLOB, NB := :NEW_BLOB)
-    WITH COMMON TRANSACTION
-    ON EXTERNAL :AUDIT_DB AS USER :AUDIT_USER PASSWORD :AUDIT_PASSWORD ROLE :AUDIT_ROLE;
+  D = COALESCE(D, '') || CHAR_LENGTH(COALESCE(COLUMN_NAME, '')) || ':' || COALESCE(COLUMN_NAME, '') || CHAR_LENGTH(COALESCE(NEW_VALUE, '')) || ':' || COALESCE(NEW_VALUE, '') || CHAR_LENGTH(COALESCE(OLD_VALUE, '')) || ':' || COALESCE(OLD_VALUE, '');
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$D', D);
 END^
 
-/* End of one trigger run: forget the operation. When no column was recorded
-   nothing was written remotely, so nothing remains of it. */
+/* End of one trigger run: writes the operation with its columns to
+   LOG_STAGING; an operation without recorded columns leaves nothing. */
 CREATE PROCEDURE LOG_REMOVE_EMPTY_OPER (IDLOGOPER BIGINT)
 AS
+DECLARE VARIABLE H VARCHAR(2100);
+DECLARE VARIABLE D VARCHAR(8000);
+DECLARE VARIABLE P VARCHAR(8000);
+DECLARE VARIABLE T VARCHAR(30);
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE LEN INTEGER;
+DECLARE VARIABLE B BLOB SUB_TYPE TEXT;
 BEGIN
-  DELETE FROM LOG_PENDING_OPER WHERE ID = :IDLOGOPER;
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$OPER') IS DISTINCT FROM CAST(IDLOGOPER AS VARCHAR(20))) THEN
+    EXIT;
+  H = RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$H');
+  D = RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$D');
+  N = COALESCE(CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$N') AS INTEGER), 0);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$OPER', NULL);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$H', NULL);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$D', NULL);
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$N', NULL);
+  IF (D IS NULL) THEN
+    EXIT;
+  T = CAST(CURRENT_DATE AS VARCHAR(10));
+  H = H || CHAR_LENGTH(T) || ':' || T;
+  T = CAST(CURRENT_TIME AS VARCHAR(20));
+  H = H || CHAR_LENGTH(T) || ':' || T;
+  IF (N = 0) THEN
+  BEGIN
+    H = H || CHAR_LENGTH(D) || ':';
+    IF (CHAR_LENGTH(H) + CHAR_LENGTH(D) <= 2000) THEN
+      INSERT INTO LOG_STAGING (ID, DADOS) VALUES (:IDLOGOPER, :H || :D);
+    ELSE
+    BEGIN
+      B = H;
+      B = B || D;
+      INSERT INTO LOG_STAGING (ID, DADOS_BLOB) VALUES (:IDLOGOPER, :B);
+    END
+  END
+  ELSE
+  BEGIN
+    LEN = CHAR_LENGTH(D);
+    I = 1;
+    WHILE (I <= N) DO
+    BEGIN
+      P = RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$S' || I);
+      LEN = LEN + CHAR_LENGTH(P);
+      I = I + 1;
+    END
+    B = H || LEN || ':';
+    I = 1;
+    WHILE (I <= N) DO
+    BEGIN
+      P = RDB$GET_CONTEXT('USER_TRANSACTION', 'LOG$S' || I);
+      B = B || P;
+      RDB$SET_CONTEXT('USER_TRANSACTION', 'LOG$S' || I, NULL);
+      I = I + 1;
+    END
+    B = B || D;
+    INSERT INTO LOG_STAGING (ID, DADOS_BLOB) VALUES (:IDLOGOPER, :B);
+  END
 END^
 
 /* Table logging for one table: creates the audit trigger LOG_<table> that

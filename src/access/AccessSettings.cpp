@@ -27,6 +27,7 @@ const QString kKeyRoot = QStringLiteral("senha_root");
 const QString kSectionDatabase = QStringLiteral("banco");
 const QString kKeyUser = QStringLiteral("usuario");
 const QString kKeyPassword = QStringLiteral("senha");
+const QString kKeyRole = QStringLiteral("papel");
 const QString kSectionPhoto = QStringLiteral("foto");
 const QString kKeyToken = QStringLiteral("token");
 
@@ -75,6 +76,8 @@ AccessSettings AccessSettings::load(const QString& installationRoot)
         s.m_dbUser = *v;
     if (const auto v = ini.value(kSectionDatabase, kKeyPassword))
         s.m_dbPassword = *v;
+    if (const auto v = ini.value(kSectionDatabase, kKeyRole))
+        s.m_dbRole = v->trimmed();
     if (const auto v = ini.value(kSectionPhoto, kKeyToken); v && !v->isEmpty())
         s.m_companionToken = *v;
     return s;
@@ -96,6 +99,8 @@ void AccessSettings::save(const QString& installationRoot) const
                      PasswordHash::isHash(m_rootSecret) ? m_rootSecret : PasswordHash::hash(m_rootSecret));
     ini.setValue(kSectionDatabase, kKeyUser, m_dbUser);
     ini.setValue(kSectionDatabase, kKeyPassword, m_dbPassword);
+    if (!m_dbRole.isEmpty())
+        ini.setValue(kSectionDatabase, kKeyRole, m_dbRole);
     ini.setValue(kSectionPhoto, kKeyToken, m_companionToken);
 
     // Written here rather than by IniFile::save so that the file never exists
@@ -148,6 +153,7 @@ db::ConnectParams AccessSettings::connectParams(const QString& database) const
     p.database = database;
     p.user = m_dbUser;
     p.password = m_dbPassword;
+    p.role = m_dbRole;
     return p;
 }
 

@@ -8,6 +8,7 @@
 //   [banco]
 //   usuario=SYSDBA
 //   senha=...
+//   papel=...                         (SQL role, optional)
 //
 // Missing file or key: the values the program has always used for the
 // database login and the companion token. The reserved operator's password has
@@ -66,6 +67,9 @@ public:
     const QString& databasePassword() const { return m_dbPassword; }
     void setDatabaseUser(const QString& user) { m_dbUser = user; }
     void setDatabasePassword(const QString& password) { m_dbPassword = password; }
+    // The SQL role of the database login (empty: none).
+    const QString& databaseRole() const { return m_dbRole; }
+    void setDatabaseRole(const QString& role) { m_dbRole = role; }
 
     // The token that tells the companion photo program the payroll program started it.
     const QString& companionToken() const { return m_companionToken; }
@@ -79,6 +83,7 @@ private:
     QString m_rootSecret;   // "$argon2id$..." or a plain password; empty: none set
     QString m_dbUser;
     QString m_dbPassword;
+    QString m_dbRole;
     QString m_companionToken;
 };
 

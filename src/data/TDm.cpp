@@ -1,6 +1,8 @@
 #include "data/TDm.h"
 
+#include "data/AuditMove.h"
 #include "data/DmChecks.h"
+#include "data/ExceptionLog.h"
 #include "platform/dataset/DatasetError.h"
 
 namespace {
@@ -393,6 +395,7 @@ void TDm::connectMain(const db::ConnectParams& params)
     if (VADIravid.isActive())
         VADIravid.rollback();
     DOZAridad = db::Attachment::attach(params);
+    m_stagesAudit.reset();
     VADIravid.start(DOZAridad, mainTransactionOptions());
     applySessionContext();
 }
@@ -414,6 +417,9 @@ void TDm::connectAudit(const db::ConnectParams& params)
         IBTAuditoria.rollback();
     IBDAuditoria = db::Attachment::attach(params);
     IBTAuditoria.start(IBDAuditoria, auditTransactionOptions());
+    // Records committed before a crash or by a program that ended before
+    // moving them arrive now.
+    moveAuditRecordsLogged();
 }
 
 void TDm::connectBaseAnexar(const db::ConnectParams& params)
@@ -450,6 +456,36 @@ void TDm::disconnectAll()
 void TDm::commitRetaining()
 {
     VADIravid.commitRetaining();
+    moveAuditRecordsLogged();
+}
+
+std::int64_t TDm::moveAuditRecords()
+{
+    if (!m_stagesAudit)
+        m_stagesAudit = data::stagesAuditRecords(VADIravid);
+    if (!*m_stagesAudit)
+        return 0;
+    try {
+        return data::moveAuditRecords(DOZAridad, IBDAuditoria);
+    } catch (const db::Error& e) {
+        if (e.isLockConflict())
+            return 0;
+        throw;
+    }
+}
+
+void TDm::moveAuditRecordsLogged()
+{
+    if (!DOZAridad.isConnected() || !IBDAuditoria.isConnected() || !VADIravid.isActive())
+        return;
+    try {
+        if (!m_stagesAudit)
+            m_stagesAudit = data::stagesAuditRecords(VADIravid);
+        if (*m_stagesAudit)
+            data::moveAuditRecordsLogged(DOZAridad, IBDAuditoria);
+    } catch (...) {
+        data::ExceptionLog::global().record(std::current_exception());
+    }
 }
 
 void TDm::rollbackRetaining()

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDm : public QObject
@@ -76,9 +77,17 @@ public:
     void disconnectAll();
     bool isMainConnected() const { return DOZAridad.isConnected(); }
 
-    // Commit and rollback that keep the main transaction open.
+    // Commit and rollback that keep the main transaction open. A commit also
+    // moves the audit records it made to the audit database, when connected
+    // (a failure of that move is logged and the records wait for the next).
     void commitRetaining();
     void rollbackRetaining();
+
+    // Moves the committed audit records of every connection from the main
+    // database to the audit database (both must be connected); returns how
+    // many row operations moved. Throws on failure, except a lock conflict
+    // (another program moving them at the same time), which moves nothing.
+    std::int64_t moveAuditRecords();
 
     // ------------------------------------------------------------ datasets
     // A shared dataset by its name (TblFonte, tblManProv ...); DatasetError when unknown.
@@ -135,8 +144,13 @@ private:
     // connection context. Raises when it cannot be recorded.
     void applySessionContext();
 
+    // Moves the audit records when both databases are connected; never throws.
+    void moveAuditRecordsLogged();
+
     MessageSink* m_messages;
     QString m_operator;
+    // Whether the main database stages audit records (asked once per connection).
+    std::optional<bool> m_stagesAudit;
     QHash<QString, ds::Dataset*> m_datasets;
     QHash<QString, Target> m_targets;
 };

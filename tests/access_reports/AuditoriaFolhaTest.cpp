@@ -266,6 +266,32 @@ TEST_F(FiltroAuditoria, OkReadsThePeriodAndKeepsTheChosenPayroll)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+TEST_F(FiltroAuditoria, OkFirstMovesWhatAnotherProgramCommittedAndDidNotMove)
+{
+    // Another program's committed change, still staged in the main database.
+    {
+        db::Attachment other = db::Attachment::attach(reports_fixture::params(files.mainPath()));
+        db::Transaction tx(other);
+        tx.execute("insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, "
+                   "ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, "
+                   "AC_ISS, CLASSIFICACAO) values (88, 'EVENTO', '+', 'S', 'M', 'S', 'S', 'N', 'S', 'S', 'S', "
+                   "'S', 'SB', 'S', 'N', 'N', 'S', 'N', 'O')");
+        tx.commit();
+    }
+    auto pendentes = [this] { return db::scalar(dm.VADIravid, "select count(*) from LOG_STAGING").toInt(); };
+    ASSERT_EQ(pendentes(), 1);
+
+    auto f = abrir();
+    f->deInicio->setText("01/05/2024");
+    f->deFim->setText("31/05/2024");
+    f->BTNOK->click();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(pendentes(), 0);
+    EXPECT_EQ(db::scalar(dm.IBTAuditoria, "select count(*) from LOG_OPERATIONS where TABLE_NAME = 'PROVENTOS' "
+                                          "and PK1 = '88' and OPERATION = 'I'").toInt(),
+              1);
+}
+
 TEST_F(FiltroAuditoria, PrintedLogGroupsByOperatorAndChangeOverTwoPages)
 {
     // Eight more changes of pay row 100 by ANA, one a minute.

@@ -5,6 +5,7 @@
 
 #include "TestDatabase.h"
 
+#include "data/AuditMove.h"
 #include "platform/db/Db.h"
 
 #include <gtest/gtest.h>
@@ -339,7 +340,7 @@ TEST(SchemaCatalogue, GeneratorsTriggersProceduresAndConstraintsExist)
             << trg;
 
     for (const char* proc : {"SET_CONTEXT_USER", "GET_CONTEXT_USER", "LOG_INSERT_OPER", "LOG_INSERT_DATA",
-                             "LOG_REMOVE_EMPTY_OPER", "ADD_LOG", "SET_AUDIT_CONNECTION"})
+                             "LOG_REMOVE_EMPTY_OPER", "ADD_LOG"})
         EXPECT_TRUE(exists(tx, "select count(*) from rdb$procedures where rdb$procedure_name = :N", proc)) << proc;
 
     // Constraints the login's schema maintenance looks for by name: present from the start.
@@ -514,10 +515,12 @@ TEST(SchemaPayRows, PayRowsKeepGrantedItemHistoryAndGrants)
 }
 
 // Rows of the audit database, seen from an attachment of its own.
-std::map<QString, QString> auditColumns(const QString& auditPath, const QString& table, const QString& operation,
+// What was committed is moved there first, as the program does after a commit.
+std::map<QString, QString> auditColumns(SchemaDb& sdb, const QString& table, const QString& operation,
                                         std::int64_t key, QString* user)
 {
-    db::Attachment audit = db::Attachment::attach(paramsFor(auditPath));
+    db::Attachment audit = db::Attachment::attach(paramsFor(sdb.files.auditPath()));
+    data::moveAuditRecords(sdb.att, audit);
     db::Transaction tx(audit);
     db::Query q(tx, "select O.USER_FOLHA, D.COLUMN_NAME, D.OLD_VALUE, D.NEW_VALUE from LOG_OPERATIONS O "
                     "join LOG_DATA D on D.IDLOGOPER = O.IDLOGOPER "
@@ -552,7 +555,7 @@ TEST(SchemaAudit, ChangesOfPayRowsLandInTheAuditDatabaseWithTheOperator)
     tx.commitRetaining(); // the audit record is committed with the change, seen by another attachment
 
     QString user;
-    auto inserted = auditColumns(sdb.files.auditPath(), "FOLHA", "I", row, &user);
+    auto inserted = auditColumns(sdb, "FOLHA", "I", row, &user);
     EXPECT_EQ(user, "maria");
     EXPECT_EQ(inserted.size(), 26u); // the listed columns that are not null in the row
     EXPECT_EQ(inserted["BASE_CALCULO"], "|1500.000");
@@ -562,12 +565,13 @@ TEST(SchemaAudit, ChangesOfPayRowsLandInTheAuditDatabaseWithTheOperator)
     tx.execute("update FOLHA set VL_TOTAL_PRO = 1500, REF = 'X' where CODIGO = :C", {{"C", row}});
     tx.execute("update FOLHA set CODIGO_MOD_SIOPE = null where CODIGO = :C", {{"C", row}}); // not audited
     tx.commitRetaining();
-    auto updated = auditColumns(sdb.files.auditPath(), "FOLHA", "A", row, nullptr);
+    auto updated = auditColumns(sdb, "FOLHA", "A", row, nullptr);
     EXPECT_EQ(updated.size(), 2u);
     EXPECT_EQ(updated["VL_TOTAL_PRO"], "|1500.00");
     EXPECT_EQ(updated["REF"], "|X");
 
     db::Attachment audit = db::Attachment::attach(paramsFor(sdb.files.auditPath()));
+    data::moveAuditRecords(sdb.att, audit);
     db::Transaction atx(audit);
     // The update that changed no recorded column left no operation behind.
     EXPECT_EQ(db::scalar(atx, "select count(*) from LOG_OPERATIONS O where TABLE_NAME = 'FOLHA' and not exists "
@@ -577,6 +581,7 @@ TEST(SchemaAudit, ChangesOfPayRowsLandInTheAuditDatabaseWithTheOperator)
 
     tx.execute("delete from FOLHA where CODIGO = :C", {{"C", row}});
     tx.rollback(); // a change rolled back leaves no audit record either
+    data::moveAuditRecords(sdb.att, audit);
     db::Transaction atx2(audit);
     EXPECT_EQ(db::scalar(atx2, "select count(*) from LOG_OPERATIONS where OPERATION = 'D'").toInt(), 0);
 }
@@ -600,6 +605,7 @@ TEST(SchemaAudit, AccentedAndLongValuesArriveWholeInTheAuditDatabase)
     tx.commit();
 
     db::Attachment audit = db::Attachment::attach(paramsFor(sdb.files.auditPath()));
+    data::moveAuditRecords(sdb.att, audit);
     db::Transaction atx(audit);
     db::Query d(atx, "select D.NEW_VALUE, D.NEW_BLOB from LOG_DATA D join LOG_OPERATIONS O on O.IDLOGOPER = D.IDLOGOPER "
                      "where O.TABLE_NAME = 'FUNCIONARIO' and O.PK1 = :K and D.COLUMN_NAME = :C");
@@ -636,7 +642,7 @@ TEST(SchemaAudit, TableLoggingAddsAnAuditTriggerOnlyForExistingTables)
     tx.execute("insert into DEPARTAMENTO (CODIGO, NOME) values (42, 'OBRAS')");
     tx.commit();
     QString user;
-    auto cols = auditColumns(sdb.files.auditPath(), "DEPARTAMENTO", "I", 42, &user);
+    auto cols = auditColumns(sdb, "DEPARTAMENTO", "I", 42, &user);
     EXPECT_EQ(user, "joao");
     EXPECT_EQ(cols["NOME"], "|OBRAS");
     EXPECT_EQ(cols["CODIGO"], "|42");

@@ -125,6 +125,8 @@ void TFrmfiltroRptAuditoria::BTNOKClick()
     TDm* dm = context().dm;
     if (!dm || !dm->IBDAuditoria.isConnected())
         throw std::logic_error("audit report without the audit database");
+    // What was committed and not yet moved to the audit database goes first.
+    dm->moveAuditRecords();
     AlteracoesFolha log(dm->IBTAuditoria, db(), numerado());
 
     const std::int64_t total = log.contar(inicio, fim);

@@ -245,6 +245,11 @@ public:
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
+    // First phase of a two-phase commit over several databases: once every
+    // transaction of the group is prepared, commit each. A prepared
+    // transaction survives a crash "in limbo" (neither committed nor rolled
+    // back) until it is resolved, so the group's work is never half-done.
+    void prepare();
 
     // The attachment the transaction was started on; throws std::logic_error when
     // there is none (never started, or that Attachment object is gone).

@@ -137,6 +137,14 @@ void Transaction::rollback()
     d->tra = nullptr;
 }
 
+void Transaction::prepare()
+{
+    ITransaction* t = d ? d->handle() : throw fb::noTransaction();
+    fb::Status st;
+    t->prepare(st.get(), 0, nullptr);
+    st.check();
+}
+
 void Transaction::rollbackRetaining()
 {
     ITransaction* t = d ? d->handle() : throw fb::noTransaction();

@@ -1,0 +1,310 @@
+// Cost of the audit trail on pay rows: N rows inserted into FOLHA of a main
+// database made from schema/ (embedded engine), three ways in one run, each on
+// its own fresh copy of the databases:
+//   raw      the client library's own prepared insert, audit trigger off;
+//   plain    the db layer's prepared insert, audit trigger off;
+//   audited  the db layer's prepared insert, audit trigger on, then the move
+//            of the staged records to the audit database (timed apart and in
+//            the total).
+// Each run commits once at the end. Prints rows per second of each and the
+// ratios of their times.
+//
+//   bench_audit [N]        N defaults to 500000 (10 pay rows per bond)
+
+#include "data/AuditMove.h"
+#include "platform/db/Db.h"
+
+#include <firebird/Interface.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+const char* const kColumns = "DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                             "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+                             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO";
+constexpr int kColumnCount = 24;
+
+// One pay row's values in column order: text, whole numbers, amounts with
+// four places (as scaled integers) and the day.
+struct Row
+{
+    QByteArray text[kColumnCount];
+    std::int64_t number[kColumnCount] = {};
+    bool isText[kColumnCount] = {};
+    bool isAmount[kColumnCount] = {};
+};
+
+Row makeRow(int i)
+{
+    const int bond = i / 10 + 1;
+    const int event = i % 10 + 1;
+    Row r;
+    auto t = [&](int c, const QByteArray& v) { r.text[c] = v; r.isText[c] = true; };
+    auto n = [&](int c, std::int64_t v) { r.number[c] = v; };
+    auto a = [&](int c, std::int64_t v4) { r.number[c] = v4; r.isAmount[c] = true; };
+    n(0, 0); // the day: filled by each writer
+    t(1, "2026");
+    t(2, "03");
+    t(3, "bench");
+    n(4, bond);
+    t(5, QByteArray::number(bond).rightJustified(7, '0'));
+    n(6, event);
+    t(7, "SB");
+    t(8, "P");
+    t(9, "M");
+    t(10, "S");
+    a(11, 300000);
+    a(12, 15000000 + std::int64_t(i % 997) * 100);
+    a(13, 15000000 + std::int64_t(i % 997) * 100);
+    t(14, "C");
+    t(15, "N");
+    t(16, "1");
+    n(17, 1);
+    n(18, 1);
+    n(19, 1);
+    n(20, 0);
+    n(21, 0);
+    n(22, 0);
+    n(23, 1);
+    return r;
+}
+
+void createDatabases(const QString& dir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {dir});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "create-database failed\n");
+        std::exit(1);
+    }
+}
+
+db::ConnectParams paramsOf(const QString& path)
+{
+    db::ConnectParams p;
+    p.database = path;
+    return p;
+}
+
+// A fresh copy of the template databases with the structure the rows refer to.
+QString freshCopy(const QString& templ, const QString& work, const char* name, bool audited)
+{
+    const QString dir = work + '/' + name;
+    QDir().mkpath(dir);
+    for (const char* f : {"folha.fdb", "auditoria.fdb"})
+        if (!QFile::copy(templ + '/' + f, dir + '/' + f)) {
+            std::fprintf(stderr, "copy failed\n");
+            std::exit(1);
+        }
+    db::Attachment att = db::Attachment::attach(paramsOf(dir + "/folha.fdb"));
+    db::Transaction tx(att);
+    tx.execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (1, 'SECRETARIA', '01')");
+    tx.execute("insert into UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM) values (1, 'GABINETE', 1, '01')");
+    tx.execute("insert into SETOR (CODIGO, NOME, CD_UNID_ORC, CD_FONTE, CD_DEPTO) values (1, 'PESSOAL', 1, 0, 0)");
+    tx.execute("insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+               "values (1, 'AUXILIAR', '5- EXECUCAO', 1500, '411010', 'N')");
+    for (int e = 1; e <= 10; ++e)
+        tx.execute("insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, "
+                   "ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, "
+                   "AC_ISS, CLASSIFICACAO) values (:E, 'EVENTO', '+', 'S', 'M', 'S', 'S', 'N', 'S', 'S', 'S', "
+                   "'S', 'SB', 'S', 'N', 'N', 'S', 'N', 'O')",
+                   {{"E", e}});
+    tx.commit();
+    if (!audited) {
+        tx.start(att);
+        tx.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
+        tx.commit();
+    }
+    // Whatever the shipped rows and the structure staged is moved before timing.
+    db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
+    data::moveAuditRecords(att, audit);
+    audit.detach();
+    att.detach();
+    return dir;
+}
+
+double runDbLayer(const QString& dir, int n, bool audited, double* moveSeconds)
+{
+    db::Attachment att = db::Attachment::attach(paramsOf(dir + "/folha.fdb"));
+    db::Transaction tx(att, {db::Isolation::ReadCommittedRecVersion, false, false, 0});
+    tx.execute("execute procedure SET_CONTEXT_USER('bench')");
+    QString sql = QStringLiteral("insert into FOLHA (") + kColumns + ") values (";
+    const QStringList cols = QString::fromLatin1(kColumns).split(", ");
+    for (int c = 0; c < cols.size(); ++c)
+        sql += (c ? ", :" : ":") + cols[c];
+    sql += ')';
+    const QDate day(2026, 3, 31);
+    const auto t0 = Clock::now();
+    db::Query q(tx, sql);
+    for (int i = 0; i < n; ++i) {
+        const Row r = makeRow(i);
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (c == 0)
+                q.bind(cols[c], day);
+            else if (r.isText[c])
+                q.bind(cols[c], QString::fromLatin1(r.text[c]));
+            else if (r.isAmount[c])
+                q.bind(cols[c], sys::Currency::fromRaw(r.number[c]));
+            else
+                q.bind(cols[c], r.number[c]);
+        }
+        q.executeUpdate();
+    }
+    tx.commit();
+    double total = secondsSince(t0);
+    if (audited) {
+        db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
+        const auto m0 = Clock::now();
+        data::AuditMoveOptions o;
+        if (const char* b = std::getenv("ZZ_AUDIT_BATCH"))
+            o.batchBytes = std::atoi(b);
+        const std::int64_t moved = data::moveAuditRecords(att, audit, o);
+        *moveSeconds = secondsSince(m0);
+        total += *moveSeconds;
+        if (moved != n) {
+            std::fprintf(stderr, "moved %lld operations, expected %d\n", static_cast<long long>(moved), n);
+            std::exit(1);
+        }
+        audit.detach();
+    }
+    att.detach();
+    return total;
+}
+
+void check(Firebird::IStatus* st, const char* what)
+{
+    if (st->getState() & Firebird::IStatus::STATE_ERRORS) {
+        char buf[512];
+        Firebird::IUtil* util = Firebird::fb_get_master_interface()->getUtilInterface();
+        util->formatStatus(buf, sizeof buf, st);
+        std::fprintf(stderr, "%s: %s\n", what, buf);
+        std::exit(1);
+    }
+}
+
+// The client library's own prepared insert with a message built once.
+double runRaw(const QString& dir, int n)
+{
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    IUtil* util = master->getUtilInterface();
+    IStatus* raw = master->getStatus();
+    CheckStatusWrapper st(raw);
+    IProvider* prov = master->getDispatcher();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    const QByteArray path = (dir + "/folha.fdb").toUtf8();
+    IAttachment* att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    check(&st, "attach");
+    ITransaction* tra = att->startTransaction(&st, 0, nullptr);
+    check(&st, "start");
+    QByteArray sql = QByteArray("insert into FOLHA (") + kColumns + ") values (?";
+    for (int c = 1; c < kColumnCount; ++c)
+        sql += ", ?";
+    sql += ')';
+    const auto t0 = Clock::now();
+    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), 3, 0);
+    check(&st, "prepare");
+    IMessageMetadata* meta = stmt->getInputMetadata(&st);
+    const unsigned len = meta->getMessageLength(&st);
+    std::vector<unsigned char> buf(len);
+    // A DATE is the number of days since 17 November 1858.
+    const ISC_DATE encoded = ISC_DATE(QDate(1858, 11, 17).daysTo(QDate(2026, 3, 31)));
+    for (int i = 0; i < n; ++i) {
+        const Row r = makeRow(i);
+        for (unsigned c = 0; c < unsigned(kColumnCount); ++c) {
+            unsigned char* p = buf.data() + meta->getOffset(&st, c);
+            *reinterpret_cast<short*>(buf.data() + meta->getNullOffset(&st, c)) = 0;
+            const unsigned type = meta->getType(&st, c) & ~1u;
+            const int scale = meta->getScale(&st, c);
+            const unsigned size = meta->getLength(&st, c);
+            std::int64_t v = r.number[c];
+            if (r.isAmount[c])
+                for (int s = -4; s < scale; ++s)
+                    v /= 10;
+            switch (type) {
+            case SQL_VARYING: {
+                const unsigned l = std::min<unsigned>(unsigned(r.text[c].size()), size);
+                *reinterpret_cast<unsigned short*>(p) = static_cast<unsigned short>(l);
+                std::memcpy(p + 2, r.text[c].constData(), l);
+                break;
+            }
+            case SQL_TEXT: {
+                const unsigned l = std::min<unsigned>(unsigned(r.text[c].size()), size);
+                std::memset(p, ' ', size);
+                std::memcpy(p, r.text[c].constData(), l);
+                break;
+            }
+            case SQL_SHORT: *reinterpret_cast<short*>(p) = short(v); break;
+            case SQL_LONG: *reinterpret_cast<int*>(p) = int(v); break;
+            case SQL_INT64: *reinterpret_cast<std::int64_t*>(p) = v; break;
+            case SQL_TYPE_DATE: *reinterpret_cast<ISC_DATE*>(p) = encoded; break;
+            default: std::fprintf(stderr, "unexpected type %u\n", type); std::exit(1);
+            }
+        }
+        stmt->execute(&st, tra, meta, buf.data(), nullptr, nullptr);
+        check(&st, "insert");
+    }
+    tra->commit(&st);
+    check(&st, "commit");
+    const double s = secondsSince(t0);
+    stmt->free(&st);
+    meta->release();
+    att->detach(&st);
+    dpb->dispose();
+    raw->dispose();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 500000;
+    if (n <= 0) {
+        std::fprintf(stderr, "usage: bench_audit [N]\n");
+        return 2;
+    }
+    QTemporaryDir work;
+    const QString templ = work.path() + "/template";
+    std::printf("creating the databases from schema/ ...\n");
+    std::fflush(stdout);
+    createDatabases(templ);
+
+    const double raw = runRaw(freshCopy(templ, work.path(), "raw", false), n);
+    const double plain = runDbLayer(freshCopy(templ, work.path(), "plain", false), n, false, nullptr);
+    double move = 0;
+    const double audited = runDbLayer(freshCopy(templ, work.path(), "audited", true), n, true, &move);
+
+    std::printf("%d pay rows into FOLHA, one transaction each run\n", n);
+    std::printf("  raw prepared inserts (trigger off):   %8.2f s  %10.0f rows/s\n", raw, n / raw);
+    std::printf("  db layer, audit trigger off:          %8.2f s  %10.0f rows/s\n", plain, n / plain);
+    std::printf("  db layer, audit trigger on + move:    %8.2f s  %10.0f rows/s  (move %.2f s)\n", audited,
+                n / audited, move);
+    std::printf("ratios of time: audited/unaudited %.2f   unaudited/raw %.2f   audited/raw %.2f\n",
+                audited / plain, plain / raw, audited / raw);
+    return 0;
+}
