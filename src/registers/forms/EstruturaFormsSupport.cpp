@@ -4,6 +4,7 @@
 #include "registers/EstruturaRegras.h"
 #include "ui/ExceptionHook.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -102,6 +103,12 @@ void aoPressionarF2(QWidget* w, std::function<void()> action)
 {
     if (w)
         w->installEventFilter(new estrutura_support_impl::F2Action(w, std::move(action)));
+}
+
+bool marcado(QWidget* w)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return b && b->isChecked();
 }
 
 db::Value valorCampo(ds::Dataset& d, const QString& field)

@@ -29,6 +29,9 @@ EditExtra inserirEditAntes(TfrmCadastro* form, const QString& before, const QStr
 // F2 in the widget runs `action`.
 void aoPressionarF2(QWidget* w, std::function<void()> action);
 
+// Whether a check box is ticked (false for no box).
+bool marcado(QWidget* w);
+
 // A field's value, null when empty.
 db::Value valorCampo(ds::Dataset& d, const QString& field);
 

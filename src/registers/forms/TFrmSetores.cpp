@@ -41,11 +41,6 @@ RegisterDescription descricao(const RegisterEnv& env)
     return d;
 }
 
-bool marcado(QWidget* w)
-{
-    auto* box = qobject_cast<QAbstractButton*>(w);
-    return box && box->isChecked();
-}
 
 } // namespace setores_impl
 } // namespace
