@@ -43,6 +43,8 @@ protected:
         exec("insert into DEPARTAMENTO (CODIGO, NOME) values (6, 'COMPRAS')");
         exec("insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, QTDE_SMIN) "
              "values (70, 'AUXILIAR', '5- EXECUCAO', 500, '231105', 'N', null)");
+        for (const char* g : {"GEN_ORGAO_ID", "GEN_UNID_ORC_ID", "GEN_FONTE_ID", "GEN_DEPARTAMENTO_ID", "GEN_SETOR_ID"})
+            exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 100").arg(QString::fromLatin1(g)));
     }
 
     void configuracao(const QString& uf, int numerada, const QString& competencia = QStringLiteral("202403"))
