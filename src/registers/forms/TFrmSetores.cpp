@@ -47,8 +47,9 @@ RegisterDescription descricao(const RegisterEnv& env)
 
 using namespace setores_impl;
 
+// The environment is copied, not moved: the description is read from it in the same call.
 TFrmSetores::TFrmSetores(RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(descricao(env), std::move(env), parent)
+    : TfrmCadastro(descricao(env), env, parent)
 {
     m_unidade = inserirEditAntes(this, QStringLiteral("NUM_SETOR"), QStringLiteral("Unidade Orçamentária"),
                                  QStringLiteral("edUnidOrc"), 4);

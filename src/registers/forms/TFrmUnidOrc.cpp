@@ -22,8 +22,9 @@ bool numeradaEm(const RegisterEnv& env)
 } // namespace unidorc_impl
 } // namespace
 
+// The environment is copied, not moved: the description is read from it in the same call.
 TFrmUnidOrc::TFrmUnidOrc(RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(descricaoUnidOrc(unidorc_impl::numeradaEm(env)), std::move(env), parent)
+    : TfrmCadastro(descricaoUnidOrc(unidorc_impl::numeradaEm(env)), env, parent)
 {
     m_numerada = control(QStringLiteral("NUM_UO")) != nullptr;
     if (!m_numerada)

@@ -29,8 +29,9 @@ RegisterDescription descricao(const QString& uf)
 } // namespace fonte_impl
 } // namespace
 
+// The environment is copied, not moved: the description is read from it in the same call.
 TfFonte::TfFonte(RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(fonte_impl::descricao(env.uf), std::move(env), parent)
+    : TfrmCadastro(fonte_impl::descricao(env.uf), env, parent)
 {
     if (auto* orgao = qobject_cast<QComboBox*>(control(QStringLiteral("ORGAO"))))
         connect(orgao, &QComboBox::activated, this, [this, orgao](int) {

@@ -35,8 +35,9 @@ const QString kMsgCesma = QStringLiteral("Unidade CESMA inválida");
 
 using namespace orgao_impl;
 
+// The environment is copied, not moved: the description is read from it in the same call.
 TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(descricaoOrgao(numeradaEm(env)), std::move(env), parent)
+    : TfrmCadastro(descricaoOrgao(numeradaEm(env)), env, parent)
 {
     m_numerada = control(QStringLiteral("NUM_ORGAO")) != nullptr;
     if (m_numerada)
