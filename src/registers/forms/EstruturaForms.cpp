@@ -13,6 +13,10 @@
 #include "registers/forms/TfSetor.h"
 #include "registers/forms/TfrmLotacoes.h"
 #include "registers/forms/TfrmUnidadeGestora.h"
+#include "registers/reports/TRptLotacao.h"
+
+#include "data/TDm.h"
+#include "platform/report/PreviewDialog.h"
 
 namespace registers::forms {
 
@@ -32,6 +36,15 @@ RegisterFormEntry comRegras(const char* formClass)
 {
     return {QString::fromLatin1(formClass),
             [](RegisterEnv env, QWidget* parent) -> QDialog* { return new Form(std::move(env), parent); }};
+}
+
+// The postings listing, shown in the report preview.
+RegisterFormEntry listagemLotacoes()
+{
+    return {QStringLiteral("TRptLotacao"), [](RegisterEnv env, QWidget* parent) -> QDialog* {
+                const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(*env.dm, nullptr, env.sqlEnv);
+                return new report::PreviewDialog(reports::TRptLotacao::documento(c), parent);
+            }};
 }
 
 } // namespace estrutura_forms_impl
@@ -62,6 +75,8 @@ const std::vector<RegisterFormEntry>& structureFormTable()
         comRegras<TfLotacao>("TfLotacao"),
         comRegras<TFrmContasEntidade>("TFrmContasEntidade"),
         comRegras<TFrmFeriados>("TFrmFeriados"),
+        // Reachable from no menu entry: the application knows it by name only.
+        listagemLotacoes(),
     };
     return table;
 }
