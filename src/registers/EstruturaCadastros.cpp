@@ -214,7 +214,6 @@ RegisterDescription descricaoSubEntidades()
         g(campo("FPAS", "FPAS", ControlKind::Number), "FPAS"),
     };
     d.askDelete = false;
-    d.searchList = u("cdsFindEntidade");
     d.width = 640;
     d.height = 620;
     return d;

@@ -105,6 +105,47 @@ TEST_F(OrgaoUnidadeTest, AReferencedOrganIsNotDeletedAndTheOtherPagesNeedASavedO
     EXPECT_EQ(stored("select MATRICULA || '/' || CD_ORGAO from ORDENADOR_DESPESA"), "0000123/1");
 }
 
+TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
+{
+    // PA: the organ's e-Contas row is created, saved and deleted with it.
+    configuracao(QStringLiteral("PA"), 0);
+    exec("update PARAMS_SYSTEM set COD_MUN = '123'");
+    exec("insert into ORGAO_MUN_SAGRESPA (CODIGO, COD_MUNICIPIO, NUMERO_ORGAO, DESCRICAO) values (4, '123', 1, 'PREFEITURA')");
+    auto* f = keep(new TfOrgao(env(QStringLiteral("PA"), QStringLiteral("T2367601"))));
+    ds::Dataset* d = f->dataset(0);
+    f->BTNnovo->click();
+    ASSERT_NE(f->sagres(), nullptr);
+    EXPECT_TRUE(f->sagres()->isEditing());
+    d->fieldByName("NOME").setAsString("CAMARA");
+    d->fieldByName("CDORG_TCM").setAsString("05");
+    f->sagres()->fieldByName("CD_ORG_MUN_SAGRES").setAsInt(4);
+    f->BTNSalvar->click();
+    ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
+    const QString codigo = d->fieldByName("CODIGO").asString();
+    EXPECT_EQ(stored("select CD_ORGAO || '/' || CD_ORG_MUN_SAGRES from ORGAO_SAGRESPA"), codigo + "/4");
+    question.answer = true;
+    f->BTNExcluir->click();
+    EXPECT_EQ(committed("select count(*) from ORGAO_SAGRESPA").toInt(), 0);
+
+    // MA: an unknown CESMA unit cancels the organ's changes.
+    configuracao(QStringLiteral("MA"), 0);
+    exec("insert into ORGAO_IN51_TCEMA (CODIGO, IDENTIFICADOR_UNIDADE, NOME_UNIDADE, COD_IBGE_UNIDADE) "
+         "values (9, '777', 'UNIDADE SETE', null)");
+    auto* g = keep(new TfOrgao(env(QStringLiteral("MA"), QStringLiteral("T2367601"))));
+    ASSERT_TRUE(g->dataset(0)->locate("CODIGO", db::Value(1)));
+    g->BTNeditar->click();
+    g->dataset(0)->fieldByName("NOME").setAsString("OUTRO NOME");
+    digitar(g->edUnidadeTcema(), "777");   // no entity in use: no unit of its municipality
+    g->BTNSalvar->click();
+    EXPECT_EQ(sink.texts().last(), "Unidade CESMA inválida");
+    EXPECT_EQ(g->dataset(0)->state(), ds::DatasetState::Browse);
+    EXPECT_EQ(stored("select NOME from ORGAO where CODIGO = 1"), "SECRETARIA");
+    g->BTNeditar->click();
+    digitar(g->edUnidadeTcema(), "");
+    g->BTNSalvar->click();
+    EXPECT_EQ(stored("select CD_IN51_TCEMA from ORGAO where CODIGO = 1"), "0");
+}
+
 TEST_F(OrgaoUnidadeTest, BudgetUnitsAreNumberedWithinTheirOrganAndCopyItsCourtCode)
 {
     exec("insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO, SIOPE) values (3, 'SAUDE', '07', '03', 'N')");
