@@ -36,3 +36,4 @@ TEST_F(EstruturaFormsTableTest, EachFormOpensInEachState)
 }
 
 } // namespace
+

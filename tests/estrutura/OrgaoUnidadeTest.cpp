@@ -10,6 +10,7 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,11 @@ TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
     exec("insert into ORGAO_MUN_SAGRESPA (CODIGO, COD_MUNICIPIO, NUMERO_ORGAO, DESCRICAO) values (4, '123', 1, 'PREFEITURA')");
     auto* f = keep(new TfOrgao(env(QStringLiteral("PA"), QStringLiteral("T2367601"))));
     ds::Dataset* d = f->dataset(0);
+    EXPECT_NE(f->findChild<QGroupBox*>("GBEContas"), nullptr);
+    bool rotulo = false;
+    for (auto* l : f->findChildren<QLabel*>())
+        rotulo = rotulo || l->text() == "Codigo Orgão";
+    EXPECT_TRUE(rotulo);
     f->BTNnovo->click();
     ASSERT_NE(f->sagres(), nullptr);
     EXPECT_TRUE(f->sagres()->isEditing());

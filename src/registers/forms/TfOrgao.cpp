@@ -101,6 +101,11 @@ TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
         });
     }
     if (uf() == QLatin1String("PA")) {
+        // PA reads the accounting code as the organ's code at its court.
+        if (QWidget* tcm = control(QStringLiteral("CDORG_TCM")))
+            if (auto* form = qobject_cast<QFormLayout*>(tcm->parentWidget()->layout()))
+                if (auto* label = qobject_cast<QLabel*>(form->labelForField(tcm)))
+                    label->setText(QStringLiteral("Codigo Orgão"));
         // The organ's e-Contas row, and the court's municipal organs of the body's municipality.
         m_sagres = std::make_unique<ds::Dataset>(dm().VADIravid);
         m_sagres->setSql(QStringLiteral("select * from orgao_sagrespa os where os.cd_orgao = :CD_ORGAO"));
