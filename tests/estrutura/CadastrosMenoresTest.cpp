@@ -6,6 +6,8 @@
 #include "registers/EstruturaCadastros.h"
 #include "registers/forms/TFrmContasEntidade.h"
 #include "registers/forms/TFrmFeriados.h"
+#include "registers/forms/TFrmSind.h"
+#include "ui/TFormSearch.h"
 #include "registers/forms/TfFonte.h"
 #include "registers/forms/TfrmLotacoes.h"
 #include "registers/forms/TfrmUnidadeGestora.h"
@@ -111,7 +113,7 @@ TEST_F(CadastrosMenoresTest, AUnionsTypeRoundTripsAndDistrictsHideTheBlankRow)
     exec("insert into PROVENTOS (CODIGO, NOME, TIPO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
          "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, BLOQ_ALTERACAO) "
          "values (500, 'SINDICATO', 'D', 'N', 'N', 'N', 'N', 'N', 'N', 'N', '00', 'N', 'N', 'N', 'N', 'N', 'X', 'N')");
-    auto* f = keep(new TfrmCadastro(registers::descricaoSindicato(), env(QStringLiteral("CE"), QStringLiteral("T2369004"))));
+    auto* f = keep(new TFrmSind(env(QStringLiteral("CE"), QStringLiteral("T2369004"))));
     ds::Dataset* d = f->dataset(0);
     f->BTNnovo->click();
     d->fieldByName("DESCRICAO").setAsString("SINDICATO DOS SERVIDORES");
@@ -123,8 +125,21 @@ TEST_F(CadastrosMenoresTest, AUnionsTypeRoundTripsAndDistrictsHideTheBlankRow)
     f->BTNSalvar->click();
     EXPECT_EQ(stored("select TIPO from SINDICATO"), "3");
     EXPECT_EQ(f->nameLabel("CD_PROVENTO")->text(), "SINDICATO");
-    auto* g = keep(new TfrmCadastro(registers::descricaoSindicato(), env(QStringLiteral("CE"), QStringLiteral("T2369004"))));
+    exec("insert into SINDICATO (CODIGO, DESCRICAO, CNPJ, TIPO, CD_PROVENTO) values (90, 'ASSOCIACAO', '1', '2', 500)");
+    auto* g = keep(new TFrmSind(env(QStringLiteral("CE"), QStringLiteral("T2369004"))));
+    ASSERT_TRUE(g->dataset(0)->locate("DESCRICAO", db::Value(QStringLiteral("SINDICATO DOS SERVIDORES"))));
     EXPECT_EQ(qobject_cast<QComboBox*>(g->control("TIPO"))->currentText(), "3-Assistencial");
+    // F3: the general search over unions; the chosen one becomes the list and is shown.
+    g->aoPesquisar = [](ui::TFormSearch& busca) {
+        busca.EditPesquisa->setText("ASSOC");
+        ASSERT_TRUE(busca.pesquisar());
+        ASSERT_TRUE(busca.confirmar());
+    };
+    g->BTNLocalizar->click();
+    EXPECT_EQ(g->dataset(0)->recordCount(), 1);
+    EXPECT_EQ(g->dataset(0)->fieldByName("CODIGO").asInt(), 90);
+    EXPECT_EQ(qobject_cast<QComboBox*>(g->control("TIPO"))->currentText(), "2-Associativa");
+    EXPECT_EQ(g->nameLabel("CD_PROVENTO")->text(), "SINDICATO");
 
     auto* distritos = keep(new TfrmCadastro(registers::descricaoDistrito(), env(QStringLiteral("CE"), QStringLiteral("T2368301"))));
     EXPECT_EQ(distritos->dataset(0)->recordCount(), 0);

@@ -5,6 +5,7 @@
 #include "registers/forms/TFrmContasEntidade.h"
 #include "registers/forms/TFrmFeriados.h"
 #include "registers/forms/TFrmSetores.h"
+#include "registers/forms/TFrmSind.h"
 #include "registers/forms/TFrmSubEntidades.h"
 #include "registers/forms/TFrmUnidOrc.h"
 #include "registers/forms/TfFonte.h"
@@ -57,7 +58,6 @@ const std::vector<RegisterFormEntry>& structureFormTable()
     static const std::vector<RegisterFormEntry> table = {
         simples(&descricaoDepartamento),
         simples(&descricaoDistrito),
-        simples(&descricaoSindicato),
         simples(&descricaoCurso),
         simples(&descricaoEspecializacao),
         // Reachable from no menu entry: the application knows it by name only.
@@ -75,6 +75,7 @@ const std::vector<RegisterFormEntry>& structureFormTable()
         comRegras<TfLotacao>("TfLotacao"),
         comRegras<TFrmContasEntidade>("TFrmContasEntidade"),
         comRegras<TFrmFeriados>("TFrmFeriados"),
+        comRegras<TFrmSind>("TFrmSind"),
         // Reachable from no menu entry: the application knows it by name only.
         listagemLotacoes(),
     };
