@@ -5,6 +5,10 @@
 
 #include "registers/forms/EstruturaForms.h"
 
+#include "registers/forms/TfrmCadastro.h"
+
+#include "platform/dataset/Dataset.h"
+
 #include <QDialog>
 
 namespace {
@@ -32,6 +36,19 @@ TEST_F(EstruturaFormsTableTest, EachFormOpensInEachState)
             f->close();
         }
         EXPECT_TRUE(sink.shown.isEmpty()) << uf << ": " << sink.texts().join('|').toStdString();
+    }
+}
+
+TEST_F(EstruturaFormsTableTest, DepartmentsOpenOnTheirLastRowWithoutTheBlankOne)
+{
+    for (const auto& entry : registers::forms::structureFormTable()) {
+        if (entry.formClass != QLatin1String("TfDepartamento"))
+            continue;
+        auto* f = qobject_cast<registers::forms::TfrmCadastro*>(entry.make(env(), nullptr));
+        ASSERT_NE(f, nullptr);
+        keep(f);
+        EXPECT_EQ(f->dataset(0)->recordCount(), 2);
+        EXPECT_EQ(f->dataset(0)->fieldByName("NOME").asString(), "PESSOAL");
     }
 }
 

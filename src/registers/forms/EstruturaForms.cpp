@@ -17,6 +17,7 @@
 #include "registers/reports/TRptLotacao.h"
 
 #include "data/TDm.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/report/PreviewDialog.h"
 
 namespace registers::forms {
@@ -29,6 +30,18 @@ RegisterFormEntry simples(RegisterDescription (*describe)())
     return {describe().formClass,
             [describe](RegisterEnv env, QWidget* parent) -> QDialog* {
                 return new TfrmCadastro(describe(), std::move(env), parent);
+            }};
+}
+
+// A register whose list opens on its last row.
+RegisterFormEntry simplesNoUltimo(RegisterDescription (*describe)())
+{
+    return {describe().formClass,
+            [describe](RegisterEnv env, QWidget* parent) -> QDialog* {
+                auto* form = new TfrmCadastro(describe(), std::move(env), parent);
+                if (ds::Dataset* d = form->dataset(0); d && d->isActive())
+                    d->last();
+                return form;
             }};
 }
 
@@ -56,10 +69,10 @@ using namespace estrutura_forms_impl;
 const std::vector<RegisterFormEntry>& structureFormTable()
 {
     static const std::vector<RegisterFormEntry> table = {
-        simples(&descricaoDepartamento),
+        simplesNoUltimo(&descricaoDepartamento),
         simples(&descricaoDistrito),
-        simples(&descricaoCurso),
-        simples(&descricaoEspecializacao),
+        simplesNoUltimo(&descricaoCurso),
+        simplesNoUltimo(&descricaoEspecializacao),
         // Reachable from no menu entry: the application knows it by name only.
         simples(&descricaoHorariosTrabalho),
         comRegras<TFEntidade>("TFEntidade"),

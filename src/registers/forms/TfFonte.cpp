@@ -33,6 +33,9 @@ RegisterDescription descricao(const QString& uf)
 TfFonte::TfFonte(RegisterEnv env, QWidget* parent)
     : TfrmCadastro(fonte_impl::descricao(env.uf), env, parent)
 {
+    // The list opens on its last row.
+    if (ds::Dataset* d = dataset(0); d && d->isActive())
+        d->last();
     if (auto* orgao = qobject_cast<QComboBox*>(control(QStringLiteral("ORGAO"))))
         connect(orgao, &QComboBox::activated, this, [this, orgao](int) {
             ds::Dataset* d = dataset(0);
