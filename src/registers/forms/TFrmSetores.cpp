@@ -202,10 +202,11 @@ bool TFrmSetores::salvar()
                                                    orgao.toString()));
     // 6. The form check with this form's required fields, post and commit.
     {
-        RequiredGuard required(d, {QStringLiteral("CD_ORGAO"), QStringLiteral("CD_FONTE"), QStringLiteral("CD_UNID_ORC"),
-                                   QStringLiteral("CD_DEPTO"), QStringLiteral("NUM_SETOR")});
+        QStringList obrigatorios{QStringLiteral("CD_ORGAO"), QStringLiteral("CD_FONTE"), QStringLiteral("CD_UNID_ORC"),
+                                 QStringLiteral("CD_DEPTO"), QStringLiteral("NUM_SETOR")};
         if (uf() == QLatin1String("PI"))
-            d.fieldByName(QStringLiteral("ID_CODIGO_UGESTORAADM")).setRequired(true);
+            obrigatorios << QStringLiteral("ID_CODIGO_UGESTORAADM");
+        RequiredGuard required(d, obrigatorios);
         if (!saveRecord())
             return false;
     }
