@@ -100,7 +100,7 @@ const std::vector<Def> kDatasets = {
     {"IBQuery2", "USUARIONEW", "NOME_USUARIO", nullptr, KF::Caller, "select NOME_USUARIO, SENHA_USUARIO from USUARIONEW", false, T::Main},
     {"IBQEVENTOS_SIAI_RN", "EVENTOS_SIAI_RN", "CODIGO", "GEN_EVENTOS_SIAI_RN_ID", KF::Generator, nullptr, false, T::Main},
     {"IBQConsigReg", "CONSIG_REG", "CODIGO", "GEN_CONSIG_REG_ID", KF::Generator, nullptr, false, T::Main},
-    {"IBQUNDGEST", "UNIDADES_GESTORAS", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
+    {"IBQUNDGEST", "UNIDADES_GESTORAS", "CODIGO", "GEN_UNIDADES_GESTORAS_ID", KF::Generator, nullptr, false, T::Main},
     {"IBQCABAPR", "CAB_APR", "CODIGO", "GEN_CAB_APR_ID", KF::Generator, nullptr, false, T::Main},
     {"IBQAPR", "APR", "CODIGO", "GEN_APR_ID", KF::Generator, nullptr, false, T::Main},
     {"IBQNivelFuncional", "NIVEL_FUNCIONAL", "CODIGO", "GEN_NIVEL_FUNCIONAL_ID", KF::Generator, nullptr, false, T::Main},
