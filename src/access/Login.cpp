@@ -105,15 +105,21 @@ bool Login::usuario_OK(const QString& nome, const QString& senha)
 
 bool Login::accountOk(const QString& name, const QString& password)
 {
-    // Operator names are plain; the password is kept only as its hash.
-    if (name.size() > kOperatorNameWidth)
+    // Operator names are plain; the password is kept only as its hash. A name
+    // without an account (or with no usable hash) still runs one verification,
+    // against a dummy hash, so the time of a refusal does not tell which names
+    // exist.
+    const auto verify = m_context.verifyPassword ? m_context.verifyPassword : &PasswordHash::verify;
+    db::Value stored;
+    if (name.size() <= kOperatorNameWidth)
+        stored = db::scalar(m_dm.VADIravid,
+                            QStringLiteral("SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
+                            {{QStringLiteral("NOME"), name}});
+    if (stored.isNull() || !PasswordHash::isHash(stored.toString())) {
+        verify(PasswordHash::dummyHash(), password);
         return false;
-    const db::Value stored = db::scalar(
-        m_dm.VADIravid, QStringLiteral("SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
-        {{QStringLiteral("NOME"), name}});
-    if (stored.isNull())
-        return false;
-    return PasswordHash::verify(stored.toString(), password);
+    }
+    return verify(stored.toString(), password);
 }
 
 LoginResult Login::BtOkClick(const QString& nome, const QString& senha)

@@ -19,7 +19,8 @@
 // reaches the log: database errors carry the server's text and the statement
 // text (whose values are bound parameters), never the connection parameters
 // or the password; texts registered with addSecret (a typed password or
-// login) are masked wherever they appear. The log never raises and never
+// login) are masked wherever they appear; conversion errors are logged with
+// the kind of error and the field but without the quoted value typed. The log never raises and never
 // shows anything; a block that cannot be written to the file is dropped.
 
 #include <QString>
@@ -40,8 +41,10 @@ public:
     // The log of the running program.
     static ExceptionLog& global();
 
-    // Empties (creates) the file; when that fails nothing is written to a file
-    // for the whole run. Returns whether blocks will be written to it.
+    // Keeps an existing file as "<name>.anterior.<ext>" (ExptLog.anterior.txt,
+    // replacing the one before), then creates the file empty; when that fails
+    // nothing is written to a file for the whole run. Returns whether blocks
+    // will be written to it.
     bool start(const QString& filePath);
     // start() on ExptLog.txt in the installation root.
     bool startInRoot(const QString& root);

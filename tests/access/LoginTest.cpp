@@ -2,6 +2,7 @@
 #include "access/AccessSettings.h"
 #include "access/ConnectionList.h"
 #include "access/Login.h"
+#include "access/PasswordHash.h"
 #include "data/TDm.h"
 
 #include <QDateTime>
@@ -26,9 +27,10 @@ protected:
     bool upkeepContinues = true;
     QString simConnectedTo;
 
-    Login makeLogin()
+    Login makeLogin(std::function<bool(const QString&, const QString&)> verify = {})
     {
         LoginContext ctx;
+        ctx.verifyPassword = std::move(verify);
         ctx.programFolder = inst->programFolder();
         ctx.installationRoot = inst->root();
         ctx.messages = &sink;
@@ -185,6 +187,38 @@ TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
     Login login = makeLogin();
     EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::LoggedIn);
     EXPECT_EQ(dm.IBDAuditoria.databaseName(), inst->db.dir() + "/AUDITORIA.FDB");
+}
+
+// Refusing a name without an account does the same work as refusing a wrong
+// password: one hash verification each, so the time tells nothing.
+TEST_F(LoginTest, UnknownNamesRunOneVerificationLikeAWrongPassword)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    QStringList verified;
+    Login login = makeLogin([&](const QString& hash, const QString& password) {
+        verified << hash;
+        return acesso::PasswordHash::verify(hash, password);
+    });
+    const struct
+    {
+        const char* name;
+        const char* password;
+        bool known;
+    } cases[] = {
+        {"maria", "Senha9", true},
+        {"jose", "Senha8", false},
+        {"mariazinha", "Senha8", false},
+    };
+    for (const auto& c : cases) {
+        verified.clear();
+        EXPECT_EQ(login.BtOkClick(c.name, c.password).outcome, LoginOutcome::TryAgain) << c.name;
+        ASSERT_EQ(verified.size(), 1) << c.name;
+        EXPECT_TRUE(acesso::PasswordHash::isHash(verified.front())) << c.name;
+        EXPECT_EQ(verified.front() == acesso::PasswordHash::dummyHash(), !c.known) << c.name;
+    }
+    verified.clear();
+    EXPECT_EQ(login.BtOkClick("maria", "Senha8").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(verified.size(), 1);
 }
 
 TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
