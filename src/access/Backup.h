@@ -66,6 +66,9 @@ inline const QString kMsgRestauraErroServico = QStringLiteral(
     "Erro ao tentar restaurar o backup, verifique se a máquina utilizada é o servidor da folha.");
 inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
 
+// The permission code of "Criar/Restaurar Backup".
+inline const QString kCodigoBackup = QStringLiteral("U000060S");
+
 // The file names inside a pack.
 inline const QString kBkpIni = QStringLiteral("bkp.ini");
 inline const QString kFbkPrincipal = QStringLiteral("dodudi.fbk");
@@ -96,6 +99,9 @@ struct BackupContext
     std::function<QString()> simDatabase;
     std::function<void()> disconnectSim;
     std::function<void(const db::ConnectParams&)> connectSim;
+    // The permission gate: the backup and the restore ask the change right of
+    // the form's code first; without a gate nothing is done.
+    std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
 };
 
 enum class TipoBackup { Principal, Reserva };
@@ -155,6 +161,9 @@ private:
     bool saveDatabase(const QString& database, const QString& file);
     void disconnectMain();
     void disconnectAudit();
+    bool podeAlterar() const;
+    // The pack's number and role written into a restored (not yet live) main database.
+    void writeRole(const QString& database, int numero, bool principal);
 
     TDm& m_dm;
     BackupContext m_ctx;

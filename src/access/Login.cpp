@@ -2,11 +2,13 @@
 
 #include "access/ConnectionList.h"
 #include "access/PasswordHash.h"
+#include "access/RestoreSwap.h"
 #include "access/UsuarioTabelaRights.h"
 #include "data/DbErrorMessages.h"
 #include "data/ExceptionLog.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/db/Services.h"
 #include "platform/system/Installation.h"
 
 #include <QDir>
@@ -166,6 +168,15 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         }
         v.connectionName = current->nome;
         v.databasePath = current->caminho.trimmed();
+
+        // A restore interrupted while it swapped the database files is
+        // finished before anything opens them.
+        if (db::Services::split(v.databasePath).server.isEmpty()) {
+            if (const auto stop = RestoreSwap::finishPending(RestoreSwap::journalFor(v.databasePath))) {
+                show(*stop, MI::Error, true);
+                return result;
+            }
+        }
 
         // The main database; its failure reaches the application handler.
         try {

@@ -48,6 +48,8 @@ struct Site
     QStringList lines;
     bool answer = true;
     QStringList questions;
+    bool mayChange = true;
+    QStringList asked;
     db::Attachment sim;
     std::unique_ptr<Backup> backup;
     BackupContext ctx;
@@ -71,6 +73,10 @@ struct Site
         ctx.confirm = [this](const QString& q) {
             questions << q;
             return answer;
+        };
+        ctx.checarpermissoes = [this](const QString& codigo, const QString& direito) {
+            asked << codigo + "/" + direito;
+            return mayChange;
         };
         ctx.simDatabase = [this] { return files.simPath(); };
         ctx.disconnectSim = [this] { sim.detach(); };
