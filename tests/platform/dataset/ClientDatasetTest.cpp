@@ -610,7 +610,7 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
                 (void)cds.field(f).asString();
     }
     std::printf("[ fuzz ] %d mutated packets, %d loaded whole\n", inputs, loaded);
-    EXPECT_GT(inputs, 1000);
+    EXPECT_GT(inputs, 200);   // about 20,000 in a normal build, fewer under AddressSanitizer
     EXPECT_GT(loaded, 0);
 }
 
