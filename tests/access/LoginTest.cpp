@@ -240,6 +240,20 @@ TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
     EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_FALSE(dm.isMainConnected());
+    // A damaged list (a row before the fields it uses, as a bad copy on the
+    // server share would bring): refused with the file's name, nothing connected.
+    sink.shown.clear();
+    {
+        QFile f(inst->listFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(R"(<?xml version="1.0" encoding="UTF-8"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                R"(<ROW NOME="Local" CAMINHO="/x.fdb" ATUAL="S"/><FIELD attrname="NOME" fieldtype="string" WIDTH="30"/>)"
+                R"(</FIELDS></METADATA><ROWDATA></ROWDATA></DATAPACKET>)");
+    }
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.texts().front().contains(inst->listFile())) << sink.texts().front().toStdString();
+    EXPECT_FALSE(dm.isMainConnected());
     EXPECT_TRUE(calls.isEmpty());
 }
 
