@@ -169,8 +169,8 @@ struct ConnectParams
     QString charset = "UTF8";
     // Attach without running the database's own database triggers (on connect,
     // on transaction start...). For every database the installation did not
-    // create: a foreign file must not run its code with our login. Needs the
-    // administrator or the database's owner (the engine refuses otherwise).
+    // create: a foreign file must not run its code with our login. Honoured
+    // for the administrator or the database's owner only.
     bool noDbTriggers = false;
 };
 
