@@ -8,17 +8,20 @@
 //
 // Both move the role of the installation (PARAMS_SYSTEM.INST_PRINCIPAL, 'S'
 // principal, 'N' reserve) and its backup sequence (VERSAO_BANCO):
-//  - a principal backup raises the sequence before the databases are saved,
-//    so the saved main database holds it; when any part of the backup fails
-//    the sequence is put back. Once the pack is written the installation
-//    becomes a reserve;
+//  - a principal backup gives its pack the next sequence number; once the
+//    pack is written the installation stores that number and becomes a
+//    reserve (a backup that fails or is killed changes neither);
 //  - a reserve backup moves neither;
 //  - a restore is accepted only on a reserve installation, for the same
 //    entity (CNPJ), from a pack that is not older (a reserve pack of the same
 //    number, a principal pack of a greater one), and only when nobody else is
 //    connected to the main database. The operator confirms the databases to
 //    be replaced; each replaced database is kept until every part of the
-//    restore succeeded, and put back when any part failed.
+//    restore succeeded, and put back when any part failed. Local files are
+//    swapped under a journal (RestoreSwap) that the next login finishes.
+//
+// Both ask the change right of "Criar/Restaurar Backup" first, write their
+// work files and packs for the owner only and leave no work file in temp/.
 //
 // Messages go to the message sink, progress lines to the line callback.
 
