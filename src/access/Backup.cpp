@@ -671,6 +671,9 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 if (!it->putBack(m_ctx.onLine))
                     notPutBack << it->database() + QStringLiteral(" (cópia mantida em ") + it->keptPath()
                                       + QStringLiteral(")");
+            // A copy that could not be put back stays where the message says.
+            if (!notPutBack.isEmpty())
+                emptyWork.folder.clear();
         }
 
         // Connections again, whatever happened.
