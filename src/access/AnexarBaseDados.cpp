@@ -19,6 +19,31 @@ namespace acesso {
 
 namespace anexar_impl {
 
+// The tables this form reads from an attached database.
+const char* const kTabelasLidas[] = {"ORGAO", "UNID_ORC", "SETOR", "LOTACAO", "DEPARTAMENTO", "CARGOS",
+                                     "NIVEL_SALARIO", "PROVENTOS", "VINCULOS_FUNCIONARIO", "FUNCIONARIO",
+                                     "FOLHA", "DEPENDENTES"};
+
+// The first table read here that is a view or has a computed column in the
+// attached database ("" when none): reading it would run the file's own code.
+QString tabelaComCodigo(db::Transaction& tx)
+{
+    db::Query q(tx, QStringLiteral(
+        "SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE TRIM(R.RDB$RELATION_NAME) = :T "
+        "AND (R.RDB$VIEW_BLR IS NOT NULL OR COALESCE(R.RDB$RELATION_TYPE, 0) <> 0 OR EXISTS (SELECT 1 FROM "
+        "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND F.RDB$COMPUTED_BLR IS NOT NULL))"));
+    for (const char* tabela : kTabelasLidas) {
+        q.bind(QStringLiteral("T"), QString::fromLatin1(tabela));
+        q.execute();
+        const bool found = q.next();
+        q.close();
+        if (found)
+            return QString::fromLatin1(tabela);
+    }
+    return QString();
+}
+
 using Params = std::vector<std::pair<QString, db::Value>>;
 
 const QString kAtencao = QStringLiteral("Atenção");
@@ -159,6 +184,21 @@ bool AnexarBaseDados::conectar(const QString& caminho)
     }
     m_caminho.clear();
     m_dm.connectBaseAnexar(m_parametros(limpo));
+    // The attached file comes from outside: its database triggers do not run
+    // (TDm::connectBaseAnexar), and a table it offers in place of ours must
+    // not run code either when read (a view, or a computed column, can call a
+    // procedure that reaches this installation's databases).
+    const QString codigoProprio = anexar_impl::tabelaComCodigo(m_dm.IBTBaseAnexar);
+    if (!codigoProprio.isEmpty()) {
+        m_dm.IBTBaseAnexar.rollback();
+        m_dm.IBDBaseAnexar.detach();
+        m_mensagens.show(anexar_impl::kAtencao,
+                         QStringLiteral("O banco de dados informado não pode ser anexado: a tabela %1 executa código "
+                                        "próprio ao ser lida (visão ou campo calculado).")
+                             .arg(codigoProprio),
+                         data::MessageSink::Icon::Warning);
+        return false;
+    }
     m_caminho = QFileInfo(limpo).absoluteFilePath();
     m_colunas.clear();
     return true;

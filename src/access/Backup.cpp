@@ -1,5 +1,6 @@
 #include "access/Backup.h"
 
+#include "access/RestoreSwap.h"
 #include "data/ExceptionLog.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace acesso {
 
@@ -77,8 +80,9 @@ private:
 };
 
 // A restored database must open: a restore that stopped half way leaves it shut down.
-void checkOpens(const db::ConnectParams& params)
+void checkOpens(db::ConnectParams params)
 {
+    params.noDbTriggers = true;   // a pack comes from outside: none of its code runs here
     db::Attachment att = db::Attachment::attach(params);
     std::int64_t mode = 0;
     {
@@ -128,24 +132,15 @@ public:
         checkOpens(m_settings.connectParams(target));
     }
 
-    // Puts the restored file in place of the live one (local files); false when it could not.
-    bool swapIn()
+    bool isLocal() const { return m_local; }
+    const QString& stagedPath() const { return m_staged; }
+    // The restored file's place in the swap of local files (RestoreSwap).
+    SwapEntry swapEntry() const { return {m_path, m_staged, m_path + QStringLiteral(".anterior")}; }
+    // The swap put the restored file in place and removed the replaced one.
+    void markSwapped()
     {
-        if (!m_local)
-            return true;
-        if (QFileInfo::exists(m_path)) {
-            m_kept = m_path + QStringLiteral(".anterior");
-            QFile::remove(m_kept);
-            if (!QFile::rename(m_path, m_kept)) {
-                m_kept.clear();
-                return false;
-            }
-        }
-        if (!QFile::rename(m_staged, m_path))
-            return false;
         m_staged.clear();
-        m_swapped = true;
-        return true;
+        m_kept.clear();
     }
 
     // Something failed: the live database as it was. False when that failed
@@ -158,12 +153,7 @@ public:
         if (m_kept.isEmpty())
             return true;
         try {
-            if (m_local) {
-                if (m_swapped && QFileInfo::exists(m_path) && !QFile::remove(m_path))
-                    return false;
-                if (!QFileInfo::exists(m_path) && !QFile::rename(m_kept, m_path))
-                    return false;
-            } else {
+            if (!m_local) {
                 ServiceLines lines(onLine);
                 db::Services::restore(m_kept, m_settings.connectParams(m_database), db::RestoreOptions{},
                                       lines.callback());
@@ -198,8 +188,46 @@ private:
     QString m_staged;   // the restored file beside the live one, not yet swapped in
     QString m_kept;     // the replaced database (local file or the server's backup of it)
     bool m_local = true;
-    bool m_swapped = false;
 };
+
+// Files the backup and the restore write (work files, packs) are the owner's
+// only: the process's file mode mask is narrowed while they run.
+class OwnerOnlyFiles
+{
+public:
+    OwnerOnlyFiles() : m_previous(::umask(077)) {}
+    ~OwnerOnlyFiles() { ::umask(m_previous); }
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Empties the work folder when the scope ends, whatever happened: full
+// database backups never stay behind in temp/.
+struct EmptyOnExit
+{
+    QString folder;
+    ~EmptyOnExit()
+    {
+        if (!folder.isEmpty())
+            FuncaoGeral::DeletaDir(folder);
+    }
+};
+
+// Creates the work folder, owner only, and empties it.
+void prepareWorkFolder(const QString& work)
+{
+    if (!QDir().mkpath(work))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
+    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList left = FuncaoGeral::DeletaDir(work);
+    if (!left.isEmpty())
+        throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
+                                     .arg(work, left.join(QStringLiteral(", ")))
+                                     .toStdString());
+}
 
 // Removes a file when the scope ends, whatever happened.
 struct RemoveOnExit
@@ -328,13 +356,16 @@ bool Backup::saveDatabase(const QString& database, const QString& file)
 BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
 {
     BackupResult result;
+    // A copy of the whole payroll, and a change of the installation's role: the change right.
+    if (!podeAlterar())
+        return result;
     const bool principal = tipo == TipoBackup::Principal;
     const QString mainDb = m_dm.DOZAridad.databaseName();
     const QString auditDb = m_dm.IBDAuditoria.databaseName();
     const QString simDb = m_ctx.simDatabase ? m_ctx.simDatabase() : QString();
 
-    std::optional<int> versaoAnterior;
-    bool versaoElevada = false;
+    const backup_impl::OwnerOnlyFiles ownerOnly;
+    backup_impl::EmptyOnExit emptyWork;
     try {
         // 1-2. The entity and the role.
         const Config cfg = readConfig();
@@ -354,29 +385,20 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         if (!pack.toUpper().contains(QLatin1String(".BKP")))
             pack += QStringLiteral(".bkp");
 
-        // 3. An empty work folder: the pack holds everything in it.
+        // 3. An empty work folder: the pack holds everything in it. It is
+        // emptied again when the backup ends, whatever the outcome.
         const QString work = workFolder();
-        if (!QDir().mkpath(work))
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
-        const QStringList left = FuncaoGeral::DeletaDir(work);
-        if (!left.isEmpty())
-            throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
-                                         .arg(work, left.join(QStringLiteral(", ")))
-                                         .toStdString());
+        backup_impl::prepareWorkFolder(work);
+        emptyWork.folder = work;
         // 4. The service writes the backup files where the server runs.
         if (namedByIpAddress(mainDb))
             show(kMsgBackupNoServidor, MI::Warning);
 
-        // 6. The sequence number, raised before anything is saved so that the
-        // saved main database holds it.
-        int numero = cfg.versao.value_or(0);
-        if (principal) {
-            numero = cfg.versao ? *cfg.versao + 1 : 1;
-            versaoAnterior = cfg.versao;
-            setVersao(numero);
-            versaoElevada = true;
-        }
+        // 6. The sequence number of the pack. It is stored in the
+        // configuration only once the pack is written (a backup that fails
+        // or is killed leaves it as it was); the restore writes the pack's
+        // number into the restored database.
+        const int numero = principal ? (cfg.versao ? *cfg.versao + 1 : 1) : cfg.versao.value_or(0);
 
         // 5. The description of the pack.
         sys::IniFile ini(work + kBkpIni);
@@ -394,24 +416,24 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         bool saved = saveDatabase(mainDb, kFbkPrincipal) && saveDatabase(auditDb, kFbkAuditoria);
         if (saved && !simDb.isEmpty() && backup_impl::databasePresent(simDb))
             saved = saveDatabase(simDb, kFbkSim);
-        if (!saved) {
-            if (versaoElevada)
-                setVersao(versaoAnterior);
+        if (!saved)
             return result;
-        }
 
-        // 8. The pack.
+        // 8. The pack, the owner's only.
         line(kLinhaComprimindo);
         QStringList files;
         const QStringList names = QDir(work).entryList(QDir::Files, QDir::Name);
         for (const QString& n : names)
             files << work + n;
         FuncaoGeral::Comprimir(pack, files);
-        versaoElevada = false;
+        QFile::setPermissions(pack, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-        // 10. A principal pack makes this installation a reserve.
-        if (principal)
+        // 10. The pack is written: a principal pack raises the sequence and
+        // makes this installation a reserve.
+        if (principal) {
+            setVersao(numero);
             setInstPrincipal(false);
+        }
 
         // 9. Done.
         line(kMsgBackupSucesso);
@@ -424,18 +446,29 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         data::ExceptionLog::global().record(std::current_exception());
         const QString text = backup_impl::errorText(e);
         line(text);
-        QString undo;
-        if (versaoElevada) {
-            try {
-                setVersao(versaoAnterior);
-            } catch (const std::exception& e2) {
-                data::ExceptionLog::global().record(std::current_exception());
-                undo = QStringLiteral("\rO sequencial do banco não pôde ser restabelecido: ") + backup_impl::errorText(e2);
-            }
-        }
-        show(QStringLiteral("Erro ao realizar o backup: ") + text + undo, MI::Error);
+        show(QStringLiteral("Erro ao realizar o backup: ") + text, MI::Error);
         return result;
     }
+}
+
+void Backup::writeRole(const QString& database, int numero, bool principal)
+{
+    db::ConnectParams params = m_ctx.settings.connectParams(database);
+    params.noDbTriggers = true;
+    db::Attachment att = db::Attachment::attach(params);
+    {
+        db::Transaction tx(att);
+        tx.execute(QStringLiteral("update PARAMS_SYSTEM set VERSAO_BANCO = :VERSAO, INST_PRINCIPAL = :INST"),
+                   {{QStringLiteral("VERSAO"), numero},
+                    {QStringLiteral("INST"), principal ? QStringLiteral("S") : QStringLiteral("N")}});
+        tx.commit();
+    }
+    att.detach();
+}
+
+bool Backup::podeAlterar() const
+{
+    return m_ctx.checarpermissoes && m_ctx.checarpermissoes(kCodigoBackup, QStringLiteral("EDITAR"));
 }
 
 std::vector<OutraConexao> Backup::outrasConexoes()
@@ -483,11 +516,16 @@ void Backup::reconnectMain()
 RestoreResult Backup::restore(const QString& packPathIn)
 {
     RestoreResult result;
+    // Replacing every database of the installation: the change right.
+    if (!podeAlterar())
+        return result;
     const QString mainDb = m_dm.DOZAridad.databaseName();
     const QString auditDb = m_dm.IBDAuditoria.databaseName();
     const QString simDb = m_ctx.simDatabase ? m_ctx.simDatabase() : QString();
     const QString work = workFolder();
 
+    const backup_impl::OwnerOnlyFiles ownerOnly;
+    backup_impl::EmptyOnExit emptyWork;
     try {
         // 1-3. Nobody else on the main database, an entity in use.
         reconnectMain();
@@ -514,14 +552,9 @@ RestoreResult Backup::restore(const QString& packPathIn)
         // 5. Unpacked into an empty work folder, so that only the pack's own
         // files can be restored.
         line(kLinhaDescomprimindo);
-        if (!QDir().mkpath(work))
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
-        const QStringList left = FuncaoGeral::DeletaDir(work);
-        if (!left.isEmpty())
-            throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
-                                         .arg(work, left.join(QStringLiteral(", ")))
-                                         .toStdString());
+        backup_impl::prepareWorkFolder(work);
+        // The unpacked backups go when the restore ends, whatever the outcome.
+        emptyWork.folder = work;
         const QStringList unpacked = FuncaoGeral::Descomprimir(pack, work);
         QString tipo;
         int numero = 0;
@@ -597,13 +630,35 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 break;
             }
         }
-        if (failure.isEmpty())
-            for (backup_impl::Replacement& r : replaced)
-                if (!r.swapIn()) {
-                    line(QStringLiteral("Não foi possível substituir o arquivo do banco de dados ") + r.database());
-                    failure = r.database();
-                    break;
+        // The pack's number and role go into the restored main database before
+        // it is put in place, so a swap finished after a crash needs nothing more.
+        const bool mainLocal = !replaced.empty() && replaced.front().isLocal();
+        if (failure.isEmpty() && mainLocal) {
+            try {
+                writeRole(replaced.front().stagedPath(), numero, tipo != QLatin1String("RESERVA"));
+            } catch (const std::exception& e) {
+                data::ExceptionLog::global().record(std::current_exception());
+                line(backup_impl::errorText(e));
+                failure = mainDb;
+            }
+        }
+        // Local files: swapped under a journal that the next start finishes.
+        if (failure.isEmpty()) {
+            std::vector<SwapEntry> swaps;
+            for (const backup_impl::Replacement& r : replaced)
+                if (r.isLocal())
+                    swaps.push_back(r.swapEntry());
+            if (!swaps.empty()) {
+                if (const auto error = RestoreSwap::run(RestoreSwap::journalFor(swaps.front().live), swaps)) {
+                    line(*error);
+                    failure = swaps.front().live;
+                } else {
+                    for (backup_impl::Replacement& r : replaced)
+                        if (r.isLocal())
+                            r.markSwapped();
                 }
+            }
+        }
 
         QStringList notPutBack;
         if (failure.isEmpty()) {
@@ -616,6 +671,9 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 if (!it->putBack(m_ctx.onLine))
                     notPutBack << it->database() + QStringLiteral(" (cópia mantida em ") + it->keptPath()
                                       + QStringLiteral(")");
+            // A copy that could not be put back stays where the message says.
+            if (!notPutBack.isEmpty())
+                emptyWork.folder.clear();
         }
 
         // Connections again, whatever happened.
@@ -635,9 +693,11 @@ RestoreResult Backup::restore(const QString& packPathIn)
         }
         result.restored = true;
 
-        // 12. The pack's number and role.
-        setVersao(numero);
-        setInstPrincipal(tipo != QLatin1String("RESERVA"));
+        // 12. The pack's number and role (already in a local main database).
+        if (!mainLocal) {
+            setVersao(numero);
+            setInstPrincipal(tipo != QLatin1String("RESERVA"));
+        }
         line(kMsgRestauraSucesso);
         show(kMsgRestauraSucesso, MI::Information);
         result.ok = true;

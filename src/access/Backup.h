@@ -8,17 +8,20 @@
 //
 // Both move the role of the installation (PARAMS_SYSTEM.INST_PRINCIPAL, 'S'
 // principal, 'N' reserve) and its backup sequence (VERSAO_BANCO):
-//  - a principal backup raises the sequence before the databases are saved,
-//    so the saved main database holds it; when any part of the backup fails
-//    the sequence is put back. Once the pack is written the installation
-//    becomes a reserve;
+//  - a principal backup gives its pack the next sequence number; once the
+//    pack is written the installation stores that number and becomes a
+//    reserve (a backup that fails or is killed changes neither);
 //  - a reserve backup moves neither;
 //  - a restore is accepted only on a reserve installation, for the same
 //    entity (CNPJ), from a pack that is not older (a reserve pack of the same
 //    number, a principal pack of a greater one), and only when nobody else is
 //    connected to the main database. The operator confirms the databases to
 //    be replaced; each replaced database is kept until every part of the
-//    restore succeeded, and put back when any part failed.
+//    restore succeeded, and put back when any part failed. Local files are
+//    swapped under a journal (RestoreSwap) that the next login finishes.
+//
+// Both ask the change right of "Criar/Restaurar Backup" first, write their
+// work files and packs for the owner only and leave no work file in temp/.
 //
 // Messages go to the message sink, progress lines to the line callback.
 
@@ -66,6 +69,9 @@ inline const QString kMsgRestauraErroServico = QStringLiteral(
     "Erro ao tentar restaurar o backup, verifique se a máquina utilizada é o servidor da folha.");
 inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
 
+// The permission code of "Criar/Restaurar Backup".
+inline const QString kCodigoBackup = QStringLiteral("U000060S");
+
 // The file names inside a pack.
 inline const QString kBkpIni = QStringLiteral("bkp.ini");
 inline const QString kFbkPrincipal = QStringLiteral("dodudi.fbk");
@@ -96,6 +102,9 @@ struct BackupContext
     std::function<QString()> simDatabase;
     std::function<void()> disconnectSim;
     std::function<void(const db::ConnectParams&)> connectSim;
+    // The permission gate: the backup and the restore ask the change right of
+    // the form's code first; without a gate nothing is done.
+    std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
 };
 
 enum class TipoBackup { Principal, Reserva };
@@ -155,6 +164,9 @@ private:
     bool saveDatabase(const QString& database, const QString& file);
     void disconnectMain();
     void disconnectAudit();
+    bool podeAlterar() const;
+    // The pack's number and role written into a restored (not yet live) main database.
+    void writeRole(const QString& database, int numero, bool principal);
 
     TDm& m_dm;
     BackupContext m_ctx;

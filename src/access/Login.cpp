@@ -2,11 +2,13 @@
 
 #include "access/ConnectionList.h"
 #include "access/PasswordHash.h"
+#include "access/RestoreSwap.h"
 #include "access/UsuarioTabelaRights.h"
 #include "data/DbErrorMessages.h"
 #include "data/ExceptionLog.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/db/Services.h"
 #include "platform/system/Installation.h"
 
 #include <QDir>
@@ -107,15 +109,21 @@ bool Login::usuario_OK(const QString& nome, const QString& senha)
 
 bool Login::accountOk(const QString& name, const QString& password)
 {
-    // Operator names are plain; the password is kept only as its hash.
-    if (name.size() > kOperatorNameWidth)
+    // Operator names are plain; the password is kept only as its hash. A name
+    // without an account (or with no usable hash) still runs one verification,
+    // against a dummy hash, so the time of a refusal does not tell which names
+    // exist.
+    const auto verify = m_context.verifyPassword ? m_context.verifyPassword : &PasswordHash::verify;
+    db::Value stored;
+    if (name.size() <= kOperatorNameWidth)
+        stored = db::scalar(m_dm.VADIravid,
+                            QStringLiteral("SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
+                            {{QStringLiteral("NOME"), name}});
+    if (stored.isNull() || !PasswordHash::isHash(stored.toString())) {
+        verify(PasswordHash::dummyHash(), password);
         return false;
-    const db::Value stored = db::scalar(
-        m_dm.VADIravid, QStringLiteral("SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
-        {{QStringLiteral("NOME"), name}});
-    if (stored.isNull())
-        return false;
-    return PasswordHash::verify(stored.toString(), password);
+    }
+    return verify(stored.toString(), password);
 }
 
 LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
@@ -163,6 +171,15 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         }
         v.connectionName = current->nome;
         v.databasePath = current->caminho.trimmed();
+
+        // A restore interrupted while it swapped the database files is
+        // finished before anything opens them.
+        if (db::Services::split(v.databasePath).server.isEmpty()) {
+            if (const auto stop = RestoreSwap::finishPending(RestoreSwap::journalFor(v.databasePath))) {
+                show(*stop, MI::Error, true);
+                return result;
+            }
+        }
 
         // The main database; its failure reaches the application handler.
         try {

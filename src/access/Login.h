@@ -96,6 +96,10 @@ struct LoginContext
     // The SIM history database's data module.
     std::function<void(const db::ConnectParams&)> connectSim;
     std::function<void()> disconnectSim;
+    // Verifies a typed password against a stored hash; empty: PasswordHash::verify.
+    // Names without an account are verified against a dummy hash, so both
+    // refusals do the same work (tests count the calls here).
+    std::function<bool(const QString& storedHash, const QString& password)> verifyPassword;
     // The application's exception handler; empty: data::AppException on the main transaction.
     std::function<void(std::exception_ptr)> handleException;
 };

@@ -77,7 +77,7 @@ std::optional<Recusa> Operadores::criar(const NovaConta& conta)
         Permissoes permissoes(m_tx);
         permissoes.excluirTodas(nome);
         if (conta.perfil == Perfil::Cliente)
-            permissoes.concederPerfilCliente(nome);
+            permissoes.concederPerfilCliente(nome, conta.criador);
         return std::nullopt;
     });
 }

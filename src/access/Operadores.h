@@ -50,6 +50,9 @@ struct NovaConta
     QString senha;
     QString confirmacao;
     Perfil perfil = Perfil::Nenhum;
+    // The operator creating the account: a "Cliente" account receives only
+    // the rights he holds himself (all of them from the reserved operator).
+    QString criador;
 };
 
 // The field a refusal concerns, for the focus.
@@ -75,7 +78,7 @@ public:
     static std::optional<Recusa> validar(const NovaConta& conta);
 
     // Creates the account (and, for "Cliente", every right on each code of
-    // that profile) and commits retaining. Returns the refusal when the input
+    // that profile that the creator holds) and commits retaining. Returns the refusal when the input
     // is refused or the name is taken; nothing is written then.
     std::optional<Recusa> criar(const NovaConta& conta);
 

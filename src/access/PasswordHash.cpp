@@ -33,6 +33,17 @@ QString hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
+const QString& dummyHash()
+{
+    static const QString dummy = [] {
+        pwhash_impl::ensureSodium();
+        unsigned char random[24];
+        randombytes_buf(random, sizeof random);
+        return hash(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toBase64()));
+    }();
+    return dummy;
+}
+
 bool isHash(const QString& text)
 {
     return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));

@@ -14,6 +14,11 @@ QString hash(const QString& password);
 // that is not an Argon2id hash never matches.
 bool verify(const QString& storedHash, const QString& password);
 
+// The hash of a random password that nobody knows, made once per run at the
+// same cost as hash(): the login verifies it for names that have no account,
+// so an unknown name and a wrong password cost the same time.
+const QString& dummyHash();
+
 // True when the text has the form of an Argon2id hash.
 bool isHash(const QString& text);
 

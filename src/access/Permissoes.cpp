@@ -1,4 +1,5 @@
 #include "access/Permissoes.h"
+#include "access/Login.h"
 
 #include "data/DmCipher.h"
 #include "platform/db/Db.h"
@@ -433,14 +434,25 @@ bool Permissoes::excluir(const QString& operador, const QString& codigo)
     });
 }
 
-void Permissoes::concederPerfilCliente(const QString& operador)
+void Permissoes::concederPerfilCliente(const QString& operador, const QString& criador)
 {
     permissoes_impl::validaChave(operador, kCodigoUsuarios);
+    // Nobody hands out a right he does not hold: the reserved operator holds
+    // them all; anyone else passes on, code by code, only the rights of his
+    // own rows. A code on which he holds nothing gets no row.
+    const bool tudo = criador == kReservedOperator;
+    QHash<QString, DireitosPermissao> doCriador;
+    if (!tudo && !criador.isEmpty())
+        for (const LinhaPermissao& l : linhas(criador))
+            doCriador.insert(l.codigo, l.direitos());
     // One statement, run once per code.
     db::Query q(m_tx, permissoes_impl::kInsertLinha);
     q.bind(QStringLiteral("NOME"), operador);
-    permissoes_impl::bindDireitos(q, DireitosPermissao::todos());
     for (const QString& codigo : codigosPerfilCliente()) {
+        const DireitosPermissao d = tudo ? DireitosPermissao::todos() : doCriador.value(codigo);
+        if (d == DireitosPermissao{})
+            continue;
+        permissoes_impl::bindDireitos(q, d);
         q.bind(QStringLiteral("CODIGO"), permissoes_impl::cifraCodigo(codigo));
         q.executeUpdate();
     }

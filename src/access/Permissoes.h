@@ -108,9 +108,11 @@ public:
     // when there was none.
     bool excluir(const QString& operador, const QString& codigo);
 
-    // Rights of the profile "Cliente": every right on each of its codes. Runs
-    // inside the caller's change (no commit): the account's creation commits.
-    void concederPerfilCliente(const QString& operador);
+    // Rights of the profile "Cliente": every right on each of its codes, as
+    // far as the creating operator holds them (the reserved operator holds
+    // all; an empty creator passes on nothing). Runs inside the caller's
+    // change (no commit): the account's creation commits.
+    void concederPerfilCliente(const QString& operador, const QString& criador);
     // Deletes every row of the operator inside the caller's change (no commit);
     // returns how many went.
     int excluirTodas(const QString& operador);

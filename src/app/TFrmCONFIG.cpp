@@ -554,6 +554,9 @@ bool TFrmCONFIG::Button10Click()
             mensagem(config_form_impl::kMsgInformeCbo);
             return;
         }
+        // Writing a post asks the same right as saving the configuration.
+        if (!podeAlterar())
+            return;
         cargos.edit();
         cargos.fieldByName(QStringLiteral("CBOBRADESCO")).setAsString(codigo);
         try {

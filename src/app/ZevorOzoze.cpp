@@ -217,8 +217,11 @@ void ZevorOzoze::registerForms()
         context.simDatabase = [this] { return m_dmSim->isConnected() ? m_dmSim->IBDSIM.databaseName() : QString(); };
         context.disconnectSim = [this] { m_dmSim->disconnect(); };
         context.connectSim = [this](const db::ConnectParams& p) { m_dmSim->connect(p); };
-        auto* form = new acesso::TFrmBackup(*m_dm, std::move(context), &r.principal);
         TfFolha* principal = &r.principal;
+        context.checarpermissoes = [principal](const QString& c, const QString& d) {
+            return principal->checarpermissoes(c, d);
+        };
+        auto* form = new acesso::TFrmBackup(*m_dm, std::move(context), &r.principal);
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });

@@ -1,9 +1,13 @@
 #include "data/ExceptionLog.h"
 
+#include "data/AppErrors.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/db/Db.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -86,6 +90,18 @@ QStringList callStack(const Frames& frames)
     return out;
 }
 
+// Conversion errors quote what was typed ("conversion error from string
+// "123.456.789-09 conta 12345-6"", "'abc' não é um número inteiro válido para o
+// campo X"): the log keeps the kind of error and the field, never the value.
+QString withoutTypedValues(QString message)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|'[^']*'"));
+    message.replace(quoted, QStringLiteral("(valor omitido)"));
+    return message;
+}
+
+constexpr std::intptr_t kIscConvertError = 335544334;   // isc_convert_error
+
 } // namespace exptlog_impl
 } // namespace
 
@@ -99,6 +115,15 @@ bool ExceptionLog::start(const QString& filePath)
 {
     std::lock_guard lock(m_mutex);
     m_path = filePath;
+    // The previous run's log is kept beside it, so the blocks of a run that
+    // crashed survive the restart.
+    if (QFile::exists(filePath)) {
+        const QFileInfo info(filePath);
+        const QString previous = info.dir().filePath(info.completeBaseName() + QStringLiteral(".anterior.")
+                                                     + info.suffix());
+        QFile::remove(previous);
+        QFile::rename(filePath, previous);
+    }
     QFile f(filePath);
     m_writeToFile = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     return m_writeToFile;
@@ -244,7 +269,9 @@ QString ExceptionLog::buildBlock(std::exception_ptr e, const QStringList& stack)
         params = int(err.iscCodes().size());
         try {
             objectLine = QStringLiteral("C++ exception, type ") + exptlog_impl::demangle(typeid(err).name())
-                + QStringLiteral(", message: ") + err.serverText();
+                + QStringLiteral(", message: ")
+                + (err.hasIscCode(exptlog_impl::kIscConvertError) ? exptlog_impl::withoutTypedValues(err.serverText())
+                                                                   : err.serverText());
             flags = 1;
         } catch (...) {
             objectLine.clear();
@@ -252,8 +279,11 @@ QString ExceptionLog::buildBlock(std::exception_ptr e, const QStringList& stack)
     } catch (const std::exception& err) {
         params = 1;
         try {
+            const bool conversion = dynamic_cast<const ds::ConversionError*>(&err) != nullptr
+                || dynamic_cast<const data::ConversionError*>(&err) != nullptr;
+            const QString message = QString::fromUtf8(err.what());
             objectLine = QStringLiteral("C++ exception, type ") + exptlog_impl::demangle(typeid(err).name())
-                + QStringLiteral(", message: ") + QString::fromUtf8(err.what());
+                + QStringLiteral(", message: ") + (conversion ? exptlog_impl::withoutTypedValues(message) : message);
             flags = 1;
         } catch (...) {
             objectLine.clear();

@@ -27,8 +27,10 @@
 // text (whose values are bound parameters), never the connection parameters
 // or the password; texts registered with addSecret (a typed password or
 // login) are masked where they stand as a whole word, so that a short secret
-// does not garble the rest of the text. The log never raises and never shows
-// anything; a block that cannot be written to the file is dropped.
+// does not garble the rest of the text; conversion errors are logged with the
+// kind of error and the field but without the quoted value typed. The log never
+// raises and never shows anything; a block that cannot be written to the file
+// is dropped.
 
 #include "data/ExceptionCatchHookCalls.h"
 
@@ -50,8 +52,10 @@ public:
     // The log of the running program.
     static ExceptionLog& global();
 
-    // Empties (creates) the file; when that fails nothing is written to a file
-    // for the whole run. Returns whether blocks will be written to it.
+    // Keeps an existing file as "<name>.anterior.<ext>" (ExptLog.anterior.txt,
+    // replacing the one before), then creates the file empty; when that fails
+    // nothing is written to a file for the whole run. Returns whether blocks
+    // will be written to it.
     bool start(const QString& filePath);
     // start() on ExptLog.txt in the installation root.
     bool startInRoot(const QString& root);

@@ -207,8 +207,9 @@ void Comprimir(const QString& arquivo, const QStringList& arquivos);
 // Writes every entry into `pasta` (which must exist) under its name, replacing
 // a file of that name, and returns the names written. Entries whose names are
 // not plain file names, and streams that are truncated, corrupt or carry
-// anything after the last entry, are refused with PackError; an entry is
-// written only when it was read whole.
+// anything after the last entry, are refused with PackError; so is a pack
+// that would expand to more than max(256 MB, 256 times its own size). Nothing
+// is written unless the whole pack passed these checks.
 QStringList Descomprimir(const QString& arquivo, const QString& pasta);
 
 } // namespace FuncaoGeral

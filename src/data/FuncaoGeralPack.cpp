@@ -26,6 +26,14 @@ constexpr qint64 kChunk = 64 * 1024;
 // Longer than any file name a file system accepts; a larger length is a
 // corrupt or crafted pack, refused before anything is allocated for it.
 constexpr qint32 kMaxNameLength = 1024;
+// The most a pack may expand to: the larger of a floor that the small packs of
+// the program (filter screens, attached-database settings) never reach and a
+// ratio to the pack's own size that the program's backups never reach (their
+// database backups compress a few times, never hundreds of times). A crafted
+// pack that would fill the disk from a small file is refused before anything
+// is written.
+constexpr qint64 kMinExpansionCap = 256LL * 1024 * 1024;
+constexpr qint64 kMaxExpansionRatio = 256;
 
 // ---------------------------------------------------------------- writing
 
@@ -209,6 +217,11 @@ void copyContent(InflateReader& reader, qint64 size, QIODevice* sink, const QStr
     reader.read(&endMark, 1);
 }
 
+qint64 expansionCap(qint64 packSize)
+{
+    return std::max(kMinExpansionCap, packSize * kMaxExpansionRatio);
+}
+
 void openPack(QFile& in)
 {
     if (!in.open(QIODevice::ReadOnly))
@@ -288,8 +301,16 @@ QStringList Descomprimir(const QString& arquivo, const QString& pasta)
         const qint32 count = reader.readInt32();
         if (count < 0)
             throw reader.incomplete();
+        const qint64 cap = expansionCap(in.size());
+        qint64 total = 0;
         for (qint32 i = 0; i < count; ++i) {
             const Entry e = readEntryHead(reader, arquivo);
+            total += e.size;
+            if (total > cap)
+                throw PackError(QStringLiteral("O arquivo compactado %1 se expandiria para mais de %2 MB, além do que "
+                                               "os arquivos do sistema alcançam. Nada foi extraído.")
+                                    .arg(arquivo)
+                                    .arg(cap / (1024 * 1024)));
             copyContent(reader, e.size, nullptr, e.name);
         }
         reader.expectEnd();

@@ -426,8 +426,14 @@ void TDm::connectBaseAnexar(const db::ConnectParams& params)
 {
     if (IBTBaseAnexar.isActive())
         IBTBaseAnexar.rollback();
-    IBDBaseAnexar = db::Attachment::attach(params);
-    IBTBaseAnexar.start(IBDBaseAnexar, mainTransactionOptions());
+    // A database from elsewhere: its database triggers never run here, and
+    // nothing is written to it.
+    db::ConnectParams p = params;
+    p.noDbTriggers = true;
+    IBDBaseAnexar = db::Attachment::attach(p);
+    db::TransactionOptions o = mainTransactionOptions();
+    o.readOnly = true;
+    IBTBaseAnexar.start(IBDBaseAnexar, o);
 }
 
 void TDm::connectAnexo27(const db::ConnectParams& params)
@@ -435,7 +441,9 @@ void TDm::connectAnexo27(const db::ConnectParams& params)
     closeDatasets(Target::Anexo27);
     if (IBTAnexo27.isActive())
         IBTAnexo27.rollback();
-    IBDAnexo27 = db::Attachment::attach(params);
+    db::ConnectParams p = params;
+    p.noDbTriggers = true;   // a file the installation did not create
+    IBDAnexo27 = db::Attachment::attach(p);
     IBTAnexo27.start(IBDAnexo27, mainTransactionOptions());
 }
 

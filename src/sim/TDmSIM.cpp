@@ -3,7 +3,9 @@
 void TDmSIM::connect(const db::ConnectParams& params)
 {
     disconnect();
-    IBDSIM = db::Attachment::attach(params);
+    db::ConnectParams p = params;
+    p.noDbTriggers = true;   // a file the installation did not create: none of its triggers run here
+    IBDSIM = db::Attachment::attach(p);
     db::TransactionOptions o;
     o.isolation = db::Isolation::ReadCommittedRecVersion;
     o.wait = false;

@@ -48,6 +48,8 @@ struct Site
     QStringList lines;
     bool answer = true;
     QStringList questions;
+    bool mayChange = true;
+    QStringList asked;
     db::Attachment sim;
     std::unique_ptr<Backup> backup;
     BackupContext ctx;
@@ -71,6 +73,10 @@ struct Site
         ctx.confirm = [this](const QString& q) {
             questions << q;
             return answer;
+        };
+        ctx.checarpermissoes = [this](const QString& codigo, const QString& direito) {
+            asked << codigo + "/" + direito;
+            return mayChange;
         };
         ctx.simDatabase = [this] { return files.simPath(); };
         ctx.disconnectSim = [this] { sim.detach(); };
@@ -326,6 +332,75 @@ TEST_F(RestoreRefusals, AFailedAuditPartPutsEveryDatabaseBackAndSaysSo)
     EXPECT_EQ(s.inst(), "N");
     EXPECT_TRUE(s.dm.isMainConnected());
     EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + ".anterior"));
+}
+
+// A read-only operator (no change right on "Criar/Restaurar Backup") gets
+// neither a copy of the whole payroll nor a restore; nothing moves.
+TEST_F(RestoreRefusals, AReadOnlyOperatorNeitherBacksUpNorRestores)
+{
+    Site a("A", "S", 4);
+    a.mayChange = false;
+    const QString packA = a.root.filePath("escolhido/copia.bkp");
+    EXPECT_FALSE(a.backup->backup(packA, TipoBackup::Principal).ok);
+    EXPECT_EQ(a.asked, QStringList{"U000060S/EDITAR"});
+    EXPECT_FALSE(QFileInfo::exists(packA));
+    EXPECT_EQ(a.versao().toInt(), 4);
+    EXPECT_EQ(a.inst(), "S");
+    EXPECT_TRUE(QDir(a.work()).entryList(QDir::Files).isEmpty());
+
+    Site b("B", "N", 0);
+    b.mayChange = false;
+    EXPECT_FALSE(b.backup->restore(pack).ok);
+    EXPECT_EQ(b.asked, QStringList{"U000060S/EDITAR"});
+    EXPECT_TRUE(b.questions.isEmpty());
+    EXPECT_EQ(b.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_EQ(b.versao().toInt(), 0);
+    EXPECT_TRUE(QDir(b.work()).entryList(QDir::Files).isEmpty());   // nothing was even unpacked
+}
+
+// The full database backups never stay in temp/, whatever the outcome; packs
+// and work files are the owner's only; the sequence rises only with the pack.
+TEST_F(RestoreRefusals, NoWorkFilesStayAndPacksAreOwnerOnly)
+{
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    Site a("A", "S", 6);
+    // While the databases are being saved (a kill here leaves no pack) the
+    // sequence is still the installation's, and the work files are the owner's.
+    QStringList seen;
+    a.ctx.onLine = [&](const QString&) {
+        if (seen.isEmpty()) {
+            seen << a.versao().toString();
+            const QFileInfo ini(a.work() + kBkpIni);
+            seen << QString::number(int(ini.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+        }
+    };
+    a.backup = std::make_unique<Backup>(a.dm, a.ctx);
+    const BackupResult made = a.backup->backup(a.root.filePath("BKP/A.bkp"), TipoBackup::Principal);
+    ASSERT_TRUE(made.ok) << a.lastMessage().toStdString();
+    EXPECT_EQ(seen, (QStringList{"6", "0"}));
+    EXPECT_EQ(a.versao().toInt(), 7);
+    const QFileDevice::Permissions perms = QFile::permissions(made.packPath);
+    EXPECT_EQ(perms & ownerOnly, ownerOnly);
+    EXPECT_EQ(int(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                           | QFileDevice::WriteOther)),
+              0);
+    EXPECT_TRUE(QDir(a.work()).entryList(QDir::Files).isEmpty());
+
+    // A pack that cannot be written: no sequence raised, no work file left.
+    Site b("B", "S", 2);
+    QFile blocker(b.root.filePath("arquivo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(b.backup->backup(b.root.filePath("arquivo/dentro.bkp"), TipoBackup::Principal).ok);
+    EXPECT_EQ(b.versao().toInt(), 2);
+    EXPECT_EQ(b.inst(), "S");
+    EXPECT_TRUE(QDir(b.work()).entryList(QDir::Files).isEmpty());
+
+    // A refused restore leaves no unpacked backup behind either.
+    Site c("C", "S", 0);
+    EXPECT_FALSE(c.backup->restore(pack).ok);
+    EXPECT_EQ(c.lastMessage(), kMsgRestauraEmPrincipal);
+    EXPECT_TRUE(QDir(c.work()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace backup_test

@@ -2,6 +2,7 @@
 #include "access/AccessSettings.h"
 #include "access/ConnectionList.h"
 #include "access/Login.h"
+#include "access/PasswordHash.h"
 #include "data/TDm.h"
 
 #include <QDateTime>
@@ -26,9 +27,10 @@ protected:
     bool upkeepContinues = true;
     QString simConnectedTo;
 
-    Login makeLogin()
+    Login makeLogin(std::function<bool(const QString&, const QString&)> verify = {})
     {
         LoginContext ctx;
+        ctx.verifyPassword = std::move(verify);
         ctx.programFolder = inst->programFolder();
         ctx.installationRoot = inst->root();
         ctx.messages = &sink;
@@ -187,6 +189,38 @@ TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
     EXPECT_EQ(dm.IBDAuditoria.databaseName(), inst->db.dir() + "/AUDITORIA.FDB");
 }
 
+// Refusing a name without an account does the same work as refusing a wrong
+// password: one hash verification each, so the time tells nothing.
+TEST_F(LoginTest, UnknownNamesRunOneVerificationLikeAWrongPassword)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    QStringList verified;
+    Login login = makeLogin([&](const QString& hash, const QString& password) {
+        verified << hash;
+        return acesso::PasswordHash::verify(hash, password);
+    });
+    const struct
+    {
+        const char* name;
+        const char* password;
+        bool known;
+    } cases[] = {
+        {"maria", "Senha9", true},
+        {"jose", "Senha8", false},
+        {"mariazinha", "Senha8", false},
+    };
+    for (const auto& c : cases) {
+        verified.clear();
+        EXPECT_EQ(login.BtOkClick(c.name, c.password).outcome, LoginOutcome::TryAgain) << c.name;
+        ASSERT_EQ(verified.size(), 1) << c.name;
+        EXPECT_TRUE(acesso::PasswordHash::isHash(verified.front())) << c.name;
+        EXPECT_EQ(verified.front() == acesso::PasswordHash::dummyHash(), !c.known) << c.name;
+    }
+    verified.clear();
+    EXPECT_EQ(login.BtOkClick("maria", "Senha8").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(verified.size(), 1);
+}
+
 TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
 {
     Login login = makeLogin();
@@ -205,6 +239,20 @@ TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
     accesstest::writeConnectionList(inst->listFile(), {{"Sumiu", inst->db.dir() + "/sumiu.fdb", "S"}});
     EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_FALSE(dm.isMainConnected());
+    // A damaged list (a row before the fields it uses, as a bad copy on the
+    // server share would bring): refused with the file's name, nothing connected.
+    sink.shown.clear();
+    {
+        QFile f(inst->listFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(R"(<?xml version="1.0" encoding="UTF-8"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                R"(<ROW NOME="Local" CAMINHO="/x.fdb" ATUAL="S"/><FIELD attrname="NOME" fieldtype="string" WIDTH="30"/>)"
+                R"(</FIELDS></METADATA><ROWDATA></ROWDATA></DATAPACKET>)");
+    }
+    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.texts().front().contains(inst->listFile())) << sink.texts().front().toStdString();
     EXPECT_FALSE(dm.isMainConnected());
     EXPECT_TRUE(calls.isEmpty());
 }

@@ -41,7 +41,7 @@ TEST(OperadoresValidar, ChecksInOrder)
         {"ana", "abc", "abc", Perfil::Cliente, {}, CampoConta::Nome},
     };
     for (const Case& c : cases) {
-        const auto r = Operadores::validar({c.nome, c.senha, c.confirmacao, c.perfil});
+        const auto r = Operadores::validar({c.nome, c.senha, c.confirmacao, c.perfil, {}});
         if (c.mensagem.isEmpty()) {
             EXPECT_FALSE(r) << c.nome << " / " << c.senha;
             continue;
@@ -94,7 +94,7 @@ struct OperadoresDb : ::testing::Test
 
 TEST_F(OperadoresDb, ClienteGetsEveryRightButUsersAndPermissions)
 {
-    ASSERT_FALSE(operadores->criar({"Ana ", " Segredo1", " Segredo1", Perfil::Cliente}));
+    ASSERT_FALSE(operadores->criar({"Ana ", " Segredo1", " Segredo1", Perfil::Cliente, "root"}));
     // Stored trimmed and in lower case, with the password as a hash; the login takes it as typed.
     EXPECT_EQ(committedAccounts("ana"), 1);
     EXPECT_EQ(operadores->perfil("ana"), kPerfilCliente);
@@ -115,24 +115,49 @@ TEST_F(OperadoresDb, ClienteGetsEveryRightButUsersAndPermissions)
     EXPECT_EQ(rights.flag("ana", kCodigoPermissoes, kRightLer), Flag::NoRow);
 
     // "Personalizado" starts without rights.
-    ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Personalizado}));
+    ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Personalizado, {}}));
     EXPECT_EQ(operadores->perfil("beto"), kPerfilPersonalizado);
     EXPECT_EQ(committedRights("beto"), 0);
 
     // A taken name is refused and nothing changes.
-    const auto again = operadores->criar({"ana", "y", "y", Perfil::Personalizado});
+    const auto again = operadores->criar({"ana", "y", "y", Perfil::Personalizado, {}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->mensagem, kMsgUsuarioExistente);
     EXPECT_TRUE(login->usuario_OK("ana", "Segredo1"));
     EXPECT_EQ(committedRights("ana"), 160);
 }
 
+// Creating an account needs only the insert right on the users form: a
+// "Cliente" account gets no right its creator does not hold himself.
+TEST_F(OperadoresDb, ClienteReceivesOnlyTheRightsItsCreatorHolds)
+{
+    ASSERT_FALSE(operadores->criar({"chefe", "x", "x", Perfil::Personalizado, "root"}));
+    Permissoes permissoes(dm.VADIravid);
+    permissoes.gravar("chefe", {}, kCodigoUsuarios, {false, true, false, false});   // may create accounts
+    permissoes.gravar("chefe", {}, "R000001S", {true, false, false, false});         // reads one report
+    permissoes.gravar("chefe", {}, "T236730", {true, true, false, false});           // reads and inserts pay rows
+
+    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "chefe"}));
+    EXPECT_EQ(committedRights("ana"), 2);
+    UsuarioTabelaRights rights(dm.VADIravid);
+    EXPECT_TRUE(rights.holds("ana", "R000001S", kRightLer));
+    EXPECT_FALSE(rights.holds("ana", "R000001S", kRightEditar));
+    EXPECT_TRUE(rights.holds("ana", "T236730", kRightInserir));
+    EXPECT_FALSE(rights.holds("ana", "T236730", kRightExcluir));
+    EXPECT_FALSE(rights.holds("ana", "U000060S", kRightLer));   // backup: the creator has nothing there
+    EXPECT_EQ(rights.flag("ana", kCodigoUsuarios, kRightInserir), Flag::NoRow);
+
+    // Without a known creator the account starts with no right.
+    ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Cliente, {}}));
+    EXPECT_EQ(committedRights("beto"), 0);
+}
+
 TEST_F(OperadoresDb, ListShowsClienteAndPersonalizadoAndTheLoggedOperator)
 {
     accesstest::addOperator(inst.db.mainPath(), "chefe", "x", kPerfilAdministrador);
     accesstest::run(inst.db.mainPath(), "INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO) VALUES ('velho', 'x')");
-    ASSERT_FALSE(operadores->criar({"bia", "x", "x", Perfil::Personalizado}));
-    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(operadores->criar({"bia", "x", "x", Perfil::Personalizado, {}}));
+    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "root"}));
     EXPECT_EQ(operadores->usuariosVisiveis("bia"), (QStringList{"ana", "bia"}));
     EXPECT_EQ(operadores->usuariosVisiveis("chefe"), (QStringList{"ana", "bia", "chefe"}));
     EXPECT_EQ(operadores->usuariosVisiveis("velho"), (QStringList{"ana", "bia", "velho"}));
@@ -142,7 +167,7 @@ TEST_F(OperadoresDb, ListShowsClienteAndPersonalizadoAndTheLoggedOperator)
 
 TEST_F(OperadoresDb, PasswordChangeChecksTheCurrentOneAndKeepsTheCaseTyped)
 {
-    ASSERT_FALSE(operadores->criar({"ana", "velha", "velha", Perfil::Personalizado}));
+    ASSERT_FALSE(operadores->criar({"ana", "velha", "velha", Perfil::Personalizado, {}}));
 
     struct Case
     {
@@ -179,8 +204,8 @@ TEST_F(OperadoresDb, PasswordChangeChecksTheCurrentOneAndKeepsTheCaseTyped)
 
 TEST_F(OperadoresDb, DeletingAnAccountDeletesItsRightsSoANewOneOfTheSameNameStartsEmpty)
 {
-    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente}));
-    ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "root"}));
+    ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Cliente, "root"}));
     EXPECT_EQ(committedRights("ana"), 160);
 
     EXPECT_TRUE(operadores->excluir("ana"));
@@ -190,7 +215,7 @@ TEST_F(OperadoresDb, DeletingAnAccountDeletesItsRightsSoANewOneOfTheSameNameStar
     EXPECT_EQ(committedRights("beto"), 160);   // others keep theirs
     EXPECT_FALSE(login->usuario_OK("ana", "x"));
 
-    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Personalizado}));
+    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Personalizado, {}}));
     UsuarioTabelaRights rights(dm.VADIravid);
     EXPECT_EQ(rights.flag("ana", "T236730", kRightLer), Flag::NoRow);
 
@@ -199,7 +224,7 @@ TEST_F(OperadoresDb, DeletingAnAccountDeletesItsRightsSoANewOneOfTheSameNameStar
     ASSERT_TRUE(operadores->excluir("ana"));
     accesstest::addRights(inst.db.mainPath(), "ana", "T2368101", true, true, true, true);
     accesstest::addRights(inst.db.mainPath(), "ana", "T236730", true, true, true, true);
-    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "root"}));
     EXPECT_EQ(committedRights("ana"), 160);
     EXPECT_EQ(rights.flag("ana", kCodigoUsuarios, kRightLer), Flag::NoRow);
 }

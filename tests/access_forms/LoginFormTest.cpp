@@ -215,7 +215,8 @@ TEST_F(ConnectionSettingsTest, EditarLoadsTheRowAndTestarTriesThePath)
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, kMsgConexaoBemSucedida);
     EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Information);
-    EXPECT_TRUE(dm.isMainConnected());
+    // The path is tried on a connection of its own: the main one is not taken over.
+    EXPECT_FALSE(dm.isMainConnected());
 
     form->jvFeNome->setText(inst.db.dir() + "/nao-existe.fdb");
     QTest::mouseClick(form->BtnTestar, Qt::LeftButton);

@@ -47,6 +47,7 @@ protected:
     TDm dm {&sink};
     QStringList abertos;
     QStringList pedidos;
+    bool podeAlterar = true;
 
     void SetUp() override
     {
@@ -69,7 +70,7 @@ protected:
         s.parametros = params;
         s.checarpermissoes = [this](const QString& codigo, const QString& direito) {
             pedidos << codigo + "/" + direito;
-            return true;
+            return direito != "EDITAR" || podeAlterar;
         };
         if (comCadastro)
             s.abrirCadastro = [this](const QString& classe) { abertos << classe; };
@@ -97,6 +98,27 @@ TEST_F(AnexarFormTest, ConnectsFiltersAndTakesALocalCodeTyped)
     emit aba.codigoLocal->editingFinished();
     EXPECT_EQ(form.regras().codigoLocal(Vinculacao::Orgaos, 7).toInt(), 1);
     EXPECT_EQ(aba.nomeLocal->text(), "Prefeitura");
+    EXPECT_TRUE(sink.texts.isEmpty()) << qPrintable(sink.texts.join("\n"));
+}
+
+// An operator without the change right on "Anexar Base" reads the attached
+// database but writes nothing into this one.
+TEST_F(AnexarFormTest, AReadOnlyOperatorWritesNothing)
+{
+    podeAlterar = false;
+    TFrmAnexarBaseDados form(dm, servicos(true));
+    form.EArquivo->setText(outro.mainPath());
+    form.BtnConectar->click();
+    form.BtnFiltrar->click();
+    pedidos.clear();
+    form.EdAnoFolhas->setText("2015");
+    for (QPushButton* b : {form.BtnImportarFuncionarios, form.BtnImportarVinculos, form.BtnImportarFolhas,
+                           form.BtnImportarDependentes, form.BtnPreencher})
+        b->click();
+    form.BtnVincularSetoresClick();
+    form.BtnVincularCargosClick();
+    // Each action asked the right and stopped at the refusal (the gate shows its own message).
+    EXPECT_EQ(pedidos, QStringList(7, "U000061S/EDITAR"));
     EXPECT_TRUE(sink.texts.isEmpty()) << qPrintable(sink.texts.join("\n"));
 }
 

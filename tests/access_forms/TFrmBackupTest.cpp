@@ -62,6 +62,7 @@ TEST(TFrmBackupForm, PathsKindsBackupAndRestoreChecks)
     ctx.installationRoot = root.path();
     ctx.messages = &sink;
     ctx.confirm = [](const QString&) { return false; };
+    ctx.checarpermissoes = [](const QString&, const QString&) { return true; };
 
     TFrmBackup form(dm, ctx);
     QString caption;

@@ -231,7 +231,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
 
 TEST_F(UsuarioForms, PasswordChangeFromTheUsersList)
 {
-    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"ana", "velha", "velha", Perfil::Personalizado}));
+    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"ana", "velha", "velha", Perfil::Personalizado, {}}));
     auto f = usersForm();
 
     // Without a line chosen nothing opens.
@@ -322,8 +322,8 @@ TEST_F(UsuarioForms, TheReservedOperatorChangesHisOwnPasswordInTheSettingsFile)
 TEST_F(UsuarioForms, DeletingAnAccountAsksFirstAndTakesItsRights)
 {
     Operadores operadores(dm.VADIravid);
-    ASSERT_FALSE(operadores.criar({"ana", "x", "x", Perfil::Cliente}));
-    ASSERT_FALSE(operadores.criar({"beto", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(operadores.criar({"ana", "x", "x", Perfil::Cliente, "root"}));
+    ASSERT_FALSE(operadores.criar({"beto", "x", "x", Perfil::Cliente, "root"}));
     auto f = usersForm();
     select(f->LBUsuarios, "ana");
 
@@ -342,7 +342,7 @@ TEST_F(UsuarioForms, DeletingAnAccountAsksFirstAndTakesItsRights)
 
 TEST_F(UsuarioForms, RightsRefusedByTheGateChangeNothing)
 {
-    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"ana", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"ana", "x", "x", Perfil::Cliente, "root"}));
     gate->operador = "ana";   // a "Cliente": no right on the users and permission forms
     auto f = usersForm("ana", true);
     EXPECT_EQ(lines(f->LBUsuarios), QStringList{"ana"});
@@ -365,7 +365,7 @@ TEST_F(UsuarioForms, RightsRefusedByTheGateChangeNothing)
 
 TEST_F(UsuarioForms, PermissionFormGrantsAndRevokesWhatTheGateHonours)
 {
-    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"beto", "x", "x", Perfil::Personalizado}));
+    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"beto", "x", "x", Perfil::Personalizado, {}}));
     auto users = usersForm();
     select(users->LBUsuarios, "beto");
     UsuarioTabelaRights rights(dm.VADIravid);
@@ -470,7 +470,7 @@ TEST_F(UsuarioForms, PermissionFormGrantsAndRevokesWhatTheGateHonours)
 
 TEST_F(UsuarioForms, ClienteRowsAreListedUnderTheirCaptions)
 {
-    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"cli", "x", "x", Perfil::Cliente}));
+    ASSERT_FALSE(Operadores(dm.VADIravid).criar({"cli", "x", "x", Perfil::Cliente, "root"}));
     Permissoes(dm.VADIravid).gravar("cli", "U000054S", "U000054S", {true, false, false, false});
     auto p = permissionsForm("cli");
     const QStringList shown = lines(p->LBFormularios);

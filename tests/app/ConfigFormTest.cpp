@@ -396,6 +396,18 @@ TEST_F(ConfigFormTest, AssociarWritesTheBradescoOccupationOfTheCurrentPost)
 
     form->DBECBOBradesco->setText(QStringLiteral("123"));
     EXPECT_EQ(form->LCboBradesco->text(), QStringLiteral("PROFESSOR"));
+    // A read-only operator writes no post.
+    porteiro.editar = false;
+    porteiro.pedidos.clear();
+    EXPECT_FALSE(form->Button10Click());
+    EXPECT_EQ(porteiro.pedidos, QStringList{"T2369012:EDITAR"});
+    {
+        db::Attachment att = db::Attachment::attach(params());
+        db::Transaction t(att);
+        EXPECT_TRUE(db::scalar(t, QStringLiteral("select CBOBRADESCO from CARGOS where CODIGO = 1")).isNull());
+        t.commit();
+    }
+    porteiro.editar = true;
     ASSERT_TRUE(form->Button10Click());
     db::Attachment att = db::Attachment::attach(params());
     db::Transaction t(att);

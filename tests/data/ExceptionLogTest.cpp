@@ -1,5 +1,6 @@
 #include "data/AppErrors.h"
 #include "data/ExceptionLog.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/db/Db.h"
 
 #include <QFile>
@@ -50,6 +51,34 @@ TEST_F(ExceptionLogFile, StartEmptiesTheFileAndARunWithoutExceptionsLeavesItEmpt
     EXPECT_TRUE(log.startInRoot(dir.path()));
     EXPECT_EQ(log.filePath(), path);
     EXPECT_EQ(QFile(path).size(), 0);
+    // The previous run's blocks are kept beside it (a crash's log survives the restart) ...
+    EXPECT_EQ(readBytes(dir.filePath("ExptLog.anterior.txt")), "blocks of the previous run");
+    // ... and the next start keeps this run's, replacing the older ones.
+    takeAndRecord(data::MessageShownError("segunda"));
+    EXPECT_TRUE(log.startInRoot(dir.path()));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(dir.filePath("ExptLog.anterior.txt"))).contains("message: segunda"));
+    EXPECT_EQ(QFile(path).size(), 0);
+}
+
+// What an operator typed never reaches the log through a conversion error; the
+// kind of error and the field do.
+TEST_F(ExceptionLogFile, ConversionErrorsLeaveOutTheTypedValue)
+{
+    ASSERT_TRUE(log.start(path));
+    const QString typed = QStringLiteral("123.456.789-09 conta 12345-6");
+    takeAndRecord(db::Error(QStringLiteral("conversion error from string \"%1\"").arg(typed), {335544334}, -413,
+                            "22018"));
+    takeAndRecord(ds::ConversionError(
+        QStringLiteral("'%1' não é um número inteiro válido para o campo Matrícula").arg(typed)));
+    takeAndRecord(data::ConversionError(QStringLiteral("Linha 3: '%1' não é um valor válido.").arg(typed).toStdString()));
+    const QString text = QString::fromUtf8(readBytes(path));
+    EXPECT_FALSE(text.contains("123.456")) << text.toStdString();
+    EXPECT_TRUE(text.contains("message: conversion error from string (valor omitido)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("message: (valor omitido) não é um número inteiro válido para o campo Matrícula"));
+    EXPECT_TRUE(text.contains("message: Linha 3: (valor omitido) não é um valor válido."));
+    // Other errors keep their text whole.
+    takeAndRecord(data::MessageShownError("Tabela 'FOLHA' em uso"));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(path)).contains("Tabela 'FOLHA' em uso"));
 }
 
 TEST_F(ExceptionLogFile, BlockLayoutOfTheProgramsOwnException)

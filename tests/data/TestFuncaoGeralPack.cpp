@@ -179,6 +179,29 @@ TEST_F(PackedFiles, HostilePacksWriteNothing)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/fora.txt")));
 }
 
+// A small pack that claims more content than any pack of the program holds is
+// refused before anything is written; the same zeros within the limit unpack.
+TEST_F(PackedFiles, ExpansionIsCapped)
+{
+    const QByteArray zeros(1024 * 1024, '\0');
+    const QString dest = emptyDir(QStringLiteral("bomba"));
+    const QString bomb = writePack(QStringLiteral("bomba.zip"),
+                                   le32(2) + entry("a.bin", zeros) + entry("b.bin", zeros, 300 * 1024 * 1024));
+    EXPECT_LT(QFileInfo(bomb).size(), 64 * 1024);
+    try {
+        Descomprimir(bomb, dest);
+        ADD_FAILURE() << "a pack expanding past the limit was accepted";
+    } catch (const PackError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("se expandiria para mais de 256 MB")))
+            << e.what();
+    }
+    EXPECT_TRUE(listing(dest).isEmpty());
+
+    const QString fine = writePack(QStringLiteral("zeros.zip"), le32(1) + entry("a.bin", zeros));
+    EXPECT_EQ(Descomprimir(fine, dest), QStringList({"a.bin"}));
+    EXPECT_EQ(QFileInfo(dest + QStringLiteral("/a.bin")).size(), zeros.size());
+}
+
 TEST_F(PackedFiles, DamagedStreamsAreRefused)
 {
     const QString a = writeFile(QStringLiteral("a.txt"), QByteArray(5000, 'a') + "fim");

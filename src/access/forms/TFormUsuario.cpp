@@ -257,6 +257,7 @@ bool TFormUsuario::BTNSalvarClick()
     conta.perfil = RBCliente->isChecked()         ? Perfil::Cliente
                    : RBPersonalizado->isChecked() ? Perfil::Personalizado
                                                   : Perfil::Nenhum;
+    conta.criador = m_context.operador;
     std::optional<Recusa> recusa;
     bool feito = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);

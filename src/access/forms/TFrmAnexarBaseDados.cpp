@@ -4,6 +4,7 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "ui/DBGrid.h"
+#include "ui/IPermissionGate.h"
 #include "ui/DataSource.h"
 #include "ui/TFrmPesquisa.h"
 
@@ -26,6 +27,8 @@ namespace acesso {
 namespace anexar_form_impl {
 
 const QString kAtencao = QStringLiteral("Atenção");
+// The permission code of "Anexar Base".
+const QString kCodigoForm = QStringLiteral("U000061S");
 const QString kIndisponivel = QStringLiteral("Recurso ainda não disponível nesta versão.");
 
 // The search list of this database's register of each kind.
@@ -440,8 +443,17 @@ void TFrmAnexarBaseDados::mostrarResultado(const QString& titulo, const Resultad
                       r.avisos.isEmpty() ? data::MessageSink::Icon::Information : data::MessageSink::Icon::Warning);
 }
 
+bool TFrmAnexarBaseDados::podeGravar()
+{
+    // Whatever writes to this database (posts, sectors, registrations drawn,
+    // imported rows) asks the change right of the form's code first.
+    return m_servicos.checarpermissoes && m_servicos.checarpermissoes(anexar_form_impl::kCodigoForm, ui::kRightEdit);
+}
+
 void TFrmAnexarBaseDados::BtnVincularSetoresClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { mostrarResultado(QStringLiteral("Vincular Setores"), m_regras->vincularSetores()); });
 }
 
@@ -452,6 +464,8 @@ void TFrmAnexarBaseDados::BtnLimparSetorClick()
 
 void TFrmAnexarBaseDados::BtnVincularCargosClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { mostrarResultado(QStringLiteral("Vincular Cargos"), m_regras->vincularCargos()); });
 }
 
@@ -467,6 +481,8 @@ void TFrmAnexarBaseDados::Button1Click()
 
 void TFrmAnexarBaseDados::BtnPreencherClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { m_regras->preencher(); });
 }
 
@@ -479,16 +495,22 @@ void TFrmAnexarBaseDados::BtnLimpaMatriculaClick()
 
 void TFrmAnexarBaseDados::BtnImportarFuncionariosClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { mostrarResultado(QStringLiteral("Importar Funcionarios"), m_regras->importarFuncionarios()); });
 }
 
 void TFrmAnexarBaseDados::BtnImportarVinculosClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { mostrarResultado(QStringLiteral("Importar Vinc Func"), m_regras->importarVinculos()); });
 }
 
 void TFrmAnexarBaseDados::BtnImportarFolhasClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] {
         const QString ano = EdAnoFolhas->text().trimmed();
         if (ano.size() != 4) {
@@ -502,6 +524,8 @@ void TFrmAnexarBaseDados::BtnImportarFolhasClick()
 
 void TFrmAnexarBaseDados::BtnImportarDependentesClick()
 {
+    if (!podeGravar())
+        return;
     guarded([&] { mostrarResultado(QStringLiteral("Importar Dependentes"), m_regras->importarDependentes()); });
 }
 

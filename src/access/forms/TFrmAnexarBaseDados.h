@@ -127,6 +127,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The change right of "Anexar Base", asked before anything that writes.
+    bool podeGravar();
     void buildUi();
     QWidget* buildAbaVinculacao(Vinculacao v, const QString& rotulo);
     void mostrarLinhaAtual(Vinculacao v);

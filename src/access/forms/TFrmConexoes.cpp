@@ -270,8 +270,14 @@ void TFrmConexoes::BtnTestarClick()
         warn(kMsgPreenchaCaminho);
         return;
     }
+    // The file named may come from anywhere: it is opened on a connection of
+    // its own without running its database triggers, and closed again; the
+    // login connects the database of the list.
     try {
-        m_dm.connectMain(m_settings.connectParams(path));
+        db::ConnectParams params = m_settings.connectParams(path);
+        params.noDbTriggers = true;
+        db::Attachment teste = db::Attachment::attach(params);
+        teste.detach();
     } catch (...) {
         data::ExceptionLog::global().record(std::current_exception());
         warn(kMsgErroConectarBanco);

@@ -14,6 +14,14 @@ namespace ds {
 
 namespace packet_impl {
 
+// Bounds of what a data packet may declare; the program's own lists (the
+// connection list, filter screens, mapping sets) stay far below them.
+constexpr int kMaxFieldNameLength = 128;
+constexpr std::size_t kMaxFields = 1024;
+constexpr int kMaxTextWidth = 32767;
+constexpr std::size_t kMaxRows = 1000000;
+constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
+
 bool isXmlName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
@@ -154,7 +162,10 @@ void ClientDataset::doOpen(std::vector<Record>& rows)
     for (const auto& source : p.rows) {
         Record r = emptyRecord();
         for (Field* f : fields) {
-            const db::Value& v = source[std::size_t(columnOf(*f))];
+            const std::size_t column = std::size_t(columnOf(*f));
+            if (column >= source.size())
+                continue;   // a value the row does not carry stays null
+            const db::Value& v = source[column];
             try {
                 r[std::size_t(f->index())] = f->coerce(v);
             } catch (const ConversionError&) {
@@ -230,11 +241,14 @@ void ClientDataset::saveToFile(const QString& path)
 
 void ClientDataset::loadFromFile(const QString& path)
 {
+    using packet_impl::kMaxFileSize;
     QFile file(path);
     if (!file.exists())
         throw DatasetError(QStringLiteral("Arquivo não encontrado: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw DatasetError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxFileSize)
+        throw DatasetError(QStringLiteral("Arquivo %1 inválido: maior que %2 MB").arg(path).arg(kMaxFileSize >> 20));
     loadFromXml(file.readAll(), path);
 }
 
@@ -254,6 +268,7 @@ void ClientDataset::loadFromXml(const QByteArray& xml, const QString& source)
 
 ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString& source)
 {
+    using namespace packet_impl;
     auto invalid = [&](const QString& why) {
         return DatasetError(QStringLiteral("Arquivo %1 inválido: %2").arg(source, why));
     };
@@ -293,9 +308,21 @@ ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString&
             const int width = a.value(QLatin1String("WIDTH")).toInt();
             if (c.name.isEmpty())
                 throw invalid(QStringLiteral("campo sem nome"));
+            if (c.name.size() > kMaxFieldNameLength)
+                throw invalid(QStringLiteral("nome de campo longo demais"));
+            // A row read before the fields it uses would be shorter than the
+            // columns: the fields come first, each once.
+            if (!p.rows.empty())
+                throw invalid(QStringLiteral("o campo %1 vem depois das linhas").arg(c.name));
+            if (byName.contains(c.name.toUpper()))
+                throw invalid(QStringLiteral("o campo %1 aparece duas vezes").arg(c.name));
+            if (p.columns.size() >= kMaxFields)
+                throw invalid(QStringLiteral("campos demais"));
             if (type == "string" || type == "string.uni") {
                 c.kind = FieldKind::Text;
                 c.size = type == "string.uni" ? width / 2 : width;
+                if (c.size < 0 || c.size > kMaxTextWidth)
+                    throw invalid(QStringLiteral("largura %1 do campo %2").arg(width).arg(c.name));
             } else if (type == "i1" || type == "i2" || type == "i4" || type == "i8" || type == "ui1" || type == "ui2"
                        || type == "ui4" || type == "ui8") {
                 c.kind = FieldKind::Integer;
@@ -326,6 +353,10 @@ ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString&
             byName.insert(c.name.toUpper(), int(p.columns.size()));
             p.columns.push_back(c);
         } else if (name == QLatin1String("ROW")) {
+            if (p.columns.empty())
+                throw invalid(QStringLiteral("linha antes da definição dos campos"));
+            if (p.rows.size() >= kMaxRows)
+                throw invalid(QStringLiteral("linhas demais"));
             std::vector<db::Value> row(p.columns.size());
             for (const QXmlStreamAttribute& attr : r.attributes()) {
                 auto it = byName.constFind(attr.name().toString().toUpper());
@@ -334,7 +365,8 @@ ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString&
                 const ColumnInfo& c = p.columns[std::size_t(*it)];
                 const QString text = attr.value().toString();
                 auto bad = [&] {
-                    return invalid(QStringLiteral("valor \"%1\" do campo %2").arg(text, c.name));
+                    const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+                    return invalid(QStringLiteral("valor \"%1\" do campo %2").arg(shown, c.name));
                 };
                 db::Value v;
                 switch (c.kind) {
@@ -362,6 +394,12 @@ ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString&
                     break;
                 }
                 case FieldKind::Text:
+                    // The program's own lists may hold texts longer than their
+                    // declared width; a value no list of the program reaches is refused.
+                    if (text.size() > kMaxTextWidth)
+                        throw invalid(QStringLiteral("o valor do campo %1 passa de %2 caracteres")
+                                          .arg(c.name)
+                                          .arg(kMaxTextWidth));
                     v = db::Value(text);
                     break;
                 case FieldKind::Date: {

@@ -31,6 +31,10 @@ std::vector<unsigned char> buildDpb(const ConnectParams& p, bool forCreate, int 
         const QString charset = p.charset.isEmpty() ? QStringLiteral("UTF8") : p.charset;
         b->insertString(st.get(), isc_dpb_lc_ctype, charset.toUtf8().constData());
         st.check();
+        if (p.noDbTriggers && !forCreate) {
+            b->insertInt(st.get(), isc_dpb_no_db_triggers, 1);
+            st.check();
+        }
         // Strings in the block are UTF-8 (file names, user, role).
         b->insertTag(st.get(), isc_dpb_utf8_filename);
         st.check();

@@ -167,6 +167,11 @@ struct ConnectParams
     QString password;        // from the installation's settings; never logged
     QString role;
     QString charset = "UTF8";
+    // Attach without running the database's own database triggers (on connect,
+    // on transaction start...). For every database the installation did not
+    // create: a foreign file must not run its code with our login. Honoured
+    // for the administrator or the database's owner only.
+    bool noDbTriggers = false;
 };
 
 enum class Isolation { ReadCommittedRecVersion, ReadCommittedNoRecVersion, Snapshot, TableStability };

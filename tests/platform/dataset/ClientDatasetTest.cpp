@@ -1,4 +1,5 @@
 #include "platform/dataset/ClientDataset.h"
+#include "PacketMutator.h"
 #include "platform/dataset/DatasetError.h"
 #include "platform/dataset/DatasetModel.h"
 
@@ -6,6 +7,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 using ds::ClientDataset;
 using ds::DatasetState;
@@ -518,6 +524,94 @@ TEST(ClientDataset, BadFilesAreReportedNotHalfLoaded)
     EXPECT_THROW(declared.loadFromFile(good), ds::DatasetError);
 
     EXPECT_THROW(cds.saveToFile(dir.filePath("no/such/folder/x.xml")), ds::DatasetError);
+}
+
+// A row before the fields it uses, a field after the rows, repeated fields,
+// oversized widths and values: each refused with the file's name, nothing loaded.
+TEST(ClientDataset, MalformedPacketsAreRefusedWithTheFileName)
+{
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)";
+    const QByteArray nome = R"(<FIELD attrname="NOME" fieldtype="string" WIDTH="30"/>)";
+    const QByteArray caminho = R"(<FIELD attrname="CAMINHO" fieldtype="string" WIDTH="500"/>)";
+    const QByteArray mid = R"(</FIELDS><PARAMS/></METADATA><ROWDATA>)";
+    const QByteArray tail = R"(</ROWDATA></DATAPACKET>)";
+    const QByteArray row = R"(<ROW NOME="Local" CAMINHO="/x/folha.fdb"/>)";
+    const struct
+    {
+        const char* what;
+        QByteArray xml;
+    } cases[] = {
+        {"row before the fields", head + row + nome + caminho + mid + row + tail},
+        {"field after the rows", head + nome + mid + row + caminho + tail},
+        {"field twice", head + nome + nome + caminho + mid + row + tail},
+        {"huge width", head + R"(<FIELD attrname="NOME" fieldtype="string" WIDTH="2147483647"/>)" + mid + tail},
+        {"negative width", head + R"(<FIELD attrname="NOME" fieldtype="string" WIDTH="-4"/>)" + mid + tail},
+        {"huge value", head + nome + caminho + mid + "<ROW NOME=\"" + QByteArray(1 << 20, 'n') + "\"/>" + tail},
+        {"truncated", (head + nome + caminho + mid + row + tail).left(150)},
+    };
+    for (const auto& c : cases) {
+        ClientDataset list;
+        list.addField("NOME", "Nome", FieldKind::Text, 30);
+        list.createDataset();   // what was loaded before stays
+        try {
+            list.loadFromXml(c.xml, QStringLiteral("/inst/bin/connection.xml"));
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ds::DatasetError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Arquivo /inst/bin/connection.xml inválido")))
+                << c.what << ": " << e.what();
+            EXPECT_LT(std::strlen(e.what()), 400u) << c.what;   // the message never carries a huge value
+        }
+        EXPECT_TRUE(list.isActive()) << c.what;
+    }
+}
+
+// Bounded random mutations of real packets: every input is either loaded whole
+// or refused with a DatasetError; nothing else escapes and nothing crashes
+// (the same loop runs under AddressSanitizer in the fuzz build).
+TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
+{
+    ClientDataset model;
+    declareAllKinds(model);
+    model.createDataset();
+    for (int i = 0; i < 3; ++i) {
+        model.append();
+        model.fieldByName("NOME").setAsString(QStringLiteral("Conexão %1 \"a\" & <b>").arg(i));
+        model.fieldByName("QTD").setAsInt(i * 1000);
+        model.fieldByName("VALOR").setAsString(QStringLiteral("12,5"));
+        model.fieldByName("DATA").setAsString(QStringLiteral("01/02/2024"));
+        model.post();
+    }
+    const QByteArray seeds[] = {
+        model.toXml(),
+        R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+        R"(<FIELD attrname="NOME" fieldtype="string" WIDTH="30"/><FIELD attrname="CAMINHO" fieldtype="string" WIDTH="500"/>)"
+        R"(<FIELD attrname="ATUAL" fieldtype="string" WIDTH="1"/><FIELD attrname="HOST" fieldtype="string" WIDTH="20"/>)"
+        R"(</FIELDS><PARAMS/></METADATA><ROWDATA><ROW NOME="Local" CAMINHO="/z/dados/folha.fdb" ATUAL="S"/>)"
+        R"(<ROW NOME="Treino" CAMINHO="srv:/z/treino.fdb" ATUAL="N" HOST=""/></ROWDATA></DATAPACKET>)",
+    };
+    std::mt19937 rng(36);
+    const auto start = std::chrono::steady_clock::now();
+    int inputs = 0, loaded = 0;
+    while (inputs < 20000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        const QByteArray xml = packet_fuzz::mutate(seeds[inputs % 2], rng);
+        ++inputs;
+        ClientDataset cds;
+        try {
+            cds.loadFromXml(xml, QStringLiteral("fuzz.xml"));
+        } catch (const ds::DatasetError&) {
+            continue;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "input " << inputs << ": " << e.what();
+            continue;
+        }
+        ++loaded;
+        for (cds.first(); !cds.eof(); cds.next())
+            for (int f = 0; f < cds.fieldCount(); ++f)
+                (void)cds.field(f).asString();
+    }
+    std::printf("[ fuzz ] %d mutated packets, %d loaded whole\n", inputs, loaded);
+    EXPECT_GT(inputs, 200);   // about 20,000 in a normal build, fewer under AddressSanitizer
+    EXPECT_GT(loaded, 0);
 }
 
 // ---------------------------------------------------------------- grid model
