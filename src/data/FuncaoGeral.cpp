@@ -770,7 +770,7 @@ int DiasLicencaAno(const std::vector<Afastamento>& afastamentos, int ano)
 
 sys::Currency MargemConsig(sys::Currency base, sys::Currency percentual, sys::Currency comprometido)
 {
-    const sys::Currency margin = base * percentual / 100 - comprometido;
+    const sys::Currency margin = base * sys::Rate::percent(percentual) - comprometido;
     return margin < sys::Currency() ? sys::Currency() : margin;
 }
 

@@ -320,10 +320,11 @@ void TDm::setupCalculatedFields()
             if (pay.isNull())
                 return;
             const std::int64_t category = s.fieldByName("CATEGORIA").asInt();
+            // Computed as money; the floating-point field takes the exact amount.
             if (category == 13)
-                s.fieldByName("BASE_INSS").setAsDouble(double(pay.asCurrency().toLongDouble()));
+                s.fieldByName("BASE_INSS").setAsCurrency(pay.asCurrency());
             else if (category == 15)
-                s.fieldByName("BASE_INSS").setAsDouble(double((pay.asCurrency() * sys::Rate(0.2L)).toLongDouble()));
+                s.fieldByName("BASE_INSS").setAsCurrency(pay.asCurrency() * sys::Rate::ratio(20, 100));
         };
     }
 }
