@@ -113,11 +113,7 @@ std::vector<Command> montarTabela()
     };
 
     // ---- Cadastros
-    {
-        Command c = livre(cad("Unidades &Gestoras"), QStringLiteral("TfrmUnidadeGestora"));
-        c.codigo = QStringLiteral("T2369022"); // set for the form's buttons, never asked here
-        add(c);
-    }
+    add(ler(cad("Unidades &Gestoras"), "T2369022", "TfrmUnidadeGestora", "FRMUNIDADEGESTORA"));
     add(ler(cad("&Órgãos"), "T2367601", "TfOrgao", "FOrgao"));
     add(ler(cad("&Unidades Orçamentárias"), "T2368401", "TFrmUnidOrc"));
     add(ler(cad("Fontes de &Recursos"), "T2367201", "TfFonte", "FFonte"));

@@ -17,6 +17,7 @@
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "platform/system/Installation.h"
+#include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
 #include "ui/ExceptionHook.h"
 
@@ -195,6 +196,13 @@ void ZevorOzoze::registerForms()
     });
     // The registers of posts, careers, pay events and the like.
     for (const auto& entry : registers::forms::registerFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The registers of the body's structure: entity, organs, sectors, postings and the like.
+    for (const auto& entry : registers::forms::structureFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);

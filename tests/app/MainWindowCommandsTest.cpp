@@ -128,11 +128,10 @@ TEST_F(MainWindowCommands, CommandsWithoutRightsOpenForAnOperatorWithoutRows)
     EXPECT_TRUE(direitos.perguntas.isEmpty());
     EXPECT_EQ(aberturas[0].codigoform, QStringLiteral("T2367601")); // left as the previous command set it
 
-    // "Unidades &Gestoras" sets its code for the form's buttons without asking it.
+    // "Unidades &Gestoras" asks the read right on its code like the other registers.
     janela->executarComando(p({"&Cadastros", "Unidades &Gestoras"}));
     EXPECT_EQ(sessao.codigoform, QStringLiteral("T2369022"));
-    EXPECT_TRUE(direitos.perguntas.isEmpty());
-    EXPECT_EQ(sink.mensagens, p({"Recurso ainda não disponível nesta versão."}));
+    EXPECT_EQ(direitos.perguntas, p({"T2369022:LER"}));
 }
 
 TEST_F(MainWindowCommands, FormNotBuiltYetIsAnnouncedOnlyAfterTheGateGranted)

@@ -75,8 +75,8 @@ TEST_F(MainWindowMenus, CommandTableCountsTheRightsAsked)
             EXPECT_FALSE(c.codigo.isEmpty()) << c.rotulo().toStdString();
         }
     }
-    // 28 live commands ask no right; the hidden TCM register asks the read right.
-    EXPECT_EQ(semDireito, 28);
+    // 27 live commands ask no right; the hidden TCM register and the managing units ask the read right.
+    EXPECT_EQ(semDireito, 27);
     EXPECT_EQ(alteramFolha, 15);
     EXPECT_EQ(app::comandoEm(p({"&Movimentação", "Calcular diferenças de eventos"}))->direitos,
               p({"INSERIR", "EDITAR", "EXCLUIR", "LER"}));

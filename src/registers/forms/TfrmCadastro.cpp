@@ -342,9 +342,15 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
     switch (f.kind) {
     case ControlKind::Text:
     case ControlKind::UpperText:
-    case ControlKind::Money:
-        result = lineEdit(new ui::DBEdit(src, f.field, parent));
+    case ControlKind::Money: {
+        auto* e = lineEdit(new ui::DBEdit(src, f.field, parent));
+        // The edit takes the field's size whenever a row shows; a narrower limit holds as a validator.
+        if (f.maxLength > 0)
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral(".{0,%1}").arg(f.maxLength)), e));
+        result = e;
         break;
+    }
     case ControlKind::ReadOnly: {
         auto* e = lineEdit(new ui::DBEdit(src, f.field, parent));
         e->setReadOnly(true);
@@ -355,12 +361,22 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
     case ControlKind::Masked: {
         auto* e = lineEdit(new ui::DBEdit(src, f.field, parent));
         e->setInputMask(f.mask);
+        // The mask's punctuation is for the eye: only the letters and digits typed are stored
+        // (a CNPJ as 14 digits, an agency as its four digits and check character).
+        e->link().onWrite = [e](ds::Field& field) {
+            QString raw;
+            for (QChar c : e->text())
+                if (c.isLetterOrNumber())
+                    raw += c;
+            field.setText(raw);
+        };
         result = e;
         break;
     }
     case ControlKind::Number: {
         auto* e = lineEdit(new ui::DBEdit(src, f.field, parent));
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        const QString digits = f.maxLength > 0 ? QStringLiteral("[0-9]{0,%1}").arg(f.maxLength) : QStringLiteral("[0-9]*");
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), e));
         result = e;
         break;
     }

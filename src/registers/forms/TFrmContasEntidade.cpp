@@ -1,0 +1,33 @@
+#include "registers/forms/TFrmContasEntidade.h"
+
+#include "data/MessageSink.h"
+#include "registers/EstruturaCadastros.h"
+#include "registers/EstruturaRegras.h"
+
+namespace registers::forms {
+
+TFrmContasEntidade::TFrmContasEntidade(RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoContasEntidade(), std::move(env), parent)
+{
+}
+
+void TFrmContasEntidade::BTNSalvarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d || !d->isEditing())
+            return;
+        // The Caixa payment finds its account by the agreement read as a number.
+        if (!convenioValido(d->fieldByName(QStringLiteral("BANCO")).asString(),
+                            d->fieldByName(QStringLiteral("COD_CONV")).asString())) {
+            messages().show(data::kAttentionTitle,
+                            QStringLiteral("O convênio de uma conta da Caixa (banco 104) deve conter apenas números."),
+                            data::MessageSink::Icon::Warning);
+            focusField(QStringLiteral("COD_CONV"));
+            return;
+        }
+        saveCurrent();
+    });
+}
+
+} // namespace registers::forms
