@@ -158,7 +158,6 @@ protected:
         set("FONTE", 30);
         set("HORAS_TRAB", 200);
         set("HORA_SEM", 40);
-        set("HORAS_DIA", 0);
         set("DAT_ADMISS", QDate(2024, 2, 1));
         set("PROCESSA", "S");
         set("BANCO", "104");
