@@ -720,6 +720,22 @@ int QtdeMesesDecimo(int mesesComEventos, int ultimoMesNormal, bool temFolhaNoUlt
     return std::clamp(months, 0, 12);
 }
 
+int AnosCompletos(const QDate& inicio, const QDate& fim)
+{
+    if (!inicio.isValid() || !fim.isValid() || fim <= inicio)
+        return 0;
+    int years = fim.year() - inicio.year();
+    // The anniversary in the end year; 29 February of a common year is 1 March.
+    auto anniversary = [&](int y) {
+        if (inicio.month() == 2 && inicio.day() == 29 && !QDate::isLeapYear(y))
+            return QDate(y, 3, 1);
+        return QDate(y, inicio.month(), inicio.day());
+    };
+    if (anniversary(fim.year()) > fim)
+        --years;
+    return std::max(years, 0);
+}
+
 int AnosAnuenio(const QDate& inicio, const QDate& anuenioFim, int ano, int mes)
 {
     if (!inicio.isValid())
@@ -737,10 +753,7 @@ int AnosAnuenio(const QDate& inicio, const QDate& anuenioFim, int ano, int mes)
     // Whole years by the calendar: a year counts on its anniversary. (Days
     // divided by 365.25 fall a year short on anniversaries whose span holds
     // fewer leap days than a quarter of its years: one year of 365 days gave 0.)
-    int years = end.year() - inicio.year();
-    if (inicio.addYears(years) > end)
-        --years;
-    return std::max(years, 0);
+    return AnosCompletos(inicio, end);
 }
 
 int DiasLicencaAno(const std::vector<Afastamento>& afastamentos, int ano)

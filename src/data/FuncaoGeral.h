@@ -172,6 +172,12 @@ QString GMatricula(const QString& ultima);
 // in that month (then the months to December are added). 0 to 12.
 int QtdeMesesDecimo(int mesesComEventos, int ultimoMesNormal, bool temFolhaNoUltimoMesNormal);
 
+// Whole calendar years from `inicio` to `fim`, as the law counts them: a year
+// is complete on its anniversary, and an anniversary on 29 February falls on
+// 1 March in a year without it. Never below 0; 0 when a date is invalid.
+// Every count of whole years (ages, service time) goes through this.
+int AnosCompletos(const QDate& inicio, const QDate& fim);
+
 // Whole years for the annual service bonus: from `inicio` (the bonus start, or
 // the admission) to the end of the competence, or to `anuenioFim` plus one day
 // when that is set and on or before the end of the competence. When the

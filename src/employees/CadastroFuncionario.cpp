@@ -1,0 +1,455 @@
+#include "employees/CadastroFuncionario.h"
+
+#include "data/AppErrors.h"
+#include "data/FuncaoGeral.h"
+#include "platform/dataset/Dataset.h"
+
+#include <QFileInfo>
+
+namespace employees {
+
+namespace {
+
+using FuncaoGeral::DbCtx;
+
+QString texto(const ds::Dataset& d, const QString& coluna)
+{
+    const ds::Field* f = d.findField(coluna);
+    if (!f || f->isNull())
+        return {};
+    return f->value().toString();
+}
+
+void gravar(ds::Dataset& d, const QString& coluna, const QString& valor)
+{
+    if (ds::Field* f = d.findField(coluna))
+        f->setValue(db::Value(valor));
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+ResultadoSalvar recusar(data::MessageSink& mensagens, const QString& titulo, const QString& texto,
+                        const QString& campo = {})
+{
+    mensagens.show(titulo, texto, titulo == data::kAttentionTitle ? data::MessageSink::Icon::Warning
+                                                                    : data::MessageSink::Icon::Error);
+    ResultadoSalvar r;
+    r.recusa = Recusa{titulo, texto, campo};
+    return r;
+}
+
+// The digits of a text, or none when it holds anything else.
+bool soDigitos(const QString& s)
+{
+    for (QChar c : s)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+const QStringList kNomesCriticados = {"NOME", "RUA", "COMPLEMENTO", "BAIRRO", "NOMECONJUGE", "MAE", "PAI"};
+const QStringList kNomesLimpos = {"RUA", "NRUA", "COMPLEMENTO", "BAIRRO", "NOMECONJUGE", "MAE", "PAI"};
+
+} // namespace
+
+int Idade(const QDate& nascimento, const QDate& hoje)
+{
+    return FuncaoGeral::AnosCompletos(nascimento, hoje);
+}
+
+// ------------------------------------------------------------ person
+
+ResultadoSalvar SalvarPessoa(db::Transaction& tx, ds::Dataset& pessoa, const TelaPessoa& tela, const QDate& hoje,
+                             data::MessageSink& mensagens, const PassosPessoa& passos)
+{
+    const QString erro = data::kAppTitle;
+
+    // 1. The name loses its leading blanks and runs of blanks.
+    if (!pessoa.fieldByName("NOME").isNull())
+        gravar(pessoa, "NOME", FuncaoGeral::elim_exc_esp(texto(pessoa, "NOME")));
+    // 2. Three equal characters in a row.
+    for (const QString& c : kNomesCriticados)
+        if (FuncaoGeral::CriticaNome(texto(pessoa, c)))
+            return recusar(mensagens, erro, kMsgTresCaracteres, c);
+    // 3. The other names are cleaned the same way.
+    for (const QString& c : kNomesLimpos)
+        if (ds::Field* f = pessoa.findField(c); f && !f->isNull())
+            gravar(pessoa, c, FuncaoGeral::elim_exc_esp(f->value().toString()));
+    // 4. Civil state: the first letter of the chosen item.
+    gravar(pessoa, "ESTADO_CIVIL", tela.estadoCivil.left(1));
+    // 5. Age against the work permit. The permit flag is typed as S/N in
+    // either case; a lower-case "n" is the same answer.
+    const QString alvara = texto(pessoa, "ALVARA_16ANOS").trimmed().toUpper();
+    if (!alvara.isEmpty())
+        gravar(pessoa, "ALVARA_16ANOS", alvara);
+    const QDate nascimento = pessoa.fieldByName("DATANASC").asDate();
+    if (nascimento.isValid()) {
+        const int idade = Idade(nascimento, hoje);
+        if (idade < 16 && alvara == QLatin1String("N"))
+            return recusar(mensagens, erro, kMsgMenor16, QStringLiteral("DATANASC"));
+        if (idade > 15)
+            gravar(pessoa, "ALVARA_16ANOS", QStringLiteral("N"));
+    }
+    // 6. Residence code never null.
+    if (pessoa.fieldByName("COD_IBGE").isNull())
+        pessoa.fieldByName("COD_IBGE").setValue(db::Value(QString()));
+    // 7. Schooling: the two-digit code of the chosen item.
+    gravar(pessoa, "GRAU_INSTRUCAO", tela.grauInstrucao.left(2));
+    // 8. A foreigner's birthplace code.
+    if (texto(pessoa, "NACIONALIDADE").left(1) != QLatin1String("1"))
+        gravar(pessoa, "CD_NATURALIDADE", QStringLiteral("0000000"));
+    // 9. A missing PIS type warns; the required-field check refuses it later.
+    if (pessoa.fieldByName("TIPO_PIS_PASEP").isNull())
+        mensagens.show(data::kAppTitle, kMsgTipoPis, data::MessageSink::Icon::Warning);
+    // 10. Driving licence: a text that is no number is as invalid as a wrong one.
+    const QString cnh = texto(pessoa, "CNH").trimmed();
+    if (!cnh.isEmpty()) {
+        bool valida = false;
+        try {
+            valida = soDigitos(cnh) && FuncaoGeral::ValidaCNH(cnh);
+        } catch (const data::ConversionError&) {
+            valida = false;
+        }
+        if (!valida)
+            return recusar(mensagens, data::kAttentionTitle, kMsgCnhInvalida, QStringLiteral("CNH"));
+    }
+    // 11. Required fields and dates.
+    if (passos.validarFormulario && !passos.validarFormulario())
+        return {};
+    // 12. Post, commit, and a new person becomes current by its key.
+    const bool novo = pessoa.state() == ds::DatasetState::Insert;
+    pessoa.post();
+    tx.commitRetaining();
+    ResultadoSalvar r;
+    r.salvo = true;
+    r.chave = pessoa.fieldByName("MATRICULA").asInt();
+    if (novo) {
+        pessoa.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+        pessoa.setParam(QStringLiteral("MATRICULA"), db::Value(r.chave));
+        pessoa.open();
+    }
+    return r;
+}
+
+// ------------------------------------------------------------ bond
+
+TelaVinculo TelaDoVinculo(const ds::Dataset& v)
+{
+    auto s = [&](const char* c) { return texto(v, QString::fromLatin1(c)).trimmed().toUpper() == QLatin1String("S"); };
+    TelaVinculo t;
+    t.aposentado = s("APOSENTADO");
+    t.naoDescontaInss = s("PINSS");
+    t.naoDescontaIrrf = s("PIRRF");
+    t.semConta = s("CONTRA_CHEQUE");
+    t.ativo = s("ATIVO");
+    t.inssTodosVinculos = s("INSS_BRUTO_2VINCULOS");
+    t.irrfTodosVinculos = s("IRRF_BRUTO_2VINCULOS");
+    t.deduzirIrOutroVinculo = s("DEDUZIR_IR_OUTROVINC");
+    t.naoCalculaSF = s("NIVEL");
+    t.fixarBasePm = s("FIXAR_BASE_PM");
+    t.salarioProporcional = s("SAL_PROP_CH");
+    t.optPm = s("OPT_PM");
+    t.naoInformarGfip = s("INFSEFIP");
+    t.agenteNocivo = texto(v, "AGENT_NOCIV");
+    t.codAdm = texto(v, "COD_ADM");
+    t.codDeslig = texto(v, "COD_DESLIG");
+    return t;
+}
+
+std::optional<Recusa> VerificarVinculo(const DbCtx& ctx, const ds::Dataset& v, std::int64_t pessoa)
+{
+    const QString erro = data::kAppTitle;
+    db::Transaction& tx = ctx.tx;
+
+    // 1. Bank account shared with another person.
+    const QString agencia = texto(v, "AGENCIA");
+    const QString conta = texto(v, "CONTA");
+    if (!agencia.isEmpty() && !conta.isEmpty() && agencia != QLatin1String("00000")
+        && conta != QLatin1String("000000000000")) {
+        db::Query q(tx, QStringLiteral(
+            "SELECT FIRST 3 VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF "
+            "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+            "WHERE VF.AGENCIA = :AGENCIA AND VF.CONTA = :CONTA AND VF.CD_FUNCIONA <> :PESSOA "
+            "ORDER BY VF.CODIGO"));
+        q.bind("AGENCIA", agencia).bind("CONTA", conta).bind("PESSOA", pessoa);
+        q.execute();
+        QString lista;
+        while (q.next())
+            lista += q.value(0).toString().trimmed() + QLatin1Char(';');
+        if (!lista.isEmpty())
+            return Recusa{erro, kMsgContaCompartilhada + lista, QStringLiteral("CONTA")};
+    }
+    // 2. Dismissal with leaves that end after it.
+    const QDate desligamento = v.fieldByName("DATA_DESLIG").asDate();
+    if (desligamento.isValid()) {
+        const db::Value achou = db::scalar(tx, QStringLiteral(
+            "SELECT FIRST 1 1 FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA AND DATA_FINAL > :DATA"),
+            {{"MATRICULA", texto(v, "MATRICULA")}, {"DATA", desligamento}});
+        if (!achou.isNull())
+            return Recusa{erro, kMsgAfastamentosAbertos, QStringLiteral("DATA_DESLIG")};
+    }
+    // 3. Structure consistency.
+    const QString orgao = texto(v, "ORGAO");
+    const QString lotacao = texto(v, "LOTACAO");
+    const QString fonte = texto(v, "FONTE");
+    const QString setor = texto(v, "SETOR");
+    const QString depto = texto(v, "DEPARTAMENTO");
+    if (!FuncaoGeral::VerificaLotacaoOrgao(ctx, orgao, lotacao))
+        return Recusa{erro, kMsgLotacaoOrgao, QStringLiteral("LOTACAO")};
+    if (!FuncaoGeral::VerificaLotacaoFonte(ctx, fonte, lotacao))
+        return Recusa{erro, kMsgLotacaoFonte, QStringLiteral("LOTACAO")};
+    if (!FuncaoGeral::VerificaSetorLotacao(ctx, setor, lotacao))
+        return Recusa{erro, kMsgLotacaoSetor, QStringLiteral("LOTACAO")};
+    if (!FuncaoGeral::VerificaSetorFonte(ctx, fonte, setor))
+        return Recusa{erro, kMsgSetorFonte, QStringLiteral("SETOR")};
+    if (!FuncaoGeral::VerificaSetorDepto(ctx, depto, setor))
+        return Recusa{erro, kMsgSetorDepto, QStringLiteral("SETOR")};
+    // 4. Not processed without a reason.
+    if (texto(v, "PROCESSA").trimmed().toUpper() == QLatin1String("N") && texto(v, "MOTIV_AFAST").trimmed().isEmpty())
+        return Recusa{erro, kMsgMotivoAfastamento, QStringLiteral("MOTIV_AFAST")};
+    // 5. Workload against the salary level, by the stored proportional flag.
+    const QString nivsal = texto(v, "CD_NIVSAL");
+    if (texto(v, "SAL_PROP_CH") == QLatin1String("S") && !nivsal.isEmpty()) {
+        const db::Value carga = db::scalar(tx, QStringLiteral("SELECT CARGA_HORARIA FROM NIVEL_SALARIO WHERE CODIGO = :CODIGO"),
+                                           {{"CODIGO", FuncaoGeral::ParamInteiro(nivsal)}});
+        if (carga.toInt() < v.fieldByName("HORAS_TRAB").asInt())
+            return Recusa{erro, kMsgCargaHoraria, QStringLiteral("HORAS_TRAB")};
+    }
+    // 6. Organs reported to SIOPE need a posting and a source.
+    auto vazio = [](const QString& s) { return s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"); };
+    if (vazio(lotacao) || vazio(fonte)) {
+        const bool siope = !orgao.isEmpty()
+            && db::scalar(tx, QStringLiteral("SELECT SIOPE FROM ORGAO WHERE CODIGO = :CODIGO"),
+                          {{"CODIGO", FuncaoGeral::ParamInteiro(orgao)}}).toString() == QLatin1String("S");
+        if (siope && vazio(lotacao))
+            return Recusa{data::kAttentionTitle, kMsgSiopeLotacao, QStringLiteral("LOTACAO")};
+        if (siope && vazio(fonte))
+            return Recusa{data::kAttentionTitle, kMsgSiopeFonte, QStringLiteral("FONTE")};
+    }
+    return std::nullopt;
+}
+
+ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pessoa, const TelaVinculo& tela,
+                              data::MessageSink& mensagens, const PassosVinculo& passos)
+{
+    // The process flag is typed S/N in either case.
+    const QString processa = texto(v, "PROCESSA").trimmed().toUpper();
+    if (!processa.isEmpty())
+        gravar(v, "PROCESSA", processa);
+
+    if (auto recusa = VerificarVinculo(ctx, v, pessoa))
+        return recusar(mensagens, recusa->titulo, recusa->mensagem, recusa->campo);
+
+    // 7. Values written into the bond.
+    v.fieldByName("CD_FUNCIONA").setAsInt(pessoa);
+    gravar(v, "APOSENTADO", flag(tela.aposentado));
+    gravar(v, "PINSS", flag(tela.naoDescontaInss));
+    gravar(v, "PIRRF", flag(tela.naoDescontaIrrf));
+    gravar(v, "CONTRA_CHEQUE", flag(tela.semConta));
+    gravar(v, "ATIVO", flag(tela.ativo));
+    gravar(v, "INSS_BRUTO_2VINCULOS", flag(tela.inssTodosVinculos));
+    gravar(v, "IRRF_BRUTO_2VINCULOS", flag(tela.irrfTodosVinculos));
+    gravar(v, "DEDUZIR_IR_OUTROVINC", flag(tela.deduzirIrOutroVinculo));
+    gravar(v, "NIVEL", flag(tela.naoCalculaSF));
+    gravar(v, "FIXAR_BASE_PM", flag(tela.fixarBasePm));
+    gravar(v, "SAL_PROP_CH", flag(tela.salarioProporcional));
+    gravar(v, "OPT_PM", flag(tela.optPm));
+    gravar(v, "INFSEFIP", flag(tela.naoInformarGfip));
+    gravar(v, "DEDUZIR_INNS_OUTROVINC", QStringLiteral("N"));
+    gravar(v, "INO_TETO_MAX", QStringLiteral("N"));
+    gravar(v, "AGENT_NOCIV", tela.agenteNocivo.left(2));
+    gravar(v, "COD_DESLIG", tela.codDeslig);
+    gravar(v, "COD_ADM", tela.codAdm);
+    // Daily hours are not asked by the register; the column's own default.
+    if (ds::Field* f = v.findField(QStringLiteral("HORAS_DIA")); f && f->isNull())
+        f->setAsInt(0);
+
+    // 8. A new bond without a typed registration gets its number.
+    const bool novo = v.state() == ds::DatasetState::Insert;
+    const bool numerar = novo && texto(v, "MATRICULA").trimmed().isEmpty();
+    if (numerar)
+        gravar(v, "MATRICULA", ProximaMatricula(ctx.tx));
+
+    if (passos.antesDoPost && !passos.antesDoPost()) {
+        if (numerar)
+            v.fieldByName("MATRICULA").clear();
+        return {};
+    }
+    try {
+        v.post();
+        if (passos.depoisDoPost)
+            passos.depoisDoPost();
+    } catch (...) {
+        // A number given here was not saved: the next try numbers again.
+        if (numerar && v.isEditing())
+            v.fieldByName("MATRICULA").clear();
+        throw;
+    }
+    ctx.tx.commitRetaining();
+
+    ResultadoSalvar r;
+    r.salvo = true;
+    r.chave = v.fieldByName("CODIGO").asInt();
+    r.matricula = texto(v, "MATRICULA");
+    if (novo) {
+        v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :PESSOA ORDER BY CODIGO"));
+        v.setParam(QStringLiteral("PESSOA"), db::Value(pessoa));
+        v.open();
+        v.last();
+    }
+    return r;
+}
+
+// ------------------------------------------------------------ registration numbers
+
+QString ProximaMatricula(const QString& maior, const QString& modo)
+{
+    const QString m = maior.trimmed();
+    if (modo.trimmed() == QLatin1String("01"))
+        return FuncaoGeral::GMatricula(m);
+    bool ok = false;
+    const qlonglong n = m.toLongLong(&ok);
+    if (!ok || !soDigitos(m))
+        throw data::ConversionError(QStringLiteral("'%1' não é um número válido.").arg(m).toStdString());
+    return QString::number(n + 1).rightJustified(7, QLatin1Char('0'));
+}
+
+QString ProximaMatricula(db::Transaction& tx)
+{
+    const QString maior =
+        db::scalar(tx, QStringLiteral("SELECT COALESCE(MAX(MATRICULA),0)MATRI_ANT FROM VINCULOS_FUNCIONARIO")).toString();
+    const QString modo = db::scalar(tx, QStringLiteral("SELECT FIRST 1 GER_MATRICULA FROM PARAMS_SYSTEM")).toString();
+    return ProximaMatricula(maior, modo);
+}
+
+QString MatriculaPesquisa(const QString& digitada)
+{
+    return digitada.trimmed().rightJustified(7, QLatin1Char('0'));
+}
+
+// ------------------------------------------------------------ checks while typing
+
+std::optional<QString> VerificarCpf(const QString& cpf)
+{
+    const QString t = cpf.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    try {
+        ok = soDigitos(t) && FuncaoGeral::VeriCPF(t);
+    } catch (const data::ConversionError&) {
+        ok = false;
+    }
+    if (ok)
+        return std::nullopt;
+    return kMsgCpfInvalido;
+}
+
+QString PisGravado(const QString& digitado)
+{
+    const QString t = digitado.trimmed();
+    return t.isEmpty() ? t : t.rightJustified(11, QLatin1Char('0'));
+}
+
+std::optional<QString> VerificarPis(const QString& pis)
+{
+    const QString t = PisGravado(pis);
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    try {
+        ok = soDigitos(t) && FuncaoGeral::fc_valida_pispasep(t);
+    } catch (const data::ConversionError&) {
+        ok = false;
+    }
+    if (ok)
+        return std::nullopt;
+    return kMsgPisInvalido;
+}
+
+std::optional<QString> VerificarContaBB(const QString& banco, const QString& conta)
+{
+    if (banco.trimmed() != QLatin1String("001"))
+        return std::nullopt;
+    bool ok = false;
+    try {
+        ok = FuncaoGeral::ValidaCONTABB(conta.trimmed());
+    } catch (const data::ConversionError&) {
+        ok = false;
+    }
+    if (ok)
+        return std::nullopt;
+    return kMsgContaBB;
+}
+
+QString BancoGravado(const QString& d)
+{
+    const QString t = d.trimmed();
+    return t.isEmpty() ? t : t.rightJustified(3, QLatin1Char('0'));
+}
+
+QString AgenciaGravada(const QString& d)
+{
+    const QString t = d.trimmed();
+    return t.isEmpty() ? t : t.rightJustified(5, QLatin1Char('0'));
+}
+
+QString ContaGravada(const QString& d)
+{
+    const QString t = d.trimmed();
+    return t.isEmpty() ? t : t.rightJustified(12, QLatin1Char('0'));
+}
+
+std::optional<QString> VerificarSetorOrgao(const DbCtx& ctx, const QString& setor, const QString& orgao)
+{
+    if (setor.trimmed().isEmpty())
+        return std::nullopt;
+    const db::Value dono = db::scalar(ctx.tx, QStringLiteral("SELECT CD_ORGAO FROM SETOR WHERE CODIGO = :CODIGO"),
+                                      {{"CODIGO", FuncaoGeral::ParamInteiro(setor)}});
+    if (dono.isNull() || dono.toString().trimmed().isEmpty() || dono.toString().trimmed() == orgao.trimmed())
+        return std::nullopt;
+    return kMsgSetorOrgao;
+}
+
+// ------------------------------------------------------------ other rules
+
+bool PessoaTemVinculos(db::Transaction& tx, std::int64_t pessoa)
+{
+    return !db::scalar(tx, QStringLiteral("SELECT FIRST 1 1 FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :PESSOA"),
+                       {{"PESSOA", pessoa}}).isNull();
+}
+
+std::optional<std::int64_t> VinculoAnterior(db::Transaction& tx, std::int64_t pessoa)
+{
+    const db::Value v = db::scalar(tx, QStringLiteral(
+        "SELECT FIRST 1 CODIGO FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :PESSOA ORDER BY MATRICULA DESC, CODIGO DESC"),
+        {{"PESSOA", pessoa}});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+const QStringList& ColunasCopiadasVinculo()
+{
+    static const QStringList c = {
+        "CARGO", "SETOR", "LOTACAO", "DEPARTAMENTO", "CD_UNID_ORC", "INSS_OUTRO", "FUNCAO", "HORAS_TRAB", "NIVEL",
+        "BANCO", "AGENCIA", "CONTA", "VINCULO", "CD_FUNCIONA", "AGENT_NOCIV", "FONTE", "INSS_BRUTO_2VINCULOS",
+        "INO_TETO_MAX", "INFSEFIP", "HORA_SEM", "CONTRA_CHEQUE", "ORGAO", "ANUENIO", "ANUENIOFIM", "APOSENTADO",
+        "CD_NIVSAL", "SALARIO_BASE", "COD_ADM", "FIXAR_BASE_PM", "BASE_PM"};
+    return c;
+}
+
+FotoAceita VerificarFoto(const QString& caminho, qint64 tamanho)
+{
+    const QString ext = QLatin1Char('.') + QFileInfo(caminho).suffix().toUpper();
+    if (ext != QLatin1String(".BMP") && ext != QLatin1String(".JPG") && ext != QLatin1String(".JPEG"))
+        return FotoAceita::Formato;
+    if (tamanho >= kFotoLimite)
+        return FotoAceita::Tamanho;
+    return FotoAceita::Sim;
+}
+
+} // namespace employees
