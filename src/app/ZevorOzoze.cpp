@@ -16,6 +16,7 @@
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
+#include "employees/forms/EmployeeForms.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -203,6 +204,13 @@ void ZevorOzoze::registerForms()
     }
     // The registers of the body's structure: entity, organs, sectors, postings and the like.
     for (const auto& entry : registers::forms::structureFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The employee register.
+    for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
