@@ -436,3 +436,44 @@ TEST_F(TfFuncionaTest, CorrigirRewritesEveryCpfAndEmptyMother)
     EXPECT_EQ(committed("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = 2").toString(), QStringLiteral("01234567890"));
     EXPECT_EQ(committed("SELECT MAE FROM FUNCIONARIO WHERE MATRICULA = 2").toString(), QStringLiteral("MARIA"));
 }
+
+TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(QStringLiteral("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+                        "VALUES (2, 'ENFERMEIRO', '2', 3000, '225125', 'N')"));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+
+    // F2 in the post writes the chosen code, and the name beside follows.
+    searchAnswer = db::Value(std::int64_t(2));
+    tecla(f->control("CARGO", 1), Qt::Key_F2);
+    EXPECT_EQ(searches.value(0), QStringLiteral("cdsFindCargo:CODIGO"));
+    EXPECT_EQ(v.fieldByName("CARGO").asInt(), 2);
+    EXPECT_EQ(f->nameLabel("CARGO", 1)->text(), QStringLiteral("ENFERMEIRO"));
+
+    // The sector's search needs the organ first.
+    v.fieldByName("ORGAO").clear();
+    tecla(f->control("SETOR", 1), Qt::Key_F2);
+    EXPECT_EQ(sink.texts().value(0), QStringLiteral("Preencha o código do Órgão antes de buscar o setor"));
+    EXPECT_EQ(searches.size(), 1);
+    EXPECT_TRUE(f->control("ORGAO", 1)->hasFocus());
+    f->BTNCancelarClick();
+
+    // A wrong CPF warns on leaving and keeps what was typed.
+    f->PageControl1()->setCurrentIndex(0);
+    f->BTNeditarClick();
+    auto* cpf = qobject_cast<QLineEdit*>(f->control("CPF", 0));
+    cpf->setFocus();
+    cpf->selectAll();
+    QTest::keyClicks(cpf, QStringLiteral("12345678900"));
+    tecla(cpf, Qt::Key_Tab);
+    EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("CPF").asString(), QStringLiteral("12345678900"));
+    EXPECT_TRUE(cpf->hasFocus());
+}

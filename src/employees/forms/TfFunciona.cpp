@@ -4,6 +4,7 @@
 #include "employees/forms/TfFuncionaDescricao.h"
 
 #include "courts/TdmSagres.h"
+#include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralLookups.h"
 #include "employees/CadastroFuncionario.h"
 #include "ui/ValidarFormulario.h"
@@ -172,6 +173,7 @@ void TfFunciona::montarTela()
     auto* gp = new QGridLayout(pessoa);
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(grupos.value(kGruposPessoa[0]));
+    esquerda->addWidget(grupos.value(kGruposPessoa[2]));
     esquerda->addStretch(1);
     auto* meio = new QVBoxLayout;
     meio->addWidget(grupos.value(kGruposPessoa[1]));
@@ -181,11 +183,12 @@ void TfFunciona::montarTela()
     auto* fotoHolder = new QWidget(pessoa);
     montarFoto(fotoHolder);
     direita->addWidget(fotoHolder);
-    direita->addWidget(grupos.value(kGruposPessoa[2]));
     direita->addStretch(1);
     gp->addLayout(esquerda, 0, 0);
     gp->addLayout(meio, 0, 1);
     gp->addLayout(direita, 0, 2);
+    gp->setColumnStretch(0, 1);
+    gp->setColumnStretch(1, 1);
     m_tabs->addTab(pessoa, kAbaPessoa);
 
     // ---- bonds: the grid, then the bond's data in pages
@@ -417,7 +420,7 @@ void TfFunciona::ordemTabulacao()
                     }
             }
     };
-    chain({kGruposPessoa[0], kGruposPessoa[1], kGruposPessoa[3], kGruposPessoa[2]});
+    chain({kGruposPessoa[0], kGruposPessoa[2], kGruposPessoa[1], kGruposPessoa[3]});
     previous = nullptr;
     chain(kGruposBasicos);
     previous = nullptr;
@@ -476,10 +479,69 @@ void TfFunciona::ligarRegrasDeDigitacao()
         if (f.kind == registers::ControlKind::Date)
             if (QWidget* w = control(f.field, f.source))
                 w->installEventFilter(this);
+    // Checks on leaving a field: they warn and put the cursor back; they never block the save.
+    for (auto [field, source] : {std::pair{"CPF", kFontePessoa}, std::pair{"CPFCONJUGE", kFontePessoa},
+                                 std::pair{"PIS_PASEP", kFontePessoa}, std::pair{"T_ELEITOR", kFontePessoa},
+                                 std::pair{"CONTA", kFonteVinculo}, std::pair{"SETOR", kFonteVinculo}})
+        if (auto* e = edit(field, source)) {
+            const QString name = QString::fromLatin1(field);
+            const int src = source;
+            connect(e, &QLineEdit::editingFinished, this, [this, name, src] { verificarAoSair(name, src); });
+        }
+    if (QWidget* nac = control(QStringLiteral("NACIONALIDADE"), kFontePessoa))
+        nac->installEventFilter(this);
     // The name fields beside the codes take no typing (they are labels); the lists take none either.
     for (const char* f : {"NACIONALIDADE", "CAPCIVIL"})
         if (auto* c = qobject_cast<QComboBox*>(control(QString::fromLatin1(f), kFontePessoa)))
             c->setEditable(false);
+}
+
+void TfFunciona::verificarAoSair(const QString& field, int source)
+{
+    ds::Dataset* d = dataset(source);
+    if (m_verificando || !d || !d->isEditing())
+        return;
+    m_verificando = true;
+    std::optional<QString> aviso;
+    run([&] {
+        const QString valor = d->fieldByName(field).asString().trimmed();
+        auto de = [d](const char* f) { return d->fieldByName(QString::fromLatin1(f)).asString().trimmed(); };
+        if (field == QLatin1String("CPF") || field == QLatin1String("CPFCONJUGE")) {
+            aviso = employees::VerificarCpf(valor);
+        } else if (field == QLatin1String("PIS_PASEP")) {
+            const QString gravado = employees::PisGravado(valor);
+            if (gravado != d->fieldByName(field).asString())
+                d->fieldByName(field).setAsString(gravado);
+            aviso = employees::VerificarPis(gravado);
+        } else if (field == QLatin1String("T_ELEITOR")) {
+            // The voter card against the person's nationality code (it shows its own message).
+            if (!valor.isEmpty() && !FuncaoGeral::ValidaTituloEleitor(valor, de("NACIONALIDADE").left(1), &messages()))
+                focusField(field, source);
+        } else if (field == QLatin1String("CONTA")) {
+            aviso = employees::VerificarContaBB(de("BANCO"), valor);
+        } else if (field == QLatin1String("SETOR")) {
+            if (!valor.isEmpty())
+                aviso = employees::VerificarSetorOrgao(FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv), valor,
+                                                       de("ORGAO"));
+        }
+    });
+    if (aviso) {
+        messages().show(data::kAppTitle, *aviso, data::MessageSink::Icon::Warning);
+        focusField(field, source);
+    }
+    m_verificando = false;
+}
+
+void TfFunciona::showEvent(QShowEvent* e)
+{
+    const bool primeira = !m_mostrada;
+    TfrmCadastro::showEvent(e);
+    if (!primeira)
+        return;
+    m_mostrada = true;
+    move(10, 10);
+    m_tabs->setCurrentIndex(0);
+    BTNnovo->setFocus(Qt::OtherFocusReason);
 }
 
 // ------------------------------------------------------------ state
@@ -1090,7 +1152,7 @@ void TfFunciona::BtnDependentesClick()
         if (context().nomeform)
             *context().nomeform = QStringLiteral("FDependente");
         if (env().openForm)
-            env().openForm(QStringLiteral("TFDependente"), kCodigo);
+            env().openForm(QStringLiteral("TfDependente"), kCodigo);
         restaurarChaves();
     });
 }
@@ -1193,6 +1255,15 @@ bool TfFunciona::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::Leave)
             m_photoButton->hide();
         return TfrmCadastro::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && watched == control(QStringLiteral("NACIONALIDADE"), kFontePessoa)
+        && editandoPessoa() && !m_verificando) {
+        const QString nac = dataset(kFontePessoa)->fieldByName(QStringLiteral("NACIONALIDADE")).asString();
+        if (!nac.isEmpty() && !nac.startsWith(QLatin1Char('1'))) {
+            m_verificando = true;
+            messages().show(data::kAppTitle, employees::kMsgTituloEstrangeiro, data::MessageSink::Icon::Warning);
+            m_verificando = false;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

@@ -75,6 +75,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,6 +84,8 @@ private:
     void montarFoto(QWidget* holder);
     void ordemTabulacao();
     void ligarRegrasDeDigitacao();
+    // The checks run on leaving a field: a warning, and the cursor back in the field.
+    void verificarAoSair(const QString& field, int source);
 
     // Person
     void abrirPessoaMaior();
@@ -138,6 +141,8 @@ private:
     int m_currentTab = 0;
     bool m_revertingTab = false;
     bool m_carregandoGrade = false;
+    bool m_verificando = false;
+    bool m_mostrada = false;
 };
 
 } // namespace employees::forms
