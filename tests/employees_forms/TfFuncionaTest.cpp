@@ -166,7 +166,9 @@ TEST_F(TfFuncionaTest, KeysMoveBetweenTabsAndEscCascades)
     exec(pessoa(1, QStringLiteral("ANA")));
     exec(pessoa(2, QStringLiteral("BRUNO")));
     exec(vinculo(1, QStringLiteral("0000123"), 2));
+    exec(QStringLiteral("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE')"));
     TfFunciona* f = abrir();
+    EXPECT_EQ(f->nameLabel("COD_IBGE", 0)->text(), QStringLiteral("FORTALEZA - CE"));
     // The highest-numbered person is shown.
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
     EXPECT_TRUE(f->windowTitle().endsWith(QStringLiteral("FUNCIONÁRIO: BRUNO")));
@@ -309,6 +311,7 @@ TEST_F(TfFuncionaTest, PhotoLimitsAndStoredBytes)
     f->BtnFotoClick();
     EXPECT_EQ(foto.asBytes(), bytes);
     EXPECT_FALSE(f->foto()->pixmap().isNull());
+    grab(f, QStringLiteral("funciona-pessoa-nova-foto.png"));
     EXPECT_EQ(f->btnFoto()->text(), QStringLiteral("Apagar"));
     // The button erases a stored photo.
     f->BtnFotoClick();
@@ -476,4 +479,35 @@ TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
     EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
     EXPECT_EQ(dm.TblFuncionario().fieldByName("CPF").asString(), QStringLiteral("12345678900"));
     EXPECT_TRUE(cpf->hasFocus());
+}
+
+TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    // A bond whose sector is in no register is not in the grid but is still shown as the only bond.
+    exec(vinculo(1, QStringLiteral("0000123"), 1, "99"));
+    TfFunciona* f = abrir(QStringLiteral("PA"));
+    f->PageControl1()->setCurrentIndex(1);
+    EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 0);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+
+    question.answer = true;
+    f->BTNnovoClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    v.fieldByName("MATRICULA").setAsString(QStringLiteral("0000500"));
+    v.fieldByName("SETOR").setAsInt(1);
+    v.fieldByName("DAT_ADMISS").setAsDate(QDate(2024, 2, 1));
+    v.fieldByName("HORAS_DIA").setAsInt(8);
+    ds::Dataset* s = f->dataSource(2)->dataset();
+    ASSERT_TRUE(s && s->isEditing());
+    s->fieldByName("NUMPROCESSTCMPA").setAsString(QStringLiteral("123/2024"));
+    grab(f, QStringLiteral("funciona-vinculo-pa.png"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA FROM VINC_FUNC_SAGRESPA WHERE NUMPROCESSTCMPA = '123/2024'").toString(),
+              QStringLiteral("0000500"));
+    EXPECT_EQ(v.fieldByName("MATRICULA").asString(), QStringLiteral("0000500"));
+    EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 1);
 }
