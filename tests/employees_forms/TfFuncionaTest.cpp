@@ -503,6 +503,7 @@ TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
     ds::Dataset* s = f->dataSource(2)->dataset();
     ASSERT_TRUE(s && s->isEditing());
     s->fieldByName("NUMPROCESSTCMPA").setAsString(QStringLiteral("123/2024"));
+    EXPECT_FALSE(f->gradeVinculos()->isEnabled());
     grab(f, QStringLiteral("funciona-vinculo-pa.png"));
     f->BTNSalvarClick();
     ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();

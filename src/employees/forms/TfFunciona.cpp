@@ -127,12 +127,15 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
             || f->name() == QLatin1String("SIT_IMOVEL"))
             ajustarVisiveisPessoa();
     });
-    connect(dsBase2, &ui::DataSource::stateChanged, this, [this] {
-        const bool editando = editandoVinculo();
-        m_bondGridBox->setEnabled(!editando);
-        for (QCheckBox* c : std::as_const(m_flags))
-            c->setEnabled(editando);
-    });
+    // The bond grid is locked and the flags open while a bond is edited (the SAGRES-PA record
+    // changes state with the bond and switches the controls again).
+    for (ui::DataSource* s : {dsBase2, DsBase3})
+        connect(s, &ui::DataSource::stateChanged, this, [this] {
+            const bool editando = editandoVinculo();
+            m_bondGridBox->setEnabled(!editando);
+            for (QCheckBox* c : std::as_const(m_flags))
+                c->setEnabled(editando);
+        });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_photoButton->setEnabled(editandoPessoa());
         if (!editandoPessoa())
@@ -240,8 +243,8 @@ void TfFunciona::montarTela()
     add(gb, kGruposBasicos[0], 0, 0);
     add(gb, kGruposBasicos[1], 1, 0);
     add(gb, kGruposBasicos[2], 2, 0);
-    add(gb, kGruposBasicos[3], 0, 1, 3);
-    add(gb, kGruposBasicos[4], 3, 1);
+    add(gb, kGruposBasicos[3], 0, 1, 2);
+    add(gb, kGruposBasicos[4], 2, 1);
     gb->setRowStretch(4, 1);
     m_bondPages->addTab(basicos, kPaginaBasicos);
 
