@@ -7,6 +7,10 @@
 
 class QDialog;
 
+namespace calculation {
+struct FolhaManutencao;
+}
+
 namespace app {
 
 class TfFolha;
@@ -19,6 +23,8 @@ struct FormRequest {
     Session& sessao;        // the program state
     const Command& comando; // the command being run (its settings for the form in `ajustes`)
     QString classe;         // the form class chosen (after the command's variant)
+    // The payroll handed to the maintenance form when it is created; null for other forms.
+    const calculation::FolhaManutencao* folha = nullptr;
 };
 
 // Builds the form of a command. The main window shows it modally and deletes it once closed

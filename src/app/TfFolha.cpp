@@ -1,5 +1,7 @@
 #include "app/TfFolha.h"
 
+#include "calculation/ManutencaoFolha.h"
+
 #include "access/AccessSettings.h"
 
 #include "app/CommandTable.h"
@@ -432,6 +434,33 @@ bool TfFolha::abrirManutencao(QWidget* formulario)
     fManuProve_ = janela;
     janela->show();
     return true;
+}
+
+bool TfFolha::abrirManutencao(const calculation::FolhaManutencao& folha)
+{
+    const FormRegistry* registro = servicos_.formularios;
+    const FormFactory* fabrica = registro != nullptr ? registro->fabrica(calculation::kClasseManutencao) : nullptr;
+    if (fabrica == nullptr) {
+        mensagem(kMsgRecursoIndisponivel);
+        return false;
+    }
+    Command comando;
+    comando.formularios = QStringList{calculation::kClasseManutencao};
+    FormRequest pedido{*this, sessao_, comando, calculation::kClasseManutencao};
+    pedido.folha = &folha;
+    QDialog* form = (*fabrica)(pedido);
+    if (form == nullptr) {
+        mensagem(QStringLiteral("Não foi possível abrir o formulário."));
+        return false;
+    }
+    return abrirManutencao(static_cast<QWidget*>(form));
+}
+
+calculation::ManutencaoFolha* TfFolha::manutencao() const
+{
+    if (!manutencaoAberta())
+        return nullptr;
+    return dynamic_cast<calculation::ManutencaoFolha*>(fManuProve_->widget());
 }
 
 bool TfFolha::manutencaoAberta() const

@@ -23,6 +23,11 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace calculation {
+class ManutencaoFolha;
+struct FolhaManutencao;
+}
+
 namespace app {
 
 struct Command;
@@ -107,6 +112,12 @@ public:
     // Adds the payroll maintenance form as the main window's non-modal child (one at a time).
     bool abrirManutencao(QWidget* formulario);
     bool manutencaoAberta() const;
+    // Creates the maintenance form by its class name through the form registry, on the payroll
+    // handed over, and adds it as the non-modal child; false when it is not available or was
+    // not opened (the operator was told why).
+    bool abrirManutencao(const calculation::FolhaManutencao& folha);
+    // The maintenance form while it is open, else null.
+    calculation::ManutencaoFolha* manutencao() const;
 
     // The menu entry (command or submenu) at a path of design captions, or null.
     QAction* acao(const QStringList& caminho) const;

@@ -1,6 +1,7 @@
 #include "data/TDm.h"
 
 #include "data/DmChecks.h"
+#include "data/PayRow.h"
 #include "platform/dataset/DatasetError.h"
 
 namespace {
@@ -217,6 +218,29 @@ void TDm::createDatasets()
 void TDm::setupCalculatedFields()
 {
     using ds::FieldKind;
+    // Pay rows: the fields and scales of the one definition of FOLHA, written
+    // back over exactly those columns (CODIGO_MOD_SIOPE is left alone).
+    {
+        ds::Dataset& d = dataset("tblManProv");
+        QStringList columns;
+        for (const calculation::PayRowColumn& c : calculation::payRowColumns()) {
+            ds::FieldDef def;
+            def.name = QString::fromLatin1(c.name);
+            switch (c.kind) {
+            case calculation::PayRowColumn::Integer: def.kind = FieldKind::Integer; break;
+            case calculation::PayRowColumn::Numeric: def.kind = FieldKind::Numeric; break;
+            case calculation::PayRowColumn::Text: def.kind = FieldKind::Text; break;
+            case calculation::PayRowColumn::Date: def.kind = FieldKind::Date; break;
+            }
+            def.size = c.size;
+            def.scale = c.scale;
+            // The key comes from the generator on post.
+            def.required = c.required && def.name != QLatin1String("CODIGO");
+            d.addField(def);
+            columns << def.name;
+        }
+        d.setUpdateTable(QStringLiteral("FOLHA"), {QStringLiteral("CODIGO")}, columns);
+    }
     // Sector: the organ and unit numbers joined, then the sector number.
     {
         ds::Dataset& d = dataset("TblSetor");

@@ -152,3 +152,25 @@ TEST(PayrollFigures, ThirteenthMonthsAnnualBonusLeaveAndMargin)
     EXPECT_EQ(MargemConsig(Currency::fromRaw(12345678), Currency::fromRaw(350000), Currency()),
               Currency::fromRaw(4320987)); // 1234,5678 x 35 % = 432,09873 -> 432,0987
 }
+
+TEST(Competences, WholeCalendarYearsCountOnTheAnniversary)
+{
+    struct Case
+    {
+        QDate de, ate;
+        int anos;
+    };
+    const Case cases[] = {
+        {QDate(2010, 3, 1), QDate(2026, 3, 1), 16},   // days / 365.25 gives 15.99
+        {QDate(2010, 3, 2), QDate(2026, 3, 1), 15},
+        {QDate(2008, 2, 29), QDate(2009, 2, 28), 0},  // the anniversary falls on 1 March
+        {QDate(2008, 2, 29), QDate(2009, 3, 1), 1},
+        {QDate(2008, 2, 29), QDate(2012, 2, 29), 4},
+        {QDate(2008, 2, 29), QDate(2012, 2, 28), 3},
+        {QDate(2000, 1, 1), QDate(1999, 1, 1), 0},
+        {QDate(), QDate(2020, 1, 1), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnosCompletos(c.de, c.ate), c.anos) << qPrintable(c.de.toString(Qt::ISODate)) << " "
+                                                      << qPrintable(c.ate.toString(Qt::ISODate));
+}

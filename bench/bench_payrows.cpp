@@ -1,0 +1,226 @@
+// Pay rows through their store against the raw Firebird rate of the same rows,
+// measured in the same run on the program's own database (FOLHA with its
+// keys, references and triggers):
+//   store: per bond, 10 rows written in one go (PayRowStore::write), read
+//          back (load) and the net pay asked (netPay);
+//   raw:   per bond, the same 10 rows by one prepared insert, one prepared
+//          select of the bond's rows reading every column, one prepared sum.
+// Each side writes its own competence; raw runs before and after the store and
+// the ratio is taken against their mean, since machines here are shared.
+//
+//   bench_payrows [N [DIR]]   N bonds (default 2000); DIR holds folha.fdb and
+//                             auditoria.fdb to copy (default: created from schema/)
+
+#include "data/PayRowStore.h"
+#include "platform/db/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace calculation;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+const BondOfRow kBond{0, 1, 1, 1, 1, 1, 1, 1, 0};
+
+// The deterministic rows of bond `b`: 7 earnings, 3 deductions.
+std::vector<PayRow> rowsOf(int b, const QString& mes)
+{
+    std::vector<PayRow> rows;
+    for (int item = 0; item < 10; ++item) {
+        PayRow r;
+        r.datGerar = QDate(2024, 1, 1 + item);
+        r.anoRef = QStringLiteral("2024");
+        r.mesRef = mes;
+        r.usuario = QStringLiteral("ADMIN");
+        r.cdFunciona = b + 1;
+        r.matricula = QString::number(b + 1).rightJustified(7, QLatin1Char('0'));
+        r.cdProvento = item + 1;
+        const bool earning = item < 7;
+        r.cprov = earning ? QStringLiteral("SB") : QStringLiteral("IN");
+        r.tipoProv = QChar(earning ? kProvento : kDesconto);
+        r.fixo = QChar(item == 0 ? kFixo : kNaoFixo);
+        r.quantidade = sys::Currency::fromUnits(30);
+        r.baseCalculo = sys::Currency::fromRaw(1000000 + std::int64_t(b % 997) * 12345 + item * 77);
+        r.setValor(r.baseCalculo);
+        r.cdOrgao = r.cdUnidOrc = r.cdSetor = r.cdLota = r.cdFonte = r.cdDepto = r.cdCargo = 1;
+        if (item == 3)
+            r.ref = QStringLiteral("30/30");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+const char* const kRawInsert = R"(INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA,
+    MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO,
+    VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA,
+    CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, REF, DEP_IR, TIPOFALTA, CD_LOTA2, CH_DIF, BASE_PM, CD_FUNCAO)
+  VALUES (NEXT VALUE FOR GEN_FOLHA, :DAT_GERAR, :ANO_REF, :MES_REF, :USUARIO, :CD_FUNCIONA, :MATRICULA,
+    :CD_PROVENTO, :CPROV, :TIPOPROV, :OPERACAO, :FIXO, :QUANTIDADE, :BASE_CALCULO, :VL_TOTAL_PRO,
+    :VL_TOTAL_DSP, :ACAO, :TIPOFOLHA, :TIPODECIMO, :TIPO_CALCULO, :CD_ORGAO, :CD_UNID_ORC, :CD_SETOR,
+    :CD_LOTA, :CD_FONTE, :CD_DEPTO, :CD_CARGO, :VINCULO, :REF, :DEP_IR, :TIPOFALTA, :CD_LOTA2, :CH_DIF,
+    :BASE_PM, :CD_FUNCAO) RETURNING CODIGO)";
+const char* const kRawSelect =
+    "SELECT * FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND MES_REF = :MES AND TIPOFOLHA = :T ORDER BY CODIGO";
+const char* const kRawNet =
+    "SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F "
+    "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES "
+    "AND F.TIPOFOLHA = :T AND P.ACUM_LIQUIDO = 'S'";
+
+db::Value opt(const std::optional<sys::Currency>& v)
+{
+    return v ? db::Value(*v) : db::Value();
+}
+
+struct Totals
+{
+    double seconds = 0;
+    std::int64_t net = 0;
+    std::int64_t rows = 0;
+};
+
+Totals runRaw(db::Transaction& tx, int n, const QString& mes)
+{
+    Totals t;
+    const auto t0 = Clock::now();
+    db::Query ins(tx, kRawInsert);
+    db::Query sel(tx, kRawSelect);
+    db::Query net(tx, kRawNet);
+    for (int b = 0; b < n; ++b) {
+        std::vector<PayRow> rows = rowsOf(b, mes);
+        for (PayRow& r : rows) {
+            ins.bind("DAT_GERAR", r.datGerar).bind("ANO_REF", r.anoRef).bind("MES_REF", r.mesRef)
+                .bind("USUARIO", r.usuario).bind("CD_FUNCIONA", r.cdFunciona).bind("MATRICULA", r.matricula)
+                .bind("CD_PROVENTO", r.cdProvento).bind("CPROV", r.cprov).bind("TIPOPROV", r.tipoProv)
+                .bind("OPERACAO", r.operacao).bind("FIXO", r.fixo).bind("QUANTIDADE", r.quantidade)
+                .bind("BASE_CALCULO", r.baseCalculo).bind("VL_TOTAL_PRO", opt(r.vlTotalPro))
+                .bind("VL_TOTAL_DSP", opt(r.vlTotalDsp)).bind("ACAO", r.acao).bind("TIPOFOLHA", r.tipoFolha)
+                .bind("TIPODECIMO", r.tipoDecimo).bind("TIPO_CALCULO", r.tipoCalculo).bind("CD_ORGAO", r.cdOrgao)
+                .bind("CD_UNID_ORC", r.cdUnidOrc).bind("CD_SETOR", r.cdSetor).bind("CD_LOTA", r.cdLota)
+                .bind("CD_FONTE", r.cdFonte).bind("CD_DEPTO", r.cdDepto).bind("CD_CARGO", r.cdCargo)
+                .bind("VINCULO", r.vinculo).bind("REF", r.ref ? db::Value(*r.ref) : db::Value())
+                .bind("DEP_IR", nullptr).bind("TIPOFALTA", nullptr).bind("CD_LOTA2", nullptr)
+                .bind("CH_DIF", nullptr).bind("BASE_PM", nullptr).bind("CD_FUNCAO", nullptr);
+            ins.executeUpdate();
+            r.codigo = ins.value(0).toInt();
+        }
+        const QString m = rows.front().matricula;
+        sel.bind("M", m).bind("A", QStringLiteral("2024")).bind("MES", mes).bind("T", QStringLiteral("N"));
+        sel.execute();
+        const int columns = int(sel.columns().size());
+        while (sel.next()) {
+            for (int c = 0; c < columns; ++c)
+                (void)sel.value(c);
+            ++t.rows;
+        }
+        sel.close();
+        net.bind("M", m).bind("A", QStringLiteral("2024")).bind("MES", mes).bind("T", QStringLiteral("N"));
+        net.execute();
+        if (net.next())
+            t.net += net.value(0).toCurrency().raw();
+        net.close();
+    }
+    t.seconds = secondsSince(t0);
+    return t;
+}
+
+Totals runStore(db::Transaction& tx, int n, const QString& mes)
+{
+    Totals t;
+    const auto t0 = Clock::now();
+    PayRowStore store(tx);
+    for (int b = 0; b < n; ++b) {
+        std::vector<PayRow> rows = rowsOf(b, mes);
+        store.write({}, rows);
+        const PayrollKey key{rows.front().matricula, QStringLiteral("2024"), mes, QChar(kFolhaNormal)};
+        t.rows += std::int64_t(store.load(key).size());
+        t.net += store.netPay(key).raw();
+    }
+    t.seconds = secondsSince(t0);
+    return t;
+}
+
+bool prepareDatabases(const QString& from, const QString& to)
+{
+    if (from.isEmpty()) {
+        const int rc = QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to});
+        return rc == 0;
+    }
+    for (const char* f : {"folha.fdb", "auditoria.fdb"})
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (n <= 0) {
+        std::fprintf(stderr, "usage: bench_payrows [N>0 [DIR]]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid() || !prepareDatabases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), dir.path())) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
+        return 1;
+    }
+    try {
+        db::ConnectParams p;
+        p.database = dir.path() + "/folha.fdb";
+        db::Attachment att = db::Attachment::attach(p);
+        db::Transaction tx(att);
+        tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
+        tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
+        tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");
+        tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (1, 'Depto')");
+        tx.execute("INSERT INTO DISTRITO (CODIGO, NOME) VALUES (1, 'Sede')");
+        tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'Setor', 1, '001', 'N', 'S')");
+        tx.execute("INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO) VALUES (1, 'Lotacao', 1)");
+        tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'Cargo', 'C', 1000, '1', 'N')");
+        for (int e = 1; e <= 10; ++e)
+            tx.execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+                       "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+                       "AC_MARGEM_CONS, PERMITE_REPETICAO) VALUES (:C, 'Evento', 'N', 'N', 'N', :L, 'N', 'N', 'N', "
+                       ":CP, 'N', 'N', 'N', 'N', 'N', '1', 'N', 'N')",
+                       {{"C", e}, {"L", e == 5 ? "N" : "S"}, {"CP", e <= 7 ? "SB" : "IN"}});
+        tx.commitRetaining();
+
+        const Totals raw1 = runRaw(tx, n, QStringLiteral("01"));
+        const Totals store = runStore(tx, n, QStringLiteral("02"));
+        const Totals raw2 = runRaw(tx, n, QStringLiteral("03"));
+        tx.commit();
+        if (store.net != raw1.net || store.rows != raw1.rows || raw2.net != raw1.net) {
+            std::fprintf(stderr, "store and raw disagree\n");
+            return 1;
+        }
+        const double rawSeconds = (raw1.seconds + raw2.seconds) / 2;
+        const double rows = double(n) * 10;
+        std::printf("bonds                          %d (10 rows each)\n", n);
+        std::printf("raw prepared insert+select+sum %.3f s, %.3f s  (%.0f bonds/s, %.0f rows/s)\n", raw1.seconds,
+                    raw2.seconds, n / rawSeconds, rows / rawSeconds);
+        std::printf("store write+load+netPay        %.3f s  (%.0f bonds/s, %.0f rows/s)\n", store.seconds,
+                    n / store.seconds, rows / store.seconds);
+        std::printf("ratio store/raw                %.3f  (target <= 1.30)\n", store.seconds / rawSeconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
