@@ -2,6 +2,7 @@
 // a previous bond, the photo's limits and bytes, the deletions and the
 // one-off correction, with grabs of every tab and page.
 
+#include "calculation/ManutencaoFolha.h"
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 
@@ -511,4 +512,34 @@ TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
               QStringLiteral("0000500"));
     EXPECT_EQ(v.fieldByName("MATRICULA").asString(), QStringLiteral("0000500"));
     EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 1);
+}
+
+namespace {
+
+// The maintenance form as the register sees it, on a pay row of a person.
+struct ManutencaoFalsa : calculation::ManutencaoFolha
+{
+    std::optional<std::int64_t> pessoa;
+    calculation::FolhaManutencao folha() const override { return {}; }
+    std::optional<std::int64_t> pessoaAtual() const override { return pessoa; }
+    QString matriculaAtual() const override { return {}; }
+    std::optional<std::int64_t> eventoAtual() const override { return std::nullopt; }
+    bool ocupada() const override { return false; }
+    void setOcupada(bool) override {}
+};
+
+} // namespace
+
+TEST_F(TfFuncionaTest, OpensOnTheMaintenanceFormsPerson)
+{
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    TfFunciona* f = abrir();
+    ManutencaoFalsa m;
+    f->abrirComManutencao(m);   // no current pay row: the highest-numbered person stays
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("MATRICULA").asInt(), 2);
+    m.pessoa = 1;
+    f->abrirComManutencao(m);
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
 }

@@ -3,6 +3,7 @@
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
 
+#include "calculation/ManutencaoFolha.h"
 #include "courts/TdmSagres.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralLookups.h"
@@ -643,6 +644,13 @@ bool TfFunciona::mostrarPessoa(qint64 numero)
         mostrarPessoaAtual();
     });
     return achou;
+}
+
+void TfFunciona::abrirComManutencao(const calculation::ManutencaoFolha& manutencao)
+{
+    irParaAba(0);
+    if (const std::optional<std::int64_t> pessoa = manutencao.pessoaAtual())
+        mostrarPessoa(*pessoa);
 }
 
 void TfFunciona::mostrarPessoaAtual()

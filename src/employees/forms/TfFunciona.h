@@ -25,6 +25,10 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 
+namespace calculation {
+class ManutencaoFolha;
+}
+
 namespace ui {
 class DBGrid;
 }
@@ -61,6 +65,9 @@ public:
     bool abaPessoa() const;
     // Makes a person current by number and shows it (false: no such person).
     bool mostrarPessoa(qint64 numero);
+    // Opening beside the open payroll maintenance form: the person tab, on the
+    // person of its current pay row when it names one.
+    void abrirComManutencao(const calculation::ManutencaoFolha& manutencao);
 
 public slots:
     void BTNnovoClick() override;
