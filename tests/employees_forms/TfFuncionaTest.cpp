@@ -4,6 +4,7 @@
 
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/CorrigirFuncionarios.h"
+#include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
 
 #include "../registers_forms/RegisterFormsSupport.h"
@@ -415,6 +416,12 @@ TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
     EXPECT_EQ(f->context().codigoform, QStringLiteral("P7820030"));
     EXPECT_EQ(nomeform, QStringLiteral("Ffunciona"));
     EXPECT_FALSE(f->btnCorrigir()->isVisible());
+
+    // The menu finds the register under the class it names.
+    const auto& tabela = employees::forms::employeeFormTable();
+    ASSERT_EQ(tabela.size(), 1u);
+    EXPECT_EQ(tabela[0].formClass, QStringLiteral("TfFunciona"));
+    EXPECT_TRUE(qobject_cast<TfFunciona*>(keep(tabela[0].make(env(), nullptr))));
 }
 
 TEST(CorrigirFuncionarios, CpfPaddedThenDigits)
