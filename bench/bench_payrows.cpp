@@ -5,11 +5,12 @@
 //          back (load) and the net pay asked (netPay);
 //   raw:   per bond, the same 10 rows by one prepared insert, one prepared
 //          select of the bond's rows reading every column, one prepared sum.
-// Each side writes its own competence; raw runs before and after the store and
-// the ratio is taken against their mean, since machines here are shared.
+// Each side writes bonds of its own; they take turns bond by bond, since
+// machines here are shared and the table grows as the run goes.
 //
-//   bench_payrows [N [DIR]]   N bonds (default 2000); DIR holds folha.fdb and
-//                             auditoria.fdb to copy (default: created from schema/)
+//   bench_payrows [N [DIR [--sem-auditoria]]]
+//       N bonds (default 2000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-": created from schema/); --sem-auditoria runs only the second phase
 
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
@@ -37,8 +38,10 @@ double secondsSince(Clock::time_point t0)
 
 const BondOfRow kBond{0, 1, 1, 1, 1, 1, 1, 1, 0};
 
-// The deterministic rows of bond `b`: 7 earnings, 3 deductions.
-std::vector<PayRow> rowsOf(int b, const QString& mes)
+// The deterministic rows of the b-th bond of a run whose bonds start at
+// `first`: 7 earnings, 3 deductions; the amounts depend on b only, so every
+// run has the same totals.
+std::vector<PayRow> rowsOf(int first, int b, const QString& mes)
 {
     std::vector<PayRow> rows;
     for (int item = 0; item < 10; ++item) {
@@ -47,8 +50,8 @@ std::vector<PayRow> rowsOf(int b, const QString& mes)
         r.anoRef = QStringLiteral("2024");
         r.mesRef = mes;
         r.usuario = QStringLiteral("ADMIN");
-        r.cdFunciona = b + 1;
-        r.matricula = QString::number(b + 1).rightJustified(7, QLatin1Char('0'));
+        r.cdFunciona = first + b + 1;
+        r.matricula = QString::number(first + b + 1).rightJustified(7, QLatin1Char('0'));
         r.cdProvento = item + 1;
         const bool earning = item < 7;
         r.cprov = earning ? QStringLiteral("SB") : QStringLiteral("IN");
@@ -93,15 +96,14 @@ struct Totals
     std::int64_t rows = 0;
 };
 
-Totals runRaw(db::Transaction& tx, int n, const QString& mes)
+// The raw side: one prepared insert, one prepared select, one prepared sum.
+struct Raw
 {
-    Totals t;
-    const auto t0 = Clock::now();
-    db::Query ins(tx, kRawInsert);
-    db::Query sel(tx, kRawSelect);
-    db::Query net(tx, kRawNet);
-    for (int b = 0; b < n; ++b) {
-        std::vector<PayRow> rows = rowsOf(b, mes);
+    db::Query ins, sel, net;
+    explicit Raw(db::Transaction& tx) : ins(tx, kRawInsert), sel(tx, kRawSelect), net(tx, kRawNet) {}
+
+    void bond(std::vector<PayRow>& rows, Totals& t)
+    {
         for (PayRow& r : rows) {
             ins.bind("DAT_GERAR", r.datGerar).bind("ANO_REF", r.anoRef).bind("MES_REF", r.mesRef)
                 .bind("USUARIO", r.usuario).bind("CD_FUNCIONA", r.cdFunciona).bind("MATRICULA", r.matricula)
@@ -118,8 +120,8 @@ Totals runRaw(db::Transaction& tx, int n, const QString& mes)
             ins.executeUpdate();
             r.codigo = ins.value(0).toInt();
         }
-        const QString m = rows.front().matricula;
-        sel.bind("M", m).bind("A", QStringLiteral("2024")).bind("MES", mes).bind("T", QStringLiteral("N"));
+        const PayRow& f = rows.front();
+        sel.bind("M", f.matricula).bind("A", f.anoRef).bind("MES", f.mesRef).bind("T", QStringLiteral("N"));
         sel.execute();
         const int columns = int(sel.columns().size());
         while (sel.next()) {
@@ -128,30 +130,46 @@ Totals runRaw(db::Transaction& tx, int n, const QString& mes)
             ++t.rows;
         }
         sel.close();
-        net.bind("M", m).bind("A", QStringLiteral("2024")).bind("MES", mes).bind("T", QStringLiteral("N"));
+        net.bind("M", f.matricula).bind("A", f.anoRef).bind("MES", f.mesRef).bind("T", QStringLiteral("N"));
         net.execute();
         if (net.next())
             t.net += net.value(0).toCurrency().raw();
         net.close();
     }
-    t.seconds = secondsSince(t0);
-    return t;
+};
+
+// The store's side: the bond's rows written in one go, read back, net pay.
+void storeBond(PayRowStore& store, std::vector<PayRow>& rows, Totals& t)
+{
+    store.write({}, rows);
+    const PayRow& f = rows.front();
+    const PayrollKey key{f.matricula, f.anoRef, f.mesRef, QChar(kFolhaNormal)};
+    t.rows += std::int64_t(store.load(key).size());
+    t.net += store.netPay(key).raw();
 }
 
-Totals runStore(db::Transaction& tx, int n, const QString& mes)
+// Bond by bond, the raw side and the store take turns (each writing bonds of
+// its own), so that the growth of the table and the machine's load fall on
+// both alike.
+std::pair<Totals, Totals> run(db::Transaction& tx, int n, const QString& mes)
 {
-    Totals t;
-    const auto t0 = Clock::now();
+    Totals raw, stored;
+    Raw r(tx);
     PayRowStore store(tx);
     for (int b = 0; b < n; ++b) {
-        std::vector<PayRow> rows = rowsOf(b, mes);
-        store.write({}, rows);
-        const PayrollKey key{rows.front().matricula, QStringLiteral("2024"), mes, QChar(kFolhaNormal)};
-        t.rows += std::int64_t(store.load(key).size());
-        t.net += store.netPay(key).raw();
+        std::vector<PayRow> a = rowsOf(0, b, mes);
+        std::vector<PayRow> s = rowsOf(n, b, mes);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool rawTurn = (turn == 0) == (b % 2 == 0);
+            const auto t0 = Clock::now();
+            if (rawTurn)
+                r.bond(a, raw);
+            else
+                storeBond(store, s, stored);
+            (rawTurn ? raw : stored).seconds += secondsSince(t0);
+        }
     }
-    t.seconds = secondsSince(t0);
-    return t;
+    return {raw, stored};
 }
 
 bool prepareDatabases(const QString& from, const QString& to)
@@ -177,7 +195,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    if (!dir.isValid() || !prepareDatabases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), dir.path())) {
+    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool onlyWithoutAudit = argc > 3 && QByteArray(argv[3]) == "--sem-auditoria";
+    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
         std::fprintf(stderr, "cannot prepare the databases\n");
         return 1;
     }
@@ -202,22 +222,34 @@ int main(int argc, char** argv)
                        {{"C", e}, {"L", e == 5 ? "N" : "S"}, {"CP", e <= 7 ? "SB" : "IN"}});
         tx.commitRetaining();
 
-        const Totals raw1 = runRaw(tx, n, QStringLiteral("01"));
-        const Totals store = runStore(tx, n, QStringLiteral("02"));
-        const Totals raw2 = runRaw(tx, n, QStringLiteral("03"));
-        tx.commit();
-        if (store.net != raw1.net || store.rows != raw1.rows || raw2.net != raw1.net) {
-            std::fprintf(stderr, "store and raw disagree\n");
-            return 1;
-        }
-        const double rawSeconds = (raw1.seconds + raw2.seconds) / 2;
-        const double rows = double(n) * 10;
         std::printf("bonds                          %d (10 rows each)\n", n);
-        std::printf("raw prepared insert+select+sum %.3f s, %.3f s  (%.0f bonds/s, %.0f rows/s)\n", raw1.seconds,
-                    raw2.seconds, n / rawSeconds, rows / rawSeconds);
-        std::printf("store write+load+netPay        %.3f s  (%.0f bonds/s, %.0f rows/s)\n", store.seconds,
-                    n / store.seconds, rows / store.seconds);
-        std::printf("ratio store/raw                %.3f  (target <= 1.30)\n", store.seconds / rawSeconds);
+        // First with every trigger of FOLHA, as installed; then without the
+        // audit trigger, whose remote logging dominates the first figures.
+        for (int phase = onlyWithoutAudit ? 1 : 0; phase < 2; ++phase) {
+            if (phase == 1) {
+                tx.commit();
+                db::Transaction ddl(att);
+                ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
+                ddl.commit();
+                tx.start(att);
+            }
+            const QString mes = phase == 0 ? QStringLiteral("01") : QStringLiteral("02");
+            const auto [raw, store] = run(tx, n, mes);
+            tx.commitRetaining();
+            if (store.net != raw.net || store.rows != raw.rows) {
+                std::fprintf(stderr, "store and raw disagree\n");
+                return 1;
+            }
+            const double rawSeconds = raw.seconds;
+            const double rows = double(n) * 10;
+            std::printf("%s\n", phase == 0 ? "-- every trigger of FOLHA" : "-- without the audit trigger");
+            std::printf("raw prepared insert+select+sum %.3f s  (%.0f bonds/s, %.0f rows/s)\n", rawSeconds,
+                        n / rawSeconds, rows / rawSeconds);
+            std::printf("store write+load+netPay        %.3f s  (%.0f bonds/s, %.0f rows/s)\n", store.seconds,
+                        n / store.seconds, rows / store.seconds);
+            std::printf("ratio store/raw                %.3f  (target <= 1.30)\n", store.seconds / rawSeconds);
+        }
+        tx.commit();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

@@ -243,10 +243,12 @@ struct PayRowStore::Impl
 
     explicit Impl(db::Transaction& t) : tx(t) {}
 
-    db::Query& get(std::optional<db::Query>& q, const QString& sql)
+    // The statement, prepared on first use; its text is built only then.
+    template <class Text>
+    db::Query& get(std::optional<db::Query>& q, Text sql)
     {
         if (!q) {
-            q.emplace(tx, sql);
+            q.emplace(tx, sql());
             ++prepared;
         }
         return *q;
@@ -263,9 +265,10 @@ int PayRowStore::preparedStatements() const
 
 std::vector<PayRow> PayRowStore::load(const PayrollKey& key)
 {
-    db::Query& q = d->get(d->select, QStringLiteral("SELECT ") + columnList(true)
-                                         + QStringLiteral(" FROM FOLHA WHERE ") + kKeyCondition
-                                         + QStringLiteral(" ORDER BY CODIGO"));
+    db::Query& q = d->get(d->select, [] {
+        return QStringLiteral("SELECT ") + columnList(true) + QStringLiteral(" FROM FOLHA WHERE ") + kKeyCondition
+               + QStringLiteral(" ORDER BY CODIGO");
+    });
     bindKey(q, key);
     q.execute();
     std::vector<PayRow> rows;
@@ -282,7 +285,7 @@ std::optional<std::int64_t> PayRowStore::eventOfCategory(const QString& cprov)
         return *it;
     // "The first row" of the category's events is taken as the lowest code,
     // so that the choice does not depend on the order the server returns.
-    db::Query& q = d->get(d->event, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = :CPROV"));
+    db::Query& q = d->get(d->event, [] { return QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = :CPROV"); });
     q.bind("CPROV", cprov);
     q.execute();
     std::optional<std::int64_t> code;
@@ -326,9 +329,11 @@ std::optional<PayRow> PayRowStore::newRow(const PayrollKey& key, QChar tipoDecim
 
 void PayRowStore::add(PayRow& row)
 {
-    db::Query& q = d->get(d->insert, QStringLiteral("INSERT INTO FOLHA (") + columnList(true)
-                                         + QStringLiteral(") VALUES (NEXT VALUE FOR GEN_FOLHA, ") + parameterList()
-                                         + QStringLiteral(") RETURNING CODIGO"));
+    db::Query& q = d->get(d->insert, [] {
+        return QStringLiteral("INSERT INTO FOLHA (") + columnList(true)
+               + QStringLiteral(") VALUES (NEXT VALUE FOR GEN_FOLHA, ") + parameterList()
+               + QStringLiteral(") RETURNING CODIGO");
+    });
     bindRow(q, row);
     q.executeUpdate();
     row.codigo = q.value(0).toInt();
@@ -338,8 +343,9 @@ bool PayRowStore::update(const PayRow& row)
 {
     if (!row.codigo)
         return false;
-    db::Query& q = d->get(d->update, QStringLiteral("UPDATE FOLHA SET ") + assignmentList()
-                                         + QStringLiteral(" WHERE CODIGO = :CODIGO"));
+    db::Query& q = d->get(d->update, [] {
+        return QStringLiteral("UPDATE FOLHA SET ") + assignmentList() + QStringLiteral(" WHERE CODIGO = :CODIGO");
+    });
     bindRow(q, row);
     q.bind("CODIGO", *row.codigo);
     return q.executeUpdate() > 0;
@@ -347,7 +353,7 @@ bool PayRowStore::update(const PayRow& row)
 
 bool PayRowStore::remove(std::int64_t codigo)
 {
-    db::Query& q = d->get(d->removeOne, QStringLiteral("DELETE FROM FOLHA WHERE CODIGO = :CODIGO"));
+    db::Query& q = d->get(d->removeOne, [] { return QStringLiteral("DELETE FROM FOLHA WHERE CODIGO = :CODIGO"); });
     q.bind("CODIGO", codigo);
     return q.executeUpdate() > 0;
 }
@@ -355,12 +361,13 @@ bool PayRowStore::remove(std::int64_t codigo)
 std::int64_t PayRowStore::removeRows(const PayrollKey& key, const QString& cprov)
 {
     if (cprov.isEmpty()) {
-        db::Query& q = d->get(d->removeAll, QStringLiteral("DELETE FROM FOLHA WHERE ") + kKeyCondition);
+        db::Query& q = d->get(d->removeAll, [] { return QStringLiteral("DELETE FROM FOLHA WHERE ") + kKeyCondition; });
         bindKey(q, key);
         return q.executeUpdate();
     }
-    db::Query& q = d->get(d->removeCategory,
-                          QStringLiteral("DELETE FROM FOLHA WHERE ") + kKeyCondition + QStringLiteral(" AND CPROV = :CPROV"));
+    db::Query& q = d->get(d->removeCategory, [] {
+        return QStringLiteral("DELETE FROM FOLHA WHERE ") + kKeyCondition + QStringLiteral(" AND CPROV = :CPROV");
+    });
     bindKey(q, key);
     q.bind("CPROV", cprov);
     return q.executeUpdate();
@@ -395,11 +402,13 @@ PayRowStore::Written PayRowStore::write(const std::vector<PayRow>& original, std
 
 sys::Currency PayRowStore::netPay(const PayrollKey& key)
 {
-    db::Query& q = d->get(d->net, QStringLiteral(
-        "SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F "
-        "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-        "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO_REF AND F.MES_REF = :MES_REF "
-        "AND F.TIPOFOLHA = :TIPOFOLHA AND P.ACUM_LIQUIDO = 'S'"));
+    db::Query& q = d->get(d->net, [] {
+        return QStringLiteral(
+            "SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F "
+            "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO_REF AND F.MES_REF = :MES_REF "
+            "AND F.TIPOFOLHA = :TIPOFOLHA AND P.ACUM_LIQUIDO = 'S'");
+    });
     bindKey(q, key);
     q.execute();
     sys::Currency net;

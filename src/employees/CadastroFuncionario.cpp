@@ -263,6 +263,9 @@ ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pes
     gravar(v, "AGENT_NOCIV", tela.agenteNocivo.left(2));
     gravar(v, "COD_DESLIG", tela.codDeslig);
     gravar(v, "COD_ADM", tela.codAdm);
+    // Daily hours are not asked by the register; the column's own default.
+    if (ds::Field* f = v.findField(QStringLiteral("HORAS_DIA")); f && f->isNull())
+        f->setAsInt(0);
 
     // 8. A new bond without a typed registration gets its number.
     const bool novo = v.state() == ds::DatasetState::Insert;

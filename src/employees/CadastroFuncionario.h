@@ -164,7 +164,8 @@ struct PassosVinculo
 // the person `pessoa`: the shared-account check, the dismissal against open
 // leaves, the structure checks, the reason for not processing, the workload
 // against the salary level (by the stored SAL_PROP_CH), the SIOPE organ
-// checks; then writes the person and the check boxes, gives a new bond with
+// checks; then writes the person, the check boxes and 0 into empty daily
+// hours (HORAS_DIA, which the register does not ask), gives a new bond with
 // an empty registration its number, posts, commits retaining and, for a new
 // bond, re-reads the person's bonds ordered by CODIGO and makes the new one
 // current. A registration that cannot be numbered raises data::ConversionError

@@ -158,7 +158,6 @@ protected:
         set("FONTE", 30);
         set("HORAS_TRAB", 200);
         set("HORA_SEM", 40);
-        set("HORAS_DIA", 0);
         set("DAT_ADMISS", QDate(2024, 2, 1));
         set("PROCESSA", "S");
         set("BANCO", "104");
@@ -250,6 +249,19 @@ TEST_F(Cadastro, NewBondNumberedTypedKeptDuplicateAndBadMaximumSaveNothing)
     dm.rollbackRetaining();
     EXPECT_EQ(vinculos(), antes);
 
+    // A post that fails after numbering leaves no number behind: the next try numbers again.
+    ds::Dataset& f = novoVinculo();
+    f.fieldByName("CD_UNID_ORC").setAsInt(999);   // no such budget unit
+    f.fieldByName("AGENCIA").setAsString("00995");
+    EXPECT_THROW(salvarVinculo(f), db::Error);
+    dm.rollbackRetaining();
+    EXPECT_TRUE(f.isEditing());
+    EXPECT_TRUE(f.fieldByName("MATRICULA").isNull());
+    f.fieldByName("CD_UNID_ORC").setAsInt(10);
+    r = salvarVinculo(f);
+    ASSERT_TRUE(r.salvo) << qPrintable(sink.last());
+    EXPECT_EQ(r.matricula, "0001252");   // after 0001243: 000125 with its check digit
+
     // A largest number that is no integer: conversion error, nothing posted.
     vinculoDireto("X000001", 1, "S", "00002", "000000000002");
     commit();
@@ -257,7 +269,7 @@ TEST_F(Cadastro, NewBondNumberedTypedKeptDuplicateAndBadMaximumSaveNothing)
     x.fieldByName("AGENCIA").setAsString("00996");
     EXPECT_THROW(salvarVinculo(x), data::ConversionError);
     EXPECT_TRUE(x.isEditing());
-    EXPECT_EQ(vinculos(), antes + 1);
+    EXPECT_EQ(vinculos(), antes + 2);
 }
 
 TEST_F(Cadastro, PersonRefusalsInOrderWithTheirTexts)
