@@ -16,6 +16,9 @@
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
+#include "calculation/ManutencaoFolha.h"
+#include "employees/forms/EmployeeForms.h"
+#include "employees/forms/TfFunciona.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -206,6 +209,18 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The employee register.
+    for (const auto& entry : employees::forms::employeeFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            QDialog* form = make(ambienteCadastro(r), &r.principal);
+            // Opened beside the payroll maintenance form: on the person of its current pay row.
+            if (auto* funciona = qobject_cast<employees::forms::TfFunciona*>(form))
+                if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
+                    funciona->abrirComManutencao(*m);
+            return form;
         });
     }
     m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {

@@ -1,0 +1,18 @@
+#include "employees/forms/EmployeeForms.h"
+
+#include "employees/forms/TfFunciona.h"
+
+namespace employees::forms {
+
+const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
+{
+    static const std::vector<registers::forms::RegisterFormEntry> table = {
+        {QStringLiteral("TfFunciona"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TfFunciona(std::move(env), parent);
+         }},
+    };
+    return table;
+}
+
+} // namespace employees::forms

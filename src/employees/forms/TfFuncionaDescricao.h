@@ -1,0 +1,29 @@
+#pragma once
+// The controls of the employee register as data: the person's fields (data
+// source 0, TDm.TblFuncionario), the bond's fields (data source 1,
+// TDm.tblVincFunc) and, for PA, the SAGRES-PA record's (data source 2). Each
+// field's group names the box that holds it; TfFunciona places the boxes on
+// its tabs.
+
+#include "registers/RegisterDescription.h"
+
+namespace employees::forms {
+
+inline constexpr int kFontePessoa = 0;
+inline constexpr int kFonteVinculo = 1;
+inline constexpr int kFonteSagresPa = 2;
+
+// Group boxes of the person tab and of the two bond pages.
+inline const QStringList kGruposPessoa = {
+    QStringLiteral("Identificação"), QStringLiteral("Documentos"), QStringLiteral("Endereço"),
+    QStringLiteral("Família e Formação")};
+inline const QStringList kGruposBasicos = {
+    QStringLiteral("Vínculo"), QStringLiteral("Dados Bancários"), QStringLiteral("Carga Horária"),
+    QStringLiteral("Estrutura e Cargo"), QStringLiteral("SAGRES-PA")};
+inline const QStringList kGruposComplementares = {
+    QStringLiteral("Previdência e Impostos"), QStringLiteral("Situação e Contrato"),
+    QStringLiteral("Tribunal (MA)"), QStringLiteral("SIAI (RN)")};
+
+registers::RegisterDescription descricaoFunciona();
+
+} // namespace employees::forms

@@ -1,0 +1,552 @@
+// The employee register offscreen: opening, keys, the search box, the copy of
+// a previous bond, the photo's limits and bytes, the deletions and the
+// one-off correction, with grabs of every tab and page.
+
+#include "calculation/ManutencaoFolha.h"
+#include "employees/forms/CorrigirFuncionarios.h"
+#include "employees/forms/EmployeeForms.h"
+#include "employees/forms/TfFunciona.h"
+
+#include "../registers_forms/RegisterFormsSupport.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "ui/DBGrid.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using employees::forms::TfFunciona;
+
+namespace {
+
+const char* const kEstrutura[] = {
+    "INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (3, 'SECRETARIA DE SAUDE', '03', '07')",
+    "INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'FUNDO DE SAUDE', 3, '01', '07')",
+    "INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC, NUM_SETOR, ATIVO) VALUES (1, 'SETOR ALFA', 3, 1, '001', 'S')",
+    "INSERT INTO FONTE (CODIGO, NOME) VALUES (5, 'TESOURO')",
+    "INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (3, 'ADMINISTRACAO')",
+    "INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO, CD_ORGAO) VALUES (7, 'POSTO CENTRAL', 0, 3)",
+    "INSERT INTO CBO (ID_CBO, NOME) VALUES ('225125', 'MEDICO CLINICO')",
+    "INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'MEDICO', '1', 5000, '225125', 'N')",
+    "INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, VINCULO_DIRF) "
+    "VALUES (1, 'EFETIVO', '1', 'S', '10', 'S', 1, 'N', 1)",
+};
+
+QString pessoa(int numero, const QString& nome)
+{
+    return QStringLiteral(
+               "INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, "
+               "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, "
+               "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE, TIPO_PIS_PASEP) VALUES (%1, '%2', "
+               "'1980-01-01', '11111111111', 'RUA A', '1', 'CENTRO', '60000000', '2304400', '07', '123', 'SSP', "
+               "'2000-01-01', '1', '1', '1', 'C', 'M', '1-BRASILEIRO(A)', '2304400', '1 CAPAZ', 'MARIA', '2')")
+        .arg(numero)
+        .arg(nome);
+}
+
+QString vinculo(int codigo, const QString& matricula, int pessoa, const char* setor = "1", const char* ativo = "S")
+{
+    return QStringLiteral(
+               "INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, "
+               "SETOR, LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, HORAS_DIA, DAT_ADMISS, ATIVO, PROCESSA, "
+               "BANCO, AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, "
+               "IRRF_BRUTO_2VINCULOS, DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, "
+               "SAL_PROP_CH, APOSENTADO) VALUES (%1, '%2', %3, 1, 1, 3, 1, %4, 7, 3, 5, 160, 40, 8, '2010-01-01', "
+               "'%5', 'S', '104', '01234', '000000123456', 'N', '02', 'S', 'N', 'S', 'N', 'N', 'N', 'N', 'N', 'N', "
+               "'N', 'S')")
+        .arg(codigo)
+        .arg(matricula)
+        .arg(pessoa)
+        .arg(QString::fromLatin1(setor))
+        .arg(QString::fromLatin1(ativo));
+}
+
+// A court record of a bond.
+QString tcm(int codigo, const QString& matricula)
+{
+    return QStringLiteral(
+               "INSERT INTO FUNCIONARIO_TCMCE (CODIGO, CD_FUNCIONA, MATRICULA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+               "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, "
+               "DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) VALUES (%1, 1, '%2', '2010-01-01', '01', '1', '1', '1', "
+               "'1', '1', '1', '2010-01-01', '1', '1', '2010-01-01', '2010-01-01', '1')")
+        .arg(codigo)
+        .arg(matricula);
+}
+
+void tecla(QWidget* w, Qt::Key key)
+{
+    QTest::keyClick(w, key);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class TfFuncionaTest : public regtest::RegisterFormTest
+{
+protected:
+    void cadastro()
+    {
+        for (const char* s : kEstrutura)
+            exec(QString::fromUtf8(s));
+        // The rows below take their keys by hand; the generators start past them.
+        exec(QStringLiteral("SET GENERATOR GEN_VINCULOS_FUNCIONARIO_ID TO 100"));
+    }
+
+    TfFunciona* abrir(const QString& uf = QStringLiteral("BA"))
+    {
+        registers::forms::RegisterEnv e = env(uf);
+        e.openForm = [this](const QString& formClass, const QString& code) { abertos << formClass + ':' + code; };
+        auto* f = keep(new TfFunciona(std::move(e)));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        return f;
+    }
+
+    // Saves a grab of the form when ZZ_SCREENSHOT_DIR names a folder.
+    static void grab(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(name));
+    }
+
+    // A JPEG file of exactly `size` bytes (a small picture with trailing padding).
+    QString jpeg(int size, const QString& name)
+    {
+        QImage img(40, 50, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG");
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return path;
+    }
+
+    QStringList abertos;
+    QTemporaryDir dir;
+};
+
+TEST_F(TfFuncionaTest, EmptyTableLeavesOnlyNewUsable)
+{
+    TfFunciona* f = abrir();
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
+    EXPECT_TRUE(f->BTNnovo->isEnabled());
+    EXPECT_FALSE(f->BTNSalvar->isEnabled());
+    EXPECT_FALSE(f->BTNCancelar->isEnabled());
+    grab(f, QStringLiteral("funciona-vazio.png"));
+
+    // Edit and Delete find nothing to act on; the bonds tab cannot open without a person.
+    f->BTNeditarClick();
+    EXPECT_FALSE(dm.TblFuncionario().isEditing());
+    f->BTNExcluirClick();
+    EXPECT_TRUE(question.asked.isEmpty());
+    tecla(f, Qt::Key_F5);
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
+    f->BtnDependentesClick();
+    EXPECT_EQ(sink.texts().value(0), QStringLiteral("Não há nenhum funcionário cadastrado"));
+}
+
+TEST_F(TfFuncionaTest, KeysMoveBetweenTabsAndEscCascades)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(1, QStringLiteral("0000123"), 2));
+    exec(QStringLiteral("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE')"));
+    TfFunciona* f = abrir();
+    EXPECT_EQ(f->nameLabel("COD_IBGE", 0)->text(), QStringLiteral("FORTALEZA - CE"));
+    // The highest-numbered person is shown.
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
+    EXPECT_TRUE(f->windowTitle().endsWith(QStringLiteral("FUNCIONÁRIO: BRUNO")));
+
+    tecla(f, Qt::Key_F5);
+    ASSERT_EQ(f->PageControl1()->currentIndex(), 1);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    EXPECT_TRUE(f->flag("APOSENTADO")->isChecked());
+    EXPECT_FALSE(f->flag("PIRRF")->isChecked());
+    EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 1);
+    EXPECT_EQ(f->nameLabel("SETOR", 1)->text(), QStringLiteral("SETOR ALFA"));
+    grab(f, QStringLiteral("funciona-vinculo-basicos.png"));
+    tecla(f, Qt::Key_F10);
+    EXPECT_EQ(f->paginasVinculo()->currentIndex(), 1);
+    grab(f, QStringLiteral("funciona-vinculo-complementares.png"));
+    tecla(f, Qt::Key_F9);
+    EXPECT_EQ(f->paginasVinculo()->currentIndex(), 0);
+
+    // Insert on the bonds tab starts a bond; the person tab waits while it is edited.
+    question.answer = false;
+    tecla(f, Qt::Key_Insert);
+    ASSERT_TRUE(dm.tblVincFunc().isEditing());
+    tecla(f, Qt::Key_F4);
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 1);
+    tecla(f, Qt::Key_Escape);
+    EXPECT_FALSE(dm.tblVincFunc().isEditing());
+
+    tecla(f, Qt::Key_F4);
+    ASSERT_EQ(f->PageControl1()->currentIndex(), 0);
+    grab(f, QStringLiteral("funciona-pessoa.png"));
+    // Person in edit: F5 refused, Enter moves on without pressing a button, Esc cancels.
+    f->BTNeditarClick();
+    ASSERT_TRUE(dm.TblFuncionario().isEditing());
+    QWidget* nome = f->control("NOME", 0);
+    EXPECT_TRUE(nome->hasFocus() || QApplication::focusWidget() == nome);
+    tecla(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dm.TblFuncionario().isEditing());
+    EXPECT_NE(QApplication::focusWidget(), nome);
+    tecla(f, Qt::Key_F5);
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
+    tecla(f, Qt::Key_Escape);
+    EXPECT_FALSE(dm.TblFuncionario().isEditing());
+    // Browsing: Esc goes to the search box, and from there closes the form.
+    tecla(f, Qt::Key_Escape);
+    EXPECT_TRUE(f->edPesquisa()->hasFocus());
+    EXPECT_TRUE(f->isVisible());
+    tecla(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(TfFuncionaTest, SearchBoxPadsTheRegistrationAndTakesDigitsOnly)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir();
+    ASSERT_EQ(dm.TblFuncionario().fieldByName("MATRICULA").asInt(), 2);
+    QTest::keyClicks(f->edPesquisa(), QStringLiteral("12A3"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->edPesquisa()->text(), QStringLiteral("123"));
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("MATRICULA").asInt(), 1);
+    // A person found elsewhere by F3.
+    searchAnswer = db::Value(std::int64_t(2));
+    tecla(f, Qt::Key_F3);
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
+}
+
+TEST_F(TfFuncionaTest, NewBondAsksToCopyThePreviousOneOnly)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(vinculo(2, QStringLiteral("0000200"), 1, "1", "N"));
+    TfFunciona* f = abrir();
+    // Bruno has no bond: no question, nothing copied.
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNnovoClick();
+    ASSERT_TRUE(dm.tblVincFunc().isEditing());
+    EXPECT_TRUE(question.asked.isEmpty());
+    EXPECT_TRUE(dm.tblVincFunc().fieldByName("CARGO").isNull());
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("CD_FUNCIONA").asInt(), 2);
+    f->BTNCancelarClick();
+
+    // Ana: the bond with the largest registration (the inactive 0000200) lends its data.
+    f->PageControl1()->setCurrentIndex(0);
+    ASSERT_TRUE(f->mostrarPessoa(1));
+    f->PageControl1()->setCurrentIndex(1);
+    question.answer = true;
+    f->BTNnovoClick();
+    ASSERT_EQ(question.asked.size(), 1);
+    EXPECT_EQ(question.lastTitle, QStringLiteral("Pergunta"));
+    ds::Dataset& v = dm.tblVincFunc();
+    EXPECT_EQ(v.fieldByName("CARGO").asInt(), 1);
+    EXPECT_EQ(v.fieldByName("CONTA").asString(), QStringLiteral("000000123456"));
+    EXPECT_EQ(v.fieldByName("ATIVO").asString(), QStringLiteral("S"));
+    EXPECT_EQ(v.fieldByName("PROCESSA").asString(), QStringLiteral("S"));
+    EXPECT_TRUE(v.fieldByName("MATRICULA").isNull());
+    EXPECT_TRUE(f->flag("ATIVO")->isChecked());
+    EXPECT_TRUE(f->flag("APOSENTADO")->isChecked());
+
+    // Saved with an empty registration: numbered, current, and listed in the grid.
+    ASSERT_TRUE(f->control("DAT_ADMISS", 1));
+    v.fieldByName("DAT_ADMISS").setAsDate(QDate(2024, 1, 2));
+    v.fieldByName("HORAS_DIA").setAsInt(8);
+    f->BTNSalvarClick();
+    EXPECT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = 1").toInt(), 3);
+    EXPECT_EQ(v.fieldByName("CD_FUNCIONA").asInt(), 1);
+    EXPECT_EQ(v.fieldByName("MATRICULA").asString().size(), 7);
+}
+
+TEST_F(TfFuncionaTest, PhotoLimitsAndStoredBytes)
+{
+    TfFunciona* f = abrir();
+    f->BTNnovoClick();
+    ASSERT_TRUE(dm.TblFuncionario().isEditing());
+    ds::Field& foto = dm.TblFuncionario().fieldByName("FOTO");
+
+    const QString grande = jpeg(50000, QStringLiteral("grande.jpg"));
+    f->escolherFoto = [&] { return grande; };
+    f->BtnFotoClick();
+    EXPECT_EQ(sink.texts().value(0), QStringLiteral("Diminua o tamanho da imagem!\rLimite: 50Kb"));
+    EXPECT_TRUE(foto.isNull());
+
+    const QString png = QDir(dir.path()).filePath(QStringLiteral("foto.png"));
+    QImage(10, 10, QImage::Format_RGB32).save(png);
+    f->escolherFoto = [&] { return png; };
+    f->BtnFotoClick();
+    EXPECT_EQ(sink.texts().value(1),
+              QStringLiteral("Formato de imagem não suportado! Formato suportado: Jpeg ou Bitmap"));
+    EXPECT_TRUE(foto.isNull());
+
+    const QString certa = jpeg(49999, QStringLiteral("certa.JPEG"));
+    QFile arquivo(certa);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = arquivo.readAll();
+    f->escolherFoto = [&] { return certa; };
+    f->BtnFotoClick();
+    EXPECT_EQ(foto.asBytes(), bytes);
+    EXPECT_FALSE(f->foto()->pixmap().isNull());
+    grab(f, QStringLiteral("funciona-pessoa-nova-foto.png"));
+    EXPECT_EQ(f->btnFoto()->text(), QStringLiteral("Apagar"));
+    // The button erases a stored photo.
+    f->BtnFotoClick();
+    EXPECT_TRUE(foto.isNull());
+    EXPECT_EQ(f->btnFoto()->text(), QStringLiteral("Carregar"));
+}
+
+TEST_F(TfFuncionaTest, NewPersonIsSavedThroughTheRulesAndStaysCurrentByItsKey)
+{
+    // Another operator's person holds a higher number than the generator gives.
+    exec(pessoa(1000, QStringLiteral("OUTRO")));
+    TfFunciona* f = abrir();
+    f->BTNnovoClick();
+    ds::Dataset& p = dm.TblFuncionario();
+    ASSERT_TRUE(p.isEditing());
+    EXPECT_EQ(p.fieldByName("TIPO_PIS_PASEP").asString(), QStringLiteral("2"));
+    EXPECT_EQ(p.fieldByName("ALVARA_16ANOS").asString(), QStringLiteral("N"));
+    const std::pair<const char*, const char*> valores[] = {
+        {"NOME", "JOSÉ D'ÁVILA"}, {"CPF", "52998224725"}, {"RUA", "RUA B"}, {"NRUA", "10"}, {"BAIRRO", "CENTRO"},
+        {"CEP", "60000000"}, {"COD_IBGE", "2304400"}, {"GRAU_INSTRUCAO", "07"}, {"RG", "123"},
+        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "1"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
+        {"ESTADO_CIVIL", "C"}, {"SEXO", "M"}, {"NACIONALIDADE", "1-BRASILEIRO(A)"}, {"CD_NATURALIDADE", "2304400"},
+        {"CAPCIVIL", "1 CAPAZ"}, {"MAE", "MARIA"}};
+    for (const auto& [campo, valor] : valores)
+        p.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromUtf8(valor));
+    p.fieldByName("DATANASC").setAsDate(QDate(1990, 5, 1));
+    p.fieldByName("DATA_EMISS_RG").setAsDate(QDate(2010, 5, 1));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(p.fieldByName("NOME").asString(), QStringLiteral("JOSÉ D'ÁVILA"));
+    EXPECT_NE(p.fieldByName("MATRICULA").asInt(), 1000);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 2);
+}
+
+TEST_F(TfFuncionaTest, DeletionsKeepEverythingConsistent)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(vinculo(2, QStringLiteral("0000124"), 1));
+    exec(tcm(1, QStringLiteral("0000123")));
+    exec(tcm(2, QStringLiteral("0000124")));
+    TfFunciona* f = abrir();
+
+    // A person with bonds is not deleted.
+    question.answer = true;
+    f->BTNExcluirClick();
+    EXPECT_EQ(sink.texts().value(0), employees::kMsgPessoaComVinculos);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 1);
+
+    // A bond another row still refers to: nothing of it goes, not even its court record.
+    exec(QStringLiteral("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, "
+                        "MATRICULA_PENSIONISTA) VALUES (1, 1, 'FILHO', 'FILHO', '2010-01-01', 'N', '0000123')"));
+    f->PageControl1()->setCurrentIndex(1);
+    ASSERT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    f->BTNExcluirClick();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Erro ao tentar excluir o Registro."));
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000123'").toInt(), 1);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO").toInt(), 2);
+
+    // Without it the bond and its court record go; the other bond's court record stays.
+    exec(QStringLiteral("DELETE FROM DEPENDENTES"));
+    f->BTNExcluirClick();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO").toInt(), 1);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000123'").toInt(), 0);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000124'").toInt(), 1);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000124"));
+}
+
+TEST_F(TfFuncionaTest, DeleteInADateFieldEmptiesThatFieldOnly)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-01-31', ANUENIO = '2012-01-01'"));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ASSERT_TRUE(dm.tblVincFunc().isEditing());
+    QWidget* anuenio = f->control("ANUENIO", 1);
+    anuenio->setFocus();
+    tecla(anuenio, Qt::Key_Delete);
+    EXPECT_TRUE(dm.tblVincFunc().fieldByName("ANUENIO").isNull());
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("DATA_DESLIG").asDate(), QDate(2024, 1, 31));
+}
+
+TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    TfFunciona* f = abrir();
+    QStringList captions;
+    for (QAction* a : f->menuVinculos()->actions())
+        captions << a->text();
+    ASSERT_EQ(captions.size(), 9);
+    f->menuVinculos()->actions().at(5)->trigger();   // "Cadastrar Vínculo"
+    f->menuVinculos()->actions().at(6)->trigger();   // "Cadastrar Nível Salárial"
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("TFrmVinculos:T2368601"),
+                                    QStringLiteral("TFrmNiveisSalariais:T2368701")}));
+    EXPECT_EQ(f->context().codigoform, QStringLiteral("P7820030"));
+    EXPECT_EQ(nomeform, QStringLiteral("Ffunciona"));
+    EXPECT_FALSE(f->btnCorrigir()->isVisible());
+
+    // The menu finds the register under the class it names.
+    const auto& tabela = employees::forms::employeeFormTable();
+    ASSERT_EQ(tabela.size(), 1u);
+    EXPECT_EQ(tabela[0].formClass, QStringLiteral("TfFunciona"));
+    EXPECT_TRUE(qobject_cast<TfFunciona*>(keep(tabela[0].make(env(), nullptr))));
+}
+
+TEST(CorrigirFuncionarios, CpfPaddedThenDigits)
+{
+    using employees::forms::CpfCorrigido;
+    const std::pair<const char*, const char*> casos[] = {
+        {"123.456.789-01", "12345678901"}, {"1234567890", "01234567890"}, {"123.456.789", "123456789"},
+        {"52998224725", "52998224725"}, {"", "00000000000"}};
+    for (const auto& [entrada, saida] : casos)
+        EXPECT_EQ(CpfCorrigido(QString::fromLatin1(entrada)), QString::fromLatin1(saida)) << entrada;
+}
+
+TEST_F(TfFuncionaTest, CorrigirRewritesEveryCpfAndEmptyMother)
+{
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET CPF = '529.982.247-25', MAE = ' ' WHERE MATRICULA = 1"));
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET CPF = '1234567890' WHERE MATRICULA = 2"));
+    employees::forms::CorrigirCpfEMae(dm.VADIravid);
+    dm.commitRetaining();
+    EXPECT_EQ(committed("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = 1").toString(), QStringLiteral("52998224725"));
+    EXPECT_EQ(committed("SELECT MAE FROM FUNCIONARIO WHERE MATRICULA = 1").toString(), QStringLiteral("INDETERMINADO"));
+    EXPECT_EQ(committed("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = 2").toString(), QStringLiteral("01234567890"));
+    EXPECT_EQ(committed("SELECT MAE FROM FUNCIONARIO WHERE MATRICULA = 2").toString(), QStringLiteral("MARIA"));
+}
+
+TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(QStringLiteral("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+                        "VALUES (2, 'ENFERMEIRO', '2', 3000, '225125', 'N')"));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+
+    // F2 in the post writes the chosen code, and the name beside follows.
+    searchAnswer = db::Value(std::int64_t(2));
+    tecla(f->control("CARGO", 1), Qt::Key_F2);
+    EXPECT_EQ(searches.value(0), QStringLiteral("cdsFindCargo:CODIGO"));
+    EXPECT_EQ(v.fieldByName("CARGO").asInt(), 2);
+    EXPECT_EQ(f->nameLabel("CARGO", 1)->text(), QStringLiteral("ENFERMEIRO"));
+
+    // The sector's search needs the organ first.
+    v.fieldByName("ORGAO").clear();
+    tecla(f->control("SETOR", 1), Qt::Key_F2);
+    EXPECT_EQ(sink.texts().value(0), QStringLiteral("Preencha o código do Órgão antes de buscar o setor"));
+    EXPECT_EQ(searches.size(), 1);
+    EXPECT_TRUE(f->control("ORGAO", 1)->hasFocus());
+    f->BTNCancelarClick();
+
+    // A wrong CPF warns on leaving and keeps what was typed.
+    f->PageControl1()->setCurrentIndex(0);
+    f->BTNeditarClick();
+    auto* cpf = qobject_cast<QLineEdit*>(f->control("CPF", 0));
+    cpf->setFocus();
+    cpf->selectAll();
+    QTest::keyClicks(cpf, QStringLiteral("12345678900"));
+    tecla(cpf, Qt::Key_Tab);
+    EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("CPF").asString(), QStringLiteral("12345678900"));
+    EXPECT_TRUE(cpf->hasFocus());
+}
+
+TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    // A bond whose sector is in no register is not in the grid but is still shown as the only bond.
+    exec(vinculo(1, QStringLiteral("0000123"), 1, "99"));
+    TfFunciona* f = abrir(QStringLiteral("PA"));
+    f->PageControl1()->setCurrentIndex(1);
+    EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 0);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+
+    question.answer = true;
+    f->BTNnovoClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    v.fieldByName("MATRICULA").setAsString(QStringLiteral("0000500"));
+    v.fieldByName("SETOR").setAsInt(1);
+    v.fieldByName("DAT_ADMISS").setAsDate(QDate(2024, 2, 1));
+    v.fieldByName("HORAS_DIA").setAsInt(8);
+    ds::Dataset* s = f->dataSource(2)->dataset();
+    ASSERT_TRUE(s && s->isEditing());
+    s->fieldByName("NUMPROCESSTCMPA").setAsString(QStringLiteral("123/2024"));
+    EXPECT_FALSE(f->gradeVinculos()->isEnabled());
+    grab(f, QStringLiteral("funciona-vinculo-pa.png"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA FROM VINC_FUNC_SAGRESPA WHERE NUMPROCESSTCMPA = '123/2024'").toString(),
+              QStringLiteral("0000500"));
+    EXPECT_EQ(v.fieldByName("MATRICULA").asString(), QStringLiteral("0000500"));
+    EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 1);
+}
+
+namespace {
+
+// The maintenance form as the register sees it, on a pay row of a person.
+struct ManutencaoFalsa : calculation::ManutencaoFolha
+{
+    std::optional<std::int64_t> pessoa;
+    calculation::FolhaManutencao folha() const override { return {}; }
+    std::optional<std::int64_t> pessoaAtual() const override { return pessoa; }
+    QString matriculaAtual() const override { return {}; }
+    std::optional<std::int64_t> eventoAtual() const override { return std::nullopt; }
+    bool ocupada() const override { return false; }
+    void setOcupada(bool) override {}
+};
+
+} // namespace
+
+TEST_F(TfFuncionaTest, OpensOnTheMaintenanceFormsPerson)
+{
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    TfFunciona* f = abrir();
+    ManutencaoFalsa m;
+    f->abrirComManutencao(m);   // no current pay row: the highest-numbered person stays
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("MATRICULA").asInt(), 2);
+    m.pessoa = 1;
+    f->abrirComManutencao(m);
+    EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
+}
