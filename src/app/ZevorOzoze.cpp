@@ -16,6 +16,7 @@
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
+#include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -206,6 +207,13 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // Dependants' re-registration, court remuneration items and granted items.
+    for (const auto& entry : employees::forms::dependentesFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), {r.sessao.comp_aberta, r.sessao.NOME_U}, &r.principal);
         });
     }
     m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {

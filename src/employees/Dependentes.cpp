@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <map>
 #include <vector>
 
@@ -91,33 +93,20 @@ bool InclusaoObrigatoria(const QString& uf)
     return u == QLatin1String("PI") || u == QLatin1String("PE");
 }
 
-std::vector<FalhaCorrecao> CorrigirDependentes(db::Transaction& tx)
+namespace {
+
+struct Linha
 {
-    struct Linha
-    {
-        std::int64_t codigo;
-        QString nome;
-    };
-    // One read of the table; the namesakes are grouped by person and trimmed name.
-    std::map<std::pair<std::int64_t, QString>, std::vector<Linha>> grupos;
-    std::vector<std::pair<std::int64_t, QString>> ordem;
-    {
-        db::Query q(tx, QStringLiteral("SELECT CODIGO, COD_FUNCIO, NOME FROM DEPENDENTES ORDER BY CODIGO"));
-        q.execute();
-        while (q.next()) {
-            const QString nome = q.value(2).toString();
-            const std::pair<std::int64_t, QString> chave{q.value(1).toInt(), nome.trimmed()};
-            auto& g = grupos[chave];
-            if (g.empty())
-                ordem.push_back(chave);
-            g.push_back({q.value(0).toInt(), nome});
-        }
-    }
+    std::int64_t codigo;
+    QString nome;
+};
+
+// Walking each group in key order, a row is removed while another of its group remains.
+std::vector<FalhaCorrecao> removerRepetidos(db::Transaction& tx, const std::vector<std::vector<Linha>>& grupos)
+{
     std::vector<FalhaCorrecao> falhas;
     db::Query apagar(tx, QStringLiteral("DELETE FROM DEPENDENTES WHERE CODIGO = :CODIGO"));
-    for (const auto& chave : ordem) {
-        const auto& g = grupos[chave];
-        // Walking the group in order, a row is removed while another namesake remains.
+    for (const auto& g : grupos) {
         std::size_t restantes = g.size();
         for (const Linha& l : g) {
             if (restantes <= 1)
@@ -133,6 +122,47 @@ std::vector<FalhaCorrecao> CorrigirDependentes(db::Transaction& tx)
     }
     tx.commitRetaining();
     return falhas;
+}
+
+// Groups the rows of a statement (CODIGO, then the columns of the group's key) in key order.
+std::vector<std::vector<Linha>> agrupar(db::Query& q, const std::function<QString(const db::Query&)>& chave)
+{
+    std::map<QString, std::size_t> indice;
+    std::vector<std::vector<Linha>> grupos;
+    q.execute();
+    while (q.next()) {
+        const QString k = chave(q);
+        auto it = indice.find(k);
+        if (it == indice.end()) {
+            it = indice.emplace(k, grupos.size()).first;
+            grupos.emplace_back();
+        }
+        grupos[it->second].push_back({q.value(0).toInt(), q.value(2).toString()});
+    }
+    return grupos;
+}
+
+} // namespace
+
+std::vector<FalhaCorrecao> CorrigirDependentes(db::Transaction& tx)
+{
+    // One read of the table; namesakes are grouped by person and trimmed name.
+    db::Query q(tx, QStringLiteral("SELECT CODIGO, COD_FUNCIO, NOME FROM DEPENDENTES ORDER BY CODIGO"));
+    const auto grupos = agrupar(q, [](const db::Query& r) {
+        return r.value(1).toString() + QLatin1Char('\x01') + r.value(2).toString().trimmed();
+    });
+    return removerRepetidos(tx, grupos);
+}
+
+std::vector<FalhaCorrecao> CorrigirDependentesMesmoNascimento(db::Transaction& tx, std::int64_t pessoa)
+{
+    db::Query q(tx, QStringLiteral("SELECT CODIGO, DAT_NASC, NOME FROM DEPENDENTES WHERE COD_FUNCIO = :PESSOA ORDER BY CODIGO"));
+    q.bind(QStringLiteral("PESSOA"), db::Value(pessoa));
+    const auto grupos = agrupar(q, [](const db::Query& r) {
+        const QStringList palavras = r.value(2).toString().simplified().split(QLatin1Char(' '));
+        return palavras.mid(0, 2).join(QLatin1Char(' ')) + QLatin1Char('\x01') + r.value(1).toDate().toString(Qt::ISODate);
+    });
+    return removerRepetidos(tx, grupos);
 }
 
 } // namespace employees

@@ -55,4 +55,8 @@ struct FalhaCorrecao
 // that cannot be deleted stays and is returned; the rest is committed retaining.
 std::vector<FalhaCorrecao> CorrigirDependentes(db::Transaction& tx);
 
+// The same for one person's dependants who share the first two words of the
+// name and the birth date.
+std::vector<FalhaCorrecao> CorrigirDependentesMesmoNascimento(db::Transaction& tx, std::int64_t pessoa);
+
 } // namespace employees
