@@ -25,14 +25,9 @@ TFrmIR_TCM_CE::TFrmIR_TCM_CE(RegisterEnv env, QWidget* parent)
 TFrmIR_TCM_CE::TFrmIR_TCM_CE(QString anterior, RegisterEnv&& env, QWidget* parent)
     : TfrmCadastro(descricaoItensRemuneratorios(), std::move(env), parent), m_anterior(std::move(anterior))
 {
-    // The insert hands back the key the database's trigger gave the record.
-    ds::Dataset* d = dataset(0);
-    ds::UpdateSql u = d->updateSql();
-    if (!u.insertSql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
-        u.insertSql += QStringLiteral(" RETURNING CODIGO");
-        d->setUpdateSql(u);
-    }
     connect(this, &QDialog::finished, this, [this] { restaurarNomeform(); });
+    // The database's trigger gives the key when the record is inserted.
+    setFilledOnPost(0, {QStringLiteral("CODIGO")});
 
     // The event handed over by the event register: its current record.
     db::Value evento;
@@ -69,6 +64,13 @@ void TFrmIR_TCM_CE::mostrarEvento(const db::Value& evento, const db::Value& codi
     // A null event matches no record.
     d->setParam(QStringLiteral("CD_PROVENTO"), evento.isNull() ? db::Value(std::int64_t(-1)) : evento);
     d->open();
+    // The insert hands back the key the database's trigger gave the record.
+    ds::UpdateSql u = d->updateSql();
+    if (!u.insertSql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        u.insertSql += QStringLiteral(" RETURNING CODIGO");
+        d->setUpdateSql(u);
+    }
+    d->fieldByName(QStringLiteral("CODIGO")).setRequired(false);
     if (!codigo.isNull())
         d->locate(QStringLiteral("CODIGO"), codigo);
     exibedados();
