@@ -7,6 +7,7 @@
 #include "employees/Concessao.h"
 #include "employees/Dependentes.h"
 #include "employees/forms/EventosConcedidos.h"
+#include "employees/forms/TFrmConcessao.h"
 #include "employees/forms/TFrmRecadastramentoSalarioFamilia.h"
 #include "employees/forms/TfDependente.h"
 #include "registers/ItensRemuneratorios.h"
@@ -249,6 +250,45 @@ TEST_F(DependentesFormsTest, CourtItemsOfTheEventHandedOverAndSavedByTheirOwnKey
 
     delete f;
     EXPECT_EQ(nomeform, "FProventos");
+}
+
+TEST_F(DependentesFormsTest, ConcessionFormCopiesTheCourtActAndRefusesASecondGrant)
+{
+    exec("insert into IR_TCM_CE (CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMP, "
+         "TIPO_DEC, NUM_DECRETO, DATA_DECRETO, DTA_PUBLI_DECRETO) values (10, '111', 'O', 'M', 'L-77', "
+         "'2020-01-01', '2020-01-05', 'D', '1', '2020-01-01', '2020-01-01')");
+    exec("insert into CONCESSAO_ITENS (CODIGO, CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, FIXO) values "
+         "(GEN_ID(GEN_CONCESSAO_ITENS_ID, 1), 11, 7, '0000123', 'S')");
+    auto* f = keep(new employees::forms::TFrmConcessao(env()));
+    EXPECT_EQ(nomeform, "CONCESSAO");
+    EXPECT_EQ(f->itens().recordCount(), 1);
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA");
+
+    // New keeps the bond shown; the court item's legal basis fills the act of concession.
+    f->BTNnovoClick();
+    ds::Dataset* d = f->dataset(0);
+    EXPECT_EQ(d->fieldByName("MATRICULA").asString(), "0000123");
+    EXPECT_EQ(d->fieldByName("CON_CD_FUNCIONA").value().toInt(), 7);
+    set(d, "CONC_CD_PROVENTO", 10);
+    EXPECT_EQ(d->fieldByName("NUM_EXPED_CONC").asString(), "L-77");
+    EXPECT_EQ(d->fieldByName("DATA_PUBLI_CONC").value().toDate(), QDate(2020, 1, 5));
+    f->BTNSalvarClick();
+    EXPECT_EQ(committed("select FIXO || NUM_EXPED_CONC from CONCESSAO_ITENS where CONC_CD_PROVENTO = 10").toString(), "NL-77");
+    EXPECT_EQ(f->itens().recordCount(), 2);
+
+    // The same event again for the bond fails on post and is reported; nothing more is written.
+    f->BTNnovoClick();
+    set(d, "CONC_CD_PROVENTO", 10);
+    f->BTNSalvarClick();
+    EXPECT_FALSE(sink.shown.isEmpty());
+    EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS"), 2);
+    f->BTNCancelarClick();
+
+    question.answer = true;
+    f->BTNExcluirClick();
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS"), 1);
+    EXPECT_FALSE(d->isEmpty());   // the bond's other grant is shown
 }
 
 class EventosTest : public DependentesFormsTest

@@ -1,5 +1,6 @@
 #include "employees/forms/DependentesForms.h"
 
+#include "employees/forms/TFrmConcessao.h"
 #include "employees/forms/TFrmRecadastramentoSalarioFamilia.h"
 #include "registers/forms/TFrmIR_TCM_CE.h"
 
@@ -18,6 +19,15 @@ const std::vector<DependentesFormEntry>& dependentesFormTable()
          [](registers::forms::RegisterEnv env, const SessaoForm& sessao, QWidget* parent) -> QDialog* {
              return new TFrmRecadastramentoSalarioFamilia(*env.dm, sessao.compAberta, env.context.messages,
                                                           env.context.errorHandler, parent);
+         }},
+        // Reached by no menu entry or button, as always.
+        {QStringLiteral("TFrmConcessao"),
+         [](registers::forms::RegisterEnv env, const SessaoForm&, QWidget* parent) -> QDialog* {
+             return new TFrmConcessao(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmGerConc"),
+         [](registers::forms::RegisterEnv env, const SessaoForm&, QWidget* parent) -> QDialog* {
+             return new TFrmGerConc(std::move(env), {}, parent);
          }},
     };
     return table;
