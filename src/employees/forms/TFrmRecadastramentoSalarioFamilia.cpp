@@ -1,6 +1,7 @@
 #include "employees/forms/TFrmRecadastramentoSalarioFamilia.h"
 
 #include "data/TDm.h"
+#include "ui/JanelaGerandoConsulta.h"
 #include "ui/MessageBoxes.h"
 
 #include <QComboBox>
@@ -89,7 +90,16 @@ TFrmRecadastramentoSalarioFamilia::TFrmRecadastramentoSalarioFamilia(TDm& dm, co
         cbMes->addItems({ItemMes(m_meses.mes1), ItemMes(m_meses.mes2)});
         m_primeiro = PrimeiroMesEscolhido(m_meses, m_comp);
         cbMes->setCurrentIndex(m_primeiro ? 0 : 1);
-        m_esquerda = CandidatosRecadastramento(m_dm.VADIravid, UltimoDiaMesEscolhido(m_meses, m_comp));
+        // The candidates are read behind the wait window.
+        ui::MostrarGerandoConsultaQt espera;
+        auto janela = espera.mostrar(QLatin1Char('C'));
+        try {
+            m_esquerda = CandidatosRecadastramento(m_dm.VADIravid, UltimoDiaMesEscolhido(m_meses, m_comp));
+        } catch (...) {
+            janela->fechar();
+            throw;
+        }
+        janela->fechar();
     } catch (...) {
         falha(std::current_exception());
     }
