@@ -195,6 +195,13 @@ void ZevorOzoze::registerForms()
         ctx.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new acesso::TFormUsuario(*m_dm, std::move(ctx), &r.principal);
     });
+    // Dependants' re-registration, court remuneration items and granted items.
+    for (const auto& entry : employees::forms::dependentesFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), {r.sessao.comp_aberta, r.sessao.NOME_U}, &r.principal);
+        });
+    }
     // The registers of posts, careers, pay events and the like.
     for (const auto& entry : registers::forms::registerFormTable()) {
         const auto make = entry.make;
@@ -207,13 +214,6 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
-        });
-    }
-    // Dependants' re-registration, court remuneration items and granted items.
-    for (const auto& entry : employees::forms::dependentesFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), {r.sessao.comp_aberta, r.sessao.NOME_U}, &r.principal);
         });
     }
     m_formularios.registrar(QStringLiteral("TFrmBackup"), [this](const FormRequest& r) -> QDialog* {
