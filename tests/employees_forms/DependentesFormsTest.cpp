@@ -6,6 +6,7 @@
 
 #include "employees/Concessao.h"
 #include "employees/Dependentes.h"
+#include "employees/forms/DependentesForms.h"
 #include "employees/forms/EventosConcedidos.h"
 #include "employees/forms/TFrmConcessao.h"
 #include "employees/forms/TFrmRecadastramentoSalarioFamilia.h"
@@ -289,6 +290,19 @@ TEST_F(DependentesFormsTest, ConcessionFormCopiesTheCourtActAndRefusesASecondGra
     EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
     EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS"), 1);
     EXPECT_FALSE(d->isEmpty());   // the bond's other grant is shown
+}
+
+TEST_F(DependentesFormsTest, TableMakesEachFormByItsClassName)
+{
+    exec("update PARAMS_SYSTEM set MES_CAD_SF1 = '05', MES_CAD_SF2 = '11'");
+    QStringList classes;
+    for (const auto& entry : employees::forms::dependentesFormTable()) {
+        QDialog* form = keep(entry.make(env(), {QStringLiteral("202406"), QStringLiteral("ana")}, nullptr));
+        ASSERT_NE(form, nullptr);
+        classes << QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
+    }
+    EXPECT_EQ(classes, (QStringList{"TFrmIR_TCM_CE", "TFrmRecadastramentoSalarioFamilia", "TFrmConcessao", "TFrmGerConc"}));
+    EXPECT_TRUE(sink.shown.isEmpty());
 }
 
 class EventosTest : public DependentesFormsTest
