@@ -73,7 +73,7 @@ TEST_F(RecadastramentoTest, CandidatesOfTheMayListOfJune2024)
     EXPECT_TRUE(CandidatoConfere(c[0], ""));
 }
 
-TEST_F(RecadastramentoTest, ExecuteWritesThePartDatesAndAgainTheSame)
+TEST_F(RecadastramentoTest, ExecuteWritesTheJune2024DatesAndAgainTheSame)
 {
     const QDate velho = vencimento(vencido);
     for (int vez = 0; vez < 2; ++vez) {
