@@ -19,6 +19,7 @@
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -197,6 +198,13 @@ void ZevorOzoze::registerForms()
         ctx.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new acesso::TFormUsuario(*m_dm, std::move(ctx), &r.principal);
     });
+    // Dependants' re-registration, court remuneration items and granted items.
+    for (const auto& entry : employees::forms::dependentesFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), {r.sessao.comp_aberta, r.sessao.NOME_U}, &r.principal);
+        });
+    }
     // The registers of posts, careers, pay events and the like.
     for (const auto& entry : registers::forms::registerFormTable()) {
         const auto make = entry.make;

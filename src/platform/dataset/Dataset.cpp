@@ -847,6 +847,12 @@ void Dataset::doInsert(Record& record)
     db::Query q(*m_tx, statements().insertSql);
     bindRecord(q, record, emptyRecord());
     q.executeUpdate();
+    // An insert with RETURNING (a key a trigger fills) hands its values back to the record.
+    if (!q.isSelect()) {
+        for (int i = 0; i < int(q.columns().size()); ++i)
+            if (Field* f = findField(q.columns()[std::size_t(i)].name); f && columnOf(*f) >= 0)
+                record[std::size_t(columnOf(*f))] = q.value(i);
+    }
     if (m_refreshAfterPost)
         refreshInto(record);
 }
