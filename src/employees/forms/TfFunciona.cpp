@@ -2,6 +2,7 @@
 
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
+#include "employees/forms/TfDependente.h"
 
 #include "calculation/ManutencaoFolha.h"
 #include "courts/TdmSagres.h"
@@ -1160,10 +1161,11 @@ void TfFunciona::BtnDependentesClick()
                             data::MessageSink::Icon::Information);
             return;
         }
-        if (context().nomeform)
-            *context().nomeform = QStringLiteral("FDependente");
-        if (env().openForm)
-            env().openForm(QStringLiteral("TfDependente"), kCodigo);
+        // The dependants' form names itself "FDependente" while open and gives the previous name back.
+        ds::Dataset* d = dataset(kFontePessoa);
+        const QString nome = d && d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("NOME")).asString()
+                                                                 : QString();
+        AbrirDependentes(env(), m_pessoa, nome, dm().operatorName(), this);
         restaurarChaves();
     });
 }

@@ -1,5 +1,7 @@
 #include "registers/reports/TRptLotacao.h"
 
+#include "data/reports/EntidadeRelatorio.h"
+
 namespace registers::reports {
 
 report::DataSource TRptLotacao::linhas(const FuncaoGeral::DbCtx& c)
@@ -21,25 +23,7 @@ report::DataSource TRptLotacao::linhas(const FuncaoGeral::DbCtx& c)
 
 report::EntityInfo TRptLotacao::entidade(const FuncaoGeral::DbCtx& c)
 {
-    report::EntityInfo e;
-    FuncaoGeral::QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT E.RAZAO_SOCIAL, E.INSCRICAO, E.ENDERECO, E.NRUA, E.BAIRRO, "
-                                          "M.NOME_MUNICIPIO, M.COD_UF FROM ENTIDADE E "
-                                          "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE "
-                                          "WHERE E.ENT_PADRAO = 'S' ORDER BY E.CODIGO"),
-                           {}, false, c.env);
-    if (q.next()) {
-        e.name = q.value(QStringLiteral("RAZAO_SOCIAL")).toString().trimmed();
-        e.cnpj = q.value(QStringLiteral("INSCRICAO")).toString().trimmed();
-        e.address = report::formatEntityAddress(q.value(QStringLiteral("ENDERECO")).toString(),
-                                                q.value(QStringLiteral("NRUA")).toString(),
-                                                q.value(QStringLiteral("BAIRRO")).toString(),
-                                                q.value(QStringLiteral("NOME_MUNICIPIO")).toString(),
-                                                q.value(QStringLiteral("COD_UF")).toString());
-    }
-    q.close();
-    return e;
+    return data::entidadeRelatorio(c, false);
 }
 
 report::Report TRptLotacao::definicao(const report::EntityInfo& entidade)
