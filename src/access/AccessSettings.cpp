@@ -16,7 +16,8 @@ namespace {
 namespace settings_impl {
 
 // The values the program has always used; a setting in config/ replaces them.
-const QString kDefaultRootPassword = QStringLiteral("629460836");
+// The reserved operator's password has no value here: only the file holds it
+// (the installation writes it, as a hash).
 const QString kDefaultDatabaseUser = QStringLiteral("SYSDBA");
 const QString kDefaultDatabasePassword = QStringLiteral("quiltbarn");
 const QString kDefaultCompanionToken = QStringLiteral("ZVZFOTO");
@@ -44,8 +45,7 @@ QString withSlash(QString path)
 } // namespace
 
 AccessSettings::AccessSettings()
-    : m_rootSecret(settings_impl::kDefaultRootPassword),
-      m_dbUser(settings_impl::kDefaultDatabaseUser),
+    : m_dbUser(settings_impl::kDefaultDatabaseUser),
       m_dbPassword(settings_impl::kDefaultDatabasePassword),
       m_companionToken(settings_impl::kDefaultCompanionToken)
 {
@@ -91,8 +91,9 @@ void AccessSettings::save(const QString& installationRoot) const
 
     sys::IniFile ini(path);
     ini.load();
-    ini.setValue(kSectionSecurity, kKeyRoot,
-                 PasswordHash::isHash(m_rootSecret) ? m_rootSecret : PasswordHash::hash(m_rootSecret));
+    if (!m_rootSecret.isEmpty())
+        ini.setValue(kSectionSecurity, kKeyRoot,
+                     PasswordHash::isHash(m_rootSecret) ? m_rootSecret : PasswordHash::hash(m_rootSecret));
     ini.setValue(kSectionDatabase, kKeyUser, m_dbUser);
     ini.setValue(kSectionDatabase, kKeyPassword, m_dbPassword);
     ini.setValue(kSectionPhoto, kKeyToken, m_companionToken);
@@ -110,7 +111,8 @@ void AccessSettings::save(const QString& installationRoot) const
 
 bool AccessSettings::isRootPassword(const QString& typed) const
 {
-    if (typed.isEmpty())
+    // No password set: nobody is the reserved operator.
+    if (typed.isEmpty() || m_rootSecret.isEmpty())
         return false;
     if (PasswordHash::isHash(m_rootSecret))
         return PasswordHash::verify(m_rootSecret, typed);
@@ -120,6 +122,24 @@ bool AccessSettings::isRootPassword(const QString& typed) const
 void AccessSettings::setRootPassword(const QString& plain)
 {
     m_rootSecret = plain;
+}
+
+std::optional<QString> AccessSettings::changeRootPassword(const QString& installationRoot, const QString& atual,
+                                                          const QString& nova, const QString& confirmacao,
+                                                          bool conferirAtual)
+{
+    AccessSettings s = load(installationRoot);
+    if (conferirAtual && !s.isRootPassword(atual))
+        return kMsgSenhaRootAtualIncorreta;
+    if (nova != confirmacao)
+        return kMsgSenhaRootConfirmacao;
+    if (nova.trimmed().isEmpty())
+        return kMsgSenhaRootVazia;
+    if (nova != nova.trimmed())
+        return kMsgSenhaRootEspacos;
+    s.setRootPassword(nova);
+    s.save(installationRoot);
+    return std::nullopt;
 }
 
 db::ConnectParams AccessSettings::connectParams(const QString& database) const

@@ -9,14 +9,24 @@
 //   usuario=SYSDBA
 //   senha=...
 //
-// Missing file or key: the values the program has always used. This class is
-// the only place that knows them.
+// Missing file or key: the values the program has always used for the
+// database login and the companion token. The reserved operator's password has
+// no default in the program: the installation writes the file with it (as its
+// hash), and without it nobody logs in as root.
 
 #include "platform/db/Db.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace acesso {
+
+inline const QString kMsgSenhaRootAtualIncorreta = QStringLiteral("Senha atual incorreta");
+inline const QString kMsgSenhaRootConfirmacao = QStringLiteral("Confirmação de Senha Inválida");
+inline const QString kMsgSenhaRootVazia = QStringLiteral("Informe a senha do usuário");
+inline const QString kMsgSenhaRootEspacos =
+    QStringLiteral("A senha não pode começar nem terminar com espaços");
 
 class AccessSettings
 {
@@ -39,7 +49,18 @@ public:
     // Whether `typed` is the reserved operator's password (a stored hash is
     // verified, a plain setting compared exactly, in constant time).
     bool isRootPassword(const QString& typed) const;
+    bool hasRootPassword() const { return !m_rootSecret.isEmpty(); }
     void setRootPassword(const QString& plain);
+
+    // Changes the reserved operator's password in the file below
+    // `installationRoot` (written as a hash, mode 0600). `atual` is checked
+    // first unless `conferirAtual` is false (an administrator of the machine,
+    // who may write the file anyway). Returns the refusal's message, or
+    // nothing when the password was changed. Throws std::runtime_error when
+    // the file cannot be read or written.
+    static std::optional<QString> changeRootPassword(const QString& installationRoot, const QString& atual,
+                                                     const QString& nova, const QString& confirmacao,
+                                                     bool conferirAtual = true);
 
     const QString& databaseUser() const { return m_dbUser; }
     const QString& databasePassword() const { return m_dbPassword; }
@@ -55,7 +76,7 @@ public:
     db::ConnectParams connectParams(const QString& database) const;
 
 private:
-    QString m_rootSecret;   // "$argon2id$..." or a plain password
+    QString m_rootSecret;   // "$argon2id$..." or a plain password; empty: none set
     QString m_dbUser;
     QString m_dbPassword;
     QString m_companionToken;

@@ -2,11 +2,14 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
+#include "data/LargurasColunas.h"
+#include "data/AppErrors.h"
 #include "data/TDm.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -275,6 +278,16 @@ bool AnexarBaseDados::filtrar(const QString& numeroOrgao)
     db::Value orgao;
     const QString numero = numeroOrgao.trimmed();
     if (!numero.isEmpty()) {
+        // A number longer than the column matches no organ; it is refused by name.
+        data::LargurasColunas larguras(m_dm.IBTBaseAnexar);
+        const QString excesso = larguras.excesso(QStringLiteral("ORGAO"), QStringLiteral("NUM_ORGAO"), numero,
+                                                 QStringLiteral("Órgão"));
+        if (!excesso.isEmpty()) {
+            QString texto = excesso;
+            texto[0] = texto[0].toUpper();
+            m_mensagens.show(anexar_impl::kAtencao, texto, data::MessageSink::Icon::Warning);
+            return false;
+        }
         preencherConjunto(Vinculacao::Orgaos, QStringLiteral("SELECT * FROM ORGAO WHERE NUM_ORGAO = :NUM ORDER BY CODIGO"),
                           {{"NUM", numero}});
         orgao = bancoAnexado(QStringLiteral("SELECT MAX(CODIGO) FROM ORGAO WHERE NUM_ORGAO = :NUM"), {{"NUM", numero}},
@@ -558,16 +571,35 @@ const std::vector<AnexarBaseDados::ColunaLocal>& AnexarBaseDados::colunasLocais(
         return *it;
     std::vector<ColunaLocal> cols;
     db::Query q(m_dm.VADIravid, QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) NOME, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) OBRIG, F.RDB$FIELD_TYPE TIPO "
+        "SELECT TRIM(RF.RDB$FIELD_NAME) NOME, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) OBRIG, F.RDB$FIELD_TYPE TIPO, "
+        "F.RDB$CHARACTER_LENGTH LARGURA "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
     q.bind("T", tabela);
     q.execute();
     while (q.next()) {
         const int tipo = int(q.value("TIPO").toInt());
-        cols.push_back({q.value("NOME").toString(), q.value("OBRIG").toInt() != 0, tipo == 12 || tipo == 13 || tipo == 35});
+        // 14 CHAR, 37 VARCHAR: their width in characters.
+        const int largura = tipo == 14 || tipo == 37 ? int(q.value("LARGURA").toInt()) : 0;
+        cols.push_back({q.value("NOME").toString(), q.value("OBRIG").toInt() != 0, tipo == 12 || tipo == 13 || tipo == 35,
+                        largura});
     }
     return *m_colunas.insert(tabela, std::move(cols));
+}
+
+void AnexarBaseDados::conferirLarguras(const QString& tabela, db::Query& origem, const QStringList& colunas)
+{
+    for (const ColunaLocal& c : colunasLocais(tabela)) {
+        if (c.largura <= 0 || !colunas.contains(c.nome) || origem.columnIndex(c.nome) < 0)
+            continue;
+        const db::Value v = origem.value(c.nome);
+        if (v.holds<QString>() && v.toString().size() > c.largura)
+            throw data::ConversionError(QStringLiteral("o campo %1 aceita no máximo %2 caracteres (o valor tem %3).")
+                                            .arg(c.nome)
+                                            .arg(c.largura)
+                                            .arg(v.toString().size())
+                                            .toStdString());
+    }
 }
 
 void AnexarBaseDados::copiarLinha(db::Query& origem, const QString& tabela, const QSet<QString>& omitir,
@@ -590,6 +622,13 @@ void AnexarBaseDados::copiarLinha(db::Query& origem, const QString& tabela, cons
         const bool vazio = v.isNull() || (v.holds<QString>() && v.toString().isEmpty());
         if (vazio && c.obrigatoria && !c.data)
             v = db::Value(QStringLiteral("0"));
+        // A value longer than the local column refuses the row by the field's name, before anything is written.
+        if (c.largura > 0 && v.holds<QString>() && v.toString().size() > c.largura)
+            throw data::ConversionError(QStringLiteral("o campo %1 aceita no máximo %2 caracteres (o valor tem %3).")
+                                            .arg(c.nome)
+                                            .arg(c.largura)
+                                            .arg(v.toString().size())
+                                            .toStdString());
         const QString marca = QStringLiteral("P%1").arg(i++);
         nomes << c.nome;
         marcas << QLatin1Char(':') + marca;
@@ -852,6 +891,8 @@ ResultadoAnexar AnexarBaseDados::importarDependentes()
         while (a.next()) {
             const QString nome = anexar_impl::textoDe(a.value("NOME"));
             try {
+                conferirLarguras(QStringLiteral("DEPENDENTES"), a,
+                                 {"NOME", "PARENTE", "SEXO", "IRRF", "TIPO_DEP", "DEP_SF", "CPF", "RG"});
                 const db::Value existente = db::scalar(tx,
                     QStringLiteral("SELECT MIN(CODIGO) FROM DEPENDENTES WHERE NOME = :NOME AND COD_FUNCIO = :P"),
                     {{"NOME", a.value("NOME")}, {"P", pessoa}});
@@ -908,7 +949,9 @@ bool AnexarBaseDados::salvarConfiguracoes(const QMap<QString, QString>& tela)
     try {
         if (!QDir().mkpath(pasta))
             throw std::runtime_error("pasta");
-        FuncaoGeral::DeletaDir(pasta);
+        // Nothing of the folder is emptied: it may hold other files, even a
+        // database (an attached file lying beside the installation's dados/).
+        // The form's own files are replaced one by one, and only they are packed.
         ds::ClientDataset cdsTela;
         for (auto it = tela.begin(); it != tela.end(); ++it)
             cdsTela.addField(it.key().toUpper(), {}, ds::FieldKind::Text, 500);
@@ -950,7 +993,23 @@ std::optional<QMap<QString, QString>> AnexarBaseDados::carregarConfiguracoes()
         return std::nullopt;
     }
     try {
-        FuncaoGeral::Descomprimir(pacote, pasta);
+        // Unpacked aside first; only the files this form writes reach the
+        // folder, so that a pack can never replace anything else there.
+        QTemporaryDir aparte(pasta + QStringLiteral("carga-XXXXXX"));
+        if (!aparte.isValid())
+            throw std::runtime_error("pasta");
+        FuncaoGeral::Descomprimir(pacote, aparte.path() + QLatin1Char('/'));
+        QStringList proprios{QStringLiteral("CDSTELA.xml")};
+        for (auto& [nome, cds] : todosConjuntos())
+            proprios << nome.toUpper() + QStringLiteral(".xml");
+        for (const QString& nome : proprios) {
+            const QString origem = aparte.filePath(nome);
+            if (!QFileInfo(origem).isFile())
+                continue;
+            QFile::remove(pasta + nome);
+            if (!QFile::copy(origem, pasta + nome))
+                throw std::runtime_error("copia");
+        }
         ds::ClientDataset cdsTela;
         cdsTela.loadFromFile(pasta + QStringLiteral("CDSTELA.xml"));
         cdsTela.first();

@@ -159,8 +159,12 @@ private:
         QString nome;
         bool obrigatoria;
         bool data;
+        int largura = 0;   // characters of a text column; 0: no limit checked
     };
     const std::vector<ColunaLocal>& colunasLocais(const QString& tabela);
+    // Refuses (data::ConversionError naming the field) a value of `origem`
+    // longer than its column of the local `tabela`, for the columns listed.
+    void conferirLarguras(const QString& tabela, db::Query& origem, const QStringList& colunas);
 
     TDm& m_dm;
     data::MessageSink& m_mensagens;

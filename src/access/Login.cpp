@@ -80,6 +80,8 @@ void Login::handle(std::exception_ptr e)
 void Login::disconnectDatabases()
 {
     // The main, audit and Anexo 27 databases; a database the operator attached stays.
+    // Nobody is logged in until the check succeeds again.
+    m_dm.clearOperator();
     for (const TDm::DatasetDef& def : TDm::datasetDefs())
         m_dm.dataset(QString::fromLatin1(def.name)).close();
     for (db::Transaction* tx : {&m_dm.VADIravid, &m_dm.IBTAuditoria, &m_dm.IBTAnexo27})
@@ -123,8 +125,9 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
     LoginValues& v = result.values;
     const QString name = normalisedName(nome);
     const QString password = senha.trimmed();
-    // The typed password never reaches the exception log.
-    data::ExceptionLog::global().addSecret(password);
+    // The typed password never reaches the exception log; it is masked for
+    // this attempt only (a wrong one must not garble every later block).
+    const data::ExceptionLog::SecretScope typed(data::ExceptionLog::global(), password);
     m_checked = false;
 
     try {

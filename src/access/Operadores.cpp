@@ -1,10 +1,12 @@
 #include "access/Operadores.h"
+#include "access/AccessSettings.h"
 
 #include "access/Login.h"
 #include "access/PasswordHash.h"
 #include "access/Permissoes.h"
 #include "access/UsuarioTabelaRights.h"
 #include "platform/db/Db.h"
+#include "platform/system/Installation.h"
 
 namespace acesso {
 
@@ -93,11 +95,16 @@ QStringList Operadores::usuariosVisiveis(const QString& operadorLogado)
     q.execute();
     while (q.next())
         nomes << q.value(0).toString().trimmed();
+    if (operadorLogado == kReservedOperator && !nomes.contains(kReservedOperator))
+        nomes.prepend(kReservedOperator);
     return nomes;
 }
 
 bool Operadores::existe(const QString& nome)
 {
+    // The reserved operator has no account yet always exists.
+    if (nome == kReservedOperator)
+        return true;
     if (nome.isEmpty() || nome.size() > kOperatorNameWidth)
         return false;
     return !db::scalar(m_tx, QStringLiteral("SELECT 1 FROM USUARIONEW WHERE NOME_USUARIO = :NOME"),
@@ -119,6 +126,14 @@ std::optional<Recusa> Operadores::mudarSenha(const QString& nomeDigitado, const 
                                              const QString& novaSenha, const QString& confirmacao)
 {
     const QString nome = nomeDigitado.trimmed();
+    if (nome == kReservedOperator) {
+        const QString raiz = m_installationRoot.isEmpty() ? sys::installationRoot() : m_installationRoot;
+        const std::optional<QString> recusa =
+            AccessSettings::changeRootPassword(raiz, senhaAtual.trimmed(), novaSenha, confirmacao);
+        if (!recusa)
+            return std::nullopt;
+        return Recusa{*recusa, *recusa == kMsgSenhaRootAtualIncorreta ? CampoConta::SenhaAtual : CampoConta::NovaSenha};
+    }
     if (nome.isEmpty() || nome.size() > kOperatorNameWidth)
         return Recusa{kMsgUsuarioNaoEncontrado, CampoConta::SenhaAtual};
     const db::Value guardada =

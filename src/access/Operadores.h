@@ -81,15 +81,22 @@ public:
 
     // The names the users list shows: accounts of the profiles "Cliente" and
     // "Personalizado", and the logged operator's own account whatever its
-    // profile, ordered by name.
+    // profile, ordered by name. The reserved operator, who has no account,
+    // sees himself first, so that he can change his password.
     QStringList usuariosVisiveis(const QString& operadorLogado);
+
+    // Where the reserved operator's password lives (the installation root);
+    // empty: the running installation's.
+    void setInstallationRoot(const QString& root) { m_installationRoot = root; }
 
     bool existe(const QString& nome);
     QString perfil(const QString& nome);
 
     // The password change: the current password must match the stored hash,
     // the new one its confirmation and the length limit. Stores the hash of
-    // the new password and commits retaining. nullopt: changed.
+    // the new password and commits retaining. nullopt: changed. For the
+    // reserved operator the password of the installation's settings file
+    // changes instead (no column limits its length).
     std::optional<Recusa> mudarSenha(const QString& nome, const QString& senhaAtual, const QString& novaSenha,
                                      const QString& confirmacao);
 
@@ -99,6 +106,7 @@ public:
 
 private:
     db::Transaction& m_tx;
+    QString m_installationRoot;
 };
 
 } // namespace acesso

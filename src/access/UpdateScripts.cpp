@@ -77,16 +77,9 @@ QString msgScriptNaoRenomeado(const QString& nome)
 
 std::vector<std::int64_t> outrasInstanciasDoUsuario(const QString& procRoot)
 {
-    // The owner of /proc/self is this process's user (unistd.h would clash with the namespace).
-    const uint me = QFileInfo(QStringLiteral("/proc/self")).ownerId();
-    std::vector<sys::ProcessInfo> mine;
-    for (const sys::ProcessInfo& p : sys::listProcesses(procRoot)) {
-        const QFileInfo dir(procRoot + QLatin1Char('/') + QString::number(p.pid));
-        if (dir.ownerId() == me)
-            mine.push_back(p);
-    }
     const QString own = sys::ownExecutable();
-    return sys::processesToEnd(own, mine, own, static_cast<std::int64_t>(QCoreApplication::applicationPid()));
+    return sys::processesToEnd(own, sys::listProcesses(procRoot), own,
+                               static_cast<std::int64_t>(QCoreApplication::applicationPid()), sys::ownUserId());
 }
 
 bool encerrarOutrasInstancias(MessageSink* messages, const QString& procRoot,
@@ -174,13 +167,16 @@ bool UpdateScripts::scriptRegistrado(const QString& nome)
                 .isNull();
 }
 
+bool UpdateScripts::tabelaAtualizaDDLExiste()
+{
+    return !db::scalar(m_dm.VADIravid,
+                       QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ATUALIZA_DDL'"))
+                .isNull();
+}
+
 void UpdateScripts::criaTabelaAtualizaDDL()
 {
-    const bool exists =
-        !db::scalar(m_dm.VADIravid,
-                    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ATUALIZA_DDL'"))
-             .isNull();
-    if (exists)
+    if (tabelaAtualizaDDLExiste())
         return;
     const QString sql = QStringLiteral(
         "CREATE TABLE ATUALIZA_DDL (NOME_ARQUIVO VARCHAR(30) NOT NULL, ATUALIZADO CHAR(1) NOT NULL, "
@@ -246,7 +242,13 @@ UpgradeOutcome UpdateScripts::ATUALIZA_DDL()
         files = arquivosScript();
         if (files.isEmpty())
             return UpgradeOutcome::Continue;
-        criaTabelaAtualizaDDL();
+        // A database without the table has no record of what ran on it: the
+        // table is created and this login goes on without running anything
+        // (the scripts run at the next login of an entitled operator).
+        if (!tabelaAtualizaDDLExiste()) {
+            criaTabelaAtualizaDDL();
+            return UpgradeOutcome::Continue;
+        }
     } catch (const db::Error& e) {
         show(QStringLiteral("Não foi possível verificar os scripts de atualização:\r") + e.serverText());
         return UpgradeOutcome::Continue;

@@ -81,11 +81,13 @@ public:
 
     // Creates ATUALIZA_DDL when the database lacks it.
     void criaTabelaAtualizaDDL();
+    bool tabelaAtualizaDDLExiste();
 
     // The script files in the order they run: "*.txt", sorted by name ignoring case.
     QStringList arquivosScript() const;
 
-    // Applies the new script files. Continue: none applied; EndProgram: some
+    // Applies the new script files. Continue: none applied (also when the
+    // table had to be created first: nothing runs then); EndProgram: some
     // applied, the program must end; Fatal: a script failed (message shown),
     // the program must end without committing.
     UpgradeOutcome ATUALIZA_DDL();

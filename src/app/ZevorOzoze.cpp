@@ -253,6 +253,8 @@ registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
 
 bool ZevorOzoze::login(TfFolha& principal)
 {
+    // A new login: connections made from the login form (F3) name nobody.
+    m_dm->clearOperator();
     acesso::LoginContext context;
     const QString root = sys::installationRoot();
     // The program folder is the root's bin/ (connection list and servidor.ini beside the program).

@@ -1,17 +1,79 @@
 #include "app/ZevorOzoze.h"
 
+#include "access/AccessSettings.h"
 #include "data/ExceptionLog.h"
 #include "platform/system/Installation.h"
 #include "ui/FuncaoGeralTela.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
 #include <unistd.h>
+
+namespace {
+
+// One line of standard input; not echoed when it comes from a terminal.
+std::string readSecretLine(const char* prompt)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    termios old{};
+    const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// "zevorozoze --senha-root": the machine's administrator (whoever may write
+// config/seguranca.ini) sets the reserved operator's password without the
+// current one. The new password is read twice from standard input.
+int changeRootPassword()
+{
+    const QString nova = QString::fromStdString(readSecretLine("Nova senha do usuário root: "));
+    const QString confirmacao = QString::fromStdString(readSecretLine("Confirme a nova senha: "));
+    try {
+        const auto recusa = acesso::AccessSettings::changeRootPassword(sys::installationRoot(), QString(), nova,
+                                                                       confirmacao, false);
+        if (recusa) {
+            std::cerr << recusa->toStdString() << std::endl;
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    std::cerr << "Senha alterada com sucesso" << std::endl;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--senha-root") == 0)
+        return changeRootPassword();
+
     // The exception log is ready before anything else exists.
     data::ExceptionLog::global().startInRoot(sys::installationRoot());
+    // Every exception a handler takes leaves its block, also the ones ignored.
+    data::ExceptionLog::setLogCaughtExceptions(true);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zevor Ozoze"));

@@ -2,6 +2,7 @@
 
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
+#include "data/LargurasColunas.h"
 #include "platform/system/Cp1252.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace ferramentas {
 
@@ -46,6 +48,27 @@ QString campo(const QStringList& campos, int i, int linha)
         throw data::ConversionError(
             QStringLiteral("Linha %1: o campo %2 não existe na linha.").arg(linha).arg(i).toStdString());
     return campos.at(i);
+}
+
+// The text fields of a line (field number, column, value), each checked
+// against its column before the line reads or writes anything: a value too
+// long stops the import naming the line and the field.
+struct CampoTexto
+{
+    int indice;
+    const char* coluna;
+    QString valor;
+};
+
+void conferirLarguras(data::LargurasColunas& larguras, int linha, const QString& tabela,
+                      const std::vector<CampoTexto>& campos)
+{
+    for (const CampoTexto& c : campos) {
+        const QString excesso = larguras.excesso(tabela, QString::fromLatin1(c.coluna), c.valor);
+        if (!excesso.isEmpty())
+            throw data::ConversionError(
+                QStringLiteral("Linha %1, campo %2: %3").arg(linha).arg(c.indice).arg(excesso).toStdString());
+    }
 }
 
 // First row of a statement, or nothing.
@@ -158,6 +181,7 @@ QString codigoAntigoIR(const QString& campo)
 Resultado ImportaAP(db::Transaction& tx, const QString& arquivo, const OpcoesSIM& opcoes, const Progresso& progresso)
 {
     Resultado r;
+    data::LargurasColunas larguras(tx);
     const QStringList linhas = lerLinhas(arquivo);
     for (const QString& linha : linhas) {
         ++r.linhas;
@@ -170,6 +194,13 @@ Resultado ImportaAP(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
         const db::Value dataAmparo = dataOuNulo(campo(f, 13, r.linhas));
         const db::Value dataPubli = dataOuNulo(campo(f, 14, r.linhas));
         const db::Value dataPosse = dataOuNulo(campo(f, 15, r.linhas));
+        conferirLarguras(larguras, r.linhas, QStringLiteral("VINCULOS_FUNCIONARIO"), {{16, "MATRICULA", mat}});
+        conferirLarguras(larguras, r.linhas, QStringLiteral("FUNCIONARIO_TCMCE"),
+            {{6, "F_INGRESSO", campo(f, 6, r.linhas)}, {7, "TR_SERV_PUBLICO", campo(f, 7, r.linhas)},
+                {8, "NUM_EXPED", campo(f, 8, r.linhas)}, {9, "TIPO_EXPED", campo(f, 9, r.linhas)},
+                {11, "TIPO_AMPARO", campo(f, 11, r.linhas)}, {12, "NUM_AMPARO", campo(f, 12, r.linhas)},
+                {17, "SIT_FUNC", campo(f, 17, r.linhas)}, {18, "REG_FUNC", campo(f, 18, r.linhas)},
+                {19, "REG_PREV", campo(f, 19, r.linhas)}, {21, "TIPO_DE_CARGO", campo(f, 21, r.linhas)}});
         const auto vinculo = primeiraLinha(tx,
             QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF, FUNCIONARIO FUNC "
                            "WHERE FUNC.MATRICULA = VF.CD_FUNCIONA AND VF.MATRICULA = :MAT"),
@@ -213,6 +244,7 @@ Resultado ImportaAP(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
 Resultado ImportaCR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM& opcoes, const Progresso& progresso)
 {
     Resultado r;
+    data::LargurasColunas larguras(tx);
     const QStringList linhas = lerLinhas(arquivo);
     for (const QString& linha : linhas) {
         ++r.linhas;
@@ -220,6 +252,12 @@ Resultado ImportaCR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
         const db::Value dataExped = dataOuNulo(campo(f, 12, r.linhas));
         const db::Value dataPubli = dataOuNulo(campo(f, 13, r.linhas));
         const QString item = codigoItemSIM(campo(f, 9, r.linhas));
+        conferirLarguras(larguras, r.linhas, QStringLiteral("FUNCIONARIO"), {{5, "CPF", campo(f, 5, r.linhas)}});
+        conferirLarguras(larguras, r.linhas, QStringLiteral("FUNCIONARIO_TCMCE"),
+            {{6, "F_INGRESSO", campo(f, 6, r.linhas)}, {7, "TR_SERV_PUBLICO", campo(f, 7, r.linhas)},
+                {8, "NUM_EXPED", campo(f, 8, r.linhas)}});
+        conferirLarguras(larguras, r.linhas, QStringLiteral("CONCESSAO_ITENS"),
+            {{10, "NUM_EXPED_CONC", campo(f, 10, r.linhas)}, {11, "TIPO_EXPED_CONC", campo(f, 11, r.linhas)}});
         const auto vinculo = primeiraLinha(tx,
             QStringLiteral("SELECT VF.MATRICULA VFMATRICULA, VF.CD_FUNCIONA FROM FUNCIONARIO_TCMCE FT, "
                            "VINCULOS_FUNCIONARIO VF, FUNCIONARIO FUNC, VINCULOS V WHERE V.CODIGO = VF.VINCULO "
@@ -279,6 +317,7 @@ Resultado ImportaCR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
 Resultado ImportaIR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM& opcoes, const Progresso& progresso)
 {
     Resultado r;
+    data::LargurasColunas larguras(tx);
     const QStringList linhas = lerLinhas(arquivo);
     for (const QString& linha : linhas) {
         ++r.linhas;
@@ -288,6 +327,9 @@ Resultado ImportaIR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
         const db::Value dataPubli = dataOuNulo(campo(f, 8, r.linhas));
         const db::Value dataDecreto = dataOuNulo(campo(f, 11, r.linhas));
         const QString antigo = opcoes.layout == kLayoutPadrao ? codigoAntigoIR(campoItem) : QString();
+        conferirLarguras(larguras, r.linhas, QStringLiteral("IR_TCM_CE"),
+            {{5, "T_AMPARO", campo(f, 5, r.linhas)}, {6, "NUM_AMPARO", campo(f, 6, r.linhas)},
+                {9, "NUM_DECRETO", campo(f, 9, r.linhas)}, {12, "CLASSIFICACAO", campo(f, 12, r.linhas)}});
         avisar(progresso, QStringLiteral("Evento %1").arg(r.linhas));
         const auto evento = primeiraLinha(tx, QStringLiteral("SELECT CODIGO FROM PROVENTOS WHERE COD_PROV_OLD = :OLD"),
                                           {{"OLD", antigo}}, {"CODIGO"});
@@ -327,6 +369,7 @@ Resultado ImportaIR(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
 Resultado ImportaAF(db::Transaction& tx, const QString& arquivo, const OpcoesSIM& opcoes, const Progresso& progresso)
 {
     Resultado r;
+    data::LargurasColunas larguras(tx);
     const QStringList linhas = lerLinhas(arquivo);
     QFile erros(QFileInfo(arquivo).absoluteDir().filePath(kArquivoErroAF));
     if (!erros.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -354,6 +397,7 @@ Resultado ImportaAF(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
         avisar(progresso, QStringLiteral("Linha %1").arg(r.linhas));
         const QStringList f = dividirLinhaSIM(linha);
         const QString cpf = FuncaoGeral::PadleftChar(campo(f, 8, r.linhas), QLatin1Char('0'), 11);
+        conferirLarguras(larguras, r.linhas, QStringLiteral("FUNCIONARIO"), {{8, "CPF", cpf}});
         const QString competencia = campo(f, 5, r.linhas);
         const QString tipoFolha = campo(f, 6, r.linhas).mid(1, 1);
         const QString decimo = campo(f, 7, r.linhas).mid(1, 1) == QLatin1String("D") ? QStringLiteral("F")

@@ -8,10 +8,13 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace data {
 
@@ -19,6 +22,24 @@ namespace {
 namespace exptlog_impl {
 
 const QString kEol = QStringLiteral("\r\n");
+
+std::atomic<bool> g_logCaught{false};
+// The exceptions whose handlers are running on this thread, innermost last.
+thread_local std::vector<std::exception_ptr> t_handled;
+// Set while the log itself works: its own handlers write nothing.
+thread_local bool t_insideLog = false;
+
+struct InsideLog
+{
+    bool previous = t_insideLog;
+    InsideLog() { t_insideLog = true; }
+    ~InsideLog() { t_insideLog = previous; }
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 // The code a C++ exception carries on the platform the program came from.
 constexpr unsigned kCppExceptionCode = 0xE06D7363u;
 
@@ -115,8 +136,16 @@ void ExceptionLog::setDebugOutput(bool on)
 void ExceptionLog::addSecret(const QString& secret)
 {
     std::lock_guard lock(m_mutex);
-    if (!secret.isEmpty() && !m_secrets.contains(secret))
+    // Kept once per registration, so that a scope ending does not unmask a
+    // secret that someone else registered too.
+    if (!secret.isEmpty())
         m_secrets.append(secret);
+}
+
+void ExceptionLog::removeSecret(const QString& secret)
+{
+    std::lock_guard lock(m_mutex);
+    m_secrets.removeOne(secret);
 }
 
 void ExceptionLog::clearSecrets()
@@ -127,13 +156,73 @@ void ExceptionLog::clearSecrets()
 
 QString ExceptionLog::mask(QString text) const
 {
-    for (const QString& s : m_secrets)
-        text.replace(s, QStringLiteral("****"));
+    // Only where the secret stands as a whole word: a password "a" must not
+    // turn every "a" of the text into stars.
+    for (const QString& s : m_secrets) {
+        qsizetype from = 0;
+        while ((from = text.indexOf(s, from)) >= 0) {
+            const qsizetype end = from + s.size();
+            const bool startsWord =
+                from == 0 || !exptlog_impl::isWordChar(text.at(from - 1)) || !exptlog_impl::isWordChar(s.front());
+            const bool endsWord =
+                end >= text.size() || !exptlog_impl::isWordChar(text.at(end)) || !exptlog_impl::isWordChar(s.back());
+            if (startsWord && endsWord) {
+                text.replace(from, s.size(), QStringLiteral("****"));
+                from += 4;
+            } else {
+                from = end;
+            }
+        }
+    }
     return text;
+}
+
+void ExceptionLog::setLogCaughtExceptions(bool on)
+{
+    exptlog_impl::g_logCaught = on;
+}
+
+bool ExceptionLog::logsCaughtExceptions()
+{
+    return exptlog_impl::g_logCaught;
+}
+
+void ExceptionLog::handlerStarted() noexcept
+{
+    using namespace exptlog_impl;
+    try {
+        const std::exception_ptr e = std::current_exception();
+        // The same exception taken again inside its own handler (a routine
+        // that rethrows it to look at its type) is one block, not two.
+        const bool again = e && std::find(t_handled.begin(), t_handled.end(), e) != t_handled.end();
+        t_handled.push_back(e);
+        if (again || t_insideLog || !g_logCaught)
+            return;
+        global().write(e);
+    } catch (...) {
+        // Nothing leaves the log.
+    }
+}
+
+void ExceptionLog::handlerEnded() noexcept
+{
+    if (!exptlog_impl::t_handled.empty())
+        exptlog_impl::t_handled.pop_back();
+}
+
+void exceptionHandlerStarted() noexcept
+{
+    ExceptionLog::handlerStarted();
+}
+
+void exceptionHandlerEnded() noexcept
+{
+    ExceptionLog::handlerEnded();
 }
 
 __attribute__((noinline)) QString ExceptionLog::block(std::exception_ptr e) const
 {
+    exptlog_impl::InsideLog inside;
     exptlog_impl::Frames frames;
     frames.count = ::backtrace(frames.at, 64);
     std::lock_guard lock(m_mutex);
@@ -189,8 +278,19 @@ QString ExceptionLog::buildBlock(std::exception_ptr e, const QStringList& stack)
     return lines.join(exptlog_impl::kEol) + exptlog_impl::kEol + exptlog_impl::kEol;
 }
 
-__attribute__((noinline)) void ExceptionLog::record(std::exception_ptr e) noexcept
+void ExceptionLog::record(std::exception_ptr e) noexcept
 {
+    using namespace exptlog_impl;
+    // Inside a handler that the catch hook has already logged: nothing more.
+    if (this == &global() && g_logCaught && e
+        && std::find(t_handled.begin(), t_handled.end(), e) != t_handled.end())
+        return;
+    write(e);
+}
+
+__attribute__((noinline)) void ExceptionLog::write(std::exception_ptr e) noexcept
+{
+    exptlog_impl::InsideLog inside;
     try {
         exptlog_impl::Frames frames;
         frames.count = ::backtrace(frames.at, 64);

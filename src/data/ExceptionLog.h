@@ -15,12 +15,22 @@
 //   one line per level of the call stack
 //   an empty line, and in the file a second one
 //
+// Every handler counts: once setLogCaughtExceptions(true) is given (the
+// program does so at start), the log of the running program writes a block
+// each time a handler of the program's own code takes an exception, before
+// the handler runs, also when the handler ignores it; an exception raised
+// again and taken by an outer handler gives a second block. record() from
+// inside such a handler adds nothing more.
+//
 // Only the class and the message of an exception are written. No secret
 // reaches the log: database errors carry the server's text and the statement
 // text (whose values are bound parameters), never the connection parameters
 // or the password; texts registered with addSecret (a typed password or
-// login) are masked wherever they appear. The log never raises and never
-// shows anything; a block that cannot be written to the file is dropped.
+// login) are masked where they stand as a whole word, so that a short secret
+// does not garble the rest of the text. The log never raises and never shows
+// anything; a block that cannot be written to the file is dropped.
+
+#include "data/ExceptionCatchHookCalls.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +67,33 @@ public:
 
     // Masks this text in every later block (empty texts are ignored).
     void addSecret(const QString& secret);
+    void removeSecret(const QString& secret);
     void clearSecrets();
+
+    // Masks a secret while the guard lives (a typed password during its login).
+    class SecretScope
+    {
+    public:
+        SecretScope(ExceptionLog& log, QString secret) : m_log(log), m_secret(std::move(secret))
+        {
+            m_log.addSecret(m_secret);
+        }
+        ~SecretScope() { m_log.removeSecret(m_secret); }
+        SecretScope(const SecretScope&) = delete;
+        SecretScope& operator=(const SecretScope&) = delete;
+
+    private:
+        ExceptionLog& m_log;
+        QString m_secret;
+    };
+
+    // Whether the log of the running program writes a block for every
+    // exception a handler of the program takes (see above).
+    static void setLogCaughtExceptions(bool on);
+    static bool logsCaughtExceptions();
+    // Called by the run time's catch hook as a handler starts and ends.
+    static void handlerStarted() noexcept;
+    static void handlerEnded() noexcept;
 
     // Writes the block of an exception a handler has just taken. Call it from
     // the handler (catch block) with std::current_exception().
@@ -67,6 +103,7 @@ public:
     QString block(std::exception_ptr e) const;
 
 private:
+    void write(std::exception_ptr e) noexcept;
     QString mask(QString text) const;
     QString buildBlock(std::exception_ptr e, const QStringList& stack) const;
 

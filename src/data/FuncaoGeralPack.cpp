@@ -155,10 +155,12 @@ private:
     bool m_ended = false;
 };
 
-// A plain file name: no folder, no way out of the destination folder.
+// A plain file name: no folder, no way out of the destination folder. Dots
+// inside a name ("folha..2024.xml") are ordinary characters; only the names
+// "." and ".." point at a folder.
 bool isPlainFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (QChar c : name)
         if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))

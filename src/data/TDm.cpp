@@ -418,6 +418,17 @@ void TDm::connectMain(const db::ConnectParams& params)
         VADIravid.rollback();
     DOZAridad = db::Attachment::attach(params);
     VADIravid.start(DOZAridad, mainTransactionOptions());
+    applySessionContext();
+}
+
+void TDm::applySessionContext()
+{
+    // Before the login there is nobody to name; the login records the operator.
+    if (m_operator.isEmpty())
+        return;
+    db::Query q(VADIravid, "execute procedure SET_CONTEXT_USER(:USUARIO)");
+    q.bind("USUARIO", m_operator);
+    q.executeUpdate();
 }
 
 void TDm::connectAudit(const db::ConnectParams& params)
@@ -448,6 +459,7 @@ void TDm::connectAnexo27(const db::ConnectParams& params)
 
 void TDm::disconnectAll()
 {
+    m_operator.clear();
     for (ds::Dataset* d : std::as_const(m_datasets))
         d->close();
     // Nothing is committed: what was not committed retaining is discarded.
@@ -488,9 +500,9 @@ bool TDm::openEntity()
 
 void TDm::setContextUser(const QString& user)
 {
-    db::Query q(VADIravid, "execute procedure SET_CONTEXT_USER(:USUARIO)");
-    q.bind("USUARIO", user);
-    q.executeUpdate();
+    m_operator = user;
+    if (DOZAridad.isConnected() && VADIravid.isActive())
+        applySessionContext();
 }
 
 QString TDm::contextUser()

@@ -62,11 +62,17 @@ public:
 
     // Each connects its database and starts its transaction; the datasets on
     // it are closed first.
+    //
+    // connectMain is the one way into the main database (login, schema
+    // upgrade, backup form, restore): after connecting it prepares the new
+    // session (applySessionContext), so that every change made through it is
+    // audited with the operator's name.
     void connectMain(const db::ConnectParams& params);
     void connectAudit(const db::ConnectParams& params);
     void connectBaseAnexar(const db::ConnectParams& params);
     void connectAnexo27(const db::ConnectParams& params);
-    // Closes the datasets and every connection without committing (logoff).
+    // Closes the datasets and every connection without committing (logoff);
+    // forgets the operator.
     void disconnectAll();
     bool isMainConnected() const { return DOZAridad.isConnected(); }
 
@@ -103,8 +109,13 @@ public:
     // ------------------------------------------------------------ context and checks
     // Records the program's operator in the connection context (SET_CONTEXT_USER),
     // read back by GET_CONTEXT_USER; the audit triggers log it with every change.
+    // The operator is kept: every later connectMain records it again.
     void setContextUser(const QString& user);
     QString contextUser();
+    // The operator recorded by setContextUser (empty before the login).
+    const QString& operatorName() const { return m_operator; }
+    // Forgets the operator (a new login begins); the connection keeps its context.
+    void clearOperator() { m_operator.clear(); }
 
     // Date entry of the date fields: the typed text in the short date format,
     // or "Data inválida !" and a null field.
@@ -120,8 +131,12 @@ private:
     void closeDatasets(Target target);
     void attachDateEntry(ds::Dataset& dataset, const QStringList& fields);
     db::Transaction& transactionOf(Target target);
+    // Session settings of a new main connection: the operator's name in the
+    // connection context. Raises when it cannot be recorded.
+    void applySessionContext();
 
     MessageSink* m_messages;
+    QString m_operator;
     QHash<QString, ds::Dataset*> m_datasets;
     QHash<QString, Target> m_targets;
 };

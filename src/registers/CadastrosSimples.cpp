@@ -28,7 +28,9 @@ RegisterDescription descricaoCarreira()
     d.deleteQuestion = olderDeleteQuestion();
     d.deleteTitle = olderDeleteTitle(QStringLiteral("Carreira"));
     d.olderKeys = true;
+    // The button opens the career search; the F3 key, the older search dialog.
     d.searchList = QStringLiteral("cdsFindCarreira");
+    d.f3TabSearch = QStringLiteral("tblCarreira");
     d.width = 560;
     d.height = 420;
     return d;

@@ -83,7 +83,7 @@ RegisterDescription descricaoNiveisSalariais()
     evento.source = 1;
     evento.page = pagEventos;
     evento.objectName = QStringLiteral("edEvento");
-    evento.searchList = QStringLiteral("cdsFindProventos");
+    evento.tabSearch = QStringLiteral("tblProventos");
     evento.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
     FieldDescription percentual{QStringLiteral("PERCENTUAL"), QStringLiteral("Percentual"), ControlKind::Money};
     percentual.source = 1;

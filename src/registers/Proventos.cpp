@@ -467,4 +467,33 @@ RegisterDescription descricaoProventos(const QString& ufEntidade, const QString&
     return d;
 }
 
+RegisterDescription descricaoEventoUsuario()
+{
+    RegisterDescription d;
+    d.formClass = QStringLiteral("TfrmEventoUsuario");
+    d.caption = QStringLiteral("Associar Eventos ao Usuario");
+    // No command sets a code for it: the pay events' code guards its buttons.
+    d.codigoform = QStringLiteral("K0694390");
+    SourceDescription s;
+    s.dataset = QStringLiteral("IBQPROVUSUARIO");
+    s.listSql = QStringLiteral("SELECT EU.*, P.NOME FROM EVENTOS_USUARIOS EU LEFT JOIN PROVENTOS P ON P.CODIGO = EU.EVENTO "
+                               "ORDER BY P.NOME, EU.USUARIO");
+    s.keys = {QStringLiteral("ID")};
+    s.columns = {{QStringLiteral("NOME"), QStringLiteral("Evento")}, {QStringLiteral("USUARIO"), QStringLiteral("Usuário")}};
+    s.formCheck = true;
+    d.sources = {s};
+    FieldDescription evento{QStringLiteral("EVENTO"), QStringLiteral("Eventos Desejados"), ControlKind::Lookup};
+    evento.lookupSql = QStringLiteral("SELECT CODIGO, NOME FROM PROVENTOS ORDER BY NOME");
+    evento.lookupKey = QStringLiteral("CODIGO");
+    evento.lookupShow = QStringLiteral("NOME");
+    FieldDescription usuario{QStringLiteral("USUARIO"), QStringLiteral("Usuarios"), ControlKind::Lookup};
+    usuario.lookupSql = QStringLiteral("SELECT NOME_USUARIO FROM USUARIONEW ORDER BY NOME_USUARIO");
+    usuario.lookupKey = QStringLiteral("NOME_USUARIO");
+    usuario.lookupShow = QStringLiteral("NOME_USUARIO");
+    d.fields = {evento, usuario};
+    d.width = 520;
+    d.height = 440;
+    return d;
+}
+
 } // namespace registers

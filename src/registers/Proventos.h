@@ -68,6 +68,10 @@ QString validarSagresPA(bool credito, const QString& gratificacao, const QString
 QString validarSiaiRN(bool credito, const QString& nome, const QString& natureza, bool temTipo);
 
 RegisterDescription descricaoProventos(const QString& uf, const QString& tipoBaseOutra);
+// "Associar Eventos ao Usuario": the events each operator may insert into a
+// payroll. No menu entry opens it; it is registered by name only.
+RegisterDescription descricaoEventoUsuario();
+
 inline const QString kPaginaEventoBasicos = QStringLiteral("Dados Básicos");
 inline const QString kPaginaEventoRN = QStringLiteral("Eventos RN");
 inline const QString kPaginaEventoBase = QStringLiteral("Base de Cálculo");

@@ -53,6 +53,8 @@ struct FieldDescription
     int maxLength = 0;          // line edits: at most this many characters (0: the field's size)
     QString searchList;         // Code: the list of the search data module F2 opens
     QString searchKey = QStringLiteral("CODIGO");   // Code: column of the chosen row written
+    QString tabSearch;          // Code: F2 opens the older search dialog over this key instead of searchList;
+                                // its write-back (by the form's nomeform) writes the field
     QString nameSql;            // Code: statement with one parameter :CODIGO giving the name beside
     QString nameColumn = QStringLiteral("NOME");    // Code: the column of nameSql shown
     QString lookupSql;          // Lookup: the list's statement
@@ -124,6 +126,9 @@ struct RegisterDescription
     // dataset is positioned on the chosen row. Empty: the button does nothing.
     QString searchList;
     QString searchKey = QStringLiteral("CODIGO");
+    // The F3 key, while browsing, opens the older search dialog over this key (which positions the
+    // shared dataset itself) instead of pressing "Localizar(F3)". Empty: the key presses the button.
+    QString f3TabSearch;
     int width = 640;
     int height = 480;
 

@@ -56,6 +56,8 @@ const KD kKeys[] = {
      "SELECT * FROM FONTE WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblCargos|tblCargo", "o Cargo", false, S::Dm, "tblCargos", "Código:CODIGO|Descrição:NOME|Salário:SALARIO_BASE",
      "SELECT * FROM CARGOS WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
+    {"tblCarreira", "a Carreira", false, S::Dm, "tblCarreira", "Código:CODIGO|Descrição:NOME",
+     "SELECT * FROM CARREIRA WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"TBLUNIDORC", "a Unidade Orçamentária", false, S::Dm, "TblUnidOrc", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM UNID_ORC WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblMunicipio", "o Município", false, S::Aux, "TblMunicipio", "Município:NOME_MUNICIPIO|UF:COD_UF",

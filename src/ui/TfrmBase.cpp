@@ -156,10 +156,7 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
 
     // F3 presses Localizar, to which the derived form binds its search.
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, [this] {
-        if (BTNLocalizar->isEnabled() && BTNLocalizar->isVisible())
-            BTNLocalizar->click();
-    });
+    connect(f3, &QShortcut::activated, this, [this] { teclaF3(); });
 
     IndiceDataSource = 0;
     applyState(dsbase);
@@ -346,6 +343,12 @@ void TfrmBase::BTNSalvarClick() { run([this] { saveRecord(); }); }
 void TfrmBase::BTNCancelarClick() { run([this] { cancelRecord(); }); }
 void TfrmBase::BTNExcluirClick() { run([this] { deleteRecord(); }); }
 void TfrmBase::BTNSairClick() { close(); }
+
+void TfrmBase::teclaF3()
+{
+    if (BTNLocalizar->isEnabled() && BTNLocalizar->isVisible())
+        BTNLocalizar->click();
+}
 
 // ------------------------------------------------------------ states
 

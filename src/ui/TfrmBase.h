@@ -133,6 +133,8 @@ public slots:
     virtual void BTNCancelarClick();
     virtual void BTNExcluirClick();
     virtual void BTNSairClick();
+    // The F3 key: presses "Localizar(F3)" (a register whose key opens another search overrides it).
+    virtual void teclaF3();
 
     // Switch the input controls off (sparing those with a tag) and on.
     void DesabilitarEntradas();

@@ -125,6 +125,10 @@ struct Installation
     explicit Installation(bool allDatabases = false) : db(allDatabases)
     {
         QDir(rootDir.path()).mkdir("config");
+        // The settings file the installation starts with, as scripts/run installs it.
+        const QString settings = rootDir.filePath("config/seguranca.ini");
+        QFile::copy(QStringLiteral(ZZ_SOURCE_DIR "/config/seguranca.ini"), settings);
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
         writeConnectionList(listFile(), {{"Treino", "/nao/existe/treino.fdb", "N"}, {"Local", db.mainPath(), "S"}});
     }
     QString programFolder() const { return programDir.path() + "/"; }

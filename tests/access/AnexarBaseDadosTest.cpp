@@ -6,10 +6,12 @@
 #include "AccessTestSupport.h"
 #include "TestDatabase.h"
 #include "access/AnexarBaseDados.h"
+#include "data/FuncaoGeral.h"
 #include "data/TDm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,33 @@ TEST_F(AnexarTest, ABondWithoutItsMappingsIsLeftOutAndReported)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"), 1);
 }
 
+TEST_F(AnexarTest, ValuesTooLongForTheirColumnsAreRefusedByTheFieldsName)
+{
+    // An attached database whose street column is wider than ours.
+    {
+        db::Attachment att = db::Attachment::attach(paramsDe(outro.mainPath()));
+        db::Transaction ddl(att);
+        executar(ddl, "ALTER TABLE FUNCIONARIO ALTER COLUMN RUA TYPE VARCHAR(200)");
+        ddl.commit();
+        db::Transaction tx(att);
+        executar(tx, "UPDATE FUNCIONARIO SET RUA = :R WHERE MATRICULA = 2", {{"R", QString(45, u'R')}});
+        tx.commit();
+    }
+    // A typed organ number longer than its column.
+    ASSERT_TRUE(anexar->conectar(outro.mainPath()));
+    EXPECT_FALSE(anexar->filtrar("123"));
+    EXPECT_EQ(sink.shown.back().text, "O campo Órgão aceita no máximo 2 caracteres (o valor tem 3).");
+    EXPECT_EQ(anexar->cdsVincOrgaos.recordCount(), 0);
+
+    ASSERT_TRUE(anexar->filtrar(""));
+    const acesso::ResultadoAnexar r = anexar->importarFuncionarios();
+    EXPECT_EQ(r.gravados, 1);   // Ana
+    ASSERT_EQ(r.avisos.size(), 1) << r.avisos.join("|").toStdString();
+    EXPECT_EQ(r.avisos[0], "Bia: o campo RUA aceita no máximo 30 caracteres (o valor tem 45).");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '22222222222'"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '11111111111'"), 1);
+}
+
 TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)
 {
     prepararMapeamento();
@@ -275,6 +304,44 @@ TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)
     EXPECT_EQ(anexar->codigoLocal(Vinculacao::Orgaos, 7).toInt(), 1);
     EXPECT_EQ(anexar->codigoLocal(Vinculacao::Lotacoes, 67).toInt(), 60);
     EXPECT_EQ(anexar->cdsMatriculas.recordCount(), 2);
+}
+
+// The attached file lies where the installation keeps its own databases in
+// dados/: saving and loading the settings touch nothing but their own files.
+TEST_F(AnexarTest, SettingsNeverRemoveOrReplaceOtherFilesOfTheFolder)
+{
+    const QDir dados(QDir(outro.dir()).filePath("dados"));
+    ASSERT_TRUE(QDir().mkpath(dados.path()));
+    auto escrever = [](const QString& caminho, const QByteArray& conteudo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    auto ler = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sumiu>");
+    };
+    escrever(dados.filePath("folha.fdb"), "banco vivo");
+    escrever(dados.filePath("auditoria.fdb"), "auditoria viva");
+    escrever(dados.filePath("notas.txt"), "do operador");
+
+    prepararMapeamento();
+    ASSERT_TRUE(anexar->salvarConfiguracoes({{"EDNUMORGAO", "01"}}));
+    EXPECT_EQ(sink.shown.back().text, "Relatório salvo com sucesso.");
+    EXPECT_EQ(ler(dados.filePath("folha.fdb")), "banco vivo");
+    EXPECT_EQ(ler(dados.filePath("auditoria.fdb")), "auditoria viva");
+    EXPECT_EQ(ler(dados.filePath("notas.txt")), "do operador");
+
+    // A pack carrying a file of another name does not reach the folder.
+    QTemporaryDir outroLado;
+    escrever(outroLado.filePath("folha.fdb"), "substituto");
+    FuncaoGeral::Comprimir(dados.filePath("temp/bdanexo.zip"),
+                           {outroLado.filePath("folha.fdb"), dados.filePath("CDSTELA.xml")});
+    const auto tela = anexar->carregarConfiguracoes();
+    ASSERT_TRUE(tela.has_value());
+    EXPECT_EQ(tela->value("EDNUMORGAO"), "01");
+    EXPECT_EQ(ler(dados.filePath("folha.fdb")), "banco vivo");
+    EXPECT_EQ(dados.entryList({"carga-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST_F(AnexarTest, AFailedPackShowsTheErrorAndNoSuccess)

@@ -3,6 +3,7 @@
 
 #include "AccessTestSupport.h"
 #include "access/AuditTriggers.h"
+#include "access/Backup.h"
 #include "data/TDm.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,39 @@ TEST_F(AuditTriggersTest, EveryTriggerTextFitsItsTable)
     activateAuditTriggers(dm);
     for (const AuditTriggerDef& d : auditTriggerDefs())
         EXPECT_EQ(triggerRow(files.mainPath(), d.trigger).inactive, 0) << d.trigger;
+}
+
+} // namespace audit_triggers_test
+
+namespace audit_triggers_test {
+
+// The backup form's "Atualizar" and every restore attempt connect the main
+// database again; changes made afterwards still name the operator.
+TEST_F(AuditTriggersTest, ChangesAfterAReconnectStillNameTheOperator)
+{
+    connect();
+    insertStructure(dm.VADIravid);
+    dm.commitRetaining();
+    dm.setContextUser("maria");
+
+    accesstest::RecordingSink sink;
+    BackupContext ctx;
+    ctx.installationRoot = files.mainPath() + ".raiz";
+    ctx.messages = &sink;
+    Backup backup(dm, ctx);
+    backup.reconnectMain();
+    EXPECT_EQ(dm.contextUser(), "maria");
+
+    const std::int64_t row = insertPayRow(dm.VADIravid);
+    dm.commitRetaining();
+    const auto inserts = logged(files.auditPath(), "FOLHA", "I", row);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0].user, "maria");
+
+    // A new login names nobody until its check succeeds.
+    dm.clearOperator();
+    dm.connectMain(paramsFor(files.mainPath()));
+    EXPECT_EQ(dm.contextUser(), "");
 }
 
 } // namespace audit_triggers_test

@@ -2,6 +2,7 @@
 #include "access/PasswordHash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -42,9 +43,10 @@ struct SettingsFile : ::testing::Test
 
 TEST_F(SettingsFile, DefaultsWithoutAFile)
 {
+    // The reserved operator's password comes only from the file.
     const AccessSettings s = AccessSettings::load(root.path());
-    EXPECT_TRUE(s.isRootPassword("629460836"));
-    EXPECT_FALSE(s.isRootPassword("629460837"));
+    EXPECT_FALSE(s.hasRootPassword());
+    EXPECT_FALSE(s.isRootPassword("629460836"));
     EXPECT_FALSE(s.isRootPassword(""));
     const db::ConnectParams p = s.connectParams("srv:/dados/folha.fdb");
     EXPECT_EQ(p.database, "srv:/dados/folha.fdb");
@@ -86,4 +88,55 @@ TEST_F(SettingsFile, SaveStoresTheRootPasswordOnlyAsAHashInAnOwnerOnlyFile)
     EXPECT_TRUE(back.isRootPassword("Troca#2024"));
     EXPECT_FALSE(back.isRootPassword("629460836"));
     EXPECT_EQ(back.databasePassword(), "dbsecreta");
+}
+
+TEST_F(SettingsFile, TheInstallationsFileHoldsTheFirstPasswordOnlyAsAHashAndTheProgramHasNone)
+{
+    // The file the installation copies into config/.
+    const QString shipped = QStringLiteral(ZZ_SOURCE_DIR "/config/seguranca.ini");
+    QFile f(shipped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("senha_root=$argon2id$"));
+    EXPECT_FALSE(text.contains("629460836"));
+    write(text);
+    EXPECT_TRUE(AccessSettings::load(root.path()).isRootPassword("629460836"));
+
+    // Nothing of the program's sources holds it.
+    QDirIterator it(QStringLiteral(ZZ_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile source(it.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(source.readAll().contains("629460836")) << source.fileName().toStdString();
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+}
+
+TEST_F(SettingsFile, TheRootPasswordIsChangedWithTheCurrentOneOrByTheAdministrator)
+{
+    AccessSettings first;
+    first.setRootPassword("Primeira1");
+    first.setDatabasePassword("dbsecreta");
+    first.save(root.path());
+
+    using R = std::optional<QString>;
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), "errada", "Nova#1", "Nova#1"), R(kMsgSenhaRootAtualIncorreta));
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), "Primeira1", "Nova#1", "Nova#2"), R(kMsgSenhaRootConfirmacao));
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), "Primeira1", " ", " "), R(kMsgSenhaRootVazia));
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), "Primeira1", " Nova", " Nova"), R(kMsgSenhaRootEspacos));
+    EXPECT_TRUE(AccessSettings::load(root.path()).isRootPassword("Primeira1"));   // refusals change nothing
+
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), "Primeira1", "Nova#1", "Nova#1"), R());
+    AccessSettings back = AccessSettings::load(root.path());
+    EXPECT_TRUE(back.isRootPassword("Nova#1"));
+    EXPECT_FALSE(back.isRootPassword("Primeira1"));
+    EXPECT_EQ(back.databasePassword(), "dbsecreta");   // the other settings stay
+
+    // The administrator's way: no current password asked.
+    EXPECT_EQ(AccessSettings::changeRootPassword(root.path(), QString(), "Terceira", "Terceira", false), R());
+    EXPECT_TRUE(AccessSettings::load(root.path()).isRootPassword("Terceira"));
+    EXPECT_EQ(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -106,11 +106,21 @@ TEST(UpdateScripts, MissingRecordTableIsCreatedAndNothingElseRuns)
     r.write("01_um.txt", "CREATE TABLE UPD_U (N INTEGER)^\n");
     r.db.connect(r.dm);
 
-    EXPECT_EQ(r.scripts().ATUALIZA_DDL(), UpgradeOutcome::EndProgram);
-    ASSERT_EQ(r.statements.size(), 2);
+    // The table is created, nothing runs, the login goes on without a word.
+    EXPECT_EQ(r.scripts().ATUALIZA_DDL(), UpgradeOutcome::Continue);
+    ASSERT_EQ(r.statements.size(), 1);
     EXPECT_TRUE(r.statements[0].startsWith("CREATE TABLE ATUALIZA_DDL"));
-    EXPECT_EQ(r.statements[1], "CREATE TABLE UPD_U (N INTEGER)");
+    EXPECT_TRUE(r.db.tableExists("ATUALIZA_DDL"));
+    EXPECT_FALSE(r.db.tableExists("UPD_U"));
+    EXPECT_TRUE(r.recorded().isEmpty());
+    EXPECT_TRUE(r.sink.texts.isEmpty());
+    EXPECT_EQ(r.endOthers, 0);
+
+    // The next login runs the script once, records it and ends; the one after runs nothing.
+    EXPECT_EQ(r.scripts().ATUALIZA_DDL(), UpgradeOutcome::EndProgram);
     EXPECT_EQ(r.recorded(), QStringList{"01_um.txt"});
+    EXPECT_EQ(r.scripts().ATUALIZA_DDL(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.statements.size(), 2);
 }
 
 TEST(UpdateScripts, NameTooLongToRecordIsRefusedWithoutRunning)

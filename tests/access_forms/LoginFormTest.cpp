@@ -51,6 +51,11 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), form->ESenha);
         QTest::keyClicks(form->ESenha, password);
         QTest::keyClick(form->ESenha, Qt::Key_Return);
+        // Enter in the password only moves on; the button takes the next one.
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->btnAcessar);
+        QTest::keyClick(form->btnAcessar, Qt::Key_Return);
     }
 };
 

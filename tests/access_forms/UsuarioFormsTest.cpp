@@ -7,6 +7,7 @@
 #include "access/forms/TFormUsuario.h"
 #include "access/forms/TfrmMudarSenhaUsu2.h"
 #include "data/TDm.h"
+#include "platform/system/Installation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,7 +163,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
     EXPECT_EQ(f->windowTitle(), "Cadastro de Usuarios");
     EXPECT_EQ(nomeform, kNomeformUsuarios);
     expectBrowsing(*f);
-    EXPECT_TRUE(lines(f->LBUsuarios).isEmpty());
+    EXPECT_EQ(lines(f->LBUsuarios), QStringList{"root"});   // the reserved operator sees himself
 
     // Refusals keep the form creating and store nothing.
     struct Case
@@ -193,7 +194,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
         expectBrowsing(*f);
         EXPECT_TRUE(f->ENome->text().isEmpty());
     }
-    EXPECT_TRUE(lines(f->LBUsuarios).isEmpty());
+    EXPECT_EQ(lines(f->LBUsuarios), QStringList{"root"});
 
     // A "Cliente" typed with capitals and a trailing blank: name in lower case, password as typed.
     f->BTNnovo->click();
@@ -213,7 +214,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
     ASSERT_TRUE(f->BTNSalvarClick()) << sink.texts().join("|").toStdString();
     expectBrowsing(*f);
     EXPECT_FALSE(f->RBCliente->isChecked());
-    EXPECT_EQ(lines(f->LBUsuarios), QStringList{"anapaula"});
+    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "anapaula"}));
     EXPECT_EQ(committedRights("anapaula"), 160);
     EXPECT_TRUE(loginOk("anapaula", "SeNha1"));
     EXPECT_EQ(gate->asks, QStringList(5, kCodigoUsuarios + ":INSERIR"));
@@ -224,7 +225,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
     QTest::keyClicks(f->ECSenha, "x");
     f->RBPersonalizado->setChecked(true);
     ASSERT_TRUE(f->BTNSalvarClick());
-    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"anapaula", "beto"}));
+    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "anapaula", "beto"}));
     EXPECT_EQ(committedRights("beto"), 0);
 }
 
@@ -287,6 +288,37 @@ TEST_F(UsuarioForms, PasswordChangeFromTheUsersList)
     EXPECT_EQ(sink.texts(), QStringList{kMsgUsuarioNaoEncontrado});
 }
 
+TEST_F(UsuarioForms, TheReservedOperatorChangesHisOwnPasswordInTheSettingsFile)
+{
+    sys::setInstallationRoot(inst.root());
+    auto f = usersForm();
+    select(f->LBUsuarios, "root");
+    onModal = [&](QDialog& d) {
+        auto* m = qobject_cast<TfrmMudarSenhaUsu2*>(&d);
+        ASSERT_NE(m, nullptr);
+        m->show();
+        ASSERT_TRUE(m->localizarUsuario());
+        m->ESenhaAtual->setText("errada");
+        m->ENovaSenha->setText("Raiz#2026nova");
+        m->ECNovaSenha->setText("Raiz#2026nova");
+        EXPECT_FALSE(m->BtnConfirmarClick());
+        EXPECT_EQ(sink.texts(), QStringList{kMsgSenhaAtualIncorreta});
+        m->ESenhaAtual->setText("629460836");   // the installation's first password
+        sink.shown.clear();
+        EXPECT_TRUE(m->BtnConfirmarClick());   // longer than 8: no column limits it
+        EXPECT_EQ(sink.texts(), QStringList{kMsgSenhaAlterada});
+    };
+    f->BTNeditar->click();
+    sys::setInstallationRoot({});
+    EXPECT_TRUE(loginOk("root", "Raiz#2026nova"));
+    EXPECT_FALSE(loginOk("root", "629460836"));
+    const QString file = inst.root() + "config/seguranca.ini";
+    EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(text.readAll().contains("Raiz#2026nova"));
+}
+
 TEST_F(UsuarioForms, DeletingAnAccountAsksFirstAndTakesItsRights)
 {
     Operadores operadores(dm.VADIravid);
@@ -298,11 +330,11 @@ TEST_F(UsuarioForms, DeletingAnAccountAsksFirstAndTakesItsRights)
     answer.yes = false;
     f->BTNExcluir->click();
     EXPECT_EQ(answer.asked, QStringList{kMsgDesejaExcluir});
-    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"ana", "beto"}));
+    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "ana", "beto"}));
 
     answer.yes = true;
     f->BTNExcluir->click();
-    EXPECT_EQ(lines(f->LBUsuarios), QStringList{"beto"});
+    EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "beto"}));
     EXPECT_EQ(committedRights("ana"), 0);
     EXPECT_EQ(committedRights("beto"), 160);
     EXPECT_EQ(gate->asks, QStringList(2, kCodigoUsuarios + ":EXCLUIR"));

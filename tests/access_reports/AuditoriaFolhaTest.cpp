@@ -5,7 +5,7 @@
 #include "ReportsFixture.h"
 
 #include "access/reports/AlteracoesFolha.h"
-#include "access/reports/CampoData.h"
+#include "ui/CampoData.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "ReportsFixture.h"
 
-#include "access/reports/CampoData.h"
+#include "ui/CampoData.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 
 #include <QBuffer>

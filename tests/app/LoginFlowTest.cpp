@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,10 @@ protected:
             QTimer::singleShot(0, form, [form, name, password] {
                 form->Enome->setText(name);
                 form->ESenha->setText(password);
+                // Enter in the password moves on to the button, whose Enter logs in.
+                form->ESenha->setFocus();
                 QTest::keyClick(form->ESenha, Qt::Key_Return);
+                QTest::keyClick(form->btnAcessar, Qt::Key_Return);
                 // A refused login keeps the form open: close it as the operator would.
                 QTimer::singleShot(0, form, [form] { if (form->isVisible()) form->reject(); });
             });
@@ -113,6 +117,18 @@ TEST_F(LoginFlow, WrongPasswordKeepsTheFormAndClosingItEndsTheProgram)
     EXPECT_TRUE(sink.shown.contains("Usuário e/ou senha inválido")) << sink.shown.join("|").toStdString();
     EXPECT_TRUE(ended);
     EXPECT_TRUE(program->sessao().NOME_U.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginFlow, TheRegistersOfPostsAndEventsAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmCarreira", "TFrmClasses", "TFrmNivelFuncional", "TfSalario", "TFrmNiveisSalariais",
+                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
 } // namespace

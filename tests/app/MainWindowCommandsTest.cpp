@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "data/AppErrors.h"
 #include "data/DmCipher.h"
+#include "data/ExceptionLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,8 +344,20 @@ TEST_F(MainWindowCommands, SagresDatabaseOfPbIsCheckedOnceAtTheFirstActivation)
     EXPECT_TRUE(sink.avisos.isEmpty());
     falhar = true;
     recriar();
+    // The failure is only warned about, yet support finds it in the exception log.
+    data::ExceptionLog& log = data::ExceptionLog::global();
+    log.setDebugOutput(false);
+    ASSERT_TRUE(log.startInRoot(raiz.path()));
+    data::ExceptionLog::setLogCaughtExceptions(true);
     janela->FormActivate();
+    data::ExceptionLog::setLogCaughtExceptions(false);
+    log.stop();
     EXPECT_EQ(sink.avisos, p({"Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é valido."}));
+    QFile exptLog(QDir(raiz.path()).filePath("ExptLog.txt"));
+    ASSERT_TRUE(exptLog.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(exptLog.readAll());
+    EXPECT_EQ(logText.count("New exception:"), 1) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("message: arquivo inválido"));
 }
 
 TEST_F(MainWindowCommands, LogoffLogsInAgainWithoutASecondLoginOnActivation)

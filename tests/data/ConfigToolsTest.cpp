@@ -136,6 +136,51 @@ TEST_F(ConfigToolsDb, APStopsAtADateThatIsNotADate)
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 0);
 }
 
+TEST_F(ConfigToolsDb, AValueTooLongForItsColumnStopsTheImportNamingLineAndField)
+{
+    pessoaCpf(1, "Ana", "12345678901");
+    vinculo("0000123", 1, "2020-01-01");
+    commit();
+    const QByteArray longo = QByteArray(200, 'X');
+    auto ap = [](const QByteArray& numExped) {
+        return "0,1,2,3,4,5,\"CONCURSO\",\"EFETIVO\",\"" + numExped + "\",\"P\",20200101,\"L\",\"A1\",20200102,"
+               "20200103,20200104,123,\"1\",\"E\",\"P\",20,\"C1\"\r\n";
+    };
+    struct Caso
+    {
+        const char* tipo;
+        QByteArray conteudo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"AP", ap("N1") + ap(longo), "Linha 2, campo 8: o campo NUM_EXPED aceita no máximo"},
+        {"CR", "0,1,2,3,4,123456789012345678,\"CONCURSO\",\"EFETIVO\",\"N1\",1001,\"E1\",\"P\",20200101,20200102\r\n",
+         "Linha 1, campo 5: o campo CPF aceita no máximo 15 caracteres (o valor tem 18)."},
+        {"IR", "0,1,1901,3,4,\"" + longo + "\",\"A1\",20200101,20200102,\"D1\",10,20200103,\"B\"\r\n",
+         "Linha 1, campo 5: o campo T_AMPARO aceita no máximo"},
+    };
+    for (const Caso& c : casos) {
+        const QString p = arquivo(QString(c.tipo) + ".txt", c.conteudo);
+        try {
+            const QString tipo = c.tipo;
+            if (tipo == "AP")
+                ImportaAP(tx(), p, {});
+            else if (tipo == "CR")
+                ImportaCR(tx(), p, {});
+            else
+                ImportaIR(tx(), p, {});
+            ADD_FAILURE() << c.tipo << ": no refusal";
+        } catch (const data::ConversionError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(c.mensagem))) << e.what();
+        }
+    }
+    // The AP line before the long one was written whole; nothing of the refused lines was.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE WHERE NUM_EXPED = 'N1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CONCESSAO_ITENS"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IR_TCM_CE"), 0);
+}
+
 TEST_F(ConfigToolsDb, IRThenAPThenCRBuildTheCourtItemsAndConcessions)
 {
     pessoaCpf(1, "Ana", "12345678901");

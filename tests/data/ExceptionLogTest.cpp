@@ -147,3 +147,105 @@ TEST_F(ExceptionLogFile, AFailedConnectionLeavesNoPasswordInTheLog)
     EXPECT_TRUE(bytes.contains("nao-existe.fdb"));   // the server's text is there
     EXPECT_FALSE(bytes.contains("senhaDoAdministrador"));
 }
+
+namespace {
+
+// The log of the running program with the catch hook on, writing to a file of
+// the test's own; switched off again at the end.
+struct CaughtExceptions : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString path;
+    data::ExceptionLog& log = data::ExceptionLog::global();
+
+    void SetUp() override
+    {
+        path = dir.filePath("ExptLog.txt");
+        log.setDebugOutput(false);
+        ASSERT_TRUE(log.start(path));
+        data::ExceptionLog::setLogCaughtExceptions(true);
+    }
+    void TearDown() override
+    {
+        data::ExceptionLog::setLogCaughtExceptions(false);
+        log.stop();
+        log.clearSecrets();
+    }
+    QString text() const { return QString::fromUtf8(readBytes(path)); }
+    int blocks() const { return int(text().count("New exception:")); }
+};
+
+// A routine that looks at the type of the exception it was given, as the
+// application's handler does.
+QString kindOf(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::runtime_error&) {
+        return "runtime";
+    } catch (...) {
+        return "other";
+    }
+}
+
+} // namespace
+
+TEST_F(CaughtExceptions, EveryHandlerLeavesOneBlockAlsoWhenItIgnoresTheException)
+{
+    try {
+        throw std::runtime_error("ignorada pelo chamador");
+    } catch (...) {
+        // swallowed, as a routine that goes on without the SAGRES-PB base does
+    }
+    EXPECT_EQ(blocks(), 1);
+    EXPECT_TRUE(text().contains("C++ exception, type std::runtime_error, message: ignorada pelo chamador"));
+
+    // Raised again and taken outside: a second block.
+    try {
+        try {
+            throw std::logic_error("de novo");
+        } catch (...) {
+            throw;
+        }
+    } catch (...) {
+    }
+    EXPECT_EQ(blocks(), 3);
+
+    // Looked at inside its handler, and recorded there explicitly: still one block.
+    try {
+        throw std::runtime_error("examinada");
+    } catch (...) {
+        EXPECT_EQ(kindOf(std::current_exception()), "runtime");
+        log.record(std::current_exception());
+    }
+    EXPECT_EQ(blocks(), 4);
+
+    // Switched off: nothing.
+    data::ExceptionLog::setLogCaughtExceptions(false);
+    try {
+        throw std::runtime_error("sem registro");
+    } catch (...) {
+    }
+    EXPECT_EQ(blocks(), 4);
+}
+
+TEST_F(CaughtExceptions, ShortSecretsAreMaskedAsWordsWithoutGarblingTheText)
+{
+    {
+        const data::ExceptionLog::SecretScope typed(log, "a");
+        log.addSecret("quiltbarn");
+        try {
+            throw std::runtime_error("a senha a da conta quiltbarn falhou na tabela PARAMETRO");
+        } catch (...) {
+        }
+    }
+    try {
+        throw std::runtime_error("depois a tentativa: a");
+    } catch (...) {
+    }
+    const QString t = text();
+    EXPECT_TRUE(t.contains("message: **** senha **** da conta **** falhou na tabela PARAMETRO")) << t.toStdString();
+    // The scope ended: the one-letter password no longer touches later blocks.
+    EXPECT_TRUE(t.contains("message: depois a tentativa: a")) << t.toStdString();
+    EXPECT_FALSE(t.contains("quiltbarn"));
+}

@@ -1,6 +1,7 @@
 #include "Core4TestSupport.h"
 
 #include "data/AppErrors.h"
+#include "data/ExceptionLog.h"
 #include "data/FuncaoGeralSql.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
@@ -222,4 +223,24 @@ TEST(StatementRoutines, DatasetsOpenThroughTheSameDiscipline)
     EXPECT_THROW(SelectSQL(tbl, "SELECT ID FROM C4_PAI", {}, false, e.env), ds::Abort);
     EXPECT_FALSE(QFile::exists(e.file()));
     EXPECT_EQ(e.sink.shown.size(), 2u);
+}
+
+TEST(StatementRoutines, AFailedStatementLeavesTheServersReasonInTheExceptionLog)
+{
+    core4test::StatementDb db;
+    Env e;
+    data::ExceptionLog& log = data::ExceptionLog::global();
+    log.setDebugOutput(false);
+    ASSERT_TRUE(log.startInRoot(e.root.path()));
+    data::ExceptionLog::setLogCaughtExceptions(true);
+    auto q = CriaQryTemp(db.tx);
+    EXPECT_THROW(SelectSQL(*q, "SELECT NOME FROM C4_NAO_EXISTE WHERE NOME = :NOME", {{"NOME", "valor-secreto"}}, true,
+                           e.env),
+                 data::MessageShownError);
+    data::ExceptionLog::setLogCaughtExceptions(false);
+    log.stop();
+    const QString text = QString::fromUtf8(readBytes(QDir(e.root.path()).filePath("ExptLog.txt")));
+    EXPECT_TRUE(text.contains("Table unknown")) << text.toStdString();
+    EXPECT_TRUE(text.contains("C4_NAO_EXISTE"));
+    EXPECT_FALSE(text.contains("valor-secreto"));
 }

@@ -121,14 +121,16 @@ TEST_F(PackedFiles, RoundTripReplacesSameNamesAndEmptyFiles)
     const QString first = writeFile(QStringLiteral("a/filtro.lvf"), QByteArray("primeiro"));
     const QString second = writeFile(QStringLiteral("b/filtro.lvf"), QByteArray("segundo"));
     const QString empty = writeFile(QStringLiteral("a/vazio.txt"), QByteArray());
+    const QString dots = writeFile(QStringLiteral("a/folha..2024.xml"), QByteArray("<pontos/>"));
     const QString pack = path(QStringLiteral("pacote.bkp"));
-    Comprimir(pack, {big, first, empty, second});
+    Comprimir(pack, {big, first, empty, second, dots});
 
     const QString dest = emptyDir(QStringLiteral("dest"));
     writeFile(QStringLiteral("dest/vazio.txt"), QByteArray("old content")); // replaced
     const QStringList written = Descomprimir(pack, dest + QLatin1Char('/'));
-    EXPECT_EQ(written, QStringList({"dados.bin", "filtro.lvf", "vazio.txt", "filtro.lvf"}));
-    EXPECT_EQ(listing(dest), QStringList({"dados.bin", "filtro.lvf", "vazio.txt"}));
+    EXPECT_EQ(written, QStringList({"dados.bin", "filtro.lvf", "vazio.txt", "filtro.lvf", "folha..2024.xml"}));
+    EXPECT_EQ(listing(dest), QStringList({"dados.bin", "filtro.lvf", "folha..2024.xml", "vazio.txt"}));
+    EXPECT_EQ(readFile(dest + QStringLiteral("/folha..2024.xml")), QByteArray("<pontos/>"));
     EXPECT_EQ(readFile(dest + QStringLiteral("/dados.bin")), binary);
     EXPECT_EQ(readFile(dest + QStringLiteral("/filtro.lvf")), QByteArray("segundo"));
     EXPECT_EQ(readFile(dest + QStringLiteral("/vazio.txt")), QByteArray());

@@ -187,4 +187,43 @@ TEST(ProventosRegras, CourtRowsOfPaAndRn)
     EXPECT_EQ(validarSiaiRN(false, "TAXA", "DESCONTO", true), QString());
 }
 
+class EventoNaFolhaTest : public regrules::DbTest
+{
+protected:
+    // A pay row of the event, with the row's references to the structure left out of the fixture.
+    void lancamento(int evento, const char* competencia)
+    {
+        db::Query fks(tx, "select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = 'FOLHA' "
+                          "and RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+        fks.execute();
+        QStringList nomes;
+        while (fks.next())
+            nomes << fks.value(0).toString().trimmed();
+        fks.close();
+        tx.commit();
+        for (const QString& n : nomes) {
+            db::Transaction ddl(att);
+            ddl.executeImmediate(QStringLiteral("ALTER TABLE FOLHA DROP CONSTRAINT ") + n);
+            ddl.commit();
+        }
+        tx.start(att);
+        exec(QStringLiteral("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
+                            "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, "
+                            "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO) values "
+                            "(1, '2020-01-31', '%1', '%2', 'ROOT', 1, '0000011', %3, 'PD', '+', 'M', 'N', 0, 0, 'C', 'N', "
+                            "'N', 1, 1, 1, 1, 1, 1, 1)")
+                 .arg(QString::fromLatin1(competencia).left(4), QString::fromLatin1(competencia).mid(4, 2))
+                 .arg(evento));
+    }
+};
+
+TEST_F(EventoNaFolhaTest, AnEventWithPayRowsInAnyCompetenceIsInUse)
+{
+    EXPECT_FALSE(eventoTemLancamentos(tx, 5));
+    lancamento(5, "201901");
+    EXPECT_TRUE(eventoTemLancamentos(tx, 5));
+    EXPECT_FALSE(eventoTemLancamentos(tx, 6));
+    EXPECT_FALSE(eventoTemLancamentos(tx, db::Value()));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "registers/Cargos.h"
 #include "registers/forms/TfCargos.h"
 
+#include "data/TDmPesquisa.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QPushButton>
@@ -58,6 +59,18 @@ TEST_F(TfCargosTest, QuantityRuleComesFirstInAnErrorBox)
     ASSERT_NE(f->BTNCarregarSagres, nullptr);
     // Without the SAGRES-PB database the load says so and changes nothing.
     f->BTNCarregarSagres->click();
+    EXPECT_EQ(sink.texts().last(), registers::kMsgSagresDesconectado);
+}
+
+TEST_F(TfCargosTest, TheSagresSearchOfTheCourtCodeSaysWhenThatDatabaseIsMissing)
+{
+    TDmPesquisa pesquisa(dm);
+    auto e = env("PB", "T2367501");
+    e.pesquisa = &pesquisa;
+    auto* f = keep(new TfCargos(std::move(e)));
+    f->BTNnovo->click();
+    EXPECT_FALSE(f->searchCode("CD_TCE"));
+    EXPECT_TRUE(searches.isEmpty());
     EXPECT_EQ(sink.texts().last(), registers::kMsgSagresDesconectado);
 }
 

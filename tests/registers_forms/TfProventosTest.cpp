@@ -5,6 +5,7 @@
 
 #include "registers/Proventos.h"
 #include "registers/forms/TfProventos.h"
+#include "registers/forms/TfrmEventoUsuario.h"
 
 #include "platform/dataset/Dataset.h"
 
@@ -113,6 +114,74 @@ TEST_F(TfProventosTest, BaseSalaryRulesAndTheirMessages)
     EXPECT_EQ(committed("select count(*) from PROVENTOS").toInt(), 0);
 }
 
+TEST_F(TfProventosTest, ParaBonusTypesExcludeEachOtherAndAreSavedWithTheEvent)
+{
+    exec("insert into TP_GRAT_FUNC_SAGRESPA (CODIGO, NUMERO, DESCRICAO) values (1, '1', 'CHEFIA')");
+    exec("insert into TP_GRAT_OUTRAREM_SAGRESPA (CODIGO, DESCRICAO) values (2, 'OUTRA')");
+    auto* f = open("PA");
+    f->BTNnovo->click();
+    ds::Dataset* pa = f->dataset(2);
+    ASSERT_EQ(pa->state(), ds::DatasetState::Insert);
+    fill(f, "CHEFIA");
+    set(f->dataset(0), "OPERACAO", "M");
+    f->BTNSalvar->click();
+    EXPECT_EQ(sink.texts().last(), "Escolha um tipo de Gratificação ou Outra remuneração");
+    set(pa, "CD_GRATFUNCSAGRESPA", "1");
+    set(pa, "CD_OUTGRATSAGRESPA", "2");
+    EXPECT_TRUE(pa->fieldByName("CD_GRATFUNCSAGRESPA").isNull());
+    set(pa, "CD_GRATFUNCSAGRESPA", "1");
+    EXPECT_TRUE(pa->fieldByName("CD_OUTGRATSAGRESPA").isNull());
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select CD_GRATFUNCSAGRESPA || '/' || CD_PROVENTO from PROVENTOS_SAGRESPA").toString(), "1/101");
+}
+
+TEST_F(TfProventosTest, UncheckingActiveIsRefusedOnlyForAnEventWithPayRows)
+{
+    insertEvent(1, "PD", "M", "+");
+    insertEvent(2, "PD", "M", "+");
+    exec("update PROVENTOS set FIXO = 'S', VALOR_FIXO = 'N', PERMITE_REPETICAO = 'N', TETO_MUNICIPAL = 'N', ATIVO = 'S'");
+    {
+        // One pay row of event 1 in an old competence (the row's structure references left out).
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        db::Attachment other = db::Attachment::attach(p);
+        QStringList fks;
+        {
+            db::Transaction t(other);
+            db::Query q(t, "select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = 'FOLHA' "
+                           "and RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+            q.execute();
+            while (q.next())
+                fks << q.value(0).toString().trimmed();
+            q.close();
+            t.commit();
+        }
+        for (const QString& fk : fks) {
+            db::Transaction ddl(other);
+            ddl.executeImmediate("ALTER TABLE FOLHA DROP CONSTRAINT " + fk);
+            ddl.commit();
+        }
+        db::Transaction t(other);
+        t.execute("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                  "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+                  "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO) values (1, '2019-01-31', '2019', '01', "
+                  "'ROOT', 1, '0000011', 1, 'PD', '+', 'M', 'N', 0, 0, 'C', 'N', 'N', 1, 1, 1, 1, 1, 1, 1)");
+        t.commit();
+    }
+    auto* f = open();
+    for (int evento : {1, 2}) {
+        f->mostrarEvento(evento);
+        f->BTNeditar->click();
+        set(f->dataset(0), "ATIVO", "N");
+        f->BTNSalvar->click();
+        if (f->dataset(0)->isEditing())
+            f->BTNCancelar->click();
+    }
+    EXPECT_EQ(sink.texts(), QStringList{registers::kMsgEventoAtivoNaFolha});
+    EXPECT_EQ(committed("select ATIVO from PROVENTOS where CODIGO = 1").toString(), "S");
+    EXPECT_EQ(committed("select ATIVO from PROVENTOS where CODIGO = 2").toString(), "N");
+}
+
 TEST_F(TfProventosTest, AnUnknownCategoryShowsAndKeepsItsCode)
 {
     insertEvent(1, "SB", "M", "+");
@@ -153,6 +222,32 @@ TEST_F(TfProventosTest, RegisteredBasesFollowTheRules)
     f->BTNExcluir->click();
     EXPECT_TRUE(question.asked.isEmpty());
     EXPECT_EQ(committed("select count(*) from BASE_DE_CALCULO").toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TfrmEventoUsuarioTest : public regtest::RegisterFormTest
+{
+};
+
+TEST_F(TfrmEventoUsuarioTest, PairsAnEventWithAnOperator)
+{
+    exec("insert into USUARIONEW (NOME_USUARIO, SENHA_USUARIO) values ('MARIA', 'x')");
+    exec("insert into PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+         "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO) values "
+         "(4, 'HORA EXTRA', 'N', 'N', 'N', 'S', 'N', 'N', 'N', 'HE', 'N', 'N', 'N', 'N', 'N', 'O')");
+    auto* f = keep(new registers::forms::TfrmEventoUsuario(env()));
+    EXPECT_EQ(f->windowTitle(), "Associar Eventos ao Usuario");
+    f->BTNnovo->click();
+    EXPECT_EQ(gate.asks.last(), "K0694390:INSERIR");
+    f->dataset(0)->fieldByName("EVENTO").setAsInt(4);
+    f->dataset(0)->fieldByName("USUARIO").setAsString("MARIA");
+    f->BTNSalvar->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select USUARIO || '/' || EVENTO from EVENTOS_USUARIOS").toString(), "MARIA/4");
+    EXPECT_EQ(f->dataset(0)->fieldByName("NOME").asString(), "HORA EXTRA");
 }
 
 } // namespace

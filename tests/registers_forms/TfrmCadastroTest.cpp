@@ -173,6 +173,22 @@ TEST_F(MechanismTest, OlderRegistersTakeInsertAndEnterFromTheGrid)
     EXPECT_EQ(nivel->dataset(0)->state(), DatasetState::Browse);
 }
 
+TEST_F(MechanismTest, CareersButtonAndF3KeyOpenDifferentSearches)
+{
+    exec(QStringLiteral("insert into CARREIRA (CODIGO, NOME) values (1, 'MAGISTERIO')"));
+    exec(QStringLiteral("insert into CARREIRA (CODIGO, NOME) values (2, 'SAUDE')"));
+    auto* f = open(registers::descricaoCarreira(), QStringLiteral("T2369002"));
+    searchAnswer = db::Value(2);
+    f->BTNLocalizar->click();
+    EXPECT_EQ(searches, QStringList{QStringLiteral("cdsFindCarreira:CODIGO")});
+    EXPECT_EQ(f->dataset(0)->fieldByName(QStringLiteral("CODIGO")).value().toInt(), 2);
+    searchAnswer = db::Value(1);
+    f->grid(0)->setFocus();
+    QTest::keyClick(f, Qt::Key_F3);
+    EXPECT_EQ(searches.last(), QStringLiteral("tblCarreira:CODIGO"));
+    EXPECT_EQ(f->dataset(0)->fieldByName(QStringLiteral("CODIGO")).value().toInt(), 1);
+}
+
 TEST_F(MechanismTest, F2WritesTheChosenCodeAndTheNameFollowsTheCode)
 {
     exec(QStringLiteral("insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
@@ -259,6 +275,9 @@ TEST_F(MechanismTest, EveryRegisterOfTheTableBuildsOnTheSchema)
             ASSERT_NE(form, nullptr);
             keep(form);
             EXPECT_EQ(form->objectName(), entry.formClass);
+            // Pictures of the forms, for a person to look at.
+            if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR") && uf == QLatin1String("CE"))
+                form->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + QLatin1Char('/') + entry.formClass + ".png");
             EXPECT_FALSE(sink.shown.size() > 0) << (sink.shown.isEmpty() ? "" : sink.texts().join("; ").toStdString());
             form->close();
         }

@@ -144,8 +144,6 @@ void TFormLogin::buildUi()
     setTabOrder(Enome, ESenha);
     setTabOrder(ESenha, btnAcessar);
     connect(btnAcessar, &QPushButton::clicked, this, &TFormLogin::BtOkClick);
-    connect(Enome, &QLineEdit::returnPressed, this, [this] { ESenha->setFocus(); });
-    connect(ESenha, &QLineEdit::returnPressed, this, &TFormLogin::BtOkClick);
 }
 
 void TFormLogin::showEvent(QShowEvent* event)
@@ -162,9 +160,12 @@ void TFormLogin::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The edits handle Enter themselves; on the button it presses it.
+        // Enter never submits from an edit: it moves the focus on (name,
+        // password, button); on the button it presses it.
         if (focusWidget() == btnAcessar)
             BtOkClick();
+        else
+            focusNextChild();
         return;
     default:
         QDialog::keyPressEvent(event);   // Esc closes the form: the program ends

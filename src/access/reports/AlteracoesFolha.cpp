@@ -1,6 +1,6 @@
 #include "access/reports/AlteracoesFolha.h"
 
-#include "access/reports/EntidadeRelatorio.h"
+#include "data/reports/EntidadeRelatorio.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 
-#include "access/reports/CampoData.h"
-#include "access/reports/EntidadeRelatorio.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
+#include "data/reports/EntidadeRelatorio.h"
+#include "ui/CampoData.h"
 #include "ui/MessageBoxes.h"
 
 #include <QComboBox>
@@ -88,9 +88,9 @@ void TFrmRptFiltroProdutividade::montarTela()
                            "Outubro", "Novembro", "Dezembro"};
     for (int m = 0; m < 12; ++m)
         CBMes->addItem(QStringLiteral("%1 - %2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(meses[m])));
-    DEInicial = new CampoData(periodos);
+    DEInicial = new ui::CampoData(periodos);
     DEInicial->setObjectName(QStringLiteral("DEInicial"));
-    DEFinal = new CampoData(periodos);
+    DEFinal = new ui::CampoData(periodos);
     DEFinal->setObjectName(QStringLiteral("DEFinal"));
     auto* pl = new QFormLayout(periodos);
     pl->addRow(QStringLiteral("Ano"), EAno);
@@ -141,7 +141,7 @@ FiltroProdutividade TFrmRptFiltroProdutividade::filtro()
     f.destino = CBTelas->currentData().toString();
     f.mes = CBMes->currentIndex() > 0 ? CBMes->currentText().left(2) : QString();
     f.ano = EAno->text().trimmed();
-    for (CampoData* campo : {DEInicial, DEFinal}) {
+    for (ui::CampoData* campo : {DEInicial, DEFinal}) {
         if (!campo->vazio() && !campo->valida()) {
             const QString msg = dataInvalida(campo->displayText());
             mensagens().show(data::kAppTitle, msg, data::MessageSink::Icon::Error);
@@ -178,7 +178,7 @@ bool TFrmRptFiltroProdutividade::BTNOKClick()
                 return;
             }
             const FuncaoGeral::DbCtx ctx = FuncaoGeral::ContextoDe(*m_ctx.dm, nullptr, m_ctx.env);
-            report::Report r = TRptProdutividade::definicao(entidadeRelatorio(ctx, true));
+            report::Report r = TRptProdutividade::definicao(data::entidadeRelatorio(ctx, true));
             r.operatorName = m_ctx.operador;
             mostrarRelatorio(r, rows);
             mostrado = true;

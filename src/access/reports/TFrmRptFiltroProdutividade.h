@@ -18,9 +18,11 @@ class QLineEdit;
 class QPushButton;
 class TDm;
 
-namespace acesso {
-
+namespace ui {
 class CampoData;
+}
+
+namespace acesso {
 
 struct ProdutividadeContext
 {
@@ -43,8 +45,8 @@ public:
     QComboBox* CBTelas = nullptr;         // "Telas do Sistema": empty and the fifteen screens
     QLineEdit* EAno = nullptr;
     QComboBox* CBMes = nullptr;           // empty, "01 - Janeiro" ... "12 - Dezembro"
-    CampoData* DEInicial = nullptr;
-    CampoData* DEFinal = nullptr;
+    ui::CampoData* DEInicial = nullptr;
+    ui::CampoData* DEFinal = nullptr;
     QPushButton* BTNOK = nullptr;
 
     // The choices as a filter; a date typed that is no real day raises

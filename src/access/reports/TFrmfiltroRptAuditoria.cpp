@@ -1,10 +1,10 @@
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 
-#include "access/reports/CampoData.h"
-#include "access/reports/EntidadeRelatorio.h"
 #include "access/reports/TRptAlteracoesFolha.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
+#include "data/reports/EntidadeRelatorio.h"
+#include "ui/CampoData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,9 +40,9 @@ TFrmfiltroRptAuditoria::TFrmfiltroRptAuditoria(ui::FiltroBaseContext context, QW
     };
 
     auto* periodo = new QGroupBox(QStringLiteral("Período das alterações"), this);
-    deInicio = new CampoData(periodo);
+    deInicio = new ui::CampoData(periodo);
     deInicio->setObjectName(QStringLiteral("deInicio"));
-    deFim = new CampoData(periodo);
+    deFim = new ui::CampoData(periodo);
     deFim->setObjectName(QStringLiteral("deFim"));
     GProg = new QProgressBar(periodo);
     GProg->setObjectName(QStringLiteral("GProg"));
@@ -110,7 +110,7 @@ void TFrmfiltroRptAuditoria::BTNOKClick()
         aviso(kSemDatas);
         throw data::Abort();
     }
-    for (CampoData* campo : {deInicio, deFim}) {
+    for (ui::CampoData* campo : {deInicio, deFim}) {
         if (!campo->vazio() && !campo->valida()) {
             aviso(QStringLiteral("'%1' não é uma data válida.").arg(campo->displayText()));
             campo->setFocus();
@@ -142,7 +142,7 @@ void TFrmfiltroRptAuditoria::BTNOKClick()
         mensagem(kSemRegistros);
         return;
     }
-    report::Report r = TRptAlteracoesFolha::definicao(entidadeRelatorio(db(), false));
+    report::Report r = TRptAlteracoesFolha::definicao(data::entidadeRelatorio(db(), false));
     mostrarRelatorio(r, linhas);
 }
 

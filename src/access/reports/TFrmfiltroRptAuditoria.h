@@ -13,9 +13,11 @@
 class QLabel;
 class QProgressBar;
 
-namespace acesso {
-
+namespace ui {
 class CampoData;
+}
+
+namespace acesso {
 
 class TFrmfiltroRptAuditoria : public ui::TFrmFiltroBase
 {
@@ -25,8 +27,8 @@ public:
     explicit TFrmfiltroRptAuditoria(ui::FiltroBaseContext context, QWidget* parent = nullptr);
     ~TFrmfiltroRptAuditoria() override;
 
-    CampoData* deInicio = nullptr;   // "Início"
-    CampoData* deFim = nullptr;      // "Fim"
+    ui::CampoData* deInicio = nullptr;   // "Início"
+    ui::CampoData* deFim = nullptr;      // "Fim"
     QProgressBar* GProg = nullptr;
     QLabel* LProgresso = nullptr;
 

@@ -1,6 +1,6 @@
 #include "access/reports/TRptProdutividade.h"
 
-#include "access/reports/EntidadeRelatorio.h"
+#include "data/reports/EntidadeRelatorio.h"
 
 namespace acesso {
 
@@ -116,8 +116,8 @@ report::DataSource TRptProdutividade::linhas(FuncaoGeral::QryTemp& q)
     while (q.next()) {
         const QString destino = q.value(QStringLiteral("DESTINO")).toString().trimmed();
         const QString tipo = q.value(QStringLiteral("TIPO")).toString().trimmed();
-        std::vector<report::Value> v{valorRelatorio(q.value(QStringLiteral("DATACAD"))),
-                                     valorRelatorio(q.value(QStringLiteral("USUARIO"))), destino, telaImpressa(destino),
+        std::vector<report::Value> v{data::valorRelatorio(q.value(QStringLiteral("DATACAD"))),
+                                     data::valorRelatorio(q.value(QStringLiteral("USUARIO"))), destino, telaImpressa(destino),
                                      tipo};
         // The count goes under the column of its kind only; a kind outside
         // the five has no column to print in.

@@ -150,9 +150,9 @@ enum class BandKind {
     PageHeader,   // every page
     ColumnHeader, // every page (group -1) or after a group's header (group n)
     ColumnFooter, // at the end of every page's content, above the page footer
-    GroupHeader,  // when a group starts (group n)
+    GroupHeader,  // when a group starts (group n); never ends a page without the band after it
     Detail,       // once per row
-    GroupFooter,  // when a group ends (group n)
+    GroupFooter,  // when a group ends (group n); never opens a page without the band before it
     Summary,      // once, after the last row
     PageFooter,   // at the foot of every page
     ChildHeader,  // bands of a child report (ChildReport)
@@ -211,7 +211,8 @@ struct Aggregate
     // -1: whole report; n: starts again with every group of level n. Two page scopes,
     // counted over the detail rows printed on the page and usable only in page headers,
     // column footers and page footers: kPageTotal (this page) and kCarriedTotal (all
-    // pages up to the end of this one, the amount carried forward).
+    // pages up to the end of this one, the amount carried forward). A row counts on the
+    // page where it starts; a page sum with no row of its own is zero, not empty.
     int resetGroup = -1;
     static constexpr int kPageTotal = -2;
     static constexpr int kCarriedTotal = -3;

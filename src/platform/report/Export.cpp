@@ -15,7 +15,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <iterator>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -99,6 +99,83 @@ bool skipForData(const PlacedBand& b, int page, int pages)
         return page > 0;
     Q_UNUSED(pages);
     return false;
+}
+
+// Gives each cell of each line (cells ordered by anchor) a sheet column and returns the
+// number of columns. Anchors within a hair of each other form one position; adjacent
+// positions closer than 3 mm merge into one column when no line holds both. A line
+// holding several texts at one position gives that position as many columns.
+template <class Cell>
+int assignColumns(std::vector<std::vector<Cell>>& rows)
+{
+    constexpr double kSame = 0.25;  // mm: the same position, rounding apart
+    constexpr double kNear = 3.0;   // mm: one column of the sheet when never on one line
+    std::vector<double> anchors;
+    for (const auto& row : rows)
+        for (const Cell& c : row)
+            anchors.push_back(c.anchor);
+    std::sort(anchors.begin(), anchors.end());
+    std::vector<double> positions; // first anchor of each position
+    for (double a : anchors)
+        if (positions.empty() || a - positions.back() > kSame)
+            positions.push_back(a);
+    if (positions.empty())
+        return 0;
+    auto positionOf = [&](double a) {
+        const auto it = std::upper_bound(positions.begin(), positions.end(), a + 1e-9);
+        return int(it - positions.begin()) - 1;
+    };
+    // Per position: the lines that use it (ascending) and the most texts one line puts there.
+    const size_t np = positions.size();
+    std::vector<std::vector<size_t>> linesAt(np);
+    std::vector<int> multiplicity(np, 1);
+    std::vector<std::vector<std::pair<int, int>>> slotOf(rows.size()); // per cell: position, slot
+    for (size_t r = 0; r < rows.size(); ++r) {
+        // Cells come ordered by anchor, so the texts of one position are neighbours.
+        int lastPos = -1, slot = 0;
+        for (const Cell& c : rows[r]) {
+            const int pos = positionOf(c.anchor);
+            slot = pos == lastPos ? slot + 1 : 0;
+            lastPos = pos;
+            slotOf[r].push_back({pos, slot});
+            multiplicity[size_t(pos)] = std::max(multiplicity[size_t(pos)], slot + 1);
+            if (slot == 0)
+                linesAt[size_t(pos)].push_back(r);
+        }
+    }
+    auto disjoint = [](const std::vector<size_t>& a, const std::vector<size_t>& b) {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (a[i] == b[j])
+                return false;
+            a[i] < b[j] ? ++i : ++j;
+        }
+        return true;
+    };
+    // Merge neighbouring positions into columns, left to right.
+    std::vector<int> firstColumn(np, 0);
+    int next = 0;
+    size_t start = 0;
+    while (start < np) {
+        std::vector<size_t> used = linesAt[start];
+        int width = multiplicity[start];
+        size_t end = start + 1;
+        while (end < np && positions[end] - positions[start] <= kNear && disjoint(used, linesAt[end])) {
+            std::vector<size_t> merged;
+            std::merge(used.begin(), used.end(), linesAt[end].begin(), linesAt[end].end(), std::back_inserter(merged));
+            used = std::move(merged);
+            width = std::max(width, multiplicity[end]);
+            ++end;
+        }
+        for (size_t p = start; p < end; ++p)
+            firstColumn[p] = next;
+        next += width;
+        start = end;
+    }
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t i = 0; i < rows[r].size(); ++i)
+            rows[r][i].column = firstColumn[size_t(slotOf[r][i].first)] + slotOf[r][i].second;
+    return next;
 }
 
 } // namespace export_impl
@@ -293,15 +370,17 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
             *error = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(QFileInfo(path).fileName(), why);
         return false;
     };
-    // Columns: one per distinct anchor (left edge, right edge for right-aligned texts),
-    // anchors closer than 3 mm sharing a column.
+    // Columns: texts at nearly the same anchor (left edge, right edge for right-aligned
+    // texts, centre for centred ones) on different lines share a column, so a column of
+    // amounts stays one column of the sheet; two texts of one line never do, however
+    // close they print, so every text keeps a cell of its own.
     struct Cell
     {
         const PlacedElement* e;
         double anchor;
+        int column = 0;
     };
     std::vector<std::vector<Cell>> rows;
-    std::vector<double> anchors;
     // Chart bars become rows of their own (label, value) where the chart prints.
     std::vector<std::pair<size_t, std::pair<QString, sys::Currency>>> chartRows;
     for (int p = 0; p < doc.pageCount(); ++p)
@@ -318,24 +397,15 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
                     const double a = e->element.align == Align::Right ? r.right()
                                    : e->element.align == Align::Center ? r.center().x() : r.left();
                     row.push_back({e, a});
-                    anchors.push_back(a);
                 }
+                std::stable_sort(row.begin(), row.end(), [](const Cell& x, const Cell& y) {
+                    return x.anchor < y.anchor
+                        || (x.anchor == y.anchor && x.e->element.rect.left() < y.e->element.rect.left());
+                });
                 rows.push_back(std::move(row));
             }
         }
-    std::sort(anchors.begin(), anchors.end());
-    std::vector<double> columns; // representative anchor per column
-    for (double a : anchors)
-        if (columns.empty() || a - columns.back() > 3.0)
-            columns.push_back(a);
-    auto columnOf = [&](double a) {
-        int best = 0;
-        for (int i = 0; i < int(columns.size()); ++i)
-            if (std::abs(columns[size_t(i)] - a) < std::abs(columns[size_t(best)] - a))
-                best = i;
-        return best;
-    };
-
+    const int columnCount = assignColumns(rows);
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
@@ -355,7 +425,7 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
     format_set_bold(boldMoney);
     format_set_num_format(boldMoney, "#,##0.00");
 
-    std::vector<int> widths(std::max<size_t>(columns.size(), 2), 8);
+    std::vector<int> widths(size_t(std::max(columnCount, 2)), 8);
     lxw_error rc = LXW_NO_ERROR;
     // Sheet row of each printed line once the chart rows are slotted in before it.
     std::vector<size_t> sheetRow(rows.size() + 1);
@@ -377,11 +447,10 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
         }
     }
     for (size_t r = 0; r < rows.size() && rc == LXW_NO_ERROR; ++r) {
-        std::map<int, QString> textByCol; // several texts in one column are joined
         for (const Cell& c : rows[r]) {
             if (rc != LXW_NO_ERROR)
                 break;
-            const int col = columnOf(c.anchor);
+            const int col = c.column;
             const PlacedElement& pe = *c.e;
             const bool isBold = pe.element.font.bold;
             const lxw_row_t xr = lxw_row_t(sheetRow[r]);
@@ -415,10 +484,8 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
                 widths[size_t(col)] = std::max(widths[size_t(col)], int(pe.text.size()) + 2);
                 continue;
             }
-            QString& t = textByCol[col];
-            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + pe.text;
-            widths[size_t(col)] = std::max(widths[size_t(col)], std::min(60, int(t.size()) + 2));
-            const QByteArray utf8 = t.toUtf8();
+            widths[size_t(col)] = std::max(widths[size_t(col)], std::min(60, int(pe.text.size()) + 2));
+            const QByteArray utf8 = pe.text.toUtf8();
             rc = worksheet_write_string(ws, xr, xc, utf8.constData(), isBold ? bold : nullptr);
         }
     }

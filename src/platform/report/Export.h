@@ -23,9 +23,10 @@ bool writeText(const Document& doc, const QString& path, QString* error = nullpt
 QString exportHtml(const Document& doc);
 bool writeHtml(const Document& doc, const QString& path, QString* error = nullptr);
 
-// The report as a spreadsheet: one sheet row per printed line, one column per text
-// position; numbers and money as numbers, dates as dates. Page headers print once,
-// page footers and repeated group headers are left out.
+// The report as a spreadsheet: one sheet row per printed line and one cell per printed
+// text, however close two texts print; texts at nearly the same position on different
+// lines share a column. Numbers and money as numbers, dates as dates. Page headers
+// print once, page footers and repeated group headers are left out.
 bool writeXlsx(const Document& doc, const QString& path, QString* error = nullptr);
 
 } // namespace report

@@ -73,6 +73,13 @@ class Aggregator
 {
 public:
     explicit Aggregator(const QList<Aggregate>& defs) : m_defs(defs) { reset(std::nullopt); }
+    // Sums that start at a typed zero instead of null, so that a page with no row of
+    // its own still prints its total ("0,00" for money).
+    void setZeros(const QHash<QString, Value>& zeros)
+    {
+        m_zeros = zeros;
+        reset(std::nullopt);
+    }
     // Only some of the aggregates (page totals are counted while paginating).
     static Aggregator where(const QList<Aggregate>& defs, bool pageScoped)
     {
@@ -93,6 +100,8 @@ public:
                 s = State{};
                 if (a.kind == AggregateKind::Count || a.kind == AggregateKind::DistinctCount)
                     s.value = std::int64_t(0);
+                else if (a.kind == AggregateKind::Sum)
+                    s.value = m_zeros.value(a.name.toUpper());
             }
     }
 
@@ -148,12 +157,14 @@ private:
     };
     QList<Aggregate> m_defs;
     QHash<QString, State> m_state;
+    QHash<QString, Value> m_zeros;
 };
 
 struct FlowItem
 {
     enum Type { BandItem, GroupStart, GroupEnd } type = BandItem;
     PlacedBand band; // rect and element rects relative to the band's top-left
+    int masterRow = -1; // the main data's row (a child band's own row is in band.row)
     int level = -1;
     bool repeat = false;
     bool breakBefore = false;
@@ -181,6 +192,7 @@ public:
         // The aggregates may have been changed by the report hook.
         m_agg = Aggregator::where(m_work.aggregates, false);
         m_pageAgg = Aggregator::where(m_work.aggregates, true);
+        m_pageAgg.setZeros(pageSumZeros());
         validate();
         buildFlow();
         return paginate();
@@ -242,6 +254,31 @@ private:
 
     std::vector<FlowItem> m_flow;
     std::vector<bool> m_groupSkipped;
+
+    // The zero of each page-scoped sum, of the kind its rows give (money stays money).
+    QHash<QString, Value> pageSumZeros() const
+    {
+        QHash<QString, Value> zeros;
+        for (const Aggregate& a : m_work.aggregates) {
+            if (a.kind != AggregateKind::Sum
+                || (a.resetGroup != Aggregate::kPageTotal && a.resetGroup != Aggregate::kCarriedTotal))
+                continue;
+            if (!a.expression && a.field.isEmpty())
+                continue;
+            for (int r = 0; r < m_data.rowCount(); ++r) {
+                const Value v = a.expression ? a.expression(m_data, r) : m_data.value(r, a.field);
+                if (std::holds_alternative<sys::Currency>(v))
+                    zeros.insert(a.name.toUpper(), sys::Currency());
+                else if (std::holds_alternative<std::int64_t>(v))
+                    zeros.insert(a.name.toUpper(), std::int64_t(0));
+                else if (std::holds_alternative<double>(v))
+                    zeros.insert(a.name.toUpper(), 0.0);
+                if (!isNull(v))
+                    break;
+            }
+        }
+        return zeros;
+    }
 
     QString groupKey(int level, int row) const
     {
@@ -377,7 +414,7 @@ private:
     }
 
     void emitBand(Band& band, const DataSource* data, int row, const std::function<Value(const QString&)>& lookup,
-                  int level = -1)
+                  int level = -1, int masterRow = -2)
     {
         auto pb = instantiate(band, data, row, lookup);
         if (!pb)
@@ -385,6 +422,7 @@ private:
         FlowItem item;
         item.type = FlowItem::BandItem;
         item.band = *pb;
+        item.masterRow = masterRow == -2 ? row : masterRow;
         item.level = level;
         item.repeat = band.repeatOnNewPage && level >= 0;
         item.breakBefore = band.pageBreakBefore;
@@ -439,14 +477,14 @@ private:
                 return m_agg.value(n).value_or(Value());
             };
             for (int i : bandsOf(c.bands, BandKind::ChildHeader, -2))
-                emitBand(m_work.children[ci].bands[i], c.data, rows.front(), lookup);
+                emitBand(m_work.children[ci].bands[i], c.data, rows.front(), lookup, -1, masterRow);
             for (int r : rows) {
                 childAgg.add(*c.data, r);
                 for (int i : bandsOf(c.bands, BandKind::ChildDetail, -2))
-                    emitBand(m_work.children[ci].bands[i], c.data, r, lookup);
+                    emitBand(m_work.children[ci].bands[i], c.data, r, lookup, -1, masterRow);
             }
             for (int i : bandsOf(c.bands, BandKind::ChildFooter, -2))
-                emitBand(m_work.children[ci].bands[i], c.data, rows.back(), lookup);
+                emitBand(m_work.children[ci].bands[i], c.data, rows.back(), lookup, -1, masterRow);
         }
     }
 
@@ -556,6 +594,8 @@ private:
     bool m_hasContent = false;
     bool m_pendingBreak = false;
     bool m_columnHeadersPending = false;
+    int m_pageLastRow = -1; // the last row printed on the open page, for its footers
+    size_t m_keptUntil = 0; // flow items up to here belong to a block already checked
     std::vector<std::vector<PlacedBand>> m_repeat;
 
     double top() const { return m_work.page.marginTop; }
@@ -588,6 +628,7 @@ private:
         m_y = top();
         m_pageOpen = true;
         m_hasContent = false;
+        m_pageLastRow = row;
         m_pageAgg.reset(Aggregate::kPageTotal);
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::PageHeader, -2))
@@ -616,8 +657,10 @@ private:
                 placeRaw(*pb);
     }
 
-    void endPage(int row)
+    // The page's footers see the page's own last row, never the row that opens the next.
+    void endPage()
     {
+        const int row = m_pageLastRow;
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnFooter, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
@@ -643,41 +686,137 @@ private:
 
     void newPage(int row)
     {
-        endPage(row);
+        endPage();
         startPage(row);
     }
 
-    void placeContent(PlacedBand pb)
+    // Places one band of the flow. A detail row counts in the page totals of the page
+    // where it starts, which is where its amounts print.
+    void placeContent(const FlowItem& item)
     {
+        PlacedBand pb = item.band;
+        const int row = item.masterRow;
+        bool counted = !(pb.kind == BandKind::Detail && pb.row >= 0);
+        auto placePart = [&](PlacedBand part) {
+            placeRaw(std::move(part));
+            m_hasContent = true;
+            if (row >= 0)
+                m_pageLastRow = row;
+            if (!counted) {
+                m_pageAgg.add(m_data, pb.row);
+                counted = true;
+            }
+        };
         if (!m_pageOpen)
-            startPage(pb.row);
+            startPage(row);
         if (m_pendingBreak && m_hasContent)
-            newPage(pb.row);
+            newPage(row);
         m_pendingBreak = false;
         if (m_columnHeadersPending && pb.kind != BandKind::Title)
-            placeColumnHeaders(pb.row);
+            placeColumnHeaders(row);
         // A band taller than an empty page is split between its wrapped lines; a band
         // that would fit on an empty page moves there whole.
         while (m_y + pb.rect.height() > limit() + 1e-6) {
             if (pb.rect.height() <= freshPageRoom() + 1e-6) {
                 if (m_hasContent)
-                    newPage(pb.row);
+                    newPage(row);
                 break;
             }
             auto parts = splitBand(pb, limit() - m_y);
             if (!parts) {
                 if (!m_hasContent)
                     break; // nothing can be split: placed and cut at the foot
-                newPage(pb.row);
+                newPage(row);
                 continue;
             }
-            placeRaw(parts->first);
-            m_hasContent = true;
-            newPage(pb.row);
+            placePart(std::move(parts->first));
+            newPage(row);
             pb = std::move(parts->second);
         }
-        placeRaw(pb);
-        m_hasContent = true;
+        placePart(std::move(pb));
+    }
+
+    static bool keptWithNext(const FlowItem& it)
+    {
+        return it.type == FlowItem::BandItem
+            && (it.band.kind == BandKind::GroupHeader || (it.band.kind == BandKind::ColumnHeader && it.band.group >= 0));
+    }
+
+    // Whether the band's first part can start in `room` mm: whole, or split between
+    // its lines when it is taller than a page (as placeContent would).
+    bool startsIn(const PlacedBand& pb, double room) const
+    {
+        if (pb.rect.height() <= room + 1e-6)
+            return true;
+        if (pb.rect.height() <= freshPageRoom() + 1e-6)
+            return false;
+        return room > 0 && splitBand(pb, room).has_value();
+    }
+
+    // A group's header never ends a page without the band that follows it (the first
+    // detail, or the group's footer when it has no detail), and a group's footer
+    // never opens a page alone: it takes the band before it along. Checked once per
+    // block at its first band; the block moves to a new page when it does not fit in
+    // what is left of this one but fits on a new one.
+    void keepBlockTogether(size_t first)
+    {
+        const size_t n = m_flow.size();
+        std::vector<size_t> members;
+        size_t k = first;
+        // The next band, looking past group starts (from a header to what it heads) or
+        // past group ends (from a band to the footers that close its groups).
+        auto nextBand = [&](size_t from, FlowItem::Type crossing) -> std::optional<size_t> {
+            for (size_t j = from; j < n; ++j) {
+                const FlowItem& it = m_flow[j];
+                if (it.type == FlowItem::BandItem)
+                    return it.breakBefore ? std::nullopt : std::optional<size_t>(j);
+                if (it.type != crossing || it.breakBefore || it.breakAfter)
+                    return std::nullopt; // the group ended, another began, or an explicit break decides
+            }
+            return std::nullopt;
+        };
+        double headers = 0;
+        while (keptWithNext(m_flow[k]) && !m_flow[k].breakAfter) {
+            members.push_back(k);
+            headers += m_flow[k].band.rect.height();
+            auto next = nextBand(k + 1, FlowItem::GroupStart);
+            if (!next)
+                break;
+            k = *next;
+        }
+        const size_t headerCount = members.size();
+        if (headerCount == 0 || (k != members.back() && !keptWithNext(m_flow[k]))) {
+            // The band after the headers (or the block's first band), then the footers behind it.
+            members.push_back(k);
+            while (!m_flow[k].breakAfter) {
+                auto next = nextBand(k + 1, FlowItem::GroupEnd);
+                if (!next || m_flow[*next].band.kind != BandKind::GroupFooter)
+                    break;
+                k = *next;
+                members.push_back(k);
+            }
+        }
+        m_keptUntil = members.back();
+        if (members.size() < 2 || !m_pageOpen || !m_hasContent || (m_pendingBreak && m_hasContent))
+            return;
+        double total = 0;
+        for (size_t i : members)
+            total += m_flow[i].band.rect.height();
+        double room = limit() - m_y;
+        if (m_columnHeadersPending) // the first page's column headers come before the block
+            for (const Band& b : m_work.bands)
+                if (b.visible && b.kind == BandKind::ColumnHeader && b.group == -1)
+                    room -= b.height;
+        if (total <= room + 1e-6)
+            return;
+        if (total <= freshPageRoom() + 1e-6) {
+            m_pendingBreak = true;
+            return;
+        }
+        // Taller than a page (a long memo): the headers still need the start of what follows.
+        if (headerCount > 0 && members.size() > headerCount
+            && !startsIn(m_flow[members[headerCount]].band, room - headers))
+            m_pendingBreak = true;
     }
 
     // Cuts a band at `room` mm: the growing texts give the lines that fit to the first
@@ -738,7 +877,8 @@ private:
         m_doc.title = m_work.title;
         m_doc.page = m_work.page;
         m_repeat.assign(size_t(m_work.groups.size()), {});
-        int lastRow = -1;
+        m_pageLastRow = -1;
+        bool blockChecked = false;
         for (size_t i = 0; i < m_flow.size(); ++i) {
             const FlowItem& item = m_flow[i];
             switch (item.type) {
@@ -770,10 +910,11 @@ private:
             case FlowItem::BandItem:
                 if (item.breakBefore && m_hasContent)
                     m_pendingBreak = true;
-                placeContent(item.band);
-                lastRow = item.band.row;
-                if (item.band.kind == BandKind::Detail && item.band.row >= 0)
-                    m_pageAgg.add(m_data, item.band.row);
+                if (!blockChecked || i > m_keptUntil) {
+                    keepBlockTogether(i);
+                    blockChecked = true;
+                }
+                placeContent(item);
                 if (item.repeat)
                     m_repeat[size_t(item.level)].push_back(item.band);
                 if (item.breakAfter)
@@ -784,9 +925,9 @@ private:
         if (!m_pageOpen && m_doc.pages.empty())
             startPage(-1);
         if (m_columnHeadersPending && m_pageOpen)
-            placeColumnHeaders(lastRow);
+            placeColumnHeaders(m_pageLastRow);
         if (m_pageOpen)
-            endPage(lastRow);
+            endPage();
         resolvePageNumbers();
         return std::move(m_doc);
     }

@@ -59,14 +59,16 @@ std::vector<ProcessInfo> listProcesses(const QString& procRoot)
         const QString target = QFile::symLinkTarget(dir.filePath(name + QStringLiteral("/exe")));
         if (target.isEmpty())
             continue;
-        out.push_back({pid, processes_impl::cleanExe(target)});
+        const QFileInfo folder(dir.filePath(name));
+        out.push_back({pid, processes_impl::cleanExe(target), folder.ownerId()});
     }
     return out;
 }
 
 std::vector<std::int64_t> processesToEnd(const QString& executable,
                                          const std::vector<ProcessInfo>& processes,
-                                         const QString& ownExecutable, std::int64_t ownPid)
+                                         const QString& ownExecutable, std::int64_t ownPid,
+                                         unsigned int ownUid)
 {
     std::vector<std::int64_t> out;
     const QString wanted = executable.trimmed();
@@ -76,6 +78,9 @@ std::vector<std::int64_t> processesToEnd(const QString& executable,
     const QString own = processes_impl::cleanExe(ownExecutable);
     for (const ProcessInfo& p : processes) {
         if (p.pid == ownPid || p.pid <= 0)
+            continue;
+        // Another user's copy is that user's business, never ours.
+        if (p.uid != ownUid || ownUid == ProcessInfo::kNoUser)
             continue;
         if (!processes_impl::matches(wanted, byPath, p.executable))
             continue;
@@ -92,11 +97,16 @@ QString ownExecutable()
     return processes_impl::cleanExe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
 }
 
+unsigned int ownUserId()
+{
+    return static_cast<unsigned int>(::geteuid());
+}
+
 bool terminateProcesses(const QString& executable, const QString& procRoot,
                         const std::function<bool(std::int64_t)>& sendSignal)
 {
     const auto targets = processesToEnd(executable, listProcesses(procRoot), ownExecutable(),
-                                        static_cast<std::int64_t>(::getpid()));
+                                        static_cast<std::int64_t>(::getpid()), ownUserId());
     bool ended = false;
     for (std::int64_t pid : targets) {
         const bool ok = sendSignal ? sendSignal(pid) : ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;

@@ -19,6 +19,9 @@ struct ProcessInfo
 {
     std::int64_t pid = 0;
     QString executable;   // full path of the running file; " (deleted)" removed
+    unsigned int uid = kNoUser;   // the user the process runs as (owner of its /proc folder)
+
+    static constexpr unsigned int kNoUser = ~0u;
 };
 
 // The processes of the system as /proc (or a folder laid out like it) shows
@@ -27,18 +30,22 @@ std::vector<ProcessInfo> listProcesses(const QString& procRoot = QStringLiteral(
 
 // The processes that a request to end `executable` may end: those whose file
 // matches it (by full path when it holds a folder, else by file name; case is
-// ignored) and that run this program's own file `ownExecutable`. The process
-// `ownPid` is never chosen. A program never ends anything but other copies of
-// itself, whatever name it is given.
+// ignored), that run this program's own file `ownExecutable` and that belong
+// to the user `ownUid`. The process `ownPid` is never chosen. A program never
+// ends anything but its own user's other copies of itself, whatever name it
+// is given.
 std::vector<std::int64_t> processesToEnd(const QString& executable,
                                          const std::vector<ProcessInfo>& processes,
-                                         const QString& ownExecutable, std::int64_t ownPid);
+                                         const QString& ownExecutable, std::int64_t ownPid,
+                                         unsigned int ownUid);
 
 // This program's own file, as the kernel sees it.
 QString ownExecutable();
+// The user this process runs as.
+unsigned int ownUserId();
 
-// Ends the other running copies of this program that match `executable`
-// (see processesToEnd) with SIGTERM; true when at least one was ended.
+// Ends the same user's other running copies of this program that match
+// `executable` (see processesToEnd) with SIGTERM; true when at least one was ended.
 // `procRoot` and `sendSignal` exist for tests.
 bool terminateProcesses(const QString& executable,
                         const QString& procRoot = QStringLiteral("/proc"),

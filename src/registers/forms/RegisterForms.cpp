@@ -6,6 +6,7 @@
 #include "registers/forms/TFrmVinculos.h"
 #include "registers/forms/TfProventos.h"
 #include "registers/forms/TfSalario.h"
+#include "registers/forms/TfrmEventoUsuario.h"
 
 namespace registers::forms {
 
@@ -40,6 +41,7 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         derived<TfCargos>("TfCargos"),
         derived<TFrmVinculos>("TFrmVinculos"),
         derived<TfProventos>("TfProventos"),
+        derived<TfrmEventoUsuario>("TfrmEventoUsuario"),
         derived<TFrmNiveisSalariais>("TFrmNiveisSalariais"),
     };
     return table;

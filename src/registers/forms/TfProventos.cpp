@@ -112,12 +112,49 @@ TfProventos::TfProventos(RegisterEnv env, QWidget* parent)
             updateTipoBase();
     });
     connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] { updateTipoBase(); });
+    // The value means an amount or a percentage: the format comes first.
+    if (QWidget* valor = control(QStringLiteral("VALOR"))) {
+        valor->installEventFilter(this);
+    }
+    // Pará: one bonus type or the other, and neither with the base remuneration.
+    if (m_pa) {
+        connect(dataSource(2), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+            ds::Dataset* pa = dataset(2);
+            if (!f || !pa->isEditing() || m_limpandoPA)
+                return;
+            m_limpandoPA = true;
+            const QString nome = f->name();
+            if (nome == QLatin1String("CD_GRATFUNCSAGRESPA") && !f->isNull())
+                pa->fieldByName(QStringLiteral("CD_OUTGRATSAGRESPA")).clear();
+            else if (nome == QLatin1String("CD_OUTGRATSAGRESPA") && !f->isNull())
+                pa->fieldByName(QStringLiteral("CD_GRATFUNCSAGRESPA")).clear();
+            else if (nome == QLatin1String("REM_BASE") && f->asString().trimmed() == QLatin1String("S")) {
+                pa->fieldByName(QStringLiteral("CD_GRATFUNCSAGRESPA")).clear();
+                pa->fieldByName(QStringLiteral("CD_OUTGRATSAGRESPA")).clear();
+            }
+            m_limpandoPA = false;
+        });
+    }
     connect(dataset(0), &ds::Dataset::currentRowChanged, this, [this] {
         if (!dataset(0)->isEditing())
             run([this] { loadCourtRows(); });
     });
     exibeDados();
     run([this] { loadCourtRows(); });
+}
+
+bool TfProventos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched == control(QStringLiteral("VALOR"))) {
+        ds::Dataset* e = dataset(0);
+        if (e->isEditing() && e->fieldByName(QStringLiteral("OPERACAO")).asString().trimmed().isEmpty()) {
+            QMetaObject::invokeMethod(this, [this] {
+                messages().show(data::kAppTitle, QStringLiteral("Informe o formato da operação."));
+                focusField(QStringLiteral("OPERACAO"));
+            }, Qt::QueuedConnection);
+        }
+    }
+    return TfrmCadastro::eventFilter(watched, event);
 }
 
 bool TfProventos::onBasePage() const
@@ -147,10 +184,9 @@ void TfProventos::updateTipoBase()
     const QString tipoBase = has ? d->fieldByName(QStringLiteral("TIPOBASE")).asString().trimmed() : QString();
     if (pages())
         pages()->setTabVisible(pageIndex(kPaginaEventoBase), tipoBase == QLatin1String("02"));
-    if (QWidget* fixa = control(QStringLiteral("VLR_BASEFIXA")))
-        fixa->setVisible(tipoBase == QLatin1String("11"));
-    if (QWidget* fator = control(QStringLiteral("FATOR_PERC")))
-        fator->setVisible(has && d->fieldByName(QStringLiteral("USAR_FATOR_PERC")).asString().trimmed() == QLatin1String("S"));
+    setFieldVisible(QStringLiteral("VLR_BASEFIXA"), tipoBase == QLatin1String("11"));
+    setFieldVisible(QStringLiteral("FATOR_PERC"),
+                    has && d->fieldByName(QStringLiteral("USAR_FATOR_PERC")).asString().trimmed() == QLatin1String("S"));
 }
 
 void TfProventos::escolherCategoria()

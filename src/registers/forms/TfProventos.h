@@ -35,6 +35,7 @@ public slots:
 
 protected:
     void pageChanged(int pageIndex) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool onBasePage() const;
@@ -47,6 +48,7 @@ private:
     QString m_tipoBaseOutra;
     bool m_pa = false;
     bool m_rn = false;
+    bool m_limpandoPA = false;
 };
 
 } // namespace registers::forms

@@ -7,6 +7,7 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "platform/dataset/Dataset.h"
+#include "registers/Cargos.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBDateEdit.h"
@@ -15,11 +16,14 @@
 #include "ui/DBLookupCombo.h"
 #include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
+#include "ui/SearchWriteBack.h"
+#include "ui/TFormSearch.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -279,11 +283,29 @@ void TfrmCadastro::build()
         return form;
     };
 
+    // The check boxes of a group sit side by side, four to a line.
+    QHash<QFormLayout*, QPair<QGridLayout*, int>> checkGrids;
     QWidget* previous = nullptr;
     for (const auto& f : m_desc.fields) {
         if (!RegisterDescription::shownFor(f.ufs, m_uf))
             continue;
         QFormLayout* form = formFor(f.page, f.group);
+        if (f.kind == ControlKind::Check && !f.group.isEmpty()) {
+            auto& [grid, count] = checkGrids[form];
+            if (!grid) {
+                auto* holder = new QWidget(form->parentWidget());
+                grid = new QGridLayout(holder);
+                grid->setContentsMargins(0, 0, 0, 0);
+                form->addRow(holder);
+            }
+            QWidget* w = makeControl(f, grid->parentWidget());
+            grid->addWidget(w, count / 4, count % 4);
+            ++count;
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+            continue;
+        }
         QWidget* w = makeControl(f, form->parentWidget());
         if (f.kind == ControlKind::Check || f.kind == ControlKind::Radio)
             form->addRow(w);
@@ -450,6 +472,27 @@ ds::Dataset& TfrmCadastro::sharedDataset(const QString& name) const
     throw ds::DatasetError(QStringLiteral("Conjunto de dados desconhecido: ") + name);
 }
 
+void TfrmCadastro::setFieldVisible(const QString& field, bool visible, int source)
+{
+    QWidget* w = control(field, source);
+    if (!w)
+        return;
+    // A code field's edit sits in its panel, which is the row's widget.
+    QWidget* row = w;
+    if (const FieldDescription* f = m_desc.field(field, source); f && f->kind == ControlKind::Code)
+        row = w->parentWidget();
+    if (auto* form = qobject_cast<QFormLayout*>(row->parentWidget() ? row->parentWidget()->layout() : nullptr)) {
+        int r = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(row, &r, &role);
+        if (r >= 0) {
+            form->setRowVisible(r, visible);
+            return;
+        }
+    }
+    row->setVisible(visible);
+}
+
 ds::Dataset* TfrmCadastro::dataset(int source) const
 {
     return dataSource(source)->dataset();
@@ -581,6 +624,12 @@ void TfrmCadastro::refreshNames(int source)
 
 std::optional<db::Value> TfrmCadastro::runSearch(const QString& list, const QString& key)
 {
+    // The SAGRES-PB lists read that database, which may not be attached.
+    if (m_env.pesquisa && m_env.pesquisa->hasList(list) && m_env.pesquisa->list(list).sagres
+        && !(m_env.sagres && m_env.sagres->isSagresPBConnected())) {
+        messages().show(data::kAppTitle, kMsgSagresDesconectado, data::MessageSink::Icon::Warning);
+        return std::nullopt;
+    }
     if (m_env.searchDialog)
         return m_env.searchDialog(list, key);
     if (!m_env.pesquisa || !m_env.pesquisa->hasList(list)) {
@@ -595,15 +644,48 @@ std::optional<db::Value> TfrmCadastro::runSearch(const QString& list, const QStr
     return chosen->fieldByName(key).value();
 }
 
+std::optional<db::Value> TfrmCadastro::runOlderSearch(const QString& tabSearch, const QString& key)
+{
+    if (m_env.searchDialog)
+        return m_env.searchDialog(tabSearch, key);
+    ui::FormSearchContext ctx;
+    ctx.dm = m_env.dm;
+    ctx.aux = m_env.aux;
+    ctx.env = m_env.sqlEnv;
+    ctx.nomeform = m_desc.nomeform;
+    ctx.tabSearch = tabSearch;
+    ui::WidgetWriteBackTarget alvo(this, m_env.dm, m_env.sqlEnv);
+    ui::TFormSearch busca(ctx, &alvo, nullptr, this);
+    busca.exec();
+    return std::nullopt;
+}
+
+void TfrmCadastro::teclaF3()
+{
+    if (m_desc.f3TabSearch.isEmpty()) {
+        TfrmBase::teclaF3();
+        return;
+    }
+    ds::Dataset* d = activeDataSource()->dataset();
+    if (!d || d->isEditing())
+        return;
+    run([&] {
+        const auto chosen = runOlderSearch(m_desc.f3TabSearch, m_desc.searchKey);
+        if (chosen && !chosen->isNull() && d->isActive())
+            d->locate(m_desc.searchKey, *chosen);
+    });
+}
+
 bool TfrmCadastro::searchCode(const QString& field, int source)
 {
     const FieldDescription* f = m_desc.field(field, source);
     ds::Dataset* d = dataset(source);
-    if (!f || f->searchList.isEmpty() || !d || !d->isEditing())
+    if (!f || (f->searchList.isEmpty() && f->tabSearch.isEmpty()) || !d || !d->isEditing())
         return false;
     bool written = false;
     run([&] {
-        const auto chosen = runSearch(f->searchList, f->searchKey);
+        const auto chosen = f->tabSearch.isEmpty() ? runSearch(f->searchList, f->searchKey)
+                                                   : runOlderSearch(f->tabSearch, f->searchKey);
         if (!chosen || chosen->isNull())
             return;
         d->fieldByName(f->field).setValue(*chosen);

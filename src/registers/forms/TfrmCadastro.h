@@ -86,6 +86,8 @@ public:
     ds::Dataset* dataset(int source) const;
     // The control of a field (null when the description has none or the state hides it).
     QWidget* control(const QString& field, int source = 0) const;
+    // Shows or hides a field's control with its caption.
+    void setFieldVisible(const QString& field, bool visible, int source = 0);
     // The name shown beside a code field.
     QLabel* nameLabel(const QString& field, int source = 0) const;
     // The grid over a data source (null when it has none).
@@ -106,6 +108,8 @@ public slots:
     void BTNSalvarClick() override;
     // "Localizar(F3)": the description's search; the list is positioned on the chosen row.
     virtual void BTNLocalizarClick();
+    // The F3 key: the description's older search when it names one, else the button.
+    void teclaF3() override;
 
 protected:
     // New on the active source with the description's values; false when refused.
@@ -129,6 +133,10 @@ protected:
     // The search dialog (or the env's replacement) over a list of the search
     // data module; the chosen row's key column, or nothing.
     std::optional<db::Value> runSearch(const QString& list, const QString& key);
+    // The older search dialog over `tabSearch` for the form's nomeform; its
+    // write-back table writes the choice. With the env's replacement, the
+    // chosen key is answered instead (the caller writes it).
+    std::optional<db::Value> runOlderSearch(const QString& tabSearch, const QString& key);
     // Puts the cursor on a field's control.
     void focusField(const QString& field, int source = 0);
     QDate today() const;

@@ -187,6 +187,149 @@ TEST(Pagination, AMemoTallerThanAPageContinuesOnTheNext)
     EXPECT_EQ(parts[1].page, 0) << "the long memo starts right under the first row";
 }
 
+TEST(Pagination, GroupHeadersKeepTheirFirstBandAndFootersTheirLast)
+{
+    // 193 mm per page: group header 8 mm, detail 10 mm, group footer 6 mm.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, int>> groups;
+        const char* band;  // band checked
+        int index;         // its occurrence
+        int page;          // expected page
+        int rowBefore;     // the row of the band right before it on that page (-1: it opens the page)
+    };
+    const Case cases[] = {
+        // A: 8 + 17 * 10 + 6 = 184 mm; B's header would fit in the 9 mm left, its detail not.
+        {"header at the page end moves on", {{"A", 17}, {"B", 3}}, "gh", 1, 1, -1},
+        // A: 8 + 18 * 10 = 188 mm; its footer would open page 2 alone: the last detail goes with it.
+        {"footer never alone at the top", {{"A", 18}}, "gf", 0, 1, 17},
+        // The footer fits: nothing moves.
+        {"footer that fits stays", {{"A", 17}}, "gf", 0, 0, 16},
+        // A header with room for itself and its first detail stays.
+        {"header with its detail stays", {{"A", 16}, {"B", 3}}, "gh", 1, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document doc = layout(smallGrouped(), rows(c.groups));
+        const auto found = find(doc, QString::fromLatin1(c.band));
+        ASSERT_GT(found.size(), size_t(c.index));
+        const Where& w = found[size_t(c.index)];
+        EXPECT_EQ(w.page, c.page);
+        // The band printed right before it on its page.
+        const auto& bands = doc.pages[size_t(w.page)].bands;
+        int before = -1;
+        for (const PlacedBand& b : bands) {
+            if (&b == w.band)
+                break;
+            before = b.row;
+        }
+        EXPECT_EQ(before, c.rowBefore);
+        // A header is always followed by a detail on its own page.
+        for (const Where& h : find(doc, "gh")) {
+            const auto& onPage = doc.pages[size_t(h.page)].bands;
+            const auto at = std::find_if(onPage.begin(), onPage.end(), [&](const PlacedBand& b) { return &b == h.band; });
+            ASSERT_NE(at + 1, onPage.end()) << "a header ends page " << h.page;
+            EXPECT_EQ((at + 1)->name, QStringLiteral("d"));
+        }
+    }
+
+    // Two footers (inner 3 mm, outer 6 mm): 8 + 18 * 10 + 3 = 191 mm leaves the outer one
+    // alone for the next page, so the last detail and both footers go there together.
+    Report nested = smallGrouped();
+    Group inner;
+    inner.name = QStringLiteral("inner");
+    inner.fields = QStringList{"G"};
+    nested.groups << inner;
+    nested.addBand(Band(QStringLiteral("innerFooter"), BandKind::GroupFooter, 3, 1));
+    const Document doc = layout(nested, rows({{"A", 18}}));
+    ASSERT_EQ(doc.pageCount(), 2);
+    const auto& second = doc.pages[1].bands;
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[0].row, 17);
+    EXPECT_EQ(second[1].name, QStringLiteral("innerFooter"));
+    EXPECT_EQ(second[2].name, QStringLiteral("gf"));
+
+    // Two headers (8 mm and an inner 4 mm) that fill the 12 mm left after A
+    // (8 + 4 + 16 * 10 + 3 + 6 = 181 mm) go to the next page with B's first detail.
+    Report headed = nested;
+    headed.addBand(Band(QStringLiteral("innerHeader"), BandKind::GroupHeader, 4, 1));
+    const Document both = layout(headed, rows({{"A", 16}, {"B", 2}}));
+    ASSERT_EQ(both.pageCount(), 2);
+    EXPECT_EQ(both.pages[0].bands.back().name, QStringLiteral("gf"));
+    const auto& next = both.pages[1].bands;
+    ASSERT_GE(next.size(), 3u);
+    EXPECT_EQ(next[0].name, QStringLiteral("gh"));
+    EXPECT_EQ(next[1].name, QStringLiteral("innerHeader"));
+    EXPECT_EQ(next[2].row, 16);
+}
+
+TEST(Pagination, PageBandsSeeTheirOwnPage)
+{
+    // A long memo over several pages between two plain rows; the page total, the carried
+    // total and the row each page footer shows.
+    Report r;
+    r.page = PageSetup::custom(165, 203).margins(5, 5, 5, 5);
+    Band d(QStringLiteral("d"), BandKind::Detail, 8);
+    d.add(Element::column(QStringLiteral("V"), QRectF(0, 0.5, 30, 4), QStringLiteral("#,##0.00")));
+    d.add(Element::memo(QString(), QRectF(32, 0.5, 100, 4), QStringLiteral("TEXTO")).named(QStringLiteral("memo")));
+    r.addBand(d);
+    Aggregate page;
+    page.name = QStringLiteral("page");
+    page.field = QStringLiteral("V");
+    page.resetGroup = Aggregate::kPageTotal;
+    Aggregate carried = page;
+    carried.name = QStringLiteral("carried");
+    carried.resetGroup = Aggregate::kCarriedTotal;
+    r.aggregates << page << carried;
+    Band cf(QStringLiteral("cf"), BandKind::ColumnFooter, 6);
+    cf.add(Element::sum(QStringLiteral("page"), QRectF(0, 1, 40, 4), QStringLiteral("#,##0.00")).named(QStringLiteral("p")));
+    cf.add(Element::sum(QStringLiteral("carried"), QRectF(50, 1, 40, 4), QStringLiteral("#,##0.00")).named(QStringLiteral("c")));
+    r.addBand(cf);
+    Band pf(QStringLiteral("pf"), BandKind::PageFooter, 6);
+    pf.add(Element::column(QStringLiteral("N"), QRectF(0, 1, 40, 4)).named(QStringLiteral("n")));
+    r.addBand(pf);
+    QStringList words;
+    for (int i = 0; i < 900; ++i)
+        words << QStringLiteral("palavra%1").arg(i);
+    DataSource ds(QStringList{"N", "V", "TEXTO"});
+    ds.appendRow({{"N", QStringLiteral("primeira")}, {"V", sys::Currency::fromCents(100)}, {"TEXTO", QStringLiteral("curto")}});
+    ds.appendRow({{"N", QStringLiteral("memo")}, {"V", sys::Currency::fromCents(200)}, {"TEXTO", words.join(u' ')}});
+    ds.appendRow({{"N", QStringLiteral("última")}, {"V", sys::Currency::fromCents(400)}, {"TEXTO", QStringLiteral("curto")}});
+    const Document doc = layout(r, ds);
+    ASSERT_GE(doc.pageCount(), 3);
+    const auto cfs = find(doc, "cf");
+    const auto pfs = find(doc, "pf");
+    ASSERT_EQ(int(cfs.size()), doc.pageCount());
+    ASSERT_EQ(int(pfs.size()), doc.pageCount());
+    const int last = doc.pageCount() - 1;
+    // The memo's amount prints on the first page and counts there.
+    EXPECT_EQ(textOf(*cfs[0].band, "p"), QStringLiteral("3,00"));
+    EXPECT_EQ(textOf(*cfs[0].band, "c"), QStringLiteral("3,00"));
+    EXPECT_EQ(textOf(*pfs[0].band, "n"), QStringLiteral("memo"));
+    // Pages holding only the memo's continuation still print their totals.
+    for (int p = 1; p < last; ++p) {
+        EXPECT_EQ(textOf(*cfs[size_t(p)].band, "p"), QStringLiteral("0,00")) << "page " << p;
+        EXPECT_EQ(textOf(*cfs[size_t(p)].band, "c"), QStringLiteral("3,00")) << "page " << p;
+        EXPECT_EQ(textOf(*pfs[size_t(p)].band, "n"), QStringLiteral("memo")) << "page " << p;
+    }
+    EXPECT_EQ(textOf(*cfs[size_t(last)].band, "p"), QStringLiteral("4,00"));
+    EXPECT_EQ(textOf(*cfs[size_t(last)].band, "c"), QStringLiteral("7,00"));
+    EXPECT_EQ(textOf(*pfs[size_t(last)].band, "n"), QStringLiteral("última"));
+
+    // Plain rows: each page's footer shows the last row printed on that page.
+    Report plain = smallGrouped();
+    plain.addBand(pf);
+    const Document two = layout(plain, rows({{"A", 25}}));
+    ASSERT_EQ(two.pageCount(), 2);
+    int lastOnFirst = -1;
+    for (const Where& w : find(two, "d"))
+        if (w.page == 0)
+            lastOnFirst = w.band->row;
+    EXPECT_EQ(textOf(*find(two, "pf")[0].band, "n"), QString::number(lastOnFirst + 1));
+    EXPECT_EQ(textOf(*find(two, "pf")[1].band, "n"), QStringLiteral("25"));
+}
+
 TEST(Pagination, GroupHeadersRepeatOnContinuedPages)
 {
     Report r = smallGrouped();

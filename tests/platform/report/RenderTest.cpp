@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +34,53 @@ QString zipEntry(const QString& archive, const QString& entry)
         return QString::fromUtf8(p.readAllStandardOutput());
     return run("python3", {"-c", "import sys,zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
                            archive, entry});
+}
+
+// The first sheet of an .xlsx read back: "A1" -> the cell's text (shared strings
+// resolved) or number as written.
+std::map<QString, QString> readSheet(const QString& archive)
+{
+    QStringList shared;
+    QXmlStreamReader ss(zipEntry(archive, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            shared << ss.readElementText();
+    std::map<QString, QString> cells;
+    QXmlStreamReader sh(zipEntry(archive, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!sh.atEnd()) {
+        if (sh.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sh.name() == u"c") {
+            ref = sh.attributes().value("r").toString();
+            type = sh.attributes().value("t").toString();
+        } else if (sh.name() == u"v") {
+            const QString v = sh.readElementText();
+            // Numbers as the shortest text that reads back the same (0.07, not 0.07000000000000001).
+            cells[ref] = type == u"s" ? shared.value(v.toInt()) : QString::number(v.toDouble(), 'g', 15);
+        }
+    }
+    return cells;
+}
+
+// The cells of one sheet row, in column order, joined by " | ".
+QString sheetRow(const std::map<QString, QString>& cells, int row)
+{
+    std::map<int, QString> ordered;
+    static const QRegularExpression refRe(QStringLiteral("^([A-Z]+)(\\d+)$"));
+    for (const auto& [ref, value] : cells) {
+        const auto m = refRe.match(ref);
+        if (!m.hasMatch() || m.captured(2).toInt() != row)
+            continue;
+        int col = 0;
+        for (QChar ch : m.captured(1))
+            col = col * 26 + (ch.unicode() - 'A' + 1);
+        ordered[col] = value;
+    }
+    QStringList out;
+    for (const auto& [col, value] : ordered)
+        out << value;
+    return out.join(QStringLiteral(" | "));
 }
 
 // Position of each needle in the haystack, in order; -1 where one is missing or out of order.
@@ -291,6 +340,48 @@ TEST(ReportOutput, ChartPagesThroughItsBars)
     EXPECT_TRUE(report::exportHtml(doc).contains("alt=\"Bruto por Órgão\""));
     // An empty chart still prints its page.
     EXPECT_EQ(report::chartPageRows(report::ChartData{}).rowCount(), 1);
+}
+
+TEST(ReportOutput, SpreadsheetGivesEveryTextOfALineItsOwnCell)
+{
+    using namespace report;
+    // Tight layouts: amounts 2 mm apart, an amount followed 1 mm later by a description,
+    // two texts starting at the same place; the title row's caption sits 0.4 mm off the
+    // amounts below it and shares their column.
+    Report r;
+    r.page = PageSetup::a4().margins(10, 10, 10, 10);
+    Band head(QStringLiteral("head"), BandKind::ColumnHeader, 5);
+    head.add(Element::label(QStringLiteral("Valor"), QRectF(20, 0, 30.4, 4), Align::Right));
+    r.addBand(head);
+    Band d(QStringLiteral("d"), BandKind::Detail, 5);
+    d.add(Element::column(QStringLiteral("A"), QRectF(20, 0, 30, 4), QStringLiteral("#,##0.00"), Align::Right));
+    d.add(Element::column(QStringLiteral("B"), QRectF(52, 0, 20, 4), QStringLiteral("#,##0.00")));
+    d.add(Element::column(QStringLiteral("C"), QRectF(40, 0, 34, 4), QStringLiteral("#,##0.00"), Align::Right));
+    d.add(Element::column(QStringLiteral("DESCR"), QRectF(75, 0, 50, 4)));
+    d.add(Element::label(QStringLiteral("R$"), QRectF(75, 0, 10, 4)));
+    r.addBand(d);
+    DataSource ds(QStringList{"A", "B", "C", "DESCR"});
+    ds.appendRow({{"A", sys::Currency::fromCents(123456)}, {"B", sys::Currency::fromCents(200)},
+                  {"C", sys::Currency::fromCents(7)}, {"DESCR", QStringLiteral("SALÁRIO BASE")}});
+    ds.appendRow({{"A", sys::Currency::fromCents(-5)}, {"B", sys::Currency::fromCents(1)},
+                  {"C", sys::Currency::fromCents(99)}, {"DESCR", QStringLiteral("GRATIFICAÇÃO")}});
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(writeXlsx(layout(r, ds), dir.filePath("justo.xlsx"), &error)) << error.toStdString();
+    const auto cells = readSheet(dir.filePath("justo.xlsx"));
+    // Every value of a line in a cell of its own, in the order they print.
+    EXPECT_EQ(sheetRow(cells, 2).toStdString(), "1234.56 | 2 | 0.07 | SALÁRIO BASE | R$");
+    EXPECT_EQ(sheetRow(cells, 3).toStdString(), "-0.05 | 0.01 | 0.99 | GRATIFICAÇÃO | R$");
+    // The caption stands over the first amount's column.
+    const auto column = [&](const QString& value) {
+        for (const auto& [ref, v] : cells)
+            if (v == value)
+                return QString(ref).remove(QRegularExpression(QStringLiteral("\\d")));
+        return QString();
+    };
+    EXPECT_EQ(column(QStringLiteral("Valor")), column(QStringLiteral("1234.56")));
+    EXPECT_EQ(column(QStringLiteral("1234.56")), column(QStringLiteral("-0.05")));
+    EXPECT_EQ(column(QStringLiteral("SALÁRIO BASE")), column(QStringLiteral("GRATIFICAÇÃO")));
 }
 
 TEST(ReportOutput, UnwritableTargetsFailWithAMessage)

@@ -21,26 +21,32 @@ void addProcess(const QTemporaryDir& proc, std::int64_t pid, const QString& exe)
 
 } // namespace
 
-TEST(Processes, OnlyOtherCopiesOfTheProgramItselfAreChosen)
+TEST(Processes, OnlyTheSameUsersOtherCopiesOfTheProgramItselfAreChosen)
 {
     const QString own = "/opt/zz/bin/zevorozoze";
+    const unsigned me = 1000;
     const std::vector<sys::ProcessInfo> procs = {
-        {100, own},                            // ourselves
-        {101, own},                            // another copy
-        {102, "/opt/other/bin/zevorozoze"},    // same name, another installation's file
-        {103, "/usr/bin/sleep"},
-        {104, "/opt/zz/bin/ZEVOROZOZE"},       // other file differing only by case
-        {105, own},
+        {100, own, me},                            // ourselves
+        {101, own, me},                            // another copy
+        {102, "/opt/other/bin/zevorozoze", me},    // same name, another installation's file
+        {103, "/usr/bin/sleep", me},
+        {104, "/opt/zz/bin/ZEVOROZOZE", me},       // other file differing only by case
+        {105, own, me},
+        {106, own, 1001},                          // another user's copy of the same file
+        {107, own, 0},                             // the administrator's copy
+        {108, own},                                // owner unknown
     };
     using V = std::vector<std::int64_t>;
-    EXPECT_EQ(sys::processesToEnd("zevorozoze", procs, own, 100), V({101, 105}));
-    EXPECT_EQ(sys::processesToEnd("ZevOrozoze", procs, own, 100), V({101, 105}));
-    EXPECT_EQ(sys::processesToEnd(own, procs, own, 100), V({101, 105}));
-    EXPECT_EQ(sys::processesToEnd("/opt/other/bin/zevorozoze", procs, own, 100), V());
-    EXPECT_EQ(sys::processesToEnd("sleep", procs, own, 100), V());
-    EXPECT_EQ(sys::processesToEnd("/usr/bin/sleep", procs, own, 100), V());
-    EXPECT_EQ(sys::processesToEnd("", procs, own, 100), V());
-    EXPECT_EQ(sys::processesToEnd("zevorozoze", procs, "", 100), V());
+    EXPECT_EQ(sys::processesToEnd("zevorozoze", procs, own, 100, me), V({101, 105}));
+    EXPECT_EQ(sys::processesToEnd("ZevOrozoze", procs, own, 100, me), V({101, 105}));
+    EXPECT_EQ(sys::processesToEnd(own, procs, own, 100, me), V({101, 105}));
+    EXPECT_EQ(sys::processesToEnd(own, procs, own, 100, 1001), V({106}));
+    EXPECT_EQ(sys::processesToEnd(own, procs, own, 100, sys::ProcessInfo::kNoUser), V());
+    EXPECT_EQ(sys::processesToEnd("/opt/other/bin/zevorozoze", procs, own, 100, me), V());
+    EXPECT_EQ(sys::processesToEnd("sleep", procs, own, 100, me), V());
+    EXPECT_EQ(sys::processesToEnd("/usr/bin/sleep", procs, own, 100, me), V());
+    EXPECT_EQ(sys::processesToEnd("", procs, own, 100, me), V());
+    EXPECT_EQ(sys::processesToEnd("zevorozoze", procs, "", 100, me), V());
 }
 
 TEST(Processes, FakeProcFolderIsReadAndNothingForeignIsSignalled)
@@ -56,6 +62,8 @@ TEST(Processes, FakeProcFolderIsReadAndNothingForeignIsSignalled)
 
     const auto list = sys::listProcesses(proc.path());
     EXPECT_EQ(list.size(), 3u);
+    for (const sys::ProcessInfo& p : list)
+        EXPECT_EQ(p.uid, sys::ownUserId()) << p.pid;   // the folders are ours
 
     std::vector<std::int64_t> signalled;
     const auto record = [&](std::int64_t pid) {

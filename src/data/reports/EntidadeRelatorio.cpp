@@ -1,11 +1,11 @@
-#include "access/reports/EntidadeRelatorio.h"
+#include "data/reports/EntidadeRelatorio.h"
 
 #include "platform/system/Installation.h"
 
 #include <QDir>
 #include <QFile>
 
-namespace acesso {
+namespace data {
 
 report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo)
 {
@@ -60,4 +60,4 @@ report::Value valorRelatorio(const db::Value& v)
     return v.toString();
 }
 
-} // namespace acesso
+} // namespace data

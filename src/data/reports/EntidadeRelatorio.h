@@ -1,13 +1,13 @@
 #pragma once
-// What the printed reports of this folder share: the entity in use as the page
-// frame prints it, and the conversion of a database value into a report value.
+// What the printed reports of every subsystem share: the entity in use as the
+// page frame prints it, and the conversion of a database value into a report value.
 
 #include "data/FuncaoGeralLookups.h"
 #include "platform/db/Db.h"
 #include "platform/report/PageFrame.h"
 #include "platform/report/Value.h"
 
-namespace acesso {
+namespace data {
 
 // The entity marked as the one in use (ENT_PADRAO = 'S'): its name, CNPJ,
 // address line "ENDERECO,NRUA - BAIRRO - MUNICIPIO/UF" and, when `comLogo`,
@@ -20,4 +20,4 @@ report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo);
 // Currency, dates stay dates, texts are trimmed of the CHAR padding.
 report::Value valorRelatorio(const db::Value& v);
 
-} // namespace acesso
+} // namespace data

@@ -1,10 +1,10 @@
-#include "access/reports/CampoData.h"
+#include "ui/CampoData.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QStyle>
 
-namespace acesso {
+namespace ui {
 
 CampoData::CampoData(QWidget* parent)
     : QLineEdit(parent)
@@ -65,4 +65,4 @@ QCalendarWidget* CampoData::abrirCalendario()
     return calendario;
 }
 
-} // namespace acesso
+} // namespace ui

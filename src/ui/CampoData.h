@@ -8,7 +8,7 @@
 
 class QCalendarWidget;
 
-namespace acesso {
+namespace ui {
 
 class CampoData : public QLineEdit
 {
@@ -34,4 +34,4 @@ private:
     QAction* m_calendario = nullptr;
 };
 
-} // namespace acesso
+} // namespace ui
