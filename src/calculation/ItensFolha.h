@@ -1,0 +1,53 @@
+#pragma once
+// The item routines: pure functions of an ItemContext and the row being
+// computed (see ItemContext.h for the shape they share).
+
+#include "calculation/ItemContext.h"
+
+namespace calculation {
+
+// ---------------------------------------------------------------- base salary and simple items
+
+// The BASE_CALCULO of a calculated SB row: the bond's salary level (less its
+// CS percentages, proportional to the workload when the bond asks for it) or
+// post, as SALBASE says; the row's own base otherwise.
+sys::Currency BaseCalculoSalBase(const ItemContext& c, const PayRow& linha);
+// The BASE_CALCULO of a calculated CS row: the level's salary times the
+// level's percentage for this event, or the post `cd_cargo` without a level.
+sys::Currency BaseCalculoCompSal(const ItemContext& c, const PayRow& linha, std::int64_t cd_cargo);
+
+// The amount of an ordinary event (typed amount 'M', or a percentage 'P' of
+// one of twelve bases); with `usar_base` the base instead. `base` of the
+// result is the row's BASE_CALCULO after the fixed-value rule. A debit with
+// an alimony pensioner updates or adds the pensioner's credit row (normal
+// payroll only).
+ResultadoItem CalculaProvDspSimples(const ItemContext& c, const PayRow& linha, QChar tipoCalc, bool usar_base);
+
+// `valor_base` percent of the registered base of `cd_provento` (an SB row
+// enters with its full BASE_CALCULO) times `quantidade`; 0 unless 'P'.
+sys::Currency perc_fixos(const ItemContext& c, QChar tipoCalc, std::int64_t cd_provento, sys::Currency valor_base,
+                         sys::Currency quantidade);
+
+// Entry points without effect, kept for their callers.
+inline void BaseCalculoProDspSimples() {}
+inline bool ValorSalbase() { return false; }
+
+// ---------------------------------------------------------------- absences
+
+// The value of one absence unit (a day: monthly pay / 30; an hour: / HORAS_TRAB)
+// by `modo` ('01' day, '02' hour, '03' by `tipoFalta`: 'H' hour, else day).
+sys::Currency BasecalculoFaltas(const ItemContext& c, const QString& modo, std::optional<QChar> tipoFalta);
+// An absence row: a typed one deducts its BASE_CALCULO; a calculated one
+// gets the unit value as base and QUANTIDADE × base as deduction.
+ResultadoItem CalculaFaltas(const ItemContext& c, const PayRow& linha);
+
+// ---------------------------------------------------------------- advance
+
+// The salary advance: the simple-item rule of the row's event on the normal
+// payroll of the previous competence, with the row's percentage and quantity.
+ResultadoItem CalculaAdiantamentoSalario(const ItemContext& c, const PayRow& linha);
+
+// The message of a percentage of the minimum wage without any minimum wage.
+QString mensagemSemSalarioMinimo();
+
+} // namespace calculation
