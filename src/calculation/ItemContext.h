@@ -57,6 +57,17 @@ struct EventoItem
     bool acumLiquido = false;              // ACUM_LIQUIDO 'S'
     bool consignacao = false;              // CONSIGNACAO 'S'
     bool faltas = false;                   // FALTAS 'S'
+    bool fixo = false;                     // FIXO 'S'
+    bool ativo = false;                    // ATIVO 'S'
+    bool acum13 = false;                   // ACUM_13SALARIO 'S'
+    bool media13 = false;                  // MEDIA13 'S'
+    bool acAnuenio = false;                // AC_ANUENIO 'S'
+    bool acDuenio = false;                 // AC_DUENIO 'S'
+    bool acTrienio = false;                // AC_TRIENIO 'S'
+    bool acQuiquenio = false;              // AC_QUIQUENIO 'S'
+    bool acAdNoturno = false;              // AC_ADNOTURNO 'S'
+    bool hExtra = false;                   // H_EXTRA 'S'
+    bool acSupCHoraria = false;            // AC_SUPCHORARIA 'S'
 };
 
 // A salary level (NIVEL_SALARIO) with the percentages of its CS events.
@@ -87,6 +98,7 @@ struct VinculoItem
     std::optional<std::int64_t> cdNivsal;
     bool salPropCh = false;                // SAL_PROP_CH other than 'N'
     std::int64_t horasTrab = 0;
+    std::int64_t horasDia = 0;             // HORAS_DIA
     QDate datAdmiss;
     QDate anuenio;
     QDate anuenioFim;
@@ -100,6 +112,13 @@ struct ConfiguracaoItens
     QString tipoBaseOutra;                 // TIPOBASE_OUTRA
     QString salBase;                       // SALBASE
     QString falta;                         // FALTA
+    QString d13Salario;                    // D13_SALARIO
+    QString adiantDecimo;                  // ADIANT_DECIMO
+    sys::Currency percAdDec;               // PERC_AD_DEC
+    bool limitaAnuenio = false;            // LIMITAANUENIO 'S'
+    std::int64_t qtdeAts = 0;              // QTDEATS
+    QString adicionalNoturno;              // ADCIONAL_NOTURNO
+    std::optional<std::int64_t> maxHorasExtras; // MAX_HORAS_EXTRAS
 };
 
 // The registers, read once per run for every bond.
@@ -133,6 +152,17 @@ struct TabelasItens
 struct FolhasItens
 {
     QHash<QString, std::vector<PayRow>> porMatricula;
+    // The competences ("YYYYMM") with rows of a regular payroll (types other
+    // than 'D', 'A', 'F' and 'P') of any bond; filled by indexar().
+    std::set<QString> competenciasRegulares;
+    void indexar()
+    {
+        competenciasRegulares.clear();
+        for (const auto& linhas : porMatricula)
+            for (const PayRow& r : linhas)
+                if (!QStringLiteral("DAFP").contains(r.tipoFolha))
+                    competenciasRegulares.insert(r.anoRef + r.mesRef);
+    }
     const std::vector<PayRow>& linhas(const QString& matricula) const
     {
         static const std::vector<PayRow> nenhuma;
@@ -171,6 +201,8 @@ struct ResultadoItem
 {
     sys::Currency valor;                   // the row's amount
     std::optional<sys::Currency> base;     // the row's new BASE_CALCULO, when the routine sets it
+    std::optional<sys::Currency> quantidade; // the row's new QUANTIDADE, when the routine sets it
+    std::optional<std::optional<QString>> ref; // the row's new REF (possibly null), when the routine sets it
     QStringList mensagens;                 // to be shown, once each
     std::vector<PayRow> atualizar;         // rows of other bonds to update (by CODIGO)
     std::vector<PayRow> incluir;           // rows of other bonds to add

@@ -93,17 +93,26 @@ TabelasItens CargaItens::tabelas()
 {
     TabelasItens t;
     {
-        db::Query q = executar(QStringLiteral("SELECT FIRST 1 TIPOBASE_OUTRA, SALBASE, FALTA FROM PARAMS_SYSTEM"));
+        db::Query q = executar(QStringLiteral("SELECT FIRST 1 TIPOBASE_OUTRA, SALBASE, FALTA, D13_SALARIO, ADIANT_DECIMO, PERC_AD_DEC, LIMITAANUENIO, "
+            "QTDEATS, ADCIONAL_NOTURNO, MAX_HORAS_EXTRAS FROM PARAMS_SYSTEM ORDER BY CODIGO"));
         if (q.next()) {
             t.configuracao.tipoBaseOutra = q.value(0).toString().trimmed();
             t.configuracao.salBase = q.value(1).toString().trimmed();
             t.configuracao.falta = q.value(2).toString().trimmed();
+            t.configuracao.d13Salario = q.value(3).toString().trimmed();
+            t.configuracao.adiantDecimo = q.value(4).toString().trimmed();
+            t.configuracao.percAdDec = q.value(5).toCurrency();
+            t.configuracao.limitaAnuenio = sim(q.value(6));
+            t.configuracao.qtdeAts = q.value(7).toInt();
+            t.configuracao.adicionalNoturno = q.value(8).toString().trimmed();
+            t.configuracao.maxHorasExtras = inteiroOpc(q.value(9));
         }
     }
     {
         db::Query q = executar(QStringLiteral(
             "SELECT CODIGO, CPROV, TIPO, OPERACAO, TIPOBASE, BASE_SALMIN, VALOR, VALOR_FIXO, VLR_BASEFIXA, "
-            "USAR_FATOR_PERC, FATOR_PERC, INSS, AC_PMSS, IR, ACUM_LIQUIDO, CONSIGNACAO, FALTAS FROM PROVENTOS"));
+            "USAR_FATOR_PERC, FATOR_PERC, INSS, AC_PMSS, IR, ACUM_LIQUIDO, CONSIGNACAO, FALTAS, FIXO, ATIVO, ACUM_13SALARIO, "
+            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA FROM PROVENTOS"));
         while (q.next()) {
             EventoItem e;
             e.codigo = q.value(0).toInt();
@@ -123,6 +132,17 @@ TabelasItens CargaItens::tabelas()
             e.acumLiquido = sim(q.value(14));
             e.consignacao = sim(q.value(15));
             e.faltas = sim(q.value(16));
+            e.fixo = sim(q.value(17));
+            e.ativo = sim(q.value(18));
+            e.acum13 = sim(q.value(19));
+            e.media13 = sim(q.value(20));
+            e.acAnuenio = sim(q.value(21));
+            e.acDuenio = sim(q.value(22));
+            e.acTrienio = sim(q.value(23));
+            e.acQuiquenio = sim(q.value(24));
+            e.acAdNoturno = sim(q.value(25));
+            e.hExtra = sim(q.value(26));
+            e.acSupCHoraria = sim(q.value(27));
             t.eventos.insert(e.codigo, e);
         }
     }
@@ -160,7 +180,7 @@ TabelasItens CargaItens::tabelas()
         db::Query q = executar(QStringLiteral(
             "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
             "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "
-            "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO FROM VINCULOS_FUNCIONARIO VF "
+            "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA FROM VINCULOS_FUNCIONARIO VF "
             "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ORDER BY VF.CODIGO"));
         while (q.next()) {
             VinculoItem v;
@@ -182,6 +202,7 @@ TabelasItens CargaItens::tabelas()
             v.lotacao = q.value(15).toInt();
             v.fonte = q.value(16).toInt();
             v.departamento = q.value(17).toInt();
+            v.horasDia = q.value(18).toInt();
             if (!t.vinculos.contains(v.matricula))
                 t.vinculos.insert(v.matricula, v);
         }
@@ -228,6 +249,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
         PayRow r = lerLinhaFolha(q);
         f.porMatricula[r.matricula].push_back(std::move(r));
     }
+    f.indexar();
     return f;
 }
 

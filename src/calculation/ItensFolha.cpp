@@ -1,5 +1,6 @@
 #include "calculation/ItensFolha.h"
 
+#include "calculation/ItensApoio.h"
 #include "data/FuncaoGeral.h"
 
 namespace calculation {
@@ -7,26 +8,10 @@ namespace calculation {
 namespace {
 
 using sys::Currency;
-constexpr std::int64_t S = Currency::Scale;
 
-Currency arredonda(__int128 numerador, __int128 denominador)
-{
-    return Currency::fromRaw(sys::divRoundHalfEven(numerador, denominador));
-}
-
-bool eh(const QString& s, const char* v) { return s == QLatin1String(v); }
+using namespace apoio;
 
 QString anterior(const QString& ano, const QString& mes) { return FuncaoGeral::CompAnterior(ano + mes); }
-
-bool naCompetencia(const PayRow& r, const QString& ano, const QString& mes)
-{
-    return r.anoRef == ano && r.mesRef == mes;
-}
-
-bool mesma(const PayRow& r, const PayRow* atual)
-{
-    return atual && atual->codigo && r.codigo == atual->codigo;
-}
 
 // Credits minus debits of the rows that pass `filtro`.
 template <class F>

@@ -3,6 +3,7 @@
 // computed (see ItemContext.h for the shape they share).
 
 #include "calculation/ItemContext.h"
+#include "calculation/TipoDecimo.h"
 
 namespace calculation {
 
@@ -46,6 +47,20 @@ ResultadoItem CalculaFaltas(const ItemContext& c, const PayRow& linha);
 // The salary advance: the simple-item rule of the row's event on the normal
 // payroll of the previous competence, with the row's percentage and quantity.
 ResultadoItem CalculaAdiantamentoSalario(const ItemContext& c, const PayRow& linha);
+
+// ---------------------------------------------------------------- thirteenth salary
+
+// The thirteenth salary of the bond in the competence, advance or final, by
+// the configured rule; `REF` receives the months counted ("NN/12") where the
+// rule counts them. `BasePM` restricts the sums to the own scheme's events
+// (final rules and advance rule '05'). `atual` is the row being computed,
+// left out of every sum.
+sys::Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& REF, bool BasePM,
+                           const PayRow* atual = nullptr);
+// The base (and REF, QUANTIDADE) of a calculated DS row.
+ResultadoItem BAseCalculoS13SALARIO(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// A DS row: its base as amount, quantity 1 (a typed row keeps its base).
+ResultadoItem CalculaS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 
 // The message of a percentage of the minimum wage without any minimum wage.
 QString mensagemSemSalarioMinimo();
