@@ -62,6 +62,26 @@ ResultadoItem BAseCalculoS13SALARIO(const ItemContext& c, const PayRow& linha, T
 // A DS row: its base as amount, quantity 1 (a typed row keeps its base).
 ResultadoItem CalculaS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 
+// ---------------------------------------------------------------- time-of-service additions
+
+// The kinds: yearly (AE), every two (DE), three (TR) or five years (QE).
+enum class TempoServico { Anuenio, Duenio, Trienio, Quinquenio };
+
+// The completed periods (QUANTIDADE, on a calculated row) and the percentage
+// per period (BASE_CALCULO, from an event with a fixed value) of the row.
+ResultadoItem BaseTempoServico(const ItemContext& c, const PayRow& linha, TempoServico tipo);
+// The base routine, then the amount: periods × base of the kind × percentage / 100.
+ResultadoItem CalculaTempoServico(const ItemContext& c, const PayRow& linha, TempoServico tipo);
+
+inline ResultadoItem BAseCalculoAnuenio(const ItemContext& c, const PayRow& l) { return BaseTempoServico(c, l, TempoServico::Anuenio); }
+inline ResultadoItem BAseCalculoDuenio(const ItemContext& c, const PayRow& l) { return BaseTempoServico(c, l, TempoServico::Duenio); }
+inline ResultadoItem BAseCalculoTrienio(const ItemContext& c, const PayRow& l) { return BaseTempoServico(c, l, TempoServico::Trienio); }
+inline ResultadoItem BAseCalculoQuinquenio(const ItemContext& c, const PayRow& l) { return BaseTempoServico(c, l, TempoServico::Quinquenio); }
+inline ResultadoItem CalculaAnuenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Anuenio); }
+inline ResultadoItem CalculaDuenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Duenio); }
+inline ResultadoItem CalculaTriquenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Trienio); }
+inline ResultadoItem CalculaQuinquenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Quinquenio); }
+
 // The message of a percentage of the minimum wage without any minimum wage.
 QString mensagemSemSalarioMinimo();
 
