@@ -130,6 +130,7 @@ struct TabelasItens
     QHash<std::int64_t, NivelItem> niveis;
     QHash<std::int64_t, sys::Currency> salarioCargo;           // CARGOS.SALARIO_BASE
     std::optional<sys::Currency> salarioMinimo;                // CAD_SALARIO of the greatest DAT_VIRG
+    std::optional<sys::Currency> maiorSalarioMinimo;           // the greatest CAD_SALARIO.VALOR (overtime)
     QHash<QString, VinculoItem> vinculos;                      // by MATRICULA
     std::map<std::pair<QString, std::int64_t>, QString> tipoBaseConcessao; // (MATRICULA, event) -> TIPO_BASE, non-empty, lowest CODIGO
     QHash<std::int64_t, std::vector<PensionistaItem>> pensionistas; // by the person's code, CODIGO order

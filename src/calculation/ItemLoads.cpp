@@ -177,6 +177,11 @@ TabelasItens CargaItens::tabelas()
             t.salarioMinimo = q.value(0).toCurrency();
     }
     {
+        db::Query q = executar(QStringLiteral("SELECT MAX(VALOR) FROM CAD_SALARIO"));
+        if (q.next() && !q.value(0).isNull())
+            t.maiorSalarioMinimo = q.value(0).toCurrency();
+    }
+    {
         db::Query q = executar(QStringLiteral(
             "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
             "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "

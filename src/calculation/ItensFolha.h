@@ -82,6 +82,31 @@ inline ResultadoItem CalculaDuenio(const ItemContext& c, const PayRow& l) { retu
 inline ResultadoItem CalculaTriquenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Trienio); }
 inline ResultadoItem CalculaQuinquenio(const ItemContext& c, const PayRow& l) { return CalculaTempoServico(c, l, TempoServico::Quinquenio); }
 
+// ---------------------------------------------------------------- hour-based items
+
+// Night work (AN, AD at 20 %), overtime at 50 % (HE), 75 % (HS), 100 % (HC),
+// per day (HD), on-call hours (HA) and workload supplement (SC).
+enum class ItemHora { AN, AD, HE, HS, HC, HD, HA, SC };
+
+// The member's remuneration base R = base salary + amount events +
+// time-of-service percentages + percentage events, over the events flagged
+// for the member (the row being computed left out).
+sys::Currency RemuneracaoHora(const ItemContext& c, const PayRow& linha, ItemHora item);
+// The hourly rate written to BASE_CALCULO (none for a night-work mode
+// outside '01'..'07'). `ch`: the row's own workload, 0 for the bond's.
+ResultadoItem BaseCalculoHora(const ItemContext& c, const PayRow& linha, ItemHora item, std::int64_t ch = 0);
+// The amount: rate × whole hours (halves to even), with the cap of
+// MAX_HORAS_EXTRAS rewriting QUANTIDADE where the member has it.
+ResultadoItem CalculaHora(const ItemContext& c, const PayRow& linha, ItemHora item, std::int64_t ch = 0);
+
+// Special hours (HP): the event's simple base per hour plus the event's percentage.
+ResultadoItem BaseCalculoHoraEspeciais(const ItemContext& c, const PayRow& linha, std::int64_t ch);
+ResultadoItem CalculaHEspeciais(const ItemContext& c, const PayRow& linha, std::int64_t ch);
+// Class hours (HL): the level's salary per hour of the bond's workload;
+// `valor` receives the exact hourly value. No level: nothing written.
+ResultadoItem BaseCalculoHoraAula(const ItemContext& c, const PayRow& linha, std::optional<sys::Currency>* valor = nullptr);
+ResultadoItem CalculaHoraAulas(const ItemContext& c, const PayRow& linha);
+
 // The message of a percentage of the minimum wage without any minimum wage.
 QString mensagemSemSalarioMinimo();
 
