@@ -431,4 +431,49 @@ ResultadoItem CalculaAdiantamentoSalario(const ItemContext& c, const PayRow& lin
                                  QChar(kOperacaoPercentual), false);
 }
 
+namespace {
+
+// The first row (lowest CODIGO) of category `cprov` in the competence and payroll type.
+const PayRow* primeira(const ItemContext& c, const char* cprov, QChar folha)
+{
+    for (const PayRow& r : c.linhas())
+        if (naCompetencia(r, c.ano, c.mes) && r.tipoFolha == folha && eh(r.cprov, cprov))
+            return &r;
+    return nullptr;
+}
+
+Currency irrfRetido(const ItemContext& c, const QString& ano, const QString& mes, std::optional<QChar> folha)
+{
+    Currency t;
+    for (const PayRow& r : c.linhas())
+        if (naCompetencia(r, ano, mes) && (!folha || r.tipoFolha == *folha) && eh(r.cprov, "IR"))
+            t += r.vlTotalDsp.value_or(Currency());
+    return t;
+}
+
+} // namespace
+
+Currency CalculaSextaParte(const ItemContext& c)
+{
+    const PayRow* sb = primeira(c, "SB", c.tipoFolha);
+    return sb ? sb->vlTotalPro.value_or(Currency()) / 6 : Currency();
+}
+
+Currency CalculaDescAdiantamentoSalario(const ItemContext& c)
+{
+    const PayRow* as = primeira(c, "AS", QChar(kFolhaAdiantamento));
+    return as ? as->vlTotalPro.value_or(Currency()) : Currency();
+}
+
+Currency AbatIRRF_FolNormal(const ItemContext& c)
+{
+    return irrfRetido(c, c.ano, c.mes, QChar(kFolhaNormal));
+}
+
+Currency AbatIRRF_FolMesAnt(const ItemContext& c)
+{
+    const QString ant = anterior(c.ano, c.mes);
+    return irrfRetido(c, ant.left(4), ant.mid(4, 2), std::nullopt);
+}
+
 } // namespace calculation

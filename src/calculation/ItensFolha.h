@@ -47,6 +47,14 @@ ResultadoItem CalculaFaltas(const ItemContext& c, const PayRow& linha);
 // The salary advance: the simple-item rule of the row's event on the normal
 // payroll of the previous competence, with the row's percentage and quantity.
 ResultadoItem CalculaAdiantamentoSalario(const ItemContext& c, const PayRow& linha);
+// The sixth part: the first SB row's amount of the payroll, / 6.
+sys::Currency CalculaSextaParte(const ItemContext& c);
+// The advance already paid: the first AS row's amount in the advance payroll 'A' of the competence.
+sys::Currency CalculaDescAdiantamentoSalario(const ItemContext& c);
+// IRRF withheld in the normal payroll of the competence.
+sys::Currency AbatIRRF_FolNormal(const ItemContext& c);
+// IRRF withheld in the previous competence, every payroll type.
+sys::Currency AbatIRRF_FolMesAnt(const ItemContext& c);
 
 // ---------------------------------------------------------------- thirteenth salary
 

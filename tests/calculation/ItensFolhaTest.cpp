@@ -349,3 +349,23 @@ TEST(Adiantamento, LastMonthsNormalPayroll)
     r.mesRef = "01";
     EXPECT_EQ(CalculaAdiantamentoSalario(b.ctx("2024", "01", 'A'), r).valor, M("1000"));  // 40% of Dec 2023's 2500
 }
+
+TEST(Adiantamento, SixthPartAdvancePaidAndIncomeTaxRebates)
+{
+    Fixture f;
+    f.evento(1, "SB", '+', 'M');
+    f.evento(2, "AS", '+', 'P');
+    f.evento(3, "IR", '-', 'M');
+    f.linha("2024", "01", 'N', 1, "1000", "30", "1000", nullptr);
+    f.linha("2024", "01", 'N', 1, "900", "30", "900", nullptr);      // a second SB row: the first counts
+    EXPECT_EQ(CalculaSextaParte(f.ctx("2024", "01")), M("166.6667"));
+    EXPECT_EQ(CalculaDescAdiantamentoSalario(f.ctx("2024", "01")), M("0"));
+    f.linha("2024", "01", 'A', 2, "40", "1", "400", nullptr);
+    EXPECT_EQ(CalculaDescAdiantamentoSalario(f.ctx("2024", "01")), M("400"));
+    f.linha("2023", "12", 'N', 3, "0", "1", nullptr, "120");
+    f.linha("2023", "12", 'C', 3, "0", "1", nullptr, "30");
+    f.linha("2024", "01", 'N', 3, "0", "1", nullptr, "80");
+    f.linha("2024", "01", 'C', 3, "0", "1", nullptr, "15");
+    EXPECT_EQ(AbatIRRF_FolMesAnt(f.ctx("2024", "01")), M("150"));  // December's N and C
+    EXPECT_EQ(AbatIRRF_FolNormal(f.ctx("2024", "01")), M("80"));   // this month's N only
+}
