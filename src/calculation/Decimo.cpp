@@ -80,7 +80,7 @@ struct Decimo
 Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& REF, bool BasePM, const PayRow* atual)
 {
     Decimo d{c, atual, BasePM};
-    if (d.m < 1 || d.m > 12)
+    if (d.m < 1)
         return {};
     const int n = d.mesesTrabalhados() + 12 - d.m;
     const QString refN = QStringLiteral("%1/12").arg(n, 2, 10, QLatin1Char('0'));
