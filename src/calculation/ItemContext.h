@@ -132,7 +132,7 @@ struct TabelasItens
     std::optional<sys::Currency> salarioMinimo;                // CAD_SALARIO of the greatest DAT_VIRG
     std::optional<sys::Currency> maiorSalarioMinimo;           // the greatest CAD_SALARIO.VALOR (overtime)
     QHash<QString, VinculoItem> vinculos;                      // by MATRICULA
-    std::map<std::pair<QString, std::int64_t>, QString> tipoBaseConcessao; // (MATRICULA, event) -> TIPO_BASE, non-empty, lowest CODIGO
+    std::map<std::pair<QString, std::int64_t>, QString> tipoBaseConcessao; // (MATRICULA, event) -> TIPO_BASE of the first grant (lowest CODIGO), possibly empty
     QHash<std::int64_t, std::vector<PensionistaItem>> pensionistas; // by the person's code, CODIGO order
 
     const EventoItem* evento(std::int64_t codigo) const

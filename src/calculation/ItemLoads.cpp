@@ -216,9 +216,9 @@ TabelasItens CargaItens::tabelas()
         db::Query q = executar(QStringLiteral(
             "SELECT MATRICULA, CONC_CD_PROVENTO, TIPO_BASE FROM CONCESSAO_ITENS ORDER BY CODIGO"));
         while (q.next()) {
-            const QString tipo = q.value(2).toString().trimmed();
-            if (!tipo.isEmpty())
-                t.tipoBaseConcessao.emplace(std::make_pair(q.value(0).toString(), q.value(1).toInt()), tipo);
+            // the first grant of the event (lowest CODIGO), its TIPO_BASE possibly empty
+            t.tipoBaseConcessao.emplace(std::make_pair(q.value(0).toString(), q.value(1).toInt()),
+                                        q.value(2).toString().trimmed());
         }
     }
     {

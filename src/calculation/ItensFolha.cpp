@@ -180,7 +180,7 @@ ResultadoItem CalculaProvDspSimples(const ItemContext& c, const PayRow& linha, Q
             valor = percentualSalarioMinimo(c, p, usar_base, res);
         } else if (ev->baseSalmin == QLatin1Char('N')) {
             auto conc = t.tipoBaseConcessao.find({v.matricula, ev->codigo});
-            const bool daConcessao = conc != t.tipoBaseConcessao.end();
+            const bool daConcessao = conc != t.tipoBaseConcessao.end() && !conc->second.isEmpty();
             const QString tipo = daConcessao ? conc->second : ev->tipoBase;
             valorFixo(eh(tipo, "03") && v.regPrev != QLatin1Char('1'));
             if (eh(tipo, "01")) {

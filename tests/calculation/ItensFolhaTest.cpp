@@ -129,6 +129,8 @@ TEST(ItensSimples, MinimumWageByGrantOrFlag)
     EXPECT_EQ(b.com("02"), M("141.2"));  // 1412 x 10% x 30/30 (the SB row's 30 days)
     b.f.porMatricula[kMat][0].quantidade = M("15");
     EXPECT_EQ(b.com("02"), M("70.6"));   // 15 of 30 days
+    b.t.tipoBaseConcessao[{kMat, 10}] = "";
+    EXPECT_EQ(b.com("11"), M("150"));    // a grant without base type: the event's, VLR_BASEFIXA
     b.t.tipoBaseConcessao.clear();
     EXPECT_EQ(b.com("11"), M("150"));    // without grant: VLR_BASEFIXA
     b.t.eventos[10].baseSalmin = 'S';
