@@ -148,8 +148,9 @@ struct TabelasItens
 };
 
 // The pay rows of the run for every bond: the competence, the two months
-// before it and the rest of the competence's year, every payroll type, each
-// bond's rows in CODIGO order.
+// before it, the rest of the competence's year and the bond's latest
+// competence before those (of any and of a regular payroll type), every
+// payroll type, each bond's rows in CODIGO order.
 struct FolhasItens
 {
     QHash<QString, std::vector<PayRow>> porMatricula;

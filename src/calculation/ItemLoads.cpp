@@ -2,6 +2,11 @@
 
 #include "data/FuncaoGeral.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
 namespace calculation {
 
 namespace {
@@ -253,6 +258,28 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
     while (q.next()) {
         PayRow r = lerLinhaFolha(q);
         f.porMatricula[r.matricula].push_back(std::move(r));
+    }
+    // Each bond's latest competence before those, of any payroll type and of a
+    // regular one (the thirteenth salary's "last remuneration").
+    const QString inicio = std::min(c2, ano + QStringLiteral("01"));
+    db::Query antes = executar(
+        QStringLiteral("SELECT %1 FROM FOLHA F JOIN ("
+                       "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I1 "
+                       "GROUP BY MATRICULA UNION "
+                       "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
+                       "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
+                       "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
+            .arg(colunasFolha().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
+        {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
+    QSet<QString> comAntigas;
+    while (antes.next()) {
+        PayRow r = lerLinhaFolha(antes);
+        comAntigas.insert(r.matricula);
+        f.porMatricula[r.matricula].push_back(std::move(r));
+    }
+    for (const QString& m : comAntigas) {
+        auto& v = f.porMatricula[m];
+        std::sort(v.begin(), v.end(), [](const PayRow& a, const PayRow& b) { return a.codigo < b.codigo; });
     }
     f.indexar();
     return f;

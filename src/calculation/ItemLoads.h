@@ -19,7 +19,9 @@ public:
     // posts, the minimum wage in force, bonds, grants and pensioners.
     TabelasItens tabelas();
     // The pay rows of competence ano/mes: every row of the year `ano` and of
-    // the two months before mes (which may fall in the year before).
+    // the two months before mes (which may fall in the year before), and the
+    // rows of each bond's latest competence before those, of any payroll type
+    // and of a regular one (two statements).
     FolhasItens folhas(const QString& ano, const QString& mes);
 
     // Statements run so far (each prepared once).

@@ -123,17 +123,19 @@ TEST(CargaItens, RegistersAndTheRowsOfTheCompetence)
     EXPECT_EQ(v.horasTrab, 150);
     EXPECT_EQ(v.datAdmiss, QDate(2010, 3, 4));
 
-    // May 2024: the year 2024 (November too) and March and April; not 2023.
+    // May 2024: the year 2024 (November too), and the latest month before it (December 2023);
+    // not February 2023.
     FolhasItens f = carga.folhas("2024", "05");
     QStringList meses;
     for (const PayRow& r : f.linhas("0000001"))
         meses << r.anoRef + r.mesRef;
-    EXPECT_EQ(meses, (QStringList{"202405", "202404", "202403", "202411"}));
-    // February 2024: the year, plus January and December 2023.
+    EXPECT_EQ(meses, (QStringList{"202405", "202404", "202403", "202411", "202312"}));
+    // February 2024: the year, January and December 2023, and the latest before (February 2023).
     f = carga.folhas("2024", "02");
     meses.clear();
     for (const PayRow& r : f.linhas("0000002"))
         meses << r.anoRef + r.mesRef;
-    EXPECT_EQ(meses, (QStringList{"202405", "202404", "202403", "202411", "202312"}));
+    EXPECT_EQ(meses, (QStringList{"202405", "202404", "202403", "202411", "202312", "202302"}));
+    EXPECT_TRUE(f.competenciasRegulares.count("202302"));
     EXPECT_EQ(f.linhas("0000002").front().baseCalculo, sys::Currency::fromUnits(3000));
 }
