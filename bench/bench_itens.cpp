@@ -146,6 +146,7 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         CargaItens carga(tx);
         const TabelasItens tabelas = carga.tabelas();
+        const double segundosTabelas = secondsSince(t0);
         const FolhasItens folhas = carga.folhas("2024", "05");
         const double segundosCarga = secondsSince(t0);
         sys::Currency soma;
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(linhas), carga.comandos());
         std::printf("checksum                        %s\n", qPrintable(soma.toString(2)));
         std::printf("raw prepared inserts            %.3f s  (%.0f rows/s)\n", segundosRaw, linhas / segundosRaw);
-        std::printf("loads                           %.3f s\n", segundosCarga);
+        std::printf("loads (registers)               %.3f s  (%.3f s)\n", segundosCarga, segundosTabelas);
         std::printf("loads + routines                %.3f s  (%.0f bonds/s)\n", segundosItens, n / segundosItens);
         std::printf("ratio items/raw                 %.3f  (target <= 0.25)\n", segundosItens / segundosRaw);
     } catch (const std::exception& e) {
