@@ -1,0 +1,288 @@
+#include "calculation/ItemLoads.h"
+
+#include "data/FuncaoGeral.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace calculation {
+
+namespace {
+
+QChar letra(const db::Value& v, char padrao)
+{
+    const QString s = v.toString().trimmed();
+    return s.isEmpty() ? QChar(padrao) : s.at(0);
+}
+
+bool sim(const db::Value& v) { return v.toString().trimmed() == QLatin1String("S"); }
+
+std::optional<sys::Currency> valorOpc(const db::Value& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
+}
+
+std::optional<std::int64_t> inteiroOpc(const db::Value& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<std::int64_t>(v.toInt());
+}
+
+} // namespace
+
+QString colunasFolha()
+{
+    QStringList nomes;
+    for (const PayRowColumn& c : payRowColumns())
+        nomes << QString::fromLatin1(c.name);
+    return nomes.join(QStringLiteral(", "));
+}
+
+PayRow lerLinhaFolha(const db::Query& q)
+{
+    int i = 0;
+    auto next = [&] { return q.value(i++); };
+    PayRow r;
+    r.codigo = next().toInt();
+    r.datGerar = next().toDate();
+    r.anoRef = next().toString();
+    r.mesRef = next().toString();
+    r.usuario = next().toString();
+    r.cdFunciona = next().toInt();
+    r.matricula = next().toString();
+    r.cdProvento = next().toInt();
+    r.cprov = next().toString();
+    r.tipoProv = letra(next(), kProvento);
+    r.operacao = letra(next(), kOperacaoValor);
+    r.fixo = letra(next(), kNaoFixo);
+    r.quantidade = next().toCurrency();
+    r.baseCalculo = next().toCurrency();
+    r.vlTotalPro = valorOpc(next());
+    r.vlTotalDsp = valorOpc(next());
+    r.acao = letra(next(), kAcaoCalculada);
+    r.tipoFolha = letra(next(), kFolhaNormal);
+    r.tipoDecimo = letra(next(), kDecimoNenhum);
+    r.tipoCalculo = letra(next(), kTipoCalculoEngine);
+    r.cdOrgao = next().toInt();
+    r.cdUnidOrc = next().toInt();
+    r.cdSetor = next().toInt();
+    r.cdLota = next().toInt();
+    r.cdFonte = next().toInt();
+    r.cdDepto = next().toInt();
+    r.cdCargo = next().toInt();
+    r.vinculo = next().toInt();
+    if (db::Value v = next(); !v.isNull())
+        r.ref = v.toString();
+    r.depIr = inteiroOpc(next());
+    if (db::Value v = next(); !v.isNull() && !v.toString().isEmpty())
+        r.tipoFalta = v.toString().at(0);
+    r.cdLota2 = inteiroOpc(next());
+    r.chDif = inteiroOpc(next());
+    r.basePm = valorOpc(next());
+    r.cdFuncao = inteiroOpc(next());
+    return r;
+}
+
+db::Query CargaItens::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
+{
+    db::Query q(m_tx, sql);
+    for (const auto& [nome, valor] : params)
+        q.bind(nome, valor);
+    q.execute();
+    ++m_comandos;
+    return q;
+}
+
+TabelasItens CargaItens::tabelas()
+{
+    TabelasItens t;
+    {
+        db::Query q = executar(QStringLiteral("SELECT FIRST 1 TIPOBASE_OUTRA, SALBASE, FALTA, D13_SALARIO, ADIANT_DECIMO, PERC_AD_DEC, LIMITAANUENIO, "
+            "QTDEATS, ADCIONAL_NOTURNO, MAX_HORAS_EXTRAS FROM PARAMS_SYSTEM ORDER BY CODIGO"));
+        if (q.next()) {
+            t.configuracao.tipoBaseOutra = q.value(0).toString().trimmed();
+            t.configuracao.salBase = q.value(1).toString().trimmed();
+            t.configuracao.falta = q.value(2).toString().trimmed();
+            t.configuracao.d13Salario = q.value(3).toString().trimmed();
+            t.configuracao.adiantDecimo = q.value(4).toString().trimmed();
+            t.configuracao.percAdDec = q.value(5).toCurrency();
+            t.configuracao.limitaAnuenio = sim(q.value(6));
+            t.configuracao.qtdeAts = q.value(7).toInt();
+            t.configuracao.adicionalNoturno = q.value(8).toString().trimmed();
+            t.configuracao.maxHorasExtras = inteiroOpc(q.value(9));
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, CPROV, TIPO, OPERACAO, TIPOBASE, BASE_SALMIN, VALOR, VALOR_FIXO, VLR_BASEFIXA, "
+            "USAR_FATOR_PERC, FATOR_PERC, INSS, AC_PMSS, IR, ACUM_LIQUIDO, CONSIGNACAO, FALTAS, FIXO, ATIVO, ACUM_13SALARIO, "
+            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA FROM PROVENTOS"));
+        while (q.next()) {
+            EventoItem e;
+            e.codigo = q.value(0).toInt();
+            e.cprov = q.value(1).toString().trimmed();
+            e.tipo = letra(q.value(2), ' ');
+            e.operacao = letra(q.value(3), ' ');
+            e.tipoBase = q.value(4).toString().trimmed();
+            e.baseSalmin = letra(q.value(5), ' ');
+            e.valor = valorOpc(q.value(6));
+            e.valorFixo = sim(q.value(7));
+            e.vlrBaseFixa = valorOpc(q.value(8));
+            e.usarFatorPerc = sim(q.value(9));
+            e.fatorPerc = valorOpc(q.value(10));
+            e.inss = sim(q.value(11));
+            e.acPmss = sim(q.value(12));
+            e.ir = sim(q.value(13));
+            e.acumLiquido = sim(q.value(14));
+            e.consignacao = sim(q.value(15));
+            e.faltas = sim(q.value(16));
+            e.fixo = sim(q.value(17));
+            e.ativo = sim(q.value(18));
+            e.acum13 = sim(q.value(19));
+            e.media13 = sim(q.value(20));
+            e.acAnuenio = sim(q.value(21));
+            e.acDuenio = sim(q.value(22));
+            e.acTrienio = sim(q.value(23));
+            e.acQuiquenio = sim(q.value(24));
+            e.acAdNoturno = sim(q.value(25));
+            e.hExtra = sim(q.value(26));
+            e.acSupCHoraria = sim(q.value(27));
+            t.eventos.insert(e.codigo, e);
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral("SELECT CD_PROV1, CD_PROV2 FROM BASE_DE_CALCULO"));
+        while (q.next())
+            t.basePares.emplace(q.value(0).toInt(), q.value(1).toInt());
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT N.CODIGO, N.SALARIO, N.CARGA_HORARIA, E.CD_PROVENTO, E.PERCENTUAL FROM NIVEL_SALARIO N "
+            "LEFT JOIN EVENTOS_NIV_SAL E ON E.CD_NIVSAL = N.CODIGO "
+            "AND EXISTS (SELECT 1 FROM PROVENTOS P WHERE P.CODIGO = E.CD_PROVENTO AND P.CPROV = 'CS')"));
+        while (q.next()) {
+            NivelItem& n = t.niveis[q.value(0).toInt()];
+            n.salario = q.value(1).toCurrency();
+            n.cargaHoraria = q.value(2).toInt();
+            if (!q.value(3).isNull())
+                n.percentualCs[q.value(3).toInt()] += q.value(4).toCurrency();
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral("SELECT CODIGO, SALARIO_BASE FROM CARGOS"));
+        while (q.next())
+            t.salarioCargo.insert(q.value(0).toInt(), q.value(1).toCurrency());
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT FIRST 1 VALOR FROM CAD_SALARIO WHERE DAT_VIRG = (SELECT MAX(DAT_VIRG) FROM CAD_SALARIO) "
+            "ORDER BY CODIGO"));
+        if (q.next())
+            t.salarioMinimo = q.value(0).toCurrency();
+    }
+    {
+        db::Query q = executar(QStringLiteral("SELECT MAX(VALOR) FROM CAD_SALARIO"));
+        if (q.next() && !q.value(0).isNull())
+            t.maiorSalarioMinimo = q.value(0).toCurrency();
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
+            "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "
+            "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA FROM VINCULOS_FUNCIONARIO VF "
+            "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ORDER BY VF.CODIGO"));
+        while (q.next()) {
+            VinculoItem v;
+            v.matricula = q.value(0).toString();
+            v.cdFunciona = q.value(1).toInt();
+            v.vinculo = q.value(2).toInt();
+            v.regPrev = letra(q.value(3), ' ');
+            v.cargo = q.value(4).toInt();
+            v.cdNivsal = inteiroOpc(q.value(5));
+            v.salPropCh = letra(q.value(6), 'N') != QLatin1Char('N');
+            v.horasTrab = q.value(7).toInt();
+            v.datAdmiss = q.value(8).toDate();
+            v.anuenio = q.value(9).toDate();
+            v.anuenioFim = q.value(10).toDate();
+            v.ativo = q.value(11).toString().trimmed();
+            v.orgao = q.value(12).toInt();
+            v.unidOrc = q.value(13).toInt();
+            v.setor = q.value(14).toInt();
+            v.lotacao = q.value(15).toInt();
+            v.fonte = q.value(16).toInt();
+            v.departamento = q.value(17).toInt();
+            v.horasDia = q.value(18).toInt();
+            if (!t.vinculos.contains(v.matricula))
+                t.vinculos.insert(v.matricula, v);
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT MATRICULA, CONC_CD_PROVENTO, TIPO_BASE FROM CONCESSAO_ITENS ORDER BY CODIGO"));
+        while (q.next()) {
+            // the first grant of the event (lowest CODIGO), its TIPO_BASE possibly empty
+            t.tipoBaseConcessao.emplace(std::make_pair(q.value(0).toString(), q.value(1).toInt()),
+                                        q.value(2).toString().trimmed());
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, COD_FUNCIO, CD_DESCONTO, CD_PROVENTO, MATRICULA_PENSIONISTA FROM DEPENDENTES "
+            "WHERE CD_DESCONTO IS NOT NULL ORDER BY CODIGO"));
+        while (q.next()) {
+            PensionistaItem p;
+            p.codigo = q.value(0).toInt();
+            p.cdDesconto = q.value(2).toInt();
+            p.cdProvento = q.value(3).toInt();
+            p.matriculaPensionista = q.value(4).toString();
+            t.pensionistas[q.value(1).toInt()].push_back(p);
+        }
+    }
+    return t;
+}
+
+FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
+{
+    const QString c1 = FuncaoGeral::CompAnterior(ano + mes);
+    const QString c2 = FuncaoGeral::CompAnterior(c1);
+    db::Query q = executar(QStringLiteral("SELECT %1 FROM FOLHA WHERE ANO_REF = :ANO OR (ANO_REF = :A1 AND MES_REF = :M1) "
+                                          "OR (ANO_REF = :A2 AND MES_REF = :M2) ORDER BY CODIGO")
+                               .arg(colunasFolha()),
+                           {{QStringLiteral("ANO"), ano},
+                            {QStringLiteral("A1"), c1.left(4)},
+                            {QStringLiteral("M1"), c1.mid(4, 2)},
+                            {QStringLiteral("A2"), c2.left(4)},
+                            {QStringLiteral("M2"), c2.mid(4, 2)}});
+    FolhasItens f;
+    while (q.next()) {
+        PayRow r = lerLinhaFolha(q);
+        f.porMatricula[r.matricula].push_back(std::move(r));
+    }
+    // Each bond's latest competence before those, of any payroll type and of a
+    // regular one (the thirteenth salary's "last remuneration").
+    const QString inicio = std::min(c2, ano + QStringLiteral("01"));
+    db::Query antes = executar(
+        QStringLiteral("SELECT %1 FROM FOLHA F JOIN ("
+                       "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I1 "
+                       "GROUP BY MATRICULA UNION "
+                       "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
+                       "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
+                       "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
+            .arg(colunasFolha().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
+        {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
+    QSet<QString> comAntigas;
+    while (antes.next()) {
+        PayRow r = lerLinhaFolha(antes);
+        comAntigas.insert(r.matricula);
+        f.porMatricula[r.matricula].push_back(std::move(r));
+    }
+    for (const QString& m : comAntigas) {
+        auto& v = f.porMatricula[m];
+        std::sort(v.begin(), v.end(), [](const PayRow& a, const PayRow& b) { return a.codigo < b.codigo; });
+    }
+    f.indexar();
+    return f;
+}
+
+} // namespace calculation

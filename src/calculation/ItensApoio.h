@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers the item routines share (not for other callers).
+
+#include "calculation/ItemContext.h"
+
+namespace calculation::apoio {
+
+inline constexpr std::int64_t S = sys::Currency::Scale;
+
+// num / den to four places (the scale of Currency), halves to even.
+inline sys::Currency arredonda(__int128 numerador, __int128 denominador)
+{
+    return sys::Currency::fromRaw(sys::divRoundHalfEven(numerador, denominador));
+}
+
+inline bool eh(const QString& s, const char* v) { return s == QLatin1String(v); }
+
+inline bool naCompetencia(const PayRow& r, const QString& ano, const QString& mes)
+{
+    return r.anoRef == ano && r.mesRef == mes;
+}
+
+// The row being computed (by its CODIGO); never part of a sum.
+inline bool mesma(const PayRow& r, const PayRow* atual)
+{
+    return atual && atual->codigo && r.codigo == atual->codigo;
+}
+
+} // namespace calculation::apoio
