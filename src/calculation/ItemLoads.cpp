@@ -1,6 +1,7 @@
 #include "calculation/ItemLoads.h"
 
 #include "data/FuncaoGeral.h"
+#include "data/PayRowStore.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -30,59 +31,6 @@ std::optional<std::int64_t> inteiroOpc(const db::Value& v)
 }
 
 } // namespace
-
-QString colunasFolha()
-{
-    QStringList nomes;
-    for (const PayRowColumn& c : payRowColumns())
-        nomes << QString::fromLatin1(c.name);
-    return nomes.join(QStringLiteral(", "));
-}
-
-PayRow lerLinhaFolha(const db::Query& q)
-{
-    int i = 0;
-    auto next = [&] { return q.value(i++); };
-    PayRow r;
-    r.codigo = next().toInt();
-    r.datGerar = next().toDate();
-    r.anoRef = next().toString();
-    r.mesRef = next().toString();
-    r.usuario = next().toString();
-    r.cdFunciona = next().toInt();
-    r.matricula = next().toString();
-    r.cdProvento = next().toInt();
-    r.cprov = next().toString();
-    r.tipoProv = letra(next(), kProvento);
-    r.operacao = letra(next(), kOperacaoValor);
-    r.fixo = letra(next(), kNaoFixo);
-    r.quantidade = next().toCurrency();
-    r.baseCalculo = next().toCurrency();
-    r.vlTotalPro = valorOpc(next());
-    r.vlTotalDsp = valorOpc(next());
-    r.acao = letra(next(), kAcaoCalculada);
-    r.tipoFolha = letra(next(), kFolhaNormal);
-    r.tipoDecimo = letra(next(), kDecimoNenhum);
-    r.tipoCalculo = letra(next(), kTipoCalculoEngine);
-    r.cdOrgao = next().toInt();
-    r.cdUnidOrc = next().toInt();
-    r.cdSetor = next().toInt();
-    r.cdLota = next().toInt();
-    r.cdFonte = next().toInt();
-    r.cdDepto = next().toInt();
-    r.cdCargo = next().toInt();
-    r.vinculo = next().toInt();
-    if (db::Value v = next(); !v.isNull())
-        r.ref = v.toString();
-    r.depIr = inteiroOpc(next());
-    if (db::Value v = next(); !v.isNull() && !v.toString().isEmpty())
-        r.tipoFalta = v.toString().at(0);
-    r.cdLota2 = inteiroOpc(next());
-    r.chDif = inteiroOpc(next());
-    r.basePm = valorOpc(next());
-    r.cdFuncao = inteiroOpc(next());
-    return r;
-}
 
 db::Query CargaItens::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
 {
@@ -248,7 +196,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
     const QString c2 = FuncaoGeral::CompAnterior(c1);
     db::Query q = executar(QStringLiteral("SELECT %1 FROM FOLHA WHERE ANO_REF = :ANO OR (ANO_REF = :A1 AND MES_REF = :M1) "
                                           "OR (ANO_REF = :A2 AND MES_REF = :M2) ORDER BY CODIGO")
-                               .arg(colunasFolha()),
+                               .arg(payRowSelectList()),
                            {{QStringLiteral("ANO"), ano},
                             {QStringLiteral("A1"), c1.left(4)},
                             {QStringLiteral("M1"), c1.mid(4, 2)},
@@ -256,7 +204,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
                             {QStringLiteral("M2"), c2.mid(4, 2)}});
     FolhasItens f;
     while (q.next()) {
-        PayRow r = lerLinhaFolha(q);
+        PayRow r = readPayRow(q);
         f.porMatricula[r.matricula].push_back(std::move(r));
     }
     // Each bond's latest competence before those, of any payroll type and of a
@@ -269,11 +217,11 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
                        "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
                        "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
                        "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
-            .arg(colunasFolha().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
+            .arg(payRowSelectList().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
         {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
     QSet<QString> comAntigas;
     while (antes.next()) {
-        PayRow r = lerLinhaFolha(antes);
+        PayRow r = readPayRow(antes);
         comAntigas.insert(r.matricula);
         f.porMatricula[r.matricula].push_back(std::move(r));
     }

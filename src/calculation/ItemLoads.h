@@ -33,9 +33,4 @@ private:
     int m_comandos = 0;
 };
 
-// A PayRow from a select of every FOLHA column in the order of payRowColumns().
-PayRow lerLinhaFolha(const db::Query& q);
-// "CODIGO, DAT_GERAR, ..." in the order of payRowColumns().
-QString colunasFolha();
-
 } // namespace calculation

@@ -176,7 +176,7 @@ std::optional<sys::Currency> optMoney(const db::Value& v)
 }
 
 // Reads a row of "SELECT <columnList(true)>" by position.
-PayRow readRow(const db::Query& q)
+PayRow readRowAt(const db::Query& q)
 {
     int i = 0;
     auto next = [&] { return q.value(i++); };
@@ -273,7 +273,7 @@ std::vector<PayRow> PayRowStore::load(const PayrollKey& key)
     q.execute();
     std::vector<PayRow> rows;
     while (q.next())
-        rows.push_back(readRow(q));
+        rows.push_back(readPayRow(q));
     q.close();
     return rows;
 }
@@ -416,6 +416,16 @@ sys::Currency PayRowStore::netPay(const PayrollKey& key)
         net = q.value(0).toCurrency();
     q.close();
     return net;
+}
+
+QString payRowSelectList()
+{
+    return columnList(true);
+}
+
+PayRow readPayRow(const db::Query& q)
+{
+    return readRowAt(q);
 }
 
 } // namespace calculation

@@ -101,4 +101,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// "CODIGO, DAT_GERAR, ..." in the order of payRowColumns(): the select list
+// that readPayRow reads.
+QString payRowSelectList();
+// A PayRow from a select of payRowSelectList(), read by position.
+PayRow readPayRow(const db::Query& q);
+
 } // namespace calculation
