@@ -278,6 +278,47 @@ double runRaw(const QString& dir, int n)
     return s;
 }
 
+// The floor of the move: the same number of LOG_OPERATIONS and LOG_DATA rows
+// written into a fresh audit database by plain prepared inserts, one
+// transaction, with no staging, parsing or two-phase commit.
+double runAuditFloor(const QString& dir, int n, std::int64_t dataRows)
+{
+    db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
+    db::Transaction tx(audit, {db::Isolation::ReadCommittedRecVersion, false, false, 0});
+    const auto t0 = Clock::now();
+    db::Query o(tx, "INSERT INTO LOG_OPERATIONS (IDLOGOPER, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, USER_NAME, "
+                    "SYSTIME, HORA, TRANSACTIONID, PK1) VALUES (:ID, 'FOLHA', 'I', 'INSERCAO', 'bench', 'SYSDBA', "
+                    "CURRENT_DATE, CURRENT_TIME, 1, :PK)");
+    db::Query d(tx, "INSERT INTO LOG_DATA (IDLOGOPER, COLUMN_NAME, OLD_VALUE, NEW_VALUE) VALUES (:ID, :C, '', :V)");
+    std::int64_t written = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t id = 1000000000LL + i;
+        o.bind("ID", id).bind("PK", QString::number(i + 1));
+        o.executeUpdate();
+        const std::int64_t upTo = dataRows * (i + 1) / n;
+        for (int c = 0; written < upTo; ++c, ++written) {
+            d.bind("ID", id).bind("C", QStringLiteral("COLUNA_%1").arg(c)).bind("V", QString::number(1000 + c));
+            d.executeUpdate();
+        }
+    }
+    tx.commit();
+    const double s = secondsSince(t0);
+    audit.detach();
+    return s;
+}
+
+std::int64_t auditDataRows(const QString& dir)
+{
+    db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
+    db::Transaction tx(audit);
+    const std::int64_t rows = db::scalar(tx, "SELECT COUNT(*) FROM LOG_DATA D JOIN LOG_OPERATIONS O ON O.IDLOGOPER = "
+                                             "D.IDLOGOPER WHERE O.TABLE_NAME = 'FOLHA'")
+                                  .toInt();
+    tx.commit();
+    audit.detach();
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,7 +338,10 @@ int main(int argc, char** argv)
     const double raw = runRaw(freshCopy(templ, work.path(), "raw", false), n);
     const double plain = runDbLayer(freshCopy(templ, work.path(), "plain", false), n, false, nullptr);
     double move = 0;
-    const double audited = runDbLayer(freshCopy(templ, work.path(), "audited", true), n, true, &move);
+    const QString auditedDir = freshCopy(templ, work.path(), "audited", true);
+    const double audited = runDbLayer(auditedDir, n, true, &move);
+    const std::int64_t dataRows = auditDataRows(auditedDir);
+    const double floor = runAuditFloor(freshCopy(templ, work.path(), "floor", false), n, dataRows);
 
     std::printf("%d pay rows into FOLHA, one transaction each run\n", n);
     std::printf("  raw prepared inserts (trigger off):   %8.2f s  %10.0f rows/s\n", raw, n / raw);
@@ -306,5 +350,10 @@ int main(int argc, char** argv)
                 n / audited, move);
     std::printf("ratios of time: audited/unaudited %.2f   unaudited/raw %.2f   audited/raw %.2f\n",
                 audited / plain, plain / raw, audited / raw);
+    std::printf("  of which: staging inserts/unaudited %.2f   move/unaudited %.2f\n", (audited - move) / plain,
+                move / plain);
+    std::printf("  audit database floor: %d LOG_OPERATIONS + %lld LOG_DATA rows by plain prepared inserts: %.2f s"
+                "  (move/floor %.2f, floor/unaudited %.2f)\n",
+                n, static_cast<long long>(dataRows), floor, move / floor, floor / plain);
     return 0;
 }
