@@ -23,6 +23,7 @@
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
+#include "registers/forms/TabelasImpostosForms.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -207,6 +208,13 @@ void ZevorOzoze::registerForms()
     }
     // The registers of posts, careers, pay events and the like.
     for (const auto& entry : registers::forms::registerFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The tax tables: INSS bands, family-allowance bands, income tax.
+    for (const auto& entry : registers::forms::tabelasImpostosFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
