@@ -2,6 +2,7 @@
 
 #include "registers/forms/EstruturaFormsSupport.h"
 #include "registers/forms/TFormDescPrev.h"
+#include "registers/forms/TFormSalFam.h"
 
 #include "platform/dataset/Dataset.h"
 
@@ -14,6 +15,8 @@ const std::vector<TabelaImpostoFormEntry>& tabelasImpostosFormTable()
     static const std::vector<TabelaImpostoFormEntry> table = {
         {QStringLiteral("TFormDescPrev"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFormDescPrev(std::move(e), p); }},
+        {QStringLiteral("TFormSalFam"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFormSalFam(std::move(e), p); }},
     };
     return table;
 }
