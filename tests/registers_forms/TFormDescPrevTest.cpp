@@ -271,6 +271,32 @@ TEST_F(TFormDescPrevTest, SaveChecksTheMarkedFieldsAndWritesTwoDigits)
     EXPECT_FALSE(d->fieldByName("PATR_PERC").isRequired());
 }
 
+TEST_F(TFormDescPrevTest, LatestVersionIsTheGreatestYearAndMonthAsText)
+{
+    // ANO_VIRG || MES_VIRG compared as text: a one-digit month sorts before
+    // the two-digit months from October of its year ("20241" < "202412").
+    struct Case { int codigo; const char* ano; const char* mes; const char* teto; const char* esperado; };
+    const Case casos[] = {
+        {5, "2024", "12", "900.00", "908.86"},   // 202412 > 202401, but its ceiling is lower: still the version's
+        {6, "2024", "1", "999.00", "908.86"},    // "20241" < "202412": not the latest
+        {7, "2025", "01", "951.63", "951.63"},   // "202501": the latest
+    };
+    for (const Case& c : casos) {
+        dm.VADIravid.execute("insert into INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, "
+                             "ANO_VIRG, MES_VIRG) values (:C, 0, 100, 8, 20, :T, :A, :M)",
+                             {{"C", c.codigo}, {"T", QString::fromLatin1(c.teto)}, {"A", QString::fromLatin1(c.ano)},
+                              {"M", QString::fromLatin1(c.mes)}});
+        if (c.codigo == 5)    // the 12/2024 version has a second band holding the old ceiling
+            dm.VADIravid.execute("insert into INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, "
+                                 "ANO_VIRG, MES_VIRG) values (50, 100, 200, 9, 20, 908.86, '2024', '12')");
+        EXPECT_EQ(registers::tetoMaximoVigente(dm.VADIravid).toString(), QString::fromLatin1(c.esperado)) << c.codigo;
+        EXPECT_EQ(registers::copiarTetoMaximoVinculos(dm.VADIravid), 2) << c.codigo;
+        dm.commitRetaining();
+        EXPECT_EQ(outro(1), QString::fromLatin1(c.esperado)) << c.codigo;
+        EXPECT_EQ(outro(2), "100.00") << c.codigo;
+    }
+}
+
 TEST_F(TFormDescPrevTest, RegisteredUnderTheMenusClassName)
 {
     const auto& table = registers::forms::tabelasImpostosFormTable();
