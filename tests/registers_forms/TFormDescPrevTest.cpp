@@ -304,6 +304,8 @@ TEST_F(TFormDescPrevTest, RegisteredUnderTheMenusClassName)
     ASSERT_NE(it, table.end());
     QDialog* form = keep(it->make(env(QStringLiteral("CE"), QStringLiteral("T2369009")), nullptr));
     EXPECT_NE(qobject_cast<registers::forms::TFormDescPrev*>(form), nullptr);
+    // The key name of the form in front while it is open.
+    EXPECT_EQ(nomeform, "DESCPREV");
 }
 
 } // namespace

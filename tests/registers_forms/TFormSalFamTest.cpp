@@ -8,6 +8,7 @@
 #include "registers/forms/TabelasImpostosForms.h"
 
 #include "platform/dataset/Dataset.h"
+#include "ui/DBGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,6 +112,13 @@ TEST_F(TFormSalFamTest, EditAndDeleteWithoutAQuestion)
     EXPECT_EQ(committed("select MES_VIRG from INSS_SAL_FAMILIA where CODIGO = 1").toString(), "02");
     EXPECT_TRUE(f->BTNSair->isEnabled());
 
+    // Enter in the grid hands over to "&Novo".
+    ui::DBGrid* grade = f->grid(0);
+    ASSERT_NE(grade, nullptr);
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_Return);
+    EXPECT_TRUE(f->BTNnovo->hasFocus());
+
     const int asked = question.asked.size();
     f->BTNExcluir->click();
     EXPECT_EQ(question.asked.size(), asked);
@@ -125,6 +133,8 @@ TEST_F(TFormSalFamTest, RegisteredUnderTheMenusClassName)
     ASSERT_NE(it, table.end());
     QDialog* form = keep(it->make(env(QStringLiteral("CE"), QStringLiteral("T2369010")), nullptr));
     EXPECT_NE(qobject_cast<registers::forms::TFormSalFam*>(form), nullptr);
+    // The key name of the form in front while it is open.
+    EXPECT_EQ(nomeform, "SALFAM");
 }
 
 } // namespace

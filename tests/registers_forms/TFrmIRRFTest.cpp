@@ -196,6 +196,8 @@ TEST_F(TFrmIRRFTest, RegisteredUnderTheMenusClassName)
     ASSERT_NE(it, table.end());
     QDialog* form = keep(it->make(env(QStringLiteral("CE"), QStringLiteral("T2369011")), nullptr));
     EXPECT_NE(qobject_cast<TFrmIRRF*>(form), nullptr);
+    // The key name of the form in front while it is open.
+    EXPECT_EQ(nomeform, "IRRF");
 }
 
 } // namespace
