@@ -1,0 +1,174 @@
+#pragma once
+// The tax routines: INSS contribution and income tax withheld, on the same
+// shape as the item routines (see ItemContext.h): pure functions of the
+// loaded inputs and the row being computed, returning the row's values.
+//
+// The tax tables are kept in versions by validity (ANO_VIRG, MES_VIRG); the
+// version in force for a competence is the one whose ANO_VIRG||MES_VIRG is
+// the greatest not greater than the competence, compared as text. Within a
+// version the bands are taken in a fixed order (lower limit, then CODIGO)
+// and, when several bands hold a value, the last one wins.
+
+#include "calculation/ItemContext.h"
+#include "calculation/TipoDecimo.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace calculation {
+
+// ---------------------------------------------------------------- tables
+
+// A band of the INSS contribution table (INSS_DESC_PREV).
+struct LinhaInss
+{
+    std::int64_t codigo = 0;
+    QString anoVirg;                        // ANO_VIRG "2024"
+    QString mesVirg;                        // MES_VIRG "01"
+    sys::Currency minimo;                   // MINIMO
+    sys::Currency maximo;                   // MAXIMO
+    sys::Currency servPerc;                 // SERV_PERC (percent)
+    std::optional<sys::Currency> tetoMax;   // TETOMAX
+};
+
+// A version of the income-tax table (PIRRF).
+struct VersaoIrrf
+{
+    std::int64_t codTab = 0;                // COD_TAB
+    QString anoVirg;
+    QString mesVirg;
+    sys::Currency dedDep;                   // DED_DEP, per dependant
+    sys::Currency depApon;                  // DEP_APON, the retiree's exempt portion
+};
+
+// A band of an income-tax version (ITENS_IRRF).
+struct FaixaIrrf
+{
+    std::int64_t codigo = 0;
+    std::int64_t codTab = 0;
+    sys::Currency valorMin;                 // VALOR_MIN
+    sys::Currency valorMax;                 // VALOR_MAX
+    sys::Currency aliquota;                 // ALIQUOTA (percent)
+    sys::Currency deducao;                  // DEDUCAO
+};
+
+// A band of the family-allowance table (INSS_SAL_FAMILIA).
+struct LinhaSalarioFamilia
+{
+    std::int64_t codigo = 0;
+    QString anoVirg;
+    QString mesVirg;
+    sys::Currency minimo;
+    sys::Currency maximo;
+    std::optional<sys::Currency> valor;     // VALOR per qualifying dependant
+};
+
+struct TabelasImpostos
+{
+    std::vector<LinhaInss> inss;
+    std::vector<VersaoIrrf> irrf;
+    std::vector<FaixaIrrf> itensIrrf;
+    std::vector<LinhaSalarioFamilia> salarioFamilia;
+};
+
+// The greatest validity ("YYYYMM") of `validades` not greater than
+// `competencia` ("YYYYMM"), compared as text; empty when none.
+QString ValidadeVigente(const std::vector<QString>& validades, const QString& competencia);
+
+// The version in force for the competence `ano`||`mes`, its bands in the
+// fixed order (lower limit, then CODIGO). Empty when no version holds yet.
+std::vector<LinhaInss> TabelaVigente(const std::vector<LinhaInss>& tabela, const QString& ano, const QString& mes);
+std::vector<LinhaSalarioFamilia> TabelaVigente(const std::vector<LinhaSalarioFamilia>& tabela, const QString& ano,
+                                               const QString& mes);
+// The income-tax version in force (the lowest COD_TAB of its validity) and
+// its bands in the fixed order; no version when none holds yet.
+struct IrrfVigente
+{
+    std::optional<VersaoIrrf> versao;
+    std::vector<FaixaIrrf> faixas;
+};
+IrrfVigente TabelaVigente(const TabelasImpostos& tabelas, const QString& ano, const QString& mes);
+
+// ---------------------------------------------------------------- bonds and settings
+
+// What the tax routines read of a bond (VINCULOS_FUNCIONARIO with its type
+// and person).
+struct VinculoImposto
+{
+    QString matricula;
+    std::int64_t cdFunciona = 0;
+    QChar regPrev = QChar('1');             // VINCULOS.REG_PREV of its type
+    bool autonomo = false;                  // VINCULOS.AUTONOMO 'S'
+    QString inssBruto2Vinculos;             // INSS_BRUTO_2VINCULOS 'S', 'N' or empty
+    bool deduzirInssOutroVinc = false;      // DEDUZIR_INNS_OUTROVINC 'S'
+    std::optional<sys::Currency> inssOutro; // INSS_OUTRO
+    QString irrfBruto2Vinculos;             // IRRF_BRUTO_2VINCULOS 'S', 'N' or empty
+    QString deduzirIrOutroVinc;             // DEDUZIR_IR_OUTROVINC 'S', 'N' or empty
+    bool aposentado = false;                // APOSENTADO 'S'
+    QDate dataNasc;                         // FUNCIONARIO.DATANASC
+};
+
+// The settings the tax routines read (PARAMS_SYSTEM).
+struct ConfiguracaoImpostos
+{
+    bool calcInssIndiv = false;             // CALC_INSS_INDIV 'S'
+    QString calcIrrfIndiv;                  // CALC_IRRF_INDIV
+    bool notDescIrrfMenos10 = false;        // NOT_DESC_IRRF_MENOS_10 'S'
+};
+
+// Everything the tax routines read besides the item routines' loads.
+struct DadosImpostos
+{
+    ConfiguracaoImpostos configuracao;
+    TabelasImpostos tabelas;
+    QHash<QString, VinculoImposto> vinculos;            // by MATRICULA
+    QHash<std::int64_t, std::vector<QString>> porPessoa; // the person's bonds, by CD_FUNCIONA
+    // Income-tax dependants of each person in the competence (NumDepend 'S').
+    QHash<std::int64_t, int> dependentesIr;
+
+    const VinculoImposto* vinculo(const QString& matricula) const
+    {
+        auto it = vinculos.constFind(matricula);
+        return it == vinculos.cend() ? nullptr : &*it;
+    }
+    // Fills porPessoa from vinculos (bonds in registration order).
+    void indexar();
+};
+
+// One tax routine's call: the item routines' context and the tax inputs.
+struct ImpostoContext
+{
+    const ItemContext& item;
+    const DadosImpostos& dados;
+
+    const VinculoImposto& vinculo() const;  // the bond of item (throws when not loaded)
+};
+
+// ---------------------------------------------------------------- INSS
+
+// The rate (percent) of the band holding `salinss` in the table in force
+// ("13" read as "12"); 0 when none.
+sys::Currency FaixaInss(const TabelasImpostos& t, const QString& mes, const QString& ano, const QString& matricula,
+                        QChar sTipoFolha, sys::Currency salinss);
+// The ceiling (TETOMAX) of the table in force, 0 when null or none.
+sys::Currency TetoMaximoINSS(const TabelasImpostos& t, const QString& ano, const QString& mes);
+// True when no other bond of the person with rows in the payroll takes the
+// contribution on the gross of all bonds.
+bool verifica_inssvinc(const ImpostoContext& c, QChar regime);
+// The monthly and the thirteenth contribution bases of the context's bond.
+sys::Currency SalInss(const ImpostoContext& c);
+sys::Currency SalInss13(const ImpostoContext& c);
+// The contribution already withheld in the competence's other payrolls.
+sys::Currency InssOutrasFolhas(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+// An IN row: its rate (base) and amount. A deduction is never negative.
+ResultadoItem calculaINSS(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// An ID row (thirteenth salary): its rate and amount, never negative.
+ResultadoItem calculaINSS13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+inline void basecalculoINSS(QChar) {}
+
+} // namespace calculation
