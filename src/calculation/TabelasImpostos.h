@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace calculation {
@@ -96,6 +97,17 @@ IrrfVigente TabelaVigente(const TabelasImpostos& tabelas, const QString& ano, co
 
 // ---------------------------------------------------------------- bonds and settings
 
+// A dependant of a person (DEPENDENTES).
+struct DependenteImposto
+{
+    QDate datNasc;                          // DAT_NASC
+    bool depSf = false;                     // DEP_SF 'S'
+    QDate dtaVencSf;                        // DTA_VENC_SF (null when none)
+    QString tipoDep;                        // TIPO_DEP ('05' disabled child)
+    bool irrf = false;                      // IRRF 'S'
+    std::optional<int> idadeIrrf;           // IDADE_IRRF
+};
+
 // What the tax routines read of a bond (VINCULOS_FUNCIONARIO with its type
 // and person).
 struct VinculoImposto
@@ -119,6 +131,9 @@ struct ConfiguracaoImpostos
     bool calcInssIndiv = false;             // CALC_INSS_INDIV 'S'
     QString calcIrrfIndiv;                  // CALC_IRRF_INDIV
     bool notDescIrrfMenos10 = false;        // NOT_DESC_IRRF_MENOS_10 'S'
+    QString salarioFamilia;                 // SALARIO_FAMILIA '01'..'04'
+    bool calcSfProporcional = false;        // CALC_SF_PROPORCIONAL 'S'
+    bool tabInssSfPm = false;               // ENTIDADE.TABINSS_SFPM 'S' of the entity in use
 };
 
 // Everything the tax routines read besides the item routines' loads.
@@ -128,8 +143,8 @@ struct DadosImpostos
     TabelasImpostos tabelas;
     QHash<QString, VinculoImposto> vinculos;            // by MATRICULA
     QHash<std::int64_t, std::vector<QString>> porPessoa; // the person's bonds, by CD_FUNCIONA
-    // Income-tax dependants of each person in the competence (NumDepend 'S').
-    QHash<std::int64_t, int> dependentesIr;
+    QHash<std::int64_t, std::vector<DependenteImposto>> dependentes; // by the person's code
+    std::set<std::int64_t> eventosAcumFamilia;          // events with ACUM_FAMILIA 'S'
 
     const VinculoImposto* vinculo(const QString& matricula) const
     {
@@ -170,5 +185,30 @@ ResultadoItem calculaINSS(const ImpostoContext& c, const PayRow& linha, TTipoDec
 // An ID row (thirteenth salary): its rate and amount, never negative.
 ResultadoItem calculaINSS13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 inline void basecalculoINSS(QChar) {}
+
+// ---------------------------------------------------------------- family allowance
+
+// The dependants who qualify in the competence (`mes` '01'..'12'): `ir` 'S'
+// for the income tax, 'N' for the family allowance, 0 for any other value.
+// A child counts up to the month of the 14th birthday (or of DTA_VENC_SF)
+// included, a disabled child ('05') at any age; one born on or after the
+// month's last day does not. A month outside '01'..'12' throws
+// std::invalid_argument.
+int NumDepend(const std::vector<DependenteImposto>& dependentes, const QString& mes, const QString& ano,
+              const QString& ir);
+int NumDepend(const DadosImpostos& d, std::int64_t cd_funciona, const QString& mes, const QString& ano,
+              const QString& ir);
+// The amount per dependant of the band holding the bond's (with '03' the
+// person's) family remuneration; 0 when it is not above 0 or in no band.
+sys::Currency FaixaSalarioFamilia(const ImpostoContext& c);
+// The SF row's quantity (when calculated and counted) and amount per
+// dependant, prorated by days in the month of admission or dismissal.
+struct BaseSalarioFamilia
+{
+    std::optional<sys::Currency> quantidade; // the new QUANTIDADE, when counted
+    sys::Currency base;                      // the new BASE_CALCULO
+};
+BaseSalarioFamilia BaseCalculoSalarioFamilia(const ImpostoContext& c, const PayRow& linha, const QDate& dta_admiss,
+                                             const QDate& dta_deslig);
 
 } // namespace calculation
