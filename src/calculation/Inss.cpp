@@ -1,7 +1,7 @@
 // The INSS contribution: bases, band rate, ceiling and the amount of the
 // monthly (IN) and thirteenth-salary (ID) rows.
 
-#include "calculation/TabelasImpostos.h"
+#include "calculation/ImpostosApoio.h"
 
 #include <algorithm>
 
@@ -9,43 +9,14 @@ namespace calculation {
 
 namespace inss_detail {
 
+using namespace impostos_apoio;
 using sys::Currency;
 
-QString mesTabela(const QString& mes) { return mes == QLatin1String("13") ? QStringLiteral("12") : mes; }
 
-// The payroll types summed with `tipo`: 'D' alone, 'F' alone, otherwise
-// every regular type (other than 'D', 'A', 'F' and 'P').
-bool mesmoGrupo(QChar tipoLinha, QChar tipo)
-{
-    if (tipo == QLatin1Char(kFolhaDecimo) || tipo == QLatin1Char(kFolhaAdiantamentoFerias))
-        return tipoLinha == tipo;
-    return !QStringLiteral("DAFP").contains(tipoLinha);
-}
-
-bool naCompetencia(const PayRow& r, const ItemContext& c) { return r.anoRef == c.ano && r.mesRef == c.mes; }
-
-bool mesmaLinha(const PayRow& r, const PayRow* atual)
-{
-    return atual && atual->codigo && r.codigo == atual->codigo && r.matricula == atual->matricula;
-}
-
-QString cprovDe(const ItemContext& c, const PayRow& r)
-{
-    const EventoItem* e = c.tabelas.evento(r.cdProvento);
-    return e ? e->cprov : QString();
-}
 
 Currency credMenosDeb(const PayRow& r)
 {
     return r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
-}
-
-// The person's bonds (the context's bond included).
-const std::vector<QString>& vinculosPessoa(const ImpostoContext& c)
-{
-    static const std::vector<QString> nenhum;
-    auto it = c.dados.porPessoa.constFind(c.vinculo().cdFunciona);
-    return it == c.dados.porPessoa.cend() ? nenhum : *it;
 }
 
 bool regimeGeral(const ImpostoContext& c, const QString& matricula)

@@ -211,4 +211,45 @@ struct BaseSalarioFamilia
 BaseSalarioFamilia BaseCalculoSalarioFamilia(const ImpostoContext& c, const PayRow& linha, const QDate& dta_admiss,
                                              const QDate& dta_deslig);
 
+// ---------------------------------------------------------------- income tax
+
+// The band holding `base` (limits included, the last in the fixed order
+// wins); none when no band holds it.
+const FaixaIrrf* BandaIrrf(const IrrfVigente& tabela, sys::Currency base);
+// ALIQUOTA of the band of `salIr` in the table in force ("13" read as "12"); 0 when none.
+sys::Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency salIr);
+// Whole calendar years from `nascimento` to `fim` (a birthday not yet
+// reached in `fim`'s year not counted).
+int AnosCompletos(const QDate& nascimento, const QDate& fim);
+// DEP_APON of `tabela` for a retired bond older than 64 on the day after the
+// competence's last day; 0 otherwise.
+sys::Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela);
+// The monthly and the thirteenth taxable bases (never below 0).
+sys::Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+sys::Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+// An IR row: its rate (base) and amount.
+ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// The BASES row of the thirteenth's income-tax base, written by the caller.
+struct BaseIrrf13
+{
+    QString matricula;
+    QString ano;
+    QString mes;
+    QChar tipoFol;                           // TIPO_FOL
+    sys::Currency baseIrrf;                  // BASE_IRRF
+};
+struct ResultadoIrrf13
+{
+    ResultadoItem linha;                     // the RD row's rate and amount
+    BaseIrrf13 bases;                        // the BASES row to edit or append
+};
+ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// The bond's deductions shown on the payslip: dependants and the retiree's
+// portion, on the person's first bond with rows in the payroll only.
+sys::Currency DeducoesIRRF(const ImpostoContext& c);
+// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band).
+sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
+                                   sys::Currency Bruto, sys::Currency Previdencia);
+inline void BaseCalculoIRRF(const QString&) {}
+
 } // namespace calculation
