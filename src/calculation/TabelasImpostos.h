@@ -122,6 +122,10 @@ struct VinculoImposto
     QString irrfBruto2Vinculos;             // IRRF_BRUTO_2VINCULOS 'S', 'N' or empty
     QString deduzirIrOutroVinc;             // DEDUZIR_IR_OUTROVINC 'S', 'N' or empty
     bool aposentado = false;                // APOSENTADO 'S'
+    bool pinss = false;                     // PINSS 'S' (contributes to INSS, not to the own scheme)
+    bool fixarBasePm = false;               // FIXAR_BASE_PM 'S'
+    std::optional<sys::Currency> basePm;    // BASE_PM
+    QString tipoVinculo;                    // VINCULOS.TIPO_VINCULO of its type
     QDate dataNasc;                         // FUNCIONARIO.DATANASC
 };
 
@@ -134,6 +138,9 @@ struct ConfiguracaoImpostos
     QString salarioFamilia;                 // SALARIO_FAMILIA '01'..'04'
     bool calcSfProporcional = false;        // CALC_SF_PROPORCIONAL 'S'
     bool tabInssSfPm = false;               // ENTIDADE.TABINSS_SFPM 'S' of the entity in use
+    bool tetoPm = false;                    // ENTIDADE.TETOPM 'S'
+    bool pisoPmSm = false;                  // ENTIDADE.PISO_PM_SM 'S'
+    bool basePmss13 = false;                // BASE_PMSS13 'S'
 };
 
 // Everything the tax routines read besides the item routines' loads.
@@ -251,5 +258,20 @@ sys::Currency DeducoesIRRF(const ImpostoContext& c);
 sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
                                    sys::Currency Bruto, sys::Currency Previdencia);
 inline void BaseCalculoIRRF(const QString&) {}
+
+// ---------------------------------------------------------------- own pension scheme
+
+// The rate (percent): VALOR of the first PM event (lowest CODIGO), 0 without one.
+sys::Currency BasePMSS(const TabelasItens& t);
+// The contribution: rate x base, capped by the INSS ceiling in force when
+// the entity asks for it ("13" read as "12"); never below 0.
+sys::Currency Calcula_PMSS(const ImpostoContext& c, sys::Currency valor_base, sys::Currency base_calc);
+// The monthly base, truncated to cents. `s13ValorAcum` is the accumulated
+// thirteenth of the bond (S13VALORACUM), the base of a final thirteenth
+// payroll when BASE_PMSS13 asks for it.
+sys::Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in, sys::Currency s13ValorAcum);
+// The base on the thirteenth salary by the final's or the advance's mode,
+// truncated to cents.
+sys::Currency BaseCalculoPMSS13(const ImpostoContext& c, TTipoDecimo TipoDecimo);
 
 } // namespace calculation
