@@ -160,3 +160,16 @@ TEST_F(Pm, AdiantamentoPorModo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Pm, DecimoFinalModoTresCortaOsCentavos)
+{
+    // 11/2024 holds 999.9999 in memory: the latest competence before 12/2024, cut to 999.99.
+    linha("2024", "11", 'N', 1, "999.9999", "30", "999.9999", nullptr);
+    linha("2024", "12", 'N', 1, "1000", "30", "1000", nullptr);
+    t.configuracao.d13Salario = "03";
+    EXPECT_EQ(base13("12", 'D', tdFinal), M("999.99"));
+}
+
+} // namespace
