@@ -1,0 +1,230 @@
+// The tax routines over many bonds against the raw Firebird rate of the same
+// rows, measured in the same run on the program's own database:
+//   taxes: the registers, the tax tables, bonds and dependants and the pay
+//          rows of a competence loaded for every bond (a fixed number of
+//          statements), then, per bond, the INSS and income-tax rows, the
+//          family allowance, the dependants count, the own-scheme monthly and
+//          thirteenth bases and contribution computed from them;
+//   raw:   one prepared insert per row, as many rows as the loads read.
+// Target: taxes <= 0.25 x raw.
+//
+//   bench_impostos [N [DIR]]
+//       N bonds (default 2000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-" or none: created from schema/)
+
+#include "calculation/ImpostosLoads.h"
+#include "calculation/ItemLoads.h"
+#include "calculation/TabelasImpostos.h"
+#include "platform/db/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace calculation;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+bool prepareDatabases(const QString& from, const QString& to)
+{
+    if (from.isEmpty())
+        return QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to}) == 0;
+    for (const char* f : {"folha.fdb", "auditoria.fdb"})
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+    return true;
+}
+
+const char* const kInsert =
+    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+    "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, "
+    "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES "
+    "('2024-05-31', :ANO, :MES, 'bench', :P, :MAT, :EV, :CP, :TP, :OP, 'N', :Q, :B, :PRO, :DSP, 'C', 'N', 'N', "
+    "'1', 1, 1, 1, 1, 1, 1, 1, 1)";
+
+// The events: code, category, credit, operation, base type; every flag on.
+struct Ev { int codigo; const char* cprov; bool credito; const char* op; const char* tipoBase; };
+const Ev kEventos[] = {
+    {1, "SB", true, "M", ""}, {2, "GR", true, "M", ""}, {3, "IN", false, "P", "03"}, {4, "AE", true, "P", ""},
+    {5, "HE", true, "M", ""}, {6, "FA", false, "M", ""}, {7, "GX", true, "P", "01"}, {8, "IR", false, "P", ""}};
+
+// One bond's rows of a month: amounts vary with the bond.
+void inserirLinhas(db::Query& ins, int b, const QString& mat, const char* ano, const char* mes)
+{
+    const std::int64_t salario = 150000 + (b % 997) * 100;  // cents
+    for (const Ev& e : kEventos) {
+        const sys::Currency base = e.codigo == 1 ? sys::Currency::fromCents(salario) : sys::Currency::fromUnits(e.codigo);
+        const sys::Currency valor = e.codigo == 1 ? base : sys::Currency::fromCents(salario / 20 + e.codigo);
+        ins.bind("ANO", ano).bind("MES", mes).bind("P", b).bind("MAT", mat).bind("EV", e.codigo)
+            .bind("CP", e.cprov).bind("TP", e.credito ? "P" : "D").bind("OP", e.op)
+            .bind("Q", e.codigo == 5 ? sys::Currency::fromCents(1050) : sys::Currency::fromUnits(e.codigo == 1 ? 30 : 1))
+            .bind("B", base)
+            .bind("PRO", e.credito ? db::Value(valor) : db::Value())
+            .bind("DSP", e.credito ? db::Value() : db::Value(valor));
+        ins.executeUpdate();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (n <= 0) {
+        std::fprintf(stderr, "usage: bench_impostos [N>0 [DIR]]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
+        return 1;
+    }
+    try {
+        db::ConnectParams p;
+        p.database = dir.path() + "/folha.fdb";
+        db::Attachment att = db::Attachment::attach(p);
+        {
+            db::Transaction ddl(att);
+            ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");  // raw inserts at their fastest
+            ddl.commit();
+        }
+        db::Transaction tx(att);
+        tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
+        tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
+        tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");
+        tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (1, 'Depto')");
+        tx.execute("INSERT INTO DISTRITO (CODIGO, NOME) VALUES (1, 'Sede')");
+        tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'Setor', 1, '001', 'N', 'S')");
+        tx.execute("INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO) VALUES (1, 'Lotacao', 1)");
+        tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'Cargo', 'C', 1000, '1', 'N')");
+        tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+                   "VINCULO_DIRF, REG_PREV) VALUES (1, 'Estatutario', 'X', 'S', '10', 'S', 1, 'N', 1, '1')");
+        tx.execute("INSERT INTO CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) VALUES (1, '2024-01-01', 1412)");
+        tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '01', D13_SALARIO = '01', TIPOBASE_OUTRA = '01', ADIANT_DECIMO = '01'");
+        for (const Ev& e : kEventos)
+            tx.execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+                       "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+                       "AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, ATIVO, BASE_SALMIN) VALUES (:C, "
+                       "'Evento', 'S', 'S', 'S', 'S', 'N', 'N', 'S', :CP, 'N', 'S', 'S', 'S', 'N', '1', 'N', 'N', :T, "
+                       ":OP, :TB, 'S', 'N')",
+                       {{"C", e.codigo}, {"CP", e.cprov}, {"T", e.credito ? "+" : "-"}, {"OP", e.op},
+                        {"TB", *e.tipoBase ? db::Value(e.tipoBase) : db::Value()}});
+        tx.execute("INSERT INTO BASE_DE_CALCULO (CODIGO, CD_PROV1, CD_PROV2) VALUES (1, 7, 1)");
+        {
+            const char* const inss[][3] = {{"0", "1412.00", "7.5"}, {"1412.01", "2666.68", "9"},
+                                           {"2666.69", "4000.03", "12"}, {"4000.04", "7786.02", "14"},
+                                           {"7786.03", "9999999.99", "14"}};
+            for (const auto& b : inss)
+                tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                           "VALUES (:MI, :MA, :P, 908.86, '2024', '01')",
+                           {{"MI", *sys::Currency::parse(b[0])}, {"MA", *sys::Currency::parse(b[1])},
+                            {"P", *sys::Currency::parse(b[2])}});
+            tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) "
+                       "VALUES (900, '02', '2024', 189.59, 1903.98)");
+            const char* const irrf[][4] = {{"0", "2259.20", "0", "0"}, {"2259.21", "2826.65", "7.5", "169.44"},
+                                           {"2826.66", "3751.05", "15", "381.44"},
+                                           {"3751.06", "4664.68", "22.5", "662.77"},
+                                           {"4664.69", "9999999.99", "27.5", "896.00"}};
+            int cod = 900;
+            for (const auto& b : irrf)
+                tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                           "VALUES (:C, 900, :MI, :MA, :A, :D)",
+                           {{"C", ++cod}, {"MI", *sys::Currency::parse(b[0])}, {"MA", *sys::Currency::parse(b[1])},
+                            {"A", *sys::Currency::parse(b[2])}, {"D", *sys::Currency::parse(b[3])}});
+            tx.execute("INSERT INTO INSS_SAL_FAMILIA (ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX) "
+                       "VALUES ('2024', '01', 0, 1819.26, 62.04, 14)");
+        }
+        {
+            db::Query vinc(tx, QStringLiteral(
+                "INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
+                "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, "
+                "CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:MAT, :P, 1, 1, "
+                "1, 1, 1, 1, 1, 1, 200, 40, :ADM, 'S', 'S', '001', '1', '1', 'S', '00', 'N', 'S', 'N', 'N', 'N', 'N', "
+                "'N', 'S', '1')"));
+            db::Query ins(tx, QString::fromLatin1(kInsert));
+            for (int b = 1; b <= n; ++b) {
+                const QString mat = QString::number(b).rightJustified(7, QLatin1Char('0'));
+                vinc.bind("MAT", mat).bind("P", b).bind("ADM", QDate(2000 + b % 20, 1 + b % 12, 1 + b % 28)).executeUpdate();
+                inserirLinhas(ins, b, mat, "2024", "04");
+                inserirLinhas(ins, b, mat, "2024", "05");
+            }
+        }
+        tx.commit();
+
+        // Taxes: loads plus routines.
+        tx.start(att);
+        const auto t0 = Clock::now();
+        CargaItens carga(tx);
+        CargaImpostos cargaImpostos(tx);
+        const TabelasItens tabelas = carga.tabelas();
+        const DadosImpostos dados = cargaImpostos.dados();
+        const double segundosTabelas = secondsSince(t0);
+        FolhasItens folhas = carga.folhas("2024", "05");
+        folhas.indexar();
+        const double segundosCarga = secondsSince(t0);
+        sys::Currency soma;
+        std::int64_t linhas = 0;
+        for (const auto& v : tabelas.vinculos) {
+            const ItemContext ic{tabelas, folhas, v, "2024", "05", QChar('N'), "bench", QDate(2024, 5, 31)};
+            const ImpostoContext c{ic, dados};
+            for (const PayRow& r : ic.linhas()) {
+                ++linhas;
+                if (r.mesRef != QLatin1String("05"))
+                    continue;
+                switch (r.cdProvento) {
+                case 3: soma += calculaINSS(c, r, tdNone).valor; break;
+                case 8: soma += CalculaIRRF(c, r, tdNone).valor; break;
+                default: break;
+                }
+            }
+            soma += FaixaSalarioFamilia(c);
+            soma += sys::Currency::fromUnits(NumDepend(dados, v.cdFunciona, "05", "2024", "N"));
+            const sys::Currency basePm = BaseCalculoPMSS(c, tdNone, sys::Currency());
+            soma += basePm + Calcula_PMSS(c, sys::Currency::fromUnits(11), basePm);
+            const ItemContext ic13{tabelas, folhas, v, "2024", "05", QChar('A'), "bench", QDate(2024, 5, 31)};
+            soma += BaseCalculoPMSS13(ImpostoContext{ic13, dados}, tdAdiantamento);
+        }
+        const double segundosItens = secondsSince(t0);
+        tx.commit();
+
+        // Raw: as many rows by one prepared insert, in a competence the loads do not read.
+        tx.start(att);
+        const auto t1 = Clock::now();
+        {
+            db::Query ins(tx, QString::fromLatin1(kInsert));
+            const std::int64_t porVinculo = std::int64_t(std::size(kEventos));
+            for (std::int64_t feitas = 0, b = 1; feitas < linhas; feitas += porVinculo, ++b)
+                inserirLinhas(ins, int(b), QString::number(b).rightJustified(7, QLatin1Char('0')), "2020", "01");
+        }
+        const double segundosRaw = secondsSince(t1);
+        tx.rollback();
+
+        std::printf("bonds                           %d (%lld rows loaded, %d statements)\n", n,
+                    static_cast<long long>(linhas), carga.comandos() + cargaImpostos.comandos());
+        std::printf("checksum                        %s\n", qPrintable(soma.toString(2)));
+        std::printf("raw prepared inserts            %.3f s  (%.0f rows/s)\n", segundosRaw, linhas / segundosRaw);
+        std::printf("loads (registers)               %.3f s  (%.3f s)\n", segundosCarga, segundosTabelas);
+        std::printf("loads + routines                %.3f s  (%.0f bonds/s)\n", segundosItens, n / segundosItens);
+        std::printf("ratio taxes/raw                 %.3f  (target <= 0.25)\n", segundosItens / segundosRaw);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

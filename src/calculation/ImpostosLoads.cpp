@@ -1,0 +1,137 @@
+#include "calculation/ImpostosLoads.h"
+
+namespace calculation {
+
+namespace impostos_carga {
+
+bool simImp(const db::Value& v) { return v.toString().trimmed() == QLatin1String("S"); }
+
+std::optional<sys::Currency> valorOpcImp(const db::Value& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
+}
+
+QString textoImp(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+} // namespace impostos_carga
+
+using namespace impostos_carga;
+
+db::Query CargaImpostos::executar(const QString& sql)
+{
+    db::Query q(m_tx, sql);
+    q.execute();
+    ++m_comandos;
+    return q;
+}
+
+DadosImpostos CargaImpostos::dados()
+{
+    DadosImpostos d;
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT FIRST 1 CALC_INSS_INDIV, CALC_IRRF_INDIV, NOT_DESC_IRRF_MENOS_10, SALARIO_FAMILIA, "
+            "CALC_SF_PROPORCIONAL, BASE_PMSS13 FROM PARAMS_SYSTEM ORDER BY CODIGO"));
+        if (q.next()) {
+            d.configuracao.calcInssIndiv = simImp(q.value(0));
+            d.configuracao.calcIrrfIndiv = textoImp(q.value(1));
+            d.configuracao.notDescIrrfMenos10 = simImp(q.value(2));
+            d.configuracao.salarioFamilia = textoImp(q.value(3)).left(2);
+            d.configuracao.calcSfProporcional = simImp(q.value(4));
+            d.configuracao.basePmss13 = simImp(q.value(5));
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT FIRST 1 TABINSS_SFPM, TETOPM, PISO_PM_SM FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        if (q.next()) {
+            d.configuracao.tabInssSfPm = simImp(q.value(0));
+            d.configuracao.tetoPm = simImp(q.value(1));
+            d.configuracao.pisoPmSm = simImp(q.value(2));
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, SERV_PERC, TETOMAX FROM INSS_DESC_PREV"));
+        while (q.next())
+            d.tabelas.inss.push_back(LinhaInss{q.value(0).toInt(), textoImp(q.value(1)), textoImp(q.value(2)),
+                                               q.value(3).toCurrency(), q.value(4).toCurrency(),
+                                               q.value(5).toCurrency(), valorOpcImp(q.value(6))});
+    }
+    {
+        db::Query q = executar(QStringLiteral("SELECT COD_TAB, ANO_VIRG, MES_VIRG, DED_DEP, DEP_APON FROM PIRRF"));
+        while (q.next())
+            d.tabelas.irrf.push_back(VersaoIrrf{q.value(0).toInt(), textoImp(q.value(1)), textoImp(q.value(2)),
+                                                q.value(3).toCurrency(), q.value(4).toCurrency()});
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO FROM ITENS_IRRF"));
+        while (q.next())
+            d.tabelas.itensIrrf.push_back(FaixaIrrf{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toCurrency(),
+                                                    q.value(3).toCurrency(), q.value(4).toCurrency(),
+                                                    q.value(5).toCurrency()});
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR FROM INSS_SAL_FAMILIA"));
+        while (q.next())
+            d.tabelas.salarioFamilia.push_back(LinhaSalarioFamilia{q.value(0).toInt(), textoImp(q.value(1)),
+                                                                   textoImp(q.value(2)), q.value(3).toCurrency(),
+                                                                   q.value(4).toCurrency(), valorOpcImp(q.value(5))});
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT VF.MATRICULA, VF.CD_FUNCIONA, V.REG_PREV, V.AUTONOMO, VF.INSS_BRUTO_2VINCULOS, "
+            "VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, "
+            "VF.APOSENTADO, F.DATANASC, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, V.TIPO_VINCULO "
+            "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+            "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ORDER BY VF.CODIGO"));
+        while (q.next()) {
+            VinculoImposto v;
+            v.matricula = q.value(0).toString();
+            v.cdFunciona = q.value(1).toInt();
+            const QString reg = textoImp(q.value(2));
+            v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
+            v.autonomo = simImp(q.value(3));
+            v.inssBruto2Vinculos = textoImp(q.value(4));
+            v.deduzirInssOutroVinc = simImp(q.value(5));
+            v.inssOutro = valorOpcImp(q.value(6));
+            v.irrfBruto2Vinculos = textoImp(q.value(7));
+            v.deduzirIrOutroVinc = textoImp(q.value(8));
+            v.aposentado = simImp(q.value(9));
+            v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
+            v.pinss = simImp(q.value(11));
+            v.fixarBasePm = simImp(q.value(12));
+            v.basePm = valorOpcImp(q.value(13));
+            v.tipoVinculo = textoImp(q.value(14));
+            if (!d.vinculos.contains(v.matricula))
+                d.vinculos.insert(v.matricula, v);
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral(
+            "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES "
+            "ORDER BY COD_FUNCIO, CODIGO"));
+        while (q.next()) {
+            DependenteImposto dep;
+            dep.datNasc = q.value(1).toDate();
+            dep.depSf = simImp(q.value(2));
+            dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
+            dep.tipoDep = textoImp(q.value(4));
+            dep.irrf = simImp(q.value(5));
+            if (!q.value(6).isNull())
+                dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
+            d.dependentes[q.value(0).toInt()].push_back(dep);
+        }
+    }
+    {
+        db::Query q = executar(QStringLiteral("SELECT CODIGO FROM PROVENTOS WHERE ACUM_FAMILIA = 'S'"));
+        while (q.next())
+            d.eventosAcumFamilia.insert(q.value(0).toInt());
+    }
+    d.indexar();
+    return d;
+}
+
+} // namespace calculation

@@ -1,0 +1,30 @@
+#pragma once
+// The reads that fill the tax routines' inputs for a whole run: the tax
+// tables, the settings, every bond with its type and person, every
+// dependant and the family-allowance events. Each read is one prepared
+// statement, so a run costs the same few statements for one bond or for
+// fifty thousand (the pay rows come from CargaItens).
+
+#include "calculation/TabelasImpostos.h"
+#include "platform/db/Db.h"
+
+namespace calculation {
+
+class CargaImpostos
+{
+public:
+    explicit CargaImpostos(db::Transaction& tx) : m_tx(tx) {}
+
+    // Everything, indexed (DadosImpostos::indexar).
+    DadosImpostos dados();
+
+    // Statements run so far.
+    int comandos() const { return m_comandos; }
+
+private:
+    db::Query executar(const QString& sql);
+    db::Transaction& m_tx;
+    int m_comandos = 0;
+};
+
+} // namespace calculation

@@ -1,0 +1,60 @@
+#pragma once
+// The tax routines for callers outside the calculation (payslips, listings,
+// exports, the bases of a payroll): the same signatures as ever, answered
+// from loads read once per competence (a fixed number of statements, not
+// one per bond), and the bases engine of FuncaoGeral.
+
+#include "calculation/TabelasImpostos.h"
+#include "data/FuncaoGeralCompetencia.h"
+#include "platform/db/Db.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace calculation {
+
+class MotorImpostos : public FuncaoGeral::MotorBases
+{
+public:
+    // Reads through `tx` on first use of each competence.
+    explicit MotorImpostos(db::Transaction& tx);
+    // Answers from inputs already loaded (`folhas` gives a competence's pay rows).
+    MotorImpostos(TabelasItens tabelas, DadosImpostos dados,
+                  std::function<FolhasItens(const QString& ano, const QString& mes)> folhas);
+
+    // The dependants of one person, and of every person for a whole
+    // competence at once; `ir` 'S' income tax, 'N' family allowance.
+    int NumDepend(const QString& cd_funciona, const QString& mes, const QString& ano, const QString& ir);
+    QHash<std::int64_t, int> NumDependCompetencia(const QString& mes, const QString& ano, const QString& ir);
+
+    sys::Currency FaixaInss(const QString& mes, const QString& ano, const QString& matricula,
+                            const QString& sTipoFolha, sys::Currency salinss);
+    sys::Currency TetoMaximoINSS(const QString& ano, const QString& mes);
+    sys::Currency CalculaIRRF_Autonomo(const QString& Ano, const QString& mes, int Dependentes, sys::Currency Bruto,
+                                       sys::Currency Previdencia, const QDate& dta_Nasc);
+    sys::Currency BasePMSS(const QString& = {}, const QString& = {}, const QString& = {});
+
+    // FuncaoGeral::MotorBases
+    sys::Currency DeducoesIRRF(const QString& pessoa, const QString& matricula, const QString& mes,
+                               const QString& tipoFolha, const QString& ano) override;
+    sys::Currency BaseCalculoPMSS(const QString& matricula, const QString& mes, const QString& ano,
+                                  const QString& tipoFolha, int tipoDecimo) override;
+    sys::Currency BaseCalculoPMSS13(const QString& matricula, const QString& mes, const QString& ano,
+                                    const QString& tipoFolha, int tipoDecimo) override;
+
+private:
+    void carregarRegistros();
+    const FolhasItens& folhas(const QString& ano, const QString& mes);
+    // The context of a bond in a payroll; throws with a message when the bond does not exist.
+    template <class F>
+    auto comVinculo(const QString& matricula, const QString& ano, const QString& mes, const QString& tipoFolha, F f);
+
+    db::Transaction* m_tx = nullptr;
+    std::optional<TabelasItens> m_tabelas;
+    std::optional<DadosImpostos> m_dados;
+    std::function<FolhasItens(const QString&, const QString&)> m_carregarFolhas;
+    std::map<QString, FolhasItens> m_folhas; // by "YYYYMM"
+};
+
+} // namespace calculation

@@ -1,0 +1,258 @@
+// Income tax withheld: bases, band, the monthly (IR) and thirteenth (RD)
+// amounts, the payslip's deductions and the autonomous worker's tax.
+
+#include "calculation/ImpostosApoio.h"
+
+#include <algorithm>
+
+namespace calculation {
+
+namespace irrf_detail {
+
+using namespace impostos_apoio;
+using sys::Currency;
+
+
+
+bool temLinhas(const ImpostoContext& c, const QString& matricula)
+{
+    for (const PayRow& r : c.item.folhas.linhas(matricula))
+        if (naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha)
+            return true;
+    return false;
+}
+
+// Another bond of the person taxes the gross of all and has rows in the payroll.
+bool outroVinculoTributaBruto(const ImpostoContext& c)
+{
+    for (const QString& m : vinculosPessoa(c)) {
+        if (m == c.item.vinculo.matricula)
+            continue;
+        const VinculoImposto* v = c.dados.vinculo(m);
+        if (v && v->irrfBruto2Vinculos == QLatin1String("S") && v->deduzirIrOutroVinc == QLatin1String("N")
+            && temLinhas(c, m))
+            return true;
+    }
+    return false;
+}
+
+// VL_TOTAL_DSP (or VL_TOTAL_PRO) of the rows of category `cprov` of `matriculas` passing `filtro`.
+template <class F>
+Currency soma(const ImpostoContext& c, const std::vector<QString>& matriculas, const char* cprov, bool credito,
+              const PayRow* atual, F filtro)
+{
+    Currency s;
+    for (const QString& m : matriculas)
+        for (const PayRow& r : c.item.folhas.linhas(m))
+            if (!mesmaLinha(r, atual) && cprovDe(c.item, r) == QLatin1String(cprov) && filtro(r))
+                s += credito ? r.vlTotalPro.value_or(Currency()) : r.vlTotalDsp.value_or(Currency());
+    return s;
+}
+
+std::vector<QString> outrosVinculos(const ImpostoContext& c)
+{
+    std::vector<QString> r;
+    for (const QString& m : vinculosPessoa(c))
+        if (m != c.item.vinculo.matricula)
+            r.push_back(m);
+    return r;
+}
+
+// The advance's contribution or tax (category `cprov`) of the thirteenth
+// payroll in every competence before the current one, on the final.
+Currency decimoParc1(const ImpostoContext& c, const char* cprov, TTipoDecimo td, const PayRow* atual)
+{
+    if (c.item.tipoFolha != QLatin1Char(kFolhaDecimo) || td != tdFinal)
+        return Currency();
+    const QString comp = c.item.ano + c.item.mes;
+    return soma(c, {c.item.vinculo.matricula}, cprov, false, atual, [&](const PayRow& r) {
+        return r.tipoFolha == QLatin1Char(kFolhaDecimo) && r.tipoDecimo == QLatin1Char(kDecimoAdiantamento)
+            && r.anoRef + r.mesRef < comp;
+    });
+}
+
+// Steps shared by both bases: minus the dependants, the retiree's portion and
+// the thirteenth advance's contribution; never below 0.
+Currency baseLiquida(const ImpostoContext& c, Currency salIr, TTipoDecimo td, const PayRow* atual)
+{
+    const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
+    const Currency dedDep = tab.versao
+        ? tab.versao->dedDep * NumDepend(c.dados, c.vinculo().cdFunciona, mesTabela(c.item.mes), c.item.ano, "S")
+        : Currency();
+    const Currency base = salIr - dedDep - DedAposentado(c, tab) - decimoParc1(c, "IN", td, atual);
+    return std::max(base, Currency());
+}
+
+Currency taxaDaLinha(const ImpostoContext& c, const PayRow& linha, Currency base)
+{
+    if (linha.acao == QLatin1Char(kAcaoCalculada))
+        return Faixa_IRRF(c.dados.tabelas, c.item.mes, c.item.ano, base);
+    return linha.baseCalculo;
+}
+
+Currency deducaoDaBanda(const ImpostoContext& c, Currency base)
+{
+    const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
+    const FaixaIrrf* b = BandaIrrf(tab, base);
+    return b ? b->deducao : Currency();
+}
+
+Currency abatimento(const ImpostoContext& c, const PayRow* atual)
+{
+    return soma(c, {c.item.vinculo.matricula}, "AI", true, atual,
+                [&](const PayRow& r) { return naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha; });
+}
+
+} // namespace irrf_detail
+
+using namespace irrf_detail;
+using sys::Currency;
+
+const FaixaIrrf* BandaIrrf(const IrrfVigente& tabela, Currency base)
+{
+    const FaixaIrrf* achada = nullptr;
+    for (const FaixaIrrf& f : tabela.faixas)
+        if (f.valorMin <= base && base <= f.valorMax)
+            achada = &f;
+    return achada;
+}
+
+Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, Currency salIr)
+{
+    const IrrfVigente tab = TabelaVigente(t, ano, mesTabela(mes));
+    const FaixaIrrf* b = BandaIrrf(tab, salIr);
+    return b ? b->aliquota : Currency();
+}
+
+int AnosCompletos(const QDate& nascimento, const QDate& fim)
+{
+    int anos = fim.year() - nascimento.year();
+    if (fim.month() < nascimento.month() || (fim.month() == nascimento.month() && fim.day() < nascimento.day()))
+        --anos;
+    return anos;
+}
+
+Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela)
+{
+    const VinculoImposto& v = c.vinculo();
+    if (!tabela.versao || !v.aposentado || !v.dataNasc.isValid())
+        return Currency();
+    const QDate primeiro(c.item.ano.toInt(), mesTabela(c.item.mes).toInt(), 1);
+    const QDate diaSeguinte = primeiro.addMonths(1);
+    return AnosCompletos(v.dataNasc, diaSeguinte) > 64 ? tabela.versao->depApon : Currency();
+}
+
+Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual)
+{
+    if (outroVinculoTributaBruto(c))
+        return Currency();
+    const VinculoImposto& v = c.vinculo();
+    const bool todos = c.dados.configuracao.calcIrrfIndiv == QLatin1String("N") || v.irrfBruto2Vinculos == QLatin1String("S");
+    const std::vector<QString> mats = todos ? vinculosPessoa(c) : std::vector<QString>{v.matricula};
+    Currency salIr;
+    for (const QString& m : mats)
+        for (const PayRow& r : c.item.folhas.linhas(m)) {
+            const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
+            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha))
+                salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+        }
+    return baseLiquida(c, salIr, TipoDecimo, atual);
+}
+
+Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual)
+{
+    const VinculoImposto& v = c.vinculo();
+    std::vector<QString> mats;
+    if (v.irrfBruto2Vinculos == QLatin1String("S"))
+        mats = vinculosPessoa(c);
+    else if (v.irrfBruto2Vinculos == QLatin1String("N"))
+        mats = {v.matricula};
+    Currency salIr;
+    for (const QString& m : mats)
+        for (const PayRow& r : c.item.folhas.linhas(m)) {
+            const QString cp = cprovDe(c.item, r);
+            if ((cp == QLatin1String("DP") || cp == QLatin1String("ID") || cp == QLatin1String("PS"))
+                && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha)
+                salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+        }
+    return baseLiquida(c, salIr, TipoDecimo, atual);
+}
+
+ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo)
+{
+    ResultadoItem r;
+    const Currency salir = SalIRRF(c, TipoDecimo, &linha);
+    if (salir > Currency()) {
+        const Currency taxa = taxaDaLinha(c, linha, salir);
+        r.base = taxa;
+        const bool conjunto = c.dados.configuracao.calcIrrfIndiv == QLatin1String("N");
+        const QChar tipo = c.item.tipoFolha;
+        const Currency outVinc = conjunto
+            ? soma(c, outrosVinculos(c), "IR", false, &linha,
+                   [&](const PayRow& x) { return naCompetencia(x, c.item) && x.tipoFolha == tipo; })
+            : Currency();
+        const Currency total = (salir * sys::Rate::percent(taxa) - deducaoDaBanda(c, salir)) - outVinc - abatimento(c, &linha);
+        const Currency parc1 = decimoParc1(c, "IR", TipoDecimo, &linha);
+        const std::vector<QString> escopo = conjunto ? vinculosPessoa(c) : std::vector<QString>{c.item.vinculo.matricula};
+        Currency outras;
+        if (tipo != QLatin1Char(kFolhaDecimo) && tipo != QLatin1Char(kFolhaAdiantamentoFerias))
+            outras = soma(c, escopo, "IR", false, &linha, [&](const PayRow& x) {
+                return naCompetencia(x, c.item) && x.tipoFolha != tipo && x.tipoFolha != QLatin1Char(kFolhaDecimo)
+                    && x.tipoFolha != QLatin1Char(kFolhaAdiantamentoFerias);
+            });
+        else if (tipo == QLatin1Char(kFolhaDecimo) && TipoDecimo == tdFinal)
+            outras = soma(c, escopo, "IR", false, &linha, [&](const PayRow& x) {
+                return x.tipoFolha == QLatin1Char(kFolhaDecimo) && x.anoRef == c.item.ano && x.mesRef < c.item.mes;
+            });
+        r.valor = total > Currency() ? std::max(total - parc1 - outras, Currency()) : Currency();
+    }
+    if (c.dados.configuracao.notDescIrrfMenos10 && r.valor <= Currency::fromUnits(10))
+        r.valor = Currency();
+    return r;
+}
+
+ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo)
+{
+    ResultadoIrrf13 r;
+    const Currency base = SalIRRF13(c, TipoDecimo, &linha);
+    r.bases = BaseIrrf13{c.item.vinculo.matricula, c.item.ano, c.item.mes, c.item.tipoFolha, base};
+    const Currency taxa = taxaDaLinha(c, linha, base);
+    r.linha.base = taxa;
+    const Currency outVinc = c.vinculo().deduzirIrOutroVinc == QLatin1String("S")
+        ? soma(c, outrosVinculos(c), "IR", false, &linha,
+               [&](const PayRow& x) { return naCompetencia(x, c.item) && x.tipoFolha == c.item.tipoFolha; })
+        : Currency();
+    const Currency total = base * sys::Rate::percent(taxa) - deducaoDaBanda(c, base) - outVinc - abatimento(c, &linha);
+    const Currency parc1 = decimoParc1(c, "IR", TipoDecimo, &linha);
+    r.linha.valor = total > Currency() ? std::max(total - parc1, Currency()) : Currency();
+    return r;
+}
+
+Currency DeducoesIRRF(const ImpostoContext& c)
+{
+    if (outroVinculoTributaBruto(c))
+        return Currency();
+    for (const QString& m : vinculosPessoa(c)) // registration order: the first with rows
+        if (temLinhas(c, m)) {
+            if (m != c.item.vinculo.matricula)
+                return Currency();
+            break;
+        }
+    const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
+    if (!tab.versao)
+        return Currency();
+    const int n = NumDepend(c.dados, c.vinculo().cdFunciona, mesTabela(c.item.mes), c.item.ano, "S");
+    return tab.versao->dedDep * n + DedAposentado(c, tab);
+}
+
+Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
+                              Currency Bruto, Currency Previdencia)
+{
+    const IrrfVigente tab = TabelaVigente(t, Ano, mes);
+    const Currency dedDep = tab.versao ? tab.versao->dedDep : Currency();
+    const Currency base = Bruto - Previdencia - dedDep * Dependentes;
+    const FaixaIrrf* b = BandaIrrf(tab, base);
+    return b ? base * sys::Rate::percent(b->aliquota) - b->deducao : Currency();
+}
+
+} // namespace calculation

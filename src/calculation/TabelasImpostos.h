@@ -1,0 +1,277 @@
+#pragma once
+// The tax routines: INSS contribution and income tax withheld, on the same
+// shape as the item routines (see ItemContext.h): pure functions of the
+// loaded inputs and the row being computed, returning the row's values.
+//
+// The tax tables are kept in versions by validity (ANO_VIRG, MES_VIRG); the
+// version in force for a competence is the one whose ANO_VIRG||MES_VIRG is
+// the greatest not greater than the competence, compared as text. Within a
+// version the bands are taken in a fixed order (lower limit, then CODIGO)
+// and, when several bands hold a value, the last one wins.
+
+#include "calculation/ItemContext.h"
+#include "calculation/TipoDecimo.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace calculation {
+
+// ---------------------------------------------------------------- tables
+
+// A band of the INSS contribution table (INSS_DESC_PREV).
+struct LinhaInss
+{
+    std::int64_t codigo = 0;
+    QString anoVirg;                        // ANO_VIRG "2024"
+    QString mesVirg;                        // MES_VIRG "01"
+    sys::Currency minimo;                   // MINIMO
+    sys::Currency maximo;                   // MAXIMO
+    sys::Currency servPerc;                 // SERV_PERC (percent)
+    std::optional<sys::Currency> tetoMax;   // TETOMAX
+};
+
+// A version of the income-tax table (PIRRF).
+struct VersaoIrrf
+{
+    std::int64_t codTab = 0;                // COD_TAB
+    QString anoVirg;
+    QString mesVirg;
+    sys::Currency dedDep;                   // DED_DEP, per dependant
+    sys::Currency depApon;                  // DEP_APON, the retiree's exempt portion
+};
+
+// A band of an income-tax version (ITENS_IRRF).
+struct FaixaIrrf
+{
+    std::int64_t codigo = 0;
+    std::int64_t codTab = 0;
+    sys::Currency valorMin;                 // VALOR_MIN
+    sys::Currency valorMax;                 // VALOR_MAX
+    sys::Currency aliquota;                 // ALIQUOTA (percent)
+    sys::Currency deducao;                  // DEDUCAO
+};
+
+// A band of the family-allowance table (INSS_SAL_FAMILIA).
+struct LinhaSalarioFamilia
+{
+    std::int64_t codigo = 0;
+    QString anoVirg;
+    QString mesVirg;
+    sys::Currency minimo;
+    sys::Currency maximo;
+    std::optional<sys::Currency> valor;     // VALOR per qualifying dependant
+};
+
+struct TabelasImpostos
+{
+    std::vector<LinhaInss> inss;
+    std::vector<VersaoIrrf> irrf;
+    std::vector<FaixaIrrf> itensIrrf;
+    std::vector<LinhaSalarioFamilia> salarioFamilia;
+};
+
+// The greatest validity ("YYYYMM") of `validades` not greater than
+// `competencia` ("YYYYMM"), compared as text; empty when none.
+QString ValidadeVigente(const std::vector<QString>& validades, const QString& competencia);
+
+// The version in force for the competence `ano`||`mes`, its bands in the
+// fixed order (lower limit, then CODIGO). Empty when no version holds yet.
+std::vector<LinhaInss> TabelaVigente(const std::vector<LinhaInss>& tabela, const QString& ano, const QString& mes);
+std::vector<LinhaSalarioFamilia> TabelaVigente(const std::vector<LinhaSalarioFamilia>& tabela, const QString& ano,
+                                               const QString& mes);
+// The income-tax version in force (the lowest COD_TAB of its validity) and
+// its bands in the fixed order; no version when none holds yet.
+struct IrrfVigente
+{
+    std::optional<VersaoIrrf> versao;
+    std::vector<FaixaIrrf> faixas;
+};
+IrrfVigente TabelaVigente(const TabelasImpostos& tabelas, const QString& ano, const QString& mes);
+
+// ---------------------------------------------------------------- bonds and settings
+
+// A dependant of a person (DEPENDENTES).
+struct DependenteImposto
+{
+    QDate datNasc;                          // DAT_NASC
+    bool depSf = false;                     // DEP_SF 'S'
+    QDate dtaVencSf;                        // DTA_VENC_SF (null when none)
+    QString tipoDep;                        // TIPO_DEP ('05' disabled child)
+    bool irrf = false;                      // IRRF 'S'
+    std::optional<int> idadeIrrf;           // IDADE_IRRF
+};
+
+// What the tax routines read of a bond (VINCULOS_FUNCIONARIO with its type
+// and person).
+struct VinculoImposto
+{
+    QString matricula;
+    std::int64_t cdFunciona = 0;
+    QChar regPrev = QChar('1');             // VINCULOS.REG_PREV of its type
+    bool autonomo = false;                  // VINCULOS.AUTONOMO 'S'
+    QString inssBruto2Vinculos;             // INSS_BRUTO_2VINCULOS 'S', 'N' or empty
+    bool deduzirInssOutroVinc = false;      // DEDUZIR_INNS_OUTROVINC 'S'
+    std::optional<sys::Currency> inssOutro; // INSS_OUTRO
+    QString irrfBruto2Vinculos;             // IRRF_BRUTO_2VINCULOS 'S', 'N' or empty
+    QString deduzirIrOutroVinc;             // DEDUZIR_IR_OUTROVINC 'S', 'N' or empty
+    bool aposentado = false;                // APOSENTADO 'S'
+    bool pinss = false;                     // PINSS 'S' (contributes to INSS, not to the own scheme)
+    bool fixarBasePm = false;               // FIXAR_BASE_PM 'S'
+    std::optional<sys::Currency> basePm;    // BASE_PM
+    QString tipoVinculo;                    // VINCULOS.TIPO_VINCULO of its type
+    QDate dataNasc;                         // FUNCIONARIO.DATANASC
+};
+
+// The settings the tax routines read (PARAMS_SYSTEM).
+struct ConfiguracaoImpostos
+{
+    bool calcInssIndiv = false;             // CALC_INSS_INDIV 'S'
+    QString calcIrrfIndiv;                  // CALC_IRRF_INDIV
+    bool notDescIrrfMenos10 = false;        // NOT_DESC_IRRF_MENOS_10 'S'
+    QString salarioFamilia;                 // SALARIO_FAMILIA '01'..'04'
+    bool calcSfProporcional = false;        // CALC_SF_PROPORCIONAL 'S'
+    bool tabInssSfPm = false;               // ENTIDADE.TABINSS_SFPM 'S' of the entity in use
+    bool tetoPm = false;                    // ENTIDADE.TETOPM 'S'
+    bool pisoPmSm = false;                  // ENTIDADE.PISO_PM_SM 'S'
+    bool basePmss13 = false;                // BASE_PMSS13 'S'
+};
+
+// Everything the tax routines read besides the item routines' loads.
+struct DadosImpostos
+{
+    ConfiguracaoImpostos configuracao;
+    TabelasImpostos tabelas;
+    QHash<QString, VinculoImposto> vinculos;            // by MATRICULA
+    QHash<std::int64_t, std::vector<QString>> porPessoa; // the person's bonds, by CD_FUNCIONA
+    QHash<std::int64_t, std::vector<DependenteImposto>> dependentes; // by the person's code
+    std::set<std::int64_t> eventosAcumFamilia;          // events with ACUM_FAMILIA 'S'
+
+    const VinculoImposto* vinculo(const QString& matricula) const
+    {
+        auto it = vinculos.constFind(matricula);
+        return it == vinculos.cend() ? nullptr : &*it;
+    }
+    // Fills porPessoa from vinculos (bonds in registration order).
+    void indexar();
+};
+
+// One tax routine's call: the item routines' context and the tax inputs.
+struct ImpostoContext
+{
+    const ItemContext& item;
+    const DadosImpostos& dados;
+
+    const VinculoImposto& vinculo() const;  // the bond of item (throws when not loaded)
+};
+
+// ---------------------------------------------------------------- INSS
+
+// The rate (percent) of the band holding `salinss` in the table in force
+// ("13" read as "12"); 0 when none.
+sys::Currency FaixaInss(const TabelasImpostos& t, const QString& mes, const QString& ano, const QString& matricula,
+                        QChar sTipoFolha, sys::Currency salinss);
+// The ceiling (TETOMAX) of the table in force, 0 when null or none.
+sys::Currency TetoMaximoINSS(const TabelasImpostos& t, const QString& ano, const QString& mes);
+// True when no other bond of the person with rows in the payroll takes the
+// contribution on the gross of all bonds.
+bool verifica_inssvinc(const ImpostoContext& c, QChar regime);
+// The monthly and the thirteenth contribution bases of the context's bond.
+sys::Currency SalInss(const ImpostoContext& c);
+sys::Currency SalInss13(const ImpostoContext& c);
+// The contribution already withheld in the competence's other payrolls.
+sys::Currency InssOutrasFolhas(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+// An IN row: its rate (base) and amount. A deduction is never negative.
+ResultadoItem calculaINSS(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// An ID row (thirteenth salary): its rate and amount, never negative.
+ResultadoItem calculaINSS13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+inline void basecalculoINSS(QChar) {}
+
+// ---------------------------------------------------------------- family allowance
+
+// The dependants who qualify in the competence (`mes` '01'..'12'): `ir` 'S'
+// for the income tax, 'N' for the family allowance, 0 for any other value.
+// A child counts up to the month of the 14th birthday (or of DTA_VENC_SF)
+// included, a disabled child ('05') at any age; one born on or after the
+// month's last day does not. A month outside '01'..'12' throws
+// std::invalid_argument.
+int NumDepend(const std::vector<DependenteImposto>& dependentes, const QString& mes, const QString& ano,
+              const QString& ir);
+int NumDepend(const DadosImpostos& d, std::int64_t cd_funciona, const QString& mes, const QString& ano,
+              const QString& ir);
+// The amount per dependant of the band holding the bond's (with '03' the
+// person's) family remuneration; 0 when it is not above 0 or in no band.
+sys::Currency FaixaSalarioFamilia(const ImpostoContext& c);
+// The SF row's quantity (when calculated and counted) and amount per
+// dependant, prorated by days in the month of admission or dismissal.
+struct BaseSalarioFamilia
+{
+    std::optional<sys::Currency> quantidade; // the new QUANTIDADE, when counted
+    sys::Currency base;                      // the new BASE_CALCULO
+};
+BaseSalarioFamilia BaseCalculoSalarioFamilia(const ImpostoContext& c, const PayRow& linha, const QDate& dta_admiss,
+                                             const QDate& dta_deslig);
+
+// ---------------------------------------------------------------- income tax
+
+// The band holding `base` (limits included, the last in the fixed order
+// wins); none when no band holds it.
+const FaixaIrrf* BandaIrrf(const IrrfVigente& tabela, sys::Currency base);
+// ALIQUOTA of the band of `salIr` in the table in force ("13" read as "12"); 0 when none.
+sys::Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency salIr);
+// Whole calendar years from `nascimento` to `fim` (a birthday not yet
+// reached in `fim`'s year not counted).
+int AnosCompletos(const QDate& nascimento, const QDate& fim);
+// DEP_APON of `tabela` for a retired bond older than 64 on the day after the
+// competence's last day; 0 otherwise.
+sys::Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela);
+// The monthly and the thirteenth taxable bases (never below 0).
+sys::Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+sys::Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
+// An IR row: its rate (base) and amount.
+ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// The BASES row of the thirteenth's income-tax base, written by the caller.
+struct BaseIrrf13
+{
+    QString matricula;
+    QString ano;
+    QString mes;
+    QChar tipoFol;                           // TIPO_FOL
+    sys::Currency baseIrrf;                  // BASE_IRRF
+};
+struct ResultadoIrrf13
+{
+    ResultadoItem linha;                     // the RD row's rate and amount
+    BaseIrrf13 bases;                        // the BASES row to edit or append
+};
+ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// The bond's deductions shown on the payslip: dependants and the retiree's
+// portion, on the person's first bond with rows in the payroll only.
+sys::Currency DeducoesIRRF(const ImpostoContext& c);
+// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band).
+sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
+                                   sys::Currency Bruto, sys::Currency Previdencia);
+inline void BaseCalculoIRRF(const QString&) {}
+
+// ---------------------------------------------------------------- own pension scheme
+
+// The rate (percent): VALOR of the first PM event (lowest CODIGO), 0 without one.
+sys::Currency BasePMSS(const TabelasItens& t);
+// The contribution: rate x base, capped by the INSS ceiling in force when
+// the entity asks for it ("13" read as "12"); never below 0.
+sys::Currency Calcula_PMSS(const ImpostoContext& c, sys::Currency valor_base, sys::Currency base_calc);
+// The monthly base, truncated to cents. `s13ValorAcum` is the accumulated
+// thirteenth of the bond (S13VALORACUM), the base of a final thirteenth
+// payroll when BASE_PMSS13 asks for it.
+sys::Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in, sys::Currency s13ValorAcum);
+// The base on the thirteenth salary by the final's or the advance's mode,
+// truncated to cents.
+sys::Currency BaseCalculoPMSS13(const ImpostoContext& c, TTipoDecimo TipoDecimo);
+
+} // namespace calculation

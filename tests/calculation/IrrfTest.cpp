@@ -1,0 +1,203 @@
+// Income tax withheld on the published tables of 02/2024 and 05/2025.
+
+#include "ImpostosFixture.h"
+
+using namespace impostos_teste;
+
+namespace {
+
+struct Irrf : FixtureImpostos
+{
+    Irrf()
+    {
+        // 02/2024: exempt to 2,259.20, deductions 169.44/381.44/662.77/896.00.
+        versao(1, "2024", "02", "189.59", "1903.98");
+        faixa(1, "0.00", "2259.20", "0", "0");
+        faixa(1, "2259.21", "2826.65", "7.5", "169.44");
+        faixa(1, "2826.66", "3751.05", "15", "381.44");
+        faixa(1, "3751.06", "4664.68", "22.5", "662.77");
+        faixa(1, "4664.69", "9999999.99", "27.5", "896.00");
+        // 05/2025: exempt to 2,428.80, deductions 182.16/394.16/675.49/908.73.
+        versao(2, "2025", "05", "189.59", "1903.98");
+        faixa(2, "0.00", "2428.80", "0", "0");
+        faixa(2, "2428.81", "2826.65", "7.5", "182.16");
+        faixa(2, "2826.66", "3751.05", "15", "394.16");
+        faixa(2, "3751.06", "4664.68", "22.5", "675.49");
+        faixa(2, "4664.69", "9999999.99", "27.5", "908.73");
+        d.configuracao.calcIrrfIndiv = "S";
+    }
+    void versao(std::int64_t cod, const char* ano, const char* mes, const char* dep, const char* apon)
+    {
+        d.tabelas.irrf.push_back(VersaoIrrf{cod, ano, mes, M(dep), M(apon)});
+    }
+    void faixa(std::int64_t cod, const char* min, const char* max, const char* aliq, const char* ded)
+    {
+        d.tabelas.itensIrrf.push_back(FaixaIrrf{proximaFaixa++, cod, M(min), M(max), M(aliq), M(ded)});
+    }
+    ResultadoItem ir(const char* ano = "2024", const char* mes = "05", char folha = 'N', const QString& mat = kMat,
+                     TTipoDecimo td = tdNone)
+    {
+        const ItemContext ic = ctxDe(mat, ano, mes, folha);
+        return CalculaIRRF(ImpostoContext{ic, d}, atual(4, ano, mes, folha, 'C', "0", mat), td);
+    }
+    void dependentes(int n)
+    {
+        DependenteImposto dep;
+        dep.datNasc = QDate(2015, 1, 1);
+        dep.irrf = true;
+        d.dependentes[1] = std::vector<DependenteImposto>(n, dep);
+    }
+};
+
+TEST_F(Irrf, BandasComLimitesIncluidos)
+{
+    struct Caso { const char* base; const char* valor; const char* conta; };
+    const Caso casos[] = {
+        {"2259.20", "0", "exempt band's top"},
+        {"2259.21", "0.0008", "2,259.21 x 7.5 % = 169.44075 -> 169.4408 - 169.44"},
+        {"2826.65", "42.5588", "2,826.65 x 7.5 % = 211.99875 -> 211.9988 - 169.44"},
+        {"2826.66", "42.559", "2,826.66 x 15 % = 423.999 - 381.44"},
+        {"5000.00", "479.00", "5,000.00 x 27.5 % = 1,375.00 - 896.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        f.porMatricula.clear();
+        linha("2024", "05", 'N', 1, k.base, "30", k.base, nullptr);
+        EXPECT_EQ(ir().valor, M(k.valor));
+    }
+    // 05/2025: 2,428.80 exempt, 2,428.81 x 7.5 % = 182.16075 -> 182.1608 - 182.16 = 0.0008.
+    f.porMatricula.clear();
+    linha("2025", "05", 'N', 1, "2428.80", "30", "2428.80", nullptr);
+    EXPECT_EQ(ir("2025", "05").valor, Currency());
+    f.porMatricula.clear();
+    linha("2025", "05", 'N', 1, "2428.81", "30", "2428.81", nullptr);
+    EXPECT_EQ(ir("2025", "05").valor, M("0.0008"));
+    // 04/2025 still uses 02/2024: 2,428.81 x 7.5 % - 169.44 = 12.7208.
+    f.porMatricula.clear();
+    linha("2025", "04", 'N', 1, "2428.81", "30", "2428.81", nullptr);
+    EXPECT_EQ(ir("2025", "04").valor, M("12.7208"));
+}
+
+TEST_F(Irrf, DependentesEAbatimento)
+{
+    linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
+    // 3,000.00 - 360.00 = 2,640.00 x 7.5 % = 198.00 - 169.44 = 28.56.
+    ResultadoItem r = ir();
+    EXPECT_EQ(r.base, M("7.5"));
+    EXPECT_EQ(r.valor, M("28.56"));
+    // Two dependants: 2,640.00 - 2 x 189.59 = 2,260.82 x 7.5 % = 169.5615 - 169.44 = 0.1215.
+    dependentes(2);
+    EXPECT_EQ(ir().valor, M("0.1215"));
+    dependentes(0);
+    // An AI rebate of 20.00: 28.56 - 20.00 = 8.56; of 50.00: below 0, so 0.
+    PayRow& ai = linha("2024", "05", 'N', 12, "20", "1", "20", nullptr);
+    EXPECT_EQ(ir().valor, M("8.56"));
+    ai.vlTotalPro = M("50");
+    EXPECT_EQ(ir().valor, Currency());
+}
+
+TEST_F(Irrf, DezReaisNaoRetidos)
+{
+    linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
+    PayRow& ai = linha("2024", "05", 'N', 12, "18.56", "1", "18.56", nullptr);
+    d.configuracao.notDescIrrfMenos10 = true;
+    EXPECT_EQ(ir().valor, Currency());          // 28.56 - 18.56 = 10.00: not withheld
+    ai.vlTotalPro = M("18.55");
+    EXPECT_EQ(ir().valor, M("10.01"));          // 28.56 - 18.55 = 10.01: withheld
+    d.configuracao.notDescIrrfMenos10 = false;
+    ai.vlTotalPro = M("18.56");
+    EXPECT_EQ(ir().valor, M("10.00"));
+}
+
+TEST_F(Irrf, AposentadoPelasDatasDeNascimento)
+{
+    struct Caso { QDate nasc; bool aposentado; const char* ano; const char* mes; const char* valor; const char* conta; };
+    const Caso casos[] = {
+        {{1960, 2, 1}, true, "2025", "01", "82.963",
+         "65 on 01/02/2025: 5,000 - 1,903.98 = 3,096.02 x 15 % = 464.403 - 381.44 (02/2024 table)"},
+        {{1961, 2, 1}, true, "2026", "01", "70.243",
+         "65 on 01/02/2026 in calendar years: 3,096.02 x 15 % = 464.403 - 394.16 (05/2025 table)"},
+        {{1961, 2, 2}, true, "2026", "01", "466.27", "64 on 01/02/2026: 5,000 x 27.5 % = 1,375.00 - 908.73"},
+        {{1950, 1, 1}, false, "2025", "01", "479.00", "not retired: 1,375.00 - 896.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        f.porMatricula.clear();
+        d.vinculos[kMat].dataNasc = k.nasc;
+        d.vinculos[kMat].aposentado = k.aposentado;
+        linha(k.ano, k.mes, 'N', 1, "5000", "30", "5000", nullptr);
+        EXPECT_EQ(ir(k.ano, k.mes).valor, M(k.valor));
+    }
+}
+
+TEST_F(Irrf, ComplementarEFerias)
+{
+    linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
+    linha("2024", "05", 'N', 4, "7.5", "1", nullptr, "28.56");
+    linha("2024", "05", 'C', 5, "1000", "1", "1000", nullptr);
+    // C with N: 2,640.00 + 1,000.00 = 3,640.00 x 15 % = 546.00 - 381.44 = 164.56 - 28.56 withheld in N = 136.00.
+    EXPECT_EQ(ir("2024", "05", 'C').valor, M("136.00"));
+    // F alone: 3,000.00 x 15 % = 450.00 - 381.44 = 68.56, nothing of N subtracted.
+    linha("2024", "05", 'F', 1, "3000", "30", "3000", nullptr);
+    EXPECT_EQ(ir("2024", "05", 'F').valor, M("68.56"));
+}
+
+TEST_F(Irrf, OutrosVinculos)
+{
+    VinculoImposto& b = vinculo(kMat2, 1, "N");
+    b.irrfBruto2Vinculos = "S";
+    b.deduzirIrOutroVinc = "N";
+    linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2024", "05", 'N', 1, "2000", "30", "2000", nullptr, kMat2);
+    // The first bond: the second taxes the gross of both: 0.
+    EXPECT_EQ(ir().valor, Currency());
+    // The second: 3,000 + 2,000 = 5,000 x 27.5 % - 896.00 = 479.00.
+    EXPECT_EQ(ir("2024", "05", 'N', kMat2).valor, M("479.00"));
+    // Taxed together by the settings, flags off: the first bond's base is 5,000 and the
+    // other bond's 100.00 withheld is subtracted: 479.00 - 100.00 = 379.00.
+    d.vinculos[kMat2].irrfBruto2Vinculos.clear();
+    d.configuracao.calcIrrfIndiv = "N";
+    linha("2024", "05", 'N', 4, "0", "1", nullptr, "100", kMat2);
+    EXPECT_EQ(ir().valor, M("379.00"));
+}
+
+TEST_F(Irrf, DecimoTerceiroEscreveABase)
+{
+    d.vinculos[kMat].irrfBruto2Vinculos = "N";
+    linha("2024", "12", 'D', 8, "3000", "1", "3000", nullptr);
+    linha("2024", "12", 'D', 9, "12", "1", nullptr, "360");
+    PayRow& adiant = linha("2024", "11", 'D', 4, "0", "1", nullptr, "10");
+    adiant.tipoDecimo = 'A';
+    const ItemContext ic = ctxDe(kMat, "2024", "12", 'D');
+    // 3,000.00 - 360.00 = 2,640.00: 198.00 - 169.44 = 28.56 - the advance's 10.00 = 18.56.
+    const ResultadoIrrf13 r = CalculaIRRF13(ImpostoContext{ic, d}, atual(11, "2024", "12", 'D'), tdFinal);
+    EXPECT_EQ(r.bases.baseIrrf, M("2640"));
+    EXPECT_EQ(r.bases.tipoFol, QChar('D'));
+    EXPECT_EQ(r.linha.base, M("7.5"));
+    EXPECT_EQ(r.linha.valor, M("18.56"));
+}
+
+TEST_F(Irrf, DeducoesDoContrachequeEAutonomo)
+{
+    dependentes(2);
+    linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
+    vinculo(kMat2, 1, "N");
+    linha("2024", "05", 'N', 1, "2000", "30", "2000", nullptr, kMat2);
+    const ItemContext ic1 = ctxDe(kMat, "2024", "05", 'N');
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("379.18")); // 2 x 189.59
+    d.vinculos[kMat].aposentado = true;
+    d.vinculos[kMat].dataNasc = QDate(1950, 1, 1);
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("2283.16")); // 379.18 + 1,903.98
+    // The second bond is not the person's first with rows: nothing.
+    const ItemContext ic2 = ctxDe(kMat2, "2024", "05", 'N');
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic2, d}), Currency());
+    // 5,000 - 550 - 189.59 = 4,260.41 x 22.5 % = 958.59225 -> 958.5922 - 662.77 = 295.8222.
+    EXPECT_EQ(CalculaIRRF_Autonomo(d.tabelas, "2024", "05", 1, M("5000"), M("550")), M("295.8222"));
+    // Before every version: no band.
+    EXPECT_EQ(CalculaIRRF_Autonomo(d.tabelas, "2023", "05", 1, M("5000"), M("550")), Currency());
+}
+
+} // namespace
