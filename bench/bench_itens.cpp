@@ -13,6 +13,7 @@
 
 #include "calculation/ItemLoads.h"
 #include "calculation/ItensFolha.h"
+#include "BenchEntidade.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -29,51 +30,17 @@ using namespace calculation;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-bool prepareDatabases(const QString& from, const QString& to)
-{
-    if (from.isEmpty())
-        return QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to}) == 0;
-    for (const char* f : {"folha.fdb", "auditoria.fdb"})
-        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
-            return false;
-    return true;
-}
-
-const char* const kInsert =
-    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
-    "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, "
-    "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES "
-    "('2024-05-31', :ANO, :MES, 'bench', :P, :MAT, :EV, :CP, :TP, :OP, 'N', :Q, :B, :PRO, :DSP, 'C', 'N', 'N', "
-    "'1', 1, 1, 1, 1, 1, 1, 1, 1)";
+using namespace benchentidade;
 
 // The events: code, category, credit, operation, base type; every flag on.
-struct Ev { int codigo; const char* cprov; bool credito; const char* op; const char* tipoBase; };
 const Ev kEventos[] = {
     {1, "SB", true, "M", ""}, {2, "GR", true, "M", ""}, {3, "IN", false, "P", "03"}, {4, "AE", true, "P", ""},
     {5, "HE", true, "M", ""}, {6, "FA", false, "M", ""}, {7, "GX", true, "P", "01"}};
 
-// One bond's rows of a month: amounts vary with the bond.
+// One bond's rows of a month.
 void inserirLinhas(db::Query& ins, int b, const QString& mat, const char* ano, const char* mes)
 {
-    const std::int64_t salario = 150000 + (b % 997) * 100;  // cents
-    for (const Ev& e : kEventos) {
-        const sys::Currency base = e.codigo == 1 ? sys::Currency::fromCents(salario) : sys::Currency::fromUnits(e.codigo);
-        const sys::Currency valor = e.codigo == 1 ? base : sys::Currency::fromCents(salario / 20 + e.codigo);
-        ins.bind("ANO", ano).bind("MES", mes).bind("P", b).bind("MAT", mat).bind("EV", e.codigo)
-            .bind("CP", e.cprov).bind("TP", e.credito ? "P" : "D").bind("OP", e.op)
-            .bind("Q", e.codigo == 5 ? sys::Currency::fromCents(1050) : sys::Currency::fromUnits(e.codigo == 1 ? 30 : 1))
-            .bind("B", base)
-            .bind("PRO", e.credito ? db::Value(valor) : db::Value())
-            .bind("DSP", e.credito ? db::Value() : db::Value(valor));
-        ins.executeUpdate();
-    }
+    benchentidade::inserirLinhas(ins, kEventos, b, mat, ano, mes);
 }
 
 } // namespace
@@ -102,26 +69,9 @@ int main(int argc, char** argv)
             ddl.commit();
         }
         db::Transaction tx(att);
-        tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
-        tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
-        tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");
-        tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (1, 'Depto')");
-        tx.execute("INSERT INTO DISTRITO (CODIGO, NOME) VALUES (1, 'Sede')");
-        tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'Setor', 1, '001', 'N', 'S')");
-        tx.execute("INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO) VALUES (1, 'Lotacao', 1)");
-        tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'Cargo', 'C', 1000, '1', 'N')");
-        tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
-                   "VINCULO_DIRF, REG_PREV) VALUES (1, 'Estatutario', 'X', 'S', '10', 'S', 1, 'N', 1, '1')");
-        tx.execute("INSERT INTO CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) VALUES (1, '2024-01-01', 1412)");
+        inserirEstrutura(tx);
         tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '01', D13_SALARIO = '01', TIPOBASE_OUTRA = '01'");
-        for (const Ev& e : kEventos)
-            tx.execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
-                       "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
-                       "AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, ATIVO, BASE_SALMIN) VALUES (:C, "
-                       "'Evento', 'S', 'S', 'S', 'S', 'N', 'N', 'S', :CP, 'N', 'S', 'S', 'S', 'N', '1', 'N', 'N', :T, "
-                       ":OP, :TB, 'S', 'N')",
-                       {{"C", e.codigo}, {"CP", e.cprov}, {"T", e.credito ? "+" : "-"}, {"OP", e.op},
-                        {"TB", *e.tipoBase ? db::Value(e.tipoBase) : db::Value()}});
+        inserirEventos(tx, kEventos);
         tx.execute("INSERT INTO BASE_DE_CALCULO (CODIGO, CD_PROV1, CD_PROV2) VALUES (1, 7, 1)");
         {
             db::Query vinc(tx, QStringLiteral(

@@ -1,0 +1,94 @@
+// The synthetic entity the calculation benchmarks share: the databases, the
+// structure every bond points at, the events and each bond's pay rows of a
+// month (amounts varying with the bond).
+
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <span>
+
+namespace benchentidade {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+inline bool prepareDatabases(const QString& from, const QString& to)
+{
+    if (from.isEmpty())
+        return QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to}) == 0;
+    for (const char* f : {"folha.fdb", "auditoria.fdb"})
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+    return true;
+}
+
+inline const char* const kInsert =
+    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+    "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, "
+    "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES "
+    "('2024-05-31', :ANO, :MES, 'bench', :P, :MAT, :EV, :CP, :TP, :OP, 'N', :Q, :B, :PRO, :DSP, 'C', 'N', 'N', "
+    "'1', 1, 1, 1, 1, 1, 1, 1, 1)";
+
+// An event: code, category, credit, operation, base type; every flag on.
+struct Ev { int codigo; const char* cprov; bool credito; const char* op; const char* tipoBase; };
+
+// One bond's rows of a month: amounts vary with the bond.
+inline void inserirLinhas(db::Query& ins, std::span<const Ev> eventos, int b, const QString& mat, const char* ano,
+                          const char* mes)
+{
+    const std::int64_t salario = 150000 + (b % 997) * 100;  // cents
+    for (const Ev& e : eventos) {
+        const sys::Currency base = e.codigo == 1 ? sys::Currency::fromCents(salario) : sys::Currency::fromUnits(e.codigo);
+        const sys::Currency valor = e.codigo == 1 ? base : sys::Currency::fromCents(salario / 20 + e.codigo);
+        ins.bind("ANO", ano).bind("MES", mes).bind("P", b).bind("MAT", mat).bind("EV", e.codigo)
+            .bind("CP", e.cprov).bind("TP", e.credito ? "P" : "D").bind("OP", e.op)
+            .bind("Q", e.codigo == 5 ? sys::Currency::fromCents(1050) : sys::Currency::fromUnits(e.codigo == 1 ? 30 : 1))
+            .bind("B", base)
+            .bind("PRO", e.credito ? db::Value(valor) : db::Value())
+            .bind("DSP", e.credito ? db::Value() : db::Value(valor));
+        ins.executeUpdate();
+    }
+}
+
+// The organ, budget unit, source, department, district, sector, posting,
+// post, bond type and minimum wage every bond points at.
+inline void inserirEstrutura(db::Transaction& tx)
+{
+    tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
+    tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
+    tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");
+    tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (1, 'Depto')");
+    tx.execute("INSERT INTO DISTRITO (CODIGO, NOME) VALUES (1, 'Sede')");
+    tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'Setor', 1, '001', 'N', 'S')");
+    tx.execute("INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO) VALUES (1, 'Lotacao', 1)");
+    tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'Cargo', 'C', 1000, '1', 'N')");
+    tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+               "VINCULO_DIRF, REG_PREV) VALUES (1, 'Estatutario', 'X', 'S', '10', 'S', 1, 'N', 1, '1')");
+    tx.execute("INSERT INTO CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) VALUES (1, '2024-01-01', 1412)");
+}
+
+// The events, with every accumulation flag on.
+inline void inserirEventos(db::Transaction& tx, std::span<const Ev> eventos)
+{
+    for (const Ev& e : eventos)
+        tx.execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+                   "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+                   "AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, ATIVO, BASE_SALMIN) VALUES (:C, "
+                   "'Evento', 'S', 'S', 'S', 'S', 'N', 'N', 'S', :CP, 'N', 'S', 'S', 'S', 'N', '1', 'N', 'N', :T, "
+                   ":OP, :TB, 'S', 'N')",
+                   {{"C", e.codigo}, {"CP", e.cprov}, {"T", e.credito ? "+" : "-"}, {"OP", e.op},
+                    {"TB", *e.tipoBase ? db::Value(e.tipoBase) : db::Value()}});
+}
+
+} // namespace benchentidade
