@@ -1,6 +1,7 @@
 // The pages and controls of the configuration form.
 
 #include "app/TFrmCONFIG.h"
+#include "ui/FuncaoGeralTela.h"
 
 #include "data/TDm.h"
 #include "ui/DBCheckBox.h"
@@ -32,26 +33,6 @@ namespace app {
 
 namespace {
 namespace config_pages_impl {
-
-// F2 on the occupation edit opens the search.
-class TeclaF2 : public QObject
-{
-public:
-    TeclaF2(QObject* parent, std::function<void()> acao) : QObject(parent), m_acao(std::move(acao)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            m_acao();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_acao;
-};
 
 QFormLayout* formulario(QWidget* w)
 {
@@ -464,9 +445,7 @@ QWidget* TFrmCONFIG::montarCargosBradesco()
     DBECBOBradesco->setMaxLength(3);
     DBECBOBradesco->setMaximumWidth(60);
     DBECBOBradesco->setToolTip(QStringLiteral("F2 pesquisa"));
-    DBECBOBradesco->installEventFilter(new config_pages_impl::TeclaF2(DBECBOBradesco, [this] {
-        pesquisarCboBradesco();
-    }));
+    ui::aoPressionarF2(DBECBOBradesco, [this] { pesquisarCboBradesco(); });
     connect(DBECBOBradesco, &QLineEdit::textChanged, this, [this] { run([&] { mostrarCboBradesco(); }); });
     h->addWidget(DBECBOBradesco);
     LCboBradesco = new QLabel;

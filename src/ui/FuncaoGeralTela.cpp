@@ -224,4 +224,37 @@ std::optional<bool> GetStateK(int tecla, const QString& pastaIndicadores)
     return tela_impl::KeyStateTracker::instance().toggled(tecla);
 }
 
+namespace {
+
+class F2Action final : public QObject
+{
+public:
+    F2Action(QObject* parent, std::function<void()> action)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void aoPressionarF2(QWidget* w, std::function<void()> action)
+{
+    if (w)
+        w->installEventFilter(new F2Action(w, std::move(action)));
+}
+
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -72,5 +73,9 @@ bool form_aberto(const QPointer<T>& form)
 {
     return !form.isNull();
 }
+
+// F2 pressed in the widget runs `action` (and goes no further): the code
+// searches of the register forms.
+void aoPressionarF2(QWidget* w, std::function<void()> action);
 
 } // namespace ui

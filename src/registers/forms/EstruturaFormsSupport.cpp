@@ -1,5 +1,7 @@
 #include "registers/forms/EstruturaFormsSupport.h"
 
+#include "ui/FuncaoGeralTela.h"
+
 #include "platform/dataset/Field.h"
 #include "registers/EstruturaRegras.h"
 #include "ui/ExceptionHook.h"
@@ -70,39 +72,9 @@ EditExtra inserirEditAntes(TfrmCadastro* form, const QString& before, const QStr
     return extra;
 }
 
-namespace {
-namespace estrutura_support_impl {
-
-class F2Action : public QObject
-{
-public:
-    F2Action(QObject* parent, std::function<void()> action)
-        : QObject(parent)
-        , m_action(std::move(action))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-} // namespace estrutura_support_impl
-} // namespace
-
 void aoPressionarF2(QWidget* w, std::function<void()> action)
 {
-    if (w)
-        w->installEventFilter(new estrutura_support_impl::F2Action(w, std::move(action)));
+    ui::aoPressionarF2(w, std::move(action));
 }
 
 bool marcado(QWidget* w)

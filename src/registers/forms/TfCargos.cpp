@@ -1,5 +1,7 @@
 #include "registers/forms/TfCargos.h"
 
+#include "ui/FuncaoGeralTela.h"
+
 #include "courts/TdmSagres.h"
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
@@ -33,25 +35,6 @@ QString courtSql(int source)
     }
 }
 
-class F2Key : public QObject
-{
-public:
-    F2Key(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-            m_f();
-            return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 } // namespace cargos_impl
 } // namespace
 
@@ -68,9 +51,9 @@ TfCargos::TfCargos(RegisterEnv env, QWidget* parent)
         connect(BTNCarregarSagres, &QPushButton::clicked, this, [this] { carregarDoSagres(); });
     }
     if (QWidget* cbo = control(QStringLiteral("CBO")))
-        cbo->installEventFilter(new F2Key(cbo, [this] { pesquisarCbo(QStringLiteral("tblCBOr")); }));
+        ui::aoPressionarF2(cbo, [this] { pesquisarCbo(QStringLiteral("tblCBOr")); });
     if (QWidget* caged = control(QStringLiteral("CBOCAGED")))
-        caged->installEventFilter(new F2Key(caged, [this] { pesquisarCbo(QStringLiteral("tblCBOcaged")); }));
+        ui::aoPressionarF2(caged, [this] { pesquisarCbo(QStringLiteral("tblCBOcaged")); });
     connect(dataset(0), &ds::Dataset::currentRowChanged, this, [this] {
         if (!dataset(0)->isEditing())
             run([this] { loadCourtRow(); });

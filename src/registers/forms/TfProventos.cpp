@@ -1,5 +1,7 @@
 #include "registers/forms/TfProventos.h"
 
+#include "ui/FuncaoGeralTela.h"
+
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
 #include "registers/Proventos.h"
@@ -38,25 +40,6 @@ const char* const kCaixasSN[] = {"IR", "INSS", "H_EXTRA", "ACUM_LIQUIDO", "ACUM_
                                  "AC_PMSS", "AC_SUPCHORARIA", "AC_MARGEM_CONS", "CONSIGNACAO", "AC_TRIENIO", "AC_DUENIO",
                                  "MEDIA13", "ATIVO", "INF_TCM", "PENSAO_ALIMENTICIA", "USAR_FATOR_PERC"};
 
-class TeclaF2Categoria : public QObject
-{
-public:
-    TeclaF2Categoria(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-            m_f();
-            return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 } // namespace proventos_form_impl
 } // namespace
 
@@ -91,7 +74,7 @@ TfProventos::TfProventos(RegisterEnv env, QWidget* parent)
         }
     }
     connect(escolher, &QPushButton::clicked, this, [this] { escolherCategoria(); });
-    CBECProv->installEventFilter(new TeclaF2Categoria(CBECProv, [this] { escolherCategoria(); }));
+    ui::aoPressionarF2(CBECProv, [this] { escolherCategoria(); });
     connect(CBECProv, &QLineEdit::textChanged, this, [this] { updateTipoBase(); });
 
     if (uf() == QLatin1String("CE")) {

@@ -1,5 +1,7 @@
 #include "registers/forms/TfrmCadastro.h"
 
+#include "ui/FuncaoGeralTela.h"
+
 #include "courts/TDMSAGRESPI.h"
 #include "courts/TdmSagres.h"
 #include "data/FuncaoGeralLookups.h"
@@ -146,30 +148,6 @@ private:
     FieldDescription m_desc;
     ui::FieldLink m_link;
     QButtonGroup m_group;
-};
-
-// F2 in a code edit runs the form's search for that field.
-class F2Filter : public QObject
-{
-public:
-    F2Filter(QObject* parent, std::function<void()> onF2)
-        : QObject(parent)
-        , m_onF2(std::move(onF2))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            m_onF2();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onF2;
 };
 
 } // namespace cadastro_impl
@@ -444,7 +422,7 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
         row->addWidget(label, 1);
         const QString field = f.field;
         const int source = f.source;
-        e->installEventFilter(new F2Filter(e, [this, field, source] { searchCode(field, source); }));
+        ui::aoPressionarF2(e, [this, field, source] { searchCode(field, source); });
         m_names.insert(key, label);
         m_controls.insert(key, e);
         holder->setObjectName(name + QStringLiteral("Painel"));
