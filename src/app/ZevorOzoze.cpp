@@ -18,6 +18,7 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
+#include "leave/forms/LeaveForms.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
@@ -222,6 +223,13 @@ void ZevorOzoze::registerForms()
     }
     // The registers of the body's structure: entity, organs, sectors, postings and the like.
     for (const auto& entry : registers::forms::structureFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The vacation and leave registers.
+    for (const auto& entry : leave::forms::leaveFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);

@@ -1,0 +1,24 @@
+#include "leave/forms/LeaveForms.h"
+
+#include "leave/Afastamentos.h"
+#include "leave/forms/TFrmAfast.h"
+
+namespace leave::forms {
+
+using registers::forms::RegisterEnv;
+using registers::forms::RegisterFormEntry;
+
+const std::vector<RegisterFormEntry>& leaveFormTable()
+{
+    static const std::vector<RegisterFormEntry> table = {
+        {QStringLiteral("TFrmTipoAfast"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new registers::forms::TfrmCadastro(descricaoTipoAfast(), std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmAfast"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmAfast(std::move(env), parent); }},
+    };
+    return table;
+}
+
+} // namespace leave::forms

@@ -1,0 +1,279 @@
+#include "leave/forms/TFrmAfast.h"
+
+#include "leave/Afastamentos.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralLookups.h"
+#include "data/TDm.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "registers/forms/EstruturaFormsSupport.h"
+#include "ui/DBGrid.h"
+#include "ui/DataSource.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace leave::forms {
+
+namespace {
+const QString kMatricula = QStringLiteral("MATRICULA");
+const QString kCodAfast = QStringLiteral("COD_AFAST");
+const QString kPagInst = QStringLiteral("PAG_INST");
+} // namespace
+
+TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoAfast(), std::move(env), parent)
+{
+    for (QGroupBox* box : dataArea()->findChildren<QGroupBox*>())
+        if (box->title() == QLatin1String("Dados do afastamento"))
+            m_grupoDados = box;
+
+    // The history of the bond's leaves, below the data.
+    m_historico = new ds::Dataset(dm().VADIravid, this);
+    m_historico->setSql(QStringLiteral("select CODIGO, T_AFAST, DATA_INICIAL, DATA_FINAL from AFASTAMENTO "
+                                       "where MATRICULA = :MATRICULA order by DATA_INICIAL, CODIGO"));
+    auto* fonte = new ui::DataSource(this);
+    fonte->setDataset(m_historico);
+    m_grupoHistorico = new QGroupBox(QStringLiteral(" Histórico de Afastamentos "), dataArea());
+    m_grupoHistorico->setObjectName(QStringLiteral("GBHistorico"));
+    auto* h = new QVBoxLayout(m_grupoHistorico);
+    m_gridHistorico = new ui::DBGrid(fonte, m_grupoHistorico);
+    m_gridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
+    m_gridHistorico->setColumns({QStringLiteral("T_AFAST"), QStringLiteral("DATA_INICIAL"), QStringLiteral("DATA_FINAL")},
+                                {QStringLiteral("Motivo"), QStringLiteral("Data Inicial"), QStringLiteral("Data Final")});
+    h->addWidget(m_gridHistorico);
+    if (auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout()))
+        area->addWidget(m_grupoHistorico, 1);
+    connect(m_gridHistorico, &QAbstractItemView::clicked, this, [this] { historicoEscolhido(); });
+    connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
+    m_gridHistorico->setColumnWidth(0, 300);
+    m_gridHistorico->setColumnWidth(1, 90);
+
+    // The bond edit: the name of the registration padded to seven, padded in place when left.
+    registers::forms::completarAoSair(this, kMatricula, 7);
+    if (auto* edit = qobject_cast<QLineEdit*>(control(kMatricula)))
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { mostraNomeVinculo(t); });
+
+    for (const QString& campo : {QStringLiteral("COD_MOV_SEFIP"), QStringLiteral("COD_RET_SEFIP")})
+        if (auto* lista = qobject_cast<QComboBox*>(control(campo)))
+            dicasSefip(lista);
+
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f || f->name() == kCodAfast || f->name() == kMatricula)
+            atualizaInstituto();
+        if (!f && !dataset(0)->isEditing())
+            run([this] { exibeafastamento(); });
+    });
+    connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] { ajustaEstado(); });
+
+    run([this] {
+        exibeafastamento();
+        atualizaInstituto();
+    });
+    ajustaEstado();
+    BTNnovo->setFocus();
+}
+
+TFrmAfast::~TFrmAfast()
+{
+    // The base's controls outlive this part of the form: nothing of theirs reaches it any more.
+    if (QWidget* edit = control(kMatricula))
+        edit->disconnect(this);
+    if (ui::DataSource* fonte = dataSource(0))
+        fonte->disconnect(this);
+}
+
+QWidget* TFrmAfast::caixaInstituto() const
+{
+    return control(kPagInst);
+}
+
+QString TFrmAfast::matriculaAtual() const
+{
+    ds::Dataset* d = dataset(0);
+    if (!d || !d->isActive() || d->isEmpty())
+        return {};
+    return d->fieldByName(kMatricula).asString().trimmed();
+}
+
+void TFrmAfast::mostraNomeVinculo(const QString& texto)
+{
+    QLabel* nome = nameLabel(kMatricula);
+    if (!nome)
+        return;
+    QString text;
+    run([&] {
+        const QString m = data::matriculaSete(texto.trimmed());
+        if (!m.isEmpty() && m.size() <= 8)
+            text = FuncaoGeral::MostrarVincFunc(FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv), m);
+    });
+    nome->setText(text);
+}
+
+void TFrmAfast::dicasSefip(QComboBox* lista)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        if (!lista->itemText(i).isEmpty())
+            lista->setItemData(i, QStringLiteral("Hint for: ") + lista->itemText(i), Qt::ToolTipRole);
+    // The chosen item's text becomes the list's hint.
+    connect(lista, &QComboBox::currentIndexChanged, lista, [lista](int) { lista->setToolTip(lista->currentText()); });
+    lista->setToolTip(lista->currentText());
+}
+
+void TFrmAfast::exibeafastamento()
+{
+    const QString m = matriculaAtual();
+    m_historico->close();
+    if (m.isEmpty())
+        return;
+    m_historico->setParam(QStringLiteral("MATRICULA"), m);
+    m_historico->open();
+}
+
+void TFrmAfast::atualizaInstituto()
+{
+    QWidget* caixa = caixaInstituto();
+    if (!caixa)
+        return;
+    bool mostra = false;
+    run([&] {
+        ds::Dataset* d = dataset(0);
+        if (!d || !d->isActive() || d->isEmpty())
+            return;
+        const QString matricula = data::matriculaSete(d->fieldByName(kMatricula).asString().trimmed());
+        mostra = mostraPagamentoInstituto(dm().VADIravid, matricula, d->fieldByName(kCodAfast).asString());
+        if (!mostra && d->isEditing() && d->fieldByName(kPagInst).asString() == QLatin1String("S"))
+            d->fieldByName(kPagInst).setAsString(QStringLiteral("N"));
+    });
+    setFieldVisible(kPagInst, mostra);
+}
+
+void TFrmAfast::ajustaEstado()
+{
+    const bool editando = dataset(0) && dataset(0)->isEditing();
+    if (m_grupoHistorico)
+        m_grupoHistorico->setEnabled(!editando);
+    if (m_grupoDados)
+        m_grupoDados->setEnabled(editando);
+}
+
+void TFrmAfast::BTNnovoClick()
+{
+    run([this] {
+        if (!newRecord())
+            return;
+        m_historico->close();
+        focusField(kMatricula);
+    });
+}
+
+void TFrmAfast::BTNSalvarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d || !d->isEditing())
+            return;
+        dataSource(0)->updateRecord();
+
+        // 1. The bond's person.
+        const QString matricula = d->fieldByName(kMatricula).asString().trimmed();
+        VinculoAfast vinculo;
+        if (!matricula.isEmpty()) {
+            vinculo = vinculoAfast(dm().VADIravid, matricula);
+            if (vinculo.cdFunciona != 0)
+                d->fieldByName(QStringLiteral("CD_FUNCIONA")).setValue(vinculo.cdFunciona);
+            else
+                d->fieldByName(QStringLiteral("CD_FUNCIONA")).clear();
+        }
+        // 2. The type's description as it is now (the column holds 50 characters).
+        const QString codigo = d->fieldByName(kCodAfast).asString().trimmed();
+        const db::Value descricao =
+            codigo.isEmpty() ? db::Value()
+                             : db::scalar(dm().VADIravid,
+                                          QStringLiteral("select DESCRICAO from TIPO_AFAST where lpad(CODIGO, 2, '0') = :C"),
+                                          {{QStringLiteral("C"), codigo}});
+        if (descricao.isNull())
+            d->fieldByName(QStringLiteral("T_AFAST")).clear();
+        else
+            d->fieldByName(QStringLiteral("T_AFAST")).setAsString(descricao.toString().left(50));
+        // 3. Not before the admission.
+        const QDate inicio = d->fieldByName(QStringLiteral("DATA_INICIAL")).value().toDate();
+        if (inicio.isValid() && vinculo.admissao.isValid() && inicio < vinculo.admissao) {
+            messages().show(kTituloCadastroAfast, kMsgAfastAntesAdmissao, data::MessageSink::Icon::Warning);
+            return;
+        }
+        // 4. The flags.
+        ds::Field& ferias = d->fieldByName(QStringLiteral("FERIAS"));
+        ferias.setAsString(ferias.asString() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+        QWidget* caixa = caixaInstituto();
+        const bool instituto = caixa && caixa->isVisibleTo(this) && d->fieldByName(kPagInst).asString() == QLatin1String("S");
+        d->fieldByName(kPagInst).setAsString(instituto ? QStringLiteral("S") : QStringLiteral("N"));
+        // 5 and 6. The required fields, post, commit; the leave and its history shown.
+        if (!saveCurrent())
+            return;
+        exibeafastamento();
+        atualizaInstituto();
+        BTNnovo->setFocus();
+    });
+}
+
+void TFrmAfast::BTNCancelarClick()
+{
+    run([this] {
+        cancelRecord();
+        dm().commitRetaining();
+        exibeafastamento();
+        atualizaInstituto();
+    });
+}
+
+void TFrmAfast::BTNExcluirClick()
+{
+    TfrmCadastro::BTNExcluirClick();
+    run([this] {
+        exibeafastamento();
+        atualizaInstituto();
+    });
+}
+
+void TFrmAfast::BTNLocalizarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing())
+            return;
+        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncAfast"), kMatricula);
+        if (!escolha)
+            return;
+        d->close();
+        d->setSql(QStringLiteral("SELECT * FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA"));
+        d->setParam(QStringLiteral("MATRICULA"), *escolha);
+        d->open();
+        d->first();
+        exibeafastamento();
+        atualizaInstituto();
+    });
+}
+
+void TFrmAfast::historicoEscolhido()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
+            return;
+        const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
+        d->close();
+        d->setSql(QStringLiteral("SELECT * FROM AFASTAMENTO WHERE CODIGO = :CODIGO"));
+        d->setParam(QStringLiteral("CODIGO"), codigo);
+        d->open();
+        atualizaInstituto();
+    });
+}
+
+} // namespace leave::forms
