@@ -2,6 +2,7 @@
 
 #include "leave/Afastamentos.h"
 #include "leave/forms/TFrmAfast.h"
+#include "leave/forms/TFrmFerias.h"
 
 namespace leave::forms {
 
@@ -17,6 +18,8 @@ const std::vector<RegisterFormEntry>& leaveFormTable()
          }},
         {QStringLiteral("TFrmAfast"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmAfast(std::move(env), parent); }},
+        {QStringLiteral("TFrmFerias"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmFerias(std::move(env), parent); }},
     };
     return table;
 }

@@ -52,8 +52,6 @@ TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
         area->addWidget(m_grupoHistorico, 1);
     connect(m_gridHistorico, &QAbstractItemView::clicked, this, [this] { historicoEscolhido(); });
     connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
-    m_gridHistorico->setColumnWidth(0, 300);
-    m_gridHistorico->setColumnWidth(1, 90);
 
     // The bond edit: the name of the registration padded to seven, padded in place when left.
     registers::forms::completarAoSair(this, kMatricula, 7);
@@ -134,6 +132,8 @@ void TFrmAfast::exibeafastamento()
         return;
     m_historico->setParam(QStringLiteral("MATRICULA"), m);
     m_historico->open();
+    m_gridHistorico->setColumnWidth(0, 300);
+    m_gridHistorico->setColumnWidth(1, 90);
 }
 
 void TFrmAfast::atualizaInstituto()

@@ -1,0 +1,276 @@
+#include "leave/forms/TFrmFerias.h"
+
+#include "leave/CadastroFerias.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralLookups.h"
+#include "data/TDm.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "registers/forms/EstruturaFormsSupport.h"
+#include "ui/DataSource.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace leave::forms {
+
+namespace {
+
+const QString kMatriculaFerias = QStringLiteral("MATRICULA");
+
+std::vector<ItemLista> tiposFolha(const registers::forms::RegisterEnv& env)
+{
+    std::vector<ItemLista> itens;
+    ui::runGuarded([&] {
+        for (const FuncaoGeral::ItemTipoFolha& i :
+             FuncaoGeral::carregaCBBTipofolhaDB(FuncaoGeral::ContextoDe(*env.dm, env.aux, env.sqlEnv)))
+            itens.push_back({i.valor, i.texto});
+    });
+    return itens;
+}
+
+} // namespace
+
+TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoFerias(tiposFolha(env)), env, parent)
+{
+    auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout());
+
+    // Admission and the counts.
+    auto* contagem = new QGroupBox(dataArea());
+    contagem->setObjectName(QStringLiteral("GBContagem"));
+    auto* form = new QFormLayout(contagem);
+    m_admissao = new QLabel(contagem);
+    m_admissao->setObjectName(QStringLiteral("LDataAdmissao"));
+    m_gozadas = new QLabel(contagem);
+    m_gozadas->setObjectName(QStringLiteral("LFeriasGozadas"));
+    m_aGozar = new QLabel(contagem);
+    m_aGozar->setObjectName(QStringLiteral("LFeriasAGozar"));
+    form->addRow(QStringLiteral("Data de Admissão"), m_admissao);
+    form->addRow(QStringLiteral("Férias Gozadas"), m_gozadas);
+    form->addRow(QStringLiteral("Férias a Gozar"), m_aGozar);
+
+    // The bond's history.
+    m_historico = new ds::Dataset(dm().VADIravid, this);
+    m_historico->setSql(sqlHistoricoFerias());
+    m_historico->setReadOnly(true);
+    auto* fonte = new ui::DataSource(this);
+    fonte->setDataset(m_historico);
+    m_grupoHistorico = new QGroupBox(QStringLiteral(" Histórico de Afastamentos por Férias "), dataArea());
+    m_grupoHistorico->setObjectName(QStringLiteral("GBHistorico"));
+    auto* h = new QVBoxLayout(m_grupoHistorico);
+    m_gridHistorico = new ui::DBGrid(fonte, m_grupoHistorico);
+    m_gridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
+    m_gridHistorico->setColumns({QStringLiteral("INIAQUIS"), QStringLiteral("FIMAQUISI"), QStringLiteral("GOZOINI"),
+                                 QStringLiteral("GOZOFIM")},
+                                {QStringLiteral("Inicio Periodo Aquisitivo"), QStringLiteral("Fim Periodo Aquisitivo"),
+                                 QStringLiteral("Inicio do Periodo de Gozo"), QStringLiteral("Fim do Periodo de Gozo")});
+    h->addWidget(m_gridHistorico);
+    if (area) {
+        area->addWidget(contagem);
+        area->addWidget(m_grupoHistorico, 1);
+    }
+    connect(m_gridHistorico, &QAbstractItemView::clicked, this, [this] { historicoEscolhido(); });
+    connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
+
+    registers::forms::completarAoSair(this, kMatriculaFerias, 7);
+    if (auto* edit = qobject_cast<QLineEdit*>(control(kMatriculaFerias))) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) {
+            if (QLabel* nome = nameLabel(kMatriculaFerias)) {
+                QString text;
+                run([&] {
+                    const QString m = data::matriculaSete(t.trimmed());
+                    if (!m.isEmpty() && m.size() <= 8)
+                        text = FuncaoGeral::MostrarVincFunc(FuncaoGeral::ContextoDe(dm(), this->env().aux, this->env().sqlEnv), m);
+                });
+                nome->setText(text);
+            }
+        });
+        // After the padding (connected earlier), the bond's person and proposed period.
+        connect(edit, &QLineEdit::editingFinished, this, [this] { run([this] { vinculoInformado(); }); });
+    }
+
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f && !dataset(0)->isEditing())
+            run([this] { exibedados(); });
+    });
+    connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] {
+        if (m_grupoHistorico)
+            m_grupoHistorico->setEnabled(!dataset(0)->isEditing());
+    });
+
+    run([this] { exibedados(); });
+    BTNnovo->setFocus();
+}
+
+TFrmFerias::~TFrmFerias()
+{
+    // The base's controls outlive this part of the form: nothing of theirs reaches it any more.
+    if (QWidget* edit = control(kMatriculaFerias))
+        edit->disconnect(this);
+    if (ui::DataSource* fonte = dataSource(0))
+        fonte->disconnect(this);
+}
+
+SituacaoFerias TFrmFerias::info_ferias(const QString& matricula)
+{
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, matricula);
+    if (!dados)
+        return {};
+    return periodosAquisitivos(*dados, today(), RegraPerda::Cadastro);
+}
+
+QString TFrmFerias::matriculaAtual() const
+{
+    ds::Dataset* d = dataset(0);
+    if (!d || !d->isActive() || d->isEmpty())
+        return {};
+    return d->fieldByName(kMatriculaFerias).asString().trimmed();
+}
+
+void TFrmFerias::limpatela()
+{
+    m_gozadas->clear();
+    m_aGozar->clear();
+    m_admissao->clear();
+    if (QLabel* nome = nameLabel(kMatriculaFerias))
+        nome->clear();
+    m_historico->close();
+}
+
+void TFrmFerias::exibedados()
+{
+    const QString m = matriculaAtual();
+    if (m.isEmpty()) {
+        limpatela();
+        return;
+    }
+    m_historico->close();
+    m_historico->setParam(kMatriculaFerias, m);
+    m_historico->open();
+    int coluna = 0;
+    for (int largura : {160, 150, 160, 150})
+        m_gridHistorico->setColumnWidth(coluna++, largura);
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m);
+    const SituacaoFerias s = dados ? periodosAquisitivos(*dados, today(), RegraPerda::Cadastro) : SituacaoFerias{};
+    m_gozadas->setText(QString::number(s.gozadas));
+    m_aGozar->setText(QString::number(s.aGozar));
+    m_admissao->setText(dados ? dados->admissao.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+void TFrmFerias::vinculoInformado()
+{
+    ds::Dataset* d = dataset(0);
+    if (!d->isEditing())
+        return;
+    const QString m = d->fieldByName(kMatriculaFerias).asString().trimmed();
+    if (m.isEmpty())
+        return;
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m);
+    const SituacaoFerias s = dados ? periodosAquisitivos(*dados, today(), RegraPerda::Cadastro) : SituacaoFerias{};
+    m_gozadas->setText(QString::number(s.gozadas));
+    m_aGozar->setText(QString::number(s.aGozar));
+    m_admissao->setText(dados ? dados->admissao.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    if (!dados)
+        return;
+    d->fieldByName(QStringLiteral("CD_FUNCIONA")).setValue(dados->cdFunciona);
+    const PeriodoAquisitivo p = proposta(dados->admissao, s.gozadas);
+    d->fieldByName(QStringLiteral("INIAQUIS")).setValue(p.inicio);
+    d->fieldByName(QStringLiteral("FIMAQUISI")).setValue(p.fim);
+}
+
+void TFrmFerias::BTNnovoClick()
+{
+    run([this] {
+        const QString anterior = dataset(0)->isEditing() ? QString() : matriculaAtual();
+        // The insert right is asked first; the new row then waits for the answer.
+        if (!newRecord())
+            return;
+        const bool mesmo = question().askYesNo(kTituloCadastroFerias, kPerguntaMesmoFuncionario);
+        limpatela();
+        if (mesmo && !anterior.isEmpty()) {
+            dataset(0)->fieldByName(kMatriculaFerias).setAsString(anterior);
+            vinculoInformado();
+        }
+        focusField(kMatriculaFerias);
+    });
+}
+
+void TFrmFerias::BTNSalvarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d->isEditing())
+            return;
+        dataSource(0)->updateRecord();
+        const QString m = d->fieldByName(kMatriculaFerias).asString().trimmed();
+        if (!m.isEmpty()) {
+            if (const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m)) {
+                const QDate iniAquis = d->fieldByName(QStringLiteral("INIAQUIS")).value().toDate();
+                for (const QString& aviso : avisosAfastamentos(dados->afastamentos, iniAquis))
+                    messages().show(kTituloCadastroFerias, aviso, data::MessageSink::Icon::Error);
+            }
+        }
+        // After an insert the list is read again and the saved row made current by its key.
+        if (!saveCurrent())
+            return;
+        exibedados();
+        BTNnovo->setFocus();
+    });
+}
+
+void TFrmFerias::BTNCancelarClick()
+{
+    run([this] {
+        cancelRecord();
+        exibedados();
+    });
+}
+
+void TFrmFerias::BTNExcluirClick()
+{
+    TfrmCadastro::BTNExcluirClick();
+    run([this] {
+        if (!dataset(0)->isEditing())
+            exibedados();
+    });
+}
+
+void TFrmFerias::BTNLocalizarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing())
+            return;
+        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncFerias"), kMatriculaFerias);
+        if (!escolha)
+            return;
+        d->close();
+        d->setSql(QStringLiteral("SELECT * FROM FERIAS WHERE MATRICULA = :MATRICULA"));
+        d->setParam(kMatriculaFerias, *escolha);
+        d->open();
+        d->first();
+        exibedados();
+    });
+}
+
+void TFrmFerias::historicoEscolhido()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
+            return;
+        const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
+        d->close();
+        d->setSql(QStringLiteral("SELECT * FROM FERIAS WHERE CODIGO = :CODIGO"));
+        d->setParam(QStringLiteral("CODIGO"), codigo);
+        d->open();
+        exibedados();
+    });
+}
+
+} // namespace leave::forms
