@@ -19,6 +19,7 @@
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
+#include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
@@ -155,15 +156,10 @@ void ZevorOzoze::registerForms()
         return new acesso::TFrmRptFiltroProdutividade(std::move(c), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmfiltroRptAuditoria"), [this](const FormRequest& r) -> QDialog* {
-        ui::FiltroBaseContext c;
-        c.dm = m_dm.get();
-        c.pesquisa = m_dmPesquisa.get();
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
-        c.comp_aberta = r.sessao.comp_aberta;
-        c.comp_aberta_normal = r.sessao.comp_aberta_normal;
-        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-        return new acesso::TFrmfiltroRptAuditoria(std::move(c), &r.principal);
+        return new acesso::TFrmfiltroRptAuditoria(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptAfastamentos"), [this](const FormRequest& r) -> QDialog* {
+        return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;
@@ -264,6 +260,19 @@ void ZevorOzoze::registerForms()
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });
+}
+
+ui::FiltroBaseContext ZevorOzoze::contextoFiltro(const FormRequest& r)
+{
+    ui::FiltroBaseContext c;
+    c.dm = m_dm.get();
+    c.pesquisa = m_dmPesquisa.get();
+    c.env.root = sys::installationRoot();
+    c.env.mensagens = m_sink;
+    c.comp_aberta = r.sessao.comp_aberta;
+    c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+    c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    return c;
 }
 
 registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
