@@ -90,6 +90,12 @@ TEST_F(TFrmFeriasTest, CountsAndProposalComeFromThePeriodsAndTheSavedRowBecomesC
     EXPECT_EQ(f->labelGozadas()->text(), "0");
     EXPECT_EQ(f->labelAGozar()->text(), "0");
     EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2023-06-01"));
+    // F2: the chosen bond with its person and period.
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    ASSERT_TRUE(f->searchCode("MATRICULA"));
+    EXPECT_EQ(campo(f, "CD_FUNCIONA").value().toInt(), 7);
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2021-03-10"));   // periods 2 and 3 have records
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
     digitaMatricula(f, "999");
     EXPECT_EQ(f->labelGozadas()->text(), "0");
     EXPECT_EQ(f->labelAGozar()->text(), "0");

@@ -90,13 +90,14 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
                 nome->setText(text);
             }
         });
-        // After the padding (connected earlier), the bond's person and proposed period.
-        connect(edit, &QLineEdit::editingFinished, this, [this] { run([this] { vinculoInformado(); }); });
     }
 
     connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (!f && !dataset(0)->isEditing())
             run([this] { exibedados(); });
+        // The bond typed (and padded), chosen with F2 or kept by New: its person and proposed period.
+        if (f && f->name() == kMatriculaFerias && dataset(0)->isEditing())
+            run([this] { vinculoInformado(); });
     });
     connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] {
         if (m_grupoHistorico)
@@ -167,7 +168,7 @@ void TFrmFerias::vinculoInformado()
     ds::Dataset* d = dataset(0);
     if (!d->isEditing())
         return;
-    const QString m = d->fieldByName(kMatriculaFerias).asString().trimmed();
+    const QString m = data::matriculaSete(d->fieldByName(kMatriculaFerias).asString().trimmed());
     if (m.isEmpty())
         return;
     const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m);
@@ -192,10 +193,8 @@ void TFrmFerias::BTNnovoClick()
             return;
         const bool mesmo = question().askYesNo(kTituloCadastroFerias, kPerguntaMesmoFuncionario);
         limpatela();
-        if (mesmo && !anterior.isEmpty()) {
+        if (mesmo && !anterior.isEmpty())
             dataset(0)->fieldByName(kMatriculaFerias).setAsString(anterior);
-            vinculoInformado();
-        }
         focusField(kMatriculaFerias);
     });
 }
