@@ -171,6 +171,14 @@ TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
     EXPECT_EQ(f->dataset(0)->recordCount(), 1);
     EXPECT_EQ(campo(f, "CODIGO").value().toInt(), 1000);
     EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "JOSE SOUZA");
+
+    // Deleting lists every record again.
+    question.answer = true;
+    f->BTNExcluir->click();
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(question.asked.value(0), "Deseja realmente excluir esse registro ?");
+    EXPECT_EQ(committed("select count(*) from FERIAS where CODIGO = 1000").toInt(), 0);
+    EXPECT_EQ(f->dataset(0)->recordCount(), 2);
 }
 
 } // namespace

@@ -232,10 +232,19 @@ void TFrmFerias::BTNCancelarClick()
 
 void TFrmFerias::BTNExcluirClick()
 {
+    ds::Dataset* d = dataset(0);
+    const int antes = d->isActive() ? d->recordCount() : 0;
     TfrmCadastro::BTNExcluirClick();
-    run([this] {
-        if (!dataset(0)->isEditing())
-            exibedados();
+    run([this, d, antes] {
+        if (d->isEditing())
+            return;
+        // A record deleted: every record is listed again (a search may have narrowed the list).
+        if (d->isActive() && d->recordCount() < antes) {
+            d->close();
+            d->setSql(description().sources.front().listSql);
+            d->open();
+        }
+        exibedados();
     });
 }
 
