@@ -1,9 +1,9 @@
 #include "leave/forms/TFrmAfast.h"
 
 #include "leave/Afastamentos.h"
+#include "leave/forms/ApoioFormularios.h"
 
 #include "data/FiltroBase.h"
-#include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
@@ -55,8 +55,7 @@ TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
 
     // The bond edit: the name of the registration padded to seven, padded in place when left.
     registers::forms::completarAoSair(this, kMatricula, 7);
-    if (auto* edit = qobject_cast<QLineEdit*>(control(kMatricula)))
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { mostraNomeVinculo(t); });
+    nomeVinculoAoDigitar(this, kMatricula);
 
     for (const QString& campo : {QStringLiteral("COD_MOV_SEFIP"), QStringLiteral("COD_RET_SEFIP")})
         if (auto* lista = qobject_cast<QComboBox*>(control(campo)))
@@ -80,9 +79,7 @@ TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
 
 TFrmAfast::~TFrmAfast()
 {
-    // The base's controls outlive this part of the form: nothing of theirs reaches it any more.
-    if (QWidget* edit = control(kMatricula))
-        edit->disconnect(this);
+    // The base's data source outlives this part of the form: nothing of it reaches it any more.
     if (ui::DataSource* fonte = dataSource(0))
         fonte->disconnect(this);
 }
@@ -98,20 +95,6 @@ QString TFrmAfast::matriculaAtual() const
     if (!d || !d->isActive() || d->isEmpty())
         return {};
     return d->fieldByName(kMatricula).asString().trimmed();
-}
-
-void TFrmAfast::mostraNomeVinculo(const QString& texto)
-{
-    QLabel* nome = nameLabel(kMatricula);
-    if (!nome)
-        return;
-    QString text;
-    run([&] {
-        const QString m = data::matriculaSete(texto.trimmed());
-        if (!m.isEmpty() && m.size() <= 8)
-            text = FuncaoGeral::MostrarVincFunc(FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv), m);
-    });
-    nome->setText(text);
 }
 
 void TFrmAfast::dicasSefip(QComboBox* lista)
@@ -251,11 +234,7 @@ void TFrmAfast::BTNLocalizarClick()
         const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncAfast"), kMatricula);
         if (!escolha)
             return;
-        d->close();
-        d->setSql(QStringLiteral("SELECT * FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA"));
-        d->setParam(QStringLiteral("MATRICULA"), *escolha);
-        d->open();
-        d->first();
+        reabrir(*d, QStringLiteral("SELECT * FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA"), kMatricula, *escolha);
         exibeafastamento();
         atualizaInstituto();
     });
@@ -268,10 +247,7 @@ void TFrmAfast::historicoEscolhido()
         if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
             return;
         const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
-        d->close();
-        d->setSql(QStringLiteral("SELECT * FROM AFASTAMENTO WHERE CODIGO = :CODIGO"));
-        d->setParam(QStringLiteral("CODIGO"), codigo);
-        d->open();
+        reabrir(*d, QStringLiteral("SELECT * FROM AFASTAMENTO WHERE CODIGO = :CODIGO"), QStringLiteral("CODIGO"), codigo);
         atualizaInstituto();
     });
 }

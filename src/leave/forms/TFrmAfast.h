@@ -49,7 +49,6 @@ private:
     void exibeafastamento();
     void atualizaInstituto();
     void ajustaEstado();
-    void mostraNomeVinculo(const QString& texto);
     void dicasSefip(QComboBox* lista);
     QString matriculaAtual() const;
 

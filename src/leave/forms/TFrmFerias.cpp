@@ -1,6 +1,7 @@
 #include "leave/forms/TFrmFerias.h"
 
 #include "leave/CadastroFerias.h"
+#include "leave/forms/ApoioFormularios.h"
 
 #include "data/FiltroBase.h"
 #include "data/FuncaoGeralLookups.h"
@@ -78,19 +79,7 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
     connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
 
     registers::forms::completarAoSair(this, kMatriculaFerias, 7);
-    if (auto* edit = qobject_cast<QLineEdit*>(control(kMatriculaFerias))) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) {
-            if (QLabel* nome = nameLabel(kMatriculaFerias)) {
-                QString text;
-                run([&] {
-                    const QString m = data::matriculaSete(t.trimmed());
-                    if (!m.isEmpty() && m.size() <= 8)
-                        text = FuncaoGeral::MostrarVincFunc(FuncaoGeral::ContextoDe(dm(), this->env().aux, this->env().sqlEnv), m);
-                });
-                nome->setText(text);
-            }
-        });
-    }
+    nomeVinculoAoDigitar(this, kMatriculaFerias);
 
     connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (!f && !dataset(0)->isEditing())
@@ -110,9 +99,7 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
 
 TFrmFerias::~TFrmFerias()
 {
-    // The base's controls outlive this part of the form: nothing of theirs reaches it any more.
-    if (QWidget* edit = control(kMatriculaFerias))
-        edit->disconnect(this);
+    // The base's data source outlives this part of the form: nothing of it reaches it any more.
     if (ui::DataSource* fonte = dataSource(0))
         fonte->disconnect(this);
 }
@@ -257,11 +244,7 @@ void TFrmFerias::BTNLocalizarClick()
         const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncFerias"), kMatriculaFerias);
         if (!escolha)
             return;
-        d->close();
-        d->setSql(QStringLiteral("SELECT * FROM FERIAS WHERE MATRICULA = :MATRICULA"));
-        d->setParam(kMatriculaFerias, *escolha);
-        d->open();
-        d->first();
+        reabrir(*d, QStringLiteral("SELECT * FROM FERIAS WHERE MATRICULA = :MATRICULA"), kMatriculaFerias, *escolha);
         exibedados();
     });
 }
@@ -273,10 +256,7 @@ void TFrmFerias::historicoEscolhido()
         if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
             return;
         const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
-        d->close();
-        d->setSql(QStringLiteral("SELECT * FROM FERIAS WHERE CODIGO = :CODIGO"));
-        d->setParam(QStringLiteral("CODIGO"), codigo);
-        d->open();
+        reabrir(*d, QStringLiteral("SELECT * FROM FERIAS WHERE CODIGO = :CODIGO"), QStringLiteral("CODIGO"), codigo);
         exibedados();
     });
 }
