@@ -7,9 +7,9 @@
 
 namespace calculation {
 
-namespace {
+namespace emprestimos_detail {
 
-int indiceMes(const QString& competencia)
+int indiceCompetencia(const QString& competencia)
 {
     return competencia.left(4).toInt() * 12 + competencia.mid(4, 2).toInt();
 }
@@ -25,15 +25,17 @@ int parcelaAnterior(const EmprestimoItem& e, const PayRow* existente, const QStr
         if (m.hasMatch() && m.captured(2).toInt() == e.qtdePrest && m.captured(1).toInt() >= 1)
             return m.captured(1).toInt();
     }
-    return std::max(1, e.qtdePag - (indiceMes(e.compAtual) - indiceMes(competencia)));
+    return std::max(1, e.qtdePag - (indiceCompetencia(e.compAtual) - indiceCompetencia(competencia)));
 }
 
-bool qualifica(const EventoItem* ev)
+bool eventoDeEmprestimo(const EventoItem* ev)
 {
     return ev && !ev->fixo && ev->cprov == QLatin1String("PD") && ev->tipo == QLatin1Char('-');
 }
 
-} // namespace
+} // namespace emprestimos_detail
+
+using namespace emprestimos_detail;
 
 std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const std::vector<EmprestimoItem>& emprestimos)
 {
@@ -46,7 +48,7 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
         if (e.matricula != c.vinculo.matricula || !e.corre(comp))
             continue;
         const EventoItem* ev = c.tabelas.evento(e.cdProvento);
-        if (!qualifica(ev))
+        if (!eventoDeEmprestimo(ev))
             continue;
         const PayRow* existente = nullptr;
         for (const PayRow& r : c.linhas())
@@ -114,7 +116,7 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
 
 // ---------------------------------------------------------------- loads
 
-namespace {
+namespace emprestimos_detail {
 
 const char* const kSelectEmprestimos =
     "SELECT CODIGO, MATRICULA, CD_PROVENTO, ANO, MES, ANO_FIM, MES_FIM, QTDE_PREST, QTDE_PAG, VL_PREST, COMP_ATUAL "
@@ -137,7 +139,7 @@ EmprestimoItem lerEmprestimo(const db::Query& q)
     return e;
 }
 
-} // namespace
+} // namespace emprestimos_detail
 
 EmprestimosPorVinculo CargaEmprestimos::emprestimos(const QString& ano, const QString& mes)
 {
