@@ -1,5 +1,6 @@
 #include "calculation/Emprestimos.h"
 
+#include "calculation/ItemLoads.h"
 #include "data/PayRowStore.h"
 
 #include <QRegularExpression>
@@ -240,6 +241,28 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(GravacaoEmprestimos& gravacao,
     std::vector<ParcelaEmprestimo> parcelas = AdicionaEmprestimo(c, emprestimos);
     gravacao.gravar(parcelas);
     return parcelas;
+}
+
+std::vector<ParcelaEmprestimo> AdicionaEmprestimo(db::Transaction& tx, const QString& mes, const QString& ano,
+                                                  const QString& matricula, const QString& sTipoFolha,
+                                                  const QString& usuario, const QDate& hoje)
+{
+    if (sTipoFolha != QLatin1String("N"))
+        return {};
+    const std::vector<EmprestimoItem> emprestimos = CargaEmprestimos(tx).doVinculo(matricula, ano, mes);
+    if (emprestimos.empty())
+        return {};
+    const TabelasItens tabelas = CargaItens(tx).tabelas();
+    const VinculoItem* vinculo = tabelas.vinculo(matricula);
+    if (!vinculo)
+        throw ErroEmprestimo(QStringLiteral("A matrícula %1 não está cadastrada; as parcelas dos seus empréstimos "
+                                            "não foram lançadas.").arg(matricula));
+    PayRowStore store(tx);
+    FolhasItens folhas;
+    folhas.porMatricula.insert(matricula, store.load({matricula, ano, mes, QChar(kFolhaNormal)}));
+    const ItemContext c{tabelas, folhas, *vinculo, ano, mes, QChar(kFolhaNormal), usuario, hoje};
+    GravacaoEmprestimos gravacao(tx, store);
+    return AdicionaEmprestimo(gravacao, c, emprestimos);
 }
 
 } // namespace calculation
