@@ -1,6 +1,7 @@
 #include "calculation/Emprestimos.h"
 
 #include "calculation/ItemLoads.h"
+#include "calculation/NovaLinha.h"
 #include "data/PayRowStore.h"
 
 #include <QRegularExpression>
@@ -80,29 +81,9 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
             p.linha = *existente;
             tomadas.insert(*existente->codigo);
         } else {
-            PayRow& r = p.linha;
-            r.datGerar = c.hoje;
-            r.anoRef = c.ano;
-            r.mesRef = c.mes;
-            r.usuario = c.usuario;
-            r.cdFunciona = c.vinculo.cdFunciona;
-            r.cdDepto = c.vinculo.departamento;
-            r.cdSetor = c.vinculo.setor;
-            r.cdLota = c.vinculo.lotacao;
-            r.cdOrgao = c.vinculo.orgao;
-            r.cdFonte = c.vinculo.fonte;
-            r.vinculo = c.vinculo.vinculo;
-            r.cdCargo = c.vinculo.cargo;
-            r.cdUnidOrc = c.vinculo.unidOrc;
-            r.matricula = c.vinculo.matricula;
-            r.cdProvento = e.cdProvento;
-            r.tipoCalculo = QChar(kTipoCalculoEngine);
-            r.operacao = ev->operacao;
-            r.fixo = QChar(kNaoFixo);
-            r.cprov = ev->cprov;
-            r.tipoDecimo = QChar(kDecimoNenhum);
-            r.tipoFolha = c.tipoFolha;
-            r.acao = QChar(kAcaoCalculada);
+            p.linha = novaLinhaDoVinculo(c, *ev);
+            p.linha.operacao = ev->operacao;
+            p.linha.fixo = QChar(kNaoFixo);
         }
         PayRow& r = p.linha;
         r.tipoProv = QChar(kDesconto);

@@ -1,6 +1,7 @@
 #include "calculation/Rescisao.h"
 
 #include "calculation/ItensApoio.h"
+#include "calculation/NovaLinha.h"
 #include "data/FuncaoGeral.h"
 
 #include <algorithm>
@@ -54,34 +55,12 @@ std::optional<PayRow> linhaDecimoRescisao(const ImpostoContext& c, const char* c
     if (!ev)
         return std::nullopt;
     const ItemContext& i = c.item;
-    const VinculoItem& v = i.vinculo;
-    PayRow r;
-    r.datGerar = i.hoje;
-    r.anoRef = i.ano;
-    r.mesRef = i.mes;
-    r.usuario = i.usuario;
-    r.cdFunciona = v.cdFunciona;
-    r.cdDepto = v.departamento;
-    r.cdSetor = v.setor;
-    r.cdLota = v.lotacao;
-    r.vinculo = v.vinculo;
-    r.cdOrgao = v.orgao;
-    r.cdFonte = v.fonte;
-    r.cdCargo = v.cargo;
-    r.cdUnidOrc = v.unidOrc;
-    r.matricula = v.matricula;
-    r.cdProvento = ev->codigo;
-    r.tipoCalculo = QChar(kTipoCalculoEngine);
-    r.baseCalculo = FaixaInss(c.dados.tabelas, i.mes, i.ano, v.matricula, i.tipoFolha, salario);
+    PayRow r = novaLinhaDoVinculo(i, *ev);
+    r.baseCalculo = FaixaInss(c.dados.tabelas, i.mes, i.ano, i.vinculo.matricula, i.tipoFolha, salario);
     r.tipoProv = QChar(kDesconto);
-    r.quantidade = Currency::fromUnits(1);
     r.vlTotalDsp = Currency();
     r.operacao = QChar(kOperacaoPercentual);
     r.fixo = QChar(kFixo);
-    r.cprov = ev->cprov;
-    r.tipoFolha = i.tipoFolha;
-    r.tipoDecimo = QChar(kDecimoNenhum);
-    r.acao = QChar(kAcaoCalculada);
     return r;
 }
 
