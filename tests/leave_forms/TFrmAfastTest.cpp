@@ -196,6 +196,11 @@ TEST_F(TFrmAfastTest, LeaveTypesAskTheLeavesRegistersRightsAndStoreTheirDescript
     EXPECT_FALSE(f->dataset(0)->isEditing());
     EXPECT_EQ(committed("select DESCRICAO || '|' || TIPO from TIPO_AFAST where CODIGO > 24").toString(),
               "LICENÇA CAPACITAÇÃO|2");
+    // Codes shown in two digits, in the field and the grid.
+    ASSERT_TRUE(f->dataset(0)->locate("CODIGO", 7));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("CODIGO"))->text(), "07");
+    QAbstractItemModel* grade = f->grid(0)->model();
+    EXPECT_EQ(grade->data(grade->index(6, 0)).toString(), "07");
     grab(f, "tipo-afastamento.png");
 }
 

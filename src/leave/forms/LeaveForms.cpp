@@ -1,8 +1,8 @@
 #include "leave/forms/LeaveForms.h"
 
-#include "leave/Afastamentos.h"
 #include "leave/forms/TFrmAfast.h"
 #include "leave/forms/TFrmFerias.h"
+#include "leave/forms/TFrmTipoAfast.h"
 
 namespace leave::forms {
 
@@ -13,9 +13,7 @@ const std::vector<RegisterFormEntry>& leaveFormTable()
 {
     static const std::vector<RegisterFormEntry> table = {
         {QStringLiteral("TFrmTipoAfast"),
-         [](RegisterEnv env, QWidget* parent) -> QDialog* {
-             return new registers::forms::TfrmCadastro(descricaoTipoAfast(), std::move(env), parent);
-         }},
+         [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmTipoAfast(std::move(env), parent); }},
         {QStringLiteral("TFrmAfast"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmAfast(std::move(env), parent); }},
         {QStringLiteral("TFrmFerias"),
