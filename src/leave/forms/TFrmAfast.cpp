@@ -22,9 +22,9 @@
 namespace leave::forms {
 
 namespace {
-const QString kMatricula = QStringLiteral("MATRICULA");
-const QString kCodAfast = QStringLiteral("COD_AFAST");
-const QString kPagInst = QStringLiteral("PAG_INST");
+const QString kAfastMatricula = QStringLiteral("MATRICULA");
+const QString kAfastCodigo = QStringLiteral("COD_AFAST");
+const QString kAfastPagInst = QStringLiteral("PAG_INST");
 } // namespace
 
 TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
@@ -54,15 +54,15 @@ TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
     connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
 
     // The bond edit: the name of the registration padded to seven, padded in place when left.
-    registers::forms::completarAoSair(this, kMatricula, 7);
-    nomeVinculoAoDigitar(this, kMatricula);
+    registers::forms::completarAoSair(this, kAfastMatricula, 7);
+    nomeVinculoAoDigitar(this, kAfastMatricula);
 
     for (const QString& campo : {QStringLiteral("COD_MOV_SEFIP"), QStringLiteral("COD_RET_SEFIP")})
         if (auto* lista = qobject_cast<QComboBox*>(control(campo)))
             dicasSefip(lista);
 
     connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
-        if (!f || f->name() == kCodAfast || f->name() == kMatricula)
+        if (!f || f->name() == kAfastCodigo || f->name() == kAfastMatricula)
             atualizaInstituto();
         if (!f && !dataset(0)->isEditing())
             run([this] { exibeafastamento(); });
@@ -86,7 +86,7 @@ TFrmAfast::~TFrmAfast()
 
 QWidget* TFrmAfast::caixaInstituto() const
 {
-    return control(kPagInst);
+    return control(kAfastPagInst);
 }
 
 QString TFrmAfast::matriculaAtual() const
@@ -94,7 +94,7 @@ QString TFrmAfast::matriculaAtual() const
     ds::Dataset* d = dataset(0);
     if (!d || !d->isActive() || d->isEmpty())
         return {};
-    return d->fieldByName(kMatricula).asString().trimmed();
+    return d->fieldByName(kAfastMatricula).asString().trimmed();
 }
 
 void TFrmAfast::dicasSefip(QComboBox* lista)
@@ -129,12 +129,12 @@ void TFrmAfast::atualizaInstituto()
         ds::Dataset* d = dataset(0);
         if (!d || !d->isActive() || d->isEmpty())
             return;
-        const QString matricula = data::matriculaSete(d->fieldByName(kMatricula).asString().trimmed());
-        mostra = mostraPagamentoInstituto(dm().VADIravid, matricula, d->fieldByName(kCodAfast).asString());
-        if (!mostra && d->isEditing() && d->fieldByName(kPagInst).asString() == QLatin1String("S"))
-            d->fieldByName(kPagInst).setAsString(QStringLiteral("N"));
+        const QString matricula = data::matriculaSete(d->fieldByName(kAfastMatricula).asString().trimmed());
+        mostra = mostraPagamentoInstituto(dm().VADIravid, matricula, d->fieldByName(kAfastCodigo).asString());
+        if (!mostra && d->isEditing() && d->fieldByName(kAfastPagInst).asString() == QLatin1String("S"))
+            d->fieldByName(kAfastPagInst).setAsString(QStringLiteral("N"));
     });
-    setFieldVisible(kPagInst, mostra);
+    setFieldVisible(kAfastPagInst, mostra);
 }
 
 void TFrmAfast::ajustaEstado()
@@ -152,7 +152,7 @@ void TFrmAfast::BTNnovoClick()
         if (!newRecord())
             return;
         m_historico->close();
-        focusField(kMatricula);
+        focusField(kAfastMatricula);
     });
 }
 
@@ -165,7 +165,7 @@ void TFrmAfast::BTNSalvarClick()
         dataSource(0)->updateRecord();
 
         // 1. The bond's person.
-        const QString matricula = d->fieldByName(kMatricula).asString().trimmed();
+        const QString matricula = d->fieldByName(kAfastMatricula).asString().trimmed();
         VinculoAfast vinculo;
         if (!matricula.isEmpty()) {
             vinculo = vinculoAfast(dm().VADIravid, matricula);
@@ -175,7 +175,7 @@ void TFrmAfast::BTNSalvarClick()
                 d->fieldByName(QStringLiteral("CD_FUNCIONA")).clear();
         }
         // 2. The type's description as it is now (the column holds 50 characters).
-        const QString codigo = d->fieldByName(kCodAfast).asString().trimmed();
+        const QString codigo = d->fieldByName(kAfastCodigo).asString().trimmed();
         const db::Value descricao =
             codigo.isEmpty() ? db::Value()
                              : db::scalar(dm().VADIravid,
@@ -195,8 +195,8 @@ void TFrmAfast::BTNSalvarClick()
         ds::Field& ferias = d->fieldByName(QStringLiteral("FERIAS"));
         ferias.setAsString(ferias.asString() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
         QWidget* caixa = caixaInstituto();
-        const bool instituto = caixa && caixa->isVisibleTo(this) && d->fieldByName(kPagInst).asString() == QLatin1String("S");
-        d->fieldByName(kPagInst).setAsString(instituto ? QStringLiteral("S") : QStringLiteral("N"));
+        const bool instituto = caixa && caixa->isVisibleTo(this) && d->fieldByName(kAfastPagInst).asString() == QLatin1String("S");
+        d->fieldByName(kAfastPagInst).setAsString(instituto ? QStringLiteral("S") : QStringLiteral("N"));
         // 5 and 6. The required fields, post, commit; the leave and its history shown.
         if (!saveCurrent())
             return;
@@ -231,10 +231,10 @@ void TFrmAfast::BTNLocalizarClick()
         ds::Dataset* d = dataset(0);
         if (d->isEditing())
             return;
-        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncAfast"), kMatricula);
+        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncAfast"), kAfastMatricula);
         if (!escolha)
             return;
-        reabrir(*d, QStringLiteral("SELECT * FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA"), kMatricula, *escolha);
+        reabrir(*d, QStringLiteral("SELECT * FROM AFASTAMENTO WHERE MATRICULA = :MATRICULA"), kAfastMatricula, *escolha);
         exibeafastamento();
         atualizaInstituto();
     });

@@ -23,7 +23,7 @@ namespace {
 
 const QString kMatriculaFerias = QStringLiteral("MATRICULA");
 
-std::vector<ItemLista> tiposFolha(const registers::forms::RegisterEnv& env)
+std::vector<ItemLista> tiposFolhaFerias(const registers::forms::RegisterEnv& env)
 {
     std::vector<ItemLista> itens;
     ui::runGuarded([&] {
@@ -37,7 +37,7 @@ std::vector<ItemLista> tiposFolha(const registers::forms::RegisterEnv& env)
 } // namespace
 
 TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(descricaoFerias(tiposFolha(env)), env, parent)
+    : TfrmCadastro(descricaoFerias(tiposFolhaFerias(env)), env, parent)
 {
     auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout());
 

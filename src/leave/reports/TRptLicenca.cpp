@@ -8,7 +8,7 @@ namespace leave::reports {
 
 namespace {
 
-QString texto(const report::Value& v)
+QString textoLicenca(const report::Value& v)
 {
     if (const auto* s = std::get_if<QString>(&v))
         return *s;
@@ -68,14 +68,17 @@ report::Report TRptLicenca::definicao(const report::EntityInfo& entidade)
 
     Band det(QStringLiteral("detail"), BandKind::Detail, 4.6);
     det.add(Element::column(QStringLiteral("MATRICULA"), QRectF(cols[0].x, 0.3, cols[0].largura, 4)).withFont(corpo));
-    det.add(Element::expr([](const DataSource& d, int row) -> Value { return texto(d.value(row, QStringLiteral("NOME"))).left(30); },
-                          QRectF(cols[1].x, 0.3, cols[1].largura, 4))
+    det.add(Element::expr(
+                [](const DataSource& d, int row) -> Value {
+                    return textoLicenca(d.value(row, QStringLiteral("NOME"))).left(30);
+                },
+                QRectF(cols[1].x, 0.3, cols[1].largura, 4))
                 .withFont(corpo)
                 .named(QStringLiteral("nome")));
     det.add(Element::expr(
                 [](const DataSource& d, int row) -> Value {
-                    return (texto(d.value(row, QStringLiteral("CCARGO"))) + QLatin1Char('-')
-                            + texto(d.value(row, QStringLiteral("CNOME"))))
+                    return (textoLicenca(d.value(row, QStringLiteral("CCARGO"))) + QLatin1Char('-')
+                            + textoLicenca(d.value(row, QStringLiteral("CNOME"))))
                         .left(30);
                 },
                 QRectF(cols[2].x, 0.3, cols[2].largura, 4))
