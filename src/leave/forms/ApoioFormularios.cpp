@@ -4,7 +4,13 @@
 #include "data/FuncaoGeralLookups.h"
 #include "platform/dataset/Dataset.h"
 #include "registers/forms/TfrmCadastro.h"
+#include "data/TDm.h"
+#include "ui/DBGrid.h"
+#include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +36,29 @@ void nomeVinculoAoDigitar(registers::forms::TfrmCadastro* form, const QString& f
         });
         nome->setText(text);
     });
+}
+
+Historico criarHistorico(registers::forms::TfrmCadastro* form, const QString& titulo, const QString& sql,
+                         const QStringList& campos, const QStringList& titulos, std::function<void()> escolhido)
+{
+    Historico h;
+    h.dataset = new ds::Dataset(form->dm().VADIravid, form);
+    h.dataset->setSql(sql);
+    h.dataset->setReadOnly(true);
+    auto* fonte = new ui::DataSource(form);
+    fonte->setDataset(h.dataset);
+    h.grupo = new QGroupBox(titulo, form->dataArea());
+    h.grupo->setObjectName(QStringLiteral("GBHistorico"));
+    auto* layout = new QVBoxLayout(h.grupo);
+    h.grid = new ui::DBGrid(fonte, h.grupo);
+    h.grid->setObjectName(QStringLiteral("DBGridHistorico"));
+    h.grid->setColumns(campos, titulos);
+    layout->addWidget(h.grid);
+    if (auto* area = qobject_cast<QVBoxLayout*>(form->dataArea()->layout()))
+        area->addWidget(h.grupo, 1);
+    QObject::connect(h.grid, &QAbstractItemView::clicked, form, [escolhido] { escolhido(); });
+    QObject::connect(h.grid, &QAbstractItemView::activated, form, [escolhido] { escolhido(); });
+    return h;
 }
 
 void reabrir(ds::Dataset& d, const QString& sql, const QString& param, const db::Value& valor)

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace leave::forms {
 
@@ -35,23 +34,16 @@ TFrmAfast::TFrmAfast(registers::forms::RegisterEnv env, QWidget* parent)
             m_grupoDados = box;
 
     // The history of the bond's leaves, below the data.
-    m_historico = new ds::Dataset(dm().VADIravid, this);
-    m_historico->setSql(QStringLiteral("select CODIGO, T_AFAST, DATA_INICIAL, DATA_FINAL from AFASTAMENTO "
-                                       "where MATRICULA = :MATRICULA order by DATA_INICIAL, CODIGO"));
-    auto* fonte = new ui::DataSource(this);
-    fonte->setDataset(m_historico);
-    m_grupoHistorico = new QGroupBox(QStringLiteral(" Histórico de Afastamentos "), dataArea());
-    m_grupoHistorico->setObjectName(QStringLiteral("GBHistorico"));
-    auto* h = new QVBoxLayout(m_grupoHistorico);
-    m_gridHistorico = new ui::DBGrid(fonte, m_grupoHistorico);
-    m_gridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
-    m_gridHistorico->setColumns({QStringLiteral("T_AFAST"), QStringLiteral("DATA_INICIAL"), QStringLiteral("DATA_FINAL")},
-                                {QStringLiteral("Motivo"), QStringLiteral("Data Inicial"), QStringLiteral("Data Final")});
-    h->addWidget(m_gridHistorico);
-    if (auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout()))
-        area->addWidget(m_grupoHistorico, 1);
-    connect(m_gridHistorico, &QAbstractItemView::clicked, this, [this] { historicoEscolhido(); });
-    connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
+    const Historico h = criarHistorico(
+        this, QStringLiteral(" Histórico de Afastamentos "),
+        QStringLiteral("select CODIGO, T_AFAST, DATA_INICIAL, DATA_FINAL from AFASTAMENTO "
+                       "where MATRICULA = :MATRICULA order by DATA_INICIAL, CODIGO"),
+        {QStringLiteral("T_AFAST"), QStringLiteral("DATA_INICIAL"), QStringLiteral("DATA_FINAL")},
+        {QStringLiteral("Motivo"), QStringLiteral("Data Inicial"), QStringLiteral("Data Final")},
+        [this] { historicoEscolhido(); });
+    m_historico = h.dataset;
+    m_grupoHistorico = h.grupo;
+    m_gridHistorico = h.grid;
 
     // The bond edit: the name of the registration padded to seven, padded in place when left.
     registers::forms::completarAoSair(this, kAfastMatricula, 7);

@@ -55,28 +55,19 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
     form->addRow(QStringLiteral("Férias Gozadas"), m_gozadas);
     form->addRow(QStringLiteral("Férias a Gozar"), m_aGozar);
 
-    // The bond's history.
-    m_historico = new ds::Dataset(dm().VADIravid, this);
-    m_historico->setSql(sqlHistoricoFerias());
-    m_historico->setReadOnly(true);
-    auto* fonte = new ui::DataSource(this);
-    fonte->setDataset(m_historico);
-    m_grupoHistorico = new QGroupBox(QStringLiteral(" Histórico de Afastamentos por Férias "), dataArea());
-    m_grupoHistorico->setObjectName(QStringLiteral("GBHistorico"));
-    auto* h = new QVBoxLayout(m_grupoHistorico);
-    m_gridHistorico = new ui::DBGrid(fonte, m_grupoHistorico);
-    m_gridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
-    m_gridHistorico->setColumns({QStringLiteral("INIAQUIS"), QStringLiteral("FIMAQUISI"), QStringLiteral("GOZOINI"),
-                                 QStringLiteral("GOZOFIM")},
-                                {QStringLiteral("Inicio Periodo Aquisitivo"), QStringLiteral("Fim Periodo Aquisitivo"),
-                                 QStringLiteral("Inicio do Periodo de Gozo"), QStringLiteral("Fim do Periodo de Gozo")});
-    h->addWidget(m_gridHistorico);
-    if (area) {
+    if (area)
         area->addWidget(contagem);
-        area->addWidget(m_grupoHistorico, 1);
-    }
-    connect(m_gridHistorico, &QAbstractItemView::clicked, this, [this] { historicoEscolhido(); });
-    connect(m_gridHistorico, &QAbstractItemView::activated, this, [this] { historicoEscolhido(); });
+
+    // The bond's history.
+    const Historico h = criarHistorico(
+        this, QStringLiteral(" Histórico de Afastamentos por Férias "), sqlHistoricoFerias(),
+        {QStringLiteral("INIAQUIS"), QStringLiteral("FIMAQUISI"), QStringLiteral("GOZOINI"), QStringLiteral("GOZOFIM")},
+        {QStringLiteral("Inicio Periodo Aquisitivo"), QStringLiteral("Fim Periodo Aquisitivo"),
+         QStringLiteral("Inicio do Periodo de Gozo"), QStringLiteral("Fim do Periodo de Gozo")},
+        [this] { historicoEscolhido(); });
+    m_historico = h.dataset;
+    m_grupoHistorico = h.grupo;
+    m_gridHistorico = h.grid;
 
     registers::forms::completarAoSair(this, kMatriculaFerias, 7);
     nomeVinculoAoDigitar(this, kMatriculaFerias);
