@@ -31,16 +31,6 @@ std::optional<std::int64_t> inteiroOpc(const db::Value& v)
 
 } // namespace
 
-db::Query CargaItens::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
-{
-    db::Query q(m_tx, sql);
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
-    return q;
-}
-
 TabelasItens CargaItens::tabelas()
 {
     TabelasItens t;

@@ -22,16 +22,6 @@ const char* const kEmLicenca =
 
 using namespace licencas_carga;
 
-db::Query CargaLicencas::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
-{
-    db::Query q(m_tx, sql);
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
-    return q;
-}
-
 DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
 {
     DadosLicencas d;

@@ -5,28 +5,21 @@
 // before it come from CargaItens (ItemLoads.h).
 
 #include "calculation/Licencas.h"
+#include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
 namespace calculation {
 
-class CargaLicencas
+class CargaLicencas : public CargaContada
 {
 public:
-    explicit CargaLicencas(db::Transaction& tx) : m_tx(tx) {}
+    explicit CargaLicencas(db::Transaction& tx) : CargaContada(tx) {}
 
     // Everything of competence ano/mes: the settings, the vacation flags of
     // the events, the latest competence before it (any bond), the leaves
     // ending in its month and the leave history of the bonds with a sick-aid
     // or maternity row in the month before it (six statements).
     DadosLicencas dados(const QString& ano, const QString& mes);
-
-    // Statements run so far (each prepared once).
-    int comandos() const { return m_comandos; }
-
-private:
-    db::Query executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {});
-    db::Transaction& m_tx;
-    int m_comandos = 0;
 };
 
 } // namespace calculation

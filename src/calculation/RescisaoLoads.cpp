@@ -5,16 +5,6 @@
 
 namespace calculation {
 
-db::Query CargaRescisao::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
-{
-    db::Query q(m_tx, sql);
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
-    return q;
-}
-
 DadosRescisao CargaRescisao::ler(const QString& filtroVinculo, const std::vector<std::pair<QString, db::Value>>& params)
 {
     DadosRescisao d;

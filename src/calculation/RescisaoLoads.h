@@ -5,14 +5,15 @@
 // number of prepared, bound statements whatever the number of bonds.
 
 #include "calculation/Rescisao.h"
+#include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
 namespace calculation {
 
-class CargaRescisao
+class CargaRescisao : public CargaContada
 {
 public:
-    explicit CargaRescisao(db::Transaction& tx) : m_tx(tx) {}
+    explicit CargaRescisao(db::Transaction& tx) : CargaContada(tx) {}
 
     // For a competence: the month before the dismissal is read for the
     // dismissed bonds with rows in ano/mes (four statements).
@@ -20,13 +21,8 @@ public:
     // For one bond, whether or not it has rows yet (four statements).
     DadosRescisao doVinculo(const QString& matricula);
 
-    int comandos() const { return m_comandos; }
-
 private:
     DadosRescisao ler(const QString& filtroVinculo, const std::vector<std::pair<QString, db::Value>>& params);
-    db::Query executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {});
-    db::Transaction& m_tx;
-    int m_comandos = 0;
 };
 
 } // namespace calculation
