@@ -10,6 +10,8 @@
 #include "app/TFrmFerramentas.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
+#include "payroll/forms/PayrollForms.h"
+#include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -225,6 +227,28 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The payroll operations: loans, autonomous workers, per diems and their import.
+    for (const auto& entry : payroll::forms::payrollFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // Their reports' filters.
+    for (const auto& entry : payroll::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            ui::FiltroBaseContext c;
+            c.dm = m_dm.get();
+            c.pesquisa = m_dmPesquisa.get();
+            c.env.root = sys::installationRoot();
+            c.env.mensagens = m_sink;
+            c.comp_aberta = r.sessao.comp_aberta;
+            c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+            c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+            return make(std::move(c), &r.principal);
         });
     }
     // The employee register.

@@ -1,0 +1,17 @@
+#include "payroll/forms/PayrollForms.h"
+
+#include "payroll/forms/TFrmEmprestimo.h"
+
+namespace payroll::forms {
+
+const std::vector<registers::forms::RegisterFormEntry>& payrollFormTable()
+{
+    using registers::forms::RegisterEnv;
+    static const std::vector<registers::forms::RegisterFormEntry> table = {
+        {QStringLiteral("TFrmEmprestimo"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmEmprestimo(std::move(e), p); }},
+    };
+    return table;
+}
+
+} // namespace payroll::forms

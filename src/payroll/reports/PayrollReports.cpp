@@ -1,0 +1,16 @@
+#include "payroll/reports/PayrollReports.h"
+
+#include "payroll/reports/TFrmFiltroRptEmprestimos.h"
+
+namespace payroll::reports {
+
+const std::vector<FiltroFormEntry>& filtroFormTable()
+{
+    static const std::vector<FiltroFormEntry> table = {
+        {QStringLiteral("TFrmFiltroRptEmprestimos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEmprestimos(std::move(c), p); }},
+    };
+    return table;
+}
+
+} // namespace payroll::reports
