@@ -1,6 +1,7 @@
 #include "payroll/forms/PayrollForms.h"
 
 #include "payroll/forms/TFrmEmprestimo.h"
+#include "payroll/forms/TfrmDiarias.h"
 
 namespace payroll::forms {
 
@@ -10,6 +11,8 @@ const std::vector<registers::forms::RegisterFormEntry>& payrollFormTable()
     static const std::vector<registers::forms::RegisterFormEntry> table = {
         {QStringLiteral("TFrmEmprestimo"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmEmprestimo(std::move(e), p); }},
+        {QStringLiteral("TfrmDiarias"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmDiarias(std::move(e), p); }},
     };
     return table;
 }

@@ -31,7 +31,7 @@ namespace emprestimo_impl {
 
 const QString kTodos = QStringLiteral("SELECT * FROM EMPRESTIMO");
 
-registers::RegisterDescription descricao()
+registers::RegisterDescription descricaoEmprestimo()
 {
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmEmprestimo");
@@ -102,7 +102,7 @@ db::Value textoOuNulo(const QString& t)
 using namespace emprestimo_impl;
 
 TFrmEmprestimo::TFrmEmprestimo(registers::forms::RegisterEnv env, QWidget* parent)
-    : TfrmCadastro(descricao(), std::move(env), parent)
+    : TfrmCadastro(descricaoEmprestimo(), std::move(env), parent)
 {
     // The competence boxes.
     auto* comps = new QWidget(dataArea());

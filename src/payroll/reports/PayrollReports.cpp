@@ -1,5 +1,6 @@
 #include "payroll/reports/PayrollReports.h"
 
+#include "payroll/reports/TFrmFiltroRptDiarias2.h"
 #include "payroll/reports/TFrmFiltroRptEmprestimos.h"
 
 namespace payroll::reports {
@@ -9,6 +10,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
     static const std::vector<FiltroFormEntry> table = {
         {QStringLiteral("TFrmFiltroRptEmprestimos"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEmprestimos(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptDiarias2"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptDiarias2(std::move(c), p); }},
     };
     return table;
 }
