@@ -1,5 +1,6 @@
 #include "payroll/forms/PayrollForms.h"
 
+#include "payroll/forms/TFrmAutonomosNovo.h"
 #include "payroll/forms/TFrmEmprestimo.h"
 #include "payroll/forms/TfrmDiarias.h"
 
@@ -11,6 +12,8 @@ const std::vector<registers::forms::RegisterFormEntry>& payrollFormTable()
     static const std::vector<registers::forms::RegisterFormEntry> table = {
         {QStringLiteral("TFrmEmprestimo"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmEmprestimo(std::move(e), p); }},
+        {QStringLiteral("TFrmAutonomosNovo"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmAutonomosNovo(std::move(e), p); }},
         {QStringLiteral("TfrmDiarias"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmDiarias(std::move(e), p); }},
     };
