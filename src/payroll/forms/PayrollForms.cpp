@@ -3,6 +3,7 @@
 #include "payroll/forms/TFrmAutonomosNovo.h"
 #include "payroll/forms/TFrmEmprestimo.h"
 #include "payroll/forms/TfrmDiarias.h"
+#include "payroll/forms/TfrmImportaAutonomos.h"
 
 namespace payroll::forms {
 
@@ -14,6 +15,8 @@ const std::vector<registers::forms::RegisterFormEntry>& payrollFormTable()
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmEmprestimo(std::move(e), p); }},
         {QStringLiteral("TFrmAutonomosNovo"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmAutonomosNovo(std::move(e), p); }},
+        {QStringLiteral("TfrmImportaAutonomos"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmImportaAutonomos(std::move(e), p); }},
         {QStringLiteral("TfrmDiarias"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmDiarias(std::move(e), p); }},
     };
