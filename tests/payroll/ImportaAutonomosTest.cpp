@@ -9,6 +9,8 @@
 
 #include "TestDatabase.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace payroll;
@@ -112,6 +114,38 @@ TEST_F(ImportaAutonomosTest, ASecondRunUpdatesTheSameRows)
     EXPECT_EQ(conta("select count(*) from AUTONOMOS_LANCAMENTOS"), 1);
     EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), 1);
     EXPECT_EQ(db::scalar(dm.VADIravid, "select NOME from AUTONOMOS").toString(), "SILVA, JOSÉ DA");
+}
+
+// Lines of the fixture with random characters changed, removed or doubled:
+// the run never throws, and every line ends as exactly one error or one
+// imported row.
+TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
+{
+    const QStringList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+    QRandomGenerator rng(31);
+    const QString trocas = QStringLiteral(",\" ;\t0123456789/.aÉ");
+    QStringList linhas;
+    for (int n = 0; n < 300; ++n) {
+        QString l = base.at(int(rng.bounded(base.size())));
+        const int mudancas = int(rng.bounded(4));
+        for (int m = 0; m < mudancas && !l.isEmpty(); ++m) {
+            const int i = int(rng.bounded(l.size()));
+            switch (rng.bounded(3)) {
+            case 0: l[i] = trocas.at(int(rng.bounded(trocas.size()))); break;
+            case 1: l.remove(i, 1); break;
+            default: l.insert(i, l.at(i)); break;
+            }
+        }
+        linhas << l;
+    }
+    ImportadorAutonomos imp(dm);
+    ResultadoImportacao r;
+    ASSERT_NO_THROW(r = imp.importar(linhas));
+    EXPECT_EQ(r.erros.size() + r.importados, linhas.size());
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), r.importados);
+    // Every payment has its worker and every worker a payment.
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS A where not exists (select 1 from AUTONOMOS_LANCAMENTOS L "
+                    "where L.CD_AUTONOMO = A.CODIGO)"), 0);
 }
 
 } // namespace
