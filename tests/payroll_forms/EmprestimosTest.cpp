@@ -146,7 +146,11 @@ TEST_F(EmprestimoTest, ProposalDeclinedLeavesTheBoxesAndTheEventOnlyWarns)
     EXPECT_EQ(f->EAnoIni->text(), "2021");
     EXPECT_EQ(f->CBBMesFim->currentText(), "12 - Dezembro");
 
-    f->dataset(0)->fieldByName("CD_PROVENTO").setAsInt(41);     // a credit
+    auto* prov = qobject_cast<QLineEdit*>(f->control("CD_PROVENTO"));
+    prov->clear();
+    QTest::keyClicks(prov, "41");                                 // a credit
+    EXPECT_EQ(f->nameLabel("CD_PROVENTO")->text(), "EVENTO 41");
+    f->dataset(0)->fieldByName("CD_PROVENTO").setAsInt(41);
     f->conferirEvento();
     EXPECT_EQ(sink.shown.last().title, "Erro");
     EXPECT_EQ(sink.shown.last().text, payroll::kMsgEventoEmprestimo);

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
 #include "data/TDm.h"
+#include "payroll/ItensMes.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/DataSource.h"
 
@@ -74,13 +75,10 @@ registers::RegisterDescription descricaoAutonomos()
     ibge.group = endereco;
     auto emEndereco = [&](FieldDescription f) { f.group = endereco; return f; };
 
-    QStringList meses, valoresMes;
-    static const char* nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho", "Agosto",
-                                  "Setembro", "Outubro", "Novembro", "Dezembro"};
-    for (int i = 0; i < 12; ++i) {
-        valoresMes << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        meses << valoresMes.last() + QStringLiteral(" - ") + QString::fromUtf8(nomes[i]);
-    }
+    const QStringList meses = payroll::itensMes();
+    QStringList valoresMes;
+    for (const QString& item : meses)
+        valoresMes << item.left(2);
     FieldDescription mes = campo("MES_REF", "Mês", ControlKind::List, 1, kPagina2);
     mes.items = meses;
     mes.values = valoresMes;

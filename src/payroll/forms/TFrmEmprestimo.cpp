@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "data/TDm.h"
 #include "payroll/Emprestimos.h"
+#include "payroll/ItensMes.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
@@ -74,16 +75,6 @@ registers::RegisterDescription descricaoEmprestimo()
     return d;
 }
 
-QStringList meses()
-{
-    static const char* nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
-                                  "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-    QStringList l;
-    for (int i = 0; i < 12; ++i)
-        l << QStringLiteral("%1 - %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(nomes[i]));
-    return l;
-}
-
 void mostrarMes(QComboBox* c, const QString& mes)
 {
     bool ok = false;
@@ -119,7 +110,7 @@ TFrmEmprestimo::TFrmEmprestimo(registers::forms::RegisterEnv env, QWidget* paren
         ano->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ano));
         mes = new QComboBox(g);
         mes->setObjectName(nomeMes);
-        mes->addItems(meses());
+        mes->addItems(payroll::itensMes());
         mes->setCurrentIndex(-1);
         l->addWidget(mes);
         l->addWidget(ano);
@@ -161,6 +152,19 @@ TFrmEmprestimo::TFrmEmprestimo(registers::forms::RegisterEnv env, QWidget* paren
     // while typing and whenever the loan shown changes.
     if (auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("MATRICULA"))))
         connect(e, &QLineEdit::textEdited, this, [this] { mostrarNomeVinculo(); });
+    // Typing an event shows its name; an empty event, none.
+    if (auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("CD_PROVENTO"))))
+        connect(e, &QLineEdit::textEdited, this, [this](const QString& t) {
+            QLabel* l = nameLabel(QStringLiteral("CD_PROVENTO"));
+            QString nome;
+            if (!t.trimmed().isEmpty())
+                run([&] {
+                    nome = FuncaoGeral::MostrarEvento(FuncaoGeral::ContextoDe(dm(), nullptr, this->env().sqlEnv),
+                                                      t.trimmed());
+                });
+            if (l)
+                l->setText(nome);
+        });
     connect(dsbase, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (!f || f->name() == QLatin1String("MATRICULA"))
             mostrarNomeVinculo();
