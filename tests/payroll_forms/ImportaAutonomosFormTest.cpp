@@ -39,6 +39,8 @@ protected:
         };
         f->EArquivo->setText(arquivo);
         f->BTNOK->click();
+        QWidget* w = f;
+        w->grab().save(qEnvironmentVariable("ZZ_SHOTS_DIR", "/tmp/zz-shots") + "/TfrmImportaAutonomos.png");
         return texto;
     }
 };
