@@ -124,7 +124,8 @@ TEST(ImportaAutonomos, SplitterFuzz)
         for (const QString& f : campos)
             ASSERT_EQ(f, f.trimmed()) << linha.toStdString();
         if (!linha.contains(QLatin1Char('"')) && !linha.contains(QRegularExpression(QStringLiteral("[\\x01- ]")))
-            && !linha.isEmpty())
+            && !linha.isEmpty()) {
             ASSERT_EQ(campos, linha.split(QLatin1Char(','))) << linha.toStdString();
+        }
     }
 }

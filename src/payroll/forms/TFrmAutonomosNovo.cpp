@@ -5,6 +5,7 @@
 #include "data/MessageSink.h"
 #include "data/TDm.h"
 #include "payroll/ItensMes.h"
+#include "payroll/forms/Campos.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/DataSource.h"
 
@@ -29,10 +30,7 @@ const QString kPagamentos = QStringLiteral("select * from autonomos_lancamentos 
 
 FieldDescription campo(const char* f, const char* cap, ControlKind k, int source = 0, const QString& page = kPagina1)
 {
-    FieldDescription d{QString::fromLatin1(f), QString::fromUtf8(cap), k};
-    d.source = source;
-    d.page = page;
-    return d;
+    return campoDe(QString::fromLatin1(f), QString::fromUtf8(cap), k, source, page);
 }
 
 registers::RegisterDescription descricaoAutonomos()

@@ -7,6 +7,7 @@
 #include "data/TDm.h"
 #include "payroll/Emprestimos.h"
 #include "payroll/ItensMes.h"
+#include "payroll/forms/Campos.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
@@ -46,26 +47,24 @@ registers::RegisterDescription descricaoEmprestimo()
     s.rereadAfterInsert = false;
     d.sources = {s};
 
-    FieldDescription func{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário ( F2 - para pesquisar)"),
-                          ControlKind::Code};
+    FieldDescription func = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Funcionário ( F2 - para pesquisar)"), ControlKind::Code);
     func.objectName = QStringLiteral("DBEFunc");
     func.searchList = QStringLiteral("cdsFindVincFunc");
     func.searchKey = QStringLiteral("MATRICULA");
     func.maxLength = 8;
-    FieldDescription prov{QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento ( F2 - para pesquisar)"),
-                          ControlKind::Code};
+    FieldDescription prov = campoDe(QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento ( F2 - para pesquisar)"), ControlKind::Code);
     prov.objectName = QStringLiteral("DBEProv");
     prov.searchList = QStringLiteral("cdsFindProventos");
     prov.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
-    FieldDescription valor{QStringLiteral("VALOR"), QStringLiteral("Valor Empréstimo"), ControlKind::Money};
+    FieldDescription valor = campoDe(QStringLiteral("VALOR"), QStringLiteral("Valor Empréstimo"), ControlKind::Money);
     valor.objectName = QStringLiteral("DBEVLEMP");
-    FieldDescription prest{QStringLiteral("VL_PREST"), QStringLiteral("Valor Prest."), ControlKind::Money};
+    FieldDescription prest = campoDe(QStringLiteral("VL_PREST"), QStringLiteral("Valor Prest."), ControlKind::Money);
     prest.objectName = QStringLiteral("DBEValorPrest");
-    FieldDescription qtde{QStringLiteral("QTDE_PREST"), QStringLiteral("Qtde. Prest."), ControlKind::Number};
+    FieldDescription qtde = campoDe(QStringLiteral("QTDE_PREST"), QStringLiteral("Qtde. Prest."), ControlKind::Number);
     qtde.objectName = QStringLiteral("DBEQtdePrest");
-    FieldDescription pagas{QStringLiteral("QTDE_PAG"), QStringLiteral("Qtde. Paga"), ControlKind::Number};
+    FieldDescription pagas = campoDe(QStringLiteral("QTDE_PAG"), QStringLiteral("Qtde. Paga"), ControlKind::Number);
     pagas.objectName = QStringLiteral("DBEQtdePAg");
-    FieldDescription data{QStringLiteral("DATA"), QStringLiteral("Dta. Empréstimo"), ControlKind::Date};
+    FieldDescription data = campoDe(QStringLiteral("DATA"), QStringLiteral("Dta. Empréstimo"), ControlKind::Date);
     data.objectName = QStringLiteral("DBEEmprestimo");
     d.fields = {func, prov, valor, prest, qtde, pagas, data};
     d.focusOnNew = QStringLiteral("MATRICULA");

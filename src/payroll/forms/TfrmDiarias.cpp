@@ -5,6 +5,7 @@
 #include "data/TDm.h"
 #include "payroll/Diarias.h"
 #include "payroll/Emprestimos.h"
+#include "payroll/forms/Campos.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
@@ -49,15 +50,14 @@ registers::RegisterDescription descricaoDiarias()
         s.columns.push_back({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
     d.sources = {s};
 
-    FieldDescription mat{QStringLiteral("MATRICULA"), QStringLiteral("Matrícula(Use F2 para Pesquisar)*"),
-                         ControlKind::Code};
+    FieldDescription mat = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Matrícula(Use F2 para Pesquisar)*"), ControlKind::Code);
     mat.searchList = QStringLiteral("cdsFindVincFunc");
     mat.searchKey = QStringLiteral("MATRICULA");
     mat.nameSql = QStringLiteral("SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = "
                                  "V.CD_FUNCIONA WHERE V.MATRICULA = :CODIGO");
     mat.maxLength = 8;
     auto campo = [](const char* f, const char* cap, ControlKind k) {
-        return FieldDescription{QString::fromLatin1(f), QString::fromUtf8(cap), k};
+        return campoDe(QString::fromLatin1(f), QString::fromUtf8(cap), k);
     };
     d.fields = {mat,
                 campo("MOTIVO", "Motivo*", ControlKind::Text),

@@ -103,17 +103,20 @@ report::Report TRptEmprestimosServidor::definicao(const report::EntityInfo& enti
     }
     r.addBand(cab);
     r.addBand(det);
-    Band soma(QStringLiteral("summary"), BandKind::Summary, 7);
-    soma.add(Element::hline(0, 0.5, w));
-    soma.add(Element::label(QStringLiteral("Totais"), QRectF(1, 1.5, 40, 4)).withFont(titulo));
+    Band totais(QStringLiteral("summary"), BandKind::Summary, 7);
+    totais.add(Element::hline(0, 0.5, w));
+    totais.add(Element::label(QStringLiteral("Totais"), QRectF(1, 1.5, 40, 4)).withFont(titulo));
     const QString mascaraTotal = QStringLiteral("###,###,###,##.00");
     for (int i = 4; i < 7; ++i) {
         const QString campo = QString::fromLatin1(cols[i].campo);
-        r.aggregates.append(Aggregate{QStringLiteral("T_") + campo, AggregateKind::Sum, campo});
-        soma.add(Element::sum(QStringLiteral("T_") + campo, QRectF(cols[i].x, 1.5, cols[i].largura, 4), mascaraTotal)
+        Aggregate soma;
+        soma.name = QStringLiteral("T_") + campo;
+        soma.field = campo;
+        r.aggregates.append(soma);
+        totais.add(Element::sum(QStringLiteral("T_") + campo, QRectF(cols[i].x, 1.5, cols[i].largura, 4), mascaraTotal)
                      .withFont(titulo));
     }
-    r.addBand(soma);
+    r.addBand(totais);
     return r;
 }
 
