@@ -91,6 +91,21 @@ TEST_F(AutonomosTest, PaymentsShowTheirBaseAndEditCorrectsCategoryAndOccupation)
     w->grab().save(qEnvironmentVariable("ZZ_SHOTS_DIR", "/tmp/zz-shots") + "/TFrmAutonomosNovo.png");
 }
 
+TEST_F(AutonomosTest, TheMunicipalityCodeFillsCityAndState)
+{
+    autonomo(1, "JOSE");
+    auto* f = abrir();
+    f->BTNeditar->click();
+    ds::Dataset* w = f->dataset(0);
+    w->fieldByName("COD_IBGE").setAsString("1501402");
+    EXPECT_EQ(w->fieldByName("CIDADE").asString() + "/" + w->fieldByName("UF").asString(), "BELEM/PA");
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(f->control("CIDADE"))->isReadOnly());     // shown, never typed
+    w->fieldByName("COD_IBGE").clear();
+    EXPECT_TRUE(w->fieldByName("CIDADE").isNull() || w->fieldByName("CIDADE").asString().isEmpty());
+    f->BTNSalvar->click();
+    EXPECT_FALSE(w->isEditing());
+}
+
 TEST_F(AutonomosTest, PisCheckedOnLeavingTheEdit)
 {
     autonomo(1, "JOSE");

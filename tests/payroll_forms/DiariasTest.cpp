@@ -59,6 +59,8 @@ TEST_F(DiariasTest, DaysAndTotalFollowTheDatesTheValueAndTheHalfDay)
     f->BTNnovo->click();
     ds::Dataset* d = f->dataset(0);
     ASSERT_TRUE(d->isEditing());
+    for (const char* calculado : {"QUANT_DIAS", "VALOR"})
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(f->control(calculado))->isReadOnly()) << calculado;
     struct Passo { std::function<void()> faz; const char* dias; const char* valor; bool meia; };
     const Passo passos[] = {
         {[&] { d->fieldByName("INICIO").setAsDate(QDate(2024, 3, 10)); }, "", "", false},

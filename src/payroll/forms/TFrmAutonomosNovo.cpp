@@ -216,8 +216,13 @@ void TFrmAutonomosNovo::municipioMudou()
             d->fieldByName(QStringLiteral("CIDADE")).clear();
             return;
         }
-        QString nome, uf;
-        FuncaoGeral::MostrarMunicipio(FuncaoGeral::ContextoDe(dm(), nullptr, env().sqlEnv), codigo, nome, uf);
+        db::Query q(dm().VADIravid, QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"));
+        q.bind(QStringLiteral("COD"), codigo);
+        q.execute();
+        const bool achou = q.next();
+        const QString nome = achou ? q.value(0).toString().trimmed() : QString();
+        const QString uf = achou ? q.value(1).toString().trimmed() : QString();
+        q.close();
         d->fieldByName(QStringLiteral("CIDADE")).setAsString(nome.left(20));
         d->fieldByName(QStringLiteral("UF")).setAsString(uf.left(2));
     });
