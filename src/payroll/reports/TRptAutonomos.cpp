@@ -98,6 +98,7 @@ report::Report TRptAutonomos::definicao(const report::EntityInfo& entidade, cons
     Report r;
     r.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
+    fo.showCnpjInFooter = false;   // the footer: the entity's name over its address
     fo.title = QStringLiteral("RELATÓRIO DE AUTÔNOMOS");
     addPageFrame(r, entidade, fo);
     const double w = r.width();

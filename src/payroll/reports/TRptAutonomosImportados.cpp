@@ -80,6 +80,7 @@ report::Report TRptAutonomosImportados::definicao(const report::EntityInfo& enti
     Report rep;
     rep.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
+    fo.showCnpjInFooter = false;   // the footer: the entity's name over its address
     fo.title = QStringLiteral("RELATÓRIO DE AUTÔNOMOS IMPORTADOS");
     addPageFrame(rep, entidade, fo);
     const double w = rep.width();
@@ -154,6 +155,7 @@ report::Report TRptAutonomosImportados::definicaoErros(const report::EntityInfo&
     rep.title = QStringLiteral("Relatório de erros nos autônomos");
     rep.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
+    fo.showCnpjInFooter = false;   // the footer: the entity's name over its address
     fo.title = QStringLiteral("ERROS AO IMPORTAR AUTÔNOMOS");
     addPageFrame(rep, entidade, fo);
     const double w = rep.width();

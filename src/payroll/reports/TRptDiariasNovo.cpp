@@ -66,6 +66,7 @@ report::Report TRptDiariasNovo::definicao(const report::EntityInfo& entidade, bo
     r.title = QStringLiteral("Relatório de Diárias");
     r.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
+    fo.showCnpjInFooter = false;   // the footer: the entity's name over its address
     fo.title = QStringLiteral("RELATÓRIO DE DIÁRIAS");
     addPageFrame(r, entidade, fo);
     const double w = r.width();

@@ -75,6 +75,7 @@ report::Report TRptEmprestimosServidor::definicao(const report::EntityInfo& enti
     Report r;
     r.page = PageSetup::a4(Orientation::Landscape).margins(10, 8, 10, 8);
     FrameOptions fo;
+    fo.showCnpjInFooter = false;   // the footer: the entity's name over its address
     fo.title = QStringLiteral("EMPRÉSTIMOS AO SERVIDOR");
     addPageFrame(r, entidade, fo);
     const double w = r.width();
