@@ -10,6 +10,8 @@
 #include "app/TFrmFerramentas.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
+#include "payroll/forms/PayrollForms.h"
+#include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -229,6 +231,20 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The payroll operations: loans, autonomous workers, per diems and their import.
+    for (const auto& entry : payroll::forms::payrollFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // Their reports' filters.
+    for (const auto& entry : payroll::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), &r.principal);
         });
     }
     // The employee register.
