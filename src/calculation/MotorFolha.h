@@ -23,6 +23,8 @@
 // only added is written by one INSERT (TRG_FOLHA_INSERIR keeps its history).
 
 #include "calculation/CalculoFolha.h"
+#include "calculation/Licencas.h"
+#include "calculation/Rescisao.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/PayRowStore.h"
 
@@ -93,6 +95,8 @@ struct DadosCompetencia
 {
     bool temAdiantamento = false;            // some bond has a row of payroll type 'A'
     QSet<QString> comFerias;                 // bonds with a vacation record paid in the competence
+    DadosLicencas licencas;                  // the vacation and leave items' inputs
+    DadosRescisao rescisao;                  // the rescission items' inputs
 };
 
 // The eight arguments of Calcula, as values.
