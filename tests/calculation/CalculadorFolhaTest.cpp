@@ -326,6 +326,10 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
              EXPECT_EQ(e.de(r, "RD").size(), 1);
              EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 135.00"}); // 1,500.00 x 9 %
              EXPECT_TRUE(e.de(r, "PS").isEmpty());
+             // the thirteenth's income-tax base of the RD row
+             EXPECT_EQ(e.contar("SELECT COUNT(*) FROM BASES WHERE MATRICULA = '0000001' AND ANO = '2099' "
+                                "AND MES = '06' AND TIPO_FOL = 'N' AND BASE_IRRF IS NOT NULL"),
+                       1);
          }},
         {"an own-scheme bond with a proportional thirteenth ends with one RD and one PS",
          [](Entidade& e) {
