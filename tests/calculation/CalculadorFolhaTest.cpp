@@ -388,6 +388,29 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
                                 "AND CONC_CD_PROVENTO = 11"),
                        1);
          }},
+        {"an alimony deduction writes the pensioner's credit row, then rewrites it",
+         [](Entidade& e) {
+             e.evento(30, "PD", "-", "M", "090");
+             e.evento(31, "PD", "+", "M", "091");
+             e.vinculo("0000009", 9);
+             e.tx.execute("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF, "
+                          "CD_DESCONTO, CD_PROVENTO, MATRICULA_PENSIONISTA) VALUES (1, 1, 'Pensionista', 'Filho', "
+                          "'2090-01-01', '01', 'N', 'N', 30, 31, '0000009')");
+             e.linha("0000001", 30, "PD", 'D', "1", "400", nullptr, 'D');
+         },
+         [](Entidade& e) {
+             e.calcular();
+             EXPECT_EQ(e.resumo("0000009"), QStringList{"PD 400.00"});
+             e.tx.execute("UPDATE FOLHA SET BASE_CALCULO = 500 WHERE MATRICULA = '0000001' AND CD_PROVENTO = 30");
+             e.calcular();
+         },
+         [](Entidade& e, const QStringList& r) {
+             EXPECT_EQ(e.de(r, "PD"), QStringList{"PD 500.00"});
+             EXPECT_EQ(e.resumo("0000009"), QStringList{"PD 500.00"});
+             const PayRow credito = e.folha("0000009").front();
+             EXPECT_EQ(credito.cdFunciona, 9);
+             EXPECT_EQ(credito.cprov, "PD");
+         }},
     };
     // One entity; each case runs under a savepoint rolled back after it.
     Entidade e;
