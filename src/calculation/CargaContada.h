@@ -32,6 +32,9 @@ protected:
         return q;
     }
 
+    // Counts statements run outside executar.
+    void contar(int n = 1) { m_comandos += n; }
+
     db::Transaction& m_tx;
 
 private:

@@ -9,6 +9,8 @@
 #include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
+#include <optional>
+
 namespace calculation {
 
 class CargaImpostos : public CargaContada
@@ -18,6 +20,17 @@ public:
 
     // Everything, indexed (DadosImpostos::indexar).
     DadosImpostos dados();
+    // The same without the bonds and dependants (settings, tables, events).
+    DadosImpostos registros();
+    // Adds the bonds and dependants of every person, or of one person, and indexes them.
+    void vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa);
+    // Adds one bond (without its dependants) and indexes.
+    void vinculo(DadosImpostos& d, const QString& matricula);
+
+private:
+    using CargaContada::executar;
+    // Runs sql with the person's code bound to :P when one is given.
+    db::Query executar(const QString& sql, std::optional<std::int64_t> pessoa);
 };
 
 } // namespace calculation

@@ -8,6 +8,8 @@
 #include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
+#include <optional>
+
 namespace calculation {
 
 class CargaLicencas : public CargaContada
@@ -20,6 +22,13 @@ public:
     // ending in its month and the leave history of the bonds with a sick-aid
     // or maternity row in the month before it (six statements).
     DadosLicencas dados(const QString& ano, const QString& mes);
+    // The same for one bond: its leave ending in the month and its leave
+    // history only (the latest competence before this one is of every bond,
+    // read from the top of its descending index).
+    DadosLicencas doVinculo(const QString& matricula, const QString& ano, const QString& mes);
+
+private:
+    DadosLicencas ler(const QString& ano, const QString& mes, const std::optional<QString>& matricula);
 };
 
 } // namespace calculation

@@ -265,9 +265,11 @@ int PayRowStore::preparedStatements() const
 
 std::vector<PayRow> PayRowStore::load(const PayrollKey& key)
 {
+    // "CODIGO + 0": the payroll's few rows are sorted; ordering by the key
+    // itself would walk the key index of the whole table.
     db::Query& q = d->get(d->select, [] {
         return QStringLiteral("SELECT ") + columnList(true) + QStringLiteral(" FROM FOLHA WHERE ") + kKeyCondition
-               + QStringLiteral(" ORDER BY CODIGO");
+               + QStringLiteral(" ORDER BY CODIGO + 0");
     });
     bindKey(q, key);
     q.execute();
@@ -302,6 +304,12 @@ std::optional<PayRow> PayRowStore::newRow(const PayrollKey& key, QChar tipoDecim
     const auto event = eventOfCategory(cprov);
     if (!event)
         return std::nullopt;
+    return newPayRow(key, tipoDecimo, bond, *event, cprov, usuario, hoje);
+}
+
+PayRow newPayRow(const PayrollKey& key, QChar tipoDecimo, const BondOfRow& bond, std::int64_t event,
+                 const QString& cprov, const QString& usuario, const QDate& hoje)
+{
     PayRow r;
     r.datGerar = hoje;
     r.anoRef = key.ano;
@@ -309,7 +317,7 @@ std::optional<PayRow> PayRowStore::newRow(const PayrollKey& key, QChar tipoDecim
     r.usuario = usuario;
     r.cdFunciona = bond.cdFunciona;
     r.matricula = key.matricula;
-    r.cdProvento = *event;
+    r.cdProvento = event;
     r.cprov = cprov;
     r.quantidade = sys::Currency::fromUnits(1);
     r.acao = QChar(kAcaoCalculada);
