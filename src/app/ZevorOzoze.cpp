@@ -20,6 +20,7 @@
 #include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
+#include "leave/reports/FeriasReportForms.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -164,6 +165,21 @@ void ZevorOzoze::registerForms()
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new acesso::TFrmfiltroRptAuditoria(std::move(c), &r.principal);
     });
+    // The vacation document, notice and forecast filters.
+    for (const auto& entry : leave::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            ui::FiltroBaseContext c;
+            c.dm = m_dm.get();
+            c.pesquisa = m_dmPesquisa.get();
+            c.env.root = sys::installationRoot();
+            c.env.mensagens = m_sink;
+            c.comp_aberta = r.sessao.comp_aberta;
+            c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+            c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+            return make(std::move(c), &r.principal);
+        });
+    }
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;
         o.mensagens = m_sink;
