@@ -44,6 +44,7 @@ protected:
         QDir(root.path()).mkpath(QStringLiteral("config"));
         db::ConnectParams p;
         p.database = files.mainPath();
+        dm.setMessages(&mensagens);
         dm.connectMain(p);
         env.root = root.path();
         env.mensagens = &mensagens;
@@ -105,9 +106,9 @@ protected:
         const bool pro = QByteArray(tipoProv) == "P";
         exec("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
              "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
-             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, REF) values "
+             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, REF, VINCULO) values "
              "(GEN_ID(GEN_FOLHA, 1), current_date, :ANO, :MES, 'ana', :P, :M, :E, :CP, :TP, 'M', 'N', 1, 0, :VP, :VD, "
-             "'C', :TF, '1', 1, 1, :S, 5, 0, 0, 1, :REF)",
+             "'C', :TF, '1', 1, 1, :S, 5, 0, 0, 1, :REF, 1)",
              {{"ANO", ano}, {"MES", mes}, {"P", pessoa}, {"M", matricula}, {"E", evento}, {"CP", cprov}, {"TP", tipoProv},
               {"VP", pro ? db::Value(v) : db::Value()}, {"VD", pro ? db::Value() : db::Value(v)}, {"TF", tipo},
               {"S", setor}, {"REF", ref}});

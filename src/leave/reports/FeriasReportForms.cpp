@@ -1,5 +1,6 @@
 #include "leave/reports/FeriasReportForms.h"
 
+#include "leave/reports/TFrmFiltroRptAvisoFerias.h"
 #include "leave/reports/TFrmFiltroRptReciboFerias.h"
 #include "leave/reports/TFrmFiltroRptReqFerias.h"
 
@@ -24,6 +25,7 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
     static const std::vector<FiltroFormEntry> tabela{
         entrada<TFrmFiltroRptReqFerias>("TFrmFiltroRptReqFerias"),
         entrada<TFrmFiltroRptReciboFerias>("TFrmFiltroRptReciboFerias"),
+        entrada<TFrmFiltroRptAvisoFerias>("TFrmFiltroRptAvisoFerias"),
     };
     return tabela;
 }
