@@ -18,6 +18,8 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
+#include "leave/forms/LeaveForms.h"
+#include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "leave/reports/FeriasReportForms.h"
@@ -155,29 +157,16 @@ void ZevorOzoze::registerForms()
         return new acesso::TFrmRptFiltroProdutividade(std::move(c), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmfiltroRptAuditoria"), [this](const FormRequest& r) -> QDialog* {
-        ui::FiltroBaseContext c;
-        c.dm = m_dm.get();
-        c.pesquisa = m_dmPesquisa.get();
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
-        c.comp_aberta = r.sessao.comp_aberta;
-        c.comp_aberta_normal = r.sessao.comp_aberta_normal;
-        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-        return new acesso::TFrmfiltroRptAuditoria(std::move(c), &r.principal);
+        return new acesso::TFrmfiltroRptAuditoria(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptAfastamentos"), [this](const FormRequest& r) -> QDialog* {
+        return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
     // The vacation document, notice and forecast filters.
     for (const auto& entry : leave::reports::filtroFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            ui::FiltroBaseContext c;
-            c.dm = m_dm.get();
-            c.pesquisa = m_dmPesquisa.get();
-            c.env.root = sys::installationRoot();
-            c.env.mensagens = m_sink;
-            c.comp_aberta = r.sessao.comp_aberta;
-            c.comp_aberta_normal = r.sessao.comp_aberta_normal;
-            c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-            return make(std::move(c), &r.principal);
+            return make(contextoFiltro(r), &r.principal);
         });
     }
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
@@ -229,7 +218,7 @@ void ZevorOzoze::registerForms()
             return make(ambienteCadastro(r), &r.principal);
         });
     }
-    // The tax tables: INSS bands, family-allowance bands, income tax.
+    // The tax tables: INSS bands, family-allowance bands, income tax, and their report's filter.
     for (const auto& entry : registers::forms::tabelasImpostosFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
@@ -238,6 +227,13 @@ void ZevorOzoze::registerForms()
     }
     // The registers of the body's structure: entity, organs, sectors, postings and the like.
     for (const auto& entry : registers::forms::structureFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The vacation and leave registers.
+    for (const auto& entry : leave::forms::leaveFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
@@ -272,6 +268,19 @@ void ZevorOzoze::registerForms()
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });
+}
+
+ui::FiltroBaseContext ZevorOzoze::contextoFiltro(const FormRequest& r)
+{
+    ui::FiltroBaseContext c;
+    c.dm = m_dm.get();
+    c.pesquisa = m_dmPesquisa.get();
+    c.env.root = sys::installationRoot();
+    c.env.mensagens = m_sink;
+    c.comp_aberta = r.sessao.comp_aberta;
+    c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+    c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    return c;
 }
 
 registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)

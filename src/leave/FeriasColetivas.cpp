@@ -101,10 +101,10 @@ int gravarFeriasColetivas(db::Transaction& tx, const QString& ano, const QString
         for (db::Query* q : {&up, &ins})
             q->bind("CD_FUNCIONA", c.cdFunciona)
                 .bind("MATRICULA", c.matricula)
-                .bind("GOZOINI", p.gozoIni)
+                .bind("GOZOINI", p.gozoInicio)
                 .bind("GOZOFIM", p.gozoFim)
-                .bind("INIAQUIS", p.aquisIni)
-                .bind("FIMAQUISI", p.aquisFim)
+                .bind("INIAQUIS", p.aquisicaoInicio)
+                .bind("FIMAQUISI", p.aquisicaoFim)
                 .bind("ANO_REF", ano)
                 .bind("MES_REF", mes);
         if (up.executeUpdate() == 0)

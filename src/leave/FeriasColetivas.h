@@ -4,6 +4,7 @@
 // their searches, the vacation records written for the chosen bonds and the
 // chosen bonds read back for the payroll. No widgets: the dialog drives it.
 
+#include "leave/InsereFerias.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -69,18 +70,9 @@ private:
     QString m_buscaDestino;
 };
 
-// The acquisition and enjoyment periods entered once for every chosen bond.
-struct PeriodosFerias
-{
-    QDate gozoIni;
-    QDate gozoFim;
-    QDate aquisIni;
-    QDate aquisFim;
-};
-
 // Writes the vacation record of every chosen bond whose FE is "0": the row of
 // the bond with this competence's ANO_REF and MES_REF is updated when there is
-// one, else a row is added; TIPOFOLHA 'F', the same periods for all. Runs on
+// one, else a row is added; TIPOFOLHA 'F', the same periods (entered once) for all. Runs on
 // `tx` without committing: the caller commits the whole run as one unit, or
 // rolls it back. Returns how many bonds got a record.
 int gravarFeriasColetivas(db::Transaction& tx, const QString& ano, const QString& mes,

@@ -40,7 +40,7 @@ PeriodoAquisitivo proposta(const QDate& admissao, int gozadas)
 
 namespace {
 
-bool perdido(const PeriodoAquisitivo& p, const std::vector<AfastamentoSemDireito>& afastamentos, RegraPerda regra)
+bool periodoPerdido(const PeriodoAquisitivo& p, const std::vector<AfastamentoSemDireito>& afastamentos, RegraPerda regra)
 {
     for (const AfastamentoSemDireito& a : afastamentos) {
         if (!a.inicio.isValid())
@@ -80,7 +80,7 @@ SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, 
         if (std::find(dados.iniciosFerias.begin(), dados.iniciosFerias.end(), p.inicio) != dados.iniciosFerias.end()) {
             p.situacao = Situacao::Gozado;
             ++s.gozadas;
-        } else if (perdido(p, dados.afastamentos, regra)) {
+        } else if (periodoPerdido(p, dados.afastamentos, regra)) {
             p.situacao = Situacao::Perdido;
         } else {
             p.situacao = Situacao::AGozar;
@@ -94,7 +94,7 @@ SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, 
 namespace {
 
 // Kind 'V' the bond, 'F' a vacation start, 'A' a leave without vacation rights.
-const QString kLeitura = QStringLiteral(
+const QString kLeituraDadosFerias = QStringLiteral(
     "select cast('V' as char(1)) as K, VF.MATRICULA, VF.CD_FUNCIONA as N, VF.DAT_ADMISS as D1, "
     "cast(null as date) as D2, cast(null as varchar(50)) as T from VINCULOS_FUNCIONARIO VF %1 "
     "union all select 'F', FE.MATRICULA, cast(null as integer), FE.INIAQUIS, cast(null as date), "
@@ -103,7 +103,7 @@ const QString kLeitura = QStringLiteral(
     "from AFASTAMENTO A where A.FERIAS = 'N' %3 "
     "order by 2, 1 desc, 4");
 
-void acumula(std::map<QString, DadosFerias>& bonds, db::Query& q)
+void acumulaDadosFerias(std::map<QString, DadosFerias>& bonds, db::Query& q)
 {
     while (q.next()) {
         const QString matricula = q.value(1).toString();
@@ -130,12 +130,12 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
     // MATRICULA holds 8 characters: a longer text names no bond.
     if (matricula.isEmpty() || matricula.size() > 8)
         return std::nullopt;
-    db::Query q(tx, kLeitura.arg(QStringLiteral("where VF.MATRICULA = :M"), QStringLiteral("where FE.MATRICULA = :M"),
+    db::Query q(tx, kLeituraDadosFerias.arg(QStringLiteral("where VF.MATRICULA = :M"), QStringLiteral("where FE.MATRICULA = :M"),
                                  QStringLiteral("and A.MATRICULA = :M")));
     q.bind("M", matricula);
     q.execute();
     std::map<QString, DadosFerias> bonds;
-    acumula(bonds, q);
+    acumulaDadosFerias(bonds, q);
     auto it = bonds.find(matricula);
     if (it == bonds.end() || !it->second.admissao.isValid())
         return std::nullopt;
@@ -144,10 +144,10 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
 
 std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
 {
-    db::Query q(tx, kLeitura.arg(QString(), QString(), QString()));
+    db::Query q(tx, kLeituraDadosFerias.arg(QString(), QString(), QString()));
     q.execute();
     std::map<QString, DadosFerias> bonds;
-    acumula(bonds, q);
+    acumulaDadosFerias(bonds, q);
     // Records of registrations that name no bond have no periods.
     for (auto it = bonds.begin(); it != bonds.end();) {
         if (!it->second.admissao.isValid())
