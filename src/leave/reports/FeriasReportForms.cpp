@@ -1,6 +1,8 @@
 #include "leave/reports/FeriasReportForms.h"
 
+#include "leave/reports/TFrmFiltroPrevisaoGastosFerias.h"
 #include "leave/reports/TFrmFiltroRptAvisoFerias.h"
+#include "leave/reports/TFrmFiltroRptPrevFerias.h"
 #include "leave/reports/TFrmFiltroRptReciboFerias.h"
 #include "leave/reports/TFrmFiltroRptReqFerias.h"
 
@@ -26,6 +28,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
         entrada<TFrmFiltroRptReqFerias>("TFrmFiltroRptReqFerias"),
         entrada<TFrmFiltroRptReciboFerias>("TFrmFiltroRptReciboFerias"),
         entrada<TFrmFiltroRptAvisoFerias>("TFrmFiltroRptAvisoFerias"),
+        entrada<TFrmFiltroRptPrevFerias>("TFrmFiltroRptPrevFerias"),
+        entrada<TFrmFiltroPrevisaoGastosFerias>("TFrmFiltroPrevisaoGastosFerias"),
     };
     return tabela;
 }
