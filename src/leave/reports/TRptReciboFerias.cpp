@@ -53,9 +53,9 @@ report::DataSource TRptReciboFerias::linhas(const FuncaoGeral::DbCtx& c, const E
             "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
             "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
             "WHERE VF.MATRICULA = :MATRICULA AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TIPO "
-            "GROUP BY P.TIPO, FE.CODIGO, FE.MATRICULA, FE.INIAQUIS, FE.FIMAQUISI, FE.GOZOINI, FE.GOZOFIM, "
-            "F.CD_PROVENTO, P.NOME, FUNC.NOME, C.NOME, L.NOME, S.NOME "
-            "ORDER BY FE.MATRICULA, P.TIPO DESC, FE.CODIGO, F.CD_PROVENTO"),
+            "GROUP BY P.TIPO, F.TIPOPROV, FE.CODIGO, FE.MATRICULA, FE.INIAQUIS, FE.FIMAQUISI, FE.GOZOINI, "
+            "FE.GOZOFIM, F.CD_PROVENTO, P.NOME, FUNC.NOME, C.NOME, L.NOME, S.NOME "
+            "ORDER BY FE.MATRICULA, F.TIPOPROV DESC, FE.CODIGO, F.CD_PROVENTO"),
         {{QStringLiteral("MATRICULA"), FuncaoGeral::ParamTexto(e.matricula, 8)},
          {QStringLiteral("MES"), FuncaoGeral::ParamTexto(e.mes, 2)},
          {QStringLiteral("ANO"), FuncaoGeral::ParamTexto(e.ano, 4)},
