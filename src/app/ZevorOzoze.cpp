@@ -24,6 +24,7 @@
 #include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
+#include "leave/reports/FeriasReportForms.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
@@ -163,6 +164,13 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptAfastamentos"), [this](const FormRequest& r) -> QDialog* {
         return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
+    // The vacation document, notice and forecast filters.
+    for (const auto& entry : leave::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), &r.principal);
+        });
+    }
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;
         o.mensagens = m_sink;

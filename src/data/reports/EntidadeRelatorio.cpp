@@ -7,9 +7,14 @@
 
 namespace data {
 
-report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo)
+QString EntidadeEmUso::linhaEndereco() const
 {
-    report::EntityInfo e;
+    return report::formatEntityAddress(endereco, nrua, bairro, municipio, uf);
+}
+
+EntidadeEmUso entidadeEmUso(const FuncaoGeral::DbCtx& c)
+{
+    EntidadeEmUso e;
     FuncaoGeral::QryTemp q(c.tx);
     FuncaoGeral::SelectSQL(q,
                            QStringLiteral("SELECT E.RAZAO_SOCIAL, E.INSCRICAO, E.ENDERECO, E.NRUA, E.BAIRRO, E.LOGO_ENT, "
@@ -18,17 +23,28 @@ report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo)
                                           "WHERE E.ENT_PADRAO = 'S' ORDER BY E.CODIGO"),
                            {}, false, c.env);
     if (q.next()) {
-        e.name = q.value(QStringLiteral("RAZAO_SOCIAL")).toString().trimmed();
-        e.cnpj = q.value(QStringLiteral("INSCRICAO")).toString().trimmed();
-        e.address = report::formatEntityAddress(q.value(QStringLiteral("ENDERECO")).toString(),
-                                                q.value(QStringLiteral("NRUA")).toString(),
-                                                q.value(QStringLiteral("BAIRRO")).toString(),
-                                                q.value(QStringLiteral("NOME_MUNICIPIO")).toString(),
-                                                q.value(QStringLiteral("COD_UF")).toString());
-        if (comLogo)
-            e.logo = q.value(QStringLiteral("LOGO_ENT")).toBytes();
+        e.razaoSocial = q.value(QStringLiteral("RAZAO_SOCIAL")).toString().trimmed();
+        e.inscricao = q.value(QStringLiteral("INSCRICAO")).toString().trimmed();
+        e.endereco = q.value(QStringLiteral("ENDERECO")).toString();
+        e.nrua = q.value(QStringLiteral("NRUA")).toString();
+        e.bairro = q.value(QStringLiteral("BAIRRO")).toString();
+        e.municipio = q.value(QStringLiteral("NOME_MUNICIPIO")).toString();
+        e.uf = q.value(QStringLiteral("COD_UF")).toString();
+        e.logo = q.value(QStringLiteral("LOGO_ENT")).toBytes();
     }
     q.close();
+    return e;
+}
+
+report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo)
+{
+    const EntidadeEmUso d = entidadeEmUso(c);
+    report::EntityInfo e;
+    e.name = d.razaoSocial;
+    e.cnpj = d.inscricao;
+    e.address = d.linhaEndereco();
+    if (comLogo)
+        e.logo = d.logo;
     if (comLogo && e.logo.isEmpty()) {
         const QString raiz = c.env.root.isEmpty() ? sys::installationRoot() : c.env.root;
         QFile f(QDir(raiz).filePath(QStringLiteral("logo/logo.jpg")));

@@ -9,6 +9,24 @@
 
 namespace data {
 
+// The entity in use (ENT_PADRAO = 'S') as the documents print it: name, CNPJ,
+// address parts and its municipality (MUNICIPIO by COD_IBGE). No entity
+// marked gives empty texts.
+struct EntidadeEmUso
+{
+    QString razaoSocial;
+    QString inscricao;
+    QString endereco;
+    QString nrua;
+    QString bairro;
+    QString municipio; // NOME_MUNICIPIO
+    QString uf;        // COD_UF
+    QByteArray logo;   // LOGO_ENT
+    // "ENDERECO,NRUA - BAIRRO - MUNICIPIO/UF", the address line of the page footers.
+    QString linhaEndereco() const;
+};
+EntidadeEmUso entidadeEmUso(const FuncaoGeral::DbCtx& c);
+
 // The entity marked as the one in use (ENT_PADRAO = 'S'): its name, CNPJ,
 // address line "ENDERECO,NRUA - BAIRRO - MUNICIPIO/UF" and, when `comLogo`,
 // its logo (LOGO_ENT; when the entity has none, logo/logo.jpg under the

@@ -12,6 +12,7 @@
 #include "ui/DataSource.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,8 +85,37 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
             m_grupoHistorico->setEnabled(!dataset(0)->isEditing());
     });
 
+    // "Imprimir" beside the search, for the record in front.
+    BTNImprimir = new QPushButton(QStringLiteral("Imprimir"), Panel4);
+    BTNImprimir->setObjectName(QStringLiteral("BTNImprimir"));
+    BTNImprimir->setAutoDefault(false);
+    if (auto* linha = qobject_cast<QHBoxLayout*>(Panel4->layout()))
+        linha->insertWidget(1, BTNImprimir);
+    abrirImpressao = [this](const reports::TFrmSelTipoRptFerias::Registro& r) {
+        reports::TFrmSelTipoRptFerias escolha(FuncaoGeral::ContextoDe(dm(), nullptr, this->env().sqlEnv), r, this);
+        escolha.errorHandler = [this](std::exception_ptr e) { handleError(e); };
+        escolha.exec();
+    };
+    connect(BTNImprimir, &QPushButton::clicked, this, [this] { BTNImprimirClick(); });
+
     run([this] { exibedados(); });
     BTNnovo->setFocus();
+}
+
+void TFrmFerias::BTNImprimirClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d || !d->isActive() || d->isEmpty())
+            return;
+        reports::TFrmSelTipoRptFerias::Registro r;
+        r.codigo = d->fieldByName(QStringLiteral("CODIGO")).value().toInt();
+        r.matricula = d->fieldByName(QStringLiteral("MATRICULA")).asString().trimmed();
+        r.anoRef = d->fieldByName(QStringLiteral("ANO_REF")).asString().trimmed();
+        r.mesRef = d->fieldByName(QStringLiteral("MES_REF")).asString().trimmed();
+        r.tipoFolha = d->fieldByName(QStringLiteral("TIPOFOLHA")).asString().trimmed();
+        abrirImpressao(r);
+    });
 }
 
 TFrmFerias::~TFrmFerias()

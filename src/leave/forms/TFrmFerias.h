@@ -7,6 +7,7 @@
 // in the period and stores the record anyway.
 
 #include "leave/PeriodosAquisitivos.h"
+#include "leave/reports/TFrmSelTipoRptFerias.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBGrid.h"
 
@@ -14,6 +15,7 @@
 #include <QPointer>
 
 class QLabel;
+class QPushButton;
 
 namespace ds {
 class Dataset;
@@ -38,6 +40,11 @@ public:
     QLabel* labelAGozar() const { return m_aGozar; }
     QLabel* labelAdmissao() const { return m_admissao; }
 
+    // "Imprimir": the vacation documents of the current record.
+    QPushButton* BTNImprimir = nullptr;
+    // Opens the documents' chooser for the record; by default modally over the form.
+    std::function<void(const reports::TFrmSelTipoRptFerias::Registro&)> abrirImpressao;
+
 public slots:
     void BTNnovoClick() override;
     void BTNSalvarClick() override;
@@ -46,6 +53,7 @@ public slots:
     void BTNLocalizarClick() override;
     // A row of the history chosen: the register shows that record alone.
     void historicoEscolhido();
+    void BTNImprimirClick();
 
 private:
     void exibedados();

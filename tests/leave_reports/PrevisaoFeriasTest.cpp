@@ -1,0 +1,182 @@
+// The vacation forecasts and the expense preview: which bonds each choice
+// lists, the acquisition dates formed from the admission (29 February in a
+// common year), the due periods and leaves of the analytic model, the one
+// third of the vacation base, and the reports read back from the PDF.
+
+#include "FeriasDocsFixture.h"
+
+#include "leave/reports/TFrmFiltroPrevisaoGastosFerias.h"
+#include "leave/reports/TFrmFiltroRptPrevFerias.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace leave::reports;
+using feriasdocs::corrido;
+using feriasdocs::faltaEmOrdem;
+
+namespace previsao_ferias_test {
+
+class Previsao : public feriasdocs::Base
+{
+protected:
+    template <class F>
+    std::unique_ptr<F> filtro()
+    {
+        ui::FiltroBaseContext c;
+        c.dm = &dm;
+        c.env = env;
+        c.errorHandler = [](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                ADD_FAILURE() << x.what();
+            }
+        };
+        auto f = std::make_unique<F>(c);
+        f->mostrarRelatorio = [this](const report::Report& r, const report::DataSource& d) {
+            relatorio = r;
+            linhas = d;
+            ++mostrados;
+        };
+        return f;
+    }
+
+    QStringList matriculas() const
+    {
+        QStringList m;
+        for (int i = 0; i < linhas.rowCount(); ++i)
+            m << report::keyText(linhas.value(i, "MATRICULA"));
+        return m;
+    }
+
+    void competencia(ui::TFrmFiltroBase& f, const QString& ano, int mes, const QString& tipo = QStringLiteral("N"))
+    {
+        f.EAno->setText(ano);
+        f.CBMes_ref->setCurrentIndex(mes);
+        for (int i = 0; i < f.CBBTIPOFOLHA->count(); ++i)
+            if (f.CBBTIPOFOLHA->itemText(i).startsWith(tipo))
+                f.CBBTIPOFOLHA->setCurrentIndex(i);
+    }
+
+    report::Report relatorio;
+    report::DataSource linhas;
+    int mostrados = 0;
+};
+
+TEST_F(Previsao, ByAcquisitionListsTheActiveBondsAdmittedInTheMonthOfEarlierYears)
+{
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA BISSEXTA"), "2016-02-29");
+    servidor(2, QStringLiteral("0000002"), QStringLiteral("BETO COM FERIAS"), "2019-02-10");
+    servidor(3, QStringLiteral("0000003"), QStringLiteral("CAIO MARCO"), "2019-03-05");
+    servidor(4, QStringLiteral("0000004"), QStringLiteral("DINA RECENTE"), "2026-02-01");
+    servidor(5, QStringLiteral("0000005"), QStringLiteral("EVA INATIVA"), "2018-02-01");
+    exec("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N' WHERE MATRICULA = '0000005'");
+    exec("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+         "MES_REF, TIPOFOLHA) values (1, 2, '0000002', '2025-02-10', '2026-02-09', '2026-03-02', '2026-03-31', "
+         "'2026', '02', 'N')");
+    auto f = filtro<TFrmFiltroRptPrevFerias>();
+    f->RBAquisitivo->setChecked(true);
+    competencia(*f, QStringLiteral("2026"), 2);
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(mostrados, 1) << mensagens.textos.join('|').toStdString();
+    EXPECT_EQ(matriculas(), QStringList({"0000001", "0000002"}));
+    // A 29 February admission: the period of a common year starts on 28 February.
+    EXPECT_EQ(std::get<QDate>(linhas.value(0, "INIAQUIS")), QDate(2025, 2, 28));
+    EXPECT_EQ(std::get<QDate>(linhas.value(0, "FIMAQUISI")), QDate(2026, 2, 28));
+    const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("previsao_sintetica")).join(' '));
+    EXPECT_EQ(faltaEmOrdem(t, {"RELATÓRIO:", "FÉRIAS", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO", "Matríc.", "Nome",
+                               "Vinculo:", "Cargo:", "Período Aquisitivo", "Período de Gozo", "0000001", "ANA BISSEXTA",
+                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "28/02/2025 à 28/02/2026", "0000002",
+                               "BETO COM FERIAS", "10/02/2025 à 09/02/2026", "02/03/2026 à 31/03/2026"}),
+              QString())
+        << t.toStdString();
+}
+
+TEST_F(Previsao, AnEmptyYearIsRefused)
+{
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA"), "2016-02-29");
+    auto f = filtro<TFrmFiltroRptPrevFerias>();
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(mensagens.textos.value(0), QStringLiteral("Informe o ano com quatro dígitos."));
+}
+
+TEST_F(Previsao, AnalyticListsTheDuePeriodsAndTheLeavesWithoutVacationRights)
+{
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA LIMA"), "2019-03-10");
+    exec("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+         "MES_REF, TIPOFOLHA) values (1, 1, '0000001', '2020-03-10', '2021-03-09', '2021-06-01', '2021-06-30', "
+         "'2021', '06', 'N')");
+    // A leave of one day on the fourth period's first day: neither the fourth period nor the third
+    // (whose next period begins that day) is due.
+    leavetest::afastamento(dm.VADIravid, 1, QStringLiteral("0000001"), 1, "2022-03-10", "2022-03-10", "N", "03",
+                           "03 - SUSPENSAO");
+    leavetest::afastamento(dm.VADIravid, 2, QStringLiteral("0000001"), 1, "2023-01-10", "2023-01-20", "S");
+    dm.commitRetaining();
+    auto f = filtro<TFrmFiltroRptPrevFerias>();
+    f->RBAnalitico->setChecked(true);
+    f->RBAquisitivo->setChecked(true);
+    f->EAno->setText(QStringLiteral("2025"));
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(mostrados, 1) << mensagens.textos.join('|').toStdString();
+    const QStringList pages = pdf(relatorio, linhas, QStringLiteral("previsao_analitica"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString t = pages[0];
+    const QString c = corrido(t);
+    EXPECT_EQ(faltaEmOrdem(c, {"ESTATÍSTICA DE FÉRIAS", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO - SEDE ADMINISTRATIVA",
+                               "0000001", "ANA LIMA", "Cargo:", "AUXILIAR ADMINISTRATIVO", "Vinculo:", "EFETIVO",
+                               "Fonte:", "Férias Gozadas", "Início P/Aquisitivo", "Fim P/Aquisitivo", "Início P/Gozo",
+                               "Fim P/Gozo", "10/03/2020", "09/03/2021", "01/06/2021", "30/06/2021", "Férias a Gozar",
+                               "10/03/2019 09/03/2020 __ /__ /____ __ /__ /____",
+                               "10/03/2023 09/03/2024 __ /__ /____ __ /__ /____",
+                               "10/03/2024 09/03/2025 __ /__ /____ __ /__ /____", "Afastamentos s/direito a Férias",
+                               "Data Inicial", "Data Final", "Descrição", "10/03/2022 10/03/2022 03 - SUSPENSAO",
+                               "CAMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+              QString())
+        << t.toStdString();
+    EXPECT_FALSE(c.contains(QStringLiteral("10/03/2022 09/03/2023 __")));
+    EXPECT_FALSE(c.contains(QStringLiteral("10/03/2021 09/03/2022 __")));
+    EXPECT_FALSE(c.contains(QStringLiteral("LICENÇA")));
+}
+
+TEST_F(Previsao, ExpensePreviewIsAThirdOfTheVacationBaseOfTheBondsCompletingTheirYear)
+{
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA JANEIRO"), "2020-01-15");
+    servidor(2, QStringLiteral("0000002"), QStringLiteral("BIA JULHO"), "2020-07-01");
+    servidor(3, QStringLiteral("0000003"), QStringLiteral("CAU RECENTE"), "2025-01-15");
+    servidor(4, QStringLiteral("0000004"), QStringLiteral("DUDA OUTRO SETOR"), "2018-05-02");
+    evento(1, QStringLiteral("SALARIO BASE"), "SB", "P", "S");
+    evento(2, QStringLiteral("INSS"), "IN", "D", "S");
+    evento(3, QStringLiteral("GRATIFICACAO"), "GR", "P", "N");
+    for (const char* m : {"0000001", "0000002", "0000003"}) {
+        folha(QString::fromLatin1(m), 1, 1, "SB", "P", "3100.00", "2025", "06");
+        folha(QString::fromLatin1(m), 1, 2, "IN", "D", "100.00", "2025", "06");
+        folha(QString::fromLatin1(m), 1, 3, "GR", "P", "999.00", "2025", "06");
+    }
+    folha(QStringLiteral("0000004"), 4, 1, "SB", "P", "1000.00", "2025", "06", "N", 1);
+    auto f = filtro<TFrmFiltroPrevisaoGastosFerias>();
+    competencia(*f, QStringLiteral("2025"), 6);
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(mostrados, 1) << mensagens.textos.join('|').toStdString();
+    EXPECT_EQ(matriculas(), QStringList({"0000004", "0000001"}));   // sector PESSOAL before RECURSOS HUMANOS
+    EXPECT_EQ(std::get<sys::Currency>(linhas.value(1, "VALOR_UT")), *sys::Currency::parse("1000"));
+    EXPECT_EQ(std::get<QString>(linhas.value(0, "NOME_SETOR")), QStringLiteral("PESSOAL"));
+    EXPECT_EQ(std::get<QString>(linhas.value(1, "NOME_SETOR")), QStringLiteral("RECURSOS HUMANOS"));
+    const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("previa_gastos")).join(' '));
+    EXPECT_EQ(faltaEmOrdem(t, {"PRÉVIA DE GASTOS COM FÉRIAS", "Orgão:", "SECRETARIA DE ADMINISTRACAO", "Setor:",
+                               "PESSOAL", "Matrícula", "Nome", "Vínculo", "Cargo", "1/3 Férias", "0000004",
+                               "DUDA OUTRO SETOR", "R$ 333,33", "Setor:", "RECURSOS HUMANOS", "0000001", "ANA JANEIRO",
+                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "R$ 1.000,00", "R$ 1.000,00", "Qtde. Vinculos", "2",
+                               "Valor Total:", "R$ 1.333,33"}),
+              QString())
+        << t.toStdString();
+
+    // A sector filter keeps the pay rows of that sector.
+    f->ESetor->setText(QStringLiteral("2"));
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(matriculas(), QStringList({"0000001"}));
+}
+
+} // namespace previsao_ferias_test
