@@ -32,8 +32,7 @@ const TipoLicenca kLicencaMaternidade{&ConfiguracaoLicencas::licMaternidade, {"L
 ResultadoItem baseLicenca(const LicencaContext& c, const PayRow& linha, const TipoLicenca& tipo)
 {
     ResultadoItem res;
-    if (c.licencas.competencia != c.item.ano + c.item.mes)
-        throw std::logic_error("leave data of another competence");
+    c.conferir();
     if (!eh(c.licencas.configuracao.*tipo.configuracao, "02"))
         return res;
     const ItemContext& it = c.item;

@@ -7,21 +7,12 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 
-#include <stdexcept>
-
 namespace calculation {
 
 using namespace apoio;
 using sys::Currency;
 
 namespace ferias_apoio {
-
-// The data must be of the context's competence (a program's fault otherwise).
-void mesmaCompetencia(const LicencaContext& c)
-{
-    if (c.licencas.competencia != c.item.ano + c.item.mes)
-        throw std::logic_error("vacation data of another competence");
-}
 
 bool naCompetenciaTexto(const PayRow& r, const QString& competencia)
 {
@@ -63,7 +54,7 @@ using namespace ferias_apoio;
 
 Currency ValorFERIAS(const LicencaContext& c, const PayRow* atual)
 {
-    mesmaCompetencia(c);
+    c.conferir();
     const QString& modo = c.licencas.configuracao.feriasChar;
     auto todas = [](const PayRow&) { return true; };
     if (eh(modo, "01"))
@@ -91,7 +82,7 @@ std::int64_t MesesTercoFerias(const QDate& admissao, const QDate& fim)
 
 Currency ValorS3FERIAS(const LicencaContext& c, const PayRow* atual)
 {
-    mesmaCompetencia(c);
+    c.conferir();
     const ItemContext& it = c.item;
     const QDate fim = fimDoMes(it.ano, it.mes);
     const std::int64_t m = MesesTercoFerias(it.vinculo.datAdmiss, fim);
@@ -128,7 +119,7 @@ ResultadoItem BAseCalculoS3FERIAS(const LicencaContext& c, const PayRow& linha)
 
 ResultadoItem Basecalculoferias(const LicencaContext& c, const PayRow& linha)
 {
-    mesmaCompetencia(c);
+    c.conferir();
     ResultadoItem res;
     bool ok = false;
     const int modo = c.licencas.configuracao.feriasChar.trimmed().toInt(&ok);
@@ -146,7 +137,7 @@ ResultadoItem Basecalculoferias(const LicencaContext& c, const PayRow& linha)
 
 ResultadoItem Basecalculo_Abono_Pecuniario(const LicencaContext& c, const PayRow& linha)
 {
-    mesmaCompetencia(c);
+    c.conferir();
     const QString& atual = c.licencas.competencia;
     // the bond's own latest competence before this one, of any payroll type
     QString ultima;

@@ -3,7 +3,6 @@
 #include "data/FuncaoGeral.h"
 #include "data/PayRowStore.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -265,7 +264,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
                        "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
                        "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
                        "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
-            .arg(payRowSelectList().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
+            .arg(payRowSelectList(QStringLiteral("F"))),
         {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
     QSet<QString> comAntigas;
     while (antes.next()) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace calculation {
@@ -67,6 +68,13 @@ struct LicencaContext
 {
     const ItemContext& item;
     const DadosLicencas& licencas;
+
+    // Data of another competence than the item context's are a program fault.
+    void conferir() const
+    {
+        if (licencas.competencia != item.ano + item.mes)
+            throw std::logic_error("vacation and leave data of another competence");
+    }
 };
 
 // ---------------------------------------------------------------- vacation pay and its one third

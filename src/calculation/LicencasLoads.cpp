@@ -3,7 +3,6 @@
 #include "data/FuncaoGeral.h"
 #include "data/PayRowStore.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -112,7 +111,7 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
         db::Query q = executar(
             QStringLiteral("SELECT %1 FROM (%2) L JOIN FOLHA F ON F.MATRICULA = L.M "
                            "WHERE F.ANO_REF || F.MES_REF >= :I AND F.ANO_REF || F.MES_REF < :C ORDER BY F.CODIGO")
-                .arg(payRowSelectList().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F.")),
+                .arg(payRowSelectList(QStringLiteral("F")),
                      QLatin1String(kEmLicenca)),
             params);
         while (q.next()) {
