@@ -1,5 +1,7 @@
 #include "calculation/Emprestimos.h"
 
+#include "calculation/ItemLoads.h"
+#include "calculation/NovaLinha.h"
 #include "data/PayRowStore.h"
 
 #include <QRegularExpression>
@@ -7,9 +9,9 @@
 
 namespace calculation {
 
-namespace {
+namespace emprestimos_detail {
 
-int indiceMes(const QString& competencia)
+int indiceCompetencia(const QString& competencia)
 {
     return competencia.left(4).toInt() * 12 + competencia.mid(4, 2).toInt();
 }
@@ -25,15 +27,17 @@ int parcelaAnterior(const EmprestimoItem& e, const PayRow* existente, const QStr
         if (m.hasMatch() && m.captured(2).toInt() == e.qtdePrest && m.captured(1).toInt() >= 1)
             return m.captured(1).toInt();
     }
-    return std::max(1, e.qtdePag - (indiceMes(e.compAtual) - indiceMes(competencia)));
+    return std::max(1, e.qtdePag - (indiceCompetencia(e.compAtual) - indiceCompetencia(competencia)));
 }
 
-bool qualifica(const EventoItem* ev)
+bool eventoDeEmprestimo(const EventoItem* ev)
 {
     return ev && !ev->fixo && ev->cprov == QLatin1String("PD") && ev->tipo == QLatin1Char('-');
 }
 
-} // namespace
+} // namespace emprestimos_detail
+
+using namespace emprestimos_detail;
 
 std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const std::vector<EmprestimoItem>& emprestimos)
 {
@@ -46,7 +50,7 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
         if (e.matricula != c.vinculo.matricula || !e.corre(comp))
             continue;
         const EventoItem* ev = c.tabelas.evento(e.cdProvento);
-        if (!qualifica(ev))
+        if (!eventoDeEmprestimo(ev))
             continue;
         const PayRow* existente = nullptr;
         for (const PayRow& r : c.linhas())
@@ -77,29 +81,9 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
             p.linha = *existente;
             tomadas.insert(*existente->codigo);
         } else {
-            PayRow& r = p.linha;
-            r.datGerar = c.hoje;
-            r.anoRef = c.ano;
-            r.mesRef = c.mes;
-            r.usuario = c.usuario;
-            r.cdFunciona = c.vinculo.cdFunciona;
-            r.cdDepto = c.vinculo.departamento;
-            r.cdSetor = c.vinculo.setor;
-            r.cdLota = c.vinculo.lotacao;
-            r.cdOrgao = c.vinculo.orgao;
-            r.cdFonte = c.vinculo.fonte;
-            r.vinculo = c.vinculo.vinculo;
-            r.cdCargo = c.vinculo.cargo;
-            r.cdUnidOrc = c.vinculo.unidOrc;
-            r.matricula = c.vinculo.matricula;
-            r.cdProvento = e.cdProvento;
-            r.tipoCalculo = QChar(kTipoCalculoEngine);
-            r.operacao = ev->operacao;
-            r.fixo = QChar(kNaoFixo);
-            r.cprov = ev->cprov;
-            r.tipoDecimo = QChar(kDecimoNenhum);
-            r.tipoFolha = c.tipoFolha;
-            r.acao = QChar(kAcaoCalculada);
+            p.linha = novaLinhaDoVinculo(c, *ev);
+            p.linha.operacao = ev->operacao;
+            p.linha.fixo = QChar(kNaoFixo);
         }
         PayRow& r = p.linha;
         r.tipoProv = QChar(kDesconto);
@@ -114,7 +98,7 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(const ItemContext& c, const st
 
 // ---------------------------------------------------------------- loads
 
-namespace {
+namespace emprestimos_detail {
 
 const char* const kSelectEmprestimos =
     "SELECT CODIGO, MATRICULA, CD_PROVENTO, ANO, MES, ANO_FIM, MES_FIM, QTDE_PREST, QTDE_PAG, VL_PREST, COMP_ATUAL "
@@ -137,7 +121,7 @@ EmprestimoItem lerEmprestimo(const db::Query& q)
     return e;
 }
 
-} // namespace
+} // namespace emprestimos_detail
 
 EmprestimosPorVinculo CargaEmprestimos::emprestimos(const QString& ano, const QString& mes)
 {
@@ -238,6 +222,28 @@ std::vector<ParcelaEmprestimo> AdicionaEmprestimo(GravacaoEmprestimos& gravacao,
     std::vector<ParcelaEmprestimo> parcelas = AdicionaEmprestimo(c, emprestimos);
     gravacao.gravar(parcelas);
     return parcelas;
+}
+
+std::vector<ParcelaEmprestimo> AdicionaEmprestimo(db::Transaction& tx, const QString& mes, const QString& ano,
+                                                  const QString& matricula, const QString& sTipoFolha,
+                                                  const QString& usuario, const QDate& hoje)
+{
+    if (sTipoFolha != QLatin1String("N"))
+        return {};
+    const std::vector<EmprestimoItem> emprestimos = CargaEmprestimos(tx).doVinculo(matricula, ano, mes);
+    if (emprestimos.empty())
+        return {};
+    const TabelasItens tabelas = CargaItens(tx).tabelas();
+    const VinculoItem* vinculo = tabelas.vinculo(matricula);
+    if (!vinculo)
+        throw ErroEmprestimo(QStringLiteral("A matrícula %1 não está cadastrada; as parcelas dos seus empréstimos "
+                                            "não foram lançadas.").arg(matricula));
+    PayRowStore store(tx);
+    FolhasItens folhas;
+    folhas.porMatricula.insert(matricula, store.load({matricula, ano, mes, QChar(kFolhaNormal)}));
+    const ItemContext c{tabelas, folhas, *vinculo, ano, mes, QChar(kFolhaNormal), usuario, hoje};
+    GravacaoEmprestimos gravacao(tx, store);
+    return AdicionaEmprestimo(gravacao, c, emprestimos);
 }
 
 } // namespace calculation

@@ -108,8 +108,17 @@ private:
     QString m_mensagem;
 };
 
-// Computes the bond's instalments and writes them (the two steps above).
+// Computes the bond's instalments and writes them (the two steps above). An
+// engine calls it last for the bond, after writing the bond's other rows.
 std::vector<ParcelaEmprestimo> AdicionaEmprestimo(GravacaoEmprestimos& gravacao, const ItemContext& c,
                                                   const std::vector<EmprestimoItem>& emprestimos);
+
+// The same for one bond outside a run (mes, ano, matricula, payroll type as
+// text): reads the registers, the bond's payroll and its running loans with
+// bound statements, then computes and writes in `tx`. A run over many bonds
+// uses the loads once instead.
+std::vector<ParcelaEmprestimo> AdicionaEmprestimo(db::Transaction& tx, const QString& mes, const QString& ano,
+                                                  const QString& matricula, const QString& sTipoFolha,
+                                                  const QString& usuario, const QDate& hoje);
 
 } // namespace calculation

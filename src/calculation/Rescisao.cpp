@@ -1,6 +1,7 @@
 #include "calculation/Rescisao.h"
 
 #include "calculation/ItensApoio.h"
+#include "calculation/NovaLinha.h"
 #include "data/FuncaoGeral.h"
 
 #include <algorithm>
@@ -9,17 +10,17 @@ namespace calculation {
 
 using sys::Currency;
 
-namespace {
+namespace rescisao_detail {
 
-bool categoria(const QString& cprov, const char* a, const char* b)
+bool categoriaFpDp(const QString& cprov)
 {
-    return cprov == QLatin1String(a) || cprov == QLatin1String(b);
+    return cprov == QLatin1String("FP") || cprov == QLatin1String("DP");
 }
 
 // The rows of the bond in competence `comp` ("YYYYMM"): those of the item
 // routines' loads when they hold that month for the bond (they hold whole
 // months), else those the rescission loads read for the month before the dismissal.
-std::vector<const PayRow*> linhasDoMes(const RescisaoContext& c, const QString& comp)
+std::vector<const PayRow*> linhasDoMesRescisao(const RescisaoContext& c, const QString& comp)
 {
     std::vector<const PayRow*> r;
     for (const PayRow& l : c.item.linhas())
@@ -33,13 +34,13 @@ std::vector<const PayRow*> linhasDoMes(const RescisaoContext& c, const QString& 
 }
 
 // Credits minus debits, nulls as 0.
-Currency saldo(const PayRow& r)
+Currency saldoLinha(const PayRow& r)
 {
     return r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
 }
 
 // The first event (lowest CODIGO) of a category.
-const EventoItem* primeiroEvento(const TabelasItens& t, const char* cprov)
+const EventoItem* primeiroEventoDe(const TabelasItens& t, const char* cprov)
 {
     const EventoItem* primeiro = nullptr;
     for (const EventoItem& e : t.eventos)
@@ -48,44 +49,24 @@ const EventoItem* primeiroEvento(const TabelasItens& t, const char* cprov)
     return primeiro;
 }
 
-std::optional<PayRow> linhaDecimo(const ImpostoContext& c, const char* cprov, Currency salario)
+std::optional<PayRow> linhaDecimoRescisao(const ImpostoContext& c, const char* cprov, Currency salario)
 {
-    const EventoItem* ev = primeiroEvento(c.item.tabelas, cprov);
+    const EventoItem* ev = primeiroEventoDe(c.item.tabelas, cprov);
     if (!ev)
         return std::nullopt;
     const ItemContext& i = c.item;
-    const VinculoItem& v = i.vinculo;
-    PayRow r;
-    r.datGerar = i.hoje;
-    r.anoRef = i.ano;
-    r.mesRef = i.mes;
-    r.usuario = i.usuario;
-    r.cdFunciona = v.cdFunciona;
-    r.cdDepto = v.departamento;
-    r.cdSetor = v.setor;
-    r.cdLota = v.lotacao;
-    r.vinculo = v.vinculo;
-    r.cdOrgao = v.orgao;
-    r.cdFonte = v.fonte;
-    r.cdCargo = v.cargo;
-    r.cdUnidOrc = v.unidOrc;
-    r.matricula = v.matricula;
-    r.cdProvento = ev->codigo;
-    r.tipoCalculo = QChar(kTipoCalculoEngine);
-    r.baseCalculo = FaixaInss(c.dados.tabelas, i.mes, i.ano, v.matricula, i.tipoFolha, salario);
+    PayRow r = novaLinhaDoVinculo(i, *ev);
+    r.baseCalculo = FaixaInss(c.dados.tabelas, i.mes, i.ano, i.vinculo.matricula, i.tipoFolha, salario);
     r.tipoProv = QChar(kDesconto);
-    r.quantidade = Currency::fromUnits(1);
     r.vlTotalDsp = Currency();
     r.operacao = QChar(kOperacaoPercentual);
     r.fixo = QChar(kFixo);
-    r.cprov = ev->cprov;
-    r.tipoFolha = i.tipoFolha;
-    r.tipoDecimo = QChar(kDecimoNenhum);
-    r.acao = QChar(kAcaoCalculada);
     return r;
 }
 
-} // namespace
+} // namespace rescisao_detail
+
+using namespace rescisao_detail;
 
 QString CompetenciaBaseRescisao(const QDate& deslig)
 {
@@ -102,11 +83,11 @@ Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, boo
     // The general regime is 'G' for some callers and the bond type's '1' for others.
     const bool geral = regPrev == QLatin1Char('G') || regPrev == QLatin1Char('1');
     Currency total;
-    for (const PayRow* r : linhasDoMes(c, comp)) {
+    for (const PayRow* r : linhasDoMesRescisao(c, comp)) {
         if (r->tipoFolha != c.item.tipoFolha || apoio::mesma(*r, atual))
             continue;
         const EventoItem* e = c.item.tabelas.evento(r->cdProvento);
-        if (!e || categoria(e->cprov, "FP", "DP"))
+        if (!e || categoriaFpDp(e->cprov))
             continue;
         if (!ferias && !s13 && !(geral ? e->inss : e->acPmss))
             continue;
@@ -114,7 +95,7 @@ Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, boo
             continue;
         if (s13 && !e->acum13)
             continue;
-        total += saldo(*r);
+        total += saldoLinha(*r);
     }
     return total;
 }
@@ -182,11 +163,11 @@ ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const
         if (r.anoRef != c.item.ano || QStringLiteral("PAF").contains(r.tipoFolha) || apoio::mesma(r, atual))
             continue;
         const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-        if (!e || !e->acum13 || categoria(e->cprov, "FP", "DP"))
+        if (!e || !e->acum13 || categoriaFpDp(e->cprov))
             continue;
         competencias.insert(r.anoRef + r.mesRef);
         if (e->inss)
-            base += saldo(r);
+            base += saldoLinha(r);
     }
     res.base = base;
     res.quantidade = Currency::fromUnits(std::int64_t(competencias.size()));
@@ -196,17 +177,17 @@ ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const
 
 std::optional<PayRow> insere_inss_dec(const ImpostoContext& c, Currency salario)
 {
-    return linhaDecimo(c, "ID", salario);
+    return linhaDecimoRescisao(c, "ID", salario);
 }
 
 std::optional<PayRow> insere_pm_dec(const ImpostoContext& c, Currency salario)
 {
-    return linhaDecimo(c, "PS", salario);
+    return linhaDecimoRescisao(c, "PS", salario);
 }
 
 std::optional<LinhaIrrfRescisao> insere_irrf_dec(const ImpostoContext& c, Currency salario)
 {
-    std::optional<PayRow> linha = linhaDecimo(c, "RD", salario);
+    std::optional<PayRow> linha = linhaDecimoRescisao(c, "RD", salario);
     if (!linha)
         return std::nullopt;
     const ResultadoIrrf13 r = CalculaIRRF13(c, *linha, tdNone);

@@ -78,22 +78,23 @@ TEST(GravacaoEmprestimos, LoadsOneStatementForOneBondOrTwoHundred)
 TEST(GravacaoEmprestimos, RowAndProgressWrittenTogether)
 {
     Base b(1);
-    CargaItens carga(b.tx);
-    const TabelasItens t = carga.tabelas();
-    const FolhasItens f = carga.folhas("2024", "05");
-    CargaEmprestimos ce(b.tx);
-    PayRowStore store(b.tx);
-    GravacaoEmprestimos grava(b.tx, store);
-    const ItemContext c{t, f, *t.vinculo("0000001"), "2024", "05", QChar('N'), "teste", QDate(2024, 5, 31)};
-    const auto p = AdicionaEmprestimo(grava, c, ce.doVinculo("0000001", "2024", "05"));
+    // a complementary payroll receives nothing
+    EXPECT_TRUE(AdicionaEmprestimo(b.tx, "05", "2024", "0000001", "C", "teste", QDate(2024, 5, 31)).empty());
+    const auto p = AdicionaEmprestimo(b.tx, "05", "2024", "0000001", "N", "teste", QDate(2024, 5, 31));
     ASSERT_EQ(p.size(), 1u);
     ASSERT_TRUE(p[0].linha.codigo.has_value());
     EXPECT_EQ(b.emprestimo(1), std::make_pair(3, QString("202405")));
-    const auto linhas = store.load({"0000001", "2024", "05", QChar('N')});
-    const auto it = std::find_if(linhas.begin(), linhas.end(), [](const PayRow& r) { return r.cdProvento == 40; });
+    PayRowStore store(b.tx);
+    auto linhas = store.load({"0000001", "2024", "05", QChar('N')});
+    auto it = std::find_if(linhas.begin(), linhas.end(), [](const PayRow& r) { return r.cdProvento == 40; });
     ASSERT_NE(it, linhas.end());
     EXPECT_EQ(it->ref, QString("3/12"));
     EXPECT_EQ(it->vlTotalDsp, sys::Currency::fromUnits(250));
+    EXPECT_EQ(it->usuario, "teste");
+    // again: the same row updated, the instalment not counted twice
+    AdicionaEmprestimo(b.tx, "05", "2024", "0000001", "N", "teste", QDate(2024, 5, 31));
+    EXPECT_EQ(b.linhasDoEvento(), 1);
+    EXPECT_EQ(b.emprestimo(1), std::make_pair(3, QString("202405")));
 }
 
 // The loan changed after it was read: nothing of the call stays (neither the
