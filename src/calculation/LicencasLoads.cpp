@@ -14,9 +14,10 @@ namespace licencas_carga {
 QString textoLic(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // The bonds with a sick-aid or maternity row in competence :A1/:M1.
+// (One bond's: %1 is "F2.MATRICULA = :MAT AND ".)
 const char* const kEmLicenca =
     "SELECT DISTINCT F2.MATRICULA M FROM FOLHA F2 JOIN PROVENTOS P2 ON P2.CODIGO = F2.CD_PROVENTO "
-    "WHERE F2.ANO_REF = :A1 AND F2.MES_REF = :M1 AND P2.CPROV IN ('XD', 'LM', 'LP')";
+    "WHERE %1F2.ANO_REF = :A1 AND F2.MES_REF = :M1 AND P2.CPROV IN ('XD', 'LM', 'LP')";
 
 } // namespace licencas_carga
 
@@ -34,7 +35,23 @@ db::Query CargaLicencas::executar(const QString& sql, const std::vector<std::pai
 
 DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
 {
+    return ler(ano, mes, std::nullopt);
+}
+
+DadosLicencas CargaLicencas::doVinculo(const QString& matricula, const QString& ano, const QString& mes)
+{
+    return ler(ano, mes, matricula);
+}
+
+DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const std::optional<QString>& matricula)
+{
     DadosLicencas d;
+    const QString doVinculo = matricula ? QStringLiteral("MATRICULA = :MAT AND ") : QString();
+    auto comVinculo = [&](std::vector<std::pair<QString, db::Value>> params) {
+        if (matricula)
+            params.emplace_back(QStringLiteral("MAT"), *matricula);
+        return params;
+    };
     d.competencia = ano + mes;
     const QString anterior = FuncaoGeral::CompAnterior(d.competencia);
     {
@@ -58,7 +75,9 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
         }
     }
     {
-        db::Query q = executar(QStringLiteral("SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE ANO_REF || MES_REF < :C"),
+        // The top of the descending index on the competence, not a scan of the table.
+        db::Query q = executar(QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA WHERE ANO_REF || MES_REF < :C "
+                                              "ORDER BY ANO_REF || MES_REF DESC"),
                                {{QStringLiteral("C"), d.competencia}});
         if (q.next() && !q.value(0).isNull())
             d.competenciaAnterior = textoLic(q.value(0));
@@ -69,8 +88,9 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
         const db::Value inicio = primeiro.isValid() ? db::Value(primeiro) : db::Value();
         const db::Value fim = primeiro.isValid() ? db::Value(primeiro.addMonths(1).addDays(-1)) : db::Value();
         db::Query q = executar(QStringLiteral("SELECT MATRICULA, DATA_FINAL, COD_AFAST, PAG_INST FROM AFASTAMENTO "
-                                              "WHERE DATA_FINAL BETWEEN :I AND :F ORDER BY CODIGO"),
-                               {{QStringLiteral("I"), inicio}, {QStringLiteral("F"), fim}});
+                                              "WHERE %1DATA_FINAL BETWEEN :I AND :F ORDER BY CODIGO")
+                                   .arg(doVinculo),
+                               comVinculo({{QStringLiteral("I"), inicio}, {QStringLiteral("F"), fim}}));
         while (q.next()) {
             AfastamentoFinal a;
             a.dataFinal = q.value(1).toDate();
@@ -86,8 +106,10 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
     }
     // The leave months of the bonds on leave in the month before, by kind, and
     // from them the earliest month a base is taken from.
-    const std::vector<std::pair<QString, db::Value>> emLicenca{{QStringLiteral("A1"), anterior.left(4)},
-                                                                {QStringLiteral("M1"), anterior.mid(4, 2)}};
+    const std::vector<std::pair<QString, db::Value>> emLicenca =
+        comVinculo({{QStringLiteral("A1"), anterior.left(4)}, {QStringLiteral("M1"), anterior.mid(4, 2)}});
+    const QString subconsulta =
+        QString::fromLatin1(kEmLicenca).arg(matricula ? QStringLiteral("F2.MATRICULA = :MAT AND ") : QString());
     QString inicio = anterior;
     {
         auto params = emLicenca;
@@ -96,7 +118,7 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
             QStringLiteral("SELECT DISTINCT F.MATRICULA, F.ANO_REF || F.MES_REF, P.CPROV FROM (%1) L "
                            "JOIN FOLHA F ON F.MATRICULA = L.M JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "WHERE P.CPROV IN ('XD', 'LM', 'LP') AND F.ANO_REF || F.MES_REF < :C")
-                .arg(QLatin1String(kEmLicenca)),
+                .arg(subconsulta),
             params);
         std::map<std::pair<QString, bool>, std::set<QString>> meses;  // (bond, maternity) -> leave months
         while (q.next())
@@ -111,8 +133,7 @@ DadosLicencas CargaLicencas::dados(const QString& ano, const QString& mes)
         db::Query q = executar(
             QStringLiteral("SELECT %1 FROM (%2) L JOIN FOLHA F ON F.MATRICULA = L.M "
                            "WHERE F.ANO_REF || F.MES_REF >= :I AND F.ANO_REF || F.MES_REF < :C ORDER BY F.CODIGO")
-                .arg(payRowSelectList(QStringLiteral("F")),
-                     QLatin1String(kEmLicenca)),
+                .arg(payRowSelectList(QStringLiteral("F")), subconsulta),
             params);
         while (q.next()) {
             PayRow r = readPayRow(q);

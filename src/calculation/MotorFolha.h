@@ -24,6 +24,8 @@
 
 #include "calculation/CalculoFolha.h"
 #include "calculation/Emprestimos.h"
+#include "calculation/Licencas.h"
+#include "calculation/Rescisao.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/PayRowStore.h"
 
@@ -94,6 +96,8 @@ struct DadosCompetencia
 {
     bool temAdiantamento = false;            // some bond has a row of payroll type 'A'
     QSet<QString> comFerias;                 // bonds with a vacation record paid in the competence
+    DadosLicencas licencas;                  // the vacation and leave items' inputs
+    DadosRescisao rescisao;                  // the rescission items' inputs
 };
 
 // The eight arguments of Calcula, as values.

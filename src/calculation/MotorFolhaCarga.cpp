@@ -2,6 +2,8 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/ItemLoads.h"
+#include "calculation/LicencasLoads.h"
+#include "calculation/RescisaoLoads.h"
 #include "data/FuncaoGeral.h"
 #include "data/TDm.h"
 
@@ -89,6 +91,8 @@ DadosCompetencia carregarCompetencia(db::Transaction& tx, const QString& ano, co
     q.execute();
     while (q.next())
         c.comFerias.insert(q.value(0).toString());
+    c.licencas = CargaLicencas(tx).dados(ano, mes);
+    c.rescisao = CargaRescisao(tx).dados(ano, mes);
     return c;
 }
 
@@ -277,6 +281,11 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         if (q.next())
             v.competencia.comFerias.insert(matricula);
     }
+    CargaLicencas licencas(d->tx);
+    v.competencia.licencas = licencas.doVinculo(matricula, ano, mes);
+    CargaRescisao rescisao(d->tx);
+    v.competencia.rescisao = rescisao.doVinculo(matricula);
+    d->comandos += licencas.comandos() + rescisao.comandos();
     return v;
 }
 

@@ -1,33 +1,22 @@
 #include "calculation/UCalculosFolha.h"
 
+#include "calculation/UCalculadorFolha.h"
+
 #include "calculation/ItensApoio.h"
 #include "calculation/ItensFolha.h"
-#include "calculation/LicencasLoads.h"
 #include "calculation/MotorFolhaCarga.h"
-#include "calculation/RescisaoLoads.h"
 #include "calculation/TabelasImpostos.h"
 
 #include <algorithm>
 
 namespace calculation {
 
-namespace {
+// In a named namespace: unity builds join this file with the other engine's.
+namespace calculos_folha {
 
 using sys::Currency;
 using apoio::arredonda;
 using apoio::eh;
-
-const QString kMsgSalarioFamilia = QStringLiteral(
-    "Não foi possivel calcular o Salário Familia \rpois não há nenhum evento cadastrado com essa característica");
-const QString kMsgInss = QStringLiteral(
-    "Não foi possivel calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
-const QString kMsgPrevidencia = QStringLiteral(
-    "Não foi possivel calcular a Previdencia Municipal \rpois não há nenhum evento cadastrado com essa característica");
-const QString kMsgIrrf = QStringLiteral(
-    "Não foi possivel calcular o IRRF \rpois não há nenhum evento cadastrado com essa característica");
-const QString kMsgDescontoDecimo = QStringLiteral(
-    "Não foi possível acrescentar o \"DESCONTO DE ADIANTAMENTO DE DÉCIMO TERCEIRO SALÁRIO\" \rpois não há nenhum "
-    "evento cadastrado com essa característica");
 
 // q x base / n, divided on the exact value and rounded once to four places.
 Currency fracao(Currency base, Currency q, std::int64_t n)
@@ -44,7 +33,8 @@ public:
         : ctx(c), memoria(m), dados(d), vinculoItem(c.vinculoItem()),
           item{c.registros.itens, m.folhas(), vinculoItem, c.argumentos.ano, c.argumentos.mes,
                c.argumentos.tipoFolha, c.usuario, c.hoje},
-          imposto{item, c.registros.impostos}, licenca{item, d.licencas}, rescisaoCtx{item, d.rescisao},
+          imposto{item, c.registros.impostos}, licenca{item, c.competencia.licencas},
+          rescisaoCtx{item, c.competencia.rescisao},
           ano(c.argumentos.ano), mes(c.argumentos.mes), tipoFolha(c.argumentos.tipoFolha),
           tipoDecimo(c.argumentos.tipoDecimo)
     {
@@ -150,35 +140,16 @@ private:
     // caller; none, with the message, when the category has no event.
     std::optional<PayRow> nova(const char* cprov, const QString& semEvento)
     {
-        const auto evento = ctx.registros.eventoDaCategoria(QString::fromLatin1(cprov));
+        const QString categoria = QString::fromLatin1(cprov);
+        const auto evento = ctx.registros.eventoDaCategoria(categoria);
         if (!evento) {
             mensagem(semEvento);
             return std::nullopt;
         }
-        const VinculoMotor& v = vinculo();
-        PayRow r;
-        r.datGerar = ctx.hoje;
-        r.anoRef = ano;
-        r.mesRef = mes;
-        r.usuario = ctx.usuario;
-        r.cdFunciona = ctx.argumentos.cdFunciona;
-        r.cdProvento = *evento;
-        r.cdDepto = v.departamento;
-        r.cdSetor = v.setor;
-        r.cdLota = v.lotacao;
-        r.cdOrgao = v.orgao;
-        r.cdFonte = v.fonte;
-        r.vinculo = v.vinculo;
-        r.cdCargo = v.cargo;
-        r.cdUnidOrc = v.unidOrc;
-        r.tipoCalculo = QLatin1Char(kTipoCalculoEngine);
-        r.quantidade = Currency::fromUnits(1);
-        r.cprov = QString::fromLatin1(cprov);
-        r.tipoFolha = tipoFolha;
-        r.acao = QLatin1Char(kAcaoCalculada);
-        r.matricula = v.matricula;
-        r.tipoDecimo = TipoDecimoString(tipoDecimo).at(0);
-        return r;
+        BondOfRow b = vinculo().linha();
+        b.cdFunciona = ctx.argumentos.cdFunciona;
+        return newPayRow(ctx.argumentos.chave(), TipoDecimoString(tipoDecimo).at(0), b, *evento, categoria,
+                         ctx.usuario, ctx.hoje);
     }
     static PayRow& desconto(PayRow& r, char fixo)
     {
@@ -611,21 +582,10 @@ private:
             mensagem(v.matricula);
         regPrev = v.semVinculo ? QString() : v.regPrev;
         if (regPrev != QLatin1String("1"))
-            SalPMSS = BaseCalculoPMSS(imposto, tipoDecimo, decimoPrevidencia());
+            SalPMSS = BaseCalculoPMSS(imposto, tipoDecimo);
         else
             SINSS = SalInss(imposto);
     }
-    // The bond's accumulated thirteenth on the own scheme's events, the PM
-    // base of a final thirteenth payroll when BASE_PMSS13 asks for it.
-    Currency decimoPrevidencia() const
-    {
-        if (tipoDecimo != tdFinal || tipoFolha != QLatin1Char(kFolhaDecimo)
-            || !ctx.registros.impostos.configuracao.basePmss13)
-            return {};
-        QString ref;
-        return S13VALORACUM(item, tipoDecimo, ref, true);
-    }
-
     void previdenciaMunicipal()
     {
         for (std::int64_t codigo : linhas({"PM"})) {
@@ -679,7 +639,7 @@ private:
         if (NumDepend(ctx.registros.impostos, v.cdFunciona, mesDependentes, ano, QStringLiteral("N")) == 0
             || temNaCompetencia("SF"))
             return;
-        std::optional<PayRow> r = nova("SF", kMsgSalarioFamilia);
+        std::optional<PayRow> r = nova("SF", mensagemSemEventoSalarioFamilia());
         if (!r)
             return;
         r->tipoProv = QLatin1Char(kProvento);
@@ -701,7 +661,7 @@ private:
             && verifica_inssvinc(imposto, regPrev.at(0)) && contribui) {
             if (tem("IN"))
                 return;
-            std::optional<PayRow> r = nova("IN", kMsgInss);
+            std::optional<PayRow> r = nova("IN", mensagemSemEventoInss());
             if (!r)
                 return;
             desconto(*r, kFixo);
@@ -718,7 +678,7 @@ private:
         }
         if (tem("PM"))
             return;
-        std::optional<PayRow> r = nova("PM", kMsgPrevidencia);
+        std::optional<PayRow> r = nova("PM", mensagemSemEventoPrevidencia());
         if (!r)
             return;
         desconto(*r, kFixo);
@@ -748,7 +708,7 @@ private:
             postar(r);
             return;
         }
-        std::optional<PayRow> r = nova("IR", kMsgIrrf);
+        std::optional<PayRow> r = nova("IR", mensagemSemEventoIrrf());
         if (!r)
             return;
         desconto(*r, kFixo);
@@ -788,7 +748,7 @@ private:
         }
         if (temDt || parcela_decimo <= Currency())
             return;
-        std::optional<PayRow> r = nova("DT", kMsgDescontoDecimo);
+        std::optional<PayRow> r = nova("DT", mensagemSemEventoDescontoDecimo());
         if (!r)
             return;
         desconto(*r, kNaoFixo);
@@ -803,11 +763,11 @@ private:
     }
 };
 
-} // namespace
+} // namespace calculos_folha
 
 AlteracoesFolha CalcularFolhaAntiga(const ContextoMotor& contexto, FolhaMemoria& memoria, const DadosAntigo& dados)
 {
-    return Blocos(contexto, memoria, dados).executar();
+    return calculos_folha::Blocos(contexto, memoria, dados).executar();
 }
 
 // ---------------------------------------------------------------- Calcula
@@ -816,20 +776,13 @@ struct UCalculosFolha::Impl
 {
     ContextoCalculo& contexto;
     CargaVinculo carga;
-    CargaLicencas licencas;
-    CargaRescisao rescisao;
     CargaEmprestimos emprestimos;
     std::optional<QHash<std::int64_t, QString>> regPrevTipos;
-    QString competenciaLicencas;
-    DadosLicencas dadosLicencas;
 
-    explicit Impl(ContextoCalculo& c)
-        : contexto(c), carga(c.db.tx), licencas(c.db.tx), rescisao(c.db.tx), emprestimos(c.db.tx)
-    {
-    }
+    explicit Impl(ContextoCalculo& c) : contexto(c), carga(c.db.tx), emprestimos(c.db.tx) {}
 
-    // What the blocks read besides the shared context: the registers once,
-    // the leaves once per competence, the rest per bond.
+    // What the blocks read besides the shared context: the bond types once,
+    // the bond's running loans (a normal payroll only).
     DadosAntigo dados(const ArgumentosCalculo& a)
     {
         if (!regPrevTipos) {
@@ -839,13 +792,7 @@ struct UCalculosFolha::Impl
             while (q.next())
                 regPrevTipos->insert(q.value(0).toInt(), q.value(1).toString().trimmed());
         }
-        if (competenciaLicencas != a.ano + a.mes) {
-            dadosLicencas = licencas.dados(a.ano, a.mes);
-            competenciaLicencas = a.ano + a.mes;
-        }
         DadosAntigo d;
-        d.licencas = dadosLicencas;
-        d.rescisao = rescisao.doVinculo(a.matricula);
         if (a.tipoFolha == QLatin1Char(kFolhaNormal))
             d.emprestimos = emprestimos.doVinculo(a.matricula, a.ano, a.mes);
         d.regPrevTipos = *regPrevTipos;

@@ -12,9 +12,7 @@
 
 #include "calculation/CalculoFolha.h"
 #include "calculation/Emprestimos.h"
-#include "calculation/Licencas.h"
 #include "calculation/MotorFolha.h"
-#include "calculation/Rescisao.h"
 
 #include <QHash>
 
@@ -26,8 +24,6 @@ namespace calculation {
 // What the older engine reads besides the shared context.
 struct DadosAntigo
 {
-    DadosLicencas licencas;                  // vacation pay, sick aid and maternity, pecuniary allowance
-    DadosRescisao rescisao;                  // the rescission items
     std::vector<EmprestimoItem> emprestimos; // the bond's loans running in the competence
     QHash<std::int64_t, QString> regPrevTipos; // REG_PREV of every bond type (VINCULOS), by CODIGO
 };

@@ -1,12 +1,17 @@
 // A small entity for the engines' tests: the structure, one event of each
 // category the engines handle, the INSS and income-tax tables of 2024, three
-// bond types (general regime, own scheme, own scheme by option) and helpers to
-// add bonds, pay rows and loans and to read a payroll back.
+// bond types (general regime, own scheme, own scheme by option), helpers to
+// add bonds, pay rows and loans and to read a payroll back, and a run of the
+// engine the configuration chooses (the older one unless CALCULOS_NOVOS is 'S').
 
 #pragma once
 
 #include "TestDatabase.h"
 
+#include "calculation/CalculoFolha.h"
+#include "calculation/MotorFolha.h"
+#include "calculation/UCalculadorFolha.h"
+#include "calculation/UCalculosFolha.h"
 #include "data/PayRow.h"
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
@@ -26,14 +31,26 @@ namespace ev {
 enum : int {
     SB = 1, CS, LM, XD, AS, AN, QE, SP, PD, GR, IN, IR, PM, SF, DS, DT, ID, RD, PS, DP, AI, EC, FA, DA, DE,
     PDDESC,   // a deduction of category PD (loans)
+    UT,
 };
 }
+
+// The messages an engine shows.
+struct MensagensGravadas : data::MessageSink
+{
+    QStringList textos;
+    using data::MessageSink::show;
+    void show(const QString&, const QString& text, Icon) override { textos << text; }
+};
 
 struct MotorFixture
 {
     testsupport::TestDatabase files;
     db::Attachment att;
     db::Transaction tx;
+    MensagensGravadas sink;
+    FuncaoGeral::SqlEnv env;
+    calculation::ConfiguracaoCalculo configuracao;
 
     MotorFixture()
     {
@@ -84,6 +101,7 @@ struct MotorFixture
         evento(ev::DA, "DA", '-', 'M', false, false, false, false, nullptr, "141");
         evento(ev::DE, "DE", '+', 'P', true, true, true, true, nullptr, "011");
         evento(ev::PDDESC, "PD", '-', 'M', false, false, false, false, nullptr, "142");
+        evento(ev::UT, "UT", '+', 'M', true, true, true, true, nullptr, "045");
         // Base of the percentage events: the base salary.
         tx.execute("INSERT INTO BASE_DE_CALCULO (CODIGO, CD_PROV1, CD_PROV2) VALUES (1, :P, :S)",
                    {{"P", int(ev::GR)}, {"S", int(ev::SB)}});
@@ -181,6 +199,23 @@ struct MotorFixture
         q.execute();
         q.next();
         return q.value(0).toInt();
+    }
+
+    // Calcula of the engine the configuration chooses, through EscolherCalculo; nothing committed.
+    void calcular(const QString& mat, int pessoa, const char* ano = "2024", const char* mes = "05",
+                  const char* folha = "N", calculation::TTipoDecimo td = calculation::tdNone,
+                  calculation::ResumoMensagens* resumo = nullptr)
+    {
+        using namespace calculation;
+        configuracao = lerConfiguracaoCalculo(tx);
+        PayRowStore store(tx);
+        ContextoCalculo c{FuncaoGeral::DbCtx{tx, env}, store, configuracao, QStringLiteral("ADMIN"),
+                          QDate(2024, 5, 31), sink};
+        c.resumo = resumo;
+        const Motores motores{&criarCalculadorFolha, &criarUCalculosFolha};
+        EscolherCalculo(motores, c)->Calcula(QString::fromLatin1(ano), QString::fromLatin1(mes),
+                                             QString::number(pessoa), mat, QString(), QStringLiteral("1"),
+                                             QString::fromLatin1(folha), td);
     }
 
     // The bond's rows of a payroll as stored, in CODIGO order.

@@ -2,8 +2,6 @@
 // removes, the loans, the grants its posts refresh, and one unit per bond.
 
 #include "MotorFixture.h"
-#include "calculation/MotorFolhaCarga.h"
-#include "calculation/UCalculosFolha.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +15,9 @@ inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().t
 
 namespace {
 
-struct Gravadas : data::MessageSink
-{
-    QStringList textos;
-    using data::MessageSink::show;
-    void show(const QString&, const QString& text, Icon) override { textos << text; }
-};
-
 class MotorAntigo : public ::testing::Test, public calctest::MotorFixture
 {
 protected:
-    Gravadas sink;
-    FuncaoGeral::SqlEnv env;
-    ConfiguracaoCalculo configuracao;
-    PayRowStore store{tx};
-
-    void calcular(const QString& mat, int pessoa, const char* ano = "2024", const char* mes = "05",
-                  const char* folha = "N", TTipoDecimo td = tdNone, ResumoMensagens* resumo = nullptr)
-    {
-        configuracao = lerConfiguracaoCalculo(tx);
-        ContextoCalculo c{FuncaoGeral::DbCtx{tx, env}, store, configuracao, QStringLiteral("ADMIN"),
-                          QDate(2024, 5, 31), sink};
-        c.resumo = resumo;
-        UCalculosFolha motor(c);
-        motor.Calcula(QString::fromLatin1(ano), QString::fromLatin1(mes), QString::number(pessoa), mat, QString(),
-                      QStringLiteral("1"), QString::fromLatin1(folha), td);
-    }
     // The one row of a category (fails when there is not exactly one).
     calculation::PayRow uma(const std::vector<calculation::PayRow>& linhas, const char* cprov)
     {
