@@ -494,13 +494,12 @@ private:
         const Currency vbase_inss_dec = SalInss13(imposto);
         if (vbase_inss_dec <= Currency())
             return;
-        const auto ids = linhas({"ID"});
-        if (ids.empty()) {
+        if (!tem("ID")) {
             if (std::optional<PayRow> r = insere_inss_dec(imposto, vbase_inss_dec))
                 memoria.inserir(*r);
             return;
         }
-        for (std::int64_t codigo : ids) {
+        for (std::int64_t codigo : linhas({"ID"})) {
             PayRow r = linha(codigo);
             aplicar(r, calculaINSS13(imposto, r, tipoDecimo), kDesconto);
             postar(r);
@@ -532,15 +531,14 @@ private:
             excluir("RD");
             return;
         }
-        const auto rds = linhas({"RD"});
-        if (rds.empty()) {
+        if (!tem("RD")) {
             if (std::optional<LinhaIrrfRescisao> r = insere_irrf_dec(imposto, vbase_iRRF_dec)) {
                 bases.push_back(r->bases);
                 memoria.inserir(r->linha);
             }
             return;
         }
-        for (std::int64_t codigo : rds) {
+        for (std::int64_t codigo : linhas({"RD"})) {
             PayRow r = linha(codigo);
             const ResultadoIrrf13 res = CalculaIRRF13(imposto, r, tipoDecimo);
             aplicar(r, res.linha, kDesconto);
