@@ -289,6 +289,22 @@ AlteracoesFolha FolhaMemoria::alteracoes() const
     return a;
 }
 
+void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memoria, AlteracoesFolha& alteracoes)
+{
+    if (r.base)
+        linha.baseCalculo = *r.base;
+    if (r.quantidade)
+        linha.quantidade = *r.quantidade;
+    if (r.ref)
+        linha.ref = *r.ref;
+    for (const QString& m : r.mensagens)
+        alteracoes.mensagem(m);
+    for (const PayRow& o : r.atualizar)
+        memoria.outraAtualizada(o);
+    for (const PayRow& o : r.incluir)
+        memoria.outraInserida(o);
+}
+
 // ---------------------------------------------------------------- writing
 
 namespace {

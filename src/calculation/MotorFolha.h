@@ -250,6 +250,11 @@ private:
     std::vector<PayRow> m_outrasInseridas;
 };
 
+// What an item routine returns besides its amount: the row's new base,
+// quantity and REF into `linha` (the row being edited), its messages into
+// `alteracoes`, the rows of other bonds it changes into `memoria`.
+void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memoria, AlteracoesFolha& alteracoes);
+
 // ---------------------------------------------------------------- writing
 
 // Writes one bond's change set inside the caller's transaction, in one unit:

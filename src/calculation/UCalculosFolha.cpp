@@ -71,9 +71,8 @@ public:
         irrfIncluido();           // 27
         descontoDecimo();         // 28
         AlteracoesFolha a = memoria.alteracoes();
-        for (const QString& m : mensagens)
-            a.mensagem(m);
-        a.bases = bases;
+        a.mensagens = extras.mensagens;
+        a.bases = std::move(extras.bases);
         a.emprestimos = emprestimos(); // 29
         return a;
     }
@@ -96,8 +95,7 @@ private:
     bool possuiLm = false, possuiDp = false;
     Currency valor_dp, SINSS, SalPMSS, SALIR, v_inss;
     QString regPrev; // of the bond type, read in block 22
-    QStringList mensagens;
-    std::vector<BaseIrrf13> bases;
+    AlteracoesFolha extras; // messages and BASES rows of the run
 
     // ---------------------------------------------------------------- over the payroll in memory
 
@@ -133,7 +131,7 @@ private:
     void postar(const PayRow& r) { memoria.postar(r); }
     bool tem(const char* cprov) const { return memoria.temPorEvento(tabelas(), QString::fromLatin1(cprov)); }
     void excluir(const char* cprov) { memoria.removerCategoria(QString::fromLatin1(cprov)); }
-    void mensagem(const QString& m) { mensagens << m; }
+    void mensagem(const QString& m) { extras.mensagem(m); }
 
     // A row as the engine adds it (the category's first event, the bond's
     // structure codes), TIPOPROV, OPERACAO, FIXO, base and amount left to the
@@ -163,19 +161,8 @@ private:
     // VL_TOTAL_PRO, kDesconto: VL_TOTAL_DSP); its other effects kept.
     void aplicar(PayRow& r, const ResultadoItem& res, char coluna)
     {
-        if (res.base)
-            r.baseCalculo = *res.base;
-        if (res.quantidade)
-            r.quantidade = *res.quantidade;
-        if (res.ref)
-            r.ref = *res.ref;
+        aplicarResultado(r, res, memoria, extras);
         (coluna == kProvento ? r.vlTotalPro : r.vlTotalDsp) = res.valor;
-        for (const PayRow& o : res.atualizar)
-            memoria.outraAtualizada(o);
-        for (const PayRow& o : res.incluir)
-            memoria.outraInserida(o);
-        for (const QString& m : res.mensagens)
-            mensagem(m);
     }
 
     // Month 13: a (13) block's row is valued as the thirteenth salary.
@@ -533,7 +520,7 @@ private:
         }
         if (!tem("RD")) {
             if (std::optional<LinhaIrrfRescisao> r = insere_irrf_dec(imposto, vbase_iRRF_dec)) {
-                bases.push_back(r->bases);
+                extras.bases.push_back(r->bases);
                 memoria.inserir(r->linha);
             }
             return;
@@ -542,7 +529,7 @@ private:
             PayRow r = linha(codigo);
             const ResultadoIrrf13 res = CalculaIRRF13(imposto, r, tipoDecimo);
             aplicar(r, res.linha, kDesconto);
-            bases.push_back(res.bases);
+            extras.bases.push_back(res.bases);
             postar(r);
         }
     }
