@@ -280,4 +280,34 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
     return f;
 }
 
+QString ultimaCompetenciaAntes(db::Transaction& tx, const QString& competencia, int* comandos)
+{
+    // A bounded search going down a descending index is not bounded by the
+    // server: it walks every row of the later competences first. Equality
+    // probes find the usual answer (the month before) in one index look-up.
+    const int ano = competencia.left(4).toInt();
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+    for (int a = ano; a >= ano - 2; --a)
+        for (int m = 13; m >= 1; --m) {
+            const QString ca = QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0'));
+            const QString cm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            if (ca + cm >= competencia)
+                continue;
+            q.bind("A", ca).bind("M", cm);
+            q.execute();
+            if (comandos)
+                ++*comandos;
+            const bool achou = q.next();
+            q.close();
+            if (achou)
+                return ca + cm;
+        }
+    const QString limite = QStringLiteral("%1").arg(ano - 2, 4, 10, QLatin1Char('0')) + QStringLiteral("01");
+    const db::Value v = db::scalar(tx, QStringLiteral("SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE ANO_REF || MES_REF < :C"),
+                                   {{QStringLiteral("C"), std::min(limite, competencia)}});
+    if (comandos)
+        ++*comandos;
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
 } // namespace calculation

@@ -42,4 +42,11 @@ private:
     int m_comandos = 0;
 };
 
+// The latest competence ("YYYYMM") with pay rows of any bond before
+// `competencia`; empty when none. Competence by competence backwards (month
+// "13" before "12"), each an equality probe on the index of the competence,
+// for two years; only past those, one search over the older rows. `comandos`
+// counts the statements run.
+QString ultimaCompetenciaAntes(db::Transaction& tx, const QString& competencia, int* comandos = nullptr);
+
 } // namespace calculation

@@ -1,6 +1,7 @@
 #include "calculation/LicencasLoads.h"
 
 #include "data/FuncaoGeral.h"
+#include "calculation/ItemLoads.h"
 #include "data/PayRowStore.h"
 
 
@@ -75,12 +76,11 @@ DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const s
         }
     }
     {
-        // The top of the descending index on the competence, not a scan of the table.
-        db::Query q = executar(QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA WHERE ANO_REF || MES_REF < :C "
-                                              "ORDER BY ANO_REF || MES_REF DESC"),
-                               {{QStringLiteral("C"), d.competencia}});
-        if (q.next() && !q.value(0).isNull())
-            d.competenciaAnterior = textoLic(q.value(0));
+        int comandos = 0;
+        const QString c = ultimaCompetenciaAntes(m_tx, d.competencia, &comandos);
+        m_comandos += comandos;
+        if (!c.isEmpty())
+            d.competenciaAnterior = c;
     }
     {
         // The leaves ending in the month (none for a month outside 01..12).

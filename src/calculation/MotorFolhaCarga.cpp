@@ -261,13 +261,10 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
             }
         }
     }
-    {
-        db::Query q = d->executar(QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA WHERE ANO_REF || MES_REF < :C "
-                                                 "ORDER BY ANO_REF || MES_REF DESC"),
-                                  {{QStringLiteral("C"), ano + mes}});
-        if (q.next())
-            v.folhas.competencias.insert(q.value(0).toString());
-    }
+    CargaLicencas licencas(d->tx);
+    v.competencia.licencas = licencas.doVinculo(matricula, ano, mes);
+    if (v.competencia.licencas.competenciaAnterior)
+        v.folhas.competencias.insert(*v.competencia.licencas.competenciaAnterior);
     {
         db::Query q = d->executar(QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M "
                                                  "AND TIPOFOLHA = 'A'"),
@@ -281,8 +278,6 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         if (q.next())
             v.competencia.comFerias.insert(matricula);
     }
-    CargaLicencas licencas(d->tx);
-    v.competencia.licencas = licencas.doVinculo(matricula, ano, mes);
     CargaRescisao rescisao(d->tx);
     v.competencia.rescisao = rescisao.doVinculo(matricula);
     d->comandos += licencas.comandos() + rescisao.comandos();

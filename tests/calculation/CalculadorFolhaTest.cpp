@@ -5,6 +5,8 @@
 #include "EntidadeCarga.h"
 #include "calculation/UCalculadorFolha.h"
 
+#include <ibase.h>
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -353,6 +355,34 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
         {"with the bond's advance paid in the competence the DA row is added",
          [](Entidade& e) { e.linha("0000001", 28, "AS", 'P', "1", "40", "1200", 'C', 'A'); }, {},
          [](Entidade& e, const QStringList& r) { EXPECT_EQ(e.de(r, "DA"), QStringList{"DA 1200.00"}); }},
+        {"a base salary with a fourth decimal reaches a later percentage item at two places",
+         [](Entidade& e) {
+             // 7 x 1,000.007 / 30 = 233.3350 in memory, 233.34 stored; 300 % of it is 700.02 (700.01 from 233.3350)
+             e.tx.execute("UPDATE FOLHA SET QUANTIDADE = 7, BASE_CALCULO = 1000.007 WHERE CPROV = 'SB'");
+             PayRow pd = e.linha("0000001", 10, "PD", 'P', "1", "300");
+             e.tx.execute("UPDATE FOLHA SET OPERACAO = 'P' WHERE CODIGO = :C", {{"C", *pd.codigo}});
+         },
+         {},
+         [](Entidade& e, const QStringList& r) {
+             EXPECT_EQ(e.de(r, "SB"), QStringList{"SB 233.34"});
+             EXPECT_EQ(e.de(r, "PD"), QStringList{"PD 700.02"});
+         }},
+        {"a typed row the engine computes gains its grant; a row only added does not",
+         [](Entidade& e) { e.linha("0000001", 29, "PD", 'P', "1", "50", "50", 'D'); }, {},
+         [](Entidade& e, const QStringList& r) {
+             EXPECT_EQ(e.de(r, "PD"), QStringList{"PD 50.00"});
+             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 366.00"});
+             const auto concessoes = [&](int evento) {
+                 return e.contar(QStringLiteral("SELECT COUNT(*) FROM CONCESSAO_ITENS WHERE MATRICULA = '0000001' "
+                                                "AND CONC_CD_PROVENTO = %1").arg(evento));
+             };
+             EXPECT_EQ(concessoes(29), 1);
+             EXPECT_EQ(concessoes(1), 1);   // the base salary, computed in edit
+             EXPECT_EQ(concessoes(11), 0);  // INSS, added in this run
+             EXPECT_EQ(e.contar("SELECT COUNT(*) FROM CONCESSAO_ITENS_HISTORICO WHERE MATRICULA = '0000001' "
+                                "AND CONC_CD_PROVENTO = 11"),
+                       1);
+         }},
     };
     // One entity; each case runs under a savepoint rolled back after it.
     Entidade e;
@@ -369,4 +399,69 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
         EXPECT_TRUE(e.sink.textos.isEmpty()) << e.sink.textos.join('|').toStdString();
         e.tx.execute("ROLLBACK TO SAVEPOINT CASO");
     }
+}
+
+TEST(CalculadorFolha, AFailingRowLeavesTheBondAsBefore)
+{
+    Entidade e;
+    // The stale amount would be rewritten; the INSS row the run adds copies an organ that does not exist.
+    e.tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 1 WHERE CPROV = 'SB'");
+    e.linha("0000001", 29, "PD", 'P', "1", "50", "7", 'D');
+    e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 99");
+    const std::vector<PayRow> antes = e.folha();
+    const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM CONCESSAO_ITENS) * 1000 + "
+                                            "(SELECT COUNT(*) FROM CONCESSAO_ITENS_HISTORICO) FROM RDB$DATABASE");
+    const int registros = e.contar(contagem);
+    try {
+        e.calcular();
+        FAIL() << "the organ's reference was not refused";
+    } catch (const db::Error& erro) {
+        EXPECT_TRUE(erro.hasIscCode(isc_foreign_key)) << erro.what();
+    }
+    EXPECT_EQ(e.folha(), antes);
+    EXPECT_EQ(e.contar(contagem), registros); // no grant nor history written
+    // The transaction goes on: the same bond computes once its organ is mended.
+    e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 1");
+    e.calcular();
+    EXPECT_EQ(e.de(e.resumo(), "SB"), QStringList{"SB 3000.00"});
+}
+
+TEST(CalculadorFolha, AMissingEventIsOneMessageWithItsNumberOfBonds)
+{
+    Entidade e;
+    e.tx.execute("DELETE FROM PROVENTOS WHERE CODIGO = 11");
+    for (const char* m : {"0000002", "0000003"}) {
+        e.vinculo(m, 1);
+        e.linha(m, 1, "SB", 'P', "30", "3000");
+    }
+    ResumoMensagens resumo;
+    for (const char* m : {"0000001", "0000002", "0000003"})
+        e.calcular(m, 'N', tdNone, "06", &resumo);
+    EXPECT_TRUE(e.sink.textos.isEmpty());
+    EXPECT_EQ(resumo.textos(), QStringList{mensagemSemEventoInss() + "\r\r(3 vínculos)"});
+    resumo.mostrar(e.sink);
+    EXPECT_EQ(e.sink.textos.size(), 1);
+    EXPECT_TRUE(resumo.vazio());
+    // One bond alone: the message as it is, at once.
+    e.calcular();
+    EXPECT_EQ(e.sink.textos.last(), "Não foi possivel calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
+}
+
+TEST(CalculadorFolha, OneBondsLoadIsTheSameForOneBondOrTwoHundred)
+{
+    auto carregar = [](int vinculos) {
+        calctest::EntidadeCarga e(vinculos);
+        e.att.clearStatementCache();
+        const std::uint64_t antes = e.att.prepareCount();
+        CargaVinculo carga(e.tx);
+        const CargaVinculo::Vinculo v = carga.carregar("0000001", "2024", "05");
+        EXPECT_EQ(carga.registros().vinculos.size(), 1);
+        EXPECT_EQ(v.folhas.porMatricula.size(), 1);
+        // the year 2024 and the two months before May, then its latest competence before those (12/2023)
+        EXPECT_EQ(v.folhas.linhas("0000001").size(), 5u);
+        EXPECT_EQ(v.folhas.ultimaCompetenciaAntes("202405"), "202404");
+        EXPECT_EQ(v.folhas.competenciasRegulares, (std::set<QString>{"202403", "202404", "202405"}));
+        return std::make_pair(carga.comandos(), e.att.prepareCount() - antes);
+    };
+    EXPECT_EQ(carregar(1), carregar(200));
 }

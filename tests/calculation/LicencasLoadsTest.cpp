@@ -79,8 +79,10 @@ TEST(CargaLicencas, SameStatementsForOneBondAndTwoHundred)
     EXPECT_EQ(a.comandos, b.comandos);
     EXPECT_EQ(a.preparados, b.preparados);
     EXPECT_EQ(b.comandos, 6);
-    const Contagem c = carregar(duzentos, "2024", "13");  // a thirteenth-salary competence loads too
-    EXPECT_EQ(c.comandos, 6);
+    // A thirteenth-salary competence loads too; the latest competence before it is
+    // probed month by month: 12/2024 has no rows, 11/2024 has.
+    const Contagem c = carregar(duzentos, "2024", "13");
+    EXPECT_EQ(c.comandos, 7);
 }
 
 TEST(CargaLicencas, WhatTheLoadsBringBack)
