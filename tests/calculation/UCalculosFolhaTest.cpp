@@ -74,6 +74,7 @@ TEST_F(MotorAntigo, MonthThirteenReplacesNightWorkAndKeepsFiveYearly)
 {
     const QString mat = QStringLiteral("0000001");
     vinculo(mat, 1, 1);
+    tx.execute("DELETE FROM CONCESSAO_ITENS");
     for (const char* mes : {"01", "02", "03"})
         linha(mat, 1, {ev::SB, "30", "3000", "3000", 'C', "2024", mes});
     linha(mat, 1, {ev::AN, "10", "20", "200", 'C', "2024", "13"});
@@ -88,6 +89,11 @@ TEST_F(MotorAntigo, MonthThirteenReplacesNightWorkAndKeepsFiveYearly)
     EXPECT_EQ(qe.quantidade, M("2"));
     EXPECT_EQ(qe.baseCalculo, M("5"));
     EXPECT_EQ(qe.vlTotalPro, M("300"));
+    // Posted unchanged, it is still posted: its grant is refreshed.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CONCESSAO_ITENS WHERE MATRICULA = :M AND CONC_CD_PROVENTO = %1")
+                         .arg(int(ev::QE)),
+                     mat),
+              1);
 }
 
 // A thirteenth-salary payroll computes only SP, the PD/GR/DA earnings, DS and the deduction blocks.
