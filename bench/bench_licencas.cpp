@@ -153,9 +153,11 @@ int main(int argc, char** argv)
         std::printf("checksum                        %s, %lld days\n", qPrintable(soma.toString(2)),
                     static_cast<long long>(dias));
         std::printf("raw prepared inserts            %.3f s  (%.0f rows/s)\n", segundosRaw, linhas / segundosRaw);
-        std::printf("loads (item loads)              %.3f s  (%.3f s)\n", segundosCarga, segundosItens);
+        std::printf("loads (of them item loads)      %.3f s  (%.3f s)\n", segundosCarga, segundosItens);
         std::printf("loads + routines                %.3f s  (%.0f bonds/s)\n", segundosTotal, n / segundosTotal);
         std::printf("ratio items/raw                 %.3f  (target <= 0.25)\n", segundosTotal / segundosRaw);
+        std::printf("  of which vacation and leave   %.3f  (their loads and routines, without the item loads)\n",
+                    (segundosTotal - segundosItens) / segundosRaw);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

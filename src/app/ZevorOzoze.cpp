@@ -213,7 +213,7 @@ void ZevorOzoze::registerForms()
             return make(ambienteCadastro(r), &r.principal);
         });
     }
-    // The tax tables: INSS bands, family-allowance bands, income tax.
+    // The tax tables: INSS bands, family-allowance bands, income tax, and their report's filter.
     for (const auto& entry : registers::forms::tabelasImpostosFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {

@@ -201,8 +201,10 @@ ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDec
                     && x.tipoFolha != QLatin1Char(kFolhaAdiantamentoFerias);
             });
         else if (tipo == QLatin1Char(kFolhaDecimo) && TipoDecimo == tdFinal)
+            // The bond's own advance rows are subtracted once, as parc1 above.
             outras = soma(c, escopo, "IR", false, &linha, [&](const PayRow& x) {
-                return x.tipoFolha == QLatin1Char(kFolhaDecimo) && x.anoRef == c.item.ano && x.mesRef < c.item.mes;
+                return x.tipoFolha == QLatin1Char(kFolhaDecimo) && x.anoRef == c.item.ano && x.mesRef < c.item.mes
+                    && !(x.matricula == c.item.vinculo.matricula && x.tipoDecimo == QLatin1Char(kDecimoAdiantamento));
             });
         r.valor = total > Currency() ? std::max(total - parc1 - outras, Currency()) : Currency();
     }

@@ -39,19 +39,9 @@ Currency saldoLinha(const PayRow& r)
     return r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
 }
 
-// The first event (lowest CODIGO) of a category.
-const EventoItem* primeiroEventoDe(const TabelasItens& t, const char* cprov)
-{
-    const EventoItem* primeiro = nullptr;
-    for (const EventoItem& e : t.eventos)
-        if (e.cprov == QLatin1String(cprov) && (!primeiro || e.codigo < primeiro->codigo))
-            primeiro = &e;
-    return primeiro;
-}
-
 std::optional<PayRow> linhaDecimoRescisao(const ImpostoContext& c, const char* cprov, Currency salario)
 {
-    const EventoItem* ev = primeiroEventoDe(c.item.tabelas, cprov);
+    const EventoItem* ev = apoio::primeiroEventoDe(c.item.tabelas, QLatin1String(cprov));
     if (!ev)
         return std::nullopt;
     const ItemContext& i = c.item;

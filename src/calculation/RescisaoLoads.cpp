@@ -2,7 +2,6 @@
 
 #include "data/PayRowStore.h"
 
-#include <QRegularExpression>
 
 namespace calculation {
 
@@ -38,8 +37,7 @@ DadosRescisao CargaRescisao::ler(const QString& filtroVinculo, const std::vector
     {
         // The month before the dismissal's month, as ANO_REF and MES_REF.
         const QString anterior = QStringLiteral("DATEADD(-1 MONTH TO V.DATA_DESLIG)");
-        const QString colunas =
-            payRowSelectList().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."));
+        const QString colunas = payRowSelectList(QStringLiteral("F"));
         db::Query q = executar(
             QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO V JOIN FOLHA F ON F.MATRICULA = V.MATRICULA "
                            "AND F.ANO_REF = LPAD(CAST(EXTRACT(YEAR FROM %2) AS VARCHAR(4)), 4, '0') "

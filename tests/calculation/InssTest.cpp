@@ -177,4 +177,38 @@ TEST_F(Inss, FolhaMensalDeDecimoFinalDescontaAdiantamento)
     EXPECT_EQ(mensal(atual(3, "2024", "12", 'D'), tdAdiantamento).valor, M("180.00"));
 }
 
+TEST_F(Inss, OutroVinculoComBrutoSoNoMesmoRegime)
+{
+    // The engines ask with the bond type's regime: another bond of the person with rows in the
+    // payroll takes the contribution on the gross only when flagged 'S' and of the regime asked.
+    struct Caso
+    {
+        char regime;       // asked
+        char regPrevOutro; // the other bond's type
+        const char* bruto; // its INSS_BRUTO_2VINCULOS
+        char folhaOutro;   // the payroll type of its rows (asked: 'N')
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {'2', '2', "S", 'N', false}, // own scheme, flagged, rows in the payroll
+        {'2', '1', "S", 'N', true},  // flagged, but of the general regime
+        {'2', '2', "N", 'N', true},  // same regime, not flagged
+        {'2', '2', "", 'N', true},   // same regime, flag empty
+        {'2', '2', "S", 'C', true},  // rows in another payroll type only
+        {'3', '3', "S", 'N', false}, // optional scheme, flagged
+        {'3', '2', "S", 'N', true},
+        {'1', '2', "S", 'N', true},  // the general regime does not see an own-scheme bond
+        {'1', '1', "S", 'N', false},
+    };
+    for (const Caso& c : casos) {
+        f = FolhasItens{};
+        vinculo(kMat2, 1, c.bruto, c.regPrevOutro);
+        linha("2024", "05", 'N', 1, "2000", "30", "2000", nullptr);
+        linha("2024", "05", c.folhaOutro, 1, "1500", "30", "1500", nullptr, kMat2);
+        const ItemContext ic = ctxDe(kMat, "2024", "05", 'N');
+        EXPECT_EQ(verifica_inssvinc(ImpostoContext{ic, d}, QChar(c.regime)), c.esperado)
+            << c.regime << " " << c.regPrevOutro << " '" << c.bruto << "' " << c.folhaOutro;
+    }
+}
+
 } // namespace

@@ -180,6 +180,29 @@ TEST_F(Irrf, DecimoTerceiroEscreveABase)
     EXPECT_EQ(r.linha.valor, M("18.56"));
 }
 
+TEST_F(Irrf, DecimoFinalDescontaOAdiantamentoUmaVez)
+{
+    // The final thirteenth payroll of 12/2024: 5,000.00 x 27.5 % - 896.00 = 479.00.
+    linha("2024", "12", 'D', 1, "5000", "1", "5000", nullptr);
+    EXPECT_EQ(ir("2024", "12", 'D', kMat, tdFinal).valor, M("479.00"));
+    // The advance of 06/2024 withheld 50.00: subtracted once, 429.00 (not 379.00).
+    PayRow& adiant = linha("2024", "06", 'D', 4, "0", "1", nullptr, "50");
+    adiant.tipoDecimo = 'A';
+    EXPECT_EQ(ir("2024", "12", 'D', kMat, tdFinal).valor, M("429.00"));
+    // Another final payroll of 11/2024 withheld 30.00: 479.00 - 50.00 - 30.00 = 399.00.
+    PayRow& outraFinal = linha("2024", "11", 'D', 4, "0", "1", nullptr, "30");
+    outraFinal.tipoDecimo = 'F';
+    EXPECT_EQ(ir("2024", "12", 'D', kMat, tdFinal).valor, M("399.00"));
+    // Taxed together: the other bond's advance tax of 20.00 is subtracted too: 379.00.
+    vinculo(kMat2, 1, "N");
+    PayRow& outroAdiant = linha("2024", "06", 'D', 4, "0", "1", nullptr, "20", kMat2);
+    outroAdiant.tipoDecimo = 'A';
+    d.configuracao.calcIrrfIndiv = "N";
+    EXPECT_EQ(ir("2024", "12", 'D', kMat, tdFinal).valor, M("379.00"));
+    // The advance payroll itself subtracts nothing earlier: 479.00.
+    EXPECT_EQ(ir("2024", "12", 'D', kMat, tdAdiantamento).valor, M("479.00"));
+}
+
 TEST_F(Irrf, DeducoesDoContrachequeEAutonomo)
 {
     dependentes(2);

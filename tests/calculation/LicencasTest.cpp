@@ -420,3 +420,14 @@ TEST(Licencas, DaysLeftAfterALeave)
     const ItemContext c = l.ctx();
     EXPECT_EQ(DiasRestantesLicencaComp(l.lc(c)), 11);  // 31 - 20
 }
+
+TEST(Licencas, DataOfAnotherCompetenceAreRefused)
+{
+    // Data loaded for April used with May's context would take the wrong months.
+    Licenca l;
+    l.d.competencia = "202404";
+    const PayRow r = l.atual(9);
+    const ItemContext c = l.ctx();
+    EXPECT_THROW(BaseCalculoAuxDoenca(l.lc(c), r), std::logic_error);
+    EXPECT_THROW(ValorFERIAS(l.lc(c)), std::logic_error);
+}

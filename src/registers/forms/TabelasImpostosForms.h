@@ -1,6 +1,6 @@
 #pragma once
-// The registers of the tax tables by the class names the main menu's commands
-// use, and the behaviour they share: New fills the validity with the current
+// The registers of the tax tables and the filter of their report, by the class
+// names the main menu's commands use, and the registers' behaviour they share: New fills the validity with the current
 // month and year, Save writes the month list's two digits and checks the
 // fields marked "*", a new row is followed by the list read again on its last
 // row, Delete asks no question.

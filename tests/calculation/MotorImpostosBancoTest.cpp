@@ -1,0 +1,170 @@
+// The tax routines' outside signatures on a real database: the loads read
+// once for the competence, answering for every bond with the values worked
+// out by hand beside each case.
+
+#include "EntidadeCarga.h"
+#include "calculation/ImpostosMotor.h"
+
+#include "../employees/DependentesDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace calculation;
+using sys::Currency;
+
+namespace {
+
+Currency M(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
+
+// Three bonds of the loads' entity (own scheme, 3,000.00 of base salary in 05/2024); the
+// person 1 holds bonds 0000001 and 0000003. The published INSS table of 01/2024 and
+// income-tax table of 02/2024.
+struct MotorBanco : calctest::EntidadeCarga, ::testing::Test
+{
+    MotorBanco() : EntidadeCarga(3)
+    {
+        const char* const inss[][3] = {{"0", "1412.00", "7.5"},
+                                       {"1412.01", "2666.68", "9"},
+                                       {"2666.69", "4000.03", "12"},
+                                       {"4000.04", "7786.02", "14"},
+                                       {"7786.03", "9999999.99", "14"}};
+        for (const auto& f : inss)
+            tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                       "VALUES (:MIN, :MAX, :P, 908.86, '2024', '01')",
+                       {{"MIN", f[0]}, {"MAX", f[1]}, {"P", f[2]}});
+        tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) "
+                   "VALUES (9001, '02', '2024', 189.59, 1903.98)");
+        const char* const irrf[][4] = {{"0", "2259.20", "0", "0"},
+                                       {"2259.21", "2826.65", "7.5", "169.44"},
+                                       {"2826.66", "3751.05", "15", "381.44"},
+                                       {"3751.06", "4664.68", "22.5", "662.77"},
+                                       {"4664.69", "9999999.99", "27.5", "896.00"}};
+        int codigo = 9001;
+        for (const auto& f : irrf)
+            tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                       "VALUES (:C, 9001, :MIN, :MAX, :A, :D)",
+                       {{"C", codigo++}, {"MIN", f[0]}, {"MAX", f[1]}, {"A", f[2]}, {"D", f[3]}});
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 1 WHERE MATRICULA = '0000003'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PINSS = 'N'");
+        // Person 1: two children of the income tax, born 2015; a child of the allowance only
+        // whose 14th birthday falls in 05/2024; an adult of neither.
+        for (const char* nasc : {"2015-03-01", "2015-08-01"}) {
+            deptest::dependente(tx, 1, QStringLiteral("FILHO"), QDate::fromString(QString::fromLatin1(nasc), Qt::ISODate));
+            tx.execute("UPDATE DEPENDENTES SET IRRF = 'S' WHERE DAT_NASC = :D", {{"D", QDate::fromString(QString::fromLatin1(nasc), Qt::ISODate)}});
+        }
+        deptest::dependente(tx, 1, QStringLiteral("CATORZE"), QDate(2010, 5, 20));
+        deptest::dependente(tx, 1, QStringLiteral("ADULTO"), QDate(1990, 1, 1), "N");
+        deptest::pessoa(tx, 1, QStringLiteral("PESSOA UM"));
+        tx.execute("UPDATE FUNCIONARIO SET DATANASC = '1959-05-01' WHERE MATRICULA = 1");
+        tx.commitRetaining();
+    }
+};
+
+TEST_F(MotorBanco, DependentesEFaixasDaCompetencia)
+{
+    MotorImpostos m(tx);
+    EXPECT_EQ(m.NumDepend("1", "05", "2024", "S"), 2);
+    // The allowance counts the month of the 14th birthday (05/2024) and not the month after.
+    EXPECT_EQ(m.NumDepend("1", "05", "2024", "N"), 3);
+    EXPECT_EQ(m.NumDepend("1", "06", "2024", "N"), 2);
+    EXPECT_EQ(m.NumDepend("2", "05", "2024", "S"), 0);
+    const QHash<std::int64_t, int> todos = m.NumDependCompetencia("05", "2024", "N");
+    EXPECT_EQ(todos.value(1), 3);
+    EXPECT_FALSE(todos.contains(2));
+
+    struct Faixa
+    {
+        const char* base;
+        const char* taxa;
+    };
+    for (const Faixa& f : {Faixa{"1412.00", "7.5"}, Faixa{"1412.01", "9"}, Faixa{"2666.68", "9"},
+                           Faixa{"2666.69", "12"}, Faixa{"7786.02", "14"}})
+        EXPECT_EQ(m.FaixaInss("05", "2024", "0000001", "N", M(f.base)), M(f.taxa)) << f.base;
+    EXPECT_EQ(m.TetoMaximoINSS("2024", "05"), M("908.86"));
+    // 5,000.00 - 550.00 - 189.59 = 4,260.41, 22.5 % = 958.59225 - 662.77 = 295.82225 -> 295.8222 (half even).
+    EXPECT_EQ(m.CalculaIRRF_Autonomo("2024", "05", 1, M("5000"), M("550"), QDate()), M("295.8222"));
+}
+
+TEST_F(MotorBanco, DeducoesDoContrachequeNoPrimeiroVinculo)
+{
+    struct Caso
+    {
+        const char* ajuste;    // applied before the loads
+        const char* matricula;
+        const char* esperado;
+    };
+    // Each case keeps the changes of the cases before it.
+    const Caso casos[] = {
+        // 2 x 189.59 on the person's first bond with rows; nothing on the other.
+        {"", "0000001", "379.18"},
+        {"", "0000003", "0"},
+        // Retired and 65 on 01/06/2024 (born 01/05/1959): 379.18 + 1,903.98 = 2,283.16.
+        {"UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'S' WHERE MATRICULA = '0000001'", "0000001", "2283.16"},
+        // Born 02/06/1959: 64 on 01/06/2024, no retiree's portion.
+        {"UPDATE FUNCIONARIO SET DATANASC = '1959-06-02' WHERE MATRICULA = 1", "0000001", "379.18"},
+        // The other bond taxes the gross of both without deducting: neither shows deductions.
+        {"UPDATE VINCULOS_FUNCIONARIO SET IRRF_BRUTO_2VINCULOS = 'S', DEDUZIR_IR_OUTROVINC = 'N' "
+         "WHERE MATRICULA = '0000003'", "0000001", "0"},
+    };
+    for (const Caso& c : casos) {
+        if (*c.ajuste) {
+            tx.execute(QString::fromLatin1(c.ajuste));
+            tx.commitRetaining();
+        }
+        MotorImpostos m(tx);
+        FuncaoGeral::MotorBases& bases = m;
+        EXPECT_EQ(bases.DeducoesIRRF("1", c.matricula, "05", "N", "2024"), M(c.esperado)) << c.ajuste << " " << c.matricula;
+    }
+}
+
+TEST_F(MotorBanco, BaseDaPrevidenciaPropria)
+{
+    // Events 1 (base salary) and 3 enter the base; a debit of event 3 is subtracted, a credit of
+    // event 2 and the complementary payroll's rows are not counted.
+    tx.execute("UPDATE PROVENTOS SET AC_PMSS = 'S' WHERE CODIGO IN (1, 3)");
+    const char* linhas[][5] = {{"3", "", "250.55", "N", "0000002"},
+                               {"2", "700", "", "N", "0000002"},
+                               {"1", "999", "", "C", "0000002"}};
+    for (const auto& l : linhas)
+        tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                   "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, "
+                   "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
+                   "CD_CARGO, VINCULO) VALUES ('2024-05-31', '2024', '05', 'teste', 2, :MAT, :EV, 'CS', 'P', 'M', 'N', "
+                   "1, 0, :PRO, :DSP, 'C', :TF, 'N', '1', 1, 1, 1, 1, 1, 1, 1, 1)",
+                   {{"MAT", l[4]}, {"EV", QString::fromLatin1(l[0]).toInt()},
+                    {"PRO", *l[1] ? db::Value(M(l[1])) : db::Value()},
+                    {"DSP", *l[2] ? db::Value(M(l[2])) : db::Value()}, {"TF", l[3]}});
+    tx.commitRetaining();
+    MotorImpostos m(tx);
+    FuncaoGeral::MotorBases& bases = m;
+    // 3,000.00 - 250.55 = 2,749.45.
+    EXPECT_EQ(bases.BaseCalculoPMSS("0000002", "05", "2024", "N", 0), M("2749.45"));
+    // The complementary payroll: 999.00 alone.
+    EXPECT_EQ(bases.BaseCalculoPMSS("0000002", "05", "2024", "C", 0), M("999.00"));
+    // A bond that pays the INSS has no own-scheme base.
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PINSS = 'S' WHERE MATRICULA = '0000002'");
+    tx.commitRetaining();
+    MotorImpostos outro(tx);
+    EXPECT_EQ(static_cast<FuncaoGeral::MotorBases&>(outro).BaseCalculoPMSS("0000002", "05", "2024", "N", 0), Currency());
+}
+
+TEST_F(MotorBanco, UmaCargaParaTodosOsVinculos)
+{
+    MotorImpostos m(tx);
+    FuncaoGeral::MotorBases& bases = m;
+    att.clearStatementCache();
+    const std::uint64_t antes = att.prepareCount();
+    bases.DeducoesIRRF("1", "0000001", "05", "N", "2024");
+    const std::uint64_t primeiro = att.prepareCount() - antes;
+    EXPECT_GT(primeiro, 0u);
+    // Every other bond and routine of the competence is answered from what was read.
+    for (const char* mat : {"0000001", "0000002", "0000003"}) {
+        bases.DeducoesIRRF("1", mat, "05", "N", "2024");
+        bases.BaseCalculoPMSS(mat, "05", "2024", "N", 0);
+    }
+    m.NumDepend("1", "05", "2024", "S");
+    m.FaixaInss("05", "2024", "0000002", "N", M("2000"));
+    EXPECT_EQ(att.prepareCount() - antes, primeiro);
+}
+
+} // namespace
