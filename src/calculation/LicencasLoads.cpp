@@ -15,9 +15,12 @@ namespace licencas_carga {
 QString textoLic(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // The bonds with a sick-aid or maternity row in competence :A1/:M1.
-// (One bond's: %1 is "F2.MATRICULA = :MAT AND ".)
+// (One bond's: %1 is "F2.MATRICULA = :MAT AND " and %2 " + 0".) One bond's rows
+// are reached by its registration, never through the index of the event
+// (every bond's rows of the leave events) or of the competence's text (every
+// older row): "+ 0" and "|| ''" keep those indexes out.
 const char* const kEmLicenca =
-    "SELECT DISTINCT F2.MATRICULA M FROM FOLHA F2 JOIN PROVENTOS P2 ON P2.CODIGO = F2.CD_PROVENTO "
+    "SELECT DISTINCT F2.MATRICULA M FROM FOLHA F2 JOIN PROVENTOS P2 ON P2.CODIGO = F2.CD_PROVENTO%2 "
     "WHERE %1F2.ANO_REF = :A1 AND F2.MES_REF = :M1 AND P2.CPROV IN ('XD', 'LM', 'LP')";
 
 } // namespace licencas_carga
@@ -109,15 +112,17 @@ DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const s
     const std::vector<std::pair<QString, db::Value>> emLicenca =
         comVinculo({{QStringLiteral("A1"), anterior.left(4)}, {QStringLiteral("M1"), anterior.mid(4, 2)}});
     const QString subconsulta =
-        QString::fromLatin1(kEmLicenca).arg(matricula ? QStringLiteral("F2.MATRICULA = :MAT AND ") : QString());
+        QString::fromLatin1(kEmLicenca)
+            .arg(matricula ? QStringLiteral("F2.MATRICULA = :MAT AND ") : QString(),
+                 matricula ? QStringLiteral(" + 0") : QString());
     QString inicio = anterior;
     {
         auto params = emLicenca;
         params.emplace_back(QStringLiteral("C"), d.competencia);
         db::Query q = executar(
             QStringLiteral("SELECT DISTINCT F.MATRICULA, F.ANO_REF || F.MES_REF, P.CPROV FROM (%1) L "
-                           "JOIN FOLHA F ON F.MATRICULA = L.M JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                           "WHERE P.CPROV IN ('XD', 'LM', 'LP') AND F.ANO_REF || F.MES_REF < :C")
+                           "JOIN FOLHA F ON F.MATRICULA = L.M JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO + 0 "
+                           "WHERE P.CPROV IN ('XD', 'LM', 'LP') AND F.ANO_REF || F.MES_REF || '' < :C")
                 .arg(subconsulta),
             params);
         std::map<std::pair<QString, bool>, std::set<QString>> meses;  // (bond, maternity) -> leave months
@@ -132,7 +137,7 @@ DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const s
         params.emplace_back(QStringLiteral("C"), d.competencia);
         db::Query q = executar(
             QStringLiteral("SELECT %1 FROM (%2) L JOIN FOLHA F ON F.MATRICULA = L.M "
-                           "WHERE F.ANO_REF || F.MES_REF >= :I AND F.ANO_REF || F.MES_REF < :C ORDER BY F.CODIGO")
+                           "WHERE F.ANO_REF || F.MES_REF || '' >= :I AND F.ANO_REF || F.MES_REF || '' < :C ORDER BY F.CODIGO")
                 .arg(payRowSelectList(QStringLiteral("F")), subconsulta),
             params);
         while (q.next()) {

@@ -225,9 +225,11 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
     QStringList anteriores;
     {
         db::Query q = d->executar(
-            QStringLiteral("SELECT (SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE MATRICULA = :M1 AND ANO_REF || MES_REF < :I1), "
-                           "(SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE MATRICULA = :M2 AND ANO_REF || MES_REF < :I2 "
-                           "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P')) FROM RDB$DATABASE"),
+            // (|| '': the competence's own index would walk every bond's rows; the bond's index reads its own.)
+            QStringLiteral("SELECT (SELECT MAX(ANO_REF || MES_REF || '') FROM FOLHA WHERE MATRICULA = :M1 "
+                           "AND ANO_REF || MES_REF || '' < :I1), "
+                           "(SELECT MAX(ANO_REF || MES_REF || '') FROM FOLHA WHERE MATRICULA = :M2 "
+                           "AND ANO_REF || MES_REF || '' < :I2 AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P')) FROM RDB$DATABASE"),
             {{QStringLiteral("M1"), matricula},
              {QStringLiteral("I1"), inicio},
              {QStringLiteral("M2"), matricula},
