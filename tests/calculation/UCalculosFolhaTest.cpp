@@ -168,6 +168,48 @@ TEST_F(MotorAntigo, ContributionRowsByRegime)
     EXPECT_TRUE(de(folha("0000004"), "PM").empty());
 }
 
+// Family allowance: added (whatever its amount) only with SALARIO_FAMILIA "01", removed in 'D', 'P' and 'A'.
+TEST_F(MotorAntigo, FamilyAllowanceAddedOnlyWithSettingOneAndRemovedByPayrollType)
+{
+    tx.execute("UPDATE PROVENTOS SET ACUM_FAMILIA = 'S' WHERE CODIGO = :C", {{"C", int(ev::SB)}});
+    tx.execute("INSERT INTO INSS_SAL_FAMILIA (CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX) "
+               "VALUES (1, '2024', '01', 0, 1819.26, 62.04, 14)");
+    struct Caso
+    {
+        const char* nome;
+        const char* configuracao;
+        const char* folha;
+        bool comLinha;          // an SF row typed beforehand
+        std::size_t linhas;     // SF rows afterwards
+    };
+    const Caso casos[] = {
+        {"'01' em folha normal: incluída", "01", "N", false, 1},
+        {"'03': não incluída neste motor", "03", "N", false, 0},
+        {"'01' em adiantamento: excluída", "01", "A", true, 0},
+        {"'01' em PASEP: excluída", "01", "P", true, 0},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        const QString mat = QString::number(n).rightJustified(7, QLatin1Char('0'));
+        tx.execute("UPDATE PARAMS_SYSTEM SET SALARIO_FAMILIA = :S", {{"S", QString::fromLatin1(c.configuracao)}});
+        vinculo(mat, n, 1);
+        tx.execute("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+                   "VALUES (:C, :P, 'Filho', 'FILHO', '2020-01-10', '01', 'N', 'S')",
+                   {{"C", n}, {"P", n}});
+        linha(mat, n, {ev::SB, "15", "3000", nullptr, 'C', "2024", "05", c.folha[0]}); // 1,500.00
+        if (c.comLinha)
+            linha(mat, n, {ev::SF, "1", "62.04", "62.04", 'D', "2024", "05", c.folha[0]});
+        calcular(mat, n, "2024", "05", c.folha);
+        const auto sf = de(folha(mat, "2024", "05", c.folha[0]), "SF");
+        EXPECT_EQ(sf.size(), c.linhas) << c.nome;
+        if (c.linhas == 1 && !sf.empty()) {
+            EXPECT_EQ(sf[0].quantidade, M("1")) << c.nome;
+            EXPECT_EQ(sf[0].vlTotalPro, M("62.04")) << c.nome;
+        }
+    }
+}
+
 // The final thirteenth's advance deduction: from the same month, types 'D' and 'N'.
 TEST_F(MotorAntigo, ThirteenthAdvanceDeduction)
 {
