@@ -95,10 +95,10 @@ void CargaImpostos::vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t>
         db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
         lerDependentes(dep, d);
     } else {
-        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO"),
+        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
                                *pessoa);
         lerVinculosImposto(v, d);
-        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO"),
+        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO + 0"),
                                  *pessoa);
         lerDependentes(dep, d);
     }

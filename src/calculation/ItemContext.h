@@ -163,6 +163,9 @@ struct FolhasItens
     // filled by indexar() (one bond's loader adds the latest competence of
     // any bond before its own by a probe).
     std::set<QString> competencias;
+    // The next code a row added in memory gets (rows not yet written carry
+    // codes above every real one; see FolhaMemoria); 0 before the first.
+    std::int64_t proximoProvisorio = 0;
     void indexar()
     {
         competenciasRegulares.clear();

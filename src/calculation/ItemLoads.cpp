@@ -217,16 +217,16 @@ void CargaItens::vinculosPessoa(TabelasItens& t, std::optional<std::int64_t> pes
         return;
     }
     const std::vector<std::pair<QString, db::Value>> param{{QStringLiteral("P"), *pessoa}};
-    db::Query v = executar(QString::fromLatin1(kVinculosItem) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO"),
+    db::Query v = executar(QString::fromLatin1(kVinculosItem) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
                            param);
     lerVinculosItem(v, t);
     db::Query c = executar(QStringLiteral(
         "SELECT C.MATRICULA, C.CONC_CD_PROVENTO, C.TIPO_BASE FROM VINCULOS_FUNCIONARIO VF "
-        "JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA WHERE VF.CD_FUNCIONA = :P ORDER BY C.CODIGO"), param);
+        "JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA WHERE VF.CD_FUNCIONA = :P ORDER BY C.CODIGO + 0"), param);
     lerConcessoes(c, t);
     db::Query p = executar(QStringLiteral(
         "SELECT CODIGO, COD_FUNCIO, CD_DESCONTO, CD_PROVENTO, MATRICULA_PENSIONISTA FROM DEPENDENTES "
-        "WHERE CD_DESCONTO IS NOT NULL AND COD_FUNCIO = :P ORDER BY CODIGO"), param);
+        "WHERE CD_DESCONTO IS NOT NULL AND COD_FUNCIO = :P ORDER BY CODIGO + 0"), param);
     lerPensionistas(p, t);
 }
 
@@ -286,7 +286,8 @@ QString ultimaCompetenciaAntes(db::Transaction& tx, const QString& competencia, 
     // server: it walks every row of the later competences first. Equality
     // probes find the usual answer (the month before) in one index look-up.
     const int ano = competencia.left(4).toInt();
-    db::Query q(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+    // (Down the index in its order: a plain look-up gathers every row of the competence first.)
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M ORDER BY ANO_REF, MES_REF"));
     for (int a = ano; a >= ano - 2; --a)
         for (int m = 13; m >= 1; --m) {
             const QString ca = QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0'));

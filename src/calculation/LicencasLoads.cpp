@@ -91,7 +91,7 @@ DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const s
         const db::Value inicio = primeiro.isValid() ? db::Value(primeiro) : db::Value();
         const db::Value fim = primeiro.isValid() ? db::Value(primeiro.addMonths(1).addDays(-1)) : db::Value();
         db::Query q = executar(QStringLiteral("SELECT MATRICULA, DATA_FINAL, COD_AFAST, PAG_INST FROM AFASTAMENTO "
-                                              "WHERE %1DATA_FINAL BETWEEN :I AND :F ORDER BY CODIGO")
+                                              "WHERE %1DATA_FINAL BETWEEN :I AND :F ORDER BY CODIGO + 0")
                                    .arg(doVinculo),
                                comVinculo({{QStringLiteral("I"), inicio}, {QStringLiteral("F"), fim}}));
         while (q.next()) {
@@ -137,7 +137,7 @@ DadosLicencas CargaLicencas::ler(const QString& ano, const QString& mes, const s
         params.emplace_back(QStringLiteral("C"), d.competencia);
         db::Query q = executar(
             QStringLiteral("SELECT %1 FROM (%2) L JOIN FOLHA F ON F.MATRICULA = L.M "
-                           "WHERE F.ANO_REF || F.MES_REF || '' >= :I AND F.ANO_REF || F.MES_REF || '' < :C ORDER BY F.CODIGO")
+                           "WHERE F.ANO_REF || F.MES_REF || '' >= :I AND F.ANO_REF || F.MES_REF || '' < :C ORDER BY F.CODIGO + 0")
                 .arg(payRowSelectList(QStringLiteral("F")), subconsulta),
             params);
         while (q.next()) {

@@ -85,20 +85,24 @@ VinculoItem ContextoMotor::vinculoItem() const
         v = *carregado;
     v.matricula = vinculo.matricula;
     v.cdNivsal = argumentos.nivsal;
-    v.cargo = argumentos.cdCargo;
+    if (argumentos.cdCargo != 0)
+        v.cargo = argumentos.cdCargo;
     return v;
 }
 
 // ---------------------------------------------------------------- the payroll in memory
 
 FolhaMemoria::FolhaMemoria(FolhasItens& folhas, PayrollKey chave)
-    : m_folhas(folhas), m_chave(std::move(chave)), m_proximo(kPrimeiroProvisorio)
+    : m_folhas(folhas), m_chave(std::move(chave))
 {
-    // Rows added earlier in the same run (another bond's pensioner row) keep their codes.
-    for (const auto& linhas : std::as_const(m_folhas.porMatricula))
-        for (const PayRow& r : linhas)
-            if (r.codigo && provisorio(*r.codigo) && *r.codigo >= m_proximo)
-                m_proximo = *r.codigo + 1;
+    // Rows added earlier on the same loads (another bond's run) keep their codes.
+    if (m_folhas.proximoProvisorio < kPrimeiroProvisorio)
+        m_folhas.proximoProvisorio = kPrimeiroProvisorio;
+}
+
+std::int64_t FolhaMemoria::proximoCodigo()
+{
+    return m_folhas.proximoProvisorio++;
 }
 
 std::vector<PayRow>& FolhaMemoria::linhasDoVinculo(const QString& matricula)
@@ -216,7 +220,7 @@ void FolhaMemoria::postar(const PayRow& editada)
 
 std::int64_t FolhaMemoria::inserir(PayRow nova)
 {
-    const std::int64_t codigo = m_proximo++;
+    const std::int64_t codigo = proximoCodigo();
     nova.codigo = codigo;
     escalas(nova);
     linhasDoVinculo(nova.matricula).push_back(std::move(nova));
@@ -268,7 +272,7 @@ void FolhaMemoria::outraAtualizada(const PayRow& linha)
 
 void FolhaMemoria::outraInserida(PayRow linha)
 {
-    linha.codigo = m_proximo++;
+    linha.codigo = proximoCodigo();
     escalas(linha);
     linhasDoVinculo(linha.matricula).push_back(linha);
     m_outrasInseridas.push_back(std::move(linha));

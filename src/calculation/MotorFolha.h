@@ -108,7 +108,7 @@ struct ArgumentosCalculo
     std::int64_t cdFunciona = 0;             // written into CD_FUNCIONA of rows added
     QString matricula;
     std::optional<std::int64_t> nivsal;      // the bond's salary level, none when empty
-    std::int64_t cdCargo = 0;                // the bond's post
+    std::int64_t cdCargo = 0;                // the bond's post; 0 when empty (the bond's own is kept)
     QChar tipoFolha = QChar(kFolhaNormal);
     TTipoDecimo tipoDecimo = tdNone;
 
@@ -235,12 +235,12 @@ public:
 
 private:
     std::vector<PayRow>& linhasDoVinculo(const QString& matricula);
+    std::int64_t proximoCodigo();
     bool daFolha(const PayRow& r) const;
     static void escalas(PayRow& r);
 
     FolhasItens& m_folhas;
     PayrollKey m_chave;
-    std::int64_t m_proximo;
     QHash<std::int64_t, PayRow> m_calculadas;     // existing rows computed: values at their last post
     std::vector<std::int64_t> m_ordemCalculadas;
     std::vector<std::int64_t> m_inseridas;        // provisional codes, in order

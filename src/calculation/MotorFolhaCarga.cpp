@@ -171,7 +171,8 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
     r.impostos.dependentes.clear();
     r.impostos.porPessoa.clear();
 
-    // The bond and the other bonds of its person.
+    // The bond and the other bonds of its person. ("ORDER BY CODIGO + 0": sorting
+    // the few rows found, rather than walking the whole key index in order.)
     const db::Value pessoaValor =
         [&] {
             db::Query q = d->executar(QStringLiteral("SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
@@ -182,7 +183,7 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         }();
     const std::int64_t pessoa = pessoaValor.toInt();
     {
-        db::Query q = d->executar(QString::fromLatin1(kVinculosMotorSql) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO"),
+        db::Query q = d->executar(QString::fromLatin1(kVinculosMotorSql) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
                                   {{QStringLiteral("P"), pessoa}});
         lerVinculosMotor(q, r.vinculos);
     }
@@ -209,7 +210,7 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
     const QString c2 = FuncaoGeral::CompAnterior(c1);
     const QString janela = QStringLiteral("SELECT ") + payRowSelectList()
                            + QStringLiteral(" FROM FOLHA WHERE MATRICULA = :MAT AND (ANO_REF = :ANO OR (ANO_REF = :A1 AND "
-                                            "MES_REF = :M1) OR (ANO_REF = :A2 AND MES_REF = :M2)) ORDER BY CODIGO");
+                                            "MES_REF = :M1) OR (ANO_REF = :A2 AND MES_REF = :M2)) ORDER BY CODIGO + 0");
     for (const QString& m : matriculas)
         d->linhas(janela,
                   {{QStringLiteral("MAT"), m},
@@ -241,13 +242,15 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
     }
     for (const QString& c : anteriores)
         d->linhas(QStringLiteral("SELECT ") + payRowSelectList()
-                      + QStringLiteral(" FROM FOLHA WHERE MATRICULA = :MAT AND ANO_REF = :A AND MES_REF = :M ORDER BY CODIGO"),
+                      + QStringLiteral(" FROM FOLHA WHERE MATRICULA = :MAT AND ANO_REF = :A AND MES_REF = :M ORDER BY CODIGO + 0"),
                   {{QStringLiteral("MAT"), matricula}, {QStringLiteral("A"), c.left(4)}, {QStringLiteral("M"), c.mid(4, 2)}},
                   v.folhas);
     for (auto& linhas : v.folhas.porMatricula)
         std::sort(linhas.begin(), linhas.end(), [](const PayRow& a, const PayRow& b) { return a.codigo < b.codigo; });
 
-    // What every bond's rows show, by indexed probes.
+    // What every bond's rows show, by indexed probes. A probe goes down the
+    // index in its order (ORDER BY): a plain index look-up would first gather
+    // every matching row of the competence, of every bond.
     v.folhas.indexar();
     v.folhas.competenciasRegulares.clear();
     const int ate = std::min(12, mes.toInt());
@@ -255,7 +258,7 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
         for (QChar t : d->tiposRegulares) {
             db::Query q = d->executar(QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M "
-                                                     "AND TIPOFOLHA = :T"),
+                                                     "AND TIPOFOLHA = :T ORDER BY ANO_REF, MES_REF, TIPOFOLHA"),
                                       {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mm}, {QStringLiteral("T"), QString(t)}});
             if (q.next()) {
                 v.folhas.competenciasRegulares.insert(ano + mm);
@@ -269,7 +272,7 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         v.folhas.competencias.insert(*v.competencia.licencas.competenciaAnterior);
     {
         db::Query q = d->executar(QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M "
-                                                 "AND TIPOFOLHA = 'A'"),
+                                                 "AND TIPOFOLHA = 'A' ORDER BY ANO_REF, MES_REF, TIPOFOLHA"),
                                   {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}});
         v.competencia.temAdiantamento = q.next();
     }

@@ -44,7 +44,7 @@ DadosRescisao CargaRescisao::ler(const QString& filtroVinculo, const std::vector
                            "AND F.MES_REF = LPAD(CAST(EXTRACT(MONTH FROM %2) AS VARCHAR(2)), 2, '0') "
                            "WHERE V.DATA_DESLIG IS NOT NULL")
                     .arg(colunas, anterior)
-                + filtroVinculo + QStringLiteral(" ORDER BY F.CODIGO"),
+                + filtroVinculo + QStringLiteral(" ORDER BY F.CODIGO + 0"),
             params);
         while (q.next()) {
             PayRow r = readPayRow(q);

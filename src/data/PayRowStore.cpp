@@ -265,9 +265,11 @@ int PayRowStore::preparedStatements() const
 
 std::vector<PayRow> PayRowStore::load(const PayrollKey& key)
 {
+    // "CODIGO + 0": the payroll's few rows are sorted; ordering by the key
+    // itself would walk the key index of the whole table.
     db::Query& q = d->get(d->select, [] {
         return QStringLiteral("SELECT ") + columnList(true) + QStringLiteral(" FROM FOLHA WHERE ") + kKeyCondition
-               + QStringLiteral(" ORDER BY CODIGO");
+               + QStringLiteral(" ORDER BY CODIGO + 0");
     });
     bindKey(q, key);
     q.execute();

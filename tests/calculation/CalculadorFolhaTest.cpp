@@ -4,6 +4,7 @@
 
 #include "EntidadeCarga.h"
 #include "calculation/UCalculadorFolha.h"
+#include "data/TDm.h"
 
 #include <ibase.h>
 
@@ -464,4 +465,27 @@ TEST(CalculadorFolha, OneBondsLoadIsTheSameForOneBondOrTwoHundred)
         return std::make_pair(carga.comandos(), e.att.prepareCount() - antes);
     };
     EXPECT_EQ(carregar(1), carregar(200));
+}
+
+TEST(CalculadorFolha, LeavesTheSharedDatasetsOnTheBondAndItsPayroll)
+{
+    Entidade e;
+    e.tx.commitRetaining();
+    TDm dm{&e.sink};
+    db::ConnectParams p;
+    p.database = e.files.mainPath();
+    dm.connectMain(p);
+    const ConfiguracaoCalculo cfg = lerConfiguracaoCalculo(dm.VADIravid);
+    PayRowStore store(dm.VADIravid);
+    ContextoCalculo ctx{FuncaoGeral::ContextoDe(dm, nullptr, e.env), store, cfg, "teste", QDate(2099, 6, 30), e.sink};
+    UCalculadorFolha(ctx).Calcula("2099", "06", "1", "0000001", "", "1", "N", tdNone);
+    ds::Dataset& folha = dm.tblManProv();
+    ASSERT_TRUE(folha.isActive());
+    EXPECT_EQ(folha.recordCount(), 3); // SB, IN and IR
+    folha.first();
+    EXPECT_EQ(folha.fieldByName("MATRICULA").asString(), "0000001");
+    ASSERT_TRUE(dm.tblVincFunc().isActive());
+    EXPECT_EQ(dm.tblVincFunc().recordCount(), 1);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), "0000001");
+    dm.VADIravid.rollback();
 }
