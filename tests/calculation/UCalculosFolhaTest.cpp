@@ -229,6 +229,13 @@ TEST_F(MotorAntigo, ThirteenthAdvanceDeduction)
     linha("0000002", 2, {ev::DT, "1", "1500", "1500", 'C', "2024", "12", 'D'});
     calcular("0000002", 2, "2024", "12", "D", tdFinal);
     EXPECT_TRUE(de(folha("0000002", "2024", "12", 'D'), "DT").empty());
+
+    // A rescission's DP row in a normal payroll: the advances of the year's other months.
+    vinculo("0000003", 3, 1);
+    linha("0000003", 3, {ev::DS, "1", "500", "500", 'D', "2024", "01", 'N'});
+    linha("0000003", 3, {ev::DP, "4", "3000", "1", 'D'});
+    calcular("0000003", 3);
+    EXPECT_EQ(uma(folha("0000003"), "DT").vlTotalDsp, M("500"));
 }
 
 // ID rows: kept and computed again on a general-regime bond type, deleted on an own-scheme one.
