@@ -58,17 +58,6 @@ bool tipoRegular(QChar tipo) { return !QStringLiteral("DAFP").contains(tipo); }
 
 } // namespace
 
-RegistrosMotor carregarRegistrosMotor(db::Transaction& tx)
-{
-    RegistrosMotor r;
-    r.configuracao = lerConfiguracaoCalculo(tx);
-    CargaItens itens(tx);
-    r.itens = itens.registros();
-    CargaImpostos impostos(tx);
-    r.impostos = impostos.registros();
-    r.indexar();
-    return r;
-}
 
 QHash<QString, VinculoMotor> carregarVinculosMotor(db::Transaction& tx)
 {
@@ -93,6 +82,20 @@ DadosCompetencia carregarCompetencia(db::Transaction& tx, const QString& ano, co
         c.comFerias.insert(q.value(0).toString());
     c.licencas = CargaLicencas(tx).dados(ano, mes);
     c.rescisao = CargaRescisao(tx).dados(ano, mes);
+    return c;
+}
+
+CompetenciaMotor carregarCompetenciaMotor(db::Transaction& tx, const QString& ano, const QString& mes)
+{
+    CompetenciaMotor c;
+    c.registros.configuracao = lerConfiguracaoCalculo(tx);
+    CargaItens itens(tx);
+    c.registros.itens = itens.tabelas();
+    c.registros.impostos = CargaImpostos(tx).dados();
+    c.registros.vinculos = carregarVinculosMotor(tx);
+    c.registros.indexar();
+    c.competencia = carregarCompetencia(tx, ano, mes);
+    c.folhas = itens.folhas(ano, mes);
     return c;
 }
 

@@ -70,7 +70,15 @@ void calcularVinculo(ContextoCalculo& contexto, CargaVinculo& carga, const Argum
 QHash<QString, VinculoMotor> carregarVinculosMotor(db::Transaction& tx);
 // The competence's facts for every bond (the whole-competence path).
 DadosCompetencia carregarCompetencia(db::Transaction& tx, const QString& ano, const QString& mes);
-// The registers and settings of a run (the bonds' maps left empty).
-RegistrosMotor carregarRegistrosMotor(db::Transaction& tx);
+// Everything a whole competence's run reads, for every bond at once (a fixed
+// number of statements): the compute step then runs bond by bond on it, with
+// a FolhaMemoria over `folhas` for each bond.
+struct CompetenciaMotor
+{
+    RegistrosMotor registros;
+    DadosCompetencia competencia;
+    FolhasItens folhas;
+};
+CompetenciaMotor carregarCompetenciaMotor(db::Transaction& tx, const QString& ano, const QString& mes);
 
 } // namespace calculation

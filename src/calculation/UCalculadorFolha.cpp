@@ -149,21 +149,7 @@ private:
 
     // What a routine returns besides the amount: base, quantity, REF,
     // messages and the rows of other bonds.
-    void aplicar(PayRow& linha, const ResultadoItem& r)
-    {
-        if (r.base)
-            linha.baseCalculo = *r.base;
-        if (r.quantidade)
-            linha.quantidade = *r.quantidade;
-        if (r.ref)
-            linha.ref = *r.ref;
-        for (const QString& m : r.mensagens)
-            extras.mensagem(m);
-        for (const PayRow& o : r.atualizar)
-            mem.outraAtualizada(o);
-        for (const PayRow& o : r.incluir)
-            mem.outraInserida(o);
-    }
+    void aplicar(PayRow& linha, const ResultadoItem& r) { aplicarResultado(linha, r, mem, extras); }
     // The routine writes the row: its amount into the column of the row's kind.
     void escrever(PayRow& linha, const ResultadoItem& r)
     {

@@ -326,6 +326,10 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
              EXPECT_EQ(e.de(r, "RD").size(), 1);
              EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 135.00"}); // 1,500.00 x 9 %
              EXPECT_TRUE(e.de(r, "PS").isEmpty());
+             // the thirteenth's income-tax base of the RD row
+             EXPECT_EQ(e.contar("SELECT COUNT(*) FROM BASES WHERE MATRICULA = '0000001' AND ANO = '2099' "
+                                "AND MES = '06' AND TIPO_FOL = 'N' AND BASE_IRRF IS NOT NULL"),
+                       1);
          }},
         {"an own-scheme bond with a proportional thirteenth ends with one RD and one PS",
          [](Entidade& e) {
@@ -488,4 +492,40 @@ TEST(CalculadorFolha, LeavesTheSharedDatasetsOnTheBondAndItsPayroll)
     EXPECT_EQ(dm.tblVincFunc().recordCount(), 1);
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), "0000001");
     dm.VADIravid.rollback();
+}
+
+TEST(CalculadorFolha, AWholeCompetenceGivesTheSameRowsAsEachBondAlone)
+{
+    Entidade e;
+    e.vinculo("0000002", 2, 1); // own scheme
+    e.linha("0000002", 1, "SB", 'P', "30", "2000");
+    e.vinculo("0000003", 3);
+    e.linha("0000003", 1, "SB", 'P', "31", "5000.005");
+    PayRow pd = e.linha("0000003", 10, "PD", 'P', "1", "10");
+    e.tx.execute("UPDATE FOLHA SET OPERACAO = 'P' WHERE CODIGO = :C", {{"C", *pd.codigo}});
+    e.linha("0000001", 29, "PD", 'P', "1", "50", "50", 'D');
+    const char* const vinculos[] = {"0000001", "0000002", "0000003"};
+
+    e.tx.execute("SAVEPOINT UM_A_UM");
+    std::map<QString, QStringList> sozinhos;
+    for (const char* m : vinculos) {
+        e.calcular(m);
+        sozinhos[m] = e.resumo(m);
+    }
+    e.tx.execute("ROLLBACK TO SAVEPOINT UM_A_UM");
+
+    CompetenciaMotor c = carregarCompetenciaMotor(e.tx, "2099", "06");
+    for (const char* m : vinculos) {
+        const ContextoMotor ctx{c.registros, c.competencia, *c.registros.vinculo(m),
+                                ArgumentosCalculo::de("2099", "06", "1", m, "", "1", "N", tdNone), "teste",
+                                QDate(2099, 6, 30)};
+        FolhaMemoria memoria(c.folhas, ctx.argumentos.chave());
+        AlteracoesFolha a = CalcularFolhaNova(ctx, memoria);
+        gravarAlteracoes(e.tx, e.store, a);
+        aplicarCodigos(c.folhas, a);
+    }
+    for (const char* m : vinculos) {
+        EXPECT_EQ(e.resumo(m), sozinhos[m]) << m;
+        EXPECT_GE(sozinhos[m].size(), 2) << m; // the base salary and its contribution at least
+    }
 }
