@@ -1,8 +1,10 @@
-// One bond's calculation by the newer engine on a database of many bonds,
-// against the raw Firebird rate of the same rows measured in the same run:
+// One bond's calculation by the newer engine (and, on the same bonds, by the
+// older one) on a database of many bonds, against the raw Firebird rate of the
+// same rows measured in the same run:
 //   engine: UCalculadorFolha::Calcula for sample bonds spread over the entity
 //           (the bond's load, the compute step and its change set written
 //           in one unit), registers read once by the engine object;
+//           UCalculosFolha::Calcula likewise;
 //   raw:    for the same bonds, one prepared select of the bond's payroll
 //           and one prepared update per row (the least any calculation of
 //           those rows writes).
@@ -14,6 +16,7 @@
 
 #include "BenchEntidade.h"
 #include "calculation/UCalculadorFolha.h"
+#include "calculation/UCalculosFolha.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -162,6 +165,26 @@ int main(int argc, char** argv)
         const sys::Currency liquido = store.netPay(PayrollKey{matricula(vinculos.front()), "2024", "05", QChar('N')});
         tx.rollback();
 
+        // The older engine on the same bonds.
+        tx.start(att);
+        double segundosAntigo = 0, piorAntigo = 0;
+        {
+            PayRowStore storeAntigo(tx);
+            ContextoCalculo ctxAntigo{FuncaoGeral::DbCtx{tx, env, nullptr, nullptr}, storeAntigo, cfg, "bench",
+                                      QDate(2024, 5, 31), sink};
+            UCalculosFolha antigo(ctxAntigo);
+            antigo.Calcula("2024", "05", QString::number(vinculos.front()), matricula(vinculos.front()), "", "1", "N",
+                           tdNone); // the registers, once per engine object
+            const auto t2 = Clock::now();
+            for (int b : vinculos) {
+                const auto tb = Clock::now();
+                antigo.Calcula("2024", "05", QString::number(b), matricula(b), "", "1", "N", tdNone);
+                piorAntigo = std::max(piorAntigo, secondsSince(tb));
+            }
+            segundosAntigo = secondsSince(t2);
+        }
+        tx.rollback();
+
         std::printf("bonds                           %d (%d computed, %lld rows)\n", n, amostras,
                     static_cast<long long>(linhas));
         std::printf("net pay of the first bond       %s (%d messages)\n", qPrintable(liquido.toString(2)), sink.vistas);
@@ -169,6 +192,9 @@ int main(int argc, char** argv)
         std::printf("engine                          %.3f s  (%.2f ms a bond, worst %.2f ms, %d statements a bond)\n",
                     segundosMotor, 1000 * segundosMotor / amostras, 1000 * pior, comandosPorVinculo);
         std::printf("ratio engine/raw                %.2f\n", segundosMotor / segundosRaw);
+        std::printf("older engine                    %.3f s  (%.2f ms a bond, worst %.2f ms)\n", segundosAntigo,
+                    1000 * segundosAntigo / amostras, 1000 * piorAntigo);
+        std::printf("ratio older engine/raw          %.2f\n", segundosAntigo / segundosRaw);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

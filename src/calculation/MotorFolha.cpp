@@ -379,6 +379,12 @@ void gravarAlteracoes(db::Transaction& tx, PayRowStore& folha, AlteracoesFolha& 
             gravarFerias(tx, f);
         for (const BaseIrrf13& b : a.bases)
             gravarBase(tx, b);
+        if (!a.emprestimos.empty()) {
+            for (ParcelaEmprestimo& p : a.emprestimos)
+                if (p.linha.codigo && FolhaMemoria::provisorio(*p.linha.codigo))
+                    p.linha.codigo = reais.value(*p.linha.codigo);
+            GravacaoEmprestimos(tx, folha).gravar(a.emprestimos);
+        }
         tx.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
     } catch (...) {
         a.codigosGravados.clear();

@@ -23,6 +23,7 @@
 // only added is written by one INSERT (TRG_FOLHA_INSERIR keeps its history).
 
 #include "calculation/CalculoFolha.h"
+#include "calculation/Emprestimos.h"
 #include "calculation/Licencas.h"
 #include "calculation/Rescisao.h"
 #include "calculation/TabelasImpostos.h"
@@ -166,6 +167,7 @@ struct AlteracoesFolha
     std::vector<PayRow> outrasInseridas;     // rows of other bonds added
     std::vector<RegistroFerias> ferias;      // vacation records created
     std::vector<BaseIrrf13> bases;           // BASES rows (thirteenth income-tax base) to edit or add
+    std::vector<ParcelaEmprestimo> emprestimos; // loan instalments with the loans' progress (older engine)
     QStringList mensagens;                   // each distinct message once, in the order met
     QHash<std::int64_t, std::int64_t> codigosGravados; // provisional code -> CODIGO written (gravarAlteracoes)
 
@@ -258,7 +260,8 @@ void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memor
 // Writes one bond's change set inside the caller's transaction, in one unit:
 // under a savepoint, rows computed (UPDATE, even when unchanged), rows added
 // (INSERT, then UPDATE when they were computed after being added), rows
-// deleted, other bonds' rows, vacation records and BASES rows. On failure the
+// deleted, other bonds' rows, vacation records, BASES rows and the loan
+// instalments with their loans' progress. On failure the
 // savepoint is rolled back (the database is as before the call) and the
 // error goes on to the caller. Nothing is committed. The provisional codes of
 // `alteracoes` are replaced by the real ones.
