@@ -1,6 +1,6 @@
 // A deterministic synthetic entity of N bonds, for the tests that need a
 // realistic spread of bonds (a few hundred) and for the benchmarks (50,000 by
-// default): organs with their budget units and sectors, posts, salary levels,
+// default): the entity in use, organs with their budget units and sectors, posts, salary levels,
 // four bond types (general regime, own scheme, own scheme by option,
 // autonomous), persons of one or two bonds, dependants, granted items, loans,
 // leaves, temporary contracts and the input rows of one normal month.
