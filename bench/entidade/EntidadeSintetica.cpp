@@ -98,7 +98,7 @@ void inserirCadastros(db::Transaction& tx, const Parametros& p)
         ev.bind("C", e.codigo).bind("N", e.nome).bind("INC", credito ? "S" : "N").bind("CP", e.cprov)
             .bind("T", QString(QChar::fromLatin1(e.tipo))).bind("OP", QString(QChar::fromLatin1(e.operacao)))
             .bind("F", QString(QChar::fromLatin1(e.fixo)))
-            .bind("VF", e.codigo == evParcela ? "S" : "N")
+            .bind("VF", "N")
             .executeUpdate();
     }
 }

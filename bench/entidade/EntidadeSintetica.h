@@ -21,7 +21,7 @@ namespace entidade {
 enum Evento : int {
     evSalarioBase = 1,     // SB
     evGratificacao = 2,    // PD credit, fixed, granted to every third bond
-    evParcela = 3,         // PD debit paid in instalments (event FIXO 'N')
+    evParcela = 3,         // PD debit paid in instalments (event FIXO 'N', granted FIXO 'N')
     evConsignado = 4,      // EC payroll-deductible loan instalment (FIXO 'N')
     evAnuenio = 5,         // AE yearly service bonus
     evHoraExtra = 6,       // HE overtime hours
