@@ -57,8 +57,8 @@ struct NovoMesNormal::Impl
     QDate inicio, ultimo, inicioAnt, ultimoAnt;
 
     // Per bond, prepared on first use and reused.
-    std::unique_ptr<db::Query> temRowsAnt, ultimaN, ultimaCO, insNormal, insCompl, del1, del2, del4, temCreditos,
-        insCreditos, insDesconto, contar;
+    std::unique_ptr<db::Query> temRowsAnt, ultimaN, ultimaCO, insNormal, insCompl, del1, temCreditos, insCreditos,
+        insDesconto;
     std::optional<db::Value> eventoDF;   // read once: the first DF debit event, null when none
 
     Impl(db::Transaction& t, ParametrosNovoMes pp) : tx(t), p(std::move(pp))
@@ -187,11 +187,12 @@ std::vector<VinculoNovoMes> NovoMesNormal::listaVinculos()
 int NovoMesNormal::transferirVinculo(const VinculoNovoMes& v)
 {
     Impl& s = *d;
+    int linhas = 0;   // the bond has no rows in the new month before
     // Normal items.
     if (const auto [a, m] = s.origem(v.matricula, false); !a.isEmpty()) {
         db::Query& ins = s.q(s.insNormal, insertItens("'N'", ""));
         s.bindNovo(ins, v.matricula);
-        ins.bind("AS", a).bind("MS", m).executeUpdate();
+        linhas += int(ins.bind("AS", a).bind("MS", m).executeUpdate());
     }
     // Complementary items, once per event and never one the new month has.
     if (s.p.transfCompl) {
@@ -205,26 +206,24 @@ int NovoMesNormal::transferirVinculo(const VinculoNovoMes& v)
                             "AND E.MES_REF = F.MES_REF AND E.TIPOFOLHA IN ('C', 'O') AND E.CD_PROVENTO = F.CD_PROVENTO "
                             "AND E.CODIGO < F.CODIGO)"));
             s.bindNovo(ins, v.matricula);
-            ins.bind("AS", a).bind("MS", m).executeUpdate();
+            linhas += int(ins.bind("AS", a).bind("MS", m).executeUpdate());
         }
     }
-    // Removals in the bond's new normal rows.
-    const QString doVinculo =
-        QStringLiteral("DELETE FROM FOLHA F WHERE F.MATRICULA = :MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES "
-                       "AND F.TIPOFOLHA = 'N' AND ");
+    // Removals in the bond's new normal rows, in one statement: paid-off
+    // instalments; non-fixed rows (other than PD and EC) not granted as fixed;
+    // non-fixed PD rows of a fixed-value PD event not granted as fixed.
     const QString semConcessaoFixa = QStringLiteral(
-        " AND NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA "
+        "NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA "
         "AND C.CONC_CD_PROVENTO = F.CD_PROVENTO AND C.FIXO = 'S')");
-    for (auto [slot, cond] : {std::pair{&s.del1, QStringLiteral("F.CPROV IN ('PD', 'EC') AND F.QUANTIDADE = 0")},
-                              std::pair{&s.del2, QStringLiteral("F.FIXO = 'N' AND F.CPROV NOT IN ('PD', 'EC')")
-                                                     + semConcessaoFixa},
-                              std::pair{&s.del4, QStringLiteral("F.FIXO = 'N' AND F.CPROV = 'PD' AND EXISTS (SELECT 1 FROM "
-                                                                "PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO AND "
-                                                                "P.VALOR_FIXO = 'S' AND P.CPROV = 'PD')")
-                                                     + semConcessaoFixa}}) {
-        db::Query& del = s.q(*slot, doVinculo + cond);
-        del.bind("MAT", v.matricula).bind("ANO", s.p.ano).bind("MES", s.p.mes).executeUpdate();
-    }
+    db::Query& del = s.q(
+        s.del1,
+        QStringLiteral("DELETE FROM FOLHA F WHERE F.MATRICULA = :MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES "
+                       "AND F.TIPOFOLHA = 'N' AND ((F.CPROV IN ('PD', 'EC') AND F.QUANTIDADE = 0) "
+                       "OR (F.FIXO = 'N' AND F.CPROV NOT IN ('PD', 'EC') AND %1) "
+                       "OR (F.FIXO = 'N' AND F.CPROV = 'PD' AND EXISTS (SELECT 1 FROM PROVENTOS P WHERE P.CODIGO = "
+                       "F.CD_PROVENTO AND P.VALOR_FIXO = 'S' AND P.CPROV = 'PD') AND %1))")
+            .arg(semConcessaoFixa));
+    linhas -= int(del.bind("MAT", v.matricula).bind("ANO", s.p.ano).bind("MES", s.p.mes).executeUpdate());
     // Credits of the vacation advance, each amount in its own column; an event
     // that may not repeat comes once.
     db::Query& tem = s.q(s.temCreditos,
@@ -249,7 +248,7 @@ int NovoMesNormal::transferirVinculo(const VinculoNovoMes& v)
                     "AND E.CD_PROVENTO = F.CD_PROVENTO AND E.CODIGO < F.CODIGO))) ORDER BY F.CODIGO")
                       .arg(QLatin1String(kQuantidadeInteira), QLatin1String(kCreditosFerias)));
         s.bindNovo(ins, v.matricula);
-        ins.bind("USU", s.p.usuario).executeUpdate();
+        linhas += int(ins.bind("USU", s.p.usuario).executeUpdate());
 
         // Their discount: the net of the bond's vacation-advance payroll, as one row of the first DF debit event.
         if (!s.eventoDF)
@@ -268,15 +267,9 @@ int NovoMesNormal::transferirVinculo(const VinculoNovoMes& v)
                         ":MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'F' AND P.ACUM_LIQUIDO = 'S') L "
                         "WHERE VF.MATRICULA = :MAT"));
             s.bindNovo(df, v.matricula);
-            df.bind("USU", s.p.usuario).bind("EV", *s.eventoDF).executeUpdate();
+            linhas += int(df.bind("USU", s.p.usuario).bind("EV", *s.eventoDF).executeUpdate());
         }
     }
-    db::Query& n = s.q(s.contar, QStringLiteral("SELECT COUNT(*) FROM FOLHA F WHERE F.MATRICULA = :MAT AND "
-                                                "F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"));
-    n.bind("MAT", v.matricula).bind("ANO", s.p.ano).bind("MES", s.p.mes).execute();
-    n.next();
-    const int linhas = int(n.value(0).toInt());
-    n.close();
     return linhas;
 }
 
