@@ -10,6 +10,8 @@
 #include "app/TFrmFerramentas.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
+#include "payroll/forms/PayrollForms.h"
+#include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -19,6 +21,8 @@
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "employees/forms/EmployeeForms.h"
+#include "leave/forms/LeaveForms.h"
+#include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
@@ -155,15 +159,10 @@ void ZevorOzoze::registerForms()
         return new acesso::TFrmRptFiltroProdutividade(std::move(c), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmfiltroRptAuditoria"), [this](const FormRequest& r) -> QDialog* {
-        ui::FiltroBaseContext c;
-        c.dm = m_dm.get();
-        c.pesquisa = m_dmPesquisa.get();
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
-        c.comp_aberta = r.sessao.comp_aberta;
-        c.comp_aberta_normal = r.sessao.comp_aberta_normal;
-        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-        return new acesso::TFrmfiltroRptAuditoria(std::move(c), &r.principal);
+        return new acesso::TFrmfiltroRptAuditoria(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptAfastamentos"), [this](const FormRequest& r) -> QDialog* {
+        return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
     // The competence opening. The calculation of the opened bonds is wired when the engines join the program.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
@@ -245,6 +244,27 @@ void ZevorOzoze::registerForms()
             return make(ambienteCadastro(r), &r.principal);
         });
     }
+    // The vacation and leave registers.
+    for (const auto& entry : leave::forms::leaveFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The payroll operations: loans, autonomous workers, per diems and their import.
+    for (const auto& entry : payroll::forms::payrollFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // Their reports' filters.
+    for (const auto& entry : payroll::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), &r.principal);
+        });
+    }
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;
@@ -274,6 +294,19 @@ void ZevorOzoze::registerForms()
         form->setCaptionCallback([principal](const QString& caption) { principal->setWindowTitle(caption); });
         return form;
     });
+}
+
+ui::FiltroBaseContext ZevorOzoze::contextoFiltro(const FormRequest& r)
+{
+    ui::FiltroBaseContext c;
+    c.dm = m_dm.get();
+    c.pesquisa = m_dmPesquisa.get();
+    c.env.root = sys::installationRoot();
+    c.env.mensagens = m_sink;
+    c.comp_aberta = r.sessao.comp_aberta;
+    c.comp_aberta_normal = r.sessao.comp_aberta_normal;
+    c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    return c;
 }
 
 registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)

@@ -19,6 +19,7 @@
 #include "registers/forms/TfrmCadastro.h"
 #include "sim/TDmSIM.h"
 #include "ui/IPermissionGate.h"
+#include "ui/TFrmFiltroBase.h"
 
 #include <functional>
 #include <memory>
@@ -101,6 +102,8 @@ private:
     void registerForms();
     // What a register form of the menu gets: data modules, state, gate, keys and handlers.
     registers::forms::RegisterEnv ambienteCadastro(const FormRequest& r);
+    // What the report filters built on the base filter form need.
+    ui::FiltroBaseContext contextoFiltro(const FormRequest& r);
     // Opens a register form of the menu by its class (for forms that open registers of other subsystems).
     void abrirCadastro(TfFolha& principal, const QString& classe);
 };

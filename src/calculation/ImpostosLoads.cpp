@@ -17,14 +17,6 @@ QString textoImp(const db::Value& v) { return v.isNull() ? QString() : v.toStrin
 
 using namespace impostos_carga;
 
-db::Query CargaImpostos::executar(const QString& sql)
-{
-    db::Query q(m_tx, sql);
-    q.execute();
-    ++m_comandos;
-    return q;
-}
-
 DadosImpostos CargaImpostos::dados()
 {
     DadosImpostos d;

@@ -6,25 +6,18 @@
 // fifty thousand (the pay rows come from CargaItens).
 
 #include "calculation/TabelasImpostos.h"
+#include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
 namespace calculation {
 
-class CargaImpostos
+class CargaImpostos : public CargaContada
 {
 public:
-    explicit CargaImpostos(db::Transaction& tx) : m_tx(tx) {}
+    explicit CargaImpostos(db::Transaction& tx) : CargaContada(tx) {}
 
     // Everything, indexed (DadosImpostos::indexar).
     DadosImpostos dados();
-
-    // Statements run so far.
-    int comandos() const { return m_comandos; }
-
-private:
-    db::Query executar(const QString& sql);
-    db::Transaction& m_tx;
-    int m_comandos = 0;
 };
 
 } // namespace calculation

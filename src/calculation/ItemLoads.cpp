@@ -3,7 +3,6 @@
 #include "data/FuncaoGeral.h"
 #include "data/PayRowStore.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -31,16 +30,6 @@ std::optional<std::int64_t> inteiroOpc(const db::Value& v)
 }
 
 } // namespace
-
-db::Query CargaItens::executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params)
-{
-    db::Query q(m_tx, sql);
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
-    return q;
-}
 
 TabelasItens CargaItens::tabelas()
 {
@@ -217,7 +206,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
                        "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
                        "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
                        "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
-            .arg(payRowSelectList().replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1F."))),
+            .arg(payRowSelectList(QStringLiteral("F"))),
         {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
     QSet<QString> comAntigas;
     while (antes.next()) {

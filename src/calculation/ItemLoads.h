@@ -6,14 +6,15 @@
 // run costs the same few statements for one bond or for fifty thousand.
 
 #include "calculation/ItemContext.h"
+#include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
 namespace calculation {
 
-class CargaItens
+class CargaItens : public CargaContada
 {
 public:
-    explicit CargaItens(db::Transaction& tx) : m_tx(tx) {}
+    explicit CargaItens(db::Transaction& tx) : CargaContada(tx) {}
 
     // Settings, events, base pairs, salary levels with their CS percentages,
     // posts, the minimum wage in force, bonds, grants and pensioners.
@@ -23,14 +24,6 @@ public:
     // rows of each bond's latest competence before those, of any payroll type
     // and of a regular one (two statements).
     FolhasItens folhas(const QString& ano, const QString& mes);
-
-    // Statements run so far (each prepared once).
-    int comandos() const { return m_comandos; }
-
-private:
-    db::Query executar(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {});
-    db::Transaction& m_tx;
-    int m_comandos = 0;
 };
 
 } // namespace calculation

@@ -26,4 +26,14 @@ inline bool mesma(const PayRow& r, const PayRow* atual)
     return atual && atual->codigo && r.codigo == atual->codigo;
 }
 
+// The first event (lowest CODIGO) of a category, or null when it has none.
+inline const EventoItem* primeiroEventoDe(const TabelasItens& t, QLatin1String cprov)
+{
+    const EventoItem* primeiro = nullptr;
+    for (const EventoItem& e : t.eventos)
+        if (e.cprov == cprov && (!primeiro || e.codigo < primeiro->codigo))
+            primeiro = &e;
+    return primeiro;
+}
+
 } // namespace calculation::apoio

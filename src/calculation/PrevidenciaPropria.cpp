@@ -1,6 +1,7 @@
 // The own pension scheme: rate, monthly and thirteenth bases, contribution.
 
 #include "calculation/ImpostosApoio.h"
+#include "calculation/ItensApoio.h"
 
 #include <algorithm>
 #include <functional>
@@ -101,10 +102,7 @@ using sys::Currency;
 
 Currency BasePMSS(const TabelasItens& t)
 {
-    const EventoItem* primeiro = nullptr;
-    for (const EventoItem& e : t.eventos)
-        if (e.cprov == QLatin1String("PM") && (!primeiro || e.codigo < primeiro->codigo))
-            primeiro = &e;
+    const EventoItem* primeiro = apoio::primeiroEventoDe(t, QLatin1String("PM"));
     return primeiro ? primeiro->valor.value_or(Currency()) : Currency();
 }
 

@@ -1,6 +1,7 @@
 // The family allowance: qualifying dependants, the amount per dependant of
 // the band in force and the SF row's base.
 
+#include "calculation/ItensApoio.h"
 #include "calculation/TabelasImpostos.h"
 
 #include <stdexcept>
@@ -122,10 +123,7 @@ BaseSalarioFamilia BaseCalculoSalarioFamilia(const ImpostoContext& c, const PayR
         return r;
     }
     // The own scheme: the value of the first SF event, not prorated.
-    const EventoItem* primeiro = nullptr;
-    for (const EventoItem& e : c.item.tabelas.eventos)
-        if (e.cprov == QLatin1String("SF") && (!primeiro || e.codigo < primeiro->codigo))
-            primeiro = &e;
+    const EventoItem* primeiro = apoio::primeiroEventoDe(c.item.tabelas, QLatin1String("SF"));
     r.base = primeiro ? primeiro->valor.value_or(Currency()) : Currency();
     return r;
 }

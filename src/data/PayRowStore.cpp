@@ -423,6 +423,14 @@ QString payRowSelectList()
     return columnList(true);
 }
 
+QString payRowSelectList(const QString& alias)
+{
+    QStringList names;
+    for (const PayRowColumn& c : payRowColumns())
+        names << alias + QLatin1Char('.') + QString::fromLatin1(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
 PayRow readPayRow(const db::Query& q)
 {
     return readRowAt(q);

@@ -104,6 +104,8 @@ private:
 // "CODIGO, DAT_GERAR, ..." in the order of payRowColumns(): the select list
 // that readPayRow reads.
 QString payRowSelectList();
+// The same list with each column qualified by a table alias ("F.CODIGO, F.DAT_GERAR, ...").
+QString payRowSelectList(const QString& alias);
 // A PayRow from a select of payRowSelectList(), read by position.
 PayRow readPayRow(const db::Query& q);
 

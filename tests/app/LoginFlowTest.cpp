@@ -127,7 +127,19 @@ TEST_F(LoginFlow, TheRegistersOfPostsAndEventsAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmCarreira", "TFrmClasses", "TFrmNivelFuncional", "TfSalario", "TFrmNiveisSalariais",
-                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario"})
+                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario", "TFrmAfast", "TFrmTipoAfast", "TFrmFerias"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
+                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 

@@ -1,0 +1,99 @@
+#include "leave/CadastroFerias.h"
+
+#include "leave/Afastamentos.h"
+
+namespace leave {
+
+QStringList avisosAfastamentos(const std::vector<AfastamentoSemDireito>& afastamentos, const QDate& iniAquis)
+{
+    QStringList avisos;
+    if (!iniAquis.isValid())
+        return avisos;
+    const int ya = iniAquis.year();
+    for (const AfastamentoSemDireito& a : afastamentos) {
+        if (!a.inicio.isValid())
+            continue;
+        const int yi = a.inicio.year();
+        if (yi == ya)
+            avisos << kMsgAfastNoPeriodo;
+        if (a.fim.isValid() && yi < ya && ya <= a.fim.year()) {
+            // Whole average months between the two dates.
+            const qint64 dias = a.inicio.daysTo(a.fim);
+            const qint64 meses = (dias * 10000) / 304375;
+            if (meses >= 2 && a.fim.day() < 15)
+                avisos << kMsgAfastMais15Dias;
+        }
+    }
+    return avisos;
+}
+
+QString sqlHistoricoFerias()
+{
+    return QStringLiteral(
+        "select FE.*, FUNC.NOME, FUNC.MATRICULA as CD_FUNCIONA, VF.MATRICULA, VF.DAT_ADMISS "
+        "from FERIAS FE join FUNCIONARIO FUNC on FUNC.MATRICULA = FE.CD_FUNCIONA "
+        "join VINCULOS_FUNCIONARIO VF on FUNC.MATRICULA = VF.CD_FUNCIONA and FE.MATRICULA = VF.MATRICULA "
+        "where FE.MATRICULA = :MATRICULA order by FE.GOZOFIM desc");
+}
+
+registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tiposFolha)
+{
+    using registers::ControlKind;
+    using registers::FieldDescription;
+    registers::RegisterDescription d;
+    d.formClass = QStringLiteral("TFrmFerias");
+    d.caption = QStringLiteral("Cadastro de Férias");
+    d.nomeform = QStringLiteral("FERIAS");
+    d.codigoform = QStringLiteral("T2368801");
+    registers::SourceDescription s;
+    s.dataset = QStringLiteral("TblFerias");
+    s.listSql = QStringLiteral("SELECT * FROM FERIAS");
+    s.keys = {QStringLiteral("CODIGO")};
+    s.formCheck = true;
+    d.sources = {s};
+
+    FieldDescription matricula{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário( F2 - para Pesquisar)"),
+                               ControlKind::Code};
+    matricula.searchList = QStringLiteral("cdsFindVincFunc");
+    matricula.searchKey = QStringLiteral("MATRICULA");
+    matricula.maxLength = 8;
+    auto data = [](const char* campo, const char* grupo) {
+        FieldDescription f{QString::fromLatin1(campo), QStringLiteral("Início"), ControlKind::Date};
+        f.group = QString::fromUtf8(grupo);
+        return f;
+    };
+    FieldDescription iniAquis = data("INIAQUIS", " Periodo Aquisitivo ");
+    FieldDescription fimAquis = data("FIMAQUISI", " Periodo Aquisitivo ");
+    fimAquis.caption = QStringLiteral("Fim");
+    FieldDescription gozoIni = data("GOZOINI", " Periodo de Gozo ");
+    FieldDescription gozoFim = data("GOZOFIM", " Periodo de Gozo ");
+    gozoFim.caption = QStringLiteral("Fim");
+
+    const QString folha = QStringLiteral("Folha em que será paga ");
+    FieldDescription ano{QStringLiteral("ANO_REF"), QStringLiteral("Ano"), ControlKind::Number};
+    ano.maxLength = 4;
+    ano.group = folha;
+    FieldDescription mes{QStringLiteral("MES_REF"), QStringLiteral("Mês"), ControlKind::List};
+    mes.items = QStringList{QString()} + itensMeses(true);
+    mes.values = {QString()};
+    for (int m = 1; m <= 12; ++m)
+        mes.values << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    mes.group = folha;
+    FieldDescription tipo{QStringLiteral("TIPOFOLHA"), QStringLiteral("Tipo de Folha"), ControlKind::List};
+    for (const ItemLista& i : tiposFolha) {
+        tipo.items << i.texto;
+        tipo.values << i.valor;
+    }
+    tipo.group = folha;
+
+    d.fields = {matricula, iniAquis, fimAquis, gozoIni, gozoFim, ano, mes, tipo};
+    d.focusOnNew = QStringLiteral("MATRICULA");
+    d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
+    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+    d.olderKeys = true;
+    d.width = 760;
+    d.height = 640;
+    return d;
+}
+
+} // namespace leave

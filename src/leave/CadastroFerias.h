@@ -1,0 +1,44 @@
+#pragma once
+// The vacation register: its description, the warnings of leaves without
+// vacation rights when a record is saved, and the bond's history query.
+
+#include "leave/PeriodosAquisitivos.h"
+
+#include "registers/RegisterDescription.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace leave {
+
+inline const QString kTituloCadastroFerias = QStringLiteral("Zevor Ozoze - Cadastro de Férias");
+inline const QString kMsgAfastNoPeriodo =
+    QStringLiteral("Funcionario tem um afastamento sem direito \ra férias cadastrado nesse periodo aquisitivo.");
+inline const QString kMsgAfastMais15Dias = QStringLiteral(
+    "Funcionario tem um afastamento sem direito \ra férias com mais de 15 dias cadastrado nesse periodo aquisitivo.");
+inline const QString kPerguntaMesmoFuncionario = QStringLiteral("Incluir um registro para o mesmo funcionário ?");
+
+// The warnings, in order, of the bond's leaves without vacation rights for a
+// record whose acquisition period begins on `iniAquis`: per leave, the first
+// when it starts in that year; the second when it starts in an earlier year and
+// ends in that year or later, lasts at least two average months (30.4375 days)
+// and ends before the 15th of its month. Both may come from one leave.
+QStringList avisosAfastamentos(const std::vector<AfastamentoSemDireito>& afastamentos, const QDate& iniAquis);
+
+// The history of a bond's vacations (parameter :MATRICULA), latest enjoyment first.
+QString sqlHistoricoFerias();
+
+// An item of the payroll-type list: the value stored and the text shown.
+struct ItemLista
+{
+    QString valor;
+    QString texto;
+};
+
+// The vacation register, with the payroll types offered for TIPOFOLHA.
+registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tiposFolha);
+
+} // namespace leave

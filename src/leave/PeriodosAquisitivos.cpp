@@ -1,0 +1,161 @@
+#include "leave/PeriodosAquisitivos.h"
+
+#include "data/FuncaoGeral.h"
+
+#include <algorithm>
+
+namespace leave {
+
+QDate umAnoDepois(const QDate& data)
+{
+    if (!data.isValid())
+        return {};
+    // QDate::addYears turns 29 February into 28 February in a common year.
+    return data.addYears(1);
+}
+
+QDate inicioPeriodo(const QDate& admissao, int numero)
+{
+    if (!admissao.isValid() || numero < 1)
+        return {};
+    QDate d = admissao;
+    for (int k = 1; k < numero; ++k)
+        d = umAnoDepois(d);
+    return d;
+}
+
+PeriodoAquisitivo periodo(const QDate& admissao, int numero)
+{
+    PeriodoAquisitivo p;
+    p.numero = numero;
+    p.inicio = inicioPeriodo(admissao, numero);
+    p.fim = p.inicio.isValid() ? umAnoDepois(p.inicio).addDays(-1) : QDate();
+    return p;
+}
+
+PeriodoAquisitivo proposta(const QDate& admissao, int gozadas)
+{
+    return periodo(admissao, std::max(gozadas, 0) + 1);
+}
+
+namespace {
+
+bool periodoPerdido(const PeriodoAquisitivo& p, const std::vector<AfastamentoSemDireito>& afastamentos, RegraPerda regra)
+{
+    for (const AfastamentoSemDireito& a : afastamentos) {
+        if (!a.inicio.isValid())
+            continue;
+        if (regra == RegraPerda::Cadastro) {
+            if (!a.fim.isValid()) {
+                if (a.inicio >= p.inicio && a.inicio <= p.fim)
+                    return true;
+            } else if (a.inicio <= p.fim && a.fim >= p.inicio) {
+                // Starts inside, ends inside, or spans the whole period.
+                return true;
+            }
+        } else {
+            const QDate ultimo = p.fim.addDays(1);   // the next period's first day counts too
+            if (a.fim.isValid() && a.inicio <= ultimo && a.fim >= p.inicio)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra)
+{
+    SituacaoFerias s;
+    if (!dados.admissao.isValid())
+        return s;
+    const int n = FuncaoGeral::AnosCompletos(dados.admissao, hoje);
+    QDate inicio = dados.admissao;
+    for (int k = 1; k <= n; ++k) {
+        PeriodoAquisitivo p;
+        p.numero = k;
+        p.inicio = inicio;
+        inicio = umAnoDepois(inicio);
+        p.fim = inicio.addDays(-1);
+        if (std::find(dados.iniciosFerias.begin(), dados.iniciosFerias.end(), p.inicio) != dados.iniciosFerias.end()) {
+            p.situacao = Situacao::Gozado;
+            ++s.gozadas;
+        } else if (periodoPerdido(p, dados.afastamentos, regra)) {
+            p.situacao = Situacao::Perdido;
+        } else {
+            p.situacao = Situacao::AGozar;
+            ++s.aGozar;
+        }
+        s.periodos.push_back(p);
+    }
+    return s;
+}
+
+namespace {
+
+// Kind 'V' the bond, 'F' a vacation start, 'A' a leave without vacation rights.
+const QString kLeituraDadosFerias = QStringLiteral(
+    "select cast('V' as char(1)) as K, VF.MATRICULA, VF.CD_FUNCIONA as N, VF.DAT_ADMISS as D1, "
+    "cast(null as date) as D2, cast(null as varchar(50)) as T from VINCULOS_FUNCIONARIO VF %1 "
+    "union all select 'F', FE.MATRICULA, cast(null as integer), FE.INIAQUIS, cast(null as date), "
+    "cast(null as varchar(50)) from FERIAS FE %2 "
+    "union all select 'A', A.MATRICULA, cast(null as integer), A.DATA_INICIAL, A.DATA_FINAL, A.T_AFAST "
+    "from AFASTAMENTO A where A.FERIAS = 'N' %3 "
+    "order by 2, 1 desc, 4");
+
+void acumulaDadosFerias(std::map<QString, DadosFerias>& bonds, db::Query& q)
+{
+    while (q.next()) {
+        const QString matricula = q.value(1).toString();
+        DadosFerias& d = bonds[matricula];
+        d.matricula = matricula;
+        const QString kind = q.value(0).toString();
+        if (kind == QLatin1String("V")) {
+            if (!d.admissao.isValid()) {
+                d.admissao = q.value(3).toDate();
+                d.cdFunciona = q.value(2).toInt();
+            }
+        } else if (kind == QLatin1String("F")) {
+            d.iniciosFerias.push_back(q.value(3).toDate());
+        } else {
+            d.afastamentos.push_back({q.value(3).toDate(), q.value(4).toDate(), q.value(5).toString()});
+        }
+    }
+}
+
+} // namespace
+
+std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& matricula)
+{
+    // MATRICULA holds 8 characters: a longer text names no bond.
+    if (matricula.isEmpty() || matricula.size() > 8)
+        return std::nullopt;
+    db::Query q(tx, kLeituraDadosFerias.arg(QStringLiteral("where VF.MATRICULA = :M"), QStringLiteral("where FE.MATRICULA = :M"),
+                                 QStringLiteral("and A.MATRICULA = :M")));
+    q.bind("M", matricula);
+    q.execute();
+    std::map<QString, DadosFerias> bonds;
+    acumulaDadosFerias(bonds, q);
+    auto it = bonds.find(matricula);
+    if (it == bonds.end() || !it->second.admissao.isValid())
+        return std::nullopt;
+    return it->second;
+}
+
+std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
+{
+    db::Query q(tx, kLeituraDadosFerias.arg(QString(), QString(), QString()));
+    q.execute();
+    std::map<QString, DadosFerias> bonds;
+    acumulaDadosFerias(bonds, q);
+    // Records of registrations that name no bond have no periods.
+    for (auto it = bonds.begin(); it != bonds.end();) {
+        if (!it->second.admissao.isValid())
+            it = bonds.erase(it);
+        else
+            ++it;
+    }
+    return bonds;
+}
+
+} // namespace leave

@@ -1,0 +1,100 @@
+#pragma once
+// Yearly acquisition periods of a bond's vacations and which of them are
+// taken, due or lost to a leave without vacation rights.
+//
+// Period 1 begins on the admission date; each following period begins one
+// calendar year after the previous one began (a day missing in the target
+// month becomes its last day, so a 29 February admission gives periods that
+// begin on 28 February for good, leap years included); each ends the day
+// before the next begins. The number of complete periods is the number of
+// whole calendar years from admission to the given day
+// (FuncaoGeral::AnosCompletos). A period is taken when some vacation record of
+// the bond begins on its first day; nothing else is compared.
+//
+// Everything here is pure: the caller reads the bond's records once
+// (lerDadosFerias / lerDadosFeriasTodos) and passes the clock in.
+
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace leave {
+
+// A leave without vacation rights (AFASTAMENTO.FERIAS = 'N'); `fim` invalid when
+// the leave has no end date.
+struct AfastamentoSemDireito
+{
+    QDate inicio;
+    QDate fim;
+    QString descricao;   // T_AFAST
+};
+
+// What a bond's periods are computed from.
+struct DadosFerias
+{
+    QString matricula;
+    std::int64_t cdFunciona = 0;
+    QDate admissao;
+    std::vector<QDate> iniciosFerias;                 // FERIAS.INIAQUIS of every record
+    std::vector<AfastamentoSemDireito> afastamentos;  // leaves with FERIAS = 'N', by start
+};
+
+// How a leave without vacation rights makes a period without a record lost.
+enum class RegraPerda {
+    // Vacation register: the leave starts or ends inside the period, or starts
+    // before it and ends after it; a leave without an end loses the period only
+    // when it starts inside it.
+    Cadastro,
+    // Vacation forecast: the leave covers some day from the period's first day to
+    // the next period's first day; a leave without an end covers nothing.
+    Previsao,
+};
+
+enum class Situacao { Gozado, AGozar, Perdido };
+
+struct PeriodoAquisitivo
+{
+    int numero = 0;   // 1 = the period that begins on the admission date
+    QDate inicio;
+    QDate fim;
+    Situacao situacao = Situacao::AGozar;
+};
+
+struct SituacaoFerias
+{
+    std::vector<PeriodoAquisitivo> periodos;   // the complete periods 1..N
+    int gozadas = 0;
+    int aGozar = 0;
+};
+
+// The date one calendar year later; a day missing in the target month becomes
+// its last day (29 February gives 28 February). Invalid stays invalid.
+QDate umAnoDepois(const QDate& data);
+
+// The first day of period `numero` (1 = the admission date), advanced year by
+// year from the previous start. Invalid for an invalid admission or numero < 1.
+QDate inicioPeriodo(const QDate& admissao, int numero);
+// The period `numero`: its first day and the day before the next begins.
+PeriodoAquisitivo periodo(const QDate& admissao, int numero);
+
+// The complete periods of the bond on `hoje` and their counts. A bond without a
+// valid admission date has none.
+SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra);
+
+// The proposed acquisition period of a new record: the period after the taken
+// ones (`gozadas` + 1), as the register proposes it.
+PeriodoAquisitivo proposta(const QDate& admissao, int gozadas);
+
+// The bond's admission, person, vacation starts and leaves without vacation
+// rights, in one bound statement. `std::nullopt` when no bond has the registration.
+std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& matricula);
+
+// The same for every bond, in one statement, keyed by registration.
+std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx);
+
+} // namespace leave

@@ -1,0 +1,255 @@
+#include "leave/forms/TFrmFerias.h"
+
+#include "leave/CadastroFerias.h"
+#include "leave/forms/ApoioFormularios.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralLookups.h"
+#include "data/TDm.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "registers/forms/EstruturaFormsSupport.h"
+#include "ui/DataSource.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace leave::forms {
+
+namespace {
+
+const QString kMatriculaFerias = QStringLiteral("MATRICULA");
+
+std::vector<ItemLista> tiposFolhaFerias(const registers::forms::RegisterEnv& env)
+{
+    std::vector<ItemLista> itens;
+    ui::runGuarded([&] {
+        for (const FuncaoGeral::ItemTipoFolha& i :
+             FuncaoGeral::carregaCBBTipofolhaDB(FuncaoGeral::ContextoDe(*env.dm, env.aux, env.sqlEnv)))
+            itens.push_back({i.valor, i.texto});
+    });
+    return itens;
+}
+
+} // namespace
+
+TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoFerias(tiposFolhaFerias(env)), env, parent)
+{
+    auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout());
+
+    // Admission and the counts.
+    auto* contagem = new QGroupBox(dataArea());
+    contagem->setObjectName(QStringLiteral("GBContagem"));
+    auto* form = new QFormLayout(contagem);
+    m_admissao = new QLabel(contagem);
+    m_admissao->setObjectName(QStringLiteral("LDataAdmissao"));
+    m_gozadas = new QLabel(contagem);
+    m_gozadas->setObjectName(QStringLiteral("LFeriasGozadas"));
+    m_aGozar = new QLabel(contagem);
+    m_aGozar->setObjectName(QStringLiteral("LFeriasAGozar"));
+    form->addRow(QStringLiteral("Data de Admissão"), m_admissao);
+    form->addRow(QStringLiteral("Férias Gozadas"), m_gozadas);
+    form->addRow(QStringLiteral("Férias a Gozar"), m_aGozar);
+
+    if (area)
+        area->addWidget(contagem);
+
+    // The bond's history.
+    const Historico h = criarHistorico(
+        this, QStringLiteral(" Histórico de Afastamentos por Férias "), sqlHistoricoFerias(),
+        {QStringLiteral("INIAQUIS"), QStringLiteral("FIMAQUISI"), QStringLiteral("GOZOINI"), QStringLiteral("GOZOFIM")},
+        {QStringLiteral("Inicio Periodo Aquisitivo"), QStringLiteral("Fim Periodo Aquisitivo"),
+         QStringLiteral("Inicio do Periodo de Gozo"), QStringLiteral("Fim do Periodo de Gozo")},
+        [this] { historicoEscolhido(); });
+    m_historico = h.dataset;
+    m_grupoHistorico = h.grupo;
+    m_gridHistorico = h.grid;
+
+    registers::forms::completarAoSair(this, kMatriculaFerias, 7);
+    nomeVinculoAoDigitar(this, kMatriculaFerias);
+
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f && !dataset(0)->isEditing())
+            run([this] { exibedados(); });
+        // The bond typed (and padded), chosen with F2 or kept by New: its person and proposed period.
+        if (f && f->name() == kMatriculaFerias && dataset(0)->isEditing())
+            run([this] { vinculoInformado(); });
+    });
+    connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] {
+        if (m_grupoHistorico)
+            m_grupoHistorico->setEnabled(!dataset(0)->isEditing());
+    });
+
+    run([this] { exibedados(); });
+    BTNnovo->setFocus();
+}
+
+TFrmFerias::~TFrmFerias()
+{
+    // The base's data source outlives this part of the form: nothing of it reaches it any more.
+    if (ui::DataSource* fonte = dataSource(0))
+        fonte->disconnect(this);
+}
+
+SituacaoFerias TFrmFerias::info_ferias(const QString& matricula)
+{
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, matricula);
+    if (!dados)
+        return {};
+    return periodosAquisitivos(*dados, today(), RegraPerda::Cadastro);
+}
+
+QString TFrmFerias::matriculaAtual() const
+{
+    ds::Dataset* d = dataset(0);
+    if (!d || !d->isActive() || d->isEmpty())
+        return {};
+    return d->fieldByName(kMatriculaFerias).asString().trimmed();
+}
+
+void TFrmFerias::limpatela()
+{
+    m_gozadas->clear();
+    m_aGozar->clear();
+    m_admissao->clear();
+    if (QLabel* nome = nameLabel(kMatriculaFerias))
+        nome->clear();
+    m_historico->close();
+}
+
+void TFrmFerias::exibedados()
+{
+    const QString m = matriculaAtual();
+    if (m.isEmpty()) {
+        limpatela();
+        return;
+    }
+    m_historico->close();
+    m_historico->setParam(kMatriculaFerias, m);
+    m_historico->open();
+    int coluna = 0;
+    for (int largura : {160, 150, 160, 150})
+        m_gridHistorico->setColumnWidth(coluna++, largura);
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m);
+    const SituacaoFerias s = dados ? periodosAquisitivos(*dados, today(), RegraPerda::Cadastro) : SituacaoFerias{};
+    m_gozadas->setText(QString::number(s.gozadas));
+    m_aGozar->setText(QString::number(s.aGozar));
+    m_admissao->setText(dados ? dados->admissao.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+void TFrmFerias::vinculoInformado()
+{
+    ds::Dataset* d = dataset(0);
+    if (!d->isEditing())
+        return;
+    const QString m = data::matriculaSete(d->fieldByName(kMatriculaFerias).asString().trimmed());
+    if (m.isEmpty())
+        return;
+    const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m);
+    const SituacaoFerias s = dados ? periodosAquisitivos(*dados, today(), RegraPerda::Cadastro) : SituacaoFerias{};
+    m_gozadas->setText(QString::number(s.gozadas));
+    m_aGozar->setText(QString::number(s.aGozar));
+    m_admissao->setText(dados ? dados->admissao.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    if (!dados)
+        return;
+    d->fieldByName(QStringLiteral("CD_FUNCIONA")).setValue(dados->cdFunciona);
+    const PeriodoAquisitivo p = proposta(dados->admissao, s.gozadas);
+    d->fieldByName(QStringLiteral("INIAQUIS")).setValue(p.inicio);
+    d->fieldByName(QStringLiteral("FIMAQUISI")).setValue(p.fim);
+}
+
+void TFrmFerias::BTNnovoClick()
+{
+    run([this] {
+        const QString anterior = dataset(0)->isEditing() ? QString() : matriculaAtual();
+        // The insert right is asked first; the new row then waits for the answer.
+        if (!newRecord())
+            return;
+        const bool mesmo = question().askYesNo(kTituloCadastroFerias, kPerguntaMesmoFuncionario);
+        limpatela();
+        if (mesmo && !anterior.isEmpty())
+            dataset(0)->fieldByName(kMatriculaFerias).setAsString(anterior);
+        focusField(kMatriculaFerias);
+    });
+}
+
+void TFrmFerias::BTNSalvarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d->isEditing())
+            return;
+        dataSource(0)->updateRecord();
+        const QString m = d->fieldByName(kMatriculaFerias).asString().trimmed();
+        if (!m.isEmpty()) {
+            if (const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m)) {
+                const QDate iniAquis = d->fieldByName(QStringLiteral("INIAQUIS")).value().toDate();
+                for (const QString& aviso : avisosAfastamentos(dados->afastamentos, iniAquis))
+                    messages().show(kTituloCadastroFerias, aviso, data::MessageSink::Icon::Error);
+            }
+        }
+        // After an insert the list is read again and the saved row made current by its key.
+        if (!saveCurrent())
+            return;
+        exibedados();
+        BTNnovo->setFocus();
+    });
+}
+
+void TFrmFerias::BTNCancelarClick()
+{
+    run([this] {
+        cancelRecord();
+        exibedados();
+    });
+}
+
+void TFrmFerias::BTNExcluirClick()
+{
+    ds::Dataset* d = dataset(0);
+    const int antes = d->isActive() ? d->recordCount() : 0;
+    TfrmCadastro::BTNExcluirClick();
+    run([this, d, antes] {
+        if (d->isEditing())
+            return;
+        // A record deleted: every record is listed again (a search may have narrowed the list).
+        if (d->isActive() && d->recordCount() < antes) {
+            d->close();
+            d->setSql(description().sources.front().listSql);
+            d->open();
+        }
+        exibedados();
+    });
+}
+
+void TFrmFerias::BTNLocalizarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing())
+            return;
+        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncFerias"), kMatriculaFerias);
+        if (!escolha)
+            return;
+        reabrir(*d, QStringLiteral("SELECT * FROM FERIAS WHERE MATRICULA = :MATRICULA"), kMatriculaFerias, *escolha);
+        exibedados();
+    });
+}
+
+void TFrmFerias::historicoEscolhido()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
+            return;
+        const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
+        reabrir(*d, QStringLiteral("SELECT * FROM FERIAS WHERE CODIGO = :CODIGO"), QStringLiteral("CODIGO"), codigo);
+        exibedados();
+    });
+}
+
+} // namespace leave::forms

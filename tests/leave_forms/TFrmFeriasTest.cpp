@@ -1,0 +1,184 @@
+// The vacation register: counts and proposal from the bond's periods, the
+// saved row made current by its key, the leave warnings that never stop the
+// save, the history and the search.
+
+#include "LeaveFormsSupport.h"
+
+#include "leave/CadastroFerias.h"
+#include "leave/forms/TFrmFerias.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using leave::forms::TFrmFerias;
+using leavetest::iso;
+
+class TFrmFeriasTest : public leavetest::LeaveFormTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaveFormTest::SetUp();
+        leavetest::pessoa(tx(), 7, "MARIA DA SILVA");
+        leavetest::pessoa(tx(), 8, "JOSE SOUZA");
+        leavetest::vinculo(tx(), 1, "0000123", 7, "2019-03-10");   // five periods by 15/03/2024
+        leavetest::vinculo(tx(), 2, "0000456", 8, "2023-06-01");
+        leavetest::ferias(tx(), 1000, "0000456", 8, "2023-06-01");   // a key above the generator's
+        leavetest::ferias(tx(), 5, "0000123", 7, "2021-03-10");      // the third period only
+        dm.commitRetaining();
+    }
+    TFrmFerias* abrir()
+    {
+        return keep(new TFrmFerias(env(QStringLiteral("CE"), QStringLiteral("T2368801"))));
+    }
+    static ds::Field& campo(TFrmFerias* f, const char* nome) { return f->dataset(0)->fieldByName(QString::fromLatin1(nome)); }
+    static void digitaMatricula(TFrmFerias* f, const QString& texto)
+    {
+        auto* e = qobject_cast<QLineEdit*>(f->control("MATRICULA"));
+        e->setText(texto);
+        emit e->textEdited(texto);
+        emit e->editingFinished();
+    }
+};
+
+TEST_F(TFrmFeriasTest, CountsAndProposalComeFromThePeriodsAndTheSavedRowBecomesCurrentByItsKey)
+{
+    auto* f = abrir();
+    EXPECT_EQ(nomeform, "FERIAS");
+    ASSERT_TRUE(f->dataset(0)->locate("CODIGO", 5));
+    EXPECT_EQ(f->labelGozadas()->text(), "1");
+    EXPECT_EQ(f->labelAGozar()->text(), "4");
+    EXPECT_EQ(f->labelAdmissao()->text(), "10/03/2019");
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(f->historico()->recordCount(), 1);
+
+    question.answer = true;   // the same bond
+    f->BTNnovo->click();
+    EXPECT_EQ(question.asked, QStringList{leave::kPerguntaMesmoFuncionario});
+    EXPECT_EQ(question.lastTitle, leave::kTituloCadastroFerias);
+    EXPECT_EQ(gate.asks.value(0), "T2368801:INSERIR");
+    EXPECT_EQ(campo(f, "MATRICULA").asString(), "0000123");
+    EXPECT_EQ(campo(f, "CD_FUNCIONA").value().toInt(), 7);
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2020-03-10"));
+    EXPECT_EQ(campo(f, "FIMAQUISI").value().toDate(), iso("2021-03-09"));
+    campo(f, "GOZOINI").setValue(iso("2024-04-01"));
+    campo(f, "GOZOFIM").setValue(iso("2024-04-30"));
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    EXPECT_TRUE(sink.texts().isEmpty());
+    EXPECT_EQ(campo(f, "MATRICULA").asString(), "0000123");
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2020-03-10"));
+    EXPECT_LT(campo(f, "CODIGO").value().toInt(), 1000);
+    EXPECT_EQ(f->labelGozadas()->text(), "2");
+    EXPECT_EQ(f->labelAGozar()->text(), "3");
+    EXPECT_EQ(f->historico()->recordCount(), 2);
+    EXPECT_EQ(committed("select count(*) from FERIAS where MATRICULA = '0000123' and CD_FUNCIONA = 7").toInt(), 2);
+    grab(f, "ferias.png");
+
+    // Another bond typed: padded, named, proposed from its admission; an unknown one counts nothing.
+    question.answer = false;
+    f->BTNnovo->click();
+    EXPECT_TRUE(campo(f, "MATRICULA").isNull());
+    digitaMatricula(f, "456");
+    EXPECT_EQ(campo(f, "MATRICULA").asString(), "0000456");
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "JOSE SOUZA");
+    EXPECT_EQ(f->labelGozadas()->text(), "0");
+    EXPECT_EQ(f->labelAGozar()->text(), "0");
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2023-06-01"));
+    // F2: the chosen bond with its person and period.
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    ASSERT_TRUE(f->searchCode("MATRICULA"));
+    EXPECT_EQ(campo(f, "CD_FUNCIONA").value().toInt(), 7);
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2021-03-10"));   // periods 2 and 3 have records
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
+    digitaMatricula(f, "999");
+    EXPECT_EQ(f->labelGozadas()->text(), "0");
+    EXPECT_EQ(f->labelAGozar()->text(), "0");
+    EXPECT_TRUE(f->nameLabel("MATRICULA")->text().isEmpty());
+}
+
+TEST_F(TFrmFeriasTest, LeavesWithoutVacationRightsWarnAndTheRecordIsStoredAnyway)
+{
+    // Starts in the year of the saved period, outside it: the first warning.
+    leavetest::afastamento(tx(), 1, "0000123", 7, "2020-01-05", "2020-01-20", "N");
+    // From an earlier year to the 10th of a month of that year, over two months: the second.
+    leavetest::afastamento(tx(), 2, "0000123", 7, "2019-11-01", "2020-02-10", "N");
+    // With vacation rights: nothing.
+    leavetest::afastamento(tx(), 3, "0000123", 7, "2020-05-01", "2020-06-01", "S");
+    dm.commitRetaining();
+    auto* f = abrir();
+    question.answer = false;
+    f->BTNnovo->click();
+    digitaMatricula(f, "0000123");
+    EXPECT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2020-03-10"));   // period 2: period 3 has a record
+    campo(f, "GOZOINI").setValue(iso("2024-04-01"));
+    campo(f, "GOZOFIM").setValue(iso("2024-04-30"));
+    f->BTNSalvar->click();
+    // One box per warning, leave by leave in order of start.
+    EXPECT_EQ(sink.texts(), (QStringList{leave::kMsgAfastMais15Dias, leave::kMsgAfastNoPeriodo}));
+    for (const auto& s : sink.shown) {
+        EXPECT_EQ(s.title, leave::kTituloCadastroFerias);
+        EXPECT_EQ(s.icon, data::MessageSink::Icon::Error);
+    }
+    EXPECT_FALSE(f->dataset(0)->isEditing());
+    EXPECT_EQ(committed("select count(*) from FERIAS where INIAQUIS = '2020-03-10'").toInt(), 1);
+}
+
+TEST_F(TFrmFeriasTest, AverageMonthsAndTheFifteenthDecideTheSecondWarning)
+{
+    struct Caso
+    {
+        const char* inicio;
+        const char* fim;
+        QStringList avisos;
+    };
+    const Caso casos[] = {
+        {"2019-12-01", "2020-02-10", {leave::kMsgAfastMais15Dias}},   // 71 days: 2 months
+        {"2019-12-15", "2020-02-10", {}},                             // 57 days: 1 month
+        {"2019-11-01", "2020-02-15", {}},                             // ends on the 15th
+        {"2019-11-01", "2021-02-10", {leave::kMsgAfastMais15Dias}},   // ends in a later year
+        {"2019-11-01", nullptr, {}},                                  // no end
+        {"2020-12-31", "2020-12-31", {leave::kMsgAfastNoPeriodo}},
+        {"2021-01-01", "2021-03-01", {}},
+    };
+    for (const Caso& c : casos) {
+        const QStringList avisos = leave::avisosAfastamentos({{iso(c.inicio), iso(c.fim), {}}}, iso("2020-03-10"));
+        EXPECT_EQ(avisos, c.avisos) << c.inicio;
+    }
+}
+
+TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
+{
+    leavetest::ferias(tx(), 6, "0000123", 7, "2022-03-10");
+    dm.commitRetaining();
+    auto* f = abrir();
+    ASSERT_TRUE(f->dataset(0)->locate("CODIGO", 5));
+    ASSERT_EQ(f->historico()->recordCount(), 2);
+    f->historico()->first();   // latest enjoyment first
+    EXPECT_EQ(f->historico()->fieldByName("CODIGO").value().toInt(), 6);
+    f->historicoEscolhido();
+    EXPECT_EQ(f->dataset(0)->recordCount(), 1);
+    EXPECT_EQ(campo(f, "CODIGO").value().toInt(), 6);
+
+    searchAnswer = db::Value(QStringLiteral("0000456"));
+    f->BTNLocalizarClick();
+    EXPECT_TRUE(searches.contains("cdsFindVincFuncFerias:MATRICULA"));
+    EXPECT_EQ(f->dataset(0)->recordCount(), 1);
+    EXPECT_EQ(campo(f, "CODIGO").value().toInt(), 1000);
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "JOSE SOUZA");
+
+    // Deleting lists every record again.
+    question.answer = true;
+    f->BTNExcluir->click();
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(question.asked.value(0), "Deseja realmente excluir esse registro ?");
+    EXPECT_EQ(committed("select count(*) from FERIAS where CODIGO = 1000").toInt(), 0);
+    EXPECT_EQ(f->dataset(0)->recordCount(), 2);
+}
+
+} // namespace
