@@ -23,13 +23,6 @@
 
 namespace calculation::forms {
 
-namespace {
-
-const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
-                              "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-
-} // namespace
-
 TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialog(parent), m_ctx(std::move(c))
 {
     if (!m_ctx.dm || !m_ctx.mensagens)
@@ -49,7 +42,7 @@ TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialo
     CBMes_ref = new QComboBox(this);
     CBMes_ref->setObjectName(QStringLiteral("CBMes_ref"));
     for (int m = 1; m <= 12; ++m)
-        CBMes_ref->addItem(QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kMeses[m - 1])));
+        CBMes_ref->addItem(QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(FuncaoGeral::mes_extenso(QString::number(m))));
     JvDBLookupCombo1 = new QComboBox(this);
     JvDBLookupCombo1->setObjectName(QStringLiteral("JvDBLookupCombo1"));
     form->addRow(QStringLiteral("Ano"), EAno);
