@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -259,6 +260,9 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
             if (n == 1)
                 status->iniciar(total);
             status->atualizar(n, total);
+            // The opening counts bonds, not records.
+            status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+            ui::ProgressWindow::letEventsThrough();
             return true;
         };
         const std::vector<VinculoNovoMes> lista = novo.executar(progresso);
