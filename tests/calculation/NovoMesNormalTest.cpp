@@ -149,6 +149,8 @@ TEST_F(NovoMesNormalTest, ComplementaryItemsOnceAndVacationCreditsWithTheirDisco
     linha(8, "2024", "06", 'F', entidade::evFerias, "FE", 'P', "30", sys::Currency::fromUnits(300));
     linha(8, "2024", "06", 'F', entidade::evTercoFerias, "UT", 'P', "1.5", sys::Currency::fromUnits(100));
     linha(8, "2024", "06", 'F', entidade::evInss, "IN", 'D', "1", {}, sys::Currency::fromUnits(10));
+    // A credit whose event may not repeat and which the new month has already: counted in the net, not copied.
+    linha(8, "2024", "06", 'F', entidade::evSalarioBase, "SB", 'P', "30", sys::Currency::fromUnits(50));
     tx.commitRetaining();
 
     NovoMesNormal n(tx, parametros(true, true));
@@ -161,9 +163,9 @@ TEST_F(NovoMesNormalTest, ComplementaryItemsOnceAndVacationCreditsWithTheirDisco
     q.execute();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("CD_PROVENTO").toInt(), entidade::evDescFerias);
-    EXPECT_EQ(q.value("BASE_CALCULO").toCurrency(), sys::Currency::fromUnits(390));   // 300 + 100 - 10
+    EXPECT_EQ(q.value("BASE_CALCULO").toCurrency(), sys::Currency::fromUnits(440));   // 300 + 100 + 50 - 10
     EXPECT_TRUE(q.value("VL_TOTAL_PRO").isNull());
-    EXPECT_EQ(q.value("VL_TOTAL_DSP").toCurrency(), sys::Currency::fromUnits(390));
+    EXPECT_EQ(q.value("VL_TOTAL_DSP").toCurrency(), sys::Currency::fromUnits(440));
     EXPECT_EQ(q.value("QUANTIDADE").toCurrency(), sys::Currency::fromUnits(1));
     EXPECT_EQ(q.value("TIPOPROV").toString(), "D");
     EXPECT_EQ(q.value("TIPO_CALCULO").toString(), "1");
@@ -177,6 +179,7 @@ TEST_F(NovoMesNormalTest, ComplementaryItemsOnceAndVacationCreditsWithTheirDisco
     EXPECT_FALSE(q.next());
     EXPECT_EQ(db::scalar(tx, "SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '06' AND TIPOFOLHA = 'N' "
                              "AND CPROV = 'DF'").toInt(), 1);
+    EXPECT_EQ(novas(8), "1:30.0000:C 5:9.0000:C 11:1.0000:C 13:2.0000:C");   // one base salary
 }
 
 TEST_F(NovoMesNormalTest, LeaveFlags)
