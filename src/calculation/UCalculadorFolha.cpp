@@ -147,6 +147,28 @@ private:
     }
     std::optional<PayRow> nova(const QString& cprov) { return nova(cprov, TipoDecimoString(args.tipoDecimo).at(0)); }
 
+    // A fixed row the engine adds to the category (a credit or a debit, its
+    // amount column zero until computed); without an event, `semEvento` (when
+    // given) goes to the run's messages and there is no row.
+    std::optional<PayRow> novaFixa(const QString& cprov, char tipoProv, char operacao, const QString& semEvento = {})
+    {
+        auto l = nova(cprov);
+        if (!l) {
+            if (!semEvento.isEmpty())
+                extras.mensagem(semEvento);
+            return std::nullopt;
+        }
+        l->tipoProv = QChar(tipoProv);
+        l->operacao = QChar(operacao);
+        l->fixo = QChar(kFixo);
+        l->baseCalculo = Currency();
+        if (tipoProv == kDesconto)
+            l->vlTotalDsp = Currency();
+        else
+            l->vlTotalPro = Currency();
+        return l;
+    }
+
     // What a routine returns besides the amount: base, quantity, REF,
     // messages and the rows of other bonds.
     void aplicar(PayRow& linha, const ResultadoItem& r) { aplicarResultado(linha, r, mem, extras); }
@@ -499,12 +521,9 @@ private:
     {
         if (!tipo(kFolhaNormal) || !ctx.competencia.temAdiantamento || possuiDA)
             return;
-        auto l = nova(QStringLiteral("DA"));
+        auto l = novaFixa(QStringLiteral("DA"), kDesconto, kOperacaoValor);
         if (!l)
             return;
-        l->tipoProv = QChar(kDesconto);
-        l->operacao = QChar(kOperacaoValor);
-        l->fixo = QChar(kFixo);
         l->vlTotalPro = Currency();
         l->baseCalculo = CalculaDescAdiantamentoSalario(item);
         l->vlTotalDsp = l->baseCalculo;
@@ -555,16 +574,10 @@ private:
             if (r.anoRef == args.ano && r.mesRef == args.mes && e && eh(e->cprov, "SF"))
                 return;
         }
-        auto l = nova(QStringLiteral("SF"));
-        if (!l) {
-            extras.mensagem(mensagemSemEventoSalarioFamilia());
+        auto l = novaFixa(QStringLiteral("SF"), kProvento, kOperacaoValor, mensagemSemEventoSalarioFamilia());
+        if (!l)
             return;
-        }
-        l->tipoProv = QChar(kProvento);
-        l->operacao = QChar(kOperacaoValor);
-        l->fixo = QChar(kFixo);
         l->baseCalculo = v_salfam;
-        l->vlTotalPro = Currency();
         valorSalarioFamilia(*l);
         inserirAcima(*l, Currency());
     }
@@ -587,16 +600,9 @@ private:
         }
         if (mem.temPorEvento(reg.itens, QStringLiteral("IN")))
             return;
-        auto l = nova(QStringLiteral("IN"));
-        if (!l) {
-            extras.mensagem(mensagemSemEventoInss());
+        auto l = novaFixa(QStringLiteral("IN"), kDesconto, kOperacaoPercentual, mensagemSemEventoInss());
+        if (!l)
             return;
-        }
-        l->tipoProv = QChar(kDesconto);
-        l->operacao = QChar(kOperacaoPercentual);
-        l->fixo = QChar(kFixo);
-        l->baseCalculo = Currency();
-        l->vlTotalDsp = Currency();
         escrever(*l, calculaINSS(imposto, *l, args.tipoDecimo));
         inserirAcima(*l, limiteImposto());
     }
@@ -622,14 +628,9 @@ private:
         }
         if (mem.temPorEvento(reg.itens, QStringLiteral("PM")))
             return;
-        auto l = nova(QStringLiteral("PM"));
-        if (!l) {
-            extras.mensagem(mensagemSemEventoPrevidencia());
+        auto l = novaFixa(QStringLiteral("PM"), kDesconto, kOperacaoPercentual, mensagemSemEventoPrevidencia());
+        if (!l)
             return;
-        }
-        l->tipoProv = QChar(kDesconto);
-        l->operacao = QChar(kOperacaoPercentual);
-        l->fixo = QChar(kFixo);
         l->baseCalculo = BasePMSS(reg.itens);
         l->vlTotalDsp = Calcula_PMSS(imposto, l->baseCalculo, SalPMSS);
         l->basePm = SalPMSS;
@@ -662,16 +663,9 @@ private:
         }
         if (mem.temPorEvento(reg.itens, QStringLiteral("IR")))
             return;
-        auto l = nova(QStringLiteral("IR"));
-        if (!l) {
-            extras.mensagem(mensagemSemEventoIrrf());
+        auto l = novaFixa(QStringLiteral("IR"), kDesconto, kOperacaoPercentual, mensagemSemEventoIrrf());
+        if (!l)
             return;
-        }
-        l->tipoProv = QChar(kDesconto);
-        l->operacao = QChar(kOperacaoPercentual);
-        l->fixo = QChar(kFixo);
-        l->baseCalculo = Currency();
-        l->vlTotalDsp = Currency();
         escrever(*l, CalculaIRRF(imposto, *l, args.tipoDecimo));
         inserirAcima(*l, limiteImposto());
     }
