@@ -175,8 +175,8 @@ struct FlowItem
 class Engine
 {
 public:
-    Engine(const Report& report, const DataSource& data)
-        : m_work(report), m_data(data), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
+    Engine(const Report& report, const DataSource& data, const Progress* progress)
+        : m_work(report), m_data(data), m_progress(progress), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
     {
         if (!m_work.printedAt.isValid())
             m_work.printedAt = QDateTime::currentDateTime();
@@ -201,6 +201,7 @@ public:
 private:
     Report m_work;
     const DataSource& m_data;
+    const Progress* m_progress = nullptr;
     Aggregator m_agg;
     Aggregator m_pageAgg;
 
@@ -333,7 +334,10 @@ private:
         pb.borderTop = band.borderTop;
         pb.borderBottom = band.borderBottom;
         pb.row = row;
-        double height = band.height;
+        // A hook that computes a filler from what it prints may end below zero (more lines
+        // than the room it fills): the band then takes no room, it never moves back up over
+        // the bands already placed.
+        double height = std::max(0.0, band.height);
         for (const Element& e : band.elements) {
             if (!e.visible)
                 continue;
@@ -553,6 +557,8 @@ private:
         keys.resize(size_t(groups));
         const int rows = m_data.rowCount();
         for (int r = 0; r < rows; ++r) {
+            if (m_progress && (r % 64 == 0 || r == rows - 1) && !m_progress->go(r + 1, rows))
+                throw Cancelled();
             int breakLevel = groups;
             for (int level = 0; level < groups; ++level) {
                 if (!m_work.groups[level].enabled)
@@ -624,6 +630,8 @@ private:
 
     void startPage(int row)
     {
+        if (m_progress && !m_progress->go(m_data.rowCount(), m_data.rowCount()))
+            throw Cancelled();
         m_doc.pages.emplace_back();
         m_y = top();
         m_pageOpen = true;
@@ -981,9 +989,9 @@ double textHeightMm(const QString& text, const Font& font, double widthMm, bool 
     return layout_impl::devToMm(std::max(r.height(), fm.lineSpacing()));
 }
 
-Document layout(const Report& report, const DataSource& data)
+Document layout(const Report& report, const DataSource& data, const Progress* progress)
 {
-    layout_impl::Engine engine(report, data);
+    layout_impl::Engine engine(report, data, progress);
     return engine.run();
 }
 
