@@ -19,6 +19,7 @@
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
+#include "payslips/forms/PayslipForms.h"
 #include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
@@ -226,6 +227,13 @@ void ZevorOzoze::registerForms()
     }
     // The vacation and leave registers.
     for (const auto& entry : leave::forms::leaveFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The payslip messages.
+    for (const auto& entry : payslips::forms::payslipFormTable()) {
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
