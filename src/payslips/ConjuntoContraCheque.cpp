@@ -3,7 +3,6 @@
 #include "data/reports/EntidadeRelatorio.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace payslips {
 
@@ -122,35 +121,16 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
     return lidas;
 }
 
-QStringList colunasContraCheque(const db::Query& q)
-{
-    QStringList nomes;
-    QSet<QString> vistos;
-    for (const db::Column& col : q.columns()) {
-        QString nome = col.name.toUpper();
-        if (vistos.contains(nome))
-            nome += u'1';
-        vistos.insert(nome);
-        nomes << nome;
-    }
-    return nomes;
-}
-
 report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c)
 {
     report::DataSource ds;
     lerContraCheques(
         tx, c,
         [&](const db::Query& q) {
-            const int colunas = int(ds.columns().size());
-            std::vector<report::Value> valores;
-            valores.reserve(size_t(colunas));
-            for (int i = 0; i < colunas; ++i)
-                valores.push_back(data::valorRelatorio(q.value(i)));
-            ds.appendRow(std::move(valores));
+            ds.appendRow(data::linhaRelatorio(q));
             return true;
         },
-        [&](const db::Query& q) { ds.setColumns(colunasContraCheque(q)); });
+        [&](const db::Query& q) { ds.setColumns(data::colunasRelatorio(q)); });
     return ds;
 }
 

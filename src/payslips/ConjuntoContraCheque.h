@@ -49,11 +49,8 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
                               const std::function<bool(const db::Query&)>& linha,
                               const std::function<void(const db::Query&)>& aberta = {});
 
-// The report columns of the statement: each name as selected, a name met again
-// (the bond's MATRICULA, CD_FUNCIONA, FUNCAO) with the suffix 1.
-QStringList colunasContraCheque(const db::Query& q);
-
-// All the rows as a report data source (the values converted as the reports keep them).
+// All the rows as a report data source (the values converted as the reports keep them;
+// the bond's MATRICULA, CD_FUNCIONA and FUNCAO, met again, as MATRICULA1, CD_FUNCIONA1, FUNCAO1).
 report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c);
 
 } // namespace payslips
