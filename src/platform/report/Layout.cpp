@@ -338,6 +338,7 @@ private:
         // than the room it fills): the band then takes no room, it never moves back up over
         // the bands already placed.
         double height = std::max(0.0, band.height);
+        pb.elements.reserve(band.elements.size());
         for (const Element& e : band.elements) {
             if (!e.visible)
                 continue;
@@ -411,7 +412,7 @@ private:
                     height = std::max(height, pe.element.rect.bottom() + 0.5);
                 }
             }
-            pb.elements.append(pe);
+            pb.elements.append(std::move(pe));
         }
         pb.rect = QRectF(0, 0, m_work.width(), height);
         return pb;
@@ -425,7 +426,7 @@ private:
             return;
         FlowItem item;
         item.type = FlowItem::BandItem;
-        item.band = *pb;
+        item.band = std::move(*pb);
         item.masterRow = masterRow == -2 ? row : masterRow;
         item.level = level;
         item.repeat = band.repeatOnNewPage && level >= 0;
@@ -641,7 +642,7 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::PageHeader, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         // On the first page the title comes between the page header and the column headers.
         if (m_doc.pages.size() == 1 && !m_flow.empty() && m_flow.front().type == FlowItem::BandItem
             && m_flow.front().band.kind == BandKind::Title)
@@ -662,7 +663,7 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnHeader, -1))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
     }
 
     // The page's footers see the page's own last row, never the row that opens the next.
@@ -672,11 +673,11 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnFooter, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         m_y = bottom() - pageFooterHeight();
         for (int i : bandsOf(m_work.bands, BandKind::PageFooter, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         m_pageOpen = false;
     }
 
@@ -700,9 +701,10 @@ private:
 
     // Places one band of the flow. A detail row counts in the page totals of the page
     // where it starts, which is where its amounts print.
-    void placeContent(const FlowItem& item)
+    // The band is moved out of the flow: nothing reads a placed item's elements again.
+    void placeContent(FlowItem& item)
     {
-        PlacedBand pb = item.band;
+        PlacedBand pb = std::move(item.band);
         const int row = item.masterRow;
         bool counted = !(pb.kind == BandKind::Detail && pb.row >= 0);
         auto placePart = [&](PlacedBand part) {
@@ -888,7 +890,7 @@ private:
         m_pageLastRow = -1;
         bool blockChecked = false;
         for (size_t i = 0; i < m_flow.size(); ++i) {
-            const FlowItem& item = m_flow[i];
+            FlowItem& item = m_flow[i];
             switch (item.type) {
             case FlowItem::GroupStart: {
                 for (size_t l = size_t(item.level); l < m_repeat.size(); ++l)
@@ -922,9 +924,14 @@ private:
                     keepBlockTogether(i);
                     blockChecked = true;
                 }
-                placeContent(item);
-                if (item.repeat)
-                    m_repeat[size_t(item.level)].push_back(item.band);
+                if (item.repeat) {
+                    // Kept for the pages it continues on, once it is placed itself.
+                    PlacedBand repeated = item.band;
+                    placeContent(item);
+                    m_repeat[size_t(item.level)].push_back(std::move(repeated));
+                } else {
+                    placeContent(item);
+                }
                 if (item.breakAfter)
                     m_pendingBreak = true;
                 break;
