@@ -153,6 +153,18 @@ QByteArray styleSwitch(int from, int to)
 
 } // namespace
 
+std::vector<Span> lineRuns(const Line& line)
+{
+    std::vector<Span> runs;
+    const std::vector<Cell> cells = cellsOf(line);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (runs.empty() || runs.back().style != cells[i].style)
+            runs.push_back(Span{int(i), QString(), cells[i].style});
+        runs.back().text += cells[i].ch;
+    }
+    return runs;
+}
+
 QStringList TextDocument::pageText(int page) const
 {
     QStringList out;
@@ -160,8 +172,8 @@ QStringList TextDocument::pageText(int page) const
         return out;
     for (const Line& line : m_pages[size_t(page)].lines) {
         QString text;
-        for (const Cell& c : cellsOf(line))
-            text += c.ch;
+        for (const Span& run : lineRuns(line))
+            text += run.text;
         while (text.endsWith(u' '))
             text.chop(1);
         out << text;
@@ -206,10 +218,10 @@ QByteArray rawStream(const TextDocument& doc, CodePage codePage)
             out.append('\f');
         for (const Line& line : pages[p].lines) {
             int style = Normal;
-            for (const Cell& c : cellsOf(line)) {
-                out.append(styleSwitch(style, c.style));
-                style = c.style;
-                out.append(encodeChar(c.ch, codePage));
+            for (const Span& run : lineRuns(line)) {
+                out.append(styleSwitch(style, run.style));
+                style = run.style;
+                out.append(encode(run.text, codePage));
             }
             out.append(styleSwitch(style, Normal));
             out.append("\r\n");

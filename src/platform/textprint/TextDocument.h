@@ -75,6 +75,10 @@ private:
     int m_line = 0;
 };
 
+// A line as printed: runs of one style each at their columns, a later text written over
+// an earlier one where they meet, no trailing blanks.
+std::vector<Span> lineRuns(const Line& line);
+
 // The characters of a text in the code page; a character the code page lacks is
 // folded to its letter without the accent, or "?".
 QByteArray encode(const QString& text, CodePage codePage);
