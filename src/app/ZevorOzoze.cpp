@@ -22,6 +22,7 @@
 #include "calculation/forms/TFrmCompetencia.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
+#include "payslips/forms/PayslipForms.h"
 #include "leave/reports/TFrmFiltroRptAfastamentos.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
@@ -166,12 +167,7 @@ void ZevorOzoze::registerForms()
         return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
     // The vacation document, notice and forecast filters.
-    for (const auto& entry : leave::reports::filtroFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(contextoFiltro(r), &r.principal);
-        });
-    }
+    registrarFiltros(leave::reports::filtroFormTable());
     // The competence opening. The calculation of the opened bonds is wired when the engines join the program.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
         calculation::forms::CompetenciaContext c;
@@ -232,47 +228,19 @@ void ZevorOzoze::registerForms()
         });
     }
     // The registers of posts, careers, pay events and the like.
-    for (const auto& entry : registers::forms::registerFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), &r.principal);
-        });
-    }
+    registrarCadastros(registers::forms::registerFormTable());
     // The tax tables: INSS bands, family-allowance bands, income tax, and their report's filter.
-    for (const auto& entry : registers::forms::tabelasImpostosFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), &r.principal);
-        });
-    }
+    registrarCadastros(registers::forms::tabelasImpostosFormTable());
     // The registers of the body's structure: entity, organs, sectors, postings and the like.
-    for (const auto& entry : registers::forms::structureFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), &r.principal);
-        });
-    }
+    registrarCadastros(registers::forms::structureFormTable());
     // The vacation and leave registers.
-    for (const auto& entry : leave::forms::leaveFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), &r.principal);
-        });
-    }
+    registrarCadastros(leave::forms::leaveFormTable());
     // The payroll operations: loans, autonomous workers, per diems and their import.
-    for (const auto& entry : payroll::forms::payrollFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(ambienteCadastro(r), &r.principal);
-        });
-    }
+    registrarCadastros(payroll::forms::payrollFormTable());
     // Their reports' filters.
-    for (const auto& entry : payroll::reports::filtroFormTable()) {
-        const auto make = entry.make;
-        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
-            return make(contextoFiltro(r), &r.principal);
-        });
-    }
+    registrarFiltros(payroll::reports::filtroFormTable());
+    // The payslip messages.
+    registrarCadastros(payslips::forms::payslipFormTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

@@ -104,6 +104,28 @@ private:
     registers::forms::RegisterEnv ambienteCadastro(const FormRequest& r);
     // What the report filters built on the base filter form need.
     ui::FiltroBaseContext contextoFiltro(const FormRequest& r);
+    // Registers each form of a table (class name and maker) under its class,
+    // a register form with ambienteCadastro, a report filter with contextoFiltro.
+    template <class Tabela>
+    void registrarCadastros(const Tabela& tabela)
+    {
+        for (const auto& entry : tabela) {
+            const auto make = entry.make;
+            m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+                return make(ambienteCadastro(r), &r.principal);
+            });
+        }
+    }
+    template <class Tabela>
+    void registrarFiltros(const Tabela& tabela)
+    {
+        for (const auto& entry : tabela) {
+            const auto make = entry.make;
+            m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+                return make(contextoFiltro(r), &r.principal);
+            });
+        }
+    }
     // Opens a register form of the menu by its class (for forms that open registers of other subsystems).
     void abrirCadastro(TfFolha& principal, const QString& classe);
 };

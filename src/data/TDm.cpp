@@ -63,6 +63,7 @@ const std::vector<Def> kDatasets = {
     {"tblNivSal", "NIVEL_SALARIO", "CODIGO", "GEN_NIVEL_SALARIO_ID", KF::Generator, nullptr, false, T::Main},
     {"TblRE", "RE", "ANO,C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11", nullptr, KF::Caller, nullptr, false, T::Main},
     {"tblSIND", "SINDICATO", "CODIGO", "GEN_SIND", KF::Generator, nullptr, false, T::Main},
+    {"IBQMensagensCC", "MENSAGENS_CC", "CODIGO", "GEN_MENSAGENS_CC_ID", KF::Generator, nullptr, false, T::Main},
     {"tblOrdCalc", "ORDEM_CALC", "CODIGO", nullptr, KF::Caller,
      "select OC.CODIGO,OC.CD_PROVENTO, P.NOME,OC.CD_ORDEM from ORDEM_CALC OC, PROVENTOS P WHERE P.CODIGO = OC.CD_PROVENTO", false, T::Main},
     {"tblProventos", "PROVENTOS", "CODIGO", "GEN_PROVENTOS_ID", KF::Generator, nullptr, false, T::Main},

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -22,8 +23,15 @@ TFrmProgressoRpt::TFrmProgressoRpt(QWidget* owner)
     Pb = new QProgressBar(this);
     Pb->setObjectName(QStringLiteral("Pb"));
     Pb->setValue(0);
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] {
+        m_cancelado = true;
+        BtnCancelar->setEnabled(false);
+    });
     layout->addWidget(LProg);
     layout->addWidget(Pb);
+    layout->addWidget(BtnCancelar, 0, Qt::AlignHCenter);
     setMinimumWidth(340);
 }
 
@@ -37,6 +45,14 @@ void TFrmProgressoRpt::setProgress(int n)
     LProg->setText(QStringLiteral("Registro %1 de %2").arg(n).arg(Pb->maximum()));
     letEventsThrough();
     Pb->setValue(std::clamp(n, Pb->minimum(), Pb->maximum()));
+}
+
+bool TFrmProgressoRpt::avancar(int done, int total)
+{
+    if (total > 0 && total != Pb->maximum())
+        setMax(total);
+    setProgress(done);
+    return !m_cancelado;
 }
 
 void TFrmProgressoRpt::showEvent(QShowEvent* e)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ui {
 
@@ -20,13 +21,22 @@ public:
 
     QLabel* LProg = nullptr;
     QProgressBar* Pb = nullptr;
+    QPushButton* BtnCancelar = nullptr;
 
     void setMax(int max);
     // "Registro n de <max>", lets pending window messages through, then the bar at n.
     void setProgress(int n);
+    // Whether "Cancelar" was pressed: the run stops at its next step and leaves nothing
+    // half-written.
+    bool cancelado() const { return m_cancelado; }
+    // A report progress step: shows `done` of `total` and says whether to go on.
+    bool avancar(int done, int total);
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_cancelado = false;
 };
 
 } // namespace ui

@@ -127,7 +127,7 @@ TEST_F(LoginFlow, TheRegistersOfPostsAndEventsAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmCarreira", "TFrmClasses", "TFrmNivelFuncional", "TfSalario", "TFrmNiveisSalariais",
-                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario", "TFrmAfast", "TFrmTipoAfast", "TFrmFerias"})
+                               "TfCargos", "TFrmVinculos", "TfProventos", "TfrmEventoUsuario", "TFrmAfast", "TFrmTipoAfast", "TFrmFerias", "TfrmMensagensCC"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 

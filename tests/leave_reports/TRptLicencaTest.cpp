@@ -1,7 +1,7 @@
 // The leave report: its conditions over the leaves and bonds, and "LICENÇAS"
 // read back from the PDF.
 
-#include "../access_reports/ReportsFixture.h"
+#include "ReportsFixture.h"
 #include "../leave/LeaveDb.h"
 
 #include "leave/RelatorioAfastamentos.h"

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
@@ -88,6 +89,24 @@ TEST(ProgressWindows, ReportProgressDisablesItsOwnerAndShowsTheRowNumber)
     progresso->close();   // also when the run stops early
     EXPECT_TRUE(filtro.isEnabled());
     EXPECT_FALSE(progresso->isVisible());   // hidden, freed with its owner
+}
+
+TEST(ProgressWindows, ReportProgressCancelStopsTheNextStep)
+{
+    QWidget filtro;
+    filtro.show();
+    auto* progresso = new ui::TFrmProgressoRpt(&filtro);
+    progresso->show();
+    EXPECT_EQ(progresso->BtnCancelar->text(), QStringLiteral("Cancelar"));
+    EXPECT_TRUE(progresso->avancar(1, 3));
+    EXPECT_EQ(progresso->LProg->text(), QStringLiteral("Registro 1 de 3"));
+    EXPECT_FALSE(progresso->cancelado());
+    progresso->BtnCancelar->click();
+    EXPECT_TRUE(progresso->cancelado());
+    EXPECT_FALSE(progresso->BtnCancelar->isEnabled());
+    EXPECT_FALSE(progresso->avancar(2, 3));
+    progresso->close();
+    EXPECT_TRUE(filtro.isEnabled());
 }
 
 TEST(ProgressWindows, ProgressWindowTexts)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace data {
 
@@ -74,6 +75,30 @@ report::Value valorRelatorio(const db::Value& v)
     if (const auto* b = std::get_if<QByteArray>(&s))
         return *b;
     return v.toString();
+}
+
+QStringList colunasRelatorio(const db::Query& q)
+{
+    QStringList nomes;
+    QSet<QString> vistos;
+    for (const db::Column& col : q.columns()) {
+        QString nome = col.name.toUpper();
+        if (vistos.contains(nome))
+            nome += u'1';
+        vistos.insert(nome);
+        nomes << nome;
+    }
+    return nomes;
+}
+
+std::vector<report::Value> linhaRelatorio(const db::Query& q)
+{
+    const int n = int(q.columns().size());
+    std::vector<report::Value> linha;
+    linha.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        linha.push_back(valorRelatorio(q.value(i)));
+    return linha;
 }
 
 } // namespace data

@@ -38,4 +38,10 @@ report::EntityInfo entidadeRelatorio(const FuncaoGeral::DbCtx& c, bool comLogo);
 // Currency, dates stay dates, texts are trimmed of the CHAR padding.
 report::Value valorRelatorio(const db::Value& v);
 
+// The columns of a query as a report reads them: each name as selected, a name met
+// again (a joined table's own MATRICULA beside the pay row's) with the suffix 1.
+QStringList colunasRelatorio(const db::Query& q);
+// The current row of a query as report values, in column order.
+std::vector<report::Value> linhaRelatorio(const db::Query& q);
+
 } // namespace data

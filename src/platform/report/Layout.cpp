@@ -175,8 +175,8 @@ struct FlowItem
 class Engine
 {
 public:
-    Engine(const Report& report, const DataSource& data)
-        : m_work(report), m_data(data), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
+    Engine(const Report& report, const DataSource& data, const Progress* progress)
+        : m_work(report), m_data(data), m_progress(progress), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
     {
         if (!m_work.printedAt.isValid())
             m_work.printedAt = QDateTime::currentDateTime();
@@ -201,6 +201,7 @@ public:
 private:
     Report m_work;
     const DataSource& m_data;
+    const Progress* m_progress = nullptr;
     Aggregator m_agg;
     Aggregator m_pageAgg;
 
@@ -333,7 +334,11 @@ private:
         pb.borderTop = band.borderTop;
         pb.borderBottom = band.borderBottom;
         pb.row = row;
-        double height = band.height;
+        // A hook that computes a filler from what it prints may end below zero (more lines
+        // than the room it fills): the band then takes no room, it never moves back up over
+        // the bands already placed.
+        double height = std::max(0.0, band.height);
+        pb.elements.reserve(band.elements.size());
         for (const Element& e : band.elements) {
             if (!e.visible)
                 continue;
@@ -407,7 +412,7 @@ private:
                     height = std::max(height, pe.element.rect.bottom() + 0.5);
                 }
             }
-            pb.elements.append(pe);
+            pb.elements.append(std::move(pe));
         }
         pb.rect = QRectF(0, 0, m_work.width(), height);
         return pb;
@@ -421,7 +426,7 @@ private:
             return;
         FlowItem item;
         item.type = FlowItem::BandItem;
-        item.band = *pb;
+        item.band = std::move(*pb);
         item.masterRow = masterRow == -2 ? row : masterRow;
         item.level = level;
         item.repeat = band.repeatOnNewPage && level >= 0;
@@ -553,6 +558,8 @@ private:
         keys.resize(size_t(groups));
         const int rows = m_data.rowCount();
         for (int r = 0; r < rows; ++r) {
+            if (m_progress && (r % 64 == 0 || r == rows - 1) && !m_progress->go(r + 1, rows))
+                throw Cancelled();
             int breakLevel = groups;
             for (int level = 0; level < groups; ++level) {
                 if (!m_work.groups[level].enabled)
@@ -624,6 +631,8 @@ private:
 
     void startPage(int row)
     {
+        if (m_progress && !m_progress->go(m_data.rowCount(), m_data.rowCount()))
+            throw Cancelled();
         m_doc.pages.emplace_back();
         m_y = top();
         m_pageOpen = true;
@@ -633,7 +642,7 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::PageHeader, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         // On the first page the title comes between the page header and the column headers.
         if (m_doc.pages.size() == 1 && !m_flow.empty() && m_flow.front().type == FlowItem::BandItem
             && m_flow.front().band.kind == BandKind::Title)
@@ -654,7 +663,7 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnHeader, -1))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
     }
 
     // The page's footers see the page's own last row, never the row that opens the next.
@@ -664,11 +673,11 @@ private:
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnFooter, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         m_y = bottom() - pageFooterHeight();
         for (int i : bandsOf(m_work.bands, BandKind::PageFooter, -2))
             if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
-                placeRaw(*pb);
+                placeRaw(std::move(*pb));
         m_pageOpen = false;
     }
 
@@ -692,9 +701,10 @@ private:
 
     // Places one band of the flow. A detail row counts in the page totals of the page
     // where it starts, which is where its amounts print.
-    void placeContent(const FlowItem& item)
+    // The band is moved out of the flow: nothing reads a placed item's elements again.
+    void placeContent(FlowItem& item)
     {
-        PlacedBand pb = item.band;
+        PlacedBand pb = std::move(item.band);
         const int row = item.masterRow;
         bool counted = !(pb.kind == BandKind::Detail && pb.row >= 0);
         auto placePart = [&](PlacedBand part) {
@@ -880,7 +890,7 @@ private:
         m_pageLastRow = -1;
         bool blockChecked = false;
         for (size_t i = 0; i < m_flow.size(); ++i) {
-            const FlowItem& item = m_flow[i];
+            FlowItem& item = m_flow[i];
             switch (item.type) {
             case FlowItem::GroupStart: {
                 for (size_t l = size_t(item.level); l < m_repeat.size(); ++l)
@@ -914,9 +924,14 @@ private:
                     keepBlockTogether(i);
                     blockChecked = true;
                 }
-                placeContent(item);
-                if (item.repeat)
-                    m_repeat[size_t(item.level)].push_back(item.band);
+                if (item.repeat) {
+                    // Kept for the pages it continues on, once it is placed itself.
+                    PlacedBand repeated = item.band;
+                    placeContent(item);
+                    m_repeat[size_t(item.level)].push_back(std::move(repeated));
+                } else {
+                    placeContent(item);
+                }
                 if (item.breakAfter)
                     m_pendingBreak = true;
                 break;
@@ -981,9 +996,9 @@ double textHeightMm(const QString& text, const Font& font, double widthMm, bool 
     return layout_impl::devToMm(std::max(r.height(), fm.lineSpacing()));
 }
 
-Document layout(const Report& report, const DataSource& data)
+Document layout(const Report& report, const DataSource& data, const Progress* progress)
 {
-    layout_impl::Engine engine(report, data);
+    layout_impl::Engine engine(report, data, progress);
     return engine.run();
 }
 

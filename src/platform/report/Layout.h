@@ -5,6 +5,7 @@
 // the number of pages is known; painters and exporters only draw what the plan says.
 
 #include "platform/report/Definition.h"
+#include "platform/report/Progress.h"
 
 #include <vector>
 
@@ -54,7 +55,8 @@ struct Document
     QStringList texts(int page) const;
 };
 
-Document layout(const Report& report, const DataSource& data);
+// With a progress, reports the rows read and stops with report::Cancelled when asked.
+Document layout(const Report& report, const DataSource& data, const Progress* progress = nullptr);
 
 // Text metrics used by the layout (on a fixed high-resolution reference device, so the
 // plan does not depend on the screen). Needs a QGuiApplication.

@@ -1,12 +1,14 @@
 #include "platform/report/Painter.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace report {
 
@@ -105,11 +107,24 @@ void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
     painter.drawText(rect, flags, pe.text);
 }
 
+// Images decoded once per distinct bytes: a logo on every page is decoded once, and the
+// PDF writer, which recognises the same image, embeds it once.
+const QImage& decodedImage(const QByteArray& bytes)
+{
+    thread_local QHash<QByteArray, QImage> cache;
+    auto it = cache.constFind(bytes);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 64) // photos of a long run: keep the memory bounded
+        cache.clear();
+    return *cache.insert(bytes, QImage::fromData(bytes));
+}
+
 void paintImage(QPainter& painter, const PlacedElement& pe, const Scale& s)
 {
     if (pe.imageData.isEmpty())
         return;
-    QImage img = QImage::fromData(pe.imageData);
+    const QImage& img = decodedImage(pe.imageData);
     if (img.isNull())
         return;
     QRectF target = s.r(pe.element.rect);
@@ -206,34 +221,44 @@ QPageLayout pageLayoutOf(const Document& doc)
 }
 } // namespace painter_impl
 
-bool writePdf(const Document& doc, const QString& path, QString* error)
+bool writePdf(const Document& doc, const QString& path, QString* error, const Progress* progress)
 {
-    QPdfWriter writer(path);
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(cannot);
+    QPdfWriter writer(&file);
     writer.setResolution(600);
     writer.setTitle(doc.title);
     writer.setCreator(QStringLiteral("Zevor Ozoze"));
     writer.setPageLayout(painter_impl::pageLayoutOf(doc));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-        return false;
+        file.cancelWriting();
+        return fail(cannot);
     }
     const int pages = std::max(1, doc.pageCount());
     for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, pages)) {
+            painter.end();
+            file.cancelWriting();
+            return fail(cancelledText());
+        }
         if (p > 0)
             writer.newPage();
         paintPage(painter, doc, p, writer.resolution());
     }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-        return false;
-    }
+    if (!painter.end() || !file.commit())
+        return fail(cannot);
     return true;
 }
 
-bool print(const Document& doc, QPrinter& printer, QString* error)
+bool print(const Document& doc, QPrinter& printer, QString* error, const Progress* progress)
 {
     printer.setFullPage(true);
     printer.setPageLayout(painter_impl::pageLayoutOf(doc));
@@ -252,6 +277,13 @@ bool print(const Document& doc, QPrinter& printer, QString* error)
     }
     bool first = true;
     for (int p = from; p <= to; ++p) {
+        if (progress && !progress->go(p - from + 1, to - from + 1)) {
+            printer.abort();
+            painter.end();
+            if (error)
+                *error = cancelledText();
+            return false;
+        }
         if (!first && !printer.newPage()) {
             painter.end();
             if (error)

@@ -18,10 +18,14 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
 QImage renderPage(const Document& doc, int page, double dpi = 96);
 
 // Writes the whole document as PDF. Returns false with a Portuguese message in `error`
-// when the file cannot be written.
-bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
+// when the file cannot be written or the progress stops the run; the file is written
+// under a temporary name and renamed at the end, so a stopped or failed run leaves
+// whatever was there before.
+bool writePdf(const Document& doc, const QString& path, QString* error = nullptr,
+              const Progress* progress = nullptr);
 
-// Prints on a configured printer (its page range is respected).
-bool print(const Document& doc, QPrinter& printer, QString* error = nullptr);
+// Prints on a configured printer (its page range is respected); a stopped run aborts
+// the print job.
+bool print(const Document& doc, QPrinter& printer, QString* error = nullptr, const Progress* progress = nullptr);
 
 } // namespace report

@@ -22,4 +22,5 @@
 #include "platform/report/Layout.h"
 #include "platform/report/PageFrame.h"
 #include "platform/report/Painter.h"
+#include "platform/report/Progress.h"
 #include "platform/report/PreviewDialog.h"

@@ -523,6 +523,24 @@ TEST(Hooks, HideBandsChangeCaptionsHeightsAndPositions)
     EXPECT_EQ(textOf(*find(doc, "gf")[0].band, "sum"), QStringLiteral("0,10"));
 }
 
+// A filler band whose hook computes its height from the lines printed may end below
+// zero; it takes no room then, and what follows never prints over the rows above it.
+TEST(Hooks, ANegativeHeightTakesNoRoom)
+{
+    Report r = smallGrouped();
+    Band filler(QStringLiteral("filler"), BandKind::GroupFooter, 20, 0);
+    filler.beforePrint = [](PrintContext& ctx) { ctx.band->height = 20 - 3 * 10 - 7; }; // -17 mm at 3 rows
+    r.bands.insert(2, filler);
+    const Document doc = layout(r, rows({{"A", 3}}));
+    const auto details = find(doc, "d");
+    ASSERT_EQ(details.size(), 3u);
+    const auto footer = find(doc, "gf");
+    ASSERT_EQ(footer.size(), 1u);
+    EXPECT_DOUBLE_EQ(find(doc, "filler")[0].band->rect.height(), 0.0);
+    EXPECT_GE(footer[0].band->rect.top() + 1e-9, details[2].band->rect.bottom());
+    EXPECT_DOUBLE_EQ(footer[0].band->rect.top(), details[2].band->rect.bottom());
+}
+
 TEST(ChildReports, LinkedRowsPrintInsideTheirMaster)
 {
     DataSource master(QStringList{"MATRICULA", "NOME"});

@@ -165,6 +165,53 @@ TEST_F(RenderedReport, PagesPaintTheLogoAndRules)
         page.save(qEnvironmentVariable("ZZ_KEEP_REPORT") + ".png");
 }
 
+TEST_F(RenderedReport, ALogoOnEveryPageIsEmbeddedOnce)
+{
+    const report::Document many = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll(40));
+    ASSERT_GE(many.pageCount(), 4);
+    QString error;
+    ASSERT_TRUE(report::writePdf(many, path("logo.pdf"), &error)) << error.toStdString();
+    QFile f(path("logo.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("/Subtype /Image"), 1);
+}
+
+TEST_F(RenderedReport, AStoppedRunLeavesNoFile)
+{
+    const report::Document many = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll(40));
+    ASSERT_GE(many.pageCount(), 3);
+    int seen = 0;
+    report::Progress stopAtTwo{[&](int done, int total) {
+        EXPECT_EQ(total, many.pageCount());
+        seen = done;
+        return done < 2;
+    }};
+    QString error;
+    EXPECT_FALSE(report::writePdf(many, path("parado.pdf"), &error, &stopAtTwo));
+    EXPECT_EQ(error, QStringLiteral("Geração do relatório cancelada."));
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(QFile::exists(path("parado.pdf")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    // An earlier file of that name stays as it was.
+    ASSERT_TRUE(report::writePdf(doc, path("anterior.pdf"), &error)) << error.toStdString();
+    const QByteArray before = [&] { QFile f(path("anterior.pdf")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_FALSE(report::writePdf(many, path("anterior.pdf"), &error, &stopAtTwo));
+    QFile after(path("anterior.pdf"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    // The layout stops as well, within the rows it reads.
+    int rowsRead = 0;
+    report::Progress stopEarly{[&](int done, int) {
+        rowsRead = done;
+        return done < 30;
+    }};
+    EXPECT_THROW(report::layout(report_fixtures::payrollReport(), report_fixtures::payroll(40), &stopEarly),
+                 report::Cancelled);
+    EXPECT_LT(rowsRead, 100);
+}
+
 TEST_F(RenderedReport, SpreadsheetHoldsTypedValues)
 {
     QString error;

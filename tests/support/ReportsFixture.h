@@ -8,6 +8,7 @@
 #include "data/TDm.h"
 #include "platform/report/Report.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,14 +67,26 @@ protected:
     }
     FuncaoGeral::DbCtx ctx() { return FuncaoGeral::ContextoDe(dm, nullptr, env); }
 
+    // With ZZ_KEEP_REPORT naming a folder, the PDF and its first page as PNG are kept
+    // there for a look.
+    void keep(const report::Document& doc, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZZ_KEEP_REPORT");
+        if (dir.isEmpty())
+            return;
+        QFile::remove(dir + "/" + name);
+        QFile::copy(root.filePath(name), dir + "/" + name);
+        if (doc.pageCount() > 0)
+            report::renderPage(doc, 0, 110).save(dir + "/" + QFileInfo(name).completeBaseName() + ".png");
+    }
+
     // The document as pdftotext reads it (-layout), pages split at form feeds.
     QStringList pdfPages(const report::Document& doc, const QString& name)
     {
         const QString path = root.filePath(name);
         QString error;
         EXPECT_TRUE(report::writePdf(doc, path, &error)) << error.toStdString();
-        if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_REPORT"))
-            QFile::copy(path, qEnvironmentVariable("ZZ_KEEP_REPORT") + "/" + name);
+        keep(doc, name);
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         EXPECT_TRUE(p.waitForFinished(30000));

@@ -1,0 +1,137 @@
+#include "payslips/ConjuntoContraCheque.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <QRegularExpression>
+
+namespace payslips {
+
+namespace {
+
+// The columns of the payslips, in the order the models know them.
+const char* const kColunas =
+    "FUNC.CEP, MUN.NOME_MUNICIPIO, MUN.COD_UF, FUNC.NRUA, FUNC.RUA, FUNC.BAIRRO, "
+    "F.ANO_REF || F.MES_REF AS COMP, F.TIPOFOLHA, %1 AS MATRICULA_NOME, F.CD_PROVENTO AS COD_PROV, F.TIPODECIMO, "
+    "F.MES_REF AS MES, F.ANO_REF AS ANO, F.CD_FUNCIONA, F.MATRICULA, F.CD_SETOR, F.CD_DEPTO, F.CD_ORGAO, F.CD_LOTA, "
+    "F.CD_FUNCAO AS FUNCAO, F.CD_FONTE, F.QUANTIDADE, F.TIPOFALTA, F.BASE_CALCULO, F.VL_TOTAL_PRO AS TOTAL_PRO, "
+    "F.VL_TOTAL_DSP AS TOTAL_DSP, F.CD_CARGO, COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) AS VALOR_LIQUIDO, "
+    "F.TIPOPROV, F.CPROV, F.REF, L.NOME AS LNOME, S.NOME AS NSETOR, D.NOME AS NDEPTO, P.NOME AS NPROV, P.TIPO, "
+    "P.OPERACAO, FO.NOME AS NFONTE, FUNC.NOME AS NFUNC, FUNC.RG, VF.*, VF.ORGAO AS ORGAO1, C.NOME AS CNOME, "
+    "O.NOME AS ONOME, V.NOME AS VNOME";
+
+QString ordemPor(QChar ordem)
+{
+    switch (ordem.unicode()) {
+    case u'2': return QStringLiteral("F.CD_ORGAO, ");
+    case u'3': return QStringLiteral("F.CD_LOTA, ");
+    case u'4': return QStringLiteral("F.CD_DEPTO, ");
+    case u'5': return QStringLiteral("F.CD_ORGAO, F.CD_SETOR, ");
+    case u'6': return QStringLiteral("F.CD_CARGO, ");
+    case u'7': return QStringLiteral("F.CD_FONTE, ");
+    default: return QStringLiteral("FUNC.NOME, ");
+    }
+}
+
+} // namespace
+
+bool temHistorico(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha)
+{
+    return !db::scalar(tx,
+                       QStringLiteral("SELECT FIRST 1 1 FROM PROVENTOS_HISTORICOS WHERE TIPOFOLHA = :TIPO "
+                                      "AND MES_REF = :MES AND ANO_REF = :ANO"),
+                       {{QStringLiteral("TIPO"), tipoFolha}, {QStringLiteral("MES"), mes}, {QStringLiteral("ANO"), ano}})
+                .isNull();
+}
+
+ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool historico)
+{
+    ConsultaContraCheque c;
+    c.historico = historico;
+    // Competence, bond types (none ticked is refused with its message), basic codes or advanced lists.
+    data::CondicaoFiltro filtro = data::filtroBase(e.filtro, data::FiltroSobre::Folha, true);
+    if (e.filtro.avancado)
+        filtro.append(data::filtroBanco(e.filtro));
+    const QString chave = e.duasVias ? QStringLiteral("F.MATRICULA || FUNC.NOME || '-' || GRUP.GRUP")
+                                     : QStringLiteral("F.MATRICULA || FUNC.NOME");
+    QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunas).arg(chave)
+                + QStringLiteral(" FROM FOLHA F"
+                                 " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
+                                 " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
+                                 " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
+                                 " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO");
+    if (historico)
+        sql += QStringLiteral(" JOIN PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO AND PH.MES_REF = F.MES_REF"
+                              " AND PH.ANO_REF = F.ANO_REF AND PH.TIPOFOLHA = F.TIPOFOLHA");
+    sql += QStringLiteral(" JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
+                          " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
+                          " LEFT JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
+                          " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                          " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
+                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+    if (e.duasVias)
+        sql += QStringLiteral(" CROSS JOIN (SELECT 1 GRUP FROM RDB$DATABASE UNION ALL SELECT 2 GRUP FROM RDB$DATABASE) GRUP");
+    sql += QStringLiteral(" WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)");
+    sql += historico ? QStringLiteral(" AND PH.ACUM_LIQUIDO = 'S'") : QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'");
+    sql += filtro.sql;
+    c.params = filtro.params;
+    const QString banco = e.banco.trimmed();
+    if (!banco.isEmpty()) {
+        static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{1,3}$"));
+        if (!tresDigitos.match(banco).hasMatch())
+            throw data::FiltroBaseErro(QStringLiteral("O código do banco \"%1\" deve ter até três dígitos.").arg(banco));
+        sql += QStringLiteral(" AND VF.BANCO = :CC_BANCO");
+        c.params.emplace_back(QStringLiteral("CC_BANCO"), banco);
+    }
+    const QString evento = e.evento.trimmed();
+    if (!evento.isEmpty()) {
+        bool ok = false;
+        const qlonglong codigo = evento.toLongLong(&ok);
+        if (!ok)
+            throw data::FiltroBaseErro(QStringLiteral("O código do evento \"%1\" não é um número.").arg(evento));
+        sql += QStringLiteral(" AND F.MATRICULA IN (SELECT MATRICULA FROM FOLHA WHERE CD_PROVENTO = :CC_EVENTO"
+                              " AND ANO_REF = :CC_ANO AND MES_REF = :CC_MES AND TIPOFOLHA = :CC_TIPO)");
+        c.params.emplace_back(QStringLiteral("CC_EVENTO"), std::int64_t(codigo));
+        c.params.emplace_back(QStringLiteral("CC_ANO"), e.filtro.ano);
+        c.params.emplace_back(QStringLiteral("CC_MES"), e.filtro.mes);
+        c.params.emplace_back(QStringLiteral("CC_TIPO"), e.filtro.tipoFolha);
+    }
+    sql += QStringLiteral(" ORDER BY ") + ordemPor(e.ordem) + QStringLiteral("MATRICULA_NOME, P.TIPO, P.ORDEM");
+    c.sql = sql;
+    return c;
+}
+
+std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c,
+                              const std::function<bool(const db::Query&)>& linha,
+                              const std::function<void(const db::Query&)>& aberta)
+{
+    db::Query q(tx, c.sql);
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (aberta)
+        aberta(q);
+    std::int64_t lidas = 0;
+    while (q.next()) {
+        ++lidas;
+        if (!linha(q))
+            break;
+    }
+    q.close();
+    return lidas;
+}
+
+report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c)
+{
+    report::DataSource ds;
+    lerContraCheques(
+        tx, c,
+        [&](const db::Query& q) {
+            ds.appendRow(data::linhaRelatorio(q));
+            return true;
+        },
+        [&](const db::Query& q) { ds.setColumns(data::colunasRelatorio(q)); });
+    return ds;
+}
+
+} // namespace payslips

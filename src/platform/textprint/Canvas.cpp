@@ -1,0 +1,54 @@
+#include "platform/textprint/Canvas.h"
+
+#include "platform/report/PreviewDialog.h"
+
+namespace textprint {
+
+report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& options)
+{
+    report::Document out;
+    out.title = doc.title;
+    out.page = report::PageSetup::a4().margins(options.marginMm, options.marginMm, options.marginMm, options.marginMm);
+    const double columnMm = out.page.printableWidth() / std::max(1, options.columns);
+    const double lineMm = out.page.printableHeight() / std::max(1, options.lines);
+    for (const Page& page : doc.pages()) {
+        report::Page placed;
+        report::PlacedBand band;
+        band.name = QStringLiteral("texto");
+        band.rect = QRectF(options.marginMm, options.marginMm, out.page.printableWidth(), out.page.printableHeight());
+        for (size_t l = 0; l < page.lines.size(); ++l)
+            for (Span run : lineRuns(page.lines[l])) {
+                // Blanks around a text only place it (an underline shows its blanks).
+                if (!(run.style & Underline)) {
+                    qsizetype lead = 0;
+                    while (lead < run.text.size() && run.text[lead] == u' ')
+                        ++lead;
+                    run.column += int(lead);
+                    run.text.remove(0, lead);
+                    while (run.text.endsWith(u' '))
+                        run.text.chop(1);
+                }
+                if (run.text.isEmpty())
+                    continue;
+                report::PlacedElement pe;
+                pe.element = report::Element::label(
+                    run.text, QRectF(options.marginMm + run.column * columnMm, options.marginMm + double(l) * lineMm,
+                                     run.text.size() * columnMm, lineMm));
+                pe.element.font = report::Font::courier(8, run.style & Bold);
+                pe.element.font.italic = run.style & Italic;
+                pe.element.font.underline = run.style & Underline;
+                pe.text = run.text;
+                band.elements.append(std::move(pe));
+            }
+        placed.bands.append(std::move(band));
+        out.pages.push_back(std::move(placed));
+    }
+    return out;
+}
+
+report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
+{
+    return new report::PreviewDialog(canvasDocument(doc), parent);
+}
+
+} // namespace textprint

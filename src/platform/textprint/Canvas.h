@@ -1,0 +1,30 @@
+#pragma once
+
+// A text listing drawn through the report painter instead of sent to a dot-matrix
+// printer: each page on an A4 sheet as 119 columns by 72 lines of "Courier New" 8,
+// so it can be previewed, printed on any printer and saved (PDF, text ...).
+
+#include "platform/report/Layout.h"
+#include "platform/textprint/TextDocument.h"
+
+class QWidget;
+
+namespace report {
+class PreviewDialog;
+}
+
+namespace textprint {
+
+struct CanvasOptions
+{
+    int columns = 119;
+    int lines = 72;
+    double marginMm = 4;
+};
+
+report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& options = {});
+
+// The preview of the listing (pages, zoom, print, save), not shown yet.
+report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent = nullptr);
+
+} // namespace textprint
