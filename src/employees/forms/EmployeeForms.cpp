@@ -1,6 +1,7 @@
 #include "employees/forms/EmployeeForms.h"
 
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/TfrmCadastroTempoServicos.h"
 
 namespace employees::forms {
 
@@ -10,6 +11,10 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TfFunciona"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TfFunciona(std::move(env), parent);
+         }},
+        {QStringLiteral("TfrmCadastroTempoServicos"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TfrmCadastroTempoServicos(std::move(env), parent);
          }},
     };
     return table;
