@@ -7,6 +7,8 @@
 #include "registers/forms/TfProventos.h"
 #include "registers/forms/TfSalario.h"
 #include "registers/forms/TfrmTotalizadores.h"
+#include "registers/forms/TFrmImportaeventosLayout.h"
+#include "registers/forms/TFrmLayoutsEventos.h"
 #include "registers/forms/TfrmEventoUsuario.h"
 
 namespace registers::forms {
@@ -40,6 +42,8 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         plain(&descricaoNivelFuncional),
         derived<TfSalario>("TfSalario"),
         derived<TfrmTotalizadores>("TfrmTotalizadores"),
+        derived<TFrmLayoutsEventos>("TFrmLayoutsEventos"),
+        derived<TFrmImportaeventosLayout>("TFrmImportaeventosLayout"),
         derived<TfCargos>("TfCargos"),
         derived<TFrmVinculos>("TFrmVinculos"),
         derived<TfProventos>("TfProventos"),
