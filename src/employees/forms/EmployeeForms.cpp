@@ -1,6 +1,7 @@
 #include "employees/forms/EmployeeForms.h"
 
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/TFrmQualificacaoCadastral.h"
 #include "employees/forms/TfrmCadastroTempoServicos.h"
 
 namespace employees::forms {
@@ -15,6 +16,10 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TfrmCadastroTempoServicos"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TfrmCadastroTempoServicos(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmQualificacaoCadastral"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmQualificacaoCadastral(std::move(env), parent);
          }},
     };
     return table;
