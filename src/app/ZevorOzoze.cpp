@@ -10,6 +10,8 @@
 #include "app/TFrmFerramentas.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
+#include "payroll/forms/PayrollForms.h"
+#include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -17,6 +19,7 @@
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
+#include "calculation/forms/TFrmCompetencia.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
 #include "leave/reports/TFrmFiltroRptAfastamentos.h"
@@ -161,6 +164,23 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptAfastamentos"), [this](const FormRequest& r) -> QDialog* {
         return new leave::reports::TFrmFiltroRptAfastamentos(contextoFiltro(r), &r.principal);
     });
+    // The competence opening. The calculation of the opened bonds is wired when the engines join the program.
+    m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
+        calculation::forms::CompetenciaContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.operador = r.sessao.NOME_U;
+        c.nomeform = &r.sessao.nomeform;
+        c.codigoform = &r.sessao.codigoform;
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& cod, const QString& dir) {
+            return principal->checarpermissoes(cod, dir);
+        };
+        c.abrirManutencao = [principal](const calculation::FolhaManutencao& f) { return principal->abrirManutencao(f); };
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new calculation::forms::TFrmCompetencia(std::move(c), principal);
+    });
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;
         o.mensagens = m_sink;
@@ -229,6 +249,20 @@ void ZevorOzoze::registerForms()
         const auto make = entry.make;
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // The payroll operations: loans, autonomous workers, per diems and their import.
+    for (const auto& entry : payroll::forms::payrollFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(ambienteCadastro(r), &r.principal);
+        });
+    }
+    // Their reports' filters.
+    for (const auto& entry : payroll::reports::filtroFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), &r.principal);
         });
     }
     // The employee register.

@@ -41,7 +41,7 @@ const std::vector<Def> kDatasets = {
     {"tblVincFunc", "VINCULOS_FUNCIONARIO", "CODIGO", "GEN_VINCULOS_FUNCIONARIO_ID", KF::Generator, nullptr, false, T::Main},
     {"TblContas", "CONTAS_ENTIDADE", "CODIGO", "GEN_CONTAS_ENTIDADE_ID", KF::Generator, nullptr, false, T::Main},
     {"TblBase_calculo", "BASE_DE_CALCULO", "CODIGO", "GEN_BASE_DE_CALCULO_ID", KF::Generator, nullptr, false, T::Main},
-    {"TblEmprestimo", "EMPRESTIMO", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
+    {"TblEmprestimo", "EMPRESTIMO", "CODIGO", "GEN_EMPRESTIMO_ID", KF::Generator, nullptr, false, T::Main},
     {"TblFP_Ger", "FP_GERADA", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
     {"tblAdiant", "ADIANTAMENTO", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
     {"TblRecibo_Ferias", "RECIBO_FERIAS", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},

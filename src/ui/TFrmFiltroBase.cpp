@@ -944,7 +944,12 @@ bool TFrmFiltroBase::abrirBusca(QLineEdit* edit)
     }
     if (lista.isEmpty())
         return false;
+    return abrirBusca(edit, lista, coluna, privados);
+}
 
+bool TFrmFiltroBase::abrirBusca(QLineEdit* edit, const QString& lista, const QString& coluna,
+                                const FuncaoGeral::SqlParams& privados)
+{
     std::optional<QString> valor;
     const bool ok = guarded([&] {
         if (pesquisar) {

@@ -174,6 +174,10 @@ public:
     // F2 in an edit: opens the search of that edit and writes the chosen key
     // into it. False when the edit has no search or the operator cancelled.
     bool abrirBusca(QLineEdit* edit);
+    // The same over a given search list (a derived form's own edits): the
+    // chosen row's `coluna` into the edit.
+    bool abrirBusca(QLineEdit* edit, const QString& lista, const QString& coluna,
+                    const FuncaoGeral::SqlParams& privados = {});
     // Replaces the dataset search (tests, other databases): given the search
     // list's name, its private parameters and the column to read, gives the
     // chosen value or nullopt when cancelled.

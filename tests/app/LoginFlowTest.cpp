@@ -132,3 +132,15 @@ TEST_F(LoginFlow, TheRegistersOfPostsAndEventsAreInTheFormRegistry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
+                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace

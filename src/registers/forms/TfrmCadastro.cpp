@@ -353,6 +353,8 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
     }
     case ControlKind::ReadOnly: {
         auto* e = lineEdit(new ui::DBEdit(src, f.field, parent));
+        // It only shows: editing the record does not open it to typing.
+        e->link().onEditable = [e](bool) { e->setReadOnly(true); };
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         result = e;

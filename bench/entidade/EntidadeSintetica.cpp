@@ -1,0 +1,253 @@
+#include "EntidadeSintetica.h"
+
+#include <QDate>
+
+namespace entidade {
+
+namespace {
+
+struct EventoDef { int codigo; const char* nome; const char* cprov; char tipo; char fixo; char operacao; };
+
+const EventoDef kEventos[] = {
+    {evSalarioBase, "SALARIO BASE", "SB", '+', 'S', 'M'},
+    {evGratificacao, "GRATIFICACAO", "PD", '+', 'S', 'M'},
+    {evParcela, "RESSARCIMENTO PARCELADO", "PD", '-', 'N', 'M'},
+    {evConsignado, "EMPRESTIMO CONSIGNADO", "EC", '-', 'N', 'M'},
+    {evAnuenio, "ANUENIO", "AE", '+', 'S', 'P'},
+    {evHoraExtra, "HORA EXTRA 50%", "HE", '+', 'N', 'M'},
+    {evInss, "INSS", "IN", '-', 'N', 'P'},
+    {evIrrf, "IRRF", "IR", '-', 'N', 'P'},
+    {evPrevidencia, "PREVIDENCIA MUNICIPAL", "PM", '-', 'N', 'P'},
+    {evSalarioFamilia, "SALARIO FAMILIA", "SF", '+', 'N', 'M'},
+    {evDescFerias, "DESC. ADIANTAMENTO DE FERIAS", "DF", '-', 'N', 'M'},
+    {evFerias, "FERIAS", "FE", '+', 'N', 'M'},
+    {evTercoFerias, "1/3 DE FERIAS", "UT", '+', 'N', 'M'},
+    {evDecimo, "13 SALARIO", "DS", '+', 'N', 'M'},
+    {evAdiantamento, "ADIANTAMENTO DE SALARIO", "AS", '+', 'N', 'P'},
+};
+
+constexpr int kCargos = 8;
+constexpr int kSetoresPorOrgao = 4;
+constexpr int kLotacoes = 4;
+
+// Salary of a level: 1,500.00 to 5,000.00.
+sys::Currency salarioNivel(int nivel) { return sys::Currency::fromUnits(1000 + 500 * nivel); }
+
+void inserirCadastros(db::Transaction& tx, const Parametros& p)
+{
+    tx.execute("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE')");
+    tx.execute("INSERT INTO ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, "
+               "ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, "
+               "COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, "
+               "NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) VALUES (1, 'MUNICIPIO SINTETICO', '12345678000190', '1', "
+               "'1244', '582', '8411600', '1', '2', 'RUA DAS FLORES', '10', 'CENTRO', '60000000', '2304400', "
+               "'PREFEITO', '2402', 2, 1, 20, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
+               "'0000', '0000')");
+    db::Query org(tx, QStringLiteral("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (:C, :N, :T, :T)"));
+    db::Query uo(tx, QStringLiteral(
+        "INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (:C, :N, :C, :T, :T)"));
+    db::Query setor(tx, QStringLiteral(
+        "INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (:C, :N, :O, :NUM, 'N', 'S')"));
+    for (int o = 1; o <= p.orgaos; ++o) {
+        const QString tcm = QString::number(o).rightJustified(2, QLatin1Char('0'));
+        org.bind("C", o).bind("N", QStringLiteral("SECRETARIA %1").arg(o)).bind("T", tcm).executeUpdate();
+        uo.bind("C", o).bind("N", QStringLiteral("UNIDADE %1").arg(o)).bind("T", tcm).executeUpdate();
+        for (int s = 1; s <= kSetoresPorOrgao; ++s) {
+            const int codigo = (o - 1) * kSetoresPorOrgao + s;
+            setor.bind("C", codigo).bind("N", QStringLiteral("SETOR %1").arg(codigo)).bind("O", o)
+                .bind("NUM", QString::number(codigo).rightJustified(3, QLatin1Char('0'))).executeUpdate();
+        }
+    }
+    tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'RECURSOS PROPRIOS')");
+    tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (2, 'FUNDEB')");
+    tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (1, 'ADMINISTRACAO')");
+    tx.execute("INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (2, 'OPERACOES')");
+    tx.execute("INSERT INTO DISTRITO (CODIGO, NOME) VALUES (1, 'SEDE')");
+    db::Query lot(tx, QStringLiteral("INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO) VALUES (:C, :N, 1)"));
+    for (int l = 1; l <= kLotacoes; ++l)
+        lot.bind("C", l).bind("N", QStringLiteral("LOTACAO %1").arg(l)).executeUpdate();
+    db::Query cargo(tx, QStringLiteral("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+                                       "VALUES (:C, :N, :C, :S, '411010', 'N')"));
+    db::Query nivel(tx, QStringLiteral("INSERT INTO NIVEL_SALARIO (CODIGO, SALARIO, REF, CARGA_HORARIA, CD_CARGO) "
+                                       "VALUES (:C, :S, :R, 200, :C)"));
+    for (int c = 1; c <= kCargos; ++c) {
+        cargo.bind("C", c).bind("N", QStringLiteral("CARGO %1").arg(c)).bind("S", salarioNivel(c)).executeUpdate();
+        nivel.bind("C", c).bind("S", salarioNivel(c)).bind("R", QStringLiteral("N%1").arg(c)).executeUpdate();
+    }
+    db::Query vinc(tx, QStringLiteral(
+        "INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+        "VINCULO_DIRF, REG_PREV, AUTONOMO) VALUES (:C, :N, 'X', 'S', :R, 'S', :CAT, 'N', 1, :P, :A)"));
+    const struct { int c; const char* n; const char* rais; int cat; const char* prev; const char* auton; } tipos[] = {
+        {tvRegimeGeral, "CELETISTA", "10", 1, "1", "N"},
+        {tvRegimeProprio, "EFETIVO", "30", 1, "2", "N"},
+        {tvOpcional, "COMISSIONADO", "35", 1, "3", "N"},
+        {tvAutonomo, "AUTONOMO", "80", 13, "1", "S"},
+    };
+    for (const auto& t : tipos)
+        vinc.bind("C", t.c).bind("N", t.n).bind("R", t.rais).bind("CAT", t.cat).bind("P", t.prev).bind("A", t.auton)
+            .executeUpdate();
+    tx.execute("INSERT INTO CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) VALUES (1, '2024-01-01', 1412)");
+    db::Query ev(tx, QStringLiteral(
+        "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+        "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "
+        "PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) VALUES (:C, :N, :INC, :INC, :INC, 'S', :INC, "
+        ":INC, :INC, :CP, :INC, 'N', :INC, 'S', 'N', '1', 'N', 'N', :T, :OP, :F, :VF, 'S')"));
+    for (const EventoDef& e : kEventos) {
+        // The earnings count in every base; deductions and taxes in none.
+        const bool credito = e.tipo == '+';
+        ev.bind("C", e.codigo).bind("N", e.nome).bind("INC", credito ? "S" : "N").bind("CP", e.cprov)
+            .bind("T", QString(QChar::fromLatin1(e.tipo))).bind("OP", QString(QChar::fromLatin1(e.operacao)))
+            .bind("F", QString(QChar::fromLatin1(e.fixo)))
+            .bind("VF", "N")
+            .executeUpdate();
+    }
+}
+
+} // namespace
+
+QString Perfil::matricula(int v) { return QString::number(v).rightJustified(7, QLatin1Char('0')); }
+int Perfil::pessoa(int v) { return v % 10 == 0 ? v - 1 : v; }
+bool Perfil::doisVinculos(int v, int total) { return v % 10 == 0 || (v % 10 == 9 && v < total); }
+int Perfil::tipo(int v)
+{
+    const int r = v % 20;
+    return r < 12 ? tvRegimeProprio : r < 16 ? tvRegimeGeral : r < 18 ? tvOpcional : tvAutonomo;
+}
+int Perfil::orgao(int v, int orgaos) { return v % orgaos + 1; }
+int Perfil::dependentes(int pessoa) { return (pessoa * 7) % 5; }
+bool Perfil::gratificacao(int v) { return v % 3 == 0; }
+bool Perfil::anuenio(int v) { return v % 4 == 0 && tipo(v) != tvAutonomo; }
+bool Perfil::horaExtra(int v) { return v % 6 == 0; }
+int Perfil::parcelasRestantes(int v) { return v % 7 == 0 ? (v / 7) % 5 + 1 : 0; }
+bool Perfil::consignado(int v) { return v % 9 == 0; }
+bool Perfil::afastado(int v) { return v % 40 == 0; }
+bool Perfil::contratoTemporario(int v) { return v % 50 == 25; }
+
+Resumo gerar(db::Transaction& tx, const Parametros& p)
+{
+    inserirCadastros(tx, p);
+    Resumo r;
+    const QDate inicioMes(p.ano.toInt(), p.mes.toInt(), 1);
+    const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
+
+    db::Query pessoa(tx, QStringLiteral(
+        "INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, "
+        "RG, ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, "
+        "NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) VALUES (:M, :N, :D, :CPF, 'RUA A', '10', 'CENTRO', "
+        "'60000000', '2304400', '7', :CPF, 'SSP', '2000-01-01', '1', '1', '1', 'SOLTEIRO', :S, 'BRASILEIRA', "
+        "'2304400', 'CAPAZ', 'MAE')"));
+    db::Query dep(tx, QStringLiteral(
+        "INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, SEXO, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+        "VALUES (:P, :N, 'FILHO', 'M', :D, '03', 'S', 'S')"));
+    db::Query vinc(tx, QStringLiteral(
+        "INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, CD_NIVSAL, ORGAO, "
+        "CD_UNID_ORC, SETOR, LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, "
+        "AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+        "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, SAL_PROP_CH, OPT_PM, "
+        "DTA_INI_CONTR_TEMP, DTA_FIM_CONTR_TEMP) VALUES (:C, :MAT, :P, :T, :CG, :CG, :O, :O, :S, :L, :D, :F, 200, 40, "
+        ":ADM, 'S', 'S', '001', '1234', :CONTA, 'S', '00', 'S', 'S', :DOIS, :DOIS, 'N', 'N', 'N', 'S', 'N', 'N', :OPT, "
+        ":INI, :FIM)"));
+    db::Query conc(tx, QStringLiteral(
+        "INSERT INTO CONCESSAO_ITENS (CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, VALOR, QTDE, FIXO) "
+        "VALUES (:E, :P, :MAT, :V, :Q, :F)"));
+    db::Query emp(tx, QStringLiteral(
+        "INSERT INTO EMPRESTIMO (MATRICULA, CD_FUNCIONA, CD_PROVENTO, VALOR, VL_PREST, QTDE_PREST, QTDE_PAG, DATA, "
+        "ANO, MES, ANO_FIM, MES_FIM, COMP_ATUAL) VALUES (:MAT, :P, 4, :V, :VP, :QP, :PAG, :DT, :A, :M, :AF, :MF, :C)"));
+    db::Query afast(tx, QStringLiteral(
+        "INSERT INTO AFASTAMENTO (CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, DATA_FINAL, PAG_INST) "
+        "VALUES (:P, :MAT, :COD, 'AFASTAMENTO', :INI, :FIM, :INST)"));
+    db::Query folha(tx, QStringLiteral(
+        "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+        "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, "
+        "CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (:DT, :ANO, :MES, 'GERADOR', :P, :MAT, :E, "
+        ":CP, :TP, :OP, :FX, :Q, :B, 'C', 'N', 'N', '1', :O, :O, :S, :L, :F, :D, :CG, :T)"));
+
+    const char* const codigosAfast[] = {"01", "03", "04", "05", "08", "15"};
+    for (int v = 1; v <= p.vinculos; ++v) {
+        const int pes = Perfil::pessoa(v);
+        const QString mat = Perfil::matricula(v);
+        if (pes == v) {
+            pessoa.bind("M", pes).bind("N", QStringLiteral("SERVIDOR %1").arg(pes, 6, 10, QLatin1Char('0')))
+                .bind("D", QDate(1960 + pes % 40, pes % 12 + 1, pes % 28 + 1))
+                .bind("CPF", QString::number(10000000000LL + pes)).bind("S", pes % 2 ? "M" : "F").executeUpdate();
+            ++r.pessoas;
+            for (int d = 0; d < Perfil::dependentes(pes); ++d) {
+                dep.bind("P", pes).bind("N", QStringLiteral("DEPENDENTE %1-%2").arg(pes).arg(d + 1))
+                    .bind("D", QDate(2008 + d * 3, d + 1, 10)).executeUpdate();
+                ++r.dependentes;
+            }
+        }
+        const int tipo = Perfil::tipo(v);
+        const int cargo = v % kCargos + 1;
+        const int org = Perfil::orgao(v, p.orgaos);
+        const int set = (org - 1) * kSetoresPorOrgao + v % kSetoresPorOrgao + 1;
+        const int lot = v % kLotacoes + 1, fonte = v % 2 + 1, depto = v % 2 + 1;
+        // Both bonds of a person with two take their taxes over the person's gross.
+        const bool dois = Perfil::doisVinculos(v, p.vinculos);
+        const bool temp = Perfil::contratoTemporario(v);
+        vinc.bind("C", v).bind("MAT", mat).bind("P", pes).bind("T", tipo).bind("CG", cargo).bind("O", org)
+            .bind("S", set).bind("L", lot).bind("D", depto).bind("F", fonte)
+            .bind("ADM", QDate(1995 + v % 28, v % 12 + 1, v % 27 + 1)).bind("CONTA", QString::number(100000 + v))
+            .bind("DOIS", dois ? "S" : "N").bind("OPT", tipo == tvOpcional ? "S" : "N")
+            .bind("INI", temp ? db::Value(inicioMes.addYears(-1)) : db::Value())
+            .bind("FIM", temp ? db::Value(fimMes.addMonths(1)) : db::Value())
+            .executeUpdate();
+        ++r.vinculos;
+        r.contratosTemporarios += temp;
+
+        struct Item { int evento; const char* cprov; char tipoProv; char operacao; char fixoEvento; sys::Currency qtd;
+                      sys::Currency base; const char* fixoConc; };
+        std::vector<Item> itens;
+        itens.push_back({evSalarioBase, "SB", 'P', 'M', 'S', sys::Currency::fromUnits(30), salarioNivel(cargo), "S"});
+        if (Perfil::gratificacao(v))
+            itens.push_back({evGratificacao, "PD", 'P', 'M', 'S', sys::Currency::fromUnits(1),
+                             sys::Currency::fromUnits(100 + v % 5 * 50), "S"});
+        if (Perfil::anuenio(v))
+            itens.push_back({evAnuenio, "AE", 'P', 'P', 'S', sys::Currency::fromUnits(v % 20 + 1),
+                             sys::Currency::fromUnits(1), "S"});
+        if (Perfil::horaExtra(v))
+            itens.push_back({evHoraExtra, "HE", 'P', 'M', 'N', sys::Currency::fromUnits(v % 10 + 1),
+                             sys::Currency::fromUnits(0), v % 12 == 0 ? "S" : "N"});
+        if (const int n = Perfil::parcelasRestantes(v))
+            itens.push_back({evParcela, "PD", 'D', 'M', 'N', sys::Currency::fromUnits(n), sys::Currency::fromUnits(80),
+                             "N"});
+        if (Perfil::consignado(v)) {
+            const int prest = 24, pagas = v % 23;
+            itens.push_back({evConsignado, "EC", 'D', 'M', 'N', sys::Currency::fromUnits(prest - pagas),
+                             sys::Currency::fromUnits(150), "N"});
+            const QDate inicio = inicioMes.addMonths(-pagas);
+            const QDate fim = inicio.addMonths(prest - 1);
+            emp.bind("MAT", mat).bind("P", pes).bind("V", sys::Currency::fromUnits(150 * prest))
+                .bind("VP", sys::Currency::fromUnits(150)).bind("QP", prest).bind("PAG", pagas).bind("DT", inicio)
+                .bind("A", inicio.toString(QStringLiteral("yyyy"))).bind("M", inicio.toString(QStringLiteral("MM")))
+                .bind("AF", fim.toString(QStringLiteral("yyyy"))).bind("MF", fim.toString(QStringLiteral("MM")))
+                .bind("C", p.ano + p.mes).executeUpdate();
+            ++r.emprestimos;
+        }
+        for (const Item& it : itens) {
+            conc.bind("E", it.evento).bind("P", pes).bind("MAT", mat).bind("V", it.base).bind("Q", it.qtd)
+                .bind("F", it.fixoConc).executeUpdate();
+            ++r.concessoes;
+            if (!p.linhasDoMes)
+                continue;
+            folha.bind("DT", fimMes).bind("ANO", p.ano).bind("MES", p.mes).bind("P", pes).bind("MAT", mat)
+                .bind("E", it.evento).bind("CP", it.cprov).bind("TP", QString(QChar::fromLatin1(it.tipoProv)))
+                .bind("OP", QString(QChar::fromLatin1(it.operacao))).bind("FX", QString(QChar::fromLatin1(it.fixoEvento)))
+                .bind("Q", it.qtd).bind("B", it.base).bind("O", org).bind("S", set).bind("L", lot).bind("F", fonte)
+                .bind("D", depto).bind("CG", cargo).bind("T", tipo).executeUpdate();
+            ++r.linhasFolha;
+        }
+        if (Perfil::afastado(v)) {
+            // Leaves ending on the month's last day or on the 10th of the next,
+            // under every code the leave steps tell apart.
+            const char* cod = codigosAfast[(v / 40) % 6];
+            const QDate fim = (v / 40) % 2 ? fimMes : fimMes.addDays(10);
+            afast.bind("P", pes).bind("MAT", mat).bind("COD", cod).bind("INI", fim.addMonths(-2))
+                .bind("FIM", fim).bind("INST", (v / 80) % 2 ? "S" : "N").executeUpdate();
+            ++r.afastamentos;
+        }
+    }
+    return r;
+}
+
+} // namespace entidade

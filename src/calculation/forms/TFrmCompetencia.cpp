@@ -1,0 +1,303 @@
+#include "calculation/forms/TFrmCompetencia.h"
+
+#include "calculation/AberturaCompetencia.h"
+#include "calculation/forms/TFrmFiltroFolha.h"
+#include "reports/employees/reports/TFrmRptFimContrato.h"
+
+#include "data/AppErrors.h"
+#include "data/FuncaoGeral.h"
+#include "data/FuncaoGeralCompetencia.h"
+#include "data/FuncaoGeralLookupsDb.h"
+#include "data/TDm.h"
+#include "ui/TFrmStatus.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace calculation::forms {
+
+TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialog(parent), m_ctx(std::move(c))
+{
+    if (!m_ctx.dm || !m_ctx.mensagens)
+        throw std::logic_error("TFrmCompetencia: data module and messages are required");
+    if (!m_ctx.pergunta) {
+        m_perguntaPadrao = std::make_unique<ui::MessageBoxQuestion>(this);
+        m_ctx.pergunta = m_perguntaPadrao.get();
+    }
+    setObjectName(QStringLiteral("FrmCompetencia"));
+    setWindowTitle(QStringLiteral("Competência"));
+    auto* lay = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    EAno = new QLineEdit(this);
+    EAno->setObjectName(QStringLiteral("EAno"));
+    EAno->setMaxLength(4);
+    EAno->setValidator(new QIntValidator(0, 9999, EAno));
+    CBMes_ref = new QComboBox(this);
+    CBMes_ref->setObjectName(QStringLiteral("CBMes_ref"));
+    for (int m = 1; m <= 12; ++m)
+        CBMes_ref->addItem(QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(FuncaoGeral::mes_extenso(QString::number(m))));
+    JvDBLookupCombo1 = new QComboBox(this);
+    JvDBLookupCombo1->setObjectName(QStringLiteral("JvDBLookupCombo1"));
+    form->addRow(QStringLiteral("Ano"), EAno);
+    form->addRow(QStringLiteral("Mês"), CBMes_ref);
+    form->addRow(QStringLiteral("Tipo de Folha"), JvDBLookupCombo1);
+    lay->addLayout(form);
+    CBFuncCampAnt = new QCheckBox(QStringLiteral("Transferir somente funcionários da competência anterior"), this);
+    CBFolComp = new QCheckBox(QStringLiteral("Transferir infomações de folhas complementares da competência anterior"), this);
+    CBFuncCampAnt->hide();
+    CBFolComp->hide();
+    auto* botoes = new QHBoxLayout;
+    BTNOK = new QPushButton(QStringLiteral("&OK"), this);
+    BTNCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    botoes->addStretch(1);
+    botoes->addWidget(BTNOK);
+    botoes->addWidget(BTNCancelar);
+    lay->addLayout(botoes);
+    connect(BTNOK, &QPushButton::clicked, this, &TFrmCompetencia::BTNOK1Click);
+    connect(BTNCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The payroll types on the normal payroll; the latest competence present; the two switches.
+    ui::runGuarded(
+        [&] {
+            const FuncaoGeral::DbCtx db = ctx();
+            auto q = FuncaoGeral::fgdb::Abrir(db, QStringLiteral("SELECT CODIGO, COD_TIPO, NOME, TIPO_DECIMO FROM "
+                                                                 "TIPOS_FOLHA ORDER BY CODIGO"), {});
+            while (q->next()) {
+                JvDBLookupCombo1->addItem(q->value(QStringLiteral("NOME")).toString().trimmed(),
+                                          QStringList{q->value(QStringLiteral("COD_TIPO")).toString().trimmed(),
+                                                      q->value(QStringLiteral("TIPO_DECIMO")).toString().trimmed()});
+                if (q->value(QStringLiteral("CODIGO")).toInt() == 1)
+                    JvDBLookupCombo1->setCurrentIndex(JvDBLookupCombo1->count() - 1);
+            }
+            const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+            QString ano = FuncaoGeral::fgdb::PrimeiroTexto(db, QStringLiteral("SELECT MAX(ANO_REF) AS ANO FROM FOLHA"), {},
+                                                           QStringLiteral("ANO"));
+            if (ano.isEmpty())
+                ano = QString::number(hoje.year());
+            const QString mes = FuncaoGeral::fgdb::PrimeiroTexto(
+                db, QStringLiteral("SELECT MAX(MES_REF) AS MES FROM FOLHA WHERE ANO_REF = :ANO"),
+                {{QStringLiteral("ANO"), ano}}, QStringLiteral("MES"));
+            EAno->setText(ano);
+            CBMes_ref->setCurrentIndex((mes.isEmpty() ? hoje.month() : mes.toInt()) - 1);
+            CBFuncCampAnt->setChecked(FuncaoGeral::fgdb::PrimeiroTexto(db, QStringLiteral("SELECT TRANSF_FOLHA_COMP_ANT "
+                                                                                          "AS S FROM PARAMS_SYSTEM"),
+                                                                       {}, QStringLiteral("S")) == QLatin1String("S"));
+            CBFolComp->setChecked(FuncaoGeral::fgdb::PrimeiroTexto(db, QStringLiteral("SELECT TRANSF_FOLHA_COMPL AS S "
+                                                                                      "FROM PARAMS_SYSTEM"),
+                                                                   {}, QStringLiteral("S")) == QLatin1String("S"));
+        },
+        m_ctx.errorHandler);
+}
+
+FuncaoGeral::DbCtx TFrmCompetencia::ctx() const
+{
+    return FuncaoGeral::ContextoDe(*m_ctx.dm, nullptr, {QString(), m_ctx.mensagens, nullptr, m_ctx.hoje});
+}
+
+void TFrmCompetencia::aviso(const QString& texto, data::MessageSink::Icon icone)
+{
+    m_ctx.mensagens->show(data::kAttentionTitle, texto, icone);
+}
+
+bool TFrmCompetencia::vefificaFolhasAbertas(const QString& comp, QChar codTipo)
+{
+    const QString nomes = FuncaoGeral::FolhasAbertas(ctx(), comp, QString(codTipo));
+    if (nomes.isEmpty())
+        return true;
+    return m_ctx.pergunta->askYesNo(data::kAttentionTitle, mensagemFolhasAbertas(nomes));
+}
+
+bool TFrmCompetencia::filtro(QChar codTipo, bool pedeEvento)
+{
+    if (m_ctx.filtro)
+        return m_ctx.filtro(codTipo, pedeEvento);
+    if (m_ctx.nomeform)
+        *m_ctx.nomeform = QStringLiteral("FILTROFOLHA");
+    TFrmFiltroFolha f(*m_ctx.dm, codTipo, respostasFiltroFolha(), m_ctx.mensagens, m_ctx.pesquisas, {}, this);
+    f.setPedeEvento(pedeEvento);
+    const bool ok = f.exec() == QDialog::Accepted;
+    if (m_ctx.nomeform)
+        *m_ctx.nomeform = QStringLiteral("COMPETENCIA");
+    return ok;
+}
+
+void TFrmCompetencia::BTNOK1Click()
+{
+    ui::runGuarded(
+        [&] {
+            m_tipoDecimo = tdNone;
+            const QStringList tipo = JvDBLookupCombo1->currentData().toStringList();
+            const QString ano = EAno->text().trimmed();
+            if (tipo.size() < 2 || tipo[0].isEmpty() || ano.size() != 4 || CBMes_ref->currentIndex() < 0) {
+                aviso(QStringLiteral("Informe o ano com quatro dígitos, o mês e o tipo de folha."));
+                return;
+            }
+            const QChar codTipo = tipo[0].at(0);
+            const QChar tipoDecimo = tipo[1].isEmpty() ? QLatin1Char('N') : tipo[1].at(0);
+            const QString mes = CBMes_ref->currentText().left(2);
+            const QString comp = ano + mes;
+            const FuncaoGeral::DbCtx db = ctx();
+
+            // A second kind of thirteenth salary in the same month.
+            if (codTipo == QLatin1Char('D')) {
+                const QString erro = verificarDecimo(db, comp, tipoDecimo);
+                if (!erro.isEmpty()) {
+                    aviso(erro, data::MessageSink::Icon::Error);
+                    return;
+                }
+            }
+
+            // A new normal month.
+            if (codTipo == QLatin1Char('N')) {
+                const QString compAnt = ultimaCompetenciaNormal(db);
+                if (!compAnt.isEmpty() && compAnt.toInt() < comp.toInt()) {
+                    if (!FuncaoGeral::VerificaFolhaFechada(db, compAnt, QStringLiteral("N"))) {
+                        aviso(mensagemFecharAnterior(compAnt));
+                        return;
+                    }
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                    if (!sequenciaValida(compAnt, comp)) {
+                        aviso(kMsgMesSeguinte);
+                        return;
+                    }
+                    if (!m_ctx.pergunta->askYesNo(QStringLiteral("Confirmação"), perguntaAbrir(comp)))
+                        return;
+                    if (!abrirMesNormal(comp, compAnt))
+                        return;
+                }
+            }
+
+            // Thirteenth salary, salary advance, vacation advance: the bonds asked
+            // of the run filter, then one item row per bond, each calculated.
+            RespostasFiltroFolha& respostas = respostasFiltroFolha();
+            bool gerar = false;
+            bool pedeEvento = true;
+            if (codTipo == QLatin1Char('D') && tipoDecimo == QLatin1Char('A')) {
+                m_tipoDecimo = tdAdiantamento;
+                if (respostas.incManu) {
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                } else if (!temFolha(db, comp, codTipo)) {
+                    if (!vefificaFolhasAbertas(comp, codTipo) || !filtro(codTipo, true))
+                        return;
+                    gerar = !respostas.incManu;
+                }
+            } else if (codTipo == QLatin1Char('D') && tipoDecimo == QLatin1Char('F')) {
+                if (respostas.incManu) {
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                } else if (!temFolha(db, comp, codTipo)) {
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                    m_tipoDecimo = tdFinal;
+                    if (!filtro(codTipo, true))
+                        return;
+                    gerar = !respostas.incManu;
+                }
+            } else if (codTipo == QLatin1Char('A')) {
+                if (!respostas.incManu && !temFolha(db, comp, codTipo)) {
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                    if (!filtro(codTipo, true))
+                        return;
+                    gerar = true;   // this run's "Incluir Manualmente" is not consulted here
+                }
+            } else if (codTipo == QLatin1Char('F')) {
+                if (!temFolha(db, comp, codTipo)) {
+                    if (!vefificaFolhasAbertas(comp, codTipo))
+                        return;
+                    pedeEvento = false;
+                    if (!filtro(codTipo, pedeEvento))
+                        return;
+                    gerar = !respostas.incManu;
+                }
+            }
+            if (gerar) {
+                // The generation writes one item row per bond of the filter's
+                // list and calculates each; it comes with the calculation's
+                // batch path. Until then nothing is written.
+                m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+                return;
+            }
+            entregar(comp, codTipo, tipoDecimo);
+        },
+        m_ctx.errorHandler);
+}
+
+bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt)
+{
+    if (!m_ctx.calcular) {
+        m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+        return false;
+    }
+    TDm& dm = *m_ctx.dm;
+    dm.commitRetaining();
+    ParametrosNovoMes p;
+    p.ano = comp.left(4);
+    p.mes = comp.mid(4, 2);
+    p.anoAnt = compAnt.left(4);
+    p.mesAnt = compAnt.mid(4, 2);
+    p.transfCompAnt = CBFuncCampAnt->isChecked();
+    p.transfCompl = CBFolComp->isChecked();
+    p.usuario = m_ctx.operador;
+    p.hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+
+    auto* status = new ui::TFrmStatus(this);
+    status->setWindowTitle(QStringLiteral("Transferindo as informações"));
+    status->show();
+    try {
+        NovoMesNormal novo(dm.VADIravid, p);
+        auto progresso = [status](int n, int total) {
+            if (n == 1)
+                status->iniciar(total);
+            status->atualizar(n, total);
+            // The opening counts bonds, not records.
+            status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+            ui::ProgressWindow::letEventsThrough();
+            return true;
+        };
+        const std::vector<VinculoNovoMes> lista = novo.executar(progresso);
+        status->setWindowTitle(QStringLiteral("Recalculando"));
+        m_ctx.calcular(novo.vinculosACalcular(lista), progresso);
+        dm.commitRetaining();
+    } catch (...) {
+        // Everything as before the OK (cancel or failure); the form stays open.
+        status->fechar();
+        dm.rollbackRetaining();
+        throw;
+    }
+    status->fechar();
+    if (m_ctx.fimContrato)
+        m_ctx.fimContrato(p.ano, p.mes);
+    else
+        reports_employees::TFrmRptFimContrato::mostrar(ctx(), p.ano, p.mes, this);
+    return true;
+}
+
+void TFrmCompetencia::entregar(const QString& comp, QChar codTipo, QChar tipoDecimo)
+{
+    if (m_ctx.codigoform)
+        *m_ctx.codigoform = QStringLiteral("T236730");
+    if (m_ctx.checarpermissoes && !m_ctx.checarpermissoes(QStringLiteral("T236730"), QStringLiteral("LER")))
+        return;
+    if (m_ctx.nomeform)
+        *m_ctx.nomeform = QStringLiteral("FManuProve");
+    FolhaManutencao folha;
+    folha.compano = comp.left(4);
+    folha.compmes = comp.mid(4, 2);
+    folha.tipofolha = QString(codTipo);
+    folha.TipoDecimo = StringTipoDecimo(QString(tipoDecimo));
+    if (m_ctx.abrirManutencao && m_ctx.abrirManutencao(folha))
+        accept();
+}
+
+} // namespace calculation::forms

@@ -1,0 +1,101 @@
+#pragma once
+// The competence form: the door to every payroll month. The operator chooses
+// year, month and payroll type; OK refuses what may not be opened (a second
+// kind of thirteenth salary in a month, a normal month whose predecessor is
+// still open, a month out of sequence), opens a new normal month (leave
+// flags, carry-forward, calculation of every bond, open competence,
+// end-of-contract report) and, for the thirteenth-salary, salary-advance and
+// vacation-advance payrolls, asks the payroll run filter; then it hands the
+// competence to the maintenance form.
+//
+// The whole opening runs in the main transaction after a commit and ends with
+// one commit; a failure or a cancel rolls it back and leaves the form open.
+
+#include "calculation/FiltroFolha.h"
+#include "calculation/ManutencaoFolha.h"
+#include "calculation/NovoMesNormal.h"
+
+#include "data/MessageSink.h"
+#include "ui/ExceptionHook.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TDm;
+class TDmPesquisa;
+
+namespace calculation::forms {
+
+struct CompetenciaContext
+{
+    TDm* dm = nullptr;                          // required
+    TDmPesquisa* pesquisas = nullptr;           // the run filter's F2 searches
+    data::MessageSink* mensagens = nullptr;     // required
+    ui::IQuestion* pergunta = nullptr;          // empty: a message box
+    QString operador;                           // NOME_U, the rows' USUARIO
+    QString* nomeform = nullptr;
+    QString* codigoform = nullptr;
+    std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
+    AbrirManutencao abrirManutencao;            // hands the payroll over (the form then closes)
+    // The run filter, modal; true when confirmed. Empty: TFrmFiltroFolha over respostasFiltroFolha().
+    std::function<bool(QChar tipoFolha, bool pedeEvento)> filtro;
+    // The calculation of the bonds of a new normal month, in the list's order,
+    // by the engine the configuration names. It may ask `progresso` (position,
+    // count; false: cancel). Empty while the engines are not part of the
+    // program: an opening that must calculate then refuses and writes nothing.
+    std::function<void(const std::vector<VinculoACalcular>&, const std::function<bool(int, int)>& progresso)> calcular;
+    // The end-of-contract report of the opened month. Empty: previewed when the month has such bonds.
+    std::function<void(const QString& ano, const QString& mes)> fimContrato;
+    std::function<QDate()> hoje;                // empty: today
+    ui::ExceptionHandler errorHandler;          // empty: the application's
+};
+
+// Shown when an opening needs the calculation and the program has none.
+inline const QString kMsgSemCalculo =
+    QStringLiteral("O cálculo da folha não está disponível nesta versão do sistema; nada foi gerado.");
+
+class TFrmCompetencia : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmCompetencia(CompetenciaContext ctx, QWidget* parent = nullptr);
+
+    QLineEdit* EAno = nullptr;
+    QComboBox* CBMes_ref = nullptr;
+    QComboBox* JvDBLookupCombo1 = nullptr;   // payroll types: NOME shown; COD_TIPO and TIPO_DECIMO kept
+    QPushButton* BTNOK = nullptr;
+    QPushButton* BTNCancelar = nullptr;
+    QCheckBox* CBFuncCampAnt = nullptr;      // hidden: TRANSF_FOLHA_COMP_ANT
+    QCheckBox* CBFolComp = nullptr;          // hidden: TRANSF_FOLHA_COMPL
+
+    // The thirteenth code of the rows this opening generates (reset at every OK).
+    TTipoDecimo tipoDecimo() const { return m_tipoDecimo; }
+
+public slots:
+    void BTNOK1Click();
+
+private:
+    FuncaoGeral::DbCtx ctx() const;
+    bool vefificaFolhasAbertas(const QString& comp, QChar codTipo);
+    bool filtro(QChar codTipo, bool pedeEvento);
+    // The new normal month in one transaction; false when it did not go through.
+    bool abrirMesNormal(const QString& comp, const QString& compAnt);
+    void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning);
+    void entregar(const QString& comp, QChar codTipo, QChar tipoDecimo);
+
+    CompetenciaContext m_ctx;
+    std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
+    TTipoDecimo m_tipoDecimo = tdNone;
+};
+
+} // namespace calculation::forms

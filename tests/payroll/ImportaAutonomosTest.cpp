@@ -1,0 +1,151 @@
+// The import of the autonomous workers' payments over a fixture file with a
+// line per check: the messages in the file's order, no line half-written, the
+// totals and contributions, and a second run that updates instead of adding.
+
+#include "payroll/ImportaAutonomos.h"
+
+#include "data/TDm.h"
+#include "platform/db/Db.h"
+
+#include "TestDatabase.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace payroll;
+using sys::Currency;
+
+namespace {
+
+class ImportaAutonomosTest : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase tdb;
+    TDm dm;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        dm.connectMain(p);
+        dm.VADIravid.execute("insert into CBO (ID_CBO, NOME) values ('123456', 'PINTOR')");
+        // A payment the database refuses: its worker must not stay either.
+        dm.VADIravid.executeImmediate(
+            "ALTER TABLE AUTONOMOS_LANCAMENTOS ADD CONSTRAINT CK_TESTE_REMUN CHECK (REMUNERACAO <> 777)");
+        dm.commitRetaining();
+    }
+
+    std::int64_t conta(const QString& sql)
+    {
+        return db::scalar(dm.VADIravid, sql).toInt();
+    }
+
+    ResultadoImportacao importar()
+    {
+        const auto linhas = lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+        EXPECT_TRUE(linhas.has_value());
+        ImportadorAutonomos imp(dm);
+        return imp.importar(*linhas);
+    }
+};
+
+TEST_F(ImportaAutonomosTest, EachLineCheckedInOrderAndWrittenWhole)
+{
+    const ResultadoImportacao r = importar();
+    const QStringList erros = {
+        "LINHA 2: Autônomo MARIA está com mês (00) ou ano () inválido!",
+        "LINHA 3: CPF 12345678900 do autônomo ANA PAULA é Inválido!",
+        "LINHA 4: Autônomo PEDRO está com mês (13) ou ano (2024) inválido!",
+        "LINHA 5: Caracteres inválidos: " + QString(61, 'A') + " - campo 1: texto com 61 caracteres, o máximo é 60",
+        "LINHA 6: Caracteres inválidos: FALHA - não foi possível gravar: ",
+        "LINHA 7: Linha em branco.",
+        "LINHA 8: PIS/PASEP 12345678901 do autônomo INVALIDO é Inválido!",
+        "LINHA 9: Caracteres inválidos: LETRAS - campo 5: '1.0a0' não é um número",
+        "LINHA 10: CBO 999999 do autônomo SEMCBO é Inválido!",
+        "LINHA 11: Caracteres inválidos: CURTA - a linha tem 3 campos, são esperados 14",
+    };
+    ASSERT_EQ(r.erros.size(), erros.size()) << r.erros.join("\n").toStdString();
+    for (int i = 0; i < erros.size(); ++i)
+        EXPECT_TRUE(r.erros[i].startsWith(erros[i])) << r.erros[i].toStdString();
+    EXPECT_EQ(r.avisos, QStringList({"LINHA 1: Autônomo SILVA, JOSÉ DA com cbo 000000",
+                                     "LINHA 2: Autônomo MARIA com cbo 000000",
+                                     "LINHA 3: Autônomo ANA PAULA com categoria 00"}));
+
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(r.totalRemuneracao, Currency::fromUnits(1000));
+    EXPECT_EQ(r.baseCalculo, Currency::fromUnits(200));
+    EXPECT_EQ(r.patronal(), Currency::fromUnits(40));
+    EXPECT_EQ(r.segurado(), Currency::fromUnits(22));
+    EXPECT_EQ(r.totalReceber(), Currency::fromUnits(62));
+
+    // The refused payment left no worker behind; the good line is whole.
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS where PIS = '17012345622'"), 0);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS"), 1);
+    db::Query q(dm.VADIravid, "select A.NOME, A.DATANASC, A.RG, A.CPF, L.ANO_REF, L.MES_REF, L.REMUNERACAO, L.INSS, "
+                              "L.ISS, L.LIQUIDO, L.CBO, L.CATEGORIA, L.AGENT_NOCIV, L.DESCRICAO_SERVICO from AUTONOMOS A "
+                              "join AUTONOMOS_LANCAMENTOS L on L.CD_AUTONOMO = A.CODIGO");
+    q.execute();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("NOME").toString(), "SILVA, JOSÉ DA");
+    EXPECT_EQ(q.value("DATANASC").toDate(), QDate(1980, 2, 1));
+    EXPECT_EQ(q.value("CPF").toString(), "52998224725");
+    EXPECT_EQ(q.value("ANO_REF").toString() + q.value("MES_REF").toString(), "202403");
+    EXPECT_EQ(q.value("INSS").toCurrency(), Currency::fromUnits(110));
+    EXPECT_EQ(q.value("ISS").toCurrency(), Currency());
+    EXPECT_EQ(q.value("LIQUIDO").toCurrency(), Currency::fromUnits(890));
+    EXPECT_EQ(q.value("CBO").toString(), "000000");
+    EXPECT_EQ(q.value("CATEGORIA").toInt(), 15);
+    EXPECT_EQ(q.value("AGENT_NOCIV").toString(), "00");
+    EXPECT_EQ(q.value("DESCRICAO_SERVICO").toString(), "SERVICO DE TRANSPORTE");
+    EXPECT_FALSE(q.next());
+    q.close();
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS where CODIGO = 1 and CATEGORIA = 15"), 1);
+}
+
+TEST_F(ImportaAutonomosTest, ASecondRunUpdatesTheSameRows)
+{
+    importar();
+    dm.VADIravid.execute("update AUTONOMOS set NOME = 'OUTRO' ");
+    dm.commitRetaining();
+    const ResultadoImportacao r = importar();
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS"), 1);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_LANCAMENTOS"), 1);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), 1);
+    EXPECT_EQ(db::scalar(dm.VADIravid, "select NOME from AUTONOMOS").toString(), "SILVA, JOSÉ DA");
+}
+
+// Lines of the fixture with random characters changed, removed or doubled:
+// the run never throws, and every line ends as exactly one error or one
+// imported row.
+TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
+{
+    const QStringList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+    QRandomGenerator rng(31);
+    const QString trocas = QStringLiteral(",\" ;\t0123456789/.aÉ");
+    QStringList linhas;
+    for (int n = 0; n < 300; ++n) {
+        QString l = base.at(int(rng.bounded(base.size())));
+        const int mudancas = int(rng.bounded(4));
+        for (int m = 0; m < mudancas && !l.isEmpty(); ++m) {
+            const int i = int(rng.bounded(l.size()));
+            switch (rng.bounded(3)) {
+            case 0: l[i] = trocas.at(int(rng.bounded(trocas.size()))); break;
+            case 1: l.remove(i, 1); break;
+            default: l.insert(i, l.at(i)); break;
+            }
+        }
+        linhas << l;
+    }
+    ImportadorAutonomos imp(dm);
+    ResultadoImportacao r;
+    ASSERT_NO_THROW(r = imp.importar(linhas));
+    EXPECT_EQ(r.erros.size() + r.importados, linhas.size());
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), r.importados);
+    // Every payment has its worker and every worker a payment.
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS A where not exists (select 1 from AUTONOMOS_LANCAMENTOS L "
+                    "where L.CD_AUTONOMO = A.CODIGO)"), 0);
+}
+
+} // namespace
