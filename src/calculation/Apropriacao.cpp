@@ -69,7 +69,7 @@ struct Apropriacao::Impl
 {
     db::Transaction& tx;
     db::Query linhas, vinculo, regPrev, saldoAnt, baixaRef, decimoFinal, adiantamento13, ferias, quitar, tipos, params,
-        cabAchar, cabInserir, cabAlterar, aprAchar, aprInserir, aprAlterar;
+        cabAchar, cabInserir, cabAlterar, aprInserir, aprAlterar;
     sys::Rate taxaInss;
     sys::Rate taxaPmss;
     QHash<std::int64_t, QString> regPrevCache;
@@ -78,6 +78,15 @@ struct Apropriacao::Impl
     QString chave;
     std::vector<Linha> rows;
     std::optional<Vinculo> bond;
+    // Read once per bond as well: the latest earlier balance of each type, the
+    // competence's CAB_APR row and first APR row of each type, whether a final
+    // thirteenth was paid in the year, and the write-offs asked by reference.
+    QString chaveSaldos;
+    QHash<QString, Currency> saldos;
+    QHash<std::int64_t, std::pair<std::int64_t, std::optional<std::int64_t>>> cabs;
+    std::optional<bool> temDecimoFinal;
+    QHash<QString, bool> baixas;
+    std::vector<std::pair<std::int64_t, QString>> listaTipos;
 
     explicit Impl(db::Transaction& t)
         : tx(t)
@@ -89,8 +98,8 @@ struct Apropriacao::Impl
         , vinculo(t, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"))
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
         , saldoAnt(t, QStringLiteral(
-              "SELECT FIRST 1 CA.SALD_APR FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE "
-              "CA.MATRICULA = :M AND TA.TIPO = :T AND CA.ANO || CA.MES < :COMP ORDER BY CA.ANO || CA.MES DESC"))
+              "SELECT TA.TIPO, CA.SALD_APR FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE "
+              "CA.MATRICULA = :M AND CA.ANO || CA.MES < :COMP ORDER BY CA.ANO || CA.MES DESC, CA.CODIGO"))
         , baixaRef(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR CA JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE "
                                      "CA.MATRICULA = :M AND A.VLR_BAIXA > 0 AND CA.REF = :REF"))
         , decimoFinal(t, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
@@ -105,8 +114,9 @@ struct Apropriacao::Impl
                                    "TA.TIPO = :T AND CA.REF = :REF"))
         , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
         , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
-        , cabAchar(t, QStringLiteral("SELECT FIRST 1 CODIGO FROM CAB_APR WHERE MATRICULA = :M AND CD_TP_CPR = :TP AND "
-                                     "ANO = :A AND MES = :MES ORDER BY CODIGO"))
+        , cabAchar(t, QStringLiteral("SELECT CA.CD_TP_CPR, CA.CODIGO, (SELECT FIRST 1 A.CODIGO FROM APR A WHERE "
+                                     "A.CD_CAB_APR = CA.CODIGO ORDER BY A.CODIGO) FROM CAB_APR CA WHERE "
+                                     "CA.MATRICULA = :M AND CA.ANO = :A AND CA.MES = :MES ORDER BY CA.CODIGO DESC"))
         , cabInserir(t, QStringLiteral(
               "INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, CD_ORGAO, "
               "CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR GEN_CAB_APR_ID, :M, "
@@ -115,7 +125,6 @@ struct Apropriacao::Impl
               "UPDATE CAB_APR SET SALD_ANT_APR = :SANT, SALD_APR = :SAPR, REM = :REM, REF = :REF, CD_ORGAO = :ORG, "
               "CD_UNID_ORC = :UO, CD_SETOR = :SET, CD_FONTE = :FON, CD_DEPTO = :DEP, CD_CARGO = :CAR, VINCULO = :VIN "
               "WHERE CODIGO = :C"))
-        , aprAchar(t, QStringLiteral("SELECT FIRST 1 CODIGO FROM APR WHERE CD_CAB_APR = :C ORDER BY CODIGO"))
         , aprInserir(t, QStringLiteral("INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) "
                                        "VALUES (NEXT VALUE FOR GEN_APR_ID, :C, :APR, :PG, :BAIXA, :TF)"))
         , aprAlterar(t, QStringLiteral("UPDATE APR SET VLR_APR = COALESCE(:APR, VLR_APR), VLR_PG = COALESCE(:PG, VLR_PG), "
@@ -139,6 +148,11 @@ struct Apropriacao::Impl
             return;
         chave = k;
         rows.clear();
+        chaveSaldos.clear();
+        saldos.clear();
+        cabs.clear();
+        temDecimoFinal.reset();
+        baixas.clear();
         linhas.bind("M", m).bind("A", a).bind("MES", mes);
         linhas.execute();
         while (linhas.next()) {
@@ -226,8 +240,20 @@ Currency Apropriacao::GerSaldoAntApr(const QString& m, const QString& a, const Q
 {
     if (decimo(t) && mes == QLatin1String("01"))
         return Currency();
-    d->saldoAnt.bind("M", m).bind("T", t).bind("COMP", a + mes);
-    return d->soma(d->saldoAnt);
+    d->carregar(m, a, mes);
+    if (d->chaveSaldos.isEmpty()) {
+        // The latest earlier competence's balance of every type, in one read.
+        d->chaveSaldos = d->chave;
+        d->saldoAnt.bind("M", m).bind("COMP", a + mes);
+        d->saldoAnt.execute();
+        while (d->saldoAnt.next()) {
+            const QString tipo = texto(d->saldoAnt.value(0));
+            if (!d->saldos.contains(tipo))
+                d->saldos.insert(tipo, dinheiro(d->saldoAnt.value(1)));
+        }
+        d->saldoAnt.close();
+    }
+    return d->saldos.value(t);
 }
 
 Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, const QString& mes, const QString& t)
@@ -329,8 +355,12 @@ Currency Apropriacao::VlrApr(const QString& m, const QString& a, const QString& 
         ref = CalculaPeriodoAquisitivo(d->bond ? d->bond->admissao : QDate(), a, mes);
         if (vlrPag > Currency() && refPag == ref)
             return Currency();
-        d->baixaRef.bind("M", m).bind("REF", ref);
-        if (d->existe(d->baixaRef))
+        auto baixa = d->baixas.constFind(ref);
+        if (baixa == d->baixas.cend()) {
+            d->baixaRef.bind("M", m).bind("REF", ref);
+            baixa = d->baixas.insert(ref, d->existe(d->baixaRef));
+        }
+        if (*baixa)
             return Currency();
     }
     if (d->desligado(a, mes) || d->rows.empty())
@@ -368,8 +398,11 @@ Currency Apropriacao::VlrApr(const QString& m, const QString& a, const QString& 
     if (ferias(t) && mesUT)
         return Currency();
     if (decimo(t)) {
-        d->decimoFinal.bind("M", m).bind("A", a).bind("MES", mes);
-        if (d->existe(d->decimoFinal))
+        if (!d->temDecimoFinal) {
+            d->decimoFinal.bind("M", m).bind("A", a).bind("MES", mes);
+            d->temDecimoFinal = d->existe(d->decimoFinal);
+        }
+        if (*d->temDecimoFinal)
             return Currency();
     }
     return total;
@@ -388,13 +421,26 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
     if (!operadorReservado || !habilitada)
         return false;
 
-    std::vector<std::pair<std::int64_t, QString>> tipos;
-    d->tipos.execute();
-    while (d->tipos.next())
-        tipos.emplace_back(inteiro(d->tipos.value(0)), texto(d->tipos.value(1)));
-    d->tipos.close();
+    // The provision types come with the database: read once per object.
+    if (d->listaTipos.empty()) {
+        d->tipos.execute();
+        while (d->tipos.next())
+            d->listaTipos.emplace_back(inteiro(d->tipos.value(0)), texto(d->tipos.value(1)));
+        d->tipos.close();
+    }
+    const auto& tipos = d->listaTipos;
     const Linha& estrutura = d->rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
+    // The competence's rows of this bond, by type: a rerun edits them.
+    d->cabAchar.bind("M", m).bind("A", a).bind("MES", mes);
+    d->cabAchar.execute();
+    while (d->cabAchar.next()) {
+        std::optional<std::int64_t> apr;
+        if (!d->cabAchar.value(2).isNull())
+            apr = inteiro(d->cabAchar.value(2));
+        d->cabs.insert(inteiro(d->cabAchar.value(0)), {inteiro(d->cabAchar.value(1)), apr});
+    }
+    d->cabAchar.close();
 
     for (const auto& [codigoTipo, t] : tipos) {
         const Currency saldoAnt = GerSaldoAntApr(m, a, mes, t);
@@ -409,12 +455,12 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
             saldo = Currency();
         const QString ref = pag.valor > Currency() ? pag.refPag : refApr;
 
-        d->cabAchar.bind("M", m).bind("TP", codigoTipo).bind("A", a).bind("MES", mes);
-        d->cabAchar.execute();
         std::optional<std::int64_t> cab;
-        if (d->cabAchar.next())
-            cab = inteiro(d->cabAchar.value(0));
-        d->cabAchar.close();
+        std::optional<std::int64_t> apr;
+        if (auto it = d->cabs.constFind(codigoTipo); it != d->cabs.cend()) {
+            cab = it->first;
+            apr = it->second;
+        }
         db::Query& q = cab ? d->cabAlterar : d->cabInserir;
         q.bind("SANT", opt(saldoAnt)).bind("SAPR", opt(saldo)).bind("REM", opt(vlrApr * 12))
             .bind("REF", ref.isEmpty() ? db::Value() : db::Value(ref)).bind("ORG", estrutura.orgao)
@@ -432,12 +478,6 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
         // The type's movement of the month: one APR row, edited on a rerun.
         if (!pag.apropriar && !(pag.valor > Currency()))
             continue;
-        d->aprAchar.bind("C", *cab);
-        d->aprAchar.execute();
-        std::optional<std::int64_t> apr;
-        if (d->aprAchar.next())
-            apr = inteiro(d->aprAchar.value(0));
-        d->aprAchar.close();
         const db::Value vApr = pag.apropriar ? db::Value(vlrApr) : db::Value();
         const db::Value vPg = pag.valor > Currency() ? db::Value(pag.valor) : db::Value();
         const Currency baixa = pag.valor > Currency() ? (pag.quitado ? saldoAnt : abat) : Currency();
