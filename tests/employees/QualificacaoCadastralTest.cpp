@@ -6,6 +6,7 @@
 #include "DependentesDb.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,6 +95,25 @@ TEST(QualificacaoRetorno, HeaderTrailerShortLinesAndFlags)
         "h\r\nh\r\n111;222;ANA;x;1\r\n333;444;BIA;x;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;A\r\nt\r\nt\r\n", &erro);
     EXPECT_EQ(parcial.size(), 1u);
     EXPECT_EQ(erro, "Linha 4 do retorno: o campo 20 (\"A\") não é um número inteiro.");
+}
+
+// Random answers of the characters that matter never crash the reader; every
+// finding comes from a line of at least five fields.
+TEST(QualificacaoRetorno, FuzzAnswersBounded)
+{
+    QRandomGenerator rng(4121);
+    const QString alfabeto = QStringLiteral("0123;;;;\r\n\nA -É");
+    for (int i = 0; i < 3000; ++i) {
+        QString texto;
+        const int n = int(rng.bounded(300));
+        for (int k = 0; k < n; ++k)
+            texto += alfabeto.at(int(rng.bounded(int(alfabeto.size()))));
+        QString erro;
+        const auto r = employees::lerRetornoQualificacao(texto, &erro);
+        EXPECT_LE(r.size(), std::size_t(texto.count(QLatin1Char(';'))));
+        for (const auto& a : r)
+            EXPECT_LE(a.cpf.size(), texto.size());
+    }
 }
 
 } // namespace
