@@ -1,6 +1,8 @@
 #include "employees/forms/EmployeeForms.h"
 
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/TFrmQualificacaoCadastral.h"
+#include "employees/forms/TfrmCadastroTempoServicos.h"
 
 namespace employees::forms {
 
@@ -10,6 +12,14 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TfFunciona"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TfFunciona(std::move(env), parent);
+         }},
+        {QStringLiteral("TfrmCadastroTempoServicos"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TfrmCadastroTempoServicos(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmQualificacaoCadastral"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmQualificacaoCadastral(std::move(env), parent);
          }},
     };
     return table;

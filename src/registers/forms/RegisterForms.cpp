@@ -6,6 +6,9 @@
 #include "registers/forms/TFrmVinculos.h"
 #include "registers/forms/TfProventos.h"
 #include "registers/forms/TfSalario.h"
+#include "registers/forms/TfrmTotalizadores.h"
+#include "registers/forms/TFrmImportaeventosLayout.h"
+#include "registers/forms/TFrmLayoutsEventos.h"
 #include "registers/forms/TfrmEventoUsuario.h"
 
 namespace registers::forms {
@@ -38,6 +41,9 @@ const std::vector<RegisterFormEntry>& registerFormTable()
         plain(&descricaoClasses),
         plain(&descricaoNivelFuncional),
         derived<TfSalario>("TfSalario"),
+        derived<TfrmTotalizadores>("TfrmTotalizadores"),
+        derived<TFrmLayoutsEventos>("TFrmLayoutsEventos"),
+        derived<TFrmImportaeventosLayout>("TFrmImportaeventosLayout"),
         derived<TfCargos>("TfCargos"),
         derived<TFrmVinculos>("TFrmVinculos"),
         derived<TfProventos>("TfProventos"),

@@ -1,0 +1,491 @@
+#include "calculation/Apropriacao.h"
+
+#include "platform/db/Db.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+namespace calculation {
+
+namespace {
+
+using sys::Currency;
+
+QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+Currency dinheiro(const db::Value& v) { return v.isNull() ? Currency() : v.toCurrency(); }
+std::int64_t inteiro(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
+
+bool ferias(const QString& t) { return t.startsWith(QLatin1String("FE")) || t.startsWith(QLatin1String("TR")); }
+bool decimo(const QString& t) { return t.startsWith(QLatin1String("13")); }
+
+QDate ultimoDia(const QString& ano, const QString& mes)
+{
+    const QDate primeiro(ano.toInt(), mes.toInt(), 1);
+    return primeiro.isValid() ? primeiro.addMonths(1).addDays(-1) : QDate();
+}
+
+// A pay row of the competence with its event's flags.
+struct Linha
+{
+    QString cprov;
+    QString tipoFolha;
+    QString tipoDecimo;
+    Currency pro;
+    Currency dsp;
+    Currency base;
+    bool credito = false;
+    bool acum13 = false;
+    bool acum3Ferias = false;
+    bool acPmss = false;
+    bool inss = false;
+    std::int64_t vinculo = 0;
+    std::int64_t orgao = 0, unidOrc = 0, setor = 0, fonte = 0, depto = 0, cargo = 0;
+    Currency movimento() const { return credito ? pro : Currency() - dsp; }
+};
+
+struct Vinculo
+{
+    QDate admissao;
+    QDate desligamento;
+    std::int64_t vinculo = 0;
+};
+
+} // namespace
+
+QString CalculaPeriodoAquisitivo(const QDate& admissao, const QString& ano, const QString& mes)
+{
+    const int a = ano.toInt();
+    const QDate fim(a, admissao.isValid() ? admissao.month() : 1, 1);
+    const QDate inicio = fim.addYears(-1);
+    const QDate competencia(a, mes.toInt(), 1);
+    if (competencia >= inicio && competencia < fim)
+        return QStringLiteral("%1/%2").arg(a - 1).arg(a);
+    return QStringLiteral("%1/%2").arg(a).arg(a + 1);
+}
+
+struct Apropriacao::Impl
+{
+    db::Transaction& tx;
+    db::Query linhas, vinculo, regPrev, saldoAnt, baixaRef, decimoFinal, adiantamento13, ferias, quitar, tipos, params,
+        cabAchar, cabInserir, cabAlterar, aprInserir, aprAlterar;
+    sys::Rate taxaInss;
+    sys::Rate taxaPmss;
+    QHash<std::int64_t, QString> regPrevCache;
+
+    // The rows and bond of the competence being worked, read once per bond.
+    QString chave;
+    std::vector<Linha> rows;
+    std::optional<Vinculo> bond;
+    // Read once per bond as well: the latest earlier balance of each type, the
+    // competence's CAB_APR row and first APR row of each type, whether a final
+    // thirteenth was paid in the year, and the write-offs asked by reference.
+    QString chaveSaldos;
+    QHash<QString, Currency> saldos;
+    QHash<std::int64_t, std::pair<std::int64_t, std::optional<std::int64_t>>> cabs;
+    std::optional<bool> temDecimoFinal;
+    QHash<QString, bool> baixas;
+    std::vector<std::pair<std::int64_t, QString>> listaTipos;
+
+    explicit Impl(db::Transaction& t)
+        : tx(t)
+        , linhas(t, QStringLiteral(
+              "SELECT F.CPROV, F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.BASE_CALCULO, F.VINCULO, "
+              "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_CARGO, P.TIPO, P.ACUM_13SALARIO, "
+              "P.ACUM_3FERIAS, P.AC_PMSS, P.INSS FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO"))
+        , vinculo(t, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"))
+        , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
+        , saldoAnt(t, QStringLiteral(
+              "SELECT TA.TIPO, CA.SALD_APR FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE "
+              "CA.MATRICULA = :M AND CA.ANO || CA.MES < :COMP ORDER BY CA.ANO || CA.MES DESC, CA.CODIGO"))
+        , baixaRef(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR CA JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE "
+                                     "CA.MATRICULA = :M AND A.VLR_BAIXA > 0 AND CA.REF = :REF"))
+        , decimoFinal(t, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
+                                        "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F'"))
+        , adiantamento13(t, QStringLiteral(
+              "SELECT COALESCE(SUM(VL_TOTAL_PRO), 0) FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
+              "MES_REF < :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'A'"))
+        , ferias(t, QStringLiteral("SELECT FIRST 1 INIAQUIS, FIMAQUISI FROM FERIAS WHERE MATRICULA = :M AND "
+                                   "ANO_REF = :A AND MES_REF = :MES AND TIPOFOLHA = :TF"))
+        , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN APR A ON A.CD_CAB_APR = "
+                                   "CA.CODIGO JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.MATRICULA = :M AND "
+                                   "TA.TIPO = :T AND CA.REF = :REF"))
+        , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
+        , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
+        , cabAchar(t, QStringLiteral("SELECT CA.CD_TP_CPR, CA.CODIGO, (SELECT FIRST 1 A.CODIGO FROM APR A WHERE "
+                                     "A.CD_CAB_APR = CA.CODIGO ORDER BY A.CODIGO) FROM CAB_APR CA WHERE "
+                                     "CA.MATRICULA = :M AND CA.ANO = :A AND CA.MES = :MES ORDER BY CA.CODIGO DESC"))
+        , cabInserir(t, QStringLiteral(
+              "INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, CD_ORGAO, "
+              "CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR GEN_CAB_APR_ID, :M, "
+              ":TP, :A, :MES, :SANT, :SAPR, :REM, :REF, :ORG, :UO, :SET, :FON, :DEP, :CAR, :VIN) RETURNING CODIGO"))
+        , cabAlterar(t, QStringLiteral(
+              "UPDATE CAB_APR SET SALD_ANT_APR = :SANT, SALD_APR = :SAPR, REM = :REM, REF = :REF, CD_ORGAO = :ORG, "
+              "CD_UNID_ORC = :UO, CD_SETOR = :SET, CD_FONTE = :FON, CD_DEPTO = :DEP, CD_CARGO = :CAR, VINCULO = :VIN "
+              "WHERE CODIGO = :C"))
+        , aprInserir(t, QStringLiteral("INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) "
+                                       "VALUES (NEXT VALUE FOR GEN_APR_ID, :C, :APR, :PG, :BAIXA, :TF)"))
+        , aprAlterar(t, QStringLiteral("UPDATE APR SET VLR_APR = COALESCE(:APR, VLR_APR), VLR_PG = COALESCE(:PG, VLR_PG), "
+                                       "VLR_BAIXA = :BAIXA, TIPOFOLHA = :TF WHERE CODIGO = :C"))
+    {
+        // The entity in use's rates: employer INSS (INSS_EMPRESA + RAT x FAP) and the own scheme's.
+        db::Query e(t, QStringLiteral("SELECT FIRST 1 INSS_EMPRESA, RAT, FAP, PERC_PMSS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        e.execute();
+        if (e.next()) {
+            const Currency inss = dinheiro(e.value(0)) + dinheiro(e.value(1)) * dinheiro(e.value(2));
+            taxaInss = sys::Rate::percent(inss);
+            taxaPmss = sys::Rate::percent(dinheiro(e.value(3)));
+        }
+        e.close();
+    }
+
+    void carregar(const QString& m, const QString& a, const QString& mes)
+    {
+        const QString k = m + QLatin1Char('|') + a + mes;
+        if (k == chave)
+            return;
+        chave = k;
+        rows.clear();
+        chaveSaldos.clear();
+        saldos.clear();
+        cabs.clear();
+        temDecimoFinal.reset();
+        baixas.clear();
+        linhas.bind("M", m).bind("A", a).bind("MES", mes);
+        linhas.execute();
+        while (linhas.next()) {
+            Linha l;
+            l.cprov = texto(linhas.value(0));
+            l.tipoFolha = texto(linhas.value(1));
+            l.tipoDecimo = texto(linhas.value(2));
+            l.pro = dinheiro(linhas.value(3));
+            l.dsp = dinheiro(linhas.value(4));
+            l.base = dinheiro(linhas.value(5));
+            l.vinculo = inteiro(linhas.value(6));
+            l.orgao = inteiro(linhas.value(7));
+            l.unidOrc = inteiro(linhas.value(8));
+            l.setor = inteiro(linhas.value(9));
+            l.fonte = inteiro(linhas.value(10));
+            l.depto = inteiro(linhas.value(11));
+            l.cargo = inteiro(linhas.value(12));
+            l.credito = texto(linhas.value(13)) == QLatin1String("+");
+            l.acum13 = texto(linhas.value(14)) == QLatin1String("S");
+            l.acum3Ferias = texto(linhas.value(15)) == QLatin1String("S");
+            l.acPmss = texto(linhas.value(16)) == QLatin1String("S");
+            l.inss = texto(linhas.value(17)) == QLatin1String("S");
+            rows.push_back(l);
+        }
+        linhas.close();
+        bond.reset();
+        vinculo.bind("M", m);
+        vinculo.execute();
+        if (vinculo.next()) {
+            Vinculo v;
+            v.admissao = vinculo.value(0).isNull() ? QDate() : vinculo.value(0).toDate();
+            v.desligamento = vinculo.value(1).isNull() ? QDate() : vinculo.value(1).toDate();
+            v.vinculo = inteiro(vinculo.value(2));
+            bond = v;
+        }
+        vinculo.close();
+    }
+
+    QString prev(std::int64_t tipoVinculo)
+    {
+        if (auto it = regPrevCache.constFind(tipoVinculo); it != regPrevCache.cend())
+            return *it;
+        regPrev.bind("C", tipoVinculo);
+        regPrev.execute();
+        const QString r = regPrev.next() ? texto(regPrev.value(0)) : QString();
+        regPrev.close();
+        regPrevCache.insert(tipoVinculo, r);
+        return r;
+    }
+
+    bool desligado(const QString& a, const QString& mes) const
+    {
+        return bond && bond->desligamento.isValid() && bond->desligamento <= ultimoDia(a, mes);
+    }
+
+    bool existe(db::Query& q)
+    {
+        q.execute();
+        const bool r = q.next();
+        q.close();
+        return r;
+    }
+
+    Currency soma(db::Query& q)
+    {
+        q.execute();
+        const Currency r = q.next() ? dinheiro(q.value(0)) : Currency();
+        q.close();
+        return r;
+    }
+
+    const Linha* linhaUT() const
+    {
+        for (const Linha& l : rows)
+            if (l.cprov == QLatin1String("UT"))
+                return &l;
+        return nullptr;
+    }
+};
+
+Apropriacao::Apropriacao(db::Transaction& tx) : d(std::make_unique<Impl>(tx)) {}
+Apropriacao::~Apropriacao() = default;
+
+Currency Apropriacao::GerSaldoAntApr(const QString& m, const QString& a, const QString& mes, const QString& t)
+{
+    if (decimo(t) && mes == QLatin1String("01"))
+        return Currency();
+    d->carregar(m, a, mes);
+    if (d->chaveSaldos.isEmpty()) {
+        // The latest earlier competence's balance of every type, in one read.
+        d->chaveSaldos = d->chave;
+        d->saldoAnt.bind("M", m).bind("COMP", a + mes);
+        d->saldoAnt.execute();
+        while (d->saldoAnt.next()) {
+            const QString tipo = texto(d->saldoAnt.value(0));
+            if (!d->saldos.contains(tipo))
+                d->saldos.insert(tipo, dinheiro(d->saldoAnt.value(1)));
+        }
+        d->saldoAnt.close();
+    }
+    return d->saldos.value(t);
+}
+
+Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, const QString& mes, const QString& t)
+{
+    d->carregar(m, a, mes);
+    Pagamento p;
+    if (d->desligado(a, mes)) {
+        p.quitado = true;
+        return p;
+    }
+    const Linha* ut = ferias(t) ? d->linhaUT() : nullptr;
+    QString perAquis;
+    if (ut) {
+        d->ferias.bind("M", m).bind("A", a).bind("MES", mes).bind("TF", ut->tipoFolha);
+        d->ferias.execute();
+        if (d->ferias.next()) {
+            perAquis = QStringLiteral("%1/%2")
+                           .arg(d->ferias.value(0).toDate().year())
+                           .arg(d->ferias.value(1).toDate().year());
+            d->ferias.close();
+            d->quitar.bind("M", m).bind("T", t).bind("REF", perAquis);
+            p.vlrQuitar = d->soma(d->quitar);
+            p.quitado = true;
+        } else {
+            d->ferias.close();
+        }
+    }
+    const QString reg = d->bond ? d->prev(d->bond->vinculo) : QString();
+    std::optional<Currency> adiantado;
+    Currency r;
+    for (const Linha& l : d->rows) {
+        const bool folhaD = l.tipoFolha == QLatin1String("D");
+        const bool finalD = folhaD && l.tipoDecimo == QLatin1String("F");
+        if (t == QLatin1String("13SA")) {
+            if (finalD) {
+                p.quitado = true;
+                d->adiantamento13.bind("M", m).bind("A", a).bind("MES", mes);
+                adiantado = d->soma(d->adiantamento13);
+            }
+            if (folhaD && l.cprov == QLatin1String("DS"))
+                r = l.pro - adiantado.value_or(Currency());
+            if (l.cprov == QLatin1String("DP")) {
+                r = l.pro - adiantado.value_or(Currency());
+                p.quitado = true;
+            }
+            if (r < Currency())
+                r = Currency();
+        } else if (t == QLatin1String("13PP")) {
+            if (finalD) {
+                p.apropriar = false;
+                p.quitado = true;
+            }
+            if (folhaD && ((reg == QLatin1String("2") && l.acPmss) || (reg == QLatin1String("1") && l.inss)))
+                r += l.movimento();
+        } else if (p.vlrQuitar > Currency() && ut) {
+            if (t == QLatin1String("FERI") && l.cprov == QLatin1String("UT"))
+                r = l.base;
+            else if (t == QLatin1String("TRFE") && l.cprov == QLatin1String("UT"))
+                r = l.pro;
+            else if ((t == QLatin1String("FEPR") || t == QLatin1String("TRPR"))
+                     && ((reg == QLatin1String("2") && l.cprov == QLatin1String("PM"))
+                         || (reg == QLatin1String("1") && l.cprov == QLatin1String("IN"))))
+                r += l.dsp;
+            else if ((t == QLatin1String("FEPT") || t == QLatin1String("TRPT")) && l.acum3Ferias
+                     && ((reg == QLatin1String("2") && l.acPmss) || (reg == QLatin1String("1") && l.inss)))
+                r += l.movimento();
+            p.refPag = perAquis;
+        }
+    }
+    auto taxa = [&](Currency v) {
+        if (reg == QLatin1String("2"))
+            return v * d->taxaPmss;
+        if (reg == QLatin1String("1"))
+            return v * d->taxaInss;
+        return v;
+    };
+    if (t == QLatin1String("13PP"))
+        r = taxa(r);
+    if (p.vlrQuitar > Currency()) {
+        if (t == QLatin1String("FEPR") || t == QLatin1String("FEIR"))
+            r = r * sys::Rate::ratio(3, 4);
+        else if (t == QLatin1String("TRPR") || t == QLatin1String("TRIR"))
+            r = r * sys::Rate::ratio(1, 4);
+        else if (t == QLatin1String("FEPT") || t == QLatin1String("TRPT")) {
+            r = ut ? taxa(r) : Currency();
+            if (t == QLatin1String("TRPT"))
+                r = r / 3;
+        }
+    }
+    p.valor = r;
+    return p;
+}
+
+Currency Apropriacao::VlrApr(const QString& m, const QString& a, const QString& mes, const QString& t,
+                             const QString& refPag, Currency vlrPag, QString& ref)
+{
+    d->carregar(m, a, mes);
+    if (ferias(t)) {
+        ref = CalculaPeriodoAquisitivo(d->bond ? d->bond->admissao : QDate(), a, mes);
+        if (vlrPag > Currency() && refPag == ref)
+            return Currency();
+        auto baixa = d->baixas.constFind(ref);
+        if (baixa == d->baixas.cend()) {
+            d->baixaRef.bind("M", m).bind("REF", ref);
+            baixa = d->baixas.insert(ref, d->existe(d->baixaRef));
+        }
+        if (*baixa)
+            return Currency();
+    }
+    if (d->desligado(a, mes) || d->rows.empty())
+        return Currency();
+    const QString reg = d->prev(d->rows.front().vinculo);
+    const bool regProprio = reg == QLatin1String("2"), regGeral = reg == QLatin1String("1");
+    bool mesUT = false;
+    Currency total;
+    for (const Linha& l : d->rows) {
+        if (ferias(t) && l.cprov == QLatin1String("UT"))
+            mesUT = true;
+        bool entra = false;
+        if (t == QLatin1String("13SA"))
+            entra = l.acum13;
+        else if (t == QLatin1String("13PP"))
+            entra = l.acum13 && regGeral;
+        else if (t == QLatin1String("13PR"))
+            entra = l.acum13 && regProprio;
+        else if (t == QLatin1String("FERI") || t == QLatin1String("TRFE"))
+            entra = l.acum3Ferias;
+        else if (t == QLatin1String("FEPR") || t == QLatin1String("TRPR"))
+            entra = l.acum3Ferias && regProprio;
+        else if (t == QLatin1String("FEPT") || t == QLatin1String("TRPT"))
+            entra = l.acum3Ferias && regGeral;
+        if (entra)
+            total += l.movimento();
+    }
+    if (t == QLatin1String("13PP") || t == QLatin1String("FEPT") || t == QLatin1String("TRPT"))
+        total = total * d->taxaInss;
+    else if (t == QLatin1String("13PR") || t == QLatin1String("FEPR") || t == QLatin1String("TRPR"))
+        total = total * d->taxaPmss;
+    if (t.startsWith(QLatin1String("TR")))
+        total = total / 3;
+    total = total / 12;
+    if (ferias(t) && mesUT)
+        return Currency();
+    if (decimo(t)) {
+        if (!d->temDecimoFinal) {
+            d->decimoFinal.bind("M", m).bind("A", a).bind("MES", mes);
+            d->temDecimoFinal = d->existe(d->decimoFinal);
+        }
+        if (*d->temDecimoFinal)
+            return Currency();
+    }
+    return total;
+}
+
+bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QString& a, const QString& mes,
+                            const QString& tipofolha)
+{
+    d->chave.clear();   // the rows may have changed since the last call
+    d->carregar(m, a, mes);
+    if (d->rows.empty())
+        return false;
+    d->params.execute();
+    const bool habilitada = d->params.next() && texto(d->params.value(0)) == QLatin1String("S");
+    d->params.close();
+    if (!operadorReservado || !habilitada)
+        return false;
+
+    // The provision types come with the database: read once per object.
+    if (d->listaTipos.empty()) {
+        d->tipos.execute();
+        while (d->tipos.next())
+            d->listaTipos.emplace_back(inteiro(d->tipos.value(0)), texto(d->tipos.value(1)));
+        d->tipos.close();
+    }
+    const auto& tipos = d->listaTipos;
+    const Linha& estrutura = d->rows.front();
+    auto opt = [](Currency v) { return db::Value(v); };
+    // The competence's rows of this bond, by type: a rerun edits them.
+    d->cabAchar.bind("M", m).bind("A", a).bind("MES", mes);
+    d->cabAchar.execute();
+    while (d->cabAchar.next()) {
+        std::optional<std::int64_t> apr;
+        if (!d->cabAchar.value(2).isNull())
+            apr = inteiro(d->cabAchar.value(2));
+        d->cabs.insert(inteiro(d->cabAchar.value(0)), {inteiro(d->cabAchar.value(1)), apr});
+    }
+    d->cabAchar.close();
+
+    for (const auto& [codigoTipo, t] : tipos) {
+        const Currency saldoAnt = GerSaldoAntApr(m, a, mes, t);
+        const Pagamento pag = VlrPag(m, a, mes, t);
+        QString refApr;
+        const Currency vlrApr = VlrApr(m, a, mes, t, pag.refPag, pag.valor, refApr);
+
+        const Currency abat = std::min(pag.valor, saldoAnt);
+        Currency saldo = pag.quitado ? (pag.apropriar ? vlrApr : Currency())
+                                     : saldoAnt + vlrApr - abat - pag.vlrQuitar;
+        if (saldo < Currency())
+            saldo = Currency();
+        const QString ref = pag.valor > Currency() ? pag.refPag : refApr;
+
+        std::optional<std::int64_t> cab;
+        std::optional<std::int64_t> apr;
+        if (auto it = d->cabs.constFind(codigoTipo); it != d->cabs.cend()) {
+            cab = it->first;
+            apr = it->second;
+        }
+        db::Query& q = cab ? d->cabAlterar : d->cabInserir;
+        q.bind("SANT", opt(saldoAnt)).bind("SAPR", opt(saldo)).bind("REM", opt(vlrApr * 12))
+            .bind("REF", ref.isEmpty() ? db::Value() : db::Value(ref)).bind("ORG", estrutura.orgao)
+            .bind("UO", estrutura.unidOrc).bind("SET", estrutura.setor).bind("FON", estrutura.fonte)
+            .bind("DEP", estrutura.depto).bind("CAR", estrutura.cargo).bind("VIN", estrutura.vinculo);
+        if (cab) {
+            q.bind("C", *cab);
+            q.executeUpdate();
+        } else {
+            q.bind("M", m).bind("TP", codigoTipo).bind("A", a).bind("MES", mes);
+            q.executeUpdate();
+            cab = inteiro(q.value(0));
+        }
+
+        // The type's movement of the month: one APR row, edited on a rerun.
+        if (!pag.apropriar && !(pag.valor > Currency()))
+            continue;
+        const db::Value vApr = pag.apropriar ? db::Value(vlrApr) : db::Value();
+        const db::Value vPg = pag.valor > Currency() ? db::Value(pag.valor) : db::Value();
+        const Currency baixa = pag.valor > Currency() ? (pag.quitado ? saldoAnt : abat) : Currency();
+        db::Query& w = apr ? d->aprAlterar : d->aprInserir;
+        w.bind("APR", vApr).bind("PG", vPg).bind("BAIXA", baixa).bind("TF", tipofolha).bind("C", apr ? *apr : *cab);
+        w.executeUpdate();
+    }
+    return true;
+}
+
+} // namespace calculation
