@@ -41,8 +41,8 @@ enum class UpgradeOutcome {
 class SchemaCatalogue
 {
 public:
-    // Reads user tables' columns (with their not-null flag), index names that
-    // have segments, and constraint names, in one query.
+    // Reads user tables' columns (with their not-null flag), index names (with
+    // segments or an expression), and constraint names, in one query.
     void read(db::Transaction& tx);
 
     bool hasTable(const QString& table) const;

@@ -24,6 +24,8 @@
 
 namespace calculation {
 
+class ResumoMensagens;
+
 // The configuration the engines read (PARAMS_SYSTEM and the entity in use),
 // read once per run by lerConfiguracaoCalculo.
 struct ConfiguracaoCalculo
@@ -50,6 +52,10 @@ struct ContextoCalculo
     QString usuario;                   // the operator (USUARIO of rows the engine adds)
     QDate hoje;                        // DAT_GERAR of rows the engine adds
     data::MessageSink& mensagens;      // the messages of categories without an event
+    // When set, a run over many bonds: the messages are gathered here, to be
+    // shown once each with their number of bonds at the end, instead of shown
+    // at once through `mensagens`.
+    ResumoMensagens* resumo = nullptr;
 };
 
 // One engine. Calcula takes, in this order: the competence year (four

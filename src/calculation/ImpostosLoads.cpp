@@ -17,15 +17,105 @@ QString textoImp(const db::Value& v) { return v.isNull() ? QString() : v.toStrin
 
 using namespace impostos_carga;
 
-db::Query CargaImpostos::executar(const QString& sql)
+db::Query CargaImpostos::executar(const QString& sql, std::optional<std::int64_t> pessoa)
 {
     db::Query q(m_tx, sql);
+    if (pessoa)
+        q.bind("P", *pessoa);
     q.execute();
     ++m_comandos;
     return q;
 }
 
 DadosImpostos CargaImpostos::dados()
+{
+    DadosImpostos d = registros();
+    vinculosPessoa(d, std::nullopt);
+    return d;
+}
+
+namespace {
+
+const char* const kVinculosImposto =
+    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, V.REG_PREV, V.AUTONOMO, VF.INSS_BRUTO_2VINCULOS, "
+    "VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, "
+    "VF.APOSENTADO, F.DATANASC, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, V.TIPO_VINCULO "
+    "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+    "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ";
+
+void lerVinculosImposto(db::Query& q, DadosImpostos& d)
+{
+    while (q.next()) {
+        VinculoImposto v;
+        v.matricula = q.value(0).toString();
+        v.cdFunciona = q.value(1).toInt();
+        const QString reg = textoImp(q.value(2));
+        v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
+        v.autonomo = simImp(q.value(3));
+        v.inssBruto2Vinculos = textoImp(q.value(4));
+        v.deduzirInssOutroVinc = simImp(q.value(5));
+        v.inssOutro = valorOpcImp(q.value(6));
+        v.irrfBruto2Vinculos = textoImp(q.value(7));
+        v.deduzirIrOutroVinc = textoImp(q.value(8));
+        v.aposentado = simImp(q.value(9));
+        v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
+        v.pinss = simImp(q.value(11));
+        v.fixarBasePm = simImp(q.value(12));
+        v.basePm = valorOpcImp(q.value(13));
+        v.tipoVinculo = textoImp(q.value(14));
+        if (!d.vinculos.contains(v.matricula))
+            d.vinculos.insert(v.matricula, v);
+    }
+}
+
+void lerDependentes(db::Query& q, DadosImpostos& d)
+{
+    while (q.next()) {
+        DependenteImposto dep;
+        dep.datNasc = q.value(1).toDate();
+        dep.depSf = simImp(q.value(2));
+        dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
+        dep.tipoDep = textoImp(q.value(4));
+        dep.irrf = simImp(q.value(5));
+        if (!q.value(6).isNull())
+            dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
+        d.dependentes[q.value(0).toInt()].push_back(dep);
+    }
+}
+
+} // namespace
+
+void CargaImpostos::vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa)
+{
+    const char* const dependentes =
+        "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES ";
+    if (!pessoa) {
+        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("ORDER BY VF.CODIGO"));
+        lerVinculosImposto(v, d);
+        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
+        lerDependentes(dep, d);
+    } else {
+        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO"),
+                               *pessoa);
+        lerVinculosImposto(v, d);
+        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO"),
+                                 *pessoa);
+        lerDependentes(dep, d);
+    }
+    d.indexar();
+}
+
+void CargaImpostos::vinculo(DadosImpostos& d, const QString& matricula)
+{
+    db::Query q(m_tx, QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.MATRICULA = :M"));
+    q.bind("M", matricula);
+    q.execute();
+    ++m_comandos;
+    lerVinculosImposto(q, d);
+    d.indexar();
+}
+
+DadosImpostos CargaImpostos::registros()
 {
     DadosImpostos d;
     {
@@ -81,56 +171,10 @@ DadosImpostos CargaImpostos::dados()
                                                                    q.value(4).toCurrency(), valorOpcImp(q.value(5))});
     }
     {
-        db::Query q = executar(QStringLiteral(
-            "SELECT VF.MATRICULA, VF.CD_FUNCIONA, V.REG_PREV, V.AUTONOMO, VF.INSS_BRUTO_2VINCULOS, "
-            "VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, "
-            "VF.APOSENTADO, F.DATANASC, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, V.TIPO_VINCULO "
-            "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-            "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ORDER BY VF.CODIGO"));
-        while (q.next()) {
-            VinculoImposto v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            const QString reg = textoImp(q.value(2));
-            v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
-            v.autonomo = simImp(q.value(3));
-            v.inssBruto2Vinculos = textoImp(q.value(4));
-            v.deduzirInssOutroVinc = simImp(q.value(5));
-            v.inssOutro = valorOpcImp(q.value(6));
-            v.irrfBruto2Vinculos = textoImp(q.value(7));
-            v.deduzirIrOutroVinc = textoImp(q.value(8));
-            v.aposentado = simImp(q.value(9));
-            v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
-            v.pinss = simImp(q.value(11));
-            v.fixarBasePm = simImp(q.value(12));
-            v.basePm = valorOpcImp(q.value(13));
-            v.tipoVinculo = textoImp(q.value(14));
-            if (!d.vinculos.contains(v.matricula))
-                d.vinculos.insert(v.matricula, v);
-        }
-    }
-    {
-        db::Query q = executar(QStringLiteral(
-            "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES "
-            "ORDER BY COD_FUNCIO, CODIGO"));
-        while (q.next()) {
-            DependenteImposto dep;
-            dep.datNasc = q.value(1).toDate();
-            dep.depSf = simImp(q.value(2));
-            dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
-            dep.tipoDep = textoImp(q.value(4));
-            dep.irrf = simImp(q.value(5));
-            if (!q.value(6).isNull())
-                dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
-            d.dependentes[q.value(0).toInt()].push_back(dep);
-        }
-    }
-    {
         db::Query q = executar(QStringLiteral("SELECT CODIGO FROM PROVENTOS WHERE ACUM_FAMILIA = 'S'"));
         while (q.next())
             d.eventosAcumFamilia.insert(q.value(0).toInt());
     }
-    d.indexar();
     return d;
 }
 

@@ -8,6 +8,8 @@
 #include "calculation/TabelasImpostos.h"
 #include "platform/db/Db.h"
 
+#include <optional>
+
 namespace calculation {
 
 class CargaImpostos
@@ -17,12 +19,18 @@ public:
 
     // Everything, indexed (DadosImpostos::indexar).
     DadosImpostos dados();
+    // The same without the bonds and dependants (settings, tables, events).
+    DadosImpostos registros();
+    // Adds the bonds and dependants of every person, or of one person, and indexes them.
+    void vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa);
+    // Adds one bond (without its dependants) and indexes.
+    void vinculo(DadosImpostos& d, const QString& matricula);
 
     // Statements run so far.
     int comandos() const { return m_comandos; }
 
 private:
-    db::Query executar(const QString& sql);
+    db::Query executar(const QString& sql, std::optional<std::int64_t> pessoa = std::nullopt);
     db::Transaction& m_tx;
     int m_comandos = 0;
 };

@@ -129,14 +129,8 @@ sys::Currency MotorImpostos::BaseCalculoPMSS(const QString& matricula, const QSt
                                              const QString& tipoFolha, int tipoDecimo)
 {
     const TTipoDecimo td = tipoDecimoDoCodigo(tipoDecimo);
-    return comVinculo(matricula, ano, mes, tipoFolha, [td](const ImpostoContext& c) {
-        sys::Currency acumulado;
-        if (td == tdFinal && c.item.tipoFolha == QLatin1Char(kFolhaDecimo) && c.dados.configuracao.basePmss13) {
-            QString ref;
-            acumulado = S13VALORACUM(c.item, td, ref, true);
-        }
-        return calculation::BaseCalculoPMSS(c, td, acumulado);
-    });
+    return comVinculo(matricula, ano, mes, tipoFolha,
+                      [td](const ImpostoContext& c) { return calculation::BaseCalculoPMSS(c, td); });
 }
 
 sys::Currency MotorImpostos::BaseCalculoPMSS13(const QString& matricula, const QString& mes, const QString& ano,

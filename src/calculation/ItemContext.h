@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -68,6 +69,7 @@ struct EventoItem
     bool acAdNoturno = false;              // AC_ADNOTURNO 'S'
     bool hExtra = false;                   // H_EXTRA 'S'
     bool acSupCHoraria = false;            // AC_SUPCHORARIA 'S'
+    QString ordem;                         // ORDEM, the order of calculation (three digits)
 };
 
 // A salary level (NIVEL_SALARIO) with the percentages of its CS events.
@@ -157,13 +159,26 @@ struct FolhasItens
     // The competences ("YYYYMM") with rows of a regular payroll (types other
     // than 'D', 'A', 'F' and 'P') of any bond; filled by indexar().
     std::set<QString> competenciasRegulares;
+    // The competences with rows of any bond, as far as the loads show them;
+    // filled by indexar() (one bond's loader adds the latest competence of
+    // any bond before its own by a probe).
+    std::set<QString> competencias;
     void indexar()
     {
         competenciasRegulares.clear();
+        competencias.clear();
         for (const auto& linhas : porMatricula)
-            for (const PayRow& r : linhas)
+            for (const PayRow& r : linhas) {
+                competencias.insert(r.anoRef + r.mesRef);
                 if (!QStringLiteral("DAFP").contains(r.tipoFolha))
                     competenciasRegulares.insert(r.anoRef + r.mesRef);
+            }
+    }
+    // The latest competence with rows of any bond before `competencia` ("YYYYMM"); empty when none.
+    QString ultimaCompetenciaAntes(const QString& competencia) const
+    {
+        auto it = competencias.lower_bound(competencia);
+        return it == competencias.begin() ? QString() : *std::prev(it);
     }
     const std::vector<PayRow>& linhas(const QString& matricula) const
     {

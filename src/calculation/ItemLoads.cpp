@@ -44,6 +44,13 @@ db::Query CargaItens::executar(const QString& sql, const std::vector<std::pair<Q
 
 TabelasItens CargaItens::tabelas()
 {
+    TabelasItens t = registros();
+    vinculosPessoa(t, std::nullopt);
+    return t;
+}
+
+TabelasItens CargaItens::registros()
+{
     TabelasItens t;
     {
         db::Query q = executar(QStringLiteral("SELECT FIRST 1 TIPOBASE_OUTRA, SALBASE, FALTA, D13_SALARIO, ADIANT_DECIMO, PERC_AD_DEC, LIMITAANUENIO, "
@@ -65,7 +72,7 @@ TabelasItens CargaItens::tabelas()
         db::Query q = executar(QStringLiteral(
             "SELECT CODIGO, CPROV, TIPO, OPERACAO, TIPOBASE, BASE_SALMIN, VALOR, VALOR_FIXO, VLR_BASEFIXA, "
             "USAR_FATOR_PERC, FATOR_PERC, INSS, AC_PMSS, IR, ACUM_LIQUIDO, CONSIGNACAO, FALTAS, FIXO, ATIVO, ACUM_13SALARIO, "
-            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA FROM PROVENTOS"));
+            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA, ORDEM FROM PROVENTOS"));
         while (q.next()) {
             EventoItem e;
             e.codigo = q.value(0).toInt();
@@ -96,6 +103,7 @@ TabelasItens CargaItens::tabelas()
             e.acAdNoturno = sim(q.value(25));
             e.hExtra = sim(q.value(26));
             e.acSupCHoraria = sim(q.value(27));
+            e.ordem = q.value(28).isNull() ? QString() : q.value(28).toString();
             t.eventos.insert(e.codigo, e);
         }
     }
@@ -134,60 +142,100 @@ TabelasItens CargaItens::tabelas()
         if (q.next() && !q.value(0).isNull())
             t.maiorSalarioMinimo = q.value(0).toCurrency();
     }
-    {
-        db::Query q = executar(QStringLiteral(
-            "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
-            "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "
-            "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA FROM VINCULOS_FUNCIONARIO VF "
-            "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ORDER BY VF.CODIGO"));
-        while (q.next()) {
-            VinculoItem v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            v.vinculo = q.value(2).toInt();
-            v.regPrev = letra(q.value(3), ' ');
-            v.cargo = q.value(4).toInt();
-            v.cdNivsal = inteiroOpc(q.value(5));
-            v.salPropCh = letra(q.value(6), 'N') != QLatin1Char('N');
-            v.horasTrab = q.value(7).toInt();
-            v.datAdmiss = q.value(8).toDate();
-            v.anuenio = q.value(9).toDate();
-            v.anuenioFim = q.value(10).toDate();
-            v.ativo = q.value(11).toString().trimmed();
-            v.orgao = q.value(12).toInt();
-            v.unidOrc = q.value(13).toInt();
-            v.setor = q.value(14).toInt();
-            v.lotacao = q.value(15).toInt();
-            v.fonte = q.value(16).toInt();
-            v.departamento = q.value(17).toInt();
-            v.horasDia = q.value(18).toInt();
-            if (!t.vinculos.contains(v.matricula))
-                t.vinculos.insert(v.matricula, v);
-        }
+    return t;
+}
+
+namespace {
+
+const char* const kVinculosItem =
+    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
+    "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "
+    "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA FROM VINCULOS_FUNCIONARIO VF "
+    "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ";
+
+void lerVinculosItem(db::Query& q, TabelasItens& t)
+{
+    while (q.next()) {
+        VinculoItem v;
+        v.matricula = q.value(0).toString();
+        v.cdFunciona = q.value(1).toInt();
+        v.vinculo = q.value(2).toInt();
+        v.regPrev = letra(q.value(3), ' ');
+        v.cargo = q.value(4).toInt();
+        v.cdNivsal = inteiroOpc(q.value(5));
+        v.salPropCh = letra(q.value(6), 'N') != QLatin1Char('N');
+        v.horasTrab = q.value(7).toInt();
+        v.datAdmiss = q.value(8).toDate();
+        v.anuenio = q.value(9).toDate();
+        v.anuenioFim = q.value(10).toDate();
+        v.ativo = q.value(11).toString().trimmed();
+        v.orgao = q.value(12).toInt();
+        v.unidOrc = q.value(13).toInt();
+        v.setor = q.value(14).toInt();
+        v.lotacao = q.value(15).toInt();
+        v.fonte = q.value(16).toInt();
+        v.departamento = q.value(17).toInt();
+        v.horasDia = q.value(18).toInt();
+        if (!t.vinculos.contains(v.matricula))
+            t.vinculos.insert(v.matricula, v);
     }
-    {
-        db::Query q = executar(QStringLiteral(
+}
+
+void lerConcessoes(db::Query& q, TabelasItens& t)
+{
+    // the first grant of the event (lowest CODIGO), its TIPO_BASE possibly empty
+    while (q.next())
+        t.tipoBaseConcessao.emplace(std::make_pair(q.value(0).toString(), q.value(1).toInt()),
+                                    q.value(2).toString().trimmed());
+}
+
+void lerPensionistas(db::Query& q, TabelasItens& t)
+{
+    while (q.next()) {
+        PensionistaItem p;
+        p.codigo = q.value(0).toInt();
+        p.cdDesconto = q.value(2).toInt();
+        p.cdProvento = q.value(3).toInt();
+        p.matriculaPensionista = q.value(4).toString();
+        t.pensionistas[q.value(1).toInt()].push_back(p);
+    }
+}
+
+} // namespace
+
+void CargaItens::vinculosPessoa(TabelasItens& t, std::optional<std::int64_t> pessoa)
+{
+    if (!pessoa) {
+        db::Query v = executar(QString::fromLatin1(kVinculosItem) + QStringLiteral("ORDER BY VF.CODIGO"));
+        lerVinculosItem(v, t);
+        db::Query c = executar(QStringLiteral(
             "SELECT MATRICULA, CONC_CD_PROVENTO, TIPO_BASE FROM CONCESSAO_ITENS ORDER BY CODIGO"));
-        while (q.next()) {
-            // the first grant of the event (lowest CODIGO), its TIPO_BASE possibly empty
-            t.tipoBaseConcessao.emplace(std::make_pair(q.value(0).toString(), q.value(1).toInt()),
-                                        q.value(2).toString().trimmed());
-        }
-    }
-    {
-        db::Query q = executar(QStringLiteral(
+        lerConcessoes(c, t);
+        db::Query p = executar(QStringLiteral(
             "SELECT CODIGO, COD_FUNCIO, CD_DESCONTO, CD_PROVENTO, MATRICULA_PENSIONISTA FROM DEPENDENTES "
             "WHERE CD_DESCONTO IS NOT NULL ORDER BY CODIGO"));
-        while (q.next()) {
-            PensionistaItem p;
-            p.codigo = q.value(0).toInt();
-            p.cdDesconto = q.value(2).toInt();
-            p.cdProvento = q.value(3).toInt();
-            p.matriculaPensionista = q.value(4).toString();
-            t.pensionistas[q.value(1).toInt()].push_back(p);
-        }
+        lerPensionistas(p, t);
+        return;
     }
-    return t;
+    const std::vector<std::pair<QString, db::Value>> param{{QStringLiteral("P"), *pessoa}};
+    db::Query v = executar(QString::fromLatin1(kVinculosItem) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO"),
+                           param);
+    lerVinculosItem(v, t);
+    db::Query c = executar(QStringLiteral(
+        "SELECT C.MATRICULA, C.CONC_CD_PROVENTO, C.TIPO_BASE FROM VINCULOS_FUNCIONARIO VF "
+        "JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA WHERE VF.CD_FUNCIONA = :P ORDER BY C.CODIGO"), param);
+    lerConcessoes(c, t);
+    db::Query p = executar(QStringLiteral(
+        "SELECT CODIGO, COD_FUNCIO, CD_DESCONTO, CD_PROVENTO, MATRICULA_PENSIONISTA FROM DEPENDENTES "
+        "WHERE CD_DESCONTO IS NOT NULL AND COD_FUNCIO = :P ORDER BY CODIGO"), param);
+    lerPensionistas(p, t);
+}
+
+void CargaItens::vinculo(TabelasItens& t, const QString& matricula)
+{
+    db::Query v = executar(QString::fromLatin1(kVinculosItem) + QStringLiteral("WHERE VF.MATRICULA = :M"),
+                           {{QStringLiteral("M"), matricula}});
+    lerVinculosItem(v, t);
 }
 
 FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)

@@ -8,6 +8,8 @@
 #include "calculation/ItemContext.h"
 #include "platform/db/Db.h"
 
+#include <optional>
+
 namespace calculation {
 
 class CargaItens
@@ -18,6 +20,13 @@ public:
     // Settings, events, base pairs, salary levels with their CS percentages,
     // posts, the minimum wage in force, bonds, grants and pensioners.
     TabelasItens tabelas();
+    // The same without the bonds, grants and pensioners (registers only).
+    TabelasItens registros();
+    // Adds the bonds, their grants and the alimony pensioners: of every bond,
+    // or of one person's bonds.
+    void vinculosPessoa(TabelasItens& t, std::optional<std::int64_t> pessoa);
+    // Adds one bond (without its grants or pensioners).
+    void vinculo(TabelasItens& t, const QString& matricula);
     // The pay rows of competence ano/mes: every row of the year `ano` and of
     // the two months before mes (which may fall in the year before), and the
     // rows of each bond's latest competence before those, of any payroll type

@@ -1,6 +1,7 @@
 // The own pension scheme: rate, monthly and thirteenth bases, contribution.
 
 #include "calculation/ImpostosApoio.h"
+#include "calculation/ItensFolha.h"
 
 #include <algorithm>
 #include <functional>
@@ -117,6 +118,16 @@ Currency Calcula_PMSS(const ImpostoContext& c, Currency valor_base, Currency bas
             valor = teto;
     }
     return std::max(valor, Currency());
+}
+
+Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in)
+{
+    Currency acumulado;
+    if (TipoDecimo_in == tdFinal && c.item.tipoFolha == QLatin1Char(kFolhaDecimo) && c.dados.configuracao.basePmss13) {
+        QString ref;
+        acumulado = S13VALORACUM(c.item, TipoDecimo_in, ref, true);
+    }
+    return BaseCalculoPMSS(c, TipoDecimo_in, acumulado);
 }
 
 Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in, Currency s13ValorAcum)

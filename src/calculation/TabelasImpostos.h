@@ -270,6 +270,9 @@ sys::Currency Calcula_PMSS(const ImpostoContext& c, sys::Currency valor_base, sy
 // thirteenth of the bond (S13VALORACUM), the base of a final thirteenth
 // payroll when BASE_PMSS13 asks for it.
 sys::Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in, sys::Currency s13ValorAcum);
+// The same with the accumulated thirteenth the rule needs (S13VALORACUM of
+// the own scheme's events, in a final thirteenth payroll under BASE_PMSS13).
+sys::Currency BaseCalculoPMSS(const ImpostoContext& c, TTipoDecimo TipoDecimo_in);
 // The base on the thirteenth salary by the final's or the advance's mode,
 // truncated to cents.
 sys::Currency BaseCalculoPMSS13(const ImpostoContext& c, TTipoDecimo TipoDecimo);

@@ -302,6 +302,12 @@ std::optional<PayRow> PayRowStore::newRow(const PayrollKey& key, QChar tipoDecim
     const auto event = eventOfCategory(cprov);
     if (!event)
         return std::nullopt;
+    return newPayRow(key, tipoDecimo, bond, *event, cprov, usuario, hoje);
+}
+
+PayRow newPayRow(const PayrollKey& key, QChar tipoDecimo, const BondOfRow& bond, std::int64_t event,
+                 const QString& cprov, const QString& usuario, const QDate& hoje)
+{
     PayRow r;
     r.datGerar = hoje;
     r.anoRef = key.ano;
@@ -309,7 +315,7 @@ std::optional<PayRow> PayRowStore::newRow(const PayrollKey& key, QChar tipoDecim
     r.usuario = usuario;
     r.cdFunciona = bond.cdFunciona;
     r.matricula = key.matricula;
-    r.cdProvento = *event;
+    r.cdProvento = event;
     r.cprov = cprov;
     r.quantidade = sys::Currency::fromUnits(1);
     r.acao = QChar(kAcaoCalculada);

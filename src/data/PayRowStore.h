@@ -101,6 +101,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The row newRow gives, for a known event of the category (an engine that
+// has the events in memory builds its rows with this).
+PayRow newPayRow(const PayrollKey& key, QChar tipoDecimo, const BondOfRow& bond, std::int64_t event,
+                 const QString& cprov, const QString& usuario, const QDate& hoje);
+
 // "CODIGO, DAT_GERAR, ..." in the order of payRowColumns(): the select list
 // that readPayRow reads.
 QString payRowSelectList();

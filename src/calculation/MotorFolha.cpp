@@ -1,0 +1,411 @@
+#include "calculation/MotorFolha.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace calculation {
+
+// ---------------------------------------------------------------- bond and registers
+
+BondOfRow VinculoMotor::linha() const
+{
+    BondOfRow b;
+    b.cdFunciona = cdFunciona;
+    b.orgao = orgao;
+    b.unidOrc = unidOrc;
+    b.setor = setor;
+    b.lotacao = lotacao;
+    b.fonte = fonte;
+    b.departamento = departamento;
+    b.cargo = cargo;
+    b.vinculo = vinculo;
+    return b;
+}
+
+std::optional<std::int64_t> RegistrosMotor::eventoDaCategoria(const QString& cprov) const
+{
+    auto it = m_porCategoria.constFind(cprov);
+    if (it == m_porCategoria.cend())
+        return std::nullopt;
+    return *it;
+}
+
+const VinculoMotor* RegistrosMotor::vinculo(const QString& matricula) const
+{
+    auto it = vinculos.constFind(matricula);
+    return it == vinculos.cend() ? nullptr : &*it;
+}
+
+void RegistrosMotor::indexar()
+{
+    m_porCategoria.clear();
+    for (const EventoItem& e : itens.eventos) {
+        auto it = m_porCategoria.find(e.cprov);
+        if (it == m_porCategoria.end() || e.codigo < *it)
+            m_porCategoria.insert(e.cprov, e.codigo);
+    }
+}
+
+namespace {
+
+std::int64_t inteiro(const QString& texto, const char* nome)
+{
+    bool ok = false;
+    const std::int64_t v = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("Código inválido (%1): \"%2\".")
+                                        .arg(QString::fromLatin1(nome), texto)
+                                        .toStdString());
+    return v;
+}
+
+} // namespace
+
+ArgumentosCalculo ArgumentosCalculo::de(const QString& ano, const QString& mes, const QString& cd_funciona,
+                                        const QString& matricula, const QString& NIVSAL, const QString& cd_cargo,
+                                        const QString& sTipoFolha, TTipoDecimo TipoDecimo)
+{
+    ArgumentosCalculo a;
+    a.ano = ano;
+    a.mes = mes;
+    a.cdFunciona = inteiro(cd_funciona, "pessoa");
+    a.matricula = matricula;
+    if (!NIVSAL.trimmed().isEmpty())
+        a.nivsal = inteiro(NIVSAL, "nível salarial");
+    a.cdCargo = cd_cargo.trimmed().isEmpty() ? 0 : inteiro(cd_cargo, "cargo");
+    a.tipoFolha = sTipoFolha.isEmpty() ? QChar(kFolhaNormal) : sTipoFolha.at(0);
+    a.tipoDecimo = TipoDecimo;
+    return a;
+}
+
+VinculoItem ContextoMotor::vinculoItem() const
+{
+    VinculoItem v;
+    if (const VinculoItem* carregado = registros.itens.vinculo(vinculo.matricula))
+        v = *carregado;
+    v.matricula = vinculo.matricula;
+    v.cdNivsal = argumentos.nivsal;
+    v.cargo = argumentos.cdCargo;
+    return v;
+}
+
+// ---------------------------------------------------------------- the payroll in memory
+
+FolhaMemoria::FolhaMemoria(FolhasItens& folhas, PayrollKey chave)
+    : m_folhas(folhas), m_chave(std::move(chave)), m_proximo(kPrimeiroProvisorio)
+{
+    // Rows added earlier in the same run (another bond's pensioner row) keep their codes.
+    for (const auto& linhas : std::as_const(m_folhas.porMatricula))
+        for (const PayRow& r : linhas)
+            if (r.codigo && provisorio(*r.codigo) && *r.codigo >= m_proximo)
+                m_proximo = *r.codigo + 1;
+}
+
+std::vector<PayRow>& FolhaMemoria::linhasDoVinculo(const QString& matricula)
+{
+    return m_folhas.porMatricula[matricula];
+}
+
+bool FolhaMemoria::daFolha(const PayRow& r) const
+{
+    return r.matricula == m_chave.matricula && r.anoRef == m_chave.ano && r.mesRef == m_chave.mes
+           && r.tipoFolha == m_chave.tipoFolha;
+}
+
+std::vector<const PayRow*> FolhaMemoria::linhas() const
+{
+    std::vector<const PayRow*> r;
+    for (const PayRow& l : m_folhas.linhas(m_chave.matricula))
+        if (daFolha(l))
+            r.push_back(&l);
+    return r;
+}
+
+const PayRow* FolhaMemoria::linha(std::int64_t codigo) const
+{
+    for (const PayRow& l : m_folhas.linhas(m_chave.matricula))
+        if (l.codigo == codigo && daFolha(l))
+            return &l;
+    return nullptr;
+}
+
+std::vector<std::int64_t> FolhaMemoria::codigos(const std::function<bool(const PayRow&)>& filtro) const
+{
+    std::vector<std::int64_t> r;
+    for (const PayRow* l : linhas())
+        if (!filtro || filtro(*l))
+            r.push_back(*l->codigo);
+    return r;
+}
+
+std::vector<std::int64_t> FolhaMemoria::porOrdem(const TabelasItens& tabelas,
+                                                 const std::function<bool(const PayRow&)>& filtro) const
+{
+    struct Item
+    {
+        QString ordem;
+        std::int64_t codigo;
+    };
+    std::vector<Item> itens;
+    for (const PayRow* l : linhas()) {
+        const EventoItem* e = tabelas.evento(l->cdProvento);
+        if (!e)
+            continue; // a walk joins the event: a row without one is not walked
+        if (!filtro || filtro(*l))
+            itens.push_back({e->ordem, *l->codigo});
+    }
+    std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.ordem < b.ordem; });
+    std::vector<std::int64_t> r;
+    r.reserve(itens.size());
+    for (const Item& i : itens)
+        r.push_back(i.codigo);
+    return r;
+}
+
+bool FolhaMemoria::temPorEvento(const TabelasItens& tabelas, const QString& cprov) const
+{
+    for (const PayRow* l : linhas()) {
+        const EventoItem* e = tabelas.evento(l->cdProvento);
+        if (e && e->cprov == cprov)
+            return true;
+    }
+    return false;
+}
+
+bool FolhaMemoria::temPorCopia(const QString& cprov) const
+{
+    for (const PayRow* l : linhas())
+        if (l->cprov == cprov)
+            return true;
+    return false;
+}
+
+void FolhaMemoria::escalas(PayRow& r)
+{
+    r.quantidade = storedQuantity(r.quantidade);
+    r.baseCalculo = storedQuantity(r.baseCalculo);
+    if (r.vlTotalPro)
+        r.vlTotalPro = storedAmount(*r.vlTotalPro);
+    if (r.vlTotalDsp)
+        r.vlTotalDsp = storedAmount(*r.vlTotalDsp);
+    if (r.basePm)
+        r.basePm = storedAmount(*r.basePm);
+}
+
+void FolhaMemoria::postar(const PayRow& editada)
+{
+    if (!editada.codigo)
+        throw std::logic_error("a row posted in edit has a code");
+    const std::int64_t codigo = *editada.codigo;
+    for (PayRow& l : linhasDoVinculo(m_chave.matricula)) {
+        if (l.codigo != codigo || !daFolha(l))
+            continue;
+        l = editada;
+        escalas(l);
+        if (provisorio(codigo)) {
+            m_inseridasCalculadas.insert(codigo);
+        } else {
+            if (!m_calculadas.contains(codigo))
+                m_ordemCalculadas.push_back(codigo);
+            m_calculadas.insert(codigo, l);
+        }
+        return;
+    }
+    throw std::logic_error("a row posted in edit no longer exists");
+}
+
+std::int64_t FolhaMemoria::inserir(PayRow nova)
+{
+    const std::int64_t codigo = m_proximo++;
+    nova.codigo = codigo;
+    escalas(nova);
+    linhasDoVinculo(nova.matricula).push_back(std::move(nova));
+    m_inseridas.push_back(codigo);
+    return codigo;
+}
+
+void FolhaMemoria::remover(std::int64_t codigo)
+{
+    auto& v = linhasDoVinculo(m_chave.matricula);
+    auto it = std::find_if(v.begin(), v.end(), [&](const PayRow& l) { return l.codigo == codigo && daFolha(l); });
+    if (it == v.end())
+        return;
+    v.erase(it);
+    if (provisorio(codigo)) {
+        m_inseridas.erase(std::remove(m_inseridas.begin(), m_inseridas.end(), codigo), m_inseridas.end());
+        m_inseridasCalculadas.remove(codigo);
+    } else {
+        m_removidas.push_back(codigo);
+    }
+}
+
+int FolhaMemoria::removerCategoria(const QString& cprov, const std::function<bool(const PayRow&)>& filtro)
+{
+    const auto alvo = codigos([&](const PayRow& l) { return l.cprov == cprov && (!filtro || filtro(l)); });
+    for (std::int64_t c : alvo)
+        remover(c);
+    return int(alvo.size());
+}
+
+void FolhaMemoria::outraAtualizada(const PayRow& linha)
+{
+    for (PayRow& l : linhasDoVinculo(linha.matricula))
+        if (l.codigo == linha.codigo) {
+            l = linha;
+            escalas(l);
+            break;
+        }
+    PayRow gravada = linha;
+    escalas(gravada);
+    auto it = std::find_if(m_outrasInseridas.begin(), m_outrasInseridas.end(),
+                           [&](const PayRow& r) { return r.codigo == linha.codigo; });
+    if (it != m_outrasInseridas.end()) {
+        *it = gravada; // added in this run: written once with its last values
+        return;
+    }
+    m_outrasAtualizadas.push_back(gravada);
+}
+
+void FolhaMemoria::outraInserida(PayRow linha)
+{
+    linha.codigo = m_proximo++;
+    escalas(linha);
+    linhasDoVinculo(linha.matricula).push_back(linha);
+    m_outrasInseridas.push_back(std::move(linha));
+}
+
+AlteracoesFolha FolhaMemoria::alteracoes() const
+{
+    AlteracoesFolha a;
+    a.chave = m_chave;
+    for (std::int64_t c : m_ordemCalculadas)
+        a.calculadas.push_back(m_calculadas.value(c));
+    for (std::int64_t c : m_inseridas)
+        if (const PayRow* l = linha(c))
+            a.inseridas.push_back({*l, m_inseridasCalculadas.contains(c)});
+    a.removidas = m_removidas;
+    a.outrasAtualizadas = m_outrasAtualizadas;
+    a.outrasInseridas = m_outrasInseridas;
+    return a;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// Savepoints nest: a caller's own unit may hold one of its own.
+const QString kSavepoint = QStringLiteral("CALCULO_VINCULO");
+
+void gravarFerias(db::Transaction& tx, const RegistroFerias& f)
+{
+    tx.execute(QStringLiteral("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, "
+                              "GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA) VALUES (NEXT VALUE FOR GEN_FERIAS_ID, :P, :M, "
+                              ":IA, :FA, :GI, :GF, :A, :MES, :T)"),
+               {{QStringLiteral("P"), f.cdFunciona},
+                {QStringLiteral("M"), f.matricula},
+                {QStringLiteral("IA"), f.iniAquis},
+                {QStringLiteral("FA"), f.fimAquisi},
+                {QStringLiteral("GI"), f.gozoIni},
+                {QStringLiteral("GF"), f.gozoFim},
+                {QStringLiteral("A"), f.ano},
+                {QStringLiteral("MES"), f.mes},
+                {QStringLiteral("T"), QString(f.tipoFolha)}});
+}
+
+void gravarBase(db::Transaction& tx, const BaseIrrf13& b)
+{
+    tx.execute(QStringLiteral("UPDATE OR INSERT INTO BASES (MATRICULA, ANO, MES, TIPO_FOL, BASE_IRRF) "
+                              "VALUES (:M, :A, :MES, :T, :B) MATCHING (ANO, MATRICULA, MES, TIPO_FOL)"),
+               {{QStringLiteral("M"), b.matricula},
+                {QStringLiteral("A"), b.ano},
+                {QStringLiteral("MES"), b.mes},
+                {QStringLiteral("T"), QString(b.tipoFol)},
+                {QStringLiteral("B"), b.baseIrrf}});
+}
+
+} // namespace
+
+void gravarAlteracoes(db::Transaction& tx, PayRowStore& folha, AlteracoesFolha& a)
+{
+    tx.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    try {
+        for (const PayRow& r : a.calculadas)
+            folha.update(r);
+        QHash<std::int64_t, std::int64_t>& reais = a.codigosGravados;
+        reais.clear();
+        for (AlteracoesFolha::Inserida& i : a.inseridas) {
+            const std::int64_t provisorio = *i.linha.codigo;
+            folha.add(i.linha);
+            reais.insert(provisorio, *i.linha.codigo);
+            if (i.calculada)
+                folha.update(i.linha);
+        }
+        for (std::int64_t c : a.removidas)
+            folha.remove(c);
+        for (const PayRow& r : a.outrasAtualizadas)
+            if (r.codigo && FolhaMemoria::provisorio(*r.codigo) && reais.contains(*r.codigo)) {
+                PayRow real = r;
+                real.codigo = reais.value(*r.codigo);
+                folha.update(real);
+            } else {
+                folha.update(r);
+            }
+        for (PayRow& r : a.outrasInseridas) {
+            const std::int64_t provisorio = *r.codigo;
+            folha.add(r);
+            reais.insert(provisorio, *r.codigo);
+        }
+        for (const RegistroFerias& f : a.ferias)
+            gravarFerias(tx, f);
+        for (const BaseIrrf13& b : a.bases)
+            gravarBase(tx, b);
+        tx.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } catch (...) {
+        a.codigosGravados.clear();
+        tx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        tx.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        throw;
+    }
+}
+
+void aplicarCodigos(FolhasItens& folhas, const AlteracoesFolha& a)
+{
+    if (a.codigosGravados.isEmpty())
+        return;
+    for (auto& linhas : folhas.porMatricula)
+        for (PayRow& r : linhas)
+            if (r.codigo && FolhaMemoria::provisorio(*r.codigo) && a.codigosGravados.contains(*r.codigo))
+                r.codigo = a.codigosGravados.value(*r.codigo);
+}
+
+// ---------------------------------------------------------------- messages over many bonds
+
+void ResumoMensagens::registrar(const QString& matricula, const QStringList& mensagens)
+{
+    for (const QString& m : mensagens) {
+        if (!m_vinculos.contains(m))
+            m_ordem << m;
+        m_vinculos[m].insert(matricula);
+    }
+}
+
+QStringList ResumoMensagens::textos() const
+{
+    QStringList r;
+    for (const QString& m : m_ordem) {
+        const int n = vinculos(m);
+        r << (n == 1 ? m : m + QStringLiteral("\r\r(%1 vínculos)").arg(n));
+    }
+    return r;
+}
+
+void ResumoMensagens::mostrar(data::MessageSink& sink)
+{
+    const QStringList t = textos();
+    m_ordem.clear();
+    m_vinculos.clear();
+    for (const QString& m : t)
+        sink.show(data::kAppTitle, m);
+}
+
+} // namespace calculation

@@ -1,0 +1,219 @@
+#include "calculation/Rescisao.h"
+
+#include "calculation/ItensApoio.h"
+#include "data/FuncaoGeral.h"
+
+#include <algorithm>
+
+namespace calculation {
+
+using sys::Currency;
+
+namespace {
+
+bool categoria(const QString& cprov, const char* a, const char* b)
+{
+    return cprov == QLatin1String(a) || cprov == QLatin1String(b);
+}
+
+// The rows of the bond in competence `comp` ("YYYYMM"): those of the item
+// routines' loads when they hold that month for the bond (they hold whole
+// months), else those the rescission loads read for the month before the dismissal.
+std::vector<const PayRow*> linhasDoMes(const RescisaoContext& c, const QString& comp)
+{
+    std::vector<const PayRow*> r;
+    for (const PayRow& l : c.item.linhas())
+        if (l.anoRef + l.mesRef == comp)
+            r.push_back(&l);
+    if (r.empty())
+        for (const PayRow& l : c.dados.mesAnteriorDeslig.value(c.item.vinculo.matricula))
+            if (l.anoRef + l.mesRef == comp)
+                r.push_back(&l);
+    return r;
+}
+
+// Credits minus debits, nulls as 0.
+Currency saldo(const PayRow& r)
+{
+    return r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+}
+
+// The first event (lowest CODIGO) of a category.
+const EventoItem* primeiroEvento(const TabelasItens& t, const char* cprov)
+{
+    const EventoItem* primeiro = nullptr;
+    for (const EventoItem& e : t.eventos)
+        if (e.cprov == QLatin1String(cprov) && (!primeiro || e.codigo < primeiro->codigo))
+            primeiro = &e;
+    return primeiro;
+}
+
+std::optional<PayRow> linhaDecimo(const ImpostoContext& c, const char* cprov, Currency salario)
+{
+    const EventoItem* ev = primeiroEvento(c.item.tabelas, cprov);
+    if (!ev)
+        return std::nullopt;
+    const ItemContext& i = c.item;
+    const VinculoItem& v = i.vinculo;
+    PayRow r;
+    r.datGerar = i.hoje;
+    r.anoRef = i.ano;
+    r.mesRef = i.mes;
+    r.usuario = i.usuario;
+    r.cdFunciona = v.cdFunciona;
+    r.cdDepto = v.departamento;
+    r.cdSetor = v.setor;
+    r.cdLota = v.lotacao;
+    r.vinculo = v.vinculo;
+    r.cdOrgao = v.orgao;
+    r.cdFonte = v.fonte;
+    r.cdCargo = v.cargo;
+    r.cdUnidOrc = v.unidOrc;
+    r.matricula = v.matricula;
+    r.cdProvento = ev->codigo;
+    r.tipoCalculo = QChar(kTipoCalculoEngine);
+    r.baseCalculo = FaixaInss(c.dados.tabelas, i.mes, i.ano, v.matricula, i.tipoFolha, salario);
+    r.tipoProv = QChar(kDesconto);
+    r.quantidade = Currency::fromUnits(1);
+    r.vlTotalDsp = Currency();
+    r.operacao = QChar(kOperacaoPercentual);
+    r.fixo = QChar(kFixo);
+    r.cprov = ev->cprov;
+    r.tipoFolha = i.tipoFolha;
+    r.tipoDecimo = QChar(kDecimoNenhum);
+    r.acao = QChar(kAcaoCalculada);
+    return r;
+}
+
+} // namespace
+
+QString CompetenciaBaseRescisao(const QDate& deslig)
+{
+    if (!deslig.isValid())
+        return {};
+    return FuncaoGeral::CompAnterior(deslig.toString(QStringLiteral("yyyyMM")));
+}
+
+Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, bool s13, const PayRow* atual)
+{
+    const QString comp = CompetenciaBaseRescisao(c.dataDeslig());
+    if (comp.isEmpty())
+        return {};
+    // The general regime is 'G' for some callers and the bond type's '1' for others.
+    const bool geral = regPrev == QLatin1Char('G') || regPrev == QLatin1Char('1');
+    Currency total;
+    for (const PayRow* r : linhasDoMes(c, comp)) {
+        if (r->tipoFolha != c.item.tipoFolha || apoio::mesma(*r, atual))
+            continue;
+        const EventoItem* e = c.item.tabelas.evento(r->cdProvento);
+        if (!e || categoria(e->cprov, "FP", "DP"))
+            continue;
+        if (!ferias && !s13 && !(geral ? e->inss : e->acPmss))
+            continue;
+        if (ferias && !c.dados.eventosAcum3Ferias.count(e->codigo))
+            continue;
+        if (s13 && !e->acum13)
+            continue;
+        total += saldo(*r);
+    }
+    return total;
+}
+
+Currency base_terco_prop(const ItemContext& c, const PayRow* atual)
+{
+    Currency total;
+    for (const PayRow& r : c.linhas())
+        if (apoio::naCompetencia(r, c.ano, c.mes) && r.tipoFolha == c.tipoFolha && r.cprov == QLatin1String("FP")
+            && !apoio::mesma(r, atual))
+            total += r.vlTotalPro.value_or(Currency());
+    return total;
+}
+
+Currency calcula_terco_prop(Currency salario)
+{
+    return salario / 3;
+}
+
+Currency calcula_ferias_indenizadas(Currency salario)
+{
+    return salario / 12;
+}
+
+Currency calcula_13_indenizado(Currency salario)
+{
+    return salario / 12;
+}
+
+ResultadoItem calcula_ferias_prop(const ItemContext& c, Currency salario, const QDate& dta_admiss,
+                                  const QDate& dta_deslig)
+{
+    ResultadoItem res;
+    int meses = 0;
+    if (dta_admiss.isValid() && dta_deslig.isValid()) {
+        int ano = dta_deslig.year();
+        if (dta_admiss.year() < c.ano.toInt() && dta_admiss.month() >= c.mes.toInt())
+            --ano;
+        // 29 February in a common year: the 28th.
+        const int dia = std::min(dta_admiss.day(), QDate(ano, dta_admiss.month(), 1).daysInMonth());
+        meses = FuncaoGeral::MesesEntreDatasCLT(QDate(ano, dta_admiss.month(), dia), dta_deslig);
+    }
+    res.quantidade = Currency::fromUnits(meses);
+    res.valor = salario * sys::Rate::ratio(meses, 12);
+    return res;
+}
+
+ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const QDate& dta_admissao,
+                               const QDate& dta_deslig, const PayRow* atual)
+{
+    ResultadoItem res;
+    if (c.dados.decProporcional == QLatin1String("01")) {
+        int meses = 0;
+        if (dta_admissao.isValid() && dta_deslig.isValid()) {
+            const QDate inicio = std::max(dta_admissao, QDate(dta_deslig.year(), 1, 1));
+            meses = std::min(FuncaoGeral::MesesEntreDatasCLT(inicio, dta_deslig), 12);
+        }
+        res.quantidade = Currency::fromUnits(meses);
+        res.valor = salario * sys::Rate::ratio(meses, 12);
+        return res;
+    }
+    Currency base;
+    std::set<QString> competencias;
+    for (const PayRow& r : c.item.linhas()) {
+        if (r.anoRef != c.item.ano || QStringLiteral("PAF").contains(r.tipoFolha) || apoio::mesma(r, atual))
+            continue;
+        const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
+        if (!e || !e->acum13 || categoria(e->cprov, "FP", "DP"))
+            continue;
+        competencias.insert(r.anoRef + r.mesRef);
+        if (e->inss)
+            base += saldo(r);
+    }
+    res.base = base;
+    res.quantidade = Currency::fromUnits(std::int64_t(competencias.size()));
+    res.valor = base / 12;
+    return res;
+}
+
+std::optional<PayRow> insere_inss_dec(const ImpostoContext& c, Currency salario)
+{
+    return linhaDecimo(c, "ID", salario);
+}
+
+std::optional<PayRow> insere_pm_dec(const ImpostoContext& c, Currency salario)
+{
+    return linhaDecimo(c, "PS", salario);
+}
+
+std::optional<LinhaIrrfRescisao> insere_irrf_dec(const ImpostoContext& c, Currency salario)
+{
+    std::optional<PayRow> linha = linhaDecimo(c, "RD", salario);
+    if (!linha)
+        return std::nullopt;
+    const ResultadoIrrf13 r = CalculaIRRF13(c, *linha, tdNone);
+    if (r.linha.base)
+        linha->baseCalculo = *r.linha.base;
+    linha->vlTotalDsp = r.linha.valor;
+    return LinhaIrrfRescisao{*linha, r.bases};
+}
+
+} // namespace calculation

@@ -1,0 +1,98 @@
+#pragma once
+// The items of a contract rescission (rows with TIPODECIMO 'R'): the base of
+// the rescission items, proportional vacation (FP) and its third (TP),
+// proportional thirteenth (DP), indemnified vacation (FI) and thirteenth
+// (DI), and the thirteenth's deductions a rescission adds: INSS (ID), own
+// scheme (PS) and income tax (RD).
+//
+// On the shape of the item routines (ItemContext.h): pure functions of the
+// loaded inputs and the row being computed; the rows they add are returned
+// as data for the engine to write. CargaRescisao (RescisaoLoads.h) fills
+// DadosRescisao for every bond with a fixed number of statements.
+
+#include "calculation/ItemContext.h"
+#include "calculation/TabelasImpostos.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace calculation {
+
+// What the rescission routines read besides the item routines' loads.
+struct DadosRescisao
+{
+    QString decProporcional;                      // PARAMS_SYSTEM.DEC_PROPORCIONAL
+    std::set<std::int64_t> eventosAcum3Ferias;    // events with ACUM_3FERIAS 'S'
+    QHash<QString, QDate> dataDeslig;             // DATA_DESLIG of the dismissed bonds, by MATRICULA
+    // The rows of the month before each dismissal (every payroll type), for
+    // the dismissed bonds the loads were asked for; read when that month lies
+    // outside the competences the item routines' rows cover.
+    QHash<QString, std::vector<PayRow>> mesAnteriorDeslig;
+};
+
+// One rescission routine's call: the item routines' context and the rescission inputs.
+struct RescisaoContext
+{
+    const ItemContext& item;
+    const DadosRescisao& dados;
+
+    // The bond's dismissal date; invalid when it has none.
+    QDate dataDeslig() const { return dados.dataDeslig.value(item.vinculo.matricula); }
+};
+
+// The competence ("YYYYMM") whose rows base a rescission dismissed on `deslig`:
+// the month before the dismissal's month (January goes to December before).
+QString CompetenciaBaseRescisao(const QDate& deslig);
+
+// The base of the rescission items: credits minus debits of the bond's rows
+// in the month before its dismissal, in the context's payroll type, over the
+// events of the kind asked (`ferias`: ACUM_3FERIAS; `s13`: ACUM_13SALARIO;
+// neither: INSS for the general regime, 'G' or '1', the own scheme's AC_PMSS
+// for any other regime), leaving out categories FP and DP. 0 without a
+// dismissal date. `atual`, the row being computed, is never summed.
+sys::Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, bool s13,
+                            const PayRow* atual = nullptr);
+// The sum of VL_TOTAL_PRO of the bond's FP rows in the competence and payroll type.
+sys::Currency base_terco_prop(const ItemContext& c, const PayRow* atual = nullptr);
+// salario / 3 and salario / 12, to four places (halves to even).
+sys::Currency calcula_terco_prop(sys::Currency salario);
+sys::Currency calcula_ferias_indenizadas(sys::Currency salario);
+sys::Currency calcula_13_indenizado(sys::Currency salario);
+
+// Proportional vacation: the labour-law months from the admission's
+// anniversary in the dismissal year (a year earlier when admitted before the
+// competence year in a month not before the competence month) to the
+// dismissal, times salario / 12 rounded once; `quantidade` = the months. An
+// admission on 29 February starts on 28 February in a common year.
+ResultadoItem calcula_ferias_prop(const ItemContext& c, sys::Currency salario, const QDate& dta_admiss,
+                                  const QDate& dta_deslig);
+// Proportional thirteenth by DEC_PROPORCIONAL: '01' the labour-law months
+// from the later of the admission and 1 January of the dismissal year to the
+// dismissal (at most 12) times salario / 12; otherwise `base` = the year's
+// thirteenth earnings on INSS events (payroll types other than 'P', 'A',
+// 'F'), the amount that / 12 and `quantidade` the competences with such
+// earnings. `atual` is never summed.
+ResultadoItem calcula_dec_prop(const RescisaoContext& c, sys::Currency salario, const QDate& dta_admissao,
+                               const QDate& dta_deslig, const PayRow* atual = nullptr);
+
+// The thirteenth's deduction rows a rescission adds, not yet written: the
+// first event (lowest CODIGO) of category ID, PS or RD, the bond's person and
+// structure codes, BASE_CALCULO the INSS band rate of `salario` (FaixaInss),
+// TIPOPROV 'D', QUANTIDADE 1, VL_TOTAL_DSP 0, OPERACAO 'P', FIXO 'S',
+// TIPODECIMO 'N', ACAO 'C'. None without an event of the category.
+std::optional<PayRow> insere_inss_dec(const ImpostoContext& c, sys::Currency salario);
+std::optional<PayRow> insere_pm_dec(const ImpostoContext& c, sys::Currency salario);
+// The RD row, then valued by CalculaIRRF13 (no thirteenth kind): its rate
+// and amount, and the BASES row of the thirteenth's income-tax base.
+struct LinhaIrrfRescisao
+{
+    PayRow linha;
+    BaseIrrf13 bases;
+};
+std::optional<LinhaIrrfRescisao> insere_irrf_dec(const ImpostoContext& c, sys::Currency salario);
+
+} // namespace calculation

@@ -1,0 +1,224 @@
+// Rescission items: the base, proportional vacation and thirteenth, the
+// simple fractions and the thirteenth's deduction rows a rescission adds.
+
+#include "ImpostosFixture.h"
+#include "calculation/Rescisao.h"
+
+using namespace impostos_teste;
+
+namespace {
+
+struct FixtureRescisao : FixtureImpostos
+{
+    DadosRescisao r;
+
+    FixtureRescisao()
+    {
+        // events: 1 SB (INSS, 13th), 5 GR (INSS), 8 DP, 9 ID, 11 RD from FixtureImpostos; and
+        auto& sb = t.eventos[1];
+        sb.acum13 = sb.acPmss = true;
+        t.eventos[5].acum13 = true;                    // GR: INSS and 13th, not the own scheme
+        evento(20, "PX", '+', 'M').acPmss = true;      // own scheme only
+        auto& fa = evento(21, "FA", '-', 'M');         // absence: every kind
+        fa.inss = fa.acPmss = fa.acum13 = true;
+        auto& fp = evento(22, "FP", '+', 'M');         // proportional vacation: never in a base
+        fp.inss = fp.acPmss = fp.acum13 = true;
+        evento(23, "GX", '+', 'M').acum13 = true;      // 13th only, no INSS
+        evento(24, "PS", '-', 'P');
+        r.eventosAcum3Ferias = {1, 21, 22};
+        r.decProporcional = "01";
+    }
+    RescisaoContext rc(const ItemContext& ic) const { return RescisaoContext{ic, r}; }
+};
+
+} // namespace
+
+TEST_F(FixtureRescisao, BaseOfTheMonthBeforeTheDismissal)
+{
+    r.dataDeslig.insert(kMat, QDate(2021, 5, 20));
+    // April 2021, normal payroll
+    linha("2021", "04", 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2021", "04", 'N', 5, "400", "1", "400", nullptr);
+    linha("2021", "04", 'N', 20, "250", "1", "250", nullptr);
+    linha("2021", "04", 'N', 21, "100", "1", nullptr, "100");
+    linha("2021", "04", 'N', 22, "999", "1", "999", nullptr);
+    linha("2021", "04", 'C', 1, "700", "1", "700", nullptr);  // another payroll type
+    linha("2021", "05", 'N', 1, "5000", "30", "5000", nullptr); // the dismissal month itself
+
+    struct Caso { char regPrev; bool ferias; bool s13; char folha; const char* base; const char* conta; };
+    const Caso casos[] = {
+        {'G', false, false, 'N', "3300", "INSS: 3000 + 400 - 100 (FP left out)"},
+        {'1', false, false, 'N', "3300", "the bond type's general regime reads as 'G'"},
+        {'2', false, false, 'N', "3150", "own scheme: 3000 + 250 - 100"},
+        {'3', false, false, 'N', "3150", "any regime but the general one: own scheme"},
+        {'G', true, false, 'N', "2900", "vacation third: 3000 - 100"},
+        {'G', false, true, 'N', "3300", "thirteenth: 3000 + 400 - 100"},
+        {'G', false, false, 'C', "700", "the row's payroll type"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        EXPECT_EQ(base_rescisao(rc(ctx("2021", "05", k.folha)), QChar(k.regPrev), k.ferias, k.s13), M(k.base));
+    }
+}
+
+TEST_F(FixtureRescisao, BaseWithoutDismissalJanuaryAndRowsReadApart)
+{
+    linha("2020", "12", 'N', 1, "2800", "30", "2800", nullptr);
+    const ItemContext ic = ctx("2021", "01");
+    EXPECT_EQ(base_rescisao(rc(ic), 'G', false, false), Currency());  // no DATA_DESLIG
+    r.dataDeslig.insert(kMat, QDate(2021, 1, 15));                    // January: December before
+    EXPECT_EQ(CompetenciaBaseRescisao(QDate(2021, 1, 15)), "202012");
+    EXPECT_EQ(base_rescisao(rc(ic), 'G', false, false), M("2800"));
+    // A dismissal whose month before lies outside the item loads: the rows the rescission loads read.
+    r.dataDeslig[kMat] = QDate(2019, 7, 3);
+    PayRow junho = f.porMatricula[kMat][0];
+    junho.anoRef = "2019";
+    junho.mesRef = "06";
+    junho.vlTotalPro = M("1900");
+    r.mesAnteriorDeslig[kMat] = {junho};
+    EXPECT_EQ(base_rescisao(rc(ic), 'G', false, false), M("1900"));
+}
+
+TEST_F(FixtureRescisao, ProportionalVacationStart)
+{
+    struct Caso { QDate admissao; const char* ano; const char* mes; QDate deslig; int meses; const char* valor; const char* conta; };
+    const Caso casos[] = {
+        {{2015, 3, 10}, "2021", "05", {2021, 5, 20}, 3, "750",
+         "10/03/2021: March 22 days, April, May to the 20th = 3; 3 x 3000 / 12"},
+        {{2015, 8, 10}, "2021", "05", {2021, 5, 20}, 10, "2500",
+         "10/08/2020 (August not before May): Aug..Apr 9 + May = 10"},
+        {{2015, 5, 10}, "2021", "05", {2021, 5, 20}, 12, "3000",
+         "anniversary month itself: 10/05/2020, 13 counted, at most 12"},
+        {{2021, 2, 1}, "2021", "05", {2021, 5, 10}, 3, "750",
+         "admitted in the competence year: 01/02/2021, May to the 10th not counted"},
+        {{2016, 2, 29}, "2021", "03", {2021, 3, 20}, 1, "250",
+         "29/02 in 2021 starts on 28/02: February 1 day, March to the 20th = 1"},
+        {{2016, 2, 29}, "2021", "01", {2021, 1, 20}, 11, "2750",
+         "29/02/2020 a year back (a leap year): Mar..Dec 10 + January = 11"},
+        {{2015, 3, 10}, "2021", "05", {}, 0, "0", "no dismissal date"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        const ResultadoItem res = calcula_ferias_prop(ctx(k.ano, k.mes), M("3000"), k.admissao, k.deslig);
+        EXPECT_EQ(res.quantidade, Currency::fromUnits(k.meses));
+        EXPECT_EQ(res.valor, M(k.valor));
+    }
+    // rounded once: 7 x 1000.01 / 12 = 583.33916.. -> 583.3392
+    EXPECT_EQ(calcula_ferias_prop(ctx("2021", "10"), M("1000.01"), {2015, 3, 1}, {2021, 9, 30}).valor, M("583.3392"));
+}
+
+TEST_F(FixtureRescisao, ProportionalThirteenthByMonths)
+{
+    struct Caso { QDate admissao; QDate deslig; int meses; const char* valor; const char* conta; };
+    const Caso casos[] = {
+        {{2021, 3, 10}, {2021, 8, 20}, 6, "1500", "from admission: Mar 22 days, Apr..Jul, Aug to the 20th"},
+        {{2015, 3, 10}, {2021, 8, 20}, 8, "2000", "from 1 January: Jan..Jul 7 + Aug"},
+        {{2015, 3, 10}, {2021, 8, 10}, 7, "1750", "August to the 10th not counted"},
+        {{2015, 3, 10}, {2021, 12, 31}, 12, "3000", "the whole year: 12, never more"},
+        {{2015, 3, 10}, {}, 0, "0", "no dismissal date"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        const ResultadoItem res = calcula_dec_prop(rc(ctx("2021", "08")), M("3000"), k.admissao, k.deslig);
+        EXPECT_EQ(res.quantidade, Currency::fromUnits(k.meses));
+        EXPECT_EQ(res.valor, M(k.valor));
+        EXPECT_FALSE(res.base.has_value());
+    }
+}
+
+TEST_F(FixtureRescisao, ProportionalThirteenthByTheYearsEarnings)
+{
+    r.decProporcional = "02";
+    for (const char* mes : {"01", "02", "03", "04", "05", "06", "07"})
+        linha("2021", mes, 'N', 1, "3000", "30", "3000", nullptr);
+    linha("2021", "03", 'N', 21, "100", "1", nullptr, "100");   // INSS and 13th debit
+    linha("2021", "08", 'N', 23, "500", "1", "500", nullptr);   // 13th, no INSS: counts the month only
+    linha("2021", "08", 'A', 1, "1200", "1", "1200", nullptr);  // advance payroll: neither
+    linha("2021", "08", 'N', 22, "900", "1", "900", nullptr);   // FP: neither
+    linha("2020", "12", 'N', 1, "3000", "30", "3000", nullptr); // another year
+    const PayRow& dp = linha("2021", "08", 'N', 8, "0", "1", "77", nullptr);  // the row being computed
+    const ResultadoItem res = calcula_dec_prop(rc(ctx("2021", "08")), M("9999"), {2015, 3, 10}, {2021, 8, 20}, &dp);
+    EXPECT_EQ(res.base, M("20900"));         // 7 x 3000 - 100
+    EXPECT_EQ(res.valor, M("1741.6667"));    // 20900 / 12 = 1741.66666..
+    EXPECT_EQ(res.quantidade, Currency::fromUnits(8));  // January to August
+}
+
+TEST_F(FixtureRescisao, SimpleFractions)
+{
+    EXPECT_EQ(calcula_terco_prop(M("1000")), M("333.3333"));
+    EXPECT_EQ(calcula_ferias_indenizadas(M("1000")), M("83.3333"));
+    EXPECT_EQ(calcula_13_indenizado(M("100.01")), M("8.3342"));  // 8.334166..
+    linha("2021", "05", 'N', 22, "3000", "3", "750", nullptr);
+    linha("2021", "05", 'N', 22, "3000", "3", "250", nullptr);
+    linha("2021", "05", 'C', 22, "3000", "3", "90", nullptr);
+    linha("2021", "04", 'N', 22, "3000", "3", "80", nullptr);
+    EXPECT_EQ(base_terco_prop(ctx("2021", "05")), M("1000"));
+}
+
+TEST_F(FixtureRescisao, InsertedDeductionRows)
+{
+    t.vinculos[kMat].departamento = 4;
+    t.vinculos[kMat].unidOrc = 7;
+    const ItemContext ic = ctx("2024", "12");
+    const ImpostoContext c{ic, d};
+    struct Caso { const char* salario; const char* taxa; const char* conta; };
+    const Caso casos[] = {
+        {"1412.00", "7.5", "first band, top included"},
+        {"3000.00", "12", "third band"},
+        {"0", "7.5", "salary 0 (the rescission form): first band"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        const auto id = insere_inss_dec(c, M(k.salario));
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(id->cdProvento, 9);
+        EXPECT_EQ(id->baseCalculo, M(k.taxa));
+        const auto ps = insere_pm_dec(c, M(k.salario));
+        ASSERT_TRUE(ps.has_value());
+        EXPECT_EQ(ps->cdProvento, 24);
+        EXPECT_EQ(ps->cprov, "PS");
+        EXPECT_EQ(ps->baseCalculo, M(k.taxa));
+    }
+    const PayRow id = *insere_inss_dec(c, M("3000"));
+    EXPECT_EQ(id.cprov, "ID");
+    EXPECT_EQ(id.tipoProv, QChar('D'));
+    EXPECT_EQ(id.tipoDecimo, QChar('N'));
+    EXPECT_EQ(id.fixo, QChar('S'));
+    EXPECT_EQ(id.operacao, QChar('P'));
+    EXPECT_EQ(id.acao, QChar('C'));
+    EXPECT_EQ(id.tipoCalculo, QChar('1'));
+    EXPECT_EQ(id.quantidade, M("1"));
+    EXPECT_EQ(id.vlTotalDsp, Currency());
+    EXPECT_EQ(id.anoRef + id.mesRef, "202412");
+    EXPECT_EQ(id.tipoFolha, QChar('N'));
+    EXPECT_EQ(id.cdDepto, 4);
+    EXPECT_EQ(id.cdUnidOrc, 7);
+    EXPECT_EQ(id.cdCargo, 70);
+    EXPECT_EQ(id.usuario, "ADMIN");
+    EXPECT_FALSE(id.codigo.has_value());
+    // without an event of the category, nothing
+    t.eventos.remove(24);
+    EXPECT_FALSE(insere_pm_dec(c, M("3000")).has_value());
+}
+
+TEST_F(FixtureRescisao, IncomeTaxRowValuedOnTheThirteenth)
+{
+    // 02/2024 income tax: 3,751.06 to 4,664.68 at 22.5 %, deduction 662.77.
+    d.tabelas.irrf.push_back(VersaoIrrf{1, "2024", "02", M("189.59"), M("1903.98")});
+    d.tabelas.itensIrrf.push_back(FaixaIrrf{1, 1, M("0"), M("2259.20"), M("0"), M("0")});
+    d.tabelas.itensIrrf.push_back(FaixaIrrf{2, 1, M("3751.06"), M("4664.68"), M("22.5"), M("662.77")});
+    d.vinculos[kMat].irrfBruto2Vinculos = "N";
+    linha("2024", "05", 'N', 8, "5000", "1", "5000", nullptr);  // DP
+    linha("2024", "05", 'N', 9, "12", "1", nullptr, "600");     // ID
+    const ItemContext ic = ctx("2024", "05");
+    const auto rd = insere_irrf_dec(ImpostoContext{ic, d}, M("5000"));
+    ASSERT_TRUE(rd.has_value());
+    EXPECT_EQ(rd->linha.cdProvento, 11);
+    EXPECT_EQ(rd->linha.cprov, "RD");
+    EXPECT_EQ(rd->bases.baseIrrf, M("4400"));          // 5000 - 600
+    EXPECT_EQ(rd->linha.baseCalculo, M("22.5"));       // the income-tax rate replaces the INSS rate
+    EXPECT_EQ(rd->linha.vlTotalDsp, M("327.23"));      // 4400 x 22.5 % = 990.00 - 662.77
+    EXPECT_EQ(rd->bases.matricula, kMat);
+    t.eventos.remove(11);
+    EXPECT_FALSE(insere_irrf_dec(ImpostoContext{ic, d}, M("5000")).has_value());
+}
