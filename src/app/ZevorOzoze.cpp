@@ -233,9 +233,12 @@ void ZevorOzoze::registerForms()
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             QDialog* form = make(ambienteCadastro(r), &r.principal);
             // Opened beside the payroll maintenance form: on the person of its current pay row.
-            if (auto* funciona = qobject_cast<employees::forms::TfFunciona*>(form))
+            if (auto* funciona = qobject_cast<employees::forms::TfFunciona*>(form)) {
+                funciona->ativacao().usuario = r.sessao.NOME_U;
+                funciona->ativacao().manutencao = [&p = r.principal] { return p.manutencao(); };
                 if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
                     funciona->abrirComManutencao(*m);
+            }
             return form;
         });
     }

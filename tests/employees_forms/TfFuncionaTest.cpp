@@ -550,3 +550,82 @@ TEST_F(TfFuncionaTest, OpensOnTheMaintenanceFormsPerson)
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
     EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
 }
+
+namespace {
+
+const char* const kEventoSB =
+    "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, "
+    "CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, PERMITE_REPETICAO, "
+    "TIPO, OPERACAO, TIPOBASE, VALOR_FIXO, ATIVO, ORDEM) VALUES (1, 'VENCIMENTO', 'N', 'N', 'N', 'S', 'N', 'N', 'N', "
+    "'SB', 'N', 'N', 'N', 'N', 'N', '1', 'N', 'N', '+', 'M', '02', 'N', 'S', '001')";
+
+QString linhaFolha(const QString& matricula, const char* mes)
+{
+    return QStringLiteral(
+               "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, "
+               "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES "
+               "('2024-06-01', '2024', '%2', 't', 1, '%1', 1, 'SB', 'P', 'M', 'S', 30, 0, 0, 'C', 'N', 'N', '1', 3, 1, "
+               "1, 7, 5, 3, 1, 1)")
+        .arg(matricula)
+        .arg(QString::fromLatin1(mes));
+}
+
+} // namespace
+
+TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
+{
+    cadastro();
+    exec(QString::fromLatin1(kEventoSB));
+    exec(QStringLiteral("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', SALBASE = '01'"));
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(vinculo(2, QStringLiteral("0000124"), 1));
+    exec(linhaFolha(QStringLiteral("0000123"), "06"));
+    exec(linhaFolha(QStringLiteral("0000124"), "05"));
+    const auto linhas = [this](const char* mat) {
+        return committed(QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '%1' AND MES_REF = '06'")
+                             .arg(QLatin1String(mat)))
+            .toInt();
+    };
+
+    // Elsewhere than CE: deactivation only. Unticking "Ativo ?" offers to delete the rows of 06/2024.
+    TfFunciona* f = abrir(QStringLiteral("BA"));
+    f->PageControl1()->setCurrentIndex(1);
+    f->gradeVinculos()->setFocus();
+    dm.tblVincFunc().locate(QStringLiteral("MATRICULA"), db::Value(QStringLiteral("0000123")));
+    ASSERT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    f->BTNeditarClick();
+    f->flag("ATIVO")->setChecked(false);
+    question.answer = true;
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_TRUE(question.asked.contains(employees::kMsgPerguntaDesativado));
+    EXPECT_TRUE(sink.texts().contains(employees::kMsgVencimentosExcluidos));
+    EXPECT_EQ(linhas("0000123"), 0);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    // Active again: no base salary outside CE.
+    question.asked.clear();
+    f->BTNeditarClick();
+    f->flag("ATIVO")->setChecked(true);
+    f->BTNSalvarClick();
+    EXPECT_TRUE(question.asked.isEmpty()) << question.asked.join(" | ").toStdString();
+    EXPECT_EQ(linhas("0000123"), 0);
+    f->close();
+
+    // CE: re-activation offers the base salary and computes it with the newer engine (post's 5,000.00).
+    exec(linhaFolha(QStringLiteral("0000124"), "06"));
+    TfFunciona* ce = abrir(QStringLiteral("CE"));
+    ce->PageControl1()->setCurrentIndex(1);
+    dm.tblVincFunc().locate(QStringLiteral("MATRICULA"), db::Value(QStringLiteral("0000123")));
+    ce->BTNeditarClick();
+    ce->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_TRUE(question.asked.contains(employees::kMsgPerguntaSalarioBase));
+    EXPECT_TRUE(sink.texts().contains(employees::kMsgSalarioBaseIncluido)) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = '0000123' AND MES_REF = '06' AND CPROV = 'SB'")
+                  .toCurrency()
+                  .toString(2),
+              QStringLiteral("5000.00"));
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+}

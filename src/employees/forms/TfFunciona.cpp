@@ -860,6 +860,18 @@ void TfFunciona::vinculoEscolhidoNaGrade()
     });
 }
 
+void TfFunciona::atualizarFolhaDoVinculo(const QString& matricula, bool incluir)
+{
+    ds::Dataset& v = *dataset(kFonteVinculo);
+    AtualizarFolhaDoVinculo(env(), this, messages(), question(), m_ativacao, v, incluir,
+                            employees::ParametrosAtivacao::primeiroCadastro(
+                                m_ativacao.manutencao ? m_ativacao.manutencao() : nullptr));
+    // A computation leaves the bond dataset on that bond alone: show the saved bond.
+    v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+    v.setParam(QStringLiteral("MATRICULA"), db::Value(matricula));
+    v.open();
+}
+
 void TfFunciona::mostrarFlags()
 {
     ds::Dataset* v = dataset(kFonteVinculo);
@@ -1003,6 +1015,7 @@ bool TfFunciona::salvarVinculo()
             focusField(r.recusa->campo, kFonteVinculo);
         return false;
     }
+    atualizarFolhaDoVinculo(r.matricula, uf() == QLatin1String("CE"));
     // The grid again, on the saved bond, with its data.
     recarregarGrade();
     m_bondList->locate(QStringLiteral("MATRICULA"), db::Value(r.matricula));

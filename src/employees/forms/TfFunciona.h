@@ -12,6 +12,7 @@
 // closes the form.
 
 #include "employees/CadastroFuncionario.h"
+#include "employees/forms/AtivacaoForms.h"
 #include "registers/forms/TfrmCadastro.h"
 
 #include <QDate>
@@ -45,6 +46,9 @@ public:
 
     // The picture file the operator chooses (tests replace the dialog); empty: cancelled.
     std::function<QString()> escolherFoto;
+    // The engines, operator, maintenance form and event picker of the
+    // payroll step after a bond is saved.
+    AtivacaoDoFormulario& ativacao() { return m_ativacao; }
 
     // ---- parts the tests and the screen use
     QTabWidget* PageControl1() const { return m_tabs; }
@@ -109,6 +113,9 @@ private:
     void recarregarGrade();
     void vinculoEscolhidoNaGrade();
     void mostrarFlags();
+    // After a bond is saved: re-activation when `incluir`, then deactivation;
+    // the bond dataset is left on the saved bond.
+    void atualizarFolhaDoVinculo(const QString& matricula, bool incluir);
     employees::TelaVinculo telaVinculo() const;
     void novoVinculo();
     void editarVinculo();
@@ -144,6 +151,7 @@ private:
     QPushButton* m_btnCorrigir = nullptr;
     QMenu* m_popup = nullptr;
     QHash<QString, QCheckBox*> m_flags;
+    AtivacaoDoFormulario m_ativacao;
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;
     bool m_revertingTab = false;
