@@ -1,5 +1,8 @@
 #include "employees/forms/TfFunciona.h"
 
+#include "employees/forms/EventosConcedidos.h"
+#include "employees/forms/OcorrenciasVinculo.h"
+
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
 #include "employees/forms/TfDependente.h"
@@ -54,6 +57,8 @@ const QString kAbaVinculos = QStringLiteral("Vínculos do Funcionário - (F5)");
 const QString kAbaDadosVinculo = QStringLiteral("Dados do Vínculo - (F6)");
 const QString kPaginaBasicos = QStringLiteral("Dados Básicos (F9)");
 const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)");
+const QString kPaginaOcorrencias = QStringLiteral("Orcorrências");
+const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
 
 
 // The bond grid: the person's bonds with the names of their structure. The
@@ -259,6 +264,13 @@ void TfFunciona::montarTela()
     add(gc, kGruposComplementares[3], 1, 0);
     gc->setRowStretch(2, 1);
     m_bondPages->addTab(complementares, kPaginaComplementares);
+    m_ocorrencias = new OcorrenciasVinculo(env(), OcorrenciasVinculo::Variante::Funciona, m_bondPages);
+    m_bondPages->addTab(m_ocorrencias, kPaginaOcorrencias);
+    if (uf() == QLatin1String("CE")) {
+        m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funciona, m_subTabs);
+        m_subTabs->addTab(m_eventos, kAbaEventos);
+        connect(m_eventos, &EventosConcedidos::editandoMudou, this, [this](bool e) { BTNSair->setEnabled(!e); });
+    }
     montarFlags(nullptr);
     if (QGroupBox* b = grupos.value(kGruposBasicos[4]))
         b->setVisible(pa());
@@ -890,6 +902,25 @@ void TfFunciona::mostrarFlags()
     for (const auto& [column, on] : estados)
         if (QCheckBox* c = m_flags.value(QString::fromLatin1(column)))
             c->setChecked(on);
+    if (!linha || !v->isEditing())
+        mostrarCompanheiros();
+}
+
+void TfFunciona::mostrarCompanheiros()
+{
+    ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    const QString matricula = linha ? v->fieldByName(QStringLiteral("MATRICULA")).asString().trimmed() : QString();
+    if (m_ocorrencias)
+        m_ocorrencias->carregar(matricula);
+    if (m_eventos) {
+        // On the maintenance form's current event when its pay row is this bond's.
+        std::optional<std::int64_t> evento;
+        if (const calculation::ManutencaoFolha* m = m_ativacao.manutencao ? m_ativacao.manutencao() : nullptr)
+            if (!matricula.isEmpty() && m->matriculaAtual().trimmed() == matricula)
+                evento = m->eventoAtual();
+        m_eventos->carregar(matricula, linha ? v->fieldByName(QStringLiteral("CD_FUNCIONA")).asInt() : 0, evento);
+    }
 }
 
 employees::TelaVinculo TfFunciona::telaVinculo() const
@@ -1243,6 +1274,10 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F6:
         if (vinculos)
             m_subTabs->setCurrentIndex(0);
+        break;
+    case Qt::Key_F8:
+        if (vinculos && m_eventos)
+            m_subTabs->setCurrentWidget(m_eventos);
         break;
     case Qt::Key_F9:
     case Qt::Key_F10:

@@ -36,6 +36,9 @@ class DBGrid;
 
 namespace employees::forms {
 
+class EventosConcedidos;
+class OcorrenciasVinculo;
+
 class TfFunciona : public registers::forms::TfrmCadastro
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ public:
     QTabWidget* PageControl1() const { return m_tabs; }
     QTabWidget* subAbas() const { return m_subTabs; }
     QTabWidget* paginasVinculo() const { return m_bondPages; }
+    OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
+    EventosConcedidos* eventos() const { return m_eventos; }
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
@@ -116,6 +121,8 @@ private:
     // After a bond is saved: re-activation when `incluir`, then deactivation;
     // the bond dataset is left on the saved bond.
     void atualizarFolhaDoVinculo(const QString& matricula, bool incluir);
+    // The current bond's occurrences and, for CE, its granted-item history.
+    void mostrarCompanheiros();
     employees::TelaVinculo telaVinculo() const;
     void novoVinculo();
     void editarVinculo();
@@ -152,6 +159,8 @@ private:
     QMenu* m_popup = nullptr;
     QHash<QString, QCheckBox*> m_flags;
     AtivacaoDoFormulario m_ativacao;
+    OcorrenciasVinculo* m_ocorrencias = nullptr;
+    EventosConcedidos* m_eventos = nullptr;
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;
     bool m_revertingTab = false;
