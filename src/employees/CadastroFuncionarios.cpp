@@ -1,8 +1,11 @@
 #include "employees/CadastroFuncionarios.h"
 
+#include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
+
+#include <algorithm>
 
 namespace employees {
 
@@ -37,6 +40,86 @@ void anularCampo(ds::Dataset& d, const char* coluna)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ saving a person
+
+ResultadoSalvar SalvarPessoaFuncionarios(db::Transaction& tx, ds::Dataset& pessoa, const QDate& hoje,
+                                         data::MessageSink& m, const PassosPessoaFuncionarios& passos)
+{
+    const QString atencao = data::kAttentionTitle;
+    auto gravarCampo = [&](const char* coluna, const QString& valor) {
+        if (ds::Field* f = pessoa.findField(QString::fromLatin1(coluna)))
+            f->setValue(db::Value(valor));
+    };
+    // 1. A foreigner's birthplace, only when empty.
+    if (valorCampo(pessoa, QStringLiteral("NACIONALIDADE")).left(1) != QLatin1String("1")
+        && pessoa.fieldByName(QStringLiteral("CD_NATURALIDADE")).isNull())
+        gravarCampo("CD_NATURALIDADE", QStringLiteral("0000000"));
+    // 2. The name.
+    if (!pessoa.fieldByName(QStringLiteral("NOME")).isNull())
+        gravarCampo("NOME", FuncaoGeral::elim_exc_esp(pessoa.fieldByName(QStringLiteral("NOME")).value().toString()));
+    std::optional<Recusa> primeira;
+    auto falhou = [&](const QString& texto, const QString& campo) {
+        m.show(atencao, texto, IconeFuncionarios::Warning);
+        if (!primeira)
+            primeira = Recusa{atencao, texto, campo};
+    };
+    // 3. Three equal characters: the first field that has them.
+    for (const char* c : {"NOME", "RUA", "COMPLEMENTO", "BAIRRO", "NOMECONJUGE", "MAE", "PAI"})
+        if (FuncaoGeral::CriticaNome(valorCampo(pessoa, QString::fromLatin1(c)))) {
+            falhou(kMsgTresCaracteresFuncionarios, QString::fromLatin1(c));
+            break;
+        }
+    // 4. The other names cleaned.
+    for (const char* c : {"RUA", "NRUA", "COMPLEMENTO", "BAIRRO", "NOMECONJUGE", "MAE", "PAI"})
+        if (ds::Field* f = pessoa.findField(QString::fromLatin1(c)); f && !f->isNull())
+            f->setValue(db::Value(FuncaoGeral::elim_exc_esp(f->value().toString())));
+    // 5. Age against the work permit (whole calendar years).
+    const QString alvara = valorCampo(pessoa, QStringLiteral("ALVARA_16ANOS")).toUpper();
+    const QDate nascimento = pessoa.fieldByName(QStringLiteral("DATANASC")).asDate();
+    if (nascimento.isValid()) {
+        const int idade = Idade(nascimento, hoje);
+        if (idade < 16 && alvara == QLatin1String("N"))
+            falhou(kMsgMenor16Funcionarios, QStringLiteral("DATANASC"));
+        if (idade > 15)
+            gravarCampo("ALVARA_16ANOS", QStringLiteral("N"));
+    }
+    // 6. Driving licence.
+    const QString cnh = valorCampo(pessoa, QStringLiteral("CNH"));
+    if (!cnh.isEmpty()) {
+        bool valida = false;
+        try {
+            valida = std::all_of(cnh.begin(), cnh.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; })
+                     && FuncaoGeral::ValidaCNH(cnh);
+        } catch (const std::exception&) {
+            valida = false;
+        }
+        if (!valida)
+            falhou(kMsgCnhInvalida, QStringLiteral("CNH"));
+    }
+    ResultadoSalvar r;
+    if (primeira) {
+        r.recusa = primeira;
+        return r;
+    }
+    // 7. The count, 8. the required fields.
+    if (passos.contar)
+        passos.contar();
+    if (passos.validarFormulario && !passos.validarFormulario())
+        return r;
+    // 9. Post and commit.
+    const bool novo = pessoa.state() == ds::DatasetState::Insert;
+    pessoa.post();
+    tx.commitRetaining();
+    r.salvo = true;
+    r.chave = pessoa.fieldByName(QStringLiteral("MATRICULA")).asInt();
+    if (novo) {
+        pessoa.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+        pessoa.setParam(QStringLiteral("MATRICULA"), db::Value(r.chave));
+        pessoa.open();
+    }
+    return r;
+}
 
 // ------------------------------------------------------------ the bond's checks
 

@@ -40,6 +40,28 @@ inline const QString kMsgTetoInativo =
 inline const QString kMsgInssTodosVinculosRpps = QStringLiteral(
     "Não é permitido que os valores de contribuição à RPPS sejam descontados somente em um único vínculo.");
 
+// ------------------------------------------------------------ saving a person
+
+inline const QString kMsgTresCaracteresFuncionarios =
+    QStringLiteral("Não é permitido três caracteres iguais consecutivos.");
+inline const QString kMsgMenor16Funcionarios =
+    QStringLiteral("Se Funcionário for menor de 16 nos, deve possuir um alvará para trabalhar");
+
+struct PassosPessoaFuncionarios
+{
+    std::function<void()> contar;              // the activity count (kind of the operation, "CADFUNC")
+    std::function<bool()> validarFormulario;   // the form's required-field check
+};
+
+// Saves the person being edited or inserted in `pessoa`: a foreigner's empty
+// birthplace "0000000"; names cleaned; the three checks (three equal
+// characters in the names, under 16 without a work permit, the driving
+// licence) all run, each with its message, and any failure stops the save
+// after the third; the count; the required-field check; post and commit. A
+// new person becomes current by its key.
+ResultadoSalvar SalvarPessoaFuncionarios(db::Transaction& tx, ds::Dataset& pessoa, const QDate& hoje,
+                                         data::MessageSink& mensagens, const PassosPessoaFuncionarios& passos);
+
 // ------------------------------------------------------------ the bond's checks
 
 // The checks of a bond before it is saved, in their order; each refusal is

@@ -402,3 +402,42 @@ TEST_F(Funcionarios, OperationsHistoryOfAdmissionsActivationsAndDeactivations)
     EXPECT_EQ(c.join(QLatin1Char(0x7c)).toStdString(), "ana|0000123   3         12        |0000123|Maria D'Ávila|Desativação de Vínculo. "
                            "Funcionário: 0000123 Data: 05/03/2024 Hora: 09:07:03|   |09:07:03|2024-03-05");
 }
+
+TEST_F(Funcionarios, PersonChecksAllRunBeforeTheSaveStops)
+{
+    ds::Dataset& p = dm.TblFuncionario();
+    p.setSql("SELECT * FROM FUNCIONARIO WHERE MATRICULA = 1");
+    p.open();
+    p.edit();
+    set(p, "NOME", "  Maaaria   da Silva");
+    set(p, "DATANASC", QDate(2010, 3, 2));
+    set(p, "ALVARA_16ANOS", "N");
+    set(p, "CNH", "12A");
+    set(p, "NACIONALIDADE", "2-ESTRANGEIRO C/ V.PERMANENTE");
+    set(p, "CD_NATURALIDADE", "2304400");
+    int contagens = 0;
+    PassosPessoaFuncionarios passos;
+    passos.contar = [&] { ++contagens; };
+    const QDate hoje(2026, 3, 1);   // 15 years old
+    ResultadoSalvar r = SalvarPessoaFuncionarios(dm.VADIravid, p, hoje, sink, passos);
+    EXPECT_FALSE(r.salvo);
+    EXPECT_EQ(sink.textos, (QStringList{kMsgTresCaracteresFuncionarios, kMsgMenor16Funcionarios, kMsgCnhInvalida}));
+    EXPECT_EQ(sink.titulos.value(1), data::kAttentionTitle);
+    EXPECT_EQ(r.recusa->campo, "NOME");
+    EXPECT_EQ(contagens, 0);
+    EXPECT_TRUE(p.isEditing());
+    EXPECT_EQ(p.fieldByName("NOME").asString(), "Maaaria da Silva");
+    EXPECT_EQ(p.fieldByName("CD_NATURALIDADE").asString(), "2304400");   // kept: only an empty one takes 0000000
+
+    // Sixteen on the day, a valid name, no licence: the permit flag becomes 'N' and the person is saved.
+    sink.textos.clear();
+    set(p, "NOME", "Maria");
+    set(p, "CNH", "");
+    set(p, "ALVARA_16ANOS", "S");
+    p.fieldByName("CD_NATURALIDADE").clear();
+    r = SalvarPessoaFuncionarios(dm.VADIravid, p, QDate(2026, 3, 2), sink, passos);
+    EXPECT_TRUE(r.salvo) << sink.textos.join('|').toStdString();
+    EXPECT_EQ(contagens, 1);
+    EXPECT_EQ(scalar("SELECT ALVARA_16ANOS || CD_NATURALIDADE FROM FUNCIONARIO WHERE MATRICULA = 1").toString(),
+              "N0000000");
+}
