@@ -18,6 +18,7 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "employees/forms/EmployeeForms.h"
+#include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "platform/system/Installation.h"
@@ -238,6 +239,14 @@ void ZevorOzoze::registerForms()
                 funciona->ativacao().manutencao = [&p = r.principal] { return p.manutencao(); };
                 if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
                     funciona->abrirComManutencao(*m);
+            }
+            if (auto* funcionarios = qobject_cast<employees::forms::TFrmFuncionarios*>(form)) {
+                funcionarios->ativacao().usuario = r.sessao.NOME_U;
+                funcionarios->ativacao().manutencao = [&p = r.principal] { return p.manutencao(); };
+                // Opened beside the maintenance form: the person of its current pay row's registration.
+                if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
+                    if (!m->matriculaAtual().trimmed().isEmpty())
+                        funcionarios->abrirComMatricula(m->matriculaAtual().trimmed());
             }
             return form;
         });

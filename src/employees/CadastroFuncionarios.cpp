@@ -382,6 +382,39 @@ bool CopiarVinculoAnteriorFuncionarios(db::Transaction& tx, ds::Dataset& v, std:
     return true;
 }
 
+// ------------------------------------------------------------ court record (CE)
+
+bool CopiarClassificacaoTcm(db::Transaction& tx, ds::Dataset& tcm, const ds::Dataset& v)
+{
+    tcm.fieldByName(QStringLiteral("CD_FUNCIONA")).setValue(v.fieldByName(QStringLiteral("CD_FUNCIONA")).value());
+    tcm.fieldByName(QStringLiteral("DATA_POSSE")).setValue(v.fieldByName(QStringLiteral("DAT_ADMISS")).value());
+    const QString tipo = valorCampo(v, QStringLiteral("VINCULO"));
+    if (tipo.isEmpty())
+        return true;
+    db::Query q(tx, QStringLiteral("SELECT F_INGRESSO, TR_SERV_PUBLICO, SIT_FUNC, REG_FUNC, REG_PREV FROM "
+                                   "VINCULOS_TCMCE WHERE CD_VINCULO = :TIPO ORDER BY CODIGO"));
+    q.bind("TIPO", FuncaoGeral::ParamInteiro(tipo));
+    q.execute();
+    if (!q.next() || q.value(0).toString().trimmed().isEmpty())
+        return false;
+    const char* const colunas[] = {"F_INGRESSO", "TR_SERV_PUBLICO", "SIT_FUNC", "REG_FUNC", "REG_PREV"};
+    for (int i = 0; i < 5; ++i)
+        tcm.fieldByName(QString::fromLatin1(colunas[i])).setValue(q.value(i));
+    tcm.fieldByName(QStringLiteral("TIPO_DE_CARGO")).setAsString(QStringLiteral("90"));
+    return true;
+}
+
+bool TipoSemDadosTcm(db::Transaction& tx, const QString& tipo)
+{
+    if (tipo.trimmed().isEmpty())
+        return false;
+    db::Query q(tx, QStringLiteral("SELECT REG_PREV, SIT_FUNC FROM VINCULOS_TCMCE WHERE CD_VINCULO = :TIPO "
+                                   "ORDER BY CODIGO"));
+    q.bind("TIPO", FuncaoGeral::ParamInteiro(tipo));
+    q.execute();
+    return q.next() && q.value(0).toString().trimmed() == QLatin1String("P") && q.value(1).toString().trimmed().isEmpty();
+}
+
 // ------------------------------------------------------------ operations history
 
 std::optional<OperacaoVinculo> OperacaoDoSalvar(bool novo, const QString& ativoAoEditar, const QString& ativo)

@@ -130,6 +130,28 @@ bool CopiarVinculoAnteriorFuncionarios(db::Transaction& tx, ds::Dataset& vinculo
 // Whether the person has a previous bond to offer.
 bool TemVinculoAnterior(db::Transaction& tx, std::int64_t pessoa);
 
+// ------------------------------------------------------------ court record (CE)
+
+inline const QString kMsgVinculoSemTcmSalvar = QStringLiteral(
+    "O vínculos informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo, e tene "
+    "novamente.");
+inline const QString kMsgVinculoSemTcm = QStringLiteral(
+    "O vínculos informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo.");
+inline const QString kMsgPreencherTcm = QStringLiteral(
+    " É necessário preencher todos campos obrigatórios \r  dos Dados do TCM para que os mesmos possam ser "
+    "salvos.\r              Deseja retornar e preenchê-los ?");
+
+// The court record's part of a bond's save: CD_FUNCIONA the bond's person,
+// DATA_POSSE its admission and, when the bond has a type, the classification
+// of that type (VINCULOS_TCMCE: F_INGRESSO, TR_SERV_PUBLICO, SIT_FUNC,
+// REG_FUNC, REG_PREV) with the post kind "90". False when the type's
+// classification has no form of entry (the save stops with
+// kMsgVinculoSemTcmSalvar).
+bool CopiarClassificacaoTcm(db::Transaction& tx, ds::Dataset& tcm, const ds::Dataset& vinculo);
+// Choosing a bond type: its classification is of the own regime without a
+// functional situation (the warning kMsgVinculoSemTcm).
+bool TipoSemDadosTcm(db::Transaction& tx, const QString& tipo);
+
 // ------------------------------------------------------------ operations history
 
 enum class OperacaoVinculo { Admissao, Ativacao, Desativacao };

@@ -419,9 +419,10 @@ TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
 
     // The menu finds the register under the class it names.
     const auto& tabela = employees::forms::employeeFormTable();
-    ASSERT_EQ(tabela.size(), 1u);
+    ASSERT_EQ(tabela.size(), 2u);
     EXPECT_EQ(tabela[0].formClass, QStringLiteral("TfFunciona"));
     EXPECT_TRUE(qobject_cast<TfFunciona*>(keep(tabela[0].make(env(), nullptr))));
+    EXPECT_EQ(tabela[1].formClass, QStringLiteral("TFrmFuncionarios"));
 }
 
 TEST(CorrigirFuncionarios, CpfPaddedThenDigits)

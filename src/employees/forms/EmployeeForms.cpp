@@ -1,5 +1,6 @@
 #include "employees/forms/EmployeeForms.h"
 
+#include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 
 namespace employees::forms {
@@ -10,6 +11,10 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TfFunciona"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TfFunciona(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmFuncionarios"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFuncionarios(std::move(env), parent);
          }},
     };
     return table;
