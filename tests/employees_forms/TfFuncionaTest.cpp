@@ -3,6 +3,7 @@
 // one-off correction, with grabs of every tab and page.
 
 #include "calculation/ManutencaoFolha.h"
+#include "employees/DadosTcmVinculo.h"
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
@@ -15,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -615,7 +617,9 @@ TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
     f->close();
 
     // CE: re-activation offers the base salary and computes it with the newer engine (post's 5,000.00).
+    // The sector does not require the court data: the incomplete court record stays in edit, unsaved.
     exec(linhaFolha(QStringLiteral("0000124"), "06"));
+    exec(QStringLiteral("UPDATE SETOR SET INF_TCM = 'N'"));
     TfFunciona* ce = abrir(QStringLiteral("CE"));
     ce->PageControl1()->setCurrentIndex(1);
     dm.tblVincFunc().locate(QStringLiteral("MATRICULA"), db::Value(QStringLiteral("0000123")));
@@ -629,4 +633,64 @@ TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
                   .toString(2),
               QStringLiteral("5000.00"));
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    EXPECT_TRUE(sink.texts().contains(QStringLiteral("Preencha o campo \"Data da Posse\"")));
+    EXPECT_TRUE(ce->dataSource(3)->dataset()->isEditing());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE").toInt(), 0);
+}
+
+TEST_F(TfFuncionaTest, CeSaveChecksThePensionerAndTheRequiredCourtRecord)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir(QStringLiteral("CE"));
+    f->PageControl1()->setCurrentIndex(1);
+    ASSERT_NE(f->abaTcm(), nullptr);
+    f->BTNeditarClick();
+    ds::Dataset& t = *f->dataSource(3)->dataset();
+    ASSERT_TRUE(t.isEditing());
+    tecla(f, Qt::Key_F7);
+    EXPECT_EQ(f->subAbas()->currentWidget(), f->abaTcm());
+
+    // A pensioner with another kind of dismissal, or none, is refused.
+    t.fieldByName("MATRIC_PEN").setAsString(QStringLiteral("0000999"));
+    for (const char* tipo : {"A", ""}) {
+        t.fieldByName("TIPO_DESLIG").setAsString(QString::fromLatin1(tipo));
+        sink.shown.clear();
+        f->BTNSalvarClick();
+        EXPECT_EQ(sink.texts(), QStringList{employees::kMsgPensionistaSoMorte}) << tipo;
+        EXPECT_TRUE(dm.tblVincFunc().isEditing());
+    }
+    // With "O - Morte" it passes; the incomplete record is then refused where the court data are required.
+    t.fieldByName("TIPO_DESLIG").setAsString(QStringLiteral("O"));
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    EXPECT_EQ(sink.texts().last(), employees::kMsgPreenchaTcm);
+    EXPECT_TRUE(dm.tblVincFunc().isEditing());
+    EXPECT_TRUE(t.isEditing());
+
+    // Complete: both saved, the record under the bond's registration.
+    const std::pair<const char*, db::Value> valores[] = {
+        {"DATA_POSSE", QDate(2010, 1, 1)}, {"TIPO_DE_CARGO", QStringLiteral("01")}, {"F_INGRESSO", QStringLiteral("C")},
+        {"SIT_FUNC", QStringLiteral("1")}, {"TR_SERV_PUBLICO", QStringLiteral("J")}, {"REG_FUNC", QStringLiteral("E")},
+        {"REG_PREV", QStringLiteral("P")}, {"NUM_EXPED", QStringLiteral("1")}, {"DATA_EXPED", QDate(2010, 1, 1)},
+        {"TIPO_EXPED", QStringLiteral("P")}, {"NUM_AMPARO", QStringLiteral("2")}, {"DATA_AMPARO", QDate(2009, 1, 1)},
+        {"DATA_PUBLI_AMPARO", QDate(2009, 1, 2)}, {"TIPO_AMPARO", QStringLiteral("M")}};
+    for (const auto& [c, v] : valores)
+        t.fieldByName(QString::fromLatin1(c)).setValue(v);
+    grab(f, QStringLiteral("funciona-vinculo-tcm.png"));
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA || F_INGRESSO || SIT_FUNC || TIPO_DESLIG || MATRIC_PEN FROM FUNCIONARIO_TCMCE")
+                  .toString(),
+              QStringLiteral("0000123C1O0000999"));
+
+    // A stored functional situation that is no digit shows no item (no conversion error).
+    exec(QStringLiteral("UPDATE FUNCIONARIO_TCMCE SET SIT_FUNC = 'X'"));
+    f->visualizarInativos()->setChecked(true);
+    auto* sit = qobject_cast<QComboBox*>(f->control(QStringLiteral("SIT_FUNC"), 3));
+    ASSERT_NE(sit, nullptr);
+    EXPECT_EQ(sit->currentIndex(), -1);
+    EXPECT_EQ(f->dataSource(3)->dataset()->fieldByName("SIT_FUNC").asString(), QStringLiteral("X"));
 }

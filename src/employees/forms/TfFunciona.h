@@ -59,6 +59,7 @@ public:
     QTabWidget* paginasVinculo() const { return m_bondPages; }
     OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
     EventosConcedidos* eventos() const { return m_eventos; }
+    QWidget* abaTcm() const { return m_abaTcm; }
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
@@ -131,6 +132,8 @@ private:
     void excluirVinculo();
     void copiarVinculoAnterior(std::int64_t codigoAnterior);
     void abrirSagresPa(const QString& matricula, bool editar);
+    // CE: the bond's court record, shown or (editar) edited / appended.
+    void abrirTcm(const QString& matricula, bool editar);
     bool pesquisarSetor();
 
     void irParaAba(int index);
@@ -161,6 +164,8 @@ private:
     AtivacaoDoFormulario m_ativacao;
     OcorrenciasVinculo* m_ocorrencias = nullptr;
     EventosConcedidos* m_eventos = nullptr;
+    QWidget* m_abaTcm = nullptr;             // CE: "Dados do Tcm - (F7)"
+    bool m_manterTcm = false;                // an incomplete court record kept in edit after the bond's save
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;
     bool m_revertingTab = false;

@@ -12,6 +12,12 @@ namespace employees::forms {
 inline constexpr int kFontePessoa = 0;
 inline constexpr int kFonteVinculo = 1;
 inline constexpr int kFonteSagresPa = 2;
+inline constexpr int kFonteTcm = 3;      // CE: the bond's court record (TDm.TblFunc_TCM_CE)
+
+// Group boxes of the court sub-tab "Dados do Tcm - (F7)" (CE).
+inline const QStringList kGruposTcm = {
+    QStringLiteral("Classificação do Agente"), QStringLiteral("Ato de Nomeação"), QStringLiteral("Amparo Legal"),
+    QStringLiteral("Desligamento"), QStringLiteral("Reingresso"), QStringLiteral("Cargo Comissionado")};
 
 // Group boxes of the person tab and of the two bond pages.
 inline const QStringList kGruposPessoa = {
