@@ -4,6 +4,8 @@
 
 #include "employees/CadastroFuncionarios.h"
 #include "employees/forms/OcorrenciasVinculo.h"
+#include "employees/DadosTcmVinculo.h"
+#include "employees/forms/TFrmFunc_TCM_CE.h"
 #include "employees/forms/TFrmFuncionarios.h"
 
 #include "../registers_forms/RegisterFormsSupport.h"
@@ -262,4 +264,44 @@ TEST_F(TFrmFuncionariosTest, CourtRecordFollowsTheBondAndDeletionAnsweredNoKeeps
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 0);
     EXPECT_EQ(committed("SELECT MES || ANO FROM CONTAGEM WHERE TIPO = 'EXCLUSAO'").toString().size(), 6);
+}
+
+TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    exec(vinculo(QStringLiteral("0000200"), 2));
+    auto* f = keep(new employees::forms::TFrmFunc_TCM_CE(env(QStringLiteral("CE"))));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Agentes Publicos Municipias - TCM-CE"));
+    f->BTNnovoClick();
+    ds::Dataset& t = dm.dataset(QStringLiteral("TblFunc_TCM_CE"));
+    ASSERT_TRUE(t.isEditing());
+    const std::pair<const char*, db::Value> valores[] = {
+        {"MATRICULA", QStringLiteral("0000123")}, {"DATA_POSSE", QDate(2010, 1, 1)},
+        {"TIPO_DE_CARGO", QStringLiteral("01")}, {"F_INGRESSO", QStringLiteral("C")}, {"SIT_FUNC", QStringLiteral("1")},
+        {"TR_SERV_PUBLICO", QStringLiteral("J")}, {"REG_FUNC", QStringLiteral("E")}, {"REG_PREV", QStringLiteral("P")},
+        {"NUM_EXPED", QStringLiteral("1")}, {"DATA_EXPED", QDate(2010, 1, 1)}, {"TIPO_EXPED", QStringLiteral("P")},
+        {"NUM_AMPARO", QStringLiteral("2")}, {"DATA_AMPARO", QDate(2009, 1, 1)},
+        {"DATA_PUBLI_AMPARO", QDate(2009, 1, 2)}, {"TIPO_AMPARO", QStringLiteral("M")},
+        {"MATRIC_PEN", QStringLiteral("0000200")}, {"TIPO_DESLIG", QStringLiteral("A")}};
+    for (const auto& [c, v] : valores)
+        t.fieldByName(QString::fromLatin1(c)).setValue(v);
+    f->BTNSalvarClick();
+    EXPECT_EQ(sink.texts().last(), employees::kMsgPensionistaSoMorte);
+    EXPECT_TRUE(t.isEditing());
+    t.fieldByName("TIPO_DESLIG").setAsString(QStringLiteral("O"));
+    grab(f, QStringLiteral("func-tcm-ce.png"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(t.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT CD_FUNCIONA || '|' || CD_FUNC_PEN || '|' || MATRICULA FROM FUNCIONARIO_TCMCE").toString(),
+              QStringLiteral("1|2|0000123"));
+    EXPECT_EQ(f->achafuncionario(QStringLiteral("0000200")), QStringLiteral("BRUNO"));
+    // Deleting asks the register's question.
+    question.answer = false;
+    f->BTNExcluirClick();
+    EXPECT_EQ(question.asked.last(), QStringLiteral("Deseja realmente excluir esse registro ?"));
+    EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze - FUNCIONARIO"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
 }

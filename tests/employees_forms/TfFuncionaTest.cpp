@@ -421,10 +421,11 @@ TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
 
     // The menu finds the register under the class it names.
     const auto& tabela = employees::forms::employeeFormTable();
-    ASSERT_EQ(tabela.size(), 2u);
+    ASSERT_EQ(tabela.size(), 3u);
     EXPECT_EQ(tabela[0].formClass, QStringLiteral("TfFunciona"));
     EXPECT_TRUE(qobject_cast<TfFunciona*>(keep(tabela[0].make(env(), nullptr))));
     EXPECT_EQ(tabela[1].formClass, QStringLiteral("TFrmFuncionarios"));
+    EXPECT_EQ(tabela[2].formClass, QStringLiteral("TFrmFunc_TCM_CE"));
 }
 
 TEST(CorrigirFuncionarios, CpfPaddedThenDigits)

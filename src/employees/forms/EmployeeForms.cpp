@@ -1,5 +1,6 @@
 #include "employees/forms/EmployeeForms.h"
 
+#include "employees/forms/TFrmFunc_TCM_CE.h"
 #include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 
@@ -15,6 +16,11 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TFrmFuncionarios"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TFrmFuncionarios(std::move(env), parent);
+         }},
+        // Reached by no menu entry: registered by its name only.
+        {QStringLiteral("TFrmFunc_TCM_CE"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFunc_TCM_CE(std::move(env), parent);
          }},
     };
     return table;

@@ -32,4 +32,8 @@ inline const QStringList kGruposComplementares = {
 
 registers::RegisterDescription descricaoFunciona();
 
+// The court record's fields (FUNCIONARIO_TCMCE) on a data source, in the groups
+// of kGruposTcm, shown for the states given (empty: every state).
+void adicionarCamposTcm(std::vector<registers::FieldDescription>& campos, int source, const QStringList& ufs);
+
 } // namespace employees::forms
