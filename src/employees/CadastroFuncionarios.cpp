@@ -157,14 +157,8 @@ std::optional<Recusa> ValidaVinculoFuncionario(const DbCtx& ctx, ds::Dataset& v,
     if (!FuncaoGeral::VerificaSetorDepto(ctx, valorCampo(v, QStringLiteral("DEPARTAMENTO")), setor))
         return recusarVinculo(m, erro, kMsgSetorDepto, QStringLiteral("SETOR"));
     // 6. Workload against the salary level.
-    const QString nivsal = valorCampo(v, QStringLiteral("CD_NIVSAL"));
-    if (valorCampo(v, QStringLiteral("SAL_PROP_CH")) == QLatin1String("S") && !nivsal.isEmpty()) {
-        const db::Value carga =
-            db::scalar(tx, QStringLiteral("SELECT CARGA_HORARIA FROM NIVEL_SALARIO WHERE CODIGO = :CODIGO"),
-                       {{QStringLiteral("CODIGO"), FuncaoGeral::ParamInteiro(nivsal)}});
-        if (carga.toInt() < v.fieldByName(QStringLiteral("HORAS_TRAB")).asInt())
-            return recusarVinculo(m, erro, kMsgCargaHoraria, QStringLiteral("HORAS_TRAB"));
-    }
+    if (CargaHorariaAcimaDoNivel(tx, v))
+        return recusarVinculo(m, erro, kMsgCargaHoraria, QStringLiteral("HORAS_TRAB"));
     // 7 to 9. Dismissal date and code against the active flag and each other.
     const bool ativo = valorCampo(v, QStringLiteral("ATIVO")) == QLatin1String("S");
     if (desligamento.isValid() && ativo)
@@ -174,21 +168,10 @@ std::optional<Recusa> ValidaVinculoFuncionario(const DbCtx& ctx, ds::Dataset& v,
     if (desligamento.isValid() && codDeslig.isEmpty())
         return recusarVinculo(m, atencao, kMsgDataSemCodigoDeslig, QStringLiteral("COD_DESLIG"));
     // 10. Branch and account of another person's bond: a warning only.
-    const QString agencia = valorCampo(v, QStringLiteral("AGENCIA"));
-    const QString conta = valorCampo(v, QStringLiteral("CONTA"));
-    if (!agencia.isEmpty() && !conta.isEmpty() && agencia != QLatin1String("00000")
-        && conta != QLatin1String("000000000000")) {
-        db::Query q(tx, QStringLiteral("SELECT FIRST 3 VF.MATRICULA FROM FUNCIONARIO F, VINCULOS_FUNCIONARIO VF "
-                                       "WHERE VF.CD_FUNCIONA = F.MATRICULA AND VF.AGENCIA = :AGENCIA AND "
-                                       "VF.CONTA = :CONTA AND VF.CD_FUNCIONA <> :PESSOA ORDER BY VF.CODIGO"));
-        q.bind("AGENCIA", agencia).bind("CONTA", conta).bind("PESSOA", pessoa);
-        q.execute();
-        QString lista;
-        while (q.next())
-            lista += q.value(0).toString().trimmed() + QLatin1Char(';');
-        if (!lista.isEmpty())
-            m.show(erro, kMsgContaCompartilhada + lista, IconeFuncionarios::Warning);
-    }
+    if (const QString lista = ContasCompartilhadas(tx, valorCampo(v, QStringLiteral("AGENCIA")),
+                                                   valorCampo(v, QStringLiteral("CONTA")), pessoa);
+        !lista.isEmpty())
+        m.show(erro, kMsgContaCompartilhada + lista, IconeFuncionarios::Warning);
     // 11, 12. Organs reported to SIOPE.
     const QString fonte = valorCampo(v, QStringLiteral("FONTE"));
     if (semCodigo(lotacao) || semCodigo(fonte)) {
