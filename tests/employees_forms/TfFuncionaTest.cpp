@@ -7,6 +7,7 @@
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/TfFuncionaDescricao.h"
 
 #include "../registers_forms/RegisterFormsSupport.h"
 
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -652,6 +654,20 @@ TEST_F(TfFuncionaTest, CeSaveChecksThePensionerAndTheRequiredCourtRecord)
     ASSERT_TRUE(t.isEditing());
     tecla(f, Qt::Key_F7);
     EXPECT_EQ(f->subAbas()->currentWidget(), f->abaTcm());
+    // The dismissal group follows the bond's dismissal date and code.
+    auto grupo = [f](const QString& titulo) {
+        for (QGroupBox* b : f->abaTcm()->findChildren<QGroupBox*>())
+            if (b->title() == titulo)
+                return b;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+    ASSERT_NE(grupo(employees::forms::kGruposTcm[3]), nullptr);
+    EXPECT_FALSE(grupo(employees::forms::kGruposTcm[3])->isVisible());
+    dm.tblVincFunc().fieldByName("DATA_DESLIG").setAsDate(QDate(2024, 1, 31));
+    EXPECT_FALSE(grupo(employees::forms::kGruposTcm[3])->isVisible());
+    EXPECT_TRUE(grupo(employees::forms::kGruposTcm[4])->isVisible());
+    dm.tblVincFunc().fieldByName("COD_DESLIG").setAsString(QStringLiteral("11"));
+    EXPECT_TRUE(grupo(employees::forms::kGruposTcm[3])->isVisible());
 
     // A pensioner with another kind of dismissal, or none, is refused.
     t.fieldByName("MATRIC_PEN").setAsString(QStringLiteral("0000999"));

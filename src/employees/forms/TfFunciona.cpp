@@ -136,6 +136,10 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
             || f->name() == QLatin1String("SIT_IMOVEL"))
             ajustarVisiveisPessoa();
     });
+    connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("COD_DESLIG")))
+            ajustarGruposTcm();
+    });
     // The bond grid is locked and the flags open while a bond is edited (the SAGRES-PA record
     // changes state with the bond and switches the controls again).
     for (ui::DataSource* s : {dsBase2, DsBase3})
@@ -924,6 +928,7 @@ void TfFunciona::mostrarCompanheiros()
     const QString matricula = linha ? v->fieldByName(QStringLiteral("MATRICULA")).asString().trimmed() : QString();
     if (m_abaTcm && !m_manterTcm)
         abrirTcm(matricula, false);
+    ajustarGruposTcm();
     if (m_ocorrencias)
         m_ocorrencias->carregar(matricula);
     if (m_eventos) {
@@ -979,6 +984,23 @@ void TfFunciona::abrirSagresPa(const QString& matricula, bool editar)
         s->append();
     else
         s->edit();
+}
+
+void TfFunciona::ajustarGruposTcm()
+{
+    if (!m_abaTcm)
+        return;
+    // The dismissal act only with the bond's dismissal date and code; the re-entry with its date.
+    const ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    const bool data = linha && !v->fieldByName(QStringLiteral("DATA_DESLIG")).isNull();
+    const bool codigo = linha && !v->fieldByName(QStringLiteral("COD_DESLIG")).asString().trimmed().isEmpty();
+    for (QGroupBox* box : m_abaTcm->findChildren<QGroupBox*>()) {
+        if (box->title() == kGruposTcm[3])
+            box->setVisible(data && codigo);
+        else if (box->title() == kGruposTcm[4])
+            box->setVisible(data);
+    }
 }
 
 void TfFunciona::abrirTcm(const QString& matricula, bool editar)

@@ -134,6 +134,8 @@ private:
     void abrirSagresPa(const QString& matricula, bool editar);
     // CE: the bond's court record, shown or (editar) edited / appended.
     void abrirTcm(const QString& matricula, bool editar);
+    // CE: the court tab's dismissal and re-entry groups by the bond's dismissal.
+    void ajustarGruposTcm();
     bool pesquisarSetor();
 
     void irParaAba(int index);
