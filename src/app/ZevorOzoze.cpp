@@ -24,6 +24,7 @@
 #include "leave/forms/LeaveForms.h"
 #include "payslips/forms/PayslipForms.h"
 #include "leave/reports/TFrmFiltroRptAfastamentos.h"
+#include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/DependentesForms.h"
 #include "leave/reports/FeriasReportForms.h"
@@ -247,9 +248,20 @@ void ZevorOzoze::registerForms()
         m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
             QDialog* form = make(ambienteCadastro(r), &r.principal);
             // Opened beside the payroll maintenance form: on the person of its current pay row.
-            if (auto* funciona = qobject_cast<employees::forms::TfFunciona*>(form))
+            if (auto* funciona = qobject_cast<employees::forms::TfFunciona*>(form)) {
+                funciona->ativacao().usuario = r.sessao.NOME_U;
+                funciona->ativacao().manutencao = [&p = r.principal] { return p.manutencao(); };
                 if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
                     funciona->abrirComManutencao(*m);
+            }
+            if (auto* funcionarios = qobject_cast<employees::forms::TFrmFuncionarios*>(form)) {
+                funcionarios->ativacao().usuario = r.sessao.NOME_U;
+                funcionarios->ativacao().manutencao = [&p = r.principal] { return p.manutencao(); };
+                // Opened beside the maintenance form: the person of its current pay row's registration.
+                if (const calculation::ManutencaoFolha* m = r.principal.manutencao())
+                    if (!m->matriculaAtual().trimmed().isEmpty())
+                        funcionarios->abrirComMatricula(m->matriculaAtual().trimmed());
+            }
             return form;
         });
     }

@@ -84,6 +84,10 @@ struct Motores
     FabricaCalculo antigo;   // UCalculosFolha
 };
 
+// The engines the program has built in, for the callers that compute a bond
+// (an engine not yet part of the program stays empty: choosing it raises).
+Motores motoresDoPrograma();
+
 // The engine a caller uses: the configured one, or the one its own rule
 // always uses. Throws std::logic_error when that engine is not available.
 std::unique_ptr<CalculoFolha> EscolherCalculo(const Motores& motores, ContextoCalculo& contexto);

@@ -39,13 +39,15 @@ std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usua
 }
 
 void addatividade(db::Transaction& tx, const QString& usuario, const QString& tipo, const QString& destino,
-                  const QDate& hoje)
+                  const QDate& hoje, CompetenciaContagem origem)
 {
     // The competence is taken when the row is created and kept afterwards.
     const QString competencia =
-        db::scalar(tx, QStringLiteral("SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE TIPOFOLHA = 'N'"))
-            .toString()
-            .trimmed();
+        origem == CompetenciaContagem::DataAtual
+            ? hoje.toString(QStringLiteral("yyyyMM"))
+            : db::scalar(tx, QStringLiteral("SELECT MAX(ANO_REF || MES_REF) FROM FOLHA WHERE TIPOFOLHA = 'N'"))
+                  .toString()
+                  .trimmed();
 
     const db::Value codigo =
         db::scalar(tx,

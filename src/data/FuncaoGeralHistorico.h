@@ -30,9 +30,12 @@ std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usua
 // "DESATIVACAO" ...) on `destino` ("CADFUNC", "VINCFUNC" ...) by `usuario` on the
 // day `hoje`: raises QTD of that operator's row for the day, kind and
 // destination, or appends one with QTD 1 and MES/ANO of the latest normal
-// payroll competence in FOLHA (both empty when there is none).
+// payroll competence in FOLHA (both empty when there is none), or of `hoje`
+// itself when `competencia` says so (the employee register's deletions).
+enum class CompetenciaContagem { FolhaNormal, DataAtual };
 void addatividade(db::Transaction& tx, const QString& usuario, const QString& tipo, const QString& destino,
-                  const QDate& hoje = QDate::currentDate());
+                  const QDate& hoje = QDate::currentDate(),
+                  CompetenciaContagem competencia = CompetenciaContagem::FolhaNormal);
 
 // The tables whose changes the database logs, in their fixed order.
 const QStringList& tabelasLogGeral();

@@ -159,29 +159,44 @@ TelaVinculo TelaDoVinculo(const ds::Dataset& v)
     return t;
 }
 
+QString ContasCompartilhadas(db::Transaction& tx, const QString& agencia, const QString& conta, std::int64_t pessoa)
+{
+    const QString a = agencia.trimmed();
+    const QString c = conta.trimmed();
+    if (a.isEmpty() || c.isEmpty() || a == QLatin1String("00000") || c == QLatin1String("000000000000"))
+        return {};
+    db::Query q(tx, QStringLiteral("SELECT FIRST 3 VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF "
+                                   "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                                   "WHERE VF.AGENCIA = :AGENCIA AND VF.CONTA = :CONTA AND VF.CD_FUNCIONA <> :PESSOA "
+                                   "ORDER BY VF.CODIGO"));
+    q.bind("AGENCIA", a).bind("CONTA", c).bind("PESSOA", pessoa);
+    q.execute();
+    QString lista;
+    while (q.next())
+        lista += q.value(0).toString().trimmed() + QLatin1Char(';');
+    return lista;
+}
+
+bool CargaHorariaAcimaDoNivel(db::Transaction& tx, const ds::Dataset& v)
+{
+    const QString nivsal = texto(v, "CD_NIVSAL").trimmed();
+    if (texto(v, "SAL_PROP_CH").trimmed() != QLatin1String("S") || nivsal.isEmpty())
+        return false;
+    const db::Value carga =
+        db::scalar(tx, QStringLiteral("SELECT CARGA_HORARIA FROM NIVEL_SALARIO WHERE CODIGO = :CODIGO"),
+                   {{"CODIGO", FuncaoGeral::ParamInteiro(nivsal)}});
+    return carga.toInt() < v.fieldByName("HORAS_TRAB").asInt();
+}
+
 std::optional<Recusa> VerificarVinculo(const DbCtx& ctx, const ds::Dataset& v, std::int64_t pessoa)
 {
     const QString erro = data::kAppTitle;
     db::Transaction& tx = ctx.tx;
 
     // 1. Bank account shared with another person.
-    const QString agencia = texto(v, "AGENCIA");
-    const QString conta = texto(v, "CONTA");
-    if (!agencia.isEmpty() && !conta.isEmpty() && agencia != QLatin1String("00000")
-        && conta != QLatin1String("000000000000")) {
-        db::Query q(tx, QStringLiteral(
-            "SELECT FIRST 3 VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF "
-            "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-            "WHERE VF.AGENCIA = :AGENCIA AND VF.CONTA = :CONTA AND VF.CD_FUNCIONA <> :PESSOA "
-            "ORDER BY VF.CODIGO"));
-        q.bind("AGENCIA", agencia).bind("CONTA", conta).bind("PESSOA", pessoa);
-        q.execute();
-        QString lista;
-        while (q.next())
-            lista += q.value(0).toString().trimmed() + QLatin1Char(';');
-        if (!lista.isEmpty())
-            return Recusa{erro, kMsgContaCompartilhada + lista, QStringLiteral("CONTA")};
-    }
+    if (const QString lista = ContasCompartilhadas(tx, texto(v, "AGENCIA"), texto(v, "CONTA"), pessoa);
+        !lista.isEmpty())
+        return Recusa{erro, kMsgContaCompartilhada + lista, QStringLiteral("CONTA")};
     // 2. Dismissal with leaves that end after it.
     const QDate desligamento = v.fieldByName("DATA_DESLIG").asDate();
     if (desligamento.isValid()) {
@@ -211,13 +226,8 @@ std::optional<Recusa> VerificarVinculo(const DbCtx& ctx, const ds::Dataset& v, s
     if (texto(v, "PROCESSA").trimmed().toUpper() == QLatin1String("N") && texto(v, "MOTIV_AFAST").trimmed().isEmpty())
         return Recusa{erro, kMsgMotivoAfastamento, QStringLiteral("MOTIV_AFAST")};
     // 5. Workload against the salary level, by the stored proportional flag.
-    const QString nivsal = texto(v, "CD_NIVSAL");
-    if (texto(v, "SAL_PROP_CH") == QLatin1String("S") && !nivsal.isEmpty()) {
-        const db::Value carga = db::scalar(tx, QStringLiteral("SELECT CARGA_HORARIA FROM NIVEL_SALARIO WHERE CODIGO = :CODIGO"),
-                                           {{"CODIGO", FuncaoGeral::ParamInteiro(nivsal)}});
-        if (carga.toInt() < v.fieldByName("HORAS_TRAB").asInt())
-            return Recusa{erro, kMsgCargaHoraria, QStringLiteral("HORAS_TRAB")};
-    }
+    if (CargaHorariaAcimaDoNivel(tx, v))
+        return Recusa{erro, kMsgCargaHoraria, QStringLiteral("HORAS_TRAB")};
     // 6. Organs reported to SIOPE need a posting and a source.
     auto vazio = [](const QString& s) { return s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"); };
     if (vazio(lotacao) || vazio(fonte)) {

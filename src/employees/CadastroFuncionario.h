@@ -174,6 +174,14 @@ struct PassosVinculo
 ResultadoSalvar SalvarVinculo(const FuncaoGeral::DbCtx& ctx, ds::Dataset& vinculo, std::int64_t pessoa,
                               const TelaVinculo& tela, data::MessageSink& mensagens, const PassosVinculo& passos = {});
 
+// The registrations (each followed by ";", at most three, by CODIGO) of other
+// persons' bonds with the same branch and account; empty when none, or when
+// the branch is "00000", the account "000000000000" or either is empty.
+QString ContasCompartilhadas(db::Transaction& tx, const QString& agencia, const QString& conta, std::int64_t pessoa);
+// The bond's workload (HORAS_TRAB) above its salary level's, with
+// "Salário base prop. à carga horária" (SAL_PROP_CH 'S').
+bool CargaHorariaAcimaDoNivel(db::Transaction& tx, const ds::Dataset& vinculo);
+
 // The refusal of the bond's rules 1 to 6 for the bond's current fields, or
 // none (SalvarVinculo runs this first; nothing is written).
 std::optional<Recusa> VerificarVinculo(const FuncaoGeral::DbCtx& ctx, const ds::Dataset& vinculo, std::int64_t pessoa);

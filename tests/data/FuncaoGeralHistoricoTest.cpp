@@ -102,12 +102,16 @@ TEST(FuncaoGeralHistorico, ActivityIsCountedPerOperatorDayKindAndDestination)
     FuncaoGeral::addatividade(d.tx, "bruno", "INSERCAO", "CADFUNC", dia);
     d.payRow("2024", "03", "N");
     FuncaoGeral::addatividade(d.tx, "ana", "INSERCAO", "CADFUNC", dia.addDays(1));
+    // A deletion of the employee register takes the month and year of the day itself.
+    FuncaoGeral::addatividade(d.tx, "ana", "EXCLUSAO", "VINCFUNC", QDate(2024, 7, 9),
+                              FuncaoGeral::CompetenciaContagem::DataAtual);
 
     EXPECT_EQ(d.committed("SELECT USUARIO, DATACAD, TIPO, DESTINO, QTD, MES, ANO "
                           "FROM CONTAGEM ORDER BY CODIGO").join("\n").toStdString(),
               (QStringList{"ana|2024-03-15|INSERCAO|CADFUNC|3.00||", "ana|2024-03-15|EDICAO|CADFUNC|1.00|02|2024",
                            "ana|2024-03-15|INSERCAO|VINCFUNC|1.00|02|2024", "bruno|2024-03-15|INSERCAO|CADFUNC|1.00|02|2024",
-                           "ana|2024-03-16|INSERCAO|CADFUNC|1.00|03|2024"}).join("\n").toStdString());
+                           "ana|2024-03-16|INSERCAO|CADFUNC|1.00|03|2024",
+                           "ana|2024-07-09|EXCLUSAO|VINCFUNC|1.00|07|2024"}).join("\n").toStdString());
 }
 
 TEST(FuncaoGeralHistorico, TableLoggingRunsForTheListedTablesThatExist)

@@ -3,9 +3,11 @@
 // one-off correction, with grabs of every tab and page.
 
 #include "calculation/ManutencaoFolha.h"
+#include "employees/DadosTcmVinculo.h"
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/EmployeeForms.h"
 #include "employees/forms/TfFunciona.h"
+#include "employees/forms/TfFuncionaDescricao.h"
 
 #include "../registers_forms/RegisterFormsSupport.h"
 
@@ -15,6 +17,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -422,6 +426,8 @@ TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
     ASSERT_FALSE(tabela.empty());
     EXPECT_EQ(tabela[0].formClass, QStringLiteral("TfFunciona"));
     EXPECT_TRUE(qobject_cast<TfFunciona*>(keep(tabela[0].make(env(), nullptr))));
+    EXPECT_EQ(tabela[1].formClass, QStringLiteral("TFrmFuncionarios"));
+    EXPECT_EQ(tabela[2].formClass, QStringLiteral("TFrmFunc_TCM_CE"));
 }
 
 TEST(CorrigirFuncionarios, CpfPaddedThenDigits)
@@ -549,4 +555,159 @@ TEST_F(TfFuncionaTest, OpensOnTheMaintenanceFormsPerson)
     f->abrirComManutencao(m);
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
     EXPECT_EQ(f->PageControl1()->currentIndex(), 0);
+}
+
+namespace {
+
+const char* const kEventoSB =
+    "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, "
+    "CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, PERMITE_REPETICAO, "
+    "TIPO, OPERACAO, TIPOBASE, VALOR_FIXO, ATIVO, ORDEM) VALUES (1, 'VENCIMENTO', 'N', 'N', 'N', 'S', 'N', 'N', 'N', "
+    "'SB', 'N', 'N', 'N', 'N', 'N', '1', 'N', 'N', '+', 'M', '02', 'N', 'S', '001')";
+
+QString linhaFolha(const QString& matricula, const char* mes)
+{
+    return QStringLiteral(
+               "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, "
+               "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES "
+               "('2024-06-01', '2024', '%2', 't', 1, '%1', 1, 'SB', 'P', 'M', 'S', 30, 0, 0, 'C', 'N', 'N', '1', 3, 1, "
+               "1, 7, 5, 3, 1, 1)")
+        .arg(matricula)
+        .arg(QString::fromLatin1(mes));
+}
+
+} // namespace
+
+TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
+{
+    cadastro();
+    exec(QString::fromLatin1(kEventoSB));
+    exec(QStringLiteral("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', SALBASE = '01'"));
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    exec(vinculo(2, QStringLiteral("0000124"), 1));
+    exec(linhaFolha(QStringLiteral("0000123"), "06"));
+    exec(linhaFolha(QStringLiteral("0000124"), "05"));
+    const auto linhas = [this](const char* mat) {
+        return committed(QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '%1' AND MES_REF = '06'")
+                             .arg(QLatin1String(mat)))
+            .toInt();
+    };
+
+    // Elsewhere than CE: deactivation only. Unticking "Ativo ?" offers to delete the rows of 06/2024.
+    TfFunciona* f = abrir(QStringLiteral("BA"));
+    f->PageControl1()->setCurrentIndex(1);
+    f->gradeVinculos()->setFocus();
+    dm.tblVincFunc().locate(QStringLiteral("MATRICULA"), db::Value(QStringLiteral("0000123")));
+    ASSERT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    f->BTNeditarClick();
+    f->flag("ATIVO")->setChecked(false);
+    question.answer = true;
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_TRUE(question.asked.contains(employees::kMsgPerguntaDesativado));
+    EXPECT_TRUE(sink.texts().contains(employees::kMsgVencimentosExcluidos));
+    EXPECT_EQ(linhas("0000123"), 0);
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    // Active again: no base salary outside CE.
+    question.asked.clear();
+    f->BTNeditarClick();
+    f->flag("ATIVO")->setChecked(true);
+    f->BTNSalvarClick();
+    EXPECT_TRUE(question.asked.isEmpty()) << question.asked.join(" | ").toStdString();
+    EXPECT_EQ(linhas("0000123"), 0);
+    f->close();
+
+    // CE: re-activation offers the base salary and computes it with the newer engine (post's 5,000.00).
+    // The sector does not require the court data: the incomplete court record stays in edit, unsaved.
+    exec(linhaFolha(QStringLiteral("0000124"), "06"));
+    exec(QStringLiteral("UPDATE SETOR SET INF_TCM = 'N'"));
+    TfFunciona* ce = abrir(QStringLiteral("CE"));
+    ce->PageControl1()->setCurrentIndex(1);
+    dm.tblVincFunc().locate(QStringLiteral("MATRICULA"), db::Value(QStringLiteral("0000123")));
+    ce->BTNeditarClick();
+    ce->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_TRUE(question.asked.contains(employees::kMsgPerguntaSalarioBase));
+    EXPECT_TRUE(sink.texts().contains(employees::kMsgSalarioBaseIncluido)) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = '0000123' AND MES_REF = '06' AND CPROV = 'SB'")
+                  .toCurrency()
+                  .toString(2),
+              QStringLiteral("5000.00"));
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    EXPECT_TRUE(sink.texts().contains(QStringLiteral("Preencha o campo \"Data da Posse\"")));
+    EXPECT_TRUE(ce->dataSource(3)->dataset()->isEditing());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE").toInt(), 0);
+}
+
+TEST_F(TfFuncionaTest, CeSaveChecksThePensionerAndTheRequiredCourtRecord)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir(QStringLiteral("CE"));
+    f->PageControl1()->setCurrentIndex(1);
+    ASSERT_NE(f->abaTcm(), nullptr);
+    f->BTNeditarClick();
+    ds::Dataset& t = *f->dataSource(3)->dataset();
+    ASSERT_TRUE(t.isEditing());
+    tecla(f, Qt::Key_F7);
+    EXPECT_EQ(f->subAbas()->currentWidget(), f->abaTcm());
+    // The dismissal group follows the bond's dismissal date and code.
+    auto grupo = [f](const QString& titulo) {
+        for (QGroupBox* b : f->abaTcm()->findChildren<QGroupBox*>())
+            if (b->title() == titulo)
+                return b;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+    ASSERT_NE(grupo(employees::forms::kGruposTcm[3]), nullptr);
+    EXPECT_FALSE(grupo(employees::forms::kGruposTcm[3])->isVisible());
+    dm.tblVincFunc().fieldByName("DATA_DESLIG").setAsDate(QDate(2024, 1, 31));
+    EXPECT_FALSE(grupo(employees::forms::kGruposTcm[3])->isVisible());
+    EXPECT_TRUE(grupo(employees::forms::kGruposTcm[4])->isVisible());
+    dm.tblVincFunc().fieldByName("COD_DESLIG").setAsString(QStringLiteral("11"));
+    EXPECT_TRUE(grupo(employees::forms::kGruposTcm[3])->isVisible());
+
+    // A pensioner with another kind of dismissal, or none, is refused.
+    t.fieldByName("MATRIC_PEN").setAsString(QStringLiteral("0000999"));
+    for (const char* tipo : {"A", ""}) {
+        t.fieldByName("TIPO_DESLIG").setAsString(QString::fromLatin1(tipo));
+        sink.shown.clear();
+        f->BTNSalvarClick();
+        EXPECT_EQ(sink.texts(), QStringList{employees::kMsgPensionistaSoMorte}) << tipo;
+        EXPECT_TRUE(dm.tblVincFunc().isEditing());
+    }
+    // With "O - Morte" it passes; the incomplete record is then refused where the court data are required.
+    t.fieldByName("TIPO_DESLIG").setAsString(QStringLiteral("O"));
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    EXPECT_EQ(sink.texts().last(), employees::kMsgPreenchaTcm);
+    EXPECT_TRUE(dm.tblVincFunc().isEditing());
+    EXPECT_TRUE(t.isEditing());
+
+    // Complete: both saved, the record under the bond's registration.
+    const std::pair<const char*, db::Value> valores[] = {
+        {"DATA_POSSE", QDate(2010, 1, 1)}, {"TIPO_DE_CARGO", QStringLiteral("01")}, {"F_INGRESSO", QStringLiteral("C")},
+        {"SIT_FUNC", QStringLiteral("1")}, {"TR_SERV_PUBLICO", QStringLiteral("J")}, {"REG_FUNC", QStringLiteral("E")},
+        {"REG_PREV", QStringLiteral("P")}, {"NUM_EXPED", QStringLiteral("1")}, {"DATA_EXPED", QDate(2010, 1, 1)},
+        {"TIPO_EXPED", QStringLiteral("P")}, {"NUM_AMPARO", QStringLiteral("2")}, {"DATA_AMPARO", QDate(2009, 1, 1)},
+        {"DATA_PUBLI_AMPARO", QDate(2009, 1, 2)}, {"TIPO_AMPARO", QStringLiteral("M")}};
+    for (const auto& [c, v] : valores)
+        t.fieldByName(QString::fromLatin1(c)).setValue(v);
+    grab(f, QStringLiteral("funciona-vinculo-tcm.png"));
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA || F_INGRESSO || SIT_FUNC || TIPO_DESLIG || MATRIC_PEN FROM FUNCIONARIO_TCMCE")
+                  .toString(),
+              QStringLiteral("0000123C1O0000999"));
+
+    // A stored functional situation that is no digit shows no item (no conversion error).
+    exec(QStringLiteral("UPDATE FUNCIONARIO_TCMCE SET SIT_FUNC = 'X'"));
+    f->visualizarInativos()->setChecked(true);
+    auto* sit = qobject_cast<QComboBox*>(f->control(QStringLiteral("SIT_FUNC"), 3));
+    ASSERT_NE(sit, nullptr);
+    EXPECT_EQ(sit->currentIndex(), -1);
+    EXPECT_EQ(f->dataSource(3)->dataset()->fieldByName("SIT_FUNC").asString(), QStringLiteral("X"));
 }

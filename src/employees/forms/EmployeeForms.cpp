@@ -1,5 +1,7 @@
 #include "employees/forms/EmployeeForms.h"
 
+#include "employees/forms/TFrmFunc_TCM_CE.h"
+#include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFunciona.h"
 #include "employees/forms/TFrmQualificacaoCadastral.h"
 #include "employees/forms/TfrmCadastroTempoServicos.h"
@@ -12,6 +14,15 @@ const std::vector<registers::forms::RegisterFormEntry>& employeeFormTable()
         {QStringLiteral("TfFunciona"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TfFunciona(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmFuncionarios"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFuncionarios(std::move(env), parent);
+         }},
+        // Reached by no menu entry: registered by its name only.
+        {QStringLiteral("TFrmFunc_TCM_CE"),
+         [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFunc_TCM_CE(std::move(env), parent);
          }},
         {QStringLiteral("TfrmCadastroTempoServicos"),
          [](registers::forms::RegisterEnv env, QWidget* parent) -> QDialog* {

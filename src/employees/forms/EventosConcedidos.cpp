@@ -189,7 +189,7 @@ void EventosConcedidos::run(const std::function<void()>& work)
     }
 }
 
-void EventosConcedidos::carregar(const QString& matricula, std::int64_t pessoa)
+void EventosConcedidos::carregar(const QString& matricula, std::int64_t pessoa, std::optional<std::int64_t> evento)
 {
     run([&] {
         m_matricula = matricula;
@@ -203,6 +203,8 @@ void EventosConcedidos::carregar(const QString& matricula, std::int64_t pessoa)
         m_lista.setParam(QStringLiteral("MATRICULA"), db::Value(matricula));
         m_lista.open();
         m_lista.first();
+        if (evento)
+            m_lista.locate(QStringLiteral("CONC_CD_PROVENTO"), db::Value(*evento));
         m_carregando = false;
         escolherLinha();
     });

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -45,8 +46,11 @@ public:
     EventosConcedidos(registers::forms::RegisterEnv env, Variante variante, QWidget* parent = nullptr);
     ~EventosConcedidos() override;
 
-    // Loads a bond's history rows (its registration and its person) and shows the first.
-    void carregar(const QString& matricula, std::int64_t pessoa);
+    // Loads a bond's history rows (its registration and its person) and shows
+    // the first, or the row of `evento` when given and listed (the first
+    // register places it on the maintenance form's current event when that
+    // pay row is this bond's).
+    void carregar(const QString& matricula, std::int64_t pessoa, std::optional<std::int64_t> evento = std::nullopt);
 
     ds::Dataset& lista() { return m_lista; }
     ds::Dataset& edicao() const;

@@ -1,5 +1,8 @@
 #include "employees/forms/TfFunciona.h"
 
+#include "employees/forms/EventosConcedidos.h"
+#include "employees/forms/OcorrenciasVinculo.h"
+
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
 #include "employees/forms/TfDependente.h"
@@ -9,6 +12,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralLookups.h"
 #include "employees/CadastroFuncionario.h"
+#include "employees/DadosTcmVinculo.h"
 #include "ui/ValidarFormulario.h"
 #include "data/MessageSink.h"
 #include "data/TDm.h"
@@ -54,6 +58,9 @@ const QString kAbaVinculos = QStringLiteral("Vínculos do Funcionário - (F5)");
 const QString kAbaDadosVinculo = QStringLiteral("Dados do Vínculo - (F6)");
 const QString kPaginaBasicos = QStringLiteral("Dados Básicos (F9)");
 const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)");
+const QString kPaginaOcorrencias = QStringLiteral("Orcorrências");
+const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
+const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
 
 
 // The bond grid: the person's bonds with the names of their structure. The
@@ -128,6 +135,10 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
         if (!f || f->name() == QLatin1String("NACIONALIDADE") || f->name() == QLatin1String("RELIGIAO_CULTO")
             || f->name() == QLatin1String("SIT_IMOVEL"))
             ajustarVisiveisPessoa();
+    });
+    connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("COD_DESLIG")))
+            ajustarGruposTcm();
     });
     // The bond grid is locked and the flags open while a bond is edited (the SAGRES-PA record
     // changes state with the bond and switches the controls again).
@@ -259,6 +270,22 @@ void TfFunciona::montarTela()
     add(gc, kGruposComplementares[3], 1, 0);
     gc->setRowStretch(2, 1);
     m_bondPages->addTab(complementares, kPaginaComplementares);
+    m_ocorrencias = new OcorrenciasVinculo(env(), OcorrenciasVinculo::Variante::Funciona, m_bondPages);
+    m_bondPages->addTab(m_ocorrencias, kPaginaOcorrencias);
+    if (uf() == QLatin1String("CE")) {
+        auto* tcm = new QWidget(m_subTabs);
+        tcm->setObjectName(QStringLiteral("TabTcm"));
+        auto* gt = new QGridLayout(tcm);
+        for (int i = 0; i < kGruposTcm.size(); ++i)
+            if (QGroupBox* box = grupos.value(kGruposTcm[i]))
+                gt->addWidget(box, i / 2, i % 2, Qt::AlignTop);
+        gt->setRowStretch(3, 1);
+        m_abaTcm = tcm;
+        m_subTabs->addTab(tcm, kAbaTcm);
+        m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funciona, m_subTabs);
+        m_subTabs->addTab(m_eventos, kAbaEventos);
+        connect(m_eventos, &EventosConcedidos::editandoMudou, this, [this](bool e) { BTNSair->setEnabled(!e); });
+    }
     montarFlags(nullptr);
     if (QGroupBox* b = grupos.value(kGruposBasicos[4]))
         b->setVisible(pa());
@@ -860,6 +887,18 @@ void TfFunciona::vinculoEscolhidoNaGrade()
     });
 }
 
+void TfFunciona::atualizarFolhaDoVinculo(const QString& matricula, bool incluir)
+{
+    ds::Dataset& v = *dataset(kFonteVinculo);
+    AtualizarFolhaDoVinculo(env(), this, messages(), question(), m_ativacao, v, incluir,
+                            employees::ParametrosAtivacao::primeiroCadastro(
+                                m_ativacao.manutencao ? m_ativacao.manutencao() : nullptr));
+    // A computation leaves the bond dataset on that bond alone: show the saved bond.
+    v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+    v.setParam(QStringLiteral("MATRICULA"), db::Value(matricula));
+    v.open();
+}
+
 void TfFunciona::mostrarFlags()
 {
     ds::Dataset* v = dataset(kFonteVinculo);
@@ -878,6 +917,28 @@ void TfFunciona::mostrarFlags()
     for (const auto& [column, on] : estados)
         if (QCheckBox* c = m_flags.value(QString::fromLatin1(column)))
             c->setChecked(on);
+    if (!linha || !v->isEditing())
+        mostrarCompanheiros();
+}
+
+void TfFunciona::mostrarCompanheiros()
+{
+    ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    const QString matricula = linha ? v->fieldByName(QStringLiteral("MATRICULA")).asString().trimmed() : QString();
+    if (m_abaTcm && !m_manterTcm)
+        abrirTcm(matricula, false);
+    ajustarGruposTcm();
+    if (m_ocorrencias)
+        m_ocorrencias->carregar(matricula);
+    if (m_eventos) {
+        // On the maintenance form's current event when its pay row is this bond's.
+        std::optional<std::int64_t> evento;
+        if (const calculation::ManutencaoFolha* m = m_ativacao.manutencao ? m_ativacao.manutencao() : nullptr)
+            if (!matricula.isEmpty() && m->matriculaAtual().trimmed() == matricula)
+                evento = m->eventoAtual();
+        m_eventos->carregar(matricula, linha ? v->fieldByName(QStringLiteral("CD_FUNCIONA")).asInt() : 0, evento);
+    }
 }
 
 employees::TelaVinculo TfFunciona::telaVinculo() const
@@ -925,6 +986,47 @@ void TfFunciona::abrirSagresPa(const QString& matricula, bool editar)
         s->edit();
 }
 
+void TfFunciona::ajustarGruposTcm()
+{
+    if (!m_abaTcm)
+        return;
+    // The dismissal act only with the bond's dismissal date and code; the re-entry with its date.
+    const ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    const bool data = linha && !v->fieldByName(QStringLiteral("DATA_DESLIG")).isNull();
+    const bool codigo = linha && !v->fieldByName(QStringLiteral("COD_DESLIG")).asString().trimmed().isEmpty();
+    for (QGroupBox* box : m_abaTcm->findChildren<QGroupBox*>()) {
+        if (box->title() == kGruposTcm[3])
+            box->setVisible(data && codigo);
+        else if (box->title() == kGruposTcm[4])
+            box->setVisible(data);
+    }
+}
+
+void TfFunciona::abrirTcm(const QString& matricula, bool editar)
+{
+    ds::Dataset* t = dataset(kFonteTcm);
+    if (!t || uf() != QLatin1String("CE"))
+        return;
+    if (t->isEditing())
+        t->cancel();
+    t->setSql(QStringLiteral("SELECT * FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :MATRICULA"));
+    t->setParam(QStringLiteral("MATRICULA"), matricula.trimmed().isEmpty() ? db::Value() : db::Value(matricula));
+    t->open();
+    // The required-field check names the fields by their captions.
+    for (const auto& f : description().fields)
+        if (f.source == kFonteTcm)
+            if (ds::Field* campo = t->findField(f.field))
+                campo->setDisplayLabel(f.caption);
+    refreshNames(kFonteTcm);
+    if (!editar)
+        return;
+    if (t->isEmpty())
+        t->append();
+    else
+        t->edit();
+}
+
 void TfFunciona::novoVinculo()
 {
     m_subTabs->setCurrentIndex(0);
@@ -934,6 +1036,7 @@ void TfFunciona::novoVinculo()
         return;
     if (pa())
         abrirSagresPa(QString(), true);
+    abrirTcm(QString(), true);
     v.fieldByName(QStringLiteral("CD_FUNCIONA")).setAsInt(m_pessoa);
     for (QCheckBox* c : std::as_const(m_flags))
         c->setChecked(false);
@@ -973,6 +1076,7 @@ void TfFunciona::editarVinculo()
         return;
     if (pa())
         abrirSagresPa(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
+    abrirTcm(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
     focusField(QStringLiteral("MATRICULA"), kFonteVinculo);
 }
 
@@ -996,19 +1100,66 @@ bool TfFunciona::salvarVinculo()
             sagres->fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
             sagres->post();
         };
-    const employees::ResultadoSalvar r = employees::SalvarVinculo(
-        FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv), v, m_pessoa, telaVinculo(), messages(), passos);
+    const auto ctx = FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv);
+    ds::Dataset* tcm = uf() == QLatin1String("CE") ? dataset(kFonteTcm) : nullptr;
+    bool tcmCompleto = false;
+    if (tcm && tcm->isEditing()) {
+        passos.antesDoPost = [&] {
+            // The pensioner only on a death.
+            if (!employees::PensionistaAceito(tcm->fieldByName(QStringLiteral("TIPO_DESLIG")).asString(),
+                                              tcm->fieldByName(QStringLiteral("MATRIC_PEN")).asString())) {
+                messages().show(employees::kTituloErro, employees::kMsgPensionistaSoMorte,
+                                data::MessageSink::Icon::Error);
+                return false;
+            }
+            tcm->fieldByName(QStringLiteral("CD_FUNCIONA")).setAsInt(m_pessoa);
+            if (!ui::ValidarFormulario(v, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+                return false;
+            tcmCompleto = ui::ValidarFormulario(*tcm, messages(), {QStringLiteral("CODIGO")});
+            if (tcmCompleto)
+                return true;
+            // Incomplete: refused when the sector and posting require the court data.
+            if (FuncaoGeral::DadosTCMObrigatorio(ctx, v.fieldByName(QStringLiteral("SETOR")).asString(),
+                                                 v.fieldByName(QStringLiteral("LOTACAO")).asString())) {
+                messages().show(data::kAttentionTitle, employees::kMsgPreenchaTcm, data::MessageSink::Icon::Warning);
+                return false;
+            }
+            // Otherwise the commissioned-post quotas are checked (a warning) and the bond is saved alone.
+            employees::VinculoComissionado c;
+            c.matricula = v.fieldByName(QStringLiteral("MATRICULA")).asString();
+            c.tipo = v.fieldByName(QStringLiteral("VINCULO")).asString();
+            c.ativo = telaVinculo().ativo ? QStringLiteral("S") : QStringLiteral("N");
+            c.cargo = v.fieldByName(QStringLiteral("CARGO")).asString();
+            c.orgao = v.fieldByName(QStringLiteral("ORGAO")).asString();
+            c.nivsal = v.fieldByName(QStringLiteral("CD_NIVSAL")).asString();
+            if (const auto aviso = employees::ValidaCargoComissionado(dm().VADIravid, c))
+                messages().show(data::kAttentionTitle, *aviso, data::MessageSink::Icon::Warning);
+            return true;
+        };
+        passos.depoisDoPost = [&] {
+            if (!tcmCompleto)
+                return;
+            tcm->fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
+            tcm->post();
+        };
+    }
+    const employees::ResultadoSalvar r =
+        employees::SalvarVinculo(ctx, v, m_pessoa, telaVinculo(), messages(), passos);
     if (!r.salvo) {
         if (r.recusa && !r.recusa->campo.isEmpty())
             focusField(r.recusa->campo, kFonteVinculo);
         return false;
     }
+    // An incomplete court record that is not required stays in edit, unsaved.
+    m_manterTcm = tcm && tcm->isEditing();
+    atualizarFolhaDoVinculo(r.matricula, uf() == QLatin1String("CE"));
     // The grid again, on the saved bond, with its data.
     recarregarGrade();
     m_bondList->locate(QStringLiteral("MATRICULA"), db::Value(r.matricula));
     mostrarFlags();
     refreshNames(kFonteVinculo);
     m_subTabs->setCurrentIndex(0);
+    m_manterTcm = false;
     BTNnovo->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -1020,6 +1171,8 @@ void TfFunciona::cancelarVinculo()
         v.cancel();
     if (ds::Dataset* s = dataset(kFonteSagresPa); s && s->isEditing())
         s->cancel();
+    if (ds::Dataset* t = dataset(kFonteTcm); t && t->isEditing())
+        t->cancel();
     mostrarFlags();
     refreshNames(kFonteVinculo);
 }
@@ -1230,6 +1383,14 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F6:
         if (vinculos)
             m_subTabs->setCurrentIndex(0);
+        break;
+    case Qt::Key_F7:
+        if (vinculos && m_abaTcm)
+            m_subTabs->setCurrentWidget(m_abaTcm);
+        break;
+    case Qt::Key_F8:
+        if (vinculos && m_eventos)
+            m_subTabs->setCurrentWidget(m_eventos);
         break;
     case Qt::Key_F9:
     case Qt::Key_F10:

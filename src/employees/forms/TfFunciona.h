@@ -12,6 +12,7 @@
 // closes the form.
 
 #include "employees/CadastroFuncionario.h"
+#include "employees/forms/AtivacaoForms.h"
 #include "registers/forms/TfrmCadastro.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ class DBGrid;
 
 namespace employees::forms {
 
+class EventosConcedidos;
+class OcorrenciasVinculo;
+
 class TfFunciona : public registers::forms::TfrmCadastro
 {
     Q_OBJECT
@@ -45,11 +49,17 @@ public:
 
     // The picture file the operator chooses (tests replace the dialog); empty: cancelled.
     std::function<QString()> escolherFoto;
+    // The engines, operator, maintenance form and event picker of the
+    // payroll step after a bond is saved.
+    AtivacaoDoFormulario& ativacao() { return m_ativacao; }
 
     // ---- parts the tests and the screen use
     QTabWidget* PageControl1() const { return m_tabs; }
     QTabWidget* subAbas() const { return m_subTabs; }
     QTabWidget* paginasVinculo() const { return m_bondPages; }
+    OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
+    EventosConcedidos* eventos() const { return m_eventos; }
+    QWidget* abaTcm() const { return m_abaTcm; }
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
@@ -109,6 +119,11 @@ private:
     void recarregarGrade();
     void vinculoEscolhidoNaGrade();
     void mostrarFlags();
+    // After a bond is saved: re-activation when `incluir`, then deactivation;
+    // the bond dataset is left on the saved bond.
+    void atualizarFolhaDoVinculo(const QString& matricula, bool incluir);
+    // The current bond's occurrences and, for CE, its granted-item history.
+    void mostrarCompanheiros();
     employees::TelaVinculo telaVinculo() const;
     void novoVinculo();
     void editarVinculo();
@@ -117,6 +132,10 @@ private:
     void excluirVinculo();
     void copiarVinculoAnterior(std::int64_t codigoAnterior);
     void abrirSagresPa(const QString& matricula, bool editar);
+    // CE: the bond's court record, shown or (editar) edited / appended.
+    void abrirTcm(const QString& matricula, bool editar);
+    // CE: the court tab's dismissal and re-entry groups by the bond's dismissal.
+    void ajustarGruposTcm();
     bool pesquisarSetor();
 
     void irParaAba(int index);
@@ -144,6 +163,11 @@ private:
     QPushButton* m_btnCorrigir = nullptr;
     QMenu* m_popup = nullptr;
     QHash<QString, QCheckBox*> m_flags;
+    AtivacaoDoFormulario m_ativacao;
+    OcorrenciasVinculo* m_ocorrencias = nullptr;
+    EventosConcedidos* m_eventos = nullptr;
+    QWidget* m_abaTcm = nullptr;             // CE: "Dados do Tcm - (F7)"
+    bool m_manterTcm = false;                // an incomplete court record kept in edit after the bond's save
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;
     bool m_revertingTab = false;

@@ -52,6 +52,85 @@ const QString kMunicipio = QStringLiteral(
 
 } // namespace
 
+void adicionarCamposTcm(std::vector<registers::FieldDescription>& f, int source, const QStringList& ufs)
+{
+    // Each list stores the letter that begins its item.
+    auto tcmCampo = [&](FieldDescription x) {
+        x.ufs = ufs;
+        f.push_back(x);
+    };
+    const int T = source;
+    const QString cla = kGruposTcm[0], nom = kGruposTcm[1], amp = kGruposTcm[2], des = kGruposTcm[3],
+                  rei = kGruposTcm[4], com = kGruposTcm[5];
+    const QStringList atos = {QStringLiteral("A - Ato"), QStringLiteral("D - Decreto"), QStringLiteral("P - Portaria"),
+                              QStringLiteral("C - Contrato")};
+    const QStringList amparos = {QStringLiteral("J - Decisão Judicial"), QStringLiteral("M - Lei Municipal"),
+                                 QStringLiteral("E - Lei Estadual"),     QStringLiteral("F - Lei Federal"),
+                                 QStringLiteral("G - CLT"),              QStringLiteral("C - Constituição Federal")};
+    tcmCampo(campo(T, cla, "DATA_POSSE", QStringLiteral("Data da Posse"), ControlKind::Date));
+    tcmCampo(codigo(T, cla, "TIPO_DE_CARGO", QStringLiteral("Tipo de Cargo"), "cdsFindTipoCargoTCM",
+                    QStringLiteral("SELECT DESCRICAO AS NOME FROM TCM_CE_TIPO_CARGO WHERE CODIGO = :CODIGO")));
+    tcmCampo(lista(T, cla, "F_INGRESSO", QStringLiteral("Forma de Ingresso"),
+                   {QStringLiteral("C - Nomeação para cargo efetivo"), QStringLiteral("M - Emprego público"),
+                    QStringLiteral("N - Cargo comissionado"), QStringLiteral("T - Contratação por tempo determinado"),
+                    QStringLiteral("R - Regime especial"), QStringLiteral("D - Contratação temporária (autônomo)"),
+                    QStringLiteral("G - Estágio ou bolsa"), QStringLiteral("E - Eleição"),
+                    QStringLiteral("P - Beneficiário de pensão"), QStringLiteral("V - Convênio"),
+                    QStringLiteral("S - Cargo político-administrativo")},
+                   1));
+    tcmCampo(lista(T, cla, "SIT_FUNC", QStringLiteral("Situação Funcional"),
+                   {QStringLiteral("1-ATIVO"), QStringLiteral("2-INATIVO"), QStringLiteral("3-PENSIONISTA")}, 1));
+    tcmCampo(lista(T, cla, "TR_SERV_PUBLICO", QStringLiteral("Relação com o Serviço Público"),
+                   {QStringLiteral("J - Cargo efetivo"), QStringLiteral("M - Emprego público"),
+                    QStringLiteral("E - Cargo comissionado"), QStringLiteral("L - Cargo eletivo"),
+                    QStringLiteral("F - Estagiário ou bolsista"), QStringLiteral("H - Contrato de prestação de serviço"),
+                    QStringLiteral("I - Regime especial"), QStringLiteral("P - Pensionista"),
+                    QStringLiteral("V - Convênio"), QStringLiteral("S - Cargo político-administrativo")},
+                   1));
+    tcmCampo(lista(T, cla, "REG_FUNC", QStringLiteral("Regime Funcional"),
+                   {QStringLiteral("E - Estatutário"), QStringLiteral("C - CLT"),
+                    QStringLiteral("A - Administrativo especial"), QStringLiteral("P - Político-administrativo"),
+                    QStringLiteral("L - Licitação"), QStringLiteral("R - Regulamento municipal")},
+                   1));
+    tcmCampo(lista(T, cla, "REG_PREV", QStringLiteral("Regime Previdenciário"),
+                   {QStringLiteral("G - Geral"), QStringLiteral("P - Próprio")}, 1));
+    tcmCampo(campo(T, nom, "NUM_EXPED", QStringLiteral("Número")));
+    tcmCampo(campo(T, nom, "DATA_EXPED", QStringLiteral("Data"), ControlKind::Date));
+    tcmCampo(lista(T, nom, "TIPO_EXPED", QStringLiteral("Tipo"), atos, 1));
+    tcmCampo(campo(T, amp, "NUM_AMPARO", QStringLiteral("Número")));
+    tcmCampo(campo(T, amp, "DATA_AMPARO", QStringLiteral("Data"), ControlKind::Date));
+    tcmCampo(campo(T, amp, "DATA_PUBLI_AMPARO", QStringLiteral("Publicação"), ControlKind::Date));
+    tcmCampo(lista(T, amp, "TIPO_AMPARO", QStringLiteral("Tipo"), amparos, 1));
+    tcmCampo(campo(T, des, "NUM_EXPED_DESLIG", QStringLiteral("Número")));
+    tcmCampo(campo(T, des, "DATA_EXPED_DESLIG", QStringLiteral("Data"), ControlKind::Date));
+    tcmCampo(campo(T, des, "DATA_PUBLI_DESLIG", QStringLiteral("Publicação"), ControlKind::Date));
+    tcmCampo(lista(T, des, "TIPO_EXPED_DESLIG", QStringLiteral("Tipo"), atos, 1));
+    tcmCampo(lista(T, des, "TIPO_DESLIG", QStringLiteral("Tipo de Desligamento"),
+                   {QStringLiteral("A - Aposentadoria"), QStringLiteral("O - Morte"), QStringLiteral("D - Demissão"),
+                    QStringLiteral("E - Exoneração"), QStringLiteral("I - Dispensa"),
+                    QStringLiteral("F - Fim de contrato"), QStringLiteral("X - Extinção do cargo"),
+                    QStringLiteral("M - Fim de mandato eletivo"), QStringLiteral("P - Perda de mandato eletivo"),
+                    QStringLiteral("T - Extinção de mandato"), QStringLiteral("R - Renúncia de mandato"),
+                    QStringLiteral("C - Cassação"), QStringLiteral("B - Perda do benefício"),
+                    QStringLiteral("V - Fim do convênio"), QStringLiteral("S - Cargo político-administrativo")},
+                   1));
+    tcmCampo(campo(T, des, "MATRIC_PEN", QStringLiteral("Matrícula do Pensionista"), ControlKind::Number));
+    tcmCampo(lista(T, rei, "TIPORA", QStringLiteral("Tipo de Reingresso"),
+                   {QStringLiteral("I - Reintegração"), QStringLiteral("C - Recondução"), QStringLiteral("V - Reversão"),
+                    QStringLiteral("R - Readmissão"), QStringLiteral("A - Aproveitamento"),
+                    QStringLiteral("F - Reinclusão de benefício")},
+                   1));
+    tcmCampo(campo(T, rei, "NUM_EXPED_RA", QStringLiteral("Número do Ato")));
+    tcmCampo(campo(T, rei, "DATA_EXPED_RA", QStringLiteral("Data do Ato"), ControlKind::Date));
+    tcmCampo(lista(T, rei, "TIPO_EXPED_RA", QStringLiteral("Tipo do Ato"), atos, 1));
+    tcmCampo(campo(T, rei, "NUM_AMP_RA", QStringLiteral("Número do Amparo")));
+    tcmCampo(campo(T, rei, "DATA_AMP_RA", QStringLiteral("Data do Amparo"), ControlKind::Date));
+    tcmCampo(lista(T, rei, "T_AMP_RA", QStringLiteral("Tipo do Amparo"), amparos, 1));
+    tcmCampo(campo(T, com, "NUM_EXP_CCOMISS", QStringLiteral("Número")));
+    tcmCampo(campo(T, com, "DTA_EXP_CCOMISS", QStringLiteral("Data"), ControlKind::Date));
+    tcmCampo(lista(T, com, "TIPO_EXP_CCOMISS", QStringLiteral("Tipo"), atos, 1));
+}
+
 registers::RegisterDescription descricaoFunciona()
 {
     registers::RegisterDescription d;
@@ -76,7 +155,12 @@ registers::RegisterDescription descricaoFunciona()
     sagres.index = kFonteSagresPa;
     sagres.dataset = QStringLiteral("TdmSagres.IBQVINC_FUNC_SAGRESPA");
     sagres.openOnStart = false;
-    d.sources = {pessoa, vinculo, sagres};
+    registers::SourceDescription tcm;
+    tcm.index = kFonteTcm;
+    tcm.dataset = QStringLiteral("TblFunc_TCM_CE");
+    tcm.openOnStart = false;
+    tcm.rereadAfterInsert = false;
+    d.sources = {pessoa, vinculo, sagres, tcm};
 
     d.onNew = {{QStringLiteral("TIPO_PIS_PASEP"), QStringLiteral("2"), kFontePessoa},
                {QStringLiteral("DATAREG"), registers::kToday, kFontePessoa},
@@ -334,6 +418,8 @@ registers::RegisterDescription descricaoFunciona()
     porEstado(campo(V, rn, "INSTITUIDOR_PENSAO_SIAI", QStringLiteral("Matrícula do Instituidor"), ControlKind::Number),
               "RN");
     porEstado(campo(V, rn, "DTA_INCLUSAO_SIAI", QStringLiteral("Data de Inclusão"), ControlKind::Date), "RN");
+    // ---- CE: the court record, "Dados do Tcm - (F7)".
+    adicionarCamposTcm(f, kFonteTcm, {QStringLiteral("CE")});
     return d;
 }
 

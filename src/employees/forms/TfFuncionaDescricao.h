@@ -12,6 +12,12 @@ namespace employees::forms {
 inline constexpr int kFontePessoa = 0;
 inline constexpr int kFonteVinculo = 1;
 inline constexpr int kFonteSagresPa = 2;
+inline constexpr int kFonteTcm = 3;      // CE: the bond's court record (TDm.TblFunc_TCM_CE)
+
+// Group boxes of the court sub-tab "Dados do Tcm - (F7)" (CE).
+inline const QStringList kGruposTcm = {
+    QStringLiteral("Classificação do Agente"), QStringLiteral("Ato de Nomeação"), QStringLiteral("Amparo Legal"),
+    QStringLiteral("Desligamento"), QStringLiteral("Reingresso"), QStringLiteral("Cargo Comissionado")};
 
 // Group boxes of the person tab and of the two bond pages.
 inline const QStringList kGruposPessoa = {
@@ -25,5 +31,9 @@ inline const QStringList kGruposComplementares = {
     QStringLiteral("Tribunal (MA)"), QStringLiteral("SIAI (RN)")};
 
 registers::RegisterDescription descricaoFunciona();
+
+// The court record's fields (FUNCIONARIO_TCMCE) on a data source, in the groups
+// of kGruposTcm, shown for the states given (empty: every state).
+void adicionarCamposTcm(std::vector<registers::FieldDescription>& campos, int source, const QStringList& ufs);
 
 } // namespace employees::forms

@@ -1,0 +1,726 @@
+#include "employees/forms/TFrmFuncionarios.h"
+
+#include "data/FuncaoGeralCompetencia.h"
+#include "data/FuncaoGeralHistorico.h"
+#include "data/TDm.h"
+#include "employees/CadastroFuncionarios.h"
+#include "employees/forms/EventosConcedidos.h"
+#include "employees/forms/OcorrenciasVinculo.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "ui/DBGrid.h"
+#include "ui/DataSource.h"
+#include "ui/ValidarFormulario.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace employees::forms {
+
+namespace {
+namespace funcionarios_form {
+
+constexpr int kPessoa = 0;
+constexpr int kVinculo = 1;
+constexpr int kTcm = 2;
+
+const QString kSubBasico = QStringLiteral("Dados Básico");
+const QString kSubComplementar = QStringLiteral("Dados Complementares");
+const QString kSubTcm = QStringLiteral("Dados TCM-CE");
+const QString kSubEventos = QStringLiteral("Dados dos Eventos");
+const QString kSubOcorrencias = QStringLiteral("Ocorrências");
+
+// The bond list: bonds lacking organ, budget unit, sector, post or type are not listed.
+const QString kSqlGradeFuncionarios = QStringLiteral(
+    "SELECT VF.MATRICULA, O.NUM_ORGAO || ' - ' || O.NOME ORGAO, UO.NUM_UO || ' - ' || UO.NOME UNID_ORC, "
+    "S.NUM_SETOR || ' - ' || S.NOME SETOR, V.CODIGO || ' - ' || V.NOME VINCULOS, C.CODIGO || ' - ' || C.NOME CARGO "
+    "FROM VINCULOS_FUNCIONARIO VF, ORGAO O, UNID_ORC UO, SETOR S, VINCULOS V, CARGOS C WHERE VF.ORGAO = O.CODIGO "
+    "AND VF.CD_UNID_ORC = UO.CODIGO AND VF.SETOR = S.CODIGO AND VF.CARGO = C.CODIGO AND VF.VINCULO = V.CODIGO "
+    "AND VF.CD_FUNCIONA = :PESSOA AND (VF.ATIVO = 'S' OR :TODOS = 'S') ORDER BY VF.MATRICULA");
+
+// Defaults of a new bond.
+const char* const kPadroesNFuncionarios[] = {"DEDUZIR_INNS_OUTROVINC", "DEDUZIR_IR_OUTROVINC", "IRRF_BRUTO_2VINCULOS",
+                                 "INSS_BRUTO_2VINCULOS",   "NIVEL",                "CONTRA_CHEQUE",
+                                 "INFSEFIP",               "PIRRF",                "PINSS",
+                                 "APOSENTADO",             "SAL_PROP_CH",          "OPT_PM",
+                                 "FIXAR_BASE_PM",          "INO_TETO_MAX"};
+
+} // namespace funcionarios_form
+} // namespace
+
+using namespace funcionarios_form;
+
+TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoFuncionarios(), std::move(env), parent)
+{
+    setObjectName(QStringLiteral("FrmFuncionarios"));
+    montarTela();
+    // Nothing is shown until a person is chosen.
+    run([this] {
+        ds::Dataset& p = *dataset(kPessoa);
+        p.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO WHERE MATRICULA IS NULL"));
+        p.open();
+        ds::Dataset& v = *dataset(kVinculo);
+        v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NULL"));
+        v.open();
+        if (ce()) {
+            ds::Dataset& t = *dataset(kTcm);
+            t.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :MATRICULA"));
+            t.setParam(QStringLiteral("MATRICULA"), db::Value());
+            t.open();
+        }
+    });
+    connect(dsbase, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && f->name() != QLatin1String("NOME"))
+            return;
+        ds::Dataset* p = dataset(kPessoa);
+        const QString nome = p && p->isActive() && !p->isEmpty() ? p->fieldByName(QStringLiteral("NOME")).asString()
+                                                                 : QString();
+        setWindowTitle(nome.isEmpty() ? QStringLiteral("Cadastro de funcionários ")
+                                      : QStringLiteral("Cadastro de funcionários - ") + nome);
+    });
+    connect(dsBase2, &ui::DataSource::stateChanged, this, [this] {
+        m_grade->setEnabled(!editandoVinculo());
+        m_numSetor->setReadOnly(!editandoVinculo());
+    });
+    connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("FUNCAO")))
+            ajustarGruposTcm();
+        if (f && f->name() == QLatin1String("VINCULO") && ce() && editandoVinculo() && !m_carregando
+            && TipoSemDadosTcm(dm().VADIravid, f->asString()))
+            messages().show(data::kAttentionTitle, kMsgVinculoSemTcm, data::MessageSink::Icon::Warning);
+    });
+    setWindowTitle(QStringLiteral("Cadastro de funcionários "));
+}
+
+TFrmFuncionarios::~TFrmFuncionarios() = default;
+
+// ------------------------------------------------------------ layout
+
+void TFrmFuncionarios::montarTela()
+{
+    QWidget* pagina = pages()->widget(1);
+    auto* layout = static_cast<QVBoxLayout*>(pagina->layout());
+    // The group boxes of the bond page, by caption, go to their sub-tabs.
+    QHash<QString, QGroupBox*> grupos;
+    for (QGroupBox* box : pagina->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        grupos.insert(box->title(), box);
+
+    auto* topo = new QHBoxLayout;
+    m_inativos = new QCheckBox(QStringLiteral("Visualizar vínculos inativos"), pagina);
+    m_inativos->setProperty("tag", 1);
+    m_pesquisa = new QLineEdit(this);
+    m_pesquisa->setObjectName(QStringLiteral("edPesquisa"));
+    m_pesquisa->setToolTip(QStringLiteral("Digite o valor de uma matrícula para buscá-lo"));
+    m_pesquisa->setPlaceholderText(QStringLiteral("Matrícula"));
+    m_pesquisa->setProperty("tag", 1);
+    m_pesquisa->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,7}")), this));
+    topo->addWidget(m_inativos);
+    topo->addStretch(1);
+    layout->insertLayout(0, topo);
+
+    m_lista = new ds::Dataset(dm().VADIravid, this);
+    m_lista->setReadOnly(true);
+    m_lista->setSql(kSqlGradeFuncionarios);
+    auto* fonte = new ui::DataSource(this);
+    fonte->setDataset(m_lista);
+    m_grade = new ui::DBGrid(fonte, pagina);
+    m_grade->setObjectName(QStringLiteral("grdVinculos"));
+    m_grade->setColumns({QStringLiteral("MATRICULA"), QStringLiteral("ORGAO"), QStringLiteral("UNID_ORC"),
+                         QStringLiteral("SETOR"), QStringLiteral("VINCULOS"), QStringLiteral("CARGO")},
+                        {QStringLiteral("Matrícula"), QStringLiteral("Órgão"), QStringLiteral("Unid. Orç."),
+                         QStringLiteral("Setor"), QStringLiteral("Vínculo"), QStringLiteral("Cargo")});
+    m_grade->setMaximumHeight(150);
+    layout->insertWidget(1, m_grade);
+
+    m_subTabs = new QTabWidget(pagina);
+    m_subTabs->setObjectName(QStringLiteral("PageControl2"));
+    layout->insertWidget(2, m_subTabs, 1);
+    auto aba = [&](const QString& titulo, const QStringList& caixas) {
+        auto* w = new QWidget(m_subTabs);
+        auto* l = new QGridLayout(w);
+        int i = 0;
+        for (const QString& c : caixas)
+            if (QGroupBox* box = grupos.value(c)) {
+                l->addWidget(box, i / 2, i % 2, Qt::AlignTop);
+                ++i;
+            }
+        l->setRowStretch(i / 2 + 1, 1);
+        m_subTabs->addTab(w, titulo);
+        return w;
+    };
+    QWidget* basico = aba(kSubBasico, {QStringLiteral("Vínculo"), QStringLiteral("Lotação"), QStringLiteral("Dados Bancários")});
+    aba(kSubComplementar, {QStringLiteral("Previdência e Impostos"), QStringLiteral("Situação")});
+    if (ce())
+        aba(kSubTcm, {QStringLiteral(" Dados do Expeditente de Nomeação "),
+                      QStringLiteral(" Dados do Amparo Legal do Expedinte de Nomeação "),
+                      QStringLiteral(" Dados do Desligamento "), QStringLiteral("Dados do Cargo Comissionado"),
+                      QStringLiteral(" Dados do Reingresso ")});
+    if (uf() != QLatin1String("PA")) {
+        m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funcionarios, m_subTabs);
+        m_subTabs->addTab(m_eventos, kSubEventos);
+    }
+    m_ocorrencias = new OcorrenciasVinculo(env(), OcorrenciasVinculo::Variante::Funcionarios, m_subTabs);
+    m_subTabs->addTab(m_ocorrencias, kSubOcorrencias);
+    connect(m_ocorrencias, &OcorrenciasVinculo::editandoMudou, this, [this](bool e) {
+        for (QWidget* b : {BTNnovo, BTNExcluir, BTNeditar, BTNSair, BTNLocalizar})
+            b->setEnabled(!e);
+        if (!e)
+            refreshState();
+    });
+
+    // The sector number above the sector.
+    if (QGroupBox* lotacao = grupos.value(QStringLiteral("Lotação"))) {
+        auto* linha = new QHBoxLayout;
+        m_numSetor = new QLineEdit(lotacao);
+        m_numSetor->setObjectName(QStringLiteral("edNumSetor"));
+        m_numSetor->setMaxLength(7);
+        m_numSetor->setProperty("tag", 1);
+        m_numSetor->setReadOnly(true);
+        m_nomesSetor = new QLabel(lotacao);
+        linha->addWidget(new QLabel(QStringLiteral("Nº Setor"), lotacao));
+        linha->addWidget(m_numSetor);
+        linha->addWidget(m_nomesSetor, 1);
+        if (auto* form = qobject_cast<QFormLayout*>(lotacao->layout()))
+            form->insertRow(0, linha);
+        connect(m_numSetor, &QLineEdit::textEdited, this, [this](const QString& t) { numeroSetorDigitado(t); });
+    }
+    (void)basico;
+
+    auto* pesquisaLinha = new QHBoxLayout;
+    pesquisaLinha->addWidget(new QLabel(QStringLiteral("Pesquisa:"), this));
+    pesquisaLinha->addWidget(m_pesquisa);
+    pesquisaLinha->addStretch(1);
+    static_cast<QVBoxLayout*>(dataArea()->layout())->insertLayout(0, pesquisaLinha);
+
+    connect(m_pesquisa, &QLineEdit::textChanged, this, [this](const QString& t) { pesquisaDigitada(t); });
+    connect(m_inativos, &QCheckBox::toggled, this, [this] { run([this] { recarregarGrade(); }); });
+    connect(m_lista, &ds::Dataset::currentRowChanged, this, [this] {
+        if (m_carregando || editandoVinculo() || !m_lista->isActive() || m_lista->isEmpty())
+            return;
+        run([this] { carregarVinculo(m_lista->fieldByName(QStringLiteral("MATRICULA")).asString()); });
+    });
+}
+
+QWidget* TFrmFuncionarios::subAba(const QString& caption) const
+{
+    for (int i = 0; i < m_subTabs->count(); ++i)
+        if (m_subTabs->tabText(i) == caption)
+            return m_subTabs->widget(i);
+    return nullptr;
+}
+
+bool TFrmFuncionarios::paginaPessoa() const
+{
+    return pages()->currentIndex() == 0;
+}
+
+bool TFrmFuncionarios::editandoPessoa() const
+{
+    const ds::Dataset* p = dataset(kPessoa);
+    return p && p->isEditing();
+}
+
+bool TFrmFuncionarios::editandoVinculo() const
+{
+    const ds::Dataset* v = dataset(kVinculo);
+    return v && v->isEditing();
+}
+
+// ------------------------------------------------------------ pages
+
+bool TFrmFuncionarios::canLeavePage(int from, int to) const
+{
+    if (to == 1 && (editandoPessoa() || m_pessoa < 0))
+        return false;
+    if (to == 0 && editandoVinculo())
+        return false;
+    return TfrmCadastro::canLeavePage(from, to);
+}
+
+void TFrmFuncionarios::pageChanged(int pageIndex)
+{
+    if (pageIndex == 1)
+        run([this] { entrarVinculos(); });
+}
+
+void TFrmFuncionarios::entrarVinculos()
+{
+    m_subTabs->setCurrentIndex(0);
+    recarregarGrade();
+    const bool nenhum =
+        db::scalar(dm().VADIravid,
+                   QStringLiteral("SELECT FIRST 1 1 FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :PESSOA"),
+                   {{QStringLiteral("PESSOA"), m_pessoa}})
+            .isNull();
+    if (nenhum)
+        novoVinculo();
+}
+
+void TFrmFuncionarios::recarregarGrade()
+{
+    m_carregando = true;
+    m_lista->setParam(QStringLiteral("PESSOA"), db::Value(m_pessoa));
+    m_lista->setParam(QStringLiteral("TODOS"), db::Value(m_inativos->isChecked() ? QStringLiteral("S")
+                                                                                   : QStringLiteral("N")));
+    m_lista->open();
+    m_carregando = false;
+    carregarVinculo(m_lista->isEmpty() ? QString() : m_lista->fieldByName(QStringLiteral("MATRICULA")).asString());
+}
+
+void TFrmFuncionarios::carregarVinculo(const QString& matricula)
+{
+    m_carregando = true;
+    ds::Dataset& v = *dataset(kVinculo);
+    if (matricula.isEmpty()) {
+        v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NULL"));
+        v.open();
+        m_numSetor->clear();
+        m_nomesSetor->clear();
+    } else {
+        v.setSql(QStringLiteral("SELECT * FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+        v.setParam(QStringLiteral("MATRICULA"), db::Value(matricula));
+        v.open();
+        m_numSetor->setText(v.isEmpty() ? QString()
+                                        : NumeroDoSetor(dm().VADIravid, v.fieldByName(QStringLiteral("SETOR")).asString()));
+        const auto s = SetorPorNumero(dm().VADIravid, m_numSetor->text());
+        m_nomesSetor->setText(s ? s->nomeOrgao + QStringLiteral(" / ") + s->nomeUo + QStringLiteral(" / ") + s->nomeSetor
+                                : QString());
+    }
+    mostrarCompanheiros(matricula);
+    refreshNames(kVinculo);
+    m_carregando = false;
+}
+
+void TFrmFuncionarios::mostrarCompanheiros(const QString& matricula)
+{
+    if (ce()) {
+        ds::Dataset& t = *dataset(kTcm);
+        if (!t.isEditing()) {
+            t.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :MATRICULA"));
+            t.setParam(QStringLiteral("MATRICULA"), matricula.isEmpty() ? db::Value() : db::Value(matricula));
+            t.open();
+        }
+    }
+    m_ocorrencias->carregar(matricula);
+    if (m_eventos) {
+        ds::Dataset& v = *dataset(kVinculo);
+        m_eventos->carregar(matricula, v.isEmpty() ? 0 : v.fieldByName(QStringLiteral("CD_FUNCIONA")).asInt());
+    }
+    ajustarGruposTcm();
+}
+
+void TFrmFuncionarios::ajustarGruposTcm()
+{
+    if (!ce())
+        return;
+    const ds::Dataset& v = *dataset(kVinculo);
+    const bool linha = v.isActive() && !v.isEmpty();
+    const bool desligado = linha && !v.fieldByName(QStringLiteral("DATA_DESLIG")).isNull();
+    const bool funcao = linha && !v.fieldByName(QStringLiteral("FUNCAO")).isNull();
+    QWidget* aba = subAba(kSubTcm);
+    if (!aba)
+        return;
+    for (QGroupBox* box : aba->findChildren<QGroupBox*>()) {
+        const QString t = box->title();
+        if (t == QLatin1String(" Dados do Desligamento ") || t == QLatin1String(" Dados do Reingresso "))
+            box->setVisible(desligado);
+        else if (t == QLatin1String("Dados do Cargo Comissionado"))
+            box->setVisible(funcao);
+    }
+}
+
+void TFrmFuncionarios::numeroSetorDigitado(const QString& numero)
+{
+    run([&] {
+        const auto s = PreencherSetorPorNumero(dm().VADIravid, *dataset(kVinculo), numero);
+        m_nomesSetor->setText(s ? s->nomeOrgao + QStringLiteral(" / ") + s->nomeUo + QStringLiteral(" / ") + s->nomeSetor
+                                : QString());
+        refreshNames(kVinculo);
+    });
+}
+
+// ------------------------------------------------------------ person
+
+void TFrmFuncionarios::abrirComMatricula(const QString& matricula)
+{
+    run([&] {
+        const db::Value p = db::scalar(
+            dm().VADIravid, QStringLiteral("SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :MATRICULA"),
+            {{QStringLiteral("MATRICULA"), matricula}});
+        if (!p.isNull())
+            mostrarPessoa(p.toInt());
+    });
+}
+
+void TFrmFuncionarios::mostrarPessoa(std::int64_t numero)
+{
+    ds::Dataset& p = *dataset(kPessoa);
+    p.setSql(QStringLiteral("SELECT * FROM FUNCIONARIO WHERE MATRICULA = :MATRICULA"));
+    p.setParam(QStringLiteral("MATRICULA"), db::Value(numero));
+    p.open();
+    m_pessoa = p.isEmpty() ? -1 : numero;
+    refreshNames(kPessoa);
+    if (m_pessoa >= 0)
+        FuncaoGeral::VerificaAlertaOcorrencia(FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv),
+                                              QString::number(m_pessoa), QStringLiteral("1"));
+}
+
+void TFrmFuncionarios::contar(const QString& tipo, const QString& destino)
+{
+    // Once for each of person and bond whose dataset is in the state of the operation.
+    const ds::DatasetState estado = m_dsStatus == 3 ? ds::DatasetState::Insert : ds::DatasetState::Edit;
+    for (int fonte : {kPessoa, kVinculo})
+        if (const ds::Dataset* d = dataset(fonte); d && d->state() == estado)
+            FuncaoGeral::addatividade(dm().VADIravid, m_ativacao.usuario, tipo, destino, today());
+}
+
+void TFrmFuncionarios::salvarPessoa()
+{
+    ds::Dataset& p = *dataset(kPessoa);
+    PassosPessoaFuncionarios passos;
+    passos.contar = [this] { contar(m_tipoContagem, QStringLiteral("CADFUNC")); };
+    passos.validarFormulario = [&] { return ui::ValidarFormulario(p, messages(), {QStringLiteral("MATRICULA")}); };
+    const bool novo = p.state() == ds::DatasetState::Insert;
+    const ResultadoSalvar r = SalvarPessoaFuncionarios(dm().VADIravid, p, today(), messages(), passos);
+    if (!r.salvo) {
+        if (r.recusa && !r.recusa->campo.isEmpty())
+            focusField(r.recusa->campo, kPessoa);
+        return;
+    }
+    m_pessoa = r.chave;
+    refreshNames(kPessoa);
+    // A new person: the bond page, where the first bond starts at once.
+    if (novo)
+        choosePage(QStringLiteral("Vínculos dos funcionários"));
+}
+
+void TFrmFuncionarios::excluirPessoa()
+{
+    if (dataset(kPessoa)->isEmpty())
+        return;
+    if (!deleteRecord())
+        return;
+    FuncaoGeral::addatividade(dm().VADIravid, m_ativacao.usuario, QStringLiteral("EXCLUSAO"), QStringLiteral("CADFUNC"),
+                              today(), FuncaoGeral::CompetenciaContagem::DataAtual);
+    m_pessoa = dataset(kPessoa)->isEmpty() ? -1 : dataset(kPessoa)->fieldByName(QStringLiteral("MATRICULA")).asInt();
+}
+
+// ------------------------------------------------------------ bond
+
+void TFrmFuncionarios::novoVinculo()
+{
+    if (!newRecord())
+        return;
+    m_dsStatus = 3;
+    m_tipoContagem = QStringLiteral("INSERCAO");
+    m_tipoOp = QStringLiteral("I");
+    m_subTabs->setCurrentIndex(0);
+    m_numSetor->clear();
+    m_nomesSetor->clear();
+    ds::Dataset& v = *dataset(kVinculo);
+    v.fieldByName(QStringLiteral("CD_FUNCIONA")).setAsInt(m_pessoa);
+    // A previous bond lends every column but its key, number, dismissal and flags.
+    if (TemVinculoAnterior(dm().VADIravid, m_pessoa)
+        && question().askYesNo(QStringLiteral("Pergunta"), kMsgCopiarVinculo)) {
+        CopiarVinculoAnteriorFuncionarios(dm().VADIravid, v, m_pessoa);
+        m_numSetor->setText(NumeroDoSetor(dm().VADIravid, v.fieldByName(QStringLiteral("SETOR")).asString()));
+    }
+    v.fieldByName(QStringLiteral("ATIVO")).setAsString(QStringLiteral("S"));
+    v.fieldByName(QStringLiteral("PROCESSA")).setAsString(QStringLiteral("S"));
+    if (v.fieldByName(QStringLiteral("AGENT_NOCIV")).isNull())
+        v.fieldByName(QStringLiteral("AGENT_NOCIV")).setAsString(QStringLiteral("00"));
+    for (const char* c : kPadroesNFuncionarios)
+        if (v.fieldByName(QString::fromLatin1(c)).isNull())
+            v.fieldByName(QString::fromLatin1(c)).setAsString(QStringLiteral("N"));
+    if (uf() == QLatin1String("RN"))
+        v.fieldByName(QStringLiteral("DEDICACAO_EXCLUSIVA_SIAI")).setAsString(QStringLiteral("S"));
+    if (v.findField(QStringLiteral("HORAS_DIA")) && v.fieldByName(QStringLiteral("HORAS_DIA")).isNull())
+        v.fieldByName(QStringLiteral("HORAS_DIA")).setAsInt(0);
+    if (ce()) {
+        ds::Dataset& t = *dataset(kTcm);
+        if (t.isEditing())
+            t.cancel();
+        t.append();
+    }
+    ajustarGruposTcm();
+    focusField(QStringLiteral("DAT_ADMISS"), kVinculo);
+}
+
+void TFrmFuncionarios::editarVinculo()
+{
+    ds::Dataset& v = *dataset(kVinculo);
+    if (v.isEmpty() || !editCurrent())
+        return;
+    m_dsStatus = 2;
+    m_tipoContagem = QStringLiteral("EDICAO");
+    m_tipoOp = QStringLiteral("U");
+    m_vincAtivo = v.fieldByName(QStringLiteral("ATIVO")).asString().trimmed();
+    if (ce()) {
+        ds::Dataset& t = *dataset(kTcm);
+        if (t.isEmpty())
+            t.append();
+        else
+            t.edit();
+    }
+}
+
+void TFrmFuncionarios::cancelarVinculo()
+{
+    cancelRecord();
+    if (ce() && dataset(kTcm)->isEditing())
+        dataset(kTcm)->cancel();
+    ds::Dataset& v = *dataset(kVinculo);
+    carregarVinculo(v.isEmpty() ? QString() : v.fieldByName(QStringLiteral("MATRICULA")).asString());
+}
+
+void TFrmFuncionarios::salvarVinculo()
+{
+    ds::Dataset& v = *dataset(kVinculo);
+    const auto c = FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv);
+    // 1. The bond's checks.
+    if (const auto r = ValidaVinculoFuncionario(c, v, m_pessoa, messages())) {
+        if (!r->campo.isEmpty())
+            focusField(r->campo, kVinculo);
+        return;
+    }
+    // 2 to 8.
+    PassosPreparo passos;
+    passos.usuario = m_ativacao.usuario;
+    passos.hoje = today();
+    passos.bancoSemConta = v.fieldByName(QStringLiteral("BANCO")).asString().trimmed() == QLatin1String("000");
+    passos.validarFormulario = [&] {
+        return ui::ValidarFormulario(v, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")});
+    };
+    const PreparoVinculo preparo = PrepararVinculoFuncionarios(c, v, m_pessoa, uf(), messages(), passos);
+    if (preparo.recusa) {
+        if (!preparo.recusa->campo.isEmpty())
+            focusField(preparo.recusa->campo, kVinculo);
+        return;
+    }
+    const bool novo = m_tipoOp == QLatin1String("I");
+    // 9. By the state.
+    auto postarVinculo = [&] {
+        contar(m_tipoContagem, QStringLiteral("VINCFUNC"));
+        v.post();
+        dm().commitRetaining();
+    };
+    if (ce() && dataset(kTcm)->isEditing()) {
+        ds::Dataset& t = *dataset(kTcm);
+        if (!CopiarClassificacaoTcm(dm().VADIravid, t, v)) {
+            messages().show(data::kAttentionTitle, kMsgVinculoSemTcmSalvar, data::MessageSink::Icon::Warning);
+            return;
+        }
+        if (ui::ValidarFormulario(t, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")})) {
+            postarVinculo();
+            t.fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
+            t.post();
+        } else if (question().askYesNo(data::kAttentionTitle, kMsgPreencherTcm)) {
+            dm().rollbackRetaining();
+            return;
+        } else {
+            postarVinculo();
+            t.cancel();
+        }
+    } else {
+        postarVinculo();
+    }
+    // 11. Commit.
+    dm().commitRetaining();
+    // 12, 13. The operations history.
+    const QString matricula = v.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed();
+    const QString ativo = v.fieldByName(QStringLiteral("ATIVO")).asString().trimmed();
+    if (const auto op = OperacaoDoSalvar(novo, m_vincAtivo, ativo)) {
+        const QString nome = dataset(kPessoa)->fieldByName(QStringLiteral("NOME")).asString();
+        GravarHistoricoVinculo(dm().VADIravid, *op, m_ativacao.usuario, matricula,
+                               v.fieldByName(QStringLiteral("ORGAO")).asString(),
+                               v.fieldByName(QStringLiteral("SETOR")).asString(), nome,
+                               QDateTime(today(), QTime::currentTime()));
+    }
+    m_tipoOp.clear();
+    // 14. The list again, on the saved bond.
+    m_carregando = true;
+    m_lista->setParam(QStringLiteral("PESSOA"), db::Value(m_pessoa));
+    m_lista->setParam(QStringLiteral("TODOS"), db::Value(m_inativos->isChecked() ? QStringLiteral("S")
+                                                                                   : QStringLiteral("N")));
+    m_lista->open();
+    m_lista->locate(QStringLiteral("MATRICULA"), db::Value(matricula));
+    m_carregando = false;
+    m_subTabs->setCurrentIndex(0);
+    // 15. The latest normal payroll.
+    AtualizarFolhaDoVinculo(env(), this, messages(), question(), m_ativacao, v, true,
+                            ParametrosAtivacao::segundoCadastro());
+    carregarVinculo(matricula);
+}
+
+void TFrmFuncionarios::excluirVinculo()
+{
+    ds::Dataset& v = *dataset(kVinculo);
+    if (v.isEmpty() || v.isEditing())
+        return;
+    if (!context().gate->checarpermissoes(context().codigoform, QStringLiteral("EXCLUIR")))
+        return;
+    if (!question().askYesNo(data::kAppTitle, QStringLiteral("Tem certeza que deseja excluir o registro")))
+        return;
+    const db::Value matricula = v.fieldByName(QStringLiteral("MATRICULA")).value();
+    db::Transaction& t = dm().VADIravid;
+    const std::vector<std::pair<QString, db::Value>> m = {{QStringLiteral("M"), matricula}};
+    // The companions and the bond go together.
+    if (ce()) {
+        t.execute(QStringLiteral("DELETE FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :M"), m);
+        t.execute(QStringLiteral("DELETE FROM BENEFICIO_RPPS WHERE MATRICULA = :M"), m);
+    }
+    if (uf() == QLatin1String("PA"))
+        t.execute(QStringLiteral("DELETE FROM VINC_FUNC_SAGRESPA WHERE MATRICULA = :M"), m);
+    t.execute(QStringLiteral("DELETE FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C"),
+              {{QStringLiteral("C"), v.fieldByName(QStringLiteral("CODIGO")).value()}});
+    dm().commitRetaining();
+    FuncaoGeral::addatividade(t, m_ativacao.usuario, QStringLiteral("EXCLUSAO"), QStringLiteral("VINCFUNC"), today(),
+                              FuncaoGeral::CompetenciaContagem::DataAtual);
+    recarregarGrade();
+}
+
+// ------------------------------------------------------------ buttons
+
+void TFrmFuncionarios::BTNnovoClick()
+{
+    run([this] {
+        if (paginaPessoa()) {
+            if (!newRecord())
+                return;
+            m_dsStatus = 3;
+            m_tipoContagem = QStringLiteral("INSERCAO");
+            focusField(QStringLiteral("NOME"), kPessoa);
+        } else {
+            novoVinculo();
+        }
+    });
+}
+
+void TFrmFuncionarios::BTNeditarClick()
+{
+    run([this] {
+        if (paginaPessoa()) {
+            if (dataset(kPessoa)->isEmpty() || !editCurrent())
+                return;
+            m_dsStatus = 2;
+            m_tipoContagem = QStringLiteral("EDICAO");
+        } else {
+            editarVinculo();
+        }
+    });
+}
+
+void TFrmFuncionarios::BTNSalvarClick()
+{
+    run([this] {
+        if (paginaPessoa()) {
+            if (editandoPessoa())
+                salvarPessoa();
+        } else if (editandoVinculo()) {
+            salvarVinculo();
+        }
+    });
+}
+
+void TFrmFuncionarios::BTNCancelarClick()
+{
+    run([this] {
+        if (paginaPessoa())
+            cancelRecord();
+        else
+            cancelarVinculo();
+    });
+}
+
+void TFrmFuncionarios::BTNExcluirClick()
+{
+    run([this] {
+        if (paginaPessoa())
+            excluirPessoa();
+        else
+            excluirVinculo();
+    });
+}
+
+void TFrmFuncionarios::BTNLocalizarClick()
+{
+    // In every state: a person chosen while something is edited drops that edit first.
+    run([this] {
+        if (!editandoPessoa() && !editandoVinculo())
+            pages()->setCurrentIndex(0);
+        const auto escolhido = runSearch(QStringLiteral("cdsFindFuncionario"), QStringLiteral("MATRICULA"));
+        if (!escolhido || escolhido->isNull())
+            return;
+        for (int fonte : {kVinculo, kTcm, kPessoa})
+            if (ds::Dataset* d = dataset(fonte); d && d->isEditing())
+                d->cancel();
+        pages()->setCurrentIndex(0);
+        mostrarPessoa(escolhido->toInt());
+    });
+}
+
+void TFrmFuncionarios::teclaF3()
+{
+    BTNLocalizarClick();
+}
+
+// ------------------------------------------------------------ search box
+
+void TFrmFuncionarios::pesquisaDigitada(const QString& text)
+{
+    run([&] {
+        // Any pending edit is lost.
+        for (int fonte : {kVinculo, kTcm, kPessoa})
+            if (ds::Dataset* d = dataset(fonte); d && d->isEditing())
+                d->cancel();
+        pages()->setCurrentIndex(0);
+        if (text.isEmpty())
+            return;
+        const db::Value pessoa = db::scalar(
+            dm().VADIravid, QStringLiteral("SELECT FIRST 1 CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+            {{QStringLiteral("M"), db::Value(MatriculaPesquisa(text))}});
+        if (!pessoa.isNull())
+            mostrarPessoa(pessoa.toInt());
+    });
+}
+
+// ------------------------------------------------------------ keys
+
+void TFrmFuncionarios::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F3) {
+        BTNLocalizarClick();
+        e->accept();
+        return;
+    }
+    if ((e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        if (!editandoPessoa() && !editandoVinculo() && m_pessoa >= 0) {
+            const bool direita = e->key() == Qt::Key_Right;
+            if (paginaPessoa()) {
+                if (direita)
+                    pages()->setCurrentIndex(1);
+            } else if (direita) {
+                m_subTabs->setCurrentIndex(std::min(m_subTabs->currentIndex() + 1, m_subTabs->count() - 1));
+            } else if (m_subTabs->currentIndex() == 0) {
+                pages()->setCurrentIndex(0);
+            } else {
+                m_subTabs->setCurrentIndex(m_subTabs->currentIndex() - 1);
+            }
+        }
+        e->accept();
+        return;
+    }
+    TfrmCadastro::keyPressEvent(e);
+}
+
+} // namespace employees::forms
