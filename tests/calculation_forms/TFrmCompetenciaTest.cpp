@@ -72,7 +72,8 @@ protected:
         };
         c.fimContrato = [this](const QString& ano, const QString& mes) { relatorios << ano + mes; };
         if (comCalculo)
-            c.calcular = [this](const std::vector<calculation::VinculoACalcular>& v, const auto&) {
+            c.calcular = [this](const QString&, const QString&, const std::vector<calculation::VinculoACalcular>& v,
+                                const auto&) {
                 calculados << int(v.size());
                 if (calculo)
                     calculo(v);
