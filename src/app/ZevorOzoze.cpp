@@ -19,6 +19,9 @@
 #include "access/forms/TFormLogin.h"
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
+#include "calculation/CalculoAbertura.h"
+#include "calculation/UCalculadorFolha.h"
+#include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
@@ -169,7 +172,7 @@ void ZevorOzoze::registerForms()
     });
     // The vacation document, notice and forecast filters.
     registrarFiltros(leave::reports::filtroFormTable());
-    // The competence opening. The calculation of the opened bonds is wired when the engines join the program.
+    // The competence opening; the opened bonds are computed by the configured engine in its transaction.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
         calculation::forms::CompetenciaContext c;
         c.dm = m_dm.get();
@@ -184,6 +187,18 @@ void ZevorOzoze::registerForms()
         };
         c.abrirManutencao = [principal](const calculation::FolhaManutencao& f) { return principal->abrirManutencao(f); };
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
+                                                         const std::vector<calculation::VinculoACalcular>& vinculos,
+                                                         const std::function<bool(int, int)>& progresso) {
+            FuncaoGeral::SqlEnv env;
+            env.root = sys::installationRoot();
+            env.mensagens = m_sink;
+            const calculation::CalculoAbertura abertura{
+                FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env),
+                calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
+                ano, mes, operador, QDate::currentDate(), *m_sink};
+            calculation::calcularVinculosAbertura(abertura, vinculos, progresso);
+        };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {

@@ -272,6 +272,8 @@ AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyTe
         // The routine showed its own message.
     } catch (const ds::Abort&) {
         // The silent abort.
+    } catch (const Abort&) {
+        // The program's own silent abort (a cancelled run).
     } catch (const std::exception& err) {
         // An error nobody answered for (a file that could not be written, a
         // broken rule of the program): its text rather than silence.

@@ -7,6 +7,9 @@
 
 #include "EntidadeSintetica.h"
 #include "calculation/AberturaCompetencia.h"
+#include "calculation/CalculoAbertura.h"
+#include "calculation/UCalculadorFolha.h"
+#include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
 
 #include <QComboBox>
@@ -25,6 +28,8 @@ protected:
     QStringList filtros;            // "tipo:pedeEvento" asked of the run filter
     bool filtroConfirma = true;
     std::function<void(const std::vector<calculation::VinculoACalcular>&)> calculo;
+    bool comMotores = false;        // the program's calculation: the configured engine over every bond
+    int cancelarEm = 0;             // with the engines: the bond whose progress answers "cancel"
     QList<int> calculados;
     QStringList relatorios;
     QStringList erros;              // what reached the error handler         // competences of the end-of-contract report
@@ -72,10 +77,24 @@ protected:
         };
         c.fimContrato = [this](const QString& ano, const QString& mes) { relatorios << ano + mes; };
         if (comCalculo)
-            c.calcular = [this](const std::vector<calculation::VinculoACalcular>& v, const auto&) {
+            c.calcular = [this](const QString&, const QString&, const std::vector<calculation::VinculoACalcular>& v,
+                                const auto&) {
                 calculados << int(v.size());
                 if (calculo)
                     calculo(v);
+            };
+        if (comMotores)
+            c.calcular = [this](const QString& ano, const QString& mes,
+                                const std::vector<calculation::VinculoACalcular>& v,
+                                const std::function<bool(int, int)>& progresso) {
+                calculados << int(v.size());
+                const calculation::CalculoAbertura a{
+                    FuncaoGeral::ContextoDe(dm, nullptr, {}),
+                    calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
+                    ano, mes, "ANA", QDate(2024, 6, 3), sink};
+                calculation::calcularVinculosAbertura(a, v, [&](int n, int total) {
+                    return n != cancelarEm && progresso(n, total);
+                });
             };
         auto f = std::make_unique<TFrmCompetencia>(std::move(c));
         f->show();
@@ -226,6 +245,38 @@ TEST_F(CompetenciaTest, NewNormalMonthInOneTransaction)
     EXPECT_EQ(relatorios, QStringList{"202406"});
     ASSERT_EQ(entregues.size(), 1);
     EXPECT_EQ(entregues[0], (calculation::FolhaManutencao{"2024", "06", "N", calculation::tdNone}));
+}
+
+TEST_F(CompetenciaTest, TheEnginesComputeTheNewMonthAndACancelLeavesNothing)
+{
+    gerar("2024", "05");
+    fechar("2024", "05");
+    pergunta.answer = true;
+    const int antes = valor("SELECT COUNT(*) FROM FOLHA").toInt();
+
+    comMotores = true;
+    cancelarEm = 7;
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Folha Normal");
+    f->BTNOK->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_TRUE(sink.shown.isEmpty());   // a cancel shows nothing
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA").toInt(), antes);
+    EXPECT_TRUE(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").isNull());
+
+    cancelarEm = 0;
+    f->BTNOK->click();
+    EXPECT_EQ(calculados, (QList<int>{30, 30}));
+    EXPECT_GT(linhas("2024", "06"), 30);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '06' AND VL_TOTAL_PRO IS NULL "
+                    "AND VL_TOTAL_DSP IS NULL").toInt(),
+              0);
+    EXPECT_EQ(valor("SELECT VL_TOTAL_PRO FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '06' AND "
+                    "MATRICULA = '0000001' AND CPROV = 'SB'").toString(),
+              "2000.00");
+    EXPECT_EQ(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
+    ASSERT_EQ(entregues.size(), 1);
 }
 
 } // namespace

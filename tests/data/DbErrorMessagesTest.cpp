@@ -206,6 +206,7 @@ TEST(AppException, DecisionByKindOfError)
          "Você não tem permissão de exclusão nesta área", "Zevor Ozoze", true},
         {[] { throw data::MessageShownError("já mostrada"); }, "", "", false},
         {[] { throw ds::Abort(); }, "", "", false},
+        {[] { throw data::Abort(); }, "", "", false},
         {[] { throw std::runtime_error("Não foi possível gravar o arquivo /x"); },
          "Não foi possível gravar o arquivo /x", "Zevor Ozoze", false},
         {[] { throw 42; }, "", "", false},

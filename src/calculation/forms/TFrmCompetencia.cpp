@@ -267,7 +267,7 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
         };
         const std::vector<VinculoNovoMes> lista = novo.executar(progresso);
         status->setWindowTitle(QStringLiteral("Recalculando"));
-        m_ctx.calcular(novo.vinculosACalcular(lista), progresso);
+        m_ctx.calcular(p.ano, p.mes, novo.vinculosACalcular(lista), progresso);
         dm.commitRetaining();
     } catch (...) {
         // Everything as before the OK (cancel or failure); the form stays open.

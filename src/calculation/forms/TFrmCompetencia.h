@@ -50,9 +50,11 @@ struct CompetenciaContext
     std::function<bool(QChar tipoFolha, bool pedeEvento)> filtro;
     // The calculation of the bonds of a new normal month, in the list's order,
     // by the engine the configuration names. It may ask `progresso` (position,
-    // count; false: cancel). Empty while the engines are not part of the
-    // program: an opening that must calculate then refuses and writes nothing.
-    std::function<void(const std::vector<VinculoACalcular>&, const std::function<bool(int, int)>& progresso)> calcular;
+    // count; false: cancel). Never commits (the form commits once). Empty: an
+    // opening that must calculate refuses and writes nothing.
+    std::function<void(const QString& ano, const QString& mes, const std::vector<VinculoACalcular>&,
+                       const std::function<bool(int, int)>& progresso)>
+        calcular;
     // The end-of-contract report of the opened month. Empty: previewed when the month has such bonds.
     std::function<void(const QString& ano, const QString& mes)> fimContrato;
     std::function<QDate()> hoje;                // empty: today
