@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
 #include <span>
 
 namespace benchentidade {
@@ -31,6 +33,32 @@ inline bool prepareDatabases(const QString& from, const QString& to)
         if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
             return false;
     return true;
+}
+
+// Copies into `dir` the databases of the folder named by argument `posicao`
+// (absent or "-": fresh ones); false, said on stderr, when that fails.
+inline bool prepararBancos(const QTemporaryDir& dir, int argc, char** argv, int posicao)
+{
+    const QString from = argc > posicao && QByteArray(argv[posicao]) != "-" ? QString::fromLocal8Bit(argv[posicao])
+                                                                          : QString();
+    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
+        return false;
+    }
+    return true;
+}
+
+// The main database of `dir`, with the pay-row audit trigger off: raw inserts
+// at their fastest, and the audit costs both sides of a ratio alike.
+inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir)
+{
+    db::ConnectParams p;
+    p.database = dir.path() + "/folha.fdb";
+    db::Attachment att = db::Attachment::attach(p);
+    db::Transaction ddl(att);
+    ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
+    ddl.commit();
+    return att;
 }
 
 inline const char* const kInsert =

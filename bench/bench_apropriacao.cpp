@@ -26,12 +26,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     entidade::Parametros p;
     p.vinculos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
-    if (!dir.isValid() || !benchentidade::prepareDatabases(from, dir.path())) {
-        std::fprintf(stderr, "could not prepare the databases\n");
+    if (!benchentidade::prepararBancos(dir, argc, argv, 2))
         return 1;
-    }
     db::ConnectParams cp;
     cp.database = dir.filePath(QStringLiteral("folha.fdb"));
     db::Attachment att = db::Attachment::attach(cp);

@@ -56,20 +56,10 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString from = argc > 3 && QByteArray(argv[3]) != "-" ? QString::fromLocal8Bit(argv[3]) : QString();
-    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
-        std::fprintf(stderr, "cannot prepare the databases\n");
+    if (!prepararBancos(dir, argc, argv, 3))
         return 1;
-    }
     try {
-        db::ConnectParams p;
-        p.database = dir.path() + "/folha.fdb";
-        db::Attachment att = db::Attachment::attach(p);
-        {
-            db::Transaction ddl(att);
-            ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");  // the audit trail costs both sides alike
-            ddl.commit();
-        }
+        db::Attachment att = anexarSemAuditoria(dir);
         db::Transaction tx(att);
         inserirEstrutura(tx);
         tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', FALTA = '01', D13_SALARIO = '01', "

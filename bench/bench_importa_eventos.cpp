@@ -67,12 +67,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
-    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
-    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
-        std::fprintf(stderr, "could not prepare the databases\n");
+    if (!prepararBancos(dir, argc, argv, 2))
         return 1;
-    }
     db::ConnectParams p;
     p.database = dir.filePath(QStringLiteral("folha.fdb"));
     db::Attachment att = db::Attachment::attach(p);

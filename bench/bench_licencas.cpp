@@ -50,20 +50,10 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
-        std::fprintf(stderr, "cannot prepare the databases\n");
+    if (!prepararBancos(dir, argc, argv, 2))
         return 1;
-    }
     try {
-        db::ConnectParams p;
-        p.database = dir.path() + "/folha.fdb";
-        db::Attachment att = db::Attachment::attach(p);
-        {
-            db::Transaction ddl(att);
-            ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");  // raw inserts at their fastest
-            ddl.commit();
-        }
+        db::Attachment att = anexarSemAuditoria(dir);
         db::Transaction tx(att);
         inserirEstrutura(tx);
         tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '01', FERIASCHAR = '01', TERCOFERIAS = '02', AUX_DOENCA = '02'");

@@ -13,6 +13,7 @@
 //       ("-": created from schema/); --sem-auditoria runs only the second phase
 
 #include "data/PayRowStore.h"
+#include "BenchEntidade.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -172,18 +173,6 @@ std::pair<Totals, Totals> run(db::Transaction& tx, int n, const QString& mes)
     return {raw, stored};
 }
 
-bool prepareDatabases(const QString& from, const QString& to)
-{
-    if (from.isEmpty()) {
-        const int rc = QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to});
-        return rc == 0;
-    }
-    for (const char* f : {"folha.fdb", "auditoria.fdb"})
-        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
-            return false;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,12 +184,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString from = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
     const bool onlyWithoutAudit = argc > 3 && QByteArray(argv[3]) == "--sem-auditoria";
-    if (!dir.isValid() || !prepareDatabases(from, dir.path())) {
-        std::fprintf(stderr, "cannot prepare the databases\n");
+    if (!benchentidade::prepararBancos(dir, argc, argv, 2))
         return 1;
-    }
     try {
         db::ConnectParams p;
         p.database = dir.path() + "/folha.fdb";
