@@ -13,6 +13,16 @@ inline sys::Currency arredonda(__int128 numerador, __int128 denominador)
     return sys::Currency::fromRaw(sys::divRoundHalfEven(numerador, denominador));
 }
 
+// base × q / n, rounded once to four places (halves to even).
+inline sys::Currency fracao(sys::Currency base, sys::Currency q, std::int64_t n)
+{
+    return arredonda(__int128(base.raw()) * q.raw(), __int128(S) * n);
+}
+inline sys::Currency fracao(sys::Currency base, std::int64_t q, std::int64_t n)
+{
+    return arredonda(__int128(base.raw()) * q, n);
+}
+
 inline bool eh(const QString& s, const char* v) { return s == QLatin1String(v); }
 
 inline bool naCompetencia(const PayRow& r, const QString& ano, const QString& mes)

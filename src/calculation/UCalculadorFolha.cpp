@@ -52,17 +52,6 @@ const QStringList kCategoriasDescontos = {
     QStringLiteral("ID"), QStringLiteral("RD"), QStringLiteral("FA"), QStringLiteral("PM"),
     QStringLiteral("IN"), QStringLiteral("IR"), QStringLiteral("DT"), QStringLiteral("DA")};
 
-// q × base / d, rounded once to four places.
-Currency produtoDividido(Currency q, Currency base, std::int64_t d)
-{
-    return apoio::arredonda(__int128(q.raw()) * base.raw(), __int128(apoio::S) * d);
-}
-// Q (whole) × base / d, rounded once.
-Currency inteiroDividido(std::int64_t q, Currency base, std::int64_t d)
-{
-    return apoio::arredonda(__int128(q) * base.raw(), d);
-}
-
 // One run of the engine over one bond.
 class Execucao
 {
@@ -281,7 +270,7 @@ private:
         if (eh(c, "XD") || eh(c, "LM") || eh(c, "LP")) {
             if (!tipoEh(l.acao, kAcaoDigitada))
                 aplicar(l, eh(c, "XD") ? BaseCalculoAuxDoenca(licenca, l) : BaseCalculoLicencaMaternidade(licenca, l));
-            l.vlTotalPro = produtoDividido(l.quantidade, l.baseCalculo, 30);
+            l.vlTotalPro = apoio::fracao(l.baseCalculo, l.quantidade, 30);
         } else if (eh(c, "SB")) {
             const int dias = DiasRestantesLicencaComp(licenca);
             if (eh(cfg.INS_EVE_LIC_MED, "S") && dias <= 30)
@@ -289,11 +278,11 @@ private:
             if (wholeQuantity(l.quantidade) > 30)
                 l.quantidade = Currency::fromUnits(30);
             l.baseCalculo = BaseCalculoSalBase(item, l);
-            l.vlTotalPro = inteiroDividido(wholeQuantity(l.quantidade), l.baseCalculo, 30);
+            l.vlTotalPro = apoio::fracao(l.baseCalculo, wholeQuantity(l.quantidade), 30);
             CSALBASE = *l.vlTotalPro;
         } else if (eh(c, "CS")) {
             l.baseCalculo = BaseCalculoCompSal(item, l, args.cdCargo);
-            l.vlTotalPro = inteiroDividido(Q, l.baseCalculo, 30);
+            l.vlTotalPro = apoio::fracao(l.baseCalculo, Q, 30);
             CSALBASE = *l.vlTotalPro;
         } else if (eh(c, "PD") || (eh(c, "GR") && tipoEh(l.operacao, kOperacaoValor))) {
             simples(l, reg.evento(l.cdProvento));
@@ -344,14 +333,14 @@ private:
                 l.vlTotalPro = l.baseCalculo;
             } else {
                 l.baseCalculo = ValorS3FERIAS(licenca, &l);
-                l.vlTotalPro = produtoDividido(l.quantidade, l.baseCalculo, 3);
+                l.vlTotalPro = apoio::fracao(l.baseCalculo, l.quantidade, 3);
             }
             return true;
         } else if (eh(c, "DS")) {
             escrever(l, CalculaS13Salario(item, l, args.tipoDecimo));
         } else if (eh(c, "FP") || eh(c, "DP")) {
             if (digitada(l)) {
-                l.vlTotalPro = inteiroDividido(Q, l.baseCalculo, 12);
+                l.vlTotalPro = apoio::fracao(l.baseCalculo, Q, 12);
             } else {
                 const bool ferias = eh(c, "FP");
                 l.baseCalculo = base_rescisao(rescisao, regPrev(), ferias, !ferias, &l);

@@ -15,15 +15,7 @@ namespace calculation {
 namespace calculos_folha {
 
 using sys::Currency;
-using apoio::arredonda;
 using apoio::eh;
-
-// q x base / n, divided on the exact value and rounded once to four places.
-Currency fracao(Currency base, Currency q, std::int64_t n)
-{
-    return arredonda(__int128(base.raw()) * q.raw(), __int128(Currency::Scale) * n);
-}
-Currency fracao(Currency base, std::int64_t q, std::int64_t n) { return arredonda(__int128(base.raw()) * q, n); }
 
 // One run of the blocks over one bond's payroll.
 class Blocos
@@ -201,7 +193,7 @@ private:
             PayRow r = linha(codigo);
             r.quantidade = std::max(quantidade(r), Currency());
             r.baseCalculo = BaseCalculoSalBase(item, r);
-            r.vlTotalPro = fracao(r.baseCalculo, r.quantidade, 30);
+            r.vlTotalPro = apoio::fracao(r.baseCalculo, r.quantidade, 30);
             CSALBASE = *r.vlTotalPro;
             postar(r);
         }
@@ -218,7 +210,7 @@ private:
             if (r.acao != QLatin1Char(kAcaoDigitada))
                 r.baseCalculo = base(r).base.value_or(r.baseCalculo);
             dias = int(wholeQuantity(r.quantidade));
-            r.vlTotalPro = fracao(r.baseCalculo, r.quantidade, 30);
+            r.vlTotalPro = apoio::fracao(r.baseCalculo, r.quantidade, 30);
             ultimaCalculada = r.acao == QLatin1Char(kAcaoCalculada);
             postar(r);
         }
@@ -235,7 +227,7 @@ private:
             PayRow r = linha(codigo);
             r.baseCalculo = eh(r.cprov, "CS") ? BaseCalculoCompSal(item, r, ctx.argumentos.cdCargo)
                                               : BaseCalculoSalBase(item, r);
-            r.vlTotalPro = fracao(r.baseCalculo, wholeQuantity(r.quantidade), 30);
+            r.vlTotalPro = apoio::fracao(r.baseCalculo, wholeQuantity(r.quantidade), 30);
             CSALBASE = *r.vlTotalPro;
             postar(r);
         });
@@ -364,7 +356,7 @@ private:
                 r.vlTotalPro = r.baseCalculo;
             } else if (eh(r.cprov, "UT")) {
                 r.baseCalculo = ValorS3FERIAS(licenca, &r);
-                r.vlTotalPro = fracao(r.baseCalculo, r.quantidade, 3);
+                r.vlTotalPro = apoio::fracao(r.baseCalculo, r.quantidade, 3);
             } else {
                 r.baseCalculo = ValorFERIAS(licenca, &r);
                 r.vlTotalPro = r.baseCalculo;
@@ -425,7 +417,7 @@ private:
                 if (eh(cprov, "FP") || eh(cprov, "DP")) {
                     const bool fp = eh(cprov, "FP");
                     if (!calculada) {
-                        r.vlTotalPro = fracao(r.baseCalculo, wholeQuantity(r.quantidade), 12);
+                        r.vlTotalPro = apoio::fracao(r.baseCalculo, wholeQuantity(r.quantidade), 12);
                     } else {
                         r.baseCalculo = base_rescisao(rescisaoCtx, G, fp, !fp, &r);
                         aplicar(r,
@@ -506,7 +498,7 @@ private:
         for (std::int64_t codigo : linhas({"PS"})) {
             PayRow r = linha(codigo);
             r.baseCalculo = ps->valor.value_or(Currency());
-            r.vlTotalDsp = fracao(valor_dp, r.baseCalculo, 100);
+            r.vlTotalDsp = apoio::fracao(valor_dp, r.baseCalculo, 100);
             postar(r);
         }
     }
