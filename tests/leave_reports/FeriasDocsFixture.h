@@ -6,6 +6,7 @@
 // read back as text.
 
 #include "../leave/LeaveDb.h"
+#include "ReportsFixture.h"
 #include "TestDatabase.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
@@ -134,14 +135,7 @@ protected:
             QFile::copy(path, dir + "/" + nome + ".pdf");
             report::renderPage(doc, 0, 110).save(dir + "/" + nome + ".png");
         }
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-        while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
+        return reports_fixture::textoPdf(path);
     }
 
     testsupport::TestDatabase files;
@@ -152,17 +146,8 @@ protected:
 };
 
 // The first needle missing from the text or found out of order; empty when all follow in order.
-inline QString faltaEmOrdem(const QString& text, const QStringList& needles)
-{
-    qsizetype from = 0;
-    for (const QString& n : needles) {
-        const qsizetype at = text.indexOf(n, from);
-        if (at < 0)
-            return n;
-        from = at + n.size();
-    }
-    return {};
-}
+using reports_fixture::missingInOrder;
+inline QString faltaEmOrdem(const QString& text, const QStringList& needles) { return missingInOrder(text, needles); }
 
 // The text with runs of blanks and line breaks made one blank (wrapped paragraphs read as one line).
 inline QString corrido(const QString& text)

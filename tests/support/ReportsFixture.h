@@ -35,6 +35,19 @@ inline db::ConnectParams params(const QString& path)
     return p;
 }
 
+// A PDF file as pdftotext reads it (-layout), pages split at form feeds.
+inline QStringList textoPdf(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 class BaseRelatorios : public ::testing::Test
 {
 protected:
@@ -87,14 +100,7 @@ protected:
         QString error;
         EXPECT_TRUE(report::writePdf(doc, path, &error)) << error.toStdString();
         keep(doc, name);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-        while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
+        return textoPdf(path);
     }
 
     testsupport::TestDatabase files;
