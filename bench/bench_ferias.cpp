@@ -52,8 +52,8 @@ void bindFerias(db::Query& ins, const Vinculo& b, const leave::PeriodosFerias& p
 }
 
 // Bond i has its first i % 4 complete acquisition periods taken (one record
-// each, enjoyed the month after the period); every other leave is one
-// without vacation rights. Returns how many records were written.
+// each, enjoyed the month after the period); the leaves of codes 01, 04 and
+// 08 (half of them) are without vacation rights. Returns how many records were written.
 int acrescentarFerias(db::Transaction& tx, const std::vector<Vinculo>& vinculos)
 {
     db::Query ins(tx, QString::fromLatin1(kInsereFerias));
@@ -66,7 +66,7 @@ int acrescentarFerias(db::Transaction& tx, const std::vector<Vinculo>& vinculos)
             ins.executeUpdate();
             ++n;
         }
-    tx.execute("UPDATE AFASTAMENTO SET FERIAS = CASE WHEN MOD(CD_FUNCIONA, 2) = 0 THEN 'N' ELSE 'S' END");
+    tx.execute("UPDATE AFASTAMENTO SET FERIAS = CASE WHEN COD_AFAST IN ('01', '04', '08') THEN 'N' ELSE 'S' END");
     return n;
 }
 
@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     e.porAquisitivo = true;
     t0 = benchentidade::Clock::now();
     report::DataSource linhas = leave::reports::linhasPrevisao(ctx, e, data::CondicaoFiltro{});
+    const double soLinhas = benchentidade::secondsSince(t0);
     leave::reports::preencherAGozar(ctx, linhas, hoje);
     const double previsao = benchentidade::secondsSince(t0);
     const long nPrevisao = linhas.rowCount();
@@ -149,7 +150,9 @@ int main(int argc, char** argv)
     t0 = benchentidade::Clock::now();
     const int gravados = leave::gravarFeriasColetivas(tx, QStringLiteral("2024"), QStringLiteral("07"), listas.destino(),
                                                       periodos);
+    const double soGravar = benchentidade::secondsSince(t0);
     tx.commitRetaining();
+    const double ateCommit = benchentidade::secondsSince(t0);
     QStringList matriculas;
     for (const leave::CandidatoColetivo& c : listas.destino())
         matriculas << c.matricula;
@@ -168,9 +171,11 @@ int main(int argc, char** argv)
     imprimir("forecast (rows + due):", nPrevisao, previsao);
     imprimir("raw selects (rows+leaves):", nBruto + nAfast, previsaoBruto);
     std::printf("  (%ld bond/record rows, %ld leaves without vacation rights)\n", nBruto, nAfast);
+    std::printf("  (forecast: rows %.3f s, due periods and leaves %.3f s)\n", soLinhas, previsao - soLinhas);
     std::printf("ratio forecast/raw: %.2f (target <= 2)\n", previsao / previsaoBruto);
     imprimir("collective Executar:", gravados, executar);
-    std::printf("  (%zu chosen bonds read back)\n", lidos);
+    std::printf("  (records written %.3f s, commit %.3f s, %zu chosen bonds read back %.3f s)\n", soGravar,
+                ateCommit - soGravar, lidos, executar - ateCommit);
     imprimir("raw FERIAS insert:", gravados, executarBruto);
     std::printf("ratio Executar/raw: %.2f (target <= 2)\n", executar / executarBruto);
     return 0;
