@@ -84,10 +84,12 @@ int gravarFeriasColetivas(db::Transaction& tx, const QString& ano, const QString
                           const std::vector<CandidatoColetivo>& escolhidos, const PeriodosFerias& p)
 {
     // Prepared once each; the statement cache hands the same ones back per bond.
+    // The update goes by the bond's index only: with the competence index too,
+    // each update would walk every record the run has already written.
     const QString atualiza = QStringLiteral(
         "UPDATE FERIAS SET CD_FUNCIONA = :CD_FUNCIONA, GOZOINI = :GOZOINI, GOZOFIM = :GOZOFIM, "
         "INIAQUIS = :INIAQUIS, FIMAQUISI = :FIMAQUISI, TIPOFOLHA = 'F' "
-        "WHERE ANO_REF = :ANO_REF AND MES_REF = :MES_REF AND MATRICULA = :MATRICULA");
+        "WHERE MATRICULA = :MATRICULA AND ANO_REF || '' = :ANO_REF AND MES_REF || '' = :MES_REF");
     const QString insere = QStringLiteral(
         "INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
         "MES_REF, TIPOFOLHA) VALUES (GEN_ID(GEN_FERIAS_ID, 1), :CD_FUNCIONA, :MATRICULA, :INIAQUIS, :FIMAQUISI, "
