@@ -321,6 +321,7 @@ registers::forms::RegisterEnv ZevorOzoze::ambienteCadastro(const FormRequest& r)
     env.sagres = m_dmSagres.get();
     env.sagresPi = m_dmSagresPi.get();
     env.uf = m_configuracao->uf();
+    env.usuario = r.sessao.NOME_U;
     // A command without a code of its own leaves the code of the form opened before it in the
     // session; the register then uses its own.
     const QString codigo = r.comando.codigo.isEmpty() ? QString() : r.sessao.codigoform;

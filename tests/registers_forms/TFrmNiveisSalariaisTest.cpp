@@ -4,6 +4,7 @@
 #include "RegisterFormsSupport.h"
 
 #include "registers/NiveisSalariais.h"
+#include "registers/SalarioNivelFolha.h"
 #include "registers/forms/TFrmNiveisSalariais.h"
 
 #include "platform/dataset/Dataset.h"
@@ -104,6 +105,49 @@ TEST_F(TFrmNiveisSalariaisTest, EventsOfASavedLevelUpToAHundredPercent)
     f->BTNSalvar->click();
     ASSERT_EQ(f->carregados.size(), 1);
     EXPECT_EQ(f->carregados.first(), nivel->fieldByName("CODIGO").value().toInt());
+}
+
+TEST_F(TFrmNiveisSalariaisTest, SavingAnExistingLevelAsksWhenTheBaseSalaryIsTheLevels)
+{
+    auto* f = keep(new registers::forms::TFrmNiveisSalariais(env("CE", "T2368701")));
+    int calculos = 0;
+    f->motorAntigo() = [&calculos](calculation::ContextoCalculo& c) {
+        ++calculos;
+        return calculation::motoresDoPrograma().antigo(c);
+    };
+    f->BTNnovo->click();
+    ds::Dataset* nivel = f->dataset(0);
+    set(nivel, "REF", "A1");
+    set(nivel, "SALARIO", "3000");
+    set(nivel, "CARGA_HORARIA", "40");
+    exec("UPDATE PARAMS_SYSTEM SET SALBASE = '03'");
+    f->BTNSalvar->click();
+    EXPECT_TRUE(question.asked.isEmpty());   // a new level: never carried
+
+    const struct
+    {
+        const char* salbase;
+        bool resposta;
+        int perguntas;
+    } casos[] = {{"01", true, 0}, {"03", false, 1}, {"03", true, 1}};
+    for (const auto& c : casos) {
+        exec(QStringLiteral("UPDATE PARAMS_SYSTEM SET SALBASE = '%1'").arg(QLatin1String(c.salbase)));
+        question.asked.clear();
+        question.answer = c.resposta;
+        f->BTNeditar->click();
+        set(nivel, "SALARIO", "3200");
+        f->BTNSalvar->click();
+        EXPECT_EQ(question.asked.size(), c.perguntas) << c.salbase << c.resposta;
+        if (c.perguntas) {
+            EXPECT_EQ(question.asked.first(), registers::kMsgReajustarSalarios);
+            EXPECT_EQ(question.lastTitle, registers::kTituloConfirmacao);
+        }
+        // The level is saved whatever the answer; the engine only runs after Yes
+        // (no payroll here: nothing to compute, no message).
+        EXPECT_EQ(committed("select SALARIO from NIVEL_SALARIO").toString(), "3200.00");
+        EXPECT_EQ(calculos, c.salbase == QLatin1String("03") && c.resposta ? 1 : 0);
+        EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
 #include "registers/NiveisSalariais.h"
+#include "registers/SalarioNivelFolha.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TFrmStatus.h"
+
+#include <QPointer>
 
 #include <QTabWidget>
 
@@ -94,7 +99,36 @@ void TFrmNiveisSalariais::BTNSalvarClick()
     });
 }
 
-void TFrmNiveisSalariais::carregarSalarioNaFolha(std::int64_t) {}
+void TFrmNiveisSalariais::carregarSalarioNaFolha(std::int64_t nivel)
+{
+    AmbienteSalarioNivel ambiente{FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv),
+                                  m_motorAntigo,
+                                  env().usuario,
+                                  today(),
+                                  messages(),
+                                  {},
+                                  {},
+                                  {},
+                                  {}};
+    ambiente.perguntar = [this](const QString& texto) { return question().askYesNo(kTituloConfirmacao, texto); };
+    QPointer<ui::TFrmStatus> status;
+    ambiente.abrirStatus = [this, &status](int total) {
+        status = new ui::TFrmStatus(this);
+        status->LStatus->setText(kMsgExecutandoAlteracoes);
+        status->iniciar(total);
+        status->show();
+        ui::ProgressWindow::letEventsThrough();
+    };
+    ambiente.avancarStatus = [&status](int n, int total) {
+        if (status)
+            status->atualizar(n, total);
+    };
+    ambiente.fecharStatus = [&status] {
+        if (status)
+            status->fechar();
+    };
+    CarregarSalarioNivel(ambiente, nivel);
+}
 
 void TFrmNiveisSalariais::BTNExcluirClick()
 {

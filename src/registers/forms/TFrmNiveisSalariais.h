@@ -2,6 +2,7 @@
 // "Níveis Salariais": the levels and, on the second page, the CS events of the
 // current level with their percentages.
 
+#include "calculation/CalculoFolha.h"
 #include "registers/forms/TfrmCadastro.h"
 
 namespace registers::forms {
@@ -12,6 +13,10 @@ class TFrmNiveisSalariais : public TfrmCadastro
 
 public:
     explicit TFrmNiveisSalariais(RegisterEnv env, QWidget* parent = nullptr);
+
+    // The older engine the carrying into the payroll computes with (tests
+    // replace it); by default the program's.
+    calculation::FabricaCalculo& motorAntigo() { return m_motorAntigo; }
 
 public slots:
     void BTNnovoClick() override;
@@ -29,6 +34,8 @@ protected:
 private:
     bool onEventsPage() const;
     void loadLevelEvents(std::optional<std::int64_t> locateId);
+
+    calculation::FabricaCalculo m_motorAntigo = calculation::motoresDoPrograma().antigo;
 };
 
 } // namespace registers::forms

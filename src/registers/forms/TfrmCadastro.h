@@ -53,6 +53,7 @@ struct RegisterEnv
     TdmSagres* sagres = nullptr;            // datasets named "TdmSagres.<name>" and the SAGRES-PB database
     TDMSAGRESPI* sagresPi = nullptr;        // datasets named "TDMSAGRESPI.<name>"
     QString uf;                             // the entity's state (PARAMS_SYSTEM.UF)
+    QString usuario;                        // the operator (NOME_U) of the session
     ui::RegisterFormContext context;        // gate, codigoform, nomeform, messages, question, error handler
     FuncaoGeral::SqlEnv sqlEnv;             // root folder and message window of the statement routines
     // Opens another registered form by its class with a permission code (the
