@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <span>
 
 namespace benchentidade {
@@ -33,6 +35,16 @@ inline bool prepareDatabases(const QString& from, const QString& to)
         if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
             return false;
     return true;
+}
+
+// The number of bonds from argument 1 (`padrao` when absent); 0, with the
+// usage said on stderr, when it is not a positive number.
+inline int numeroDeVinculos(int argc, char** argv, int padrao, const char* uso)
+{
+    const int n = argc > 1 ? std::atoi(argv[1]) : padrao;
+    if (n <= 0)
+        std::fprintf(stderr, "usage: %s\n", uso);
+    return std::max(n, 0);
 }
 
 // Copies into `dir` the databases of the folder named by argument `posicao`

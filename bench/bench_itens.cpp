@@ -48,11 +48,9 @@ void inserirLinhas(db::Query& ins, int b, const QString& mat, const char* ano, c
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
-    if (n <= 0) {
-        std::fprintf(stderr, "usage: bench_itens [N>0 [DIR]]\n");
+    const int n = numeroDeVinculos(argc, argv, 2000, "bench_itens [N>0 [DIR]]");
+    if (n == 0)
         return 2;
-    }
     QTemporaryDir dir;
     if (!prepararBancos(dir, argc, argv, 2))
         return 1;

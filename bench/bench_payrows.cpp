@@ -178,11 +178,9 @@ std::pair<Totals, Totals> run(db::Transaction& tx, int n, const QString& mes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
-    if (n <= 0) {
-        std::fprintf(stderr, "usage: bench_payrows [N>0 [DIR]]\n");
+    const int n = benchentidade::numeroDeVinculos(argc, argv, 2000, "bench_payrows [N>0 [DIR]]");
+    if (n == 0)
         return 2;
-    }
     QTemporaryDir dir;
     const bool onlyWithoutAudit = argc > 3 && QByteArray(argv[3]) == "--sem-auditoria";
     if (!benchentidade::prepararBancos(dir, argc, argv, 2))
