@@ -37,7 +37,10 @@ void calcularVinculosAbertura(const CalculoAbertura& abertura, const std::vector
     const ConfiguracaoCalculo configuracao = lerConfiguracaoCalculo(tx);
     PayRowStore folha(tx);
     ResumoMensagens resumo;
-    ContextoCalculo contexto{abertura.db, folha, configuracao, abertura.usuario, abertura.hoje, abertura.mensagens};
+    // Without the data modules: a run over the month's bonds does not reopen
+    // the shared pay-row and bond datasets on each bond it computes.
+    const FuncaoGeral::DbCtx db{tx, abertura.db.env, nullptr, nullptr};
+    ContextoCalculo contexto{db, folha, configuracao, abertura.usuario, abertura.hoje, abertura.mensagens};
     contexto.resumo = &resumo;
     const std::unique_ptr<CalculoFolha> motor = EscolherCalculo(abertura.motores, contexto);
 
