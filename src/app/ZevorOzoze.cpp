@@ -20,6 +20,7 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
+#include "calculation/GeracaoFolha.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
@@ -187,17 +188,25 @@ void ZevorOzoze::registerForms()
         };
         c.abrirManutencao = [principal](const calculation::FolhaManutencao& f) { return principal->abrirManutencao(f); };
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-        c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
-                                                         const std::vector<calculation::VinculoACalcular>& vinculos,
-                                                         const std::function<bool(int, int)>& progresso) {
+        // The calculation of the opened bonds: the engines in the main transaction.
+        auto abertura = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes) {
             FuncaoGeral::SqlEnv env;
             env.root = sys::installationRoot();
             env.mensagens = m_sink;
-            const calculation::CalculoAbertura abertura{
+            return calculation::CalculoAbertura{
                 FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env),
                 calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
                 ano, mes, operador, QDate::currentDate(), *m_sink};
-            calculation::calcularVinculosAbertura(abertura, vinculos, progresso);
+        };
+        c.calcular = [abertura](const QString& ano, const QString& mes,
+                                const std::vector<calculation::VinculoACalcular>& vinculos,
+                                const std::function<bool(int, int)>& progresso) {
+            calculation::calcularVinculosAbertura(abertura(ano, mes), vinculos, progresso);
+        };
+        c.calcularGerados = [abertura](const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
+                                       const std::vector<calculation::VinculoACalcular>& vinculos,
+                                       const std::function<bool(int, int)>& progresso) {
+            calculation::calcularVinculosGerados(abertura(ano, mes), tipoFolha, motorConfigurado, vinculos, progresso);
         };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
     });
