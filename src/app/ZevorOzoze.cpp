@@ -20,7 +20,7 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
-#include "calculation/GeracaoFolha.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
@@ -188,25 +188,29 @@ void ZevorOzoze::registerForms()
         };
         c.abrirManutencao = [principal](const calculation::FolhaManutencao& f) { return principal->abrirManutencao(f); };
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
-        // The calculation of the opened bonds: the engines in the main transaction.
-        auto abertura = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes) {
+        c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
+                                                         const std::vector<calculation::VinculoACalcular>& vinculos,
+                                                         const std::function<bool(int, int)>& progresso) {
             FuncaoGeral::SqlEnv env;
             env.root = sys::installationRoot();
             env.mensagens = m_sink;
-            return calculation::CalculoAbertura{
+            const calculation::CalculoAbertura abertura{
                 FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env),
                 calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
                 ano, mes, operador, QDate::currentDate(), *m_sink};
+            calculation::calcularVinculosAbertura(abertura, vinculos, progresso);
         };
-        c.calcular = [abertura](const QString& ano, const QString& mes,
-                                const std::vector<calculation::VinculoACalcular>& vinculos,
-                                const std::function<bool(int, int)>& progresso) {
-            calculation::calcularVinculosAbertura(abertura(ano, mes), vinculos, progresso);
-        };
-        c.calcularGerados = [abertura](const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
-                                       const std::vector<calculation::VinculoACalcular>& vinculos,
-                                       const std::function<bool(int, int)>& progresso) {
-            calculation::calcularVinculosGerados(abertura(ano, mes), tipoFolha, motorConfigurado, vinculos, progresso);
+        // The generated payrolls: the newer engine, or the configured one (the final thirteenth), in one run.
+        c.calcularGerados = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes, QChar tipoFolha,
+                                                                bool motorConfigurado,
+                                                                const std::vector<calculation::VinculoLote>& vinculos,
+                                                                const std::function<bool(int, int)>& progresso) {
+            std::optional<calculation::Motor> motor;
+            if (!motorConfigurado)
+                motor = calculation::Motor::Novo;
+            calculation::calcularVinculosLote(calculation::CalculoLote{m_dm->VADIravid, ano, mes, tipoFolha, motor,
+                                                                       operador, QDate::currentDate(), *m_sink},
+                                              vinculos, progresso);
         };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
     });

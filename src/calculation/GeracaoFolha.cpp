@@ -55,34 +55,6 @@ QString geradosAtivosCom(bool somenteNormal)
     std::throw_with_nested(std::runtime_error(texto.toStdString()));
 }
 
-// An engine that computes the payroll it is built for, whatever type letter it is given.
-class CalculoDaFolha final : public CalculoFolha
-{
-public:
-    CalculoDaFolha(std::unique_ptr<CalculoFolha> motor, QString tipoFolha)
-        : m_motor(std::move(motor)), m_tipoFolha(std::move(tipoFolha))
-    {
-    }
-    void Calcula(const QString& ano, const QString& mes, const QString& cd_funciona, const QString& matricula,
-                 const QString& NIVSAL, const QString& cd_cargo, const QString&, TTipoDecimo TipoDecimo) override
-    {
-        m_motor->Calcula(ano, mes, cd_funciona, matricula, NIVSAL, cd_cargo, m_tipoFolha, TipoDecimo);
-    }
-
-private:
-    std::unique_ptr<CalculoFolha> m_motor;
-    QString m_tipoFolha;
-};
-
-FabricaCalculo paraAFolha(const FabricaCalculo& fabrica, const QString& tipoFolha)
-{
-    if (!fabrica)
-        return {};
-    return [fabrica, tipoFolha](ContextoCalculo& c) -> std::unique_ptr<CalculoFolha> {
-        return std::make_unique<CalculoDaFolha>(fabrica(c), tipoFolha);
-    };
-}
-
 } // namespace
 
 std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const ParametrosGeracao& p,
@@ -92,8 +64,7 @@ std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const Parametr
     FuncaoGeral::SqlParams params = filtro.params;
     QString sql = QStringLiteral(
         "SELECT VF.MATRICULA, FU.NOME, VF.CD_FUNCIONA, VF.CARGO, VF.CD_NIVSAL, "
-        "CASE WHEN EXTRACT(MONTH FROM VF.DAT_ADMISS) = :G_MES THEN '1' ELSE '0' END AS FE, "
-        "CASE WHEN VF.IRRF_BRUTO_2VINCULOS = 'S' OR VF.INSS_BRUTO_2VINCULOS = 'S' THEN 1 ELSE 0 END AS BRUTO "
+        "CASE WHEN EXTRACT(MONTH FROM VF.DAT_ADMISS) = :G_MES THEN '1' ELSE '0' END AS FE "
         "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA WHERE 1 = 1");
     sql += filtro.sql;
     params.emplace_back(QStringLiteral("G_MES"), db::Value(std::int64_t(p.mes.toInt())));
@@ -112,7 +83,6 @@ std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const Parametr
     if (ferias) {
         if (!respostas.incInativo)
             sql += QStringLiteral(" AND VF.PROCESSA = 'S' AND VF.ATIVO = 'S'");
-        sql += QStringLiteral(" ORDER BY VF.MATRICULA");
     } else {
         if (adiantamentoDecimo) {
             if (p.mes == QLatin1String("12"))
@@ -130,8 +100,8 @@ std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const Parametr
         } else {
             ativos(false);
         }
-        sql += QStringLiteral(" ORDER BY 7, VF.MATRICULA");
     }
+    sql += QStringLiteral(" ORDER BY VF.MATRICULA");
     db::Query q(tx, sql);
     for (const auto& [nome, v] : params)
         q.bind(nome, v);
@@ -145,7 +115,6 @@ std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const Parametr
         v.cdCargo = q.value(3).toInt();
         v.cdNivSal = q.value(4);
         v.fe = q.value(5).toString();
-        v.brutoDoisVinculos = q.value(6).toInt() != 0;
         r.push_back(std::move(v));
     }
     q.close();
@@ -172,7 +141,7 @@ std::vector<std::int64_t> eventosDaGeracao(db::Transaction& tx, const Parametros
     return r;
 }
 
-std::vector<VinculoACalcular> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
+std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
                                          const std::vector<std::int64_t>& eventos,
                                          const std::vector<VinculoGerado>& vinculos,
                                          const std::function<bool(int, int)>& progresso)
@@ -187,8 +156,8 @@ std::vector<VinculoACalcular> gerarItens(db::Transaction& tx, const ParametrosGe
                 "CASE WHEN P.TIPO = '+' THEN 'P' ELSE 'D' END, VF.CARGO, VF.CD_UNID_ORC, :TF, 'C', VF.MATRICULA, "
                 ":TD, '1' FROM VINCULOS_FUNCIONARIO VF, PROVENTOS P WHERE VF.MATRICULA = :MAT AND P.CODIGO = :EV"));
     const int total = int(vinculos.size());
-    std::vector<VinculoACalcular> calcular;
-    std::vector<VinculoACalcular> depois;   // taxed on the gross of their person's bonds
+    const TTipoDecimo tipoDecimo = StringTipoDecimo(QString(p.tipoDecimo));
+    std::vector<VinculoLote> calcular;
     int n = 0;
     for (const VinculoGerado& v : vinculos) {
         ++n;
@@ -216,30 +185,16 @@ std::vector<VinculoACalcular> gerarItens(db::Transaction& tx, const ParametrosGe
         }
         if (linhas == 0)
             continue;   // no event of the payroll: nothing to compute
-        VinculoACalcular c;
+        VinculoLote c;
         c.matricula = v.matricula;
         c.cdFunciona = v.cdFunciona;
+        if (!v.cdNivSal.isNull())
+            c.nivsal = v.cdNivSal.toInt();
         c.cdCargo = v.cdCargo;
-        c.cdNivSal = v.cdNivSal;
-        c.tipoDecimo = p.tipoDecimo;
-        (v.brutoDoisVinculos ? depois : calcular).push_back(std::move(c));
+        c.tipoDecimo = tipoDecimo;
+        calcular.push_back(std::move(c));
     }
-    calcular.insert(calcular.end(), std::make_move_iterator(depois.begin()), std::make_move_iterator(depois.end()));
     return calcular;
-}
-
-void calcularVinculosGerados(const CalculoAbertura& abertura, QChar tipoFolha, bool motorConfigurado,
-                             const std::vector<VinculoACalcular>& vinculos,
-                             const std::function<bool(int, int)>& progresso)
-{
-    const QString tipo(tipoFolha);
-    // The opening's routine takes the configured engine of the two it is
-    // given: without the configured choice both are the newer one.
-    const FabricaCalculo novo = paraAFolha(abertura.motores.novo, tipo);
-    const Motores motores{novo, motorConfigurado ? paraAFolha(abertura.motores.antigo, tipo) : novo};
-    const CalculoAbertura daFolhaGerada{abertura.db, motores, abertura.ano, abertura.mes, abertura.usuario,
-                                        abertura.hoje, abertura.mensagens};
-    calcularVinculosAbertura(daFolhaGerada, vinculos, progresso);
 }
 
 } // namespace calculation

@@ -6,9 +6,8 @@
 // those bonds. Nothing here commits: the opening commits the whole run once,
 // or rolls it back.
 
-#include "calculation/CalculoAbertura.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/FiltroFolha.h"
-#include "calculation/NovoMesNormal.h"
 
 #include "platform/db/Db.h"
 
@@ -41,7 +40,6 @@ struct VinculoGerado
     std::int64_t cdCargo = 0;
     db::Value cdNivSal;              // may be null
     QString fe;                      // vacation advance: "1" when admitted in the competence's month, else "0"
-    bool brutoDoisVinculos = false;  // IRRF_ or INSS_BRUTO_2VINCULOS 'S': computed after the others
 };
 
 // The bonds of the payroll, read at once:
@@ -54,8 +52,7 @@ struct VinculoGerado
 //   active processed bonds with rows in the latest competence present;
 // - vacation advance: the filter's bond types and codes, active and
 //   processed unless "Incluir Inativos", with their person's name and FE.
-// The vacation advance's list is in registration order; the others put the
-// bonds taxed on the gross of their person's bonds last.
+// In registration order.
 std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const ParametrosGeracao& p,
                                              const RespostasFiltroFolha& respostas);
 
@@ -69,20 +66,12 @@ std::vector<std::int64_t> eventosDaGeracao(db::Transaction& tx, const Parametros
 // OPERACAO, FIXO, CPROV and sign, the bond's current structure codes, post
 // and budget unit), through one prepared insert reused. Asks
 // `progresso(n, total)` before each bond; false raises data::Abort. A failing
-// bond raises an error that names its registration. Returns the bonds to
-// calculate, in the order they are to be calculated (bonds taxed on the gross
-// of their person's bonds last).
-std::vector<VinculoACalcular> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
+// bond raises an error that names its registration. Returns the bonds that
+// got rows, in the list's order, as the batch calculation takes them (with
+// the thirteenth code of their rows).
+std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
                                          const std::vector<std::int64_t>& eventos,
                                          const std::vector<VinculoGerado>& vinculos,
                                          const std::function<bool(int, int)>& progresso);
-
-// The calculation of a generated payroll's bonds by the opening's routine,
-// with the payroll's type letter: the newer engine, or the configured one
-// when `motorConfigurado` (the final thirteenth). Each bond's thirteenth code
-// is that of its rows.
-void calcularVinculosGerados(const CalculoAbertura& abertura, QChar tipoFolha, bool motorConfigurado,
-                             const std::vector<VinculoACalcular>& vinculos,
-                             const std::function<bool(int, int)>& progresso);
 
 } // namespace calculation

@@ -10,7 +10,7 @@
 #include "calculation/CalculoAbertura.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
-#include "calculation/GeracaoFolha.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "leave/FeriasColetivas.h"
 #include "ui/TFrmStatus.h"
@@ -106,18 +106,18 @@ protected:
             };
         if (comMotores)
             c.calcularGerados = [this](const QString& ano, const QString& mes, QChar tipo, bool configurado,
-                                       const std::vector<calculation::VinculoACalcular>& v,
+                                       const std::vector<calculation::VinculoLote>& v,
                                        const std::function<bool(int, int)>& progresso) {
                 gerados << QStringLiteral("%1:%2:%3").arg(tipo).arg(configurado).arg(v.size());
-                const calculation::CalculoAbertura a{
-                    FuncaoGeral::ContextoDe(dm, nullptr, {}),
-                    calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
-                    ano, mes, "ANA", QDate(2024, 6, 3), sink};
-                calculation::calcularVinculosGerados(a, tipo, configurado, v, [&](int n, int total) {
-                    if (n == cancelarEm)
-                        cancelarNaJanela();
-                    return progresso(n, total);
-                });
+                std::optional<calculation::Motor> motor;
+                if (!configurado)
+                    motor = calculation::Motor::Novo;
+                calculation::calcularVinculosLote({dm.VADIravid, ano, mes, tipo, motor, "ANA", QDate(2024, 6, 3), sink},
+                                                  v, [&](int n, int total) {
+                                                      if (n == cancelarEm)
+                                                          cancelarNaJanela();
+                                                      return progresso(n, total);
+                                                  });
             };
         if (coletivas)
             c.feriasColetivas = [this](std::vector<leave::CandidatoColetivo> candidatos, const QString& ano,

@@ -332,7 +332,7 @@ bool TFrmCompetencia::gerarFolha(const QString& comp, QChar codTipo, QChar tipoD
         status->permitirCancelar();
         status->show();
         const auto progresso = progressoDe(status);
-        const std::vector<VinculoACalcular> calcular = gerarItens(tx, p, eventos, lista, progresso);
+        const std::vector<VinculoLote> calcular = gerarItens(tx, p, eventos, lista, progresso);
         status->setWindowTitle(QStringLiteral("Recalculando"));
         m_ctx.calcularGerados(p.ano, p.mes, codTipo, codTipo == QLatin1Char('D') && tipoDecimo == QLatin1Char('F'),
                               calcular, progresso);

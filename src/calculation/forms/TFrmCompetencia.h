@@ -67,7 +67,7 @@ struct CompetenciaContext
     // `motorConfigurado` (the final thirteenth). Same progress and commit
     // rules as `calcular`. Empty: such an opening refuses and writes nothing.
     std::function<void(const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
-                       const std::vector<VinculoACalcular>&, const std::function<bool(int, int)>& progresso)>
+                       const std::vector<VinculoLote>&, const std::function<bool(int, int)>& progresso)>
         calcularGerados;
     // The collective-vacation filter over the candidates of a vacation-advance
     // payroll: the chosen bonds, none when it was closed without "&Executar".
