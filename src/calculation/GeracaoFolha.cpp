@@ -2,11 +2,8 @@
 
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
-#include "data/FuncaoGeralSql.h"
 #include "platform/dataset/DatasetError.h"
 
-#include <algorithm>
-#include <exception>
 #include <stdexcept>
 
 namespace calculation {
@@ -39,20 +36,6 @@ QString geradosAtivosCom(bool somenteNormal)
     return QStringLiteral(" AND VF.PROCESSA = 'S' AND VF.ATIVO = 'S' AND EXISTS (SELECT 1 FROM FOLHA F "
                           "WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :G_UA AND F.MES_REF = :G_UM%1)")
         .arg(somenteNormal ? QStringLiteral(" AND F.TIPOFOLHA = 'N'") : QString());
-}
-
-// The error of one bond's rows, with the text the operator would have seen for it.
-[[noreturn]] void falhaNaGeracao(const QString& matricula, db::Transaction& tx)
-{
-    const std::exception_ptr e = std::current_exception();
-    data::ForeignKeyText fk;
-    if (tx.isActive())
-        fk = [&tx](const QString& nome) { return FuncaoGeral::FKMessages(tx, nome); };
-    const data::AppExceptionDecision d = data::decideAppException(e, fk);
-    if (!d.message)
-        std::rethrow_exception(e);   // already shown, or silent
-    const QString texto = QStringLiteral("Erro na geração da matrícula %1:\r\r%2").arg(matricula, d.message->text);
-    std::throw_with_nested(std::runtime_error(texto.toStdString()));
 }
 
 } // namespace
@@ -181,7 +164,7 @@ std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao
         } catch (const ds::Abort&) {
             throw;
         } catch (...) {
-            falhaNaGeracao(v.matricula, tx);
+            data::relancarComPrefixo(QStringLiteral("Erro na geração da matrícula %1:\r\r").arg(v.matricula), tx);
         }
         if (linhas == 0)
             continue;   // no event of the payroll: nothing to compute
