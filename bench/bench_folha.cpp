@@ -197,8 +197,8 @@ void motor(const QString& banco, const char* calculosNovos, int n)
                 linhasAbertura / brutoAbertura);
     std::printf("  ratio opening/raw: %.2f (target <= 2)\n", abertura / brutoAbertura);
     if (!vezes.empty())
-        std::printf("  Calcular on %zu bonds: median %.1f ms, worst %.1f ms\n", vezes.size(), vezes[vezes.size() / 2],
-                    vezes.back());
+        std::printf("  Calcular on %zu bonds: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n", vezes.size(),
+                    vezes[vezes.size() / 2], vezes[vezes.size() * 95 / 100], vezes.back());
     std::printf("  messages: %d; peak memory so far: %ld MiB\n", sink.vistas, picoMiB());
     std::fflush(stdout);
 }
