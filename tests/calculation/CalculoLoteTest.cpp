@@ -64,8 +64,8 @@ struct Banco
         p.vinculos = kVinculos;
         p.impostos = true;
         entidade::gerar(tx, p);
-        tx.execute("DELETE FROM AFASTAMENTO");
-        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :N, INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
+        // The entity's leaves are kept; leave events and automatic vacation records on.
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :N, INS_EVE_LIC_MED = 'S', CAD_FERIAS_AUTOMATICO = 'S', "
                    "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'",
                    {{"N", QString::fromLatin1(calculosNovos)}});
         db::Query pens(tx, "UPDATE DEPENDENTES SET CD_DESCONTO = :D, CD_PROVENTO = :P, MATRICULA_PENSIONISTA = :M "
