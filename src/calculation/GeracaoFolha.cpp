@@ -2,7 +2,6 @@
 
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
-#include "platform/dataset/DatasetError.h"
 
 #include <stdexcept>
 
@@ -27,8 +26,8 @@ std::pair<QString, QString> ultimaCompetenciaDaFolha(db::Transaction& tx, bool s
 }
 
 // The bond has rows in the year (any payroll type).
-const char* const kGeradosComLinhasNoAno = " AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA "
-                                 "AND F.ANO_REF = :G_ANO)";
+const char* const kGeradosComLinhasNoAno =
+    " AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :G_ANO)";
 
 // Active, processed and with rows in the competence :G_UA/:G_UM (of type 'N' when asked).
 QString geradosAtivosCom(bool somenteNormal)
@@ -125,9 +124,8 @@ std::vector<std::int64_t> eventosDaGeracao(db::Transaction& tx, const Parametros
 }
 
 std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
-                                         const std::vector<std::int64_t>& eventos,
-                                         const std::vector<VinculoGerado>& vinculos,
-                                         const std::function<bool(int, int)>& progresso)
+                                    const std::vector<std::int64_t>& eventos, const std::vector<VinculoGerado>& vinculos,
+                                    const std::function<bool(int, int)>& progresso)
 {
     db::Query ins(
         tx, QStringLiteral(
@@ -159,10 +157,6 @@ std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao
                     .bind("EV", evento);
                 linhas += ins.executeUpdate();
             }
-        } catch (const data::Abort&) {
-            throw;
-        } catch (const ds::Abort&) {
-            throw;
         } catch (...) {
             data::relancarComPrefixo(QStringLiteral("Erro na geração da matrícula %1:\r\r").arg(v.matricula), tx);
         }

@@ -70,8 +70,7 @@ std::vector<std::int64_t> eventosDaGeracao(db::Transaction& tx, const Parametros
 // got rows, in the list's order, as the batch calculation takes them (with
 // the thirteenth code of their rows).
 std::vector<VinculoLote> gerarItens(db::Transaction& tx, const ParametrosGeracao& p,
-                                         const std::vector<std::int64_t>& eventos,
-                                         const std::vector<VinculoGerado>& vinculos,
-                                         const std::function<bool(int, int)>& progresso);
+                                    const std::vector<std::int64_t>& eventos, const std::vector<VinculoGerado>& vinculos,
+                                    const std::function<bool(int, int)>& progresso);
 
 } // namespace calculation
