@@ -13,9 +13,12 @@
 #include "calculation/CalculoLote.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "leave/FeriasColetivas.h"
+#include "leave/forms/TFrmFeriasColetivas.h"
 #include "ui/TFrmStatus.h"
 
 #include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -509,6 +512,33 @@ TEST_F(GeracaoTest, ACancelOrAFailingBondLeavesEverythingAsBefore)
     cancelarEm = 0;
     f->BTNOK->click();
     EXPECT_EQ(bonds("D", "2024", "06").size(), 27);
+    ASSERT_EQ(entregues.size(), 1);
+}
+
+TEST_F(GeracaoTest, TheCollectiveVacationFilterChoosesTheBonds)
+{
+    // The dialog itself, driven once it shows: the bonds found by "000002", no vacation records asked.
+    exec("UPDATE PARAMS_SYSTEM SET FRM_FERIAS_AUTOMATICO = 'N'");
+    respostas("");
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<leave::forms::TFrmFeriasColetivas*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        visto = true;
+        EXPECT_EQ(d->GridOrigem->rowCount(), 28);
+        d->EBuscaOrigem->setText("000002");
+        d->BtnIncluirTodos->click();
+        d->BTNExecutar->click();
+    });
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    EXPECT_TRUE(visto);
+    QStringList esperados{"0000002"};
+    for (int v = 20; v <= 29; ++v)
+        esperados << entidade::Perfil::matricula(v);
+    EXPECT_EQ(bonds("F", "2024", "06"), esperados);
+    EXPECT_EQ(gerados, QStringList{"F:0:11"});
     ASSERT_EQ(entregues.size(), 1);
 }
 
