@@ -87,7 +87,7 @@ AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyTe
 // Inside a catch block of a run over many records: raises the current error
 // again as a std::runtime_error whose text is `prefixo` followed by the text
 // the operator would have seen for it (foreign-key texts read on `tx` while it
-// is active), the original nested; an error already shown or silent goes on
+// is active), the caught error nested; an error already shown or silent goes on
 // unchanged.
 [[noreturn]] void relancarComPrefixo(const QString& prefixo, db::Transaction& tx);
 

@@ -178,7 +178,7 @@ TEST(DbErrorMessages, ARunNamesItsRecordInTheOperatorsText)
         ADD_FAILURE() << "nothing raised";
         return {};
     };
-    // A database error: the prefix and the operator's text, the original nested.
+    // A database error: the prefix and the operator's text, the caught error nested.
     try {
         std::rethrow_exception(relancado([&] { tx.execute("INSERT INTO C4_FILHO (ID, PAI) VALUES (1, 99)"); }));
     } catch (const std::runtime_error& e) {
