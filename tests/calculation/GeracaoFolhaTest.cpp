@@ -34,6 +34,8 @@ struct Caso
     const char* evento;
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.tipoFolha << '/' << c.tipoDecimo; }
+
 // One copy: 60 bonds with taxes, May computed, the June payroll's filter answers.
 struct Copia
 {
