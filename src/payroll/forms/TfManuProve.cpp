@@ -119,7 +119,16 @@ TfManuProve::TfManuProve(ManuProveContext ctx, QWidget* parent) : QDialog(parent
     run([this] { abrirVazio(); });
 }
 
-TfManuProve::~TfManuProve() = default;
+TfManuProve::~TfManuProve()
+{
+    // The children are deleted after this form's members: none may call back into it then
+    // (an edit losing the focus while the window goes away).
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->removeEventFilter(this);
+        w->disconnect(this);
+    }
+    m_item->disconnect(this);
+}
 
 void TfManuProve::run(const std::function<void()>& f)
 {
@@ -184,7 +193,7 @@ void TfManuProve::montarTela()
     gfl->addWidget(valor("LAno", gFolha));
     gfl->addWidget(valor("LMes", gFolha));
     gfl->addWidget(valor("LTipoFolha", gFolha));
-    gf->addWidget(gFolha, 0, 5, 2, 1);
+    gf->addWidget(gFolha, 0, 6, 3, 1, Qt::AlignTop);
     raiz->addWidget(gFunc);
 
     // The item.
@@ -273,6 +282,8 @@ void TfManuProve::montarTela()
                                         QStringLiteral("Valor"), QStringLiteral("Total do Provento"),
                                         QStringLiteral("Total do Desconto")});
     m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int col = 2; col < 5; ++col)
+        m_grade->setColumnWidth(col, 130);
     m_grade->horizontalHeaderItem(4)->setTextAlignment(Qt::AlignCenter);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
