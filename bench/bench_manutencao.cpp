@@ -14,6 +14,7 @@
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
 
+#include "calculation/MotorFolhaCarga.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "payroll/ManutencaoProventos.h"
@@ -124,6 +125,17 @@ int main(int argc, char** argv)
         }
         tx.commit();
 
+        // What a new engine object reads once: the registers.
+        tx.start(att);
+        double registros = 0;
+        {
+            const auto t = Clock::now();
+            calculation::CargaVinculo c(tx);
+            c.registros();
+            registros = secondsSince(t);
+        }
+        tx.commit();
+
         // "Calcular" on the same bonds, each committed as the form does.
         tx.start(att);
         Tempos calcular;
@@ -160,6 +172,7 @@ int main(int argc, char** argv)
         std::printf("Calcular of a bond          median %.2f ms, worst %.2f ms (%d failed, %d messages)\n",
                     calcular.mediana(), calcular.pior(), falhas, sink.vistas);
         std::printf("latest competence probe     %.2f ms\n", 1000 * maxcomp);
+        std::printf("engine registers load       %.2f ms\n", 1000 * registros);
         std::printf("ratio load/raw (median)     %.2f\n", carga.mediana() / raw.mediana());
         std::printf("ratio Calcular/raw (median) %.2f\n", calcular.mediana() / raw.mediana());
     } catch (const std::exception& e) {

@@ -212,8 +212,9 @@ TEST_F(ManuProveForm, EscCancelsTheInsertAndRefusedRightsStopTheButtons)
     form->BTNEditarClick();
     pergunta.answer = true;
     form->BTNExcluirClick();
+    form->BTNCalcularClick();
     EXPECT_FALSE(form->editando());
-    EXPECT_EQ(gate.asks, (QStringList{"T236730:INSERIR", "T236730:EDITAR", "T236730:EXCLUIR"}));
+    EXPECT_EQ(gate.asks, (QStringList{"T236730:INSERIR", "T236730:EDITAR", "T236730:EXCLUIR", "T236730:EDITAR"}));
     EXPECT_TRUE(pergunta.asked.isEmpty());
     EXPECT_EQ(fx.folha("0000011").size(), itens);
 }
@@ -238,6 +239,46 @@ TEST_F(ManuProveForm, BondWithoutItemsStartsAnAutomaticInsertAskedOnTheFormsOwnC
     ASSERT_EQ(sb.size(), 1u);
     EXPECT_EQ(sb.front().quantidade, M("30"));
     EXPECT_GT(sb.front().vlTotalPro.value_or(M("0")), M("0"));
+}
+
+TEST_F(ManuProveForm, F3SearchesTheCompetencesBondsAndTheChoiceIsLoadedAndAlertedOnce)
+{
+    QStringList listas;
+    FuncaoGeral::SqlParams privados;
+    abrir();
+    // The search answers the bond chosen.
+    form->definirPesquisa([&](const QString& lista, const FuncaoGeral::SqlParams& p, const QString& coluna) {
+        listas << lista + ":" + coluna;
+        privados = p;
+        return std::optional<QString>(QStringLiteral("0000011"));
+    });
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(listas, QStringList{"cdsFindVincFuncFolha:MATRICULA"});
+    ASSERT_EQ(privados.size(), 3u);
+    EXPECT_EQ(privados[0].second.toString(), "05");
+    EXPECT_EQ(privados[1].second.toString(), "2024");
+    EXPECT_EQ(privados[2].second.toString(), "N");
+    EXPECT_EQ(form->DBEFunc()->text(), "0000011");
+    EXPECT_EQ(rotulo("LNome"), "ANA");
+    EXPECT_EQ(sink.texts().size(), 1);
+    // Settling on the same bond in the field does not alert it again.
+    form->DBEFunc()->setFocus();
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(sink.texts().size(), 1);
+    // A row of the list, clicked, becomes the item shown; Enter in the list goes to "&Novo".
+    const int ultima = form->DBGProv()->rowCount() - 1;
+    const QRect r = form->DBGProv()->visualItemRect(form->DBGProv()->item(ultima, 0));
+    QTest::mouseClick(form->DBGProv()->viewport(), Qt::LeftButton, {}, r.center());
+    const qlonglong codigo = form->DBGProv()->item(ultima, 0)->data(Qt::UserRole).toLongLong();
+    std::int64_t evento = 0;
+    for (const auto& l : fx.folha("0000011"))
+        if (l.codigo == codigo)
+            evento = l.cdProvento;
+    EXPECT_EQ(form->eventoAtual(), std::optional<std::int64_t>(evento));
+    EXPECT_EQ(form->DBEProv()->text(), QString::number(evento));
+    form->DBGProv()->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(foco(), form->botao("BTNNovo"));
 }
 
 TEST_F(ManuProveForm, RetroactiveMonthRefusesNewEditDeleteAndCalcularButNotSave)

@@ -1035,6 +1035,9 @@ void TfManuProve::BTNCalcularClick()
             return;
         if (m_ctx.nomeform)
             *m_ctx.nomeform = kNomeformManutencao;
+        // It rewrites the bond's rows: the edit right.
+        if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightEdit))
+            return;
         if (m_regras->retroativoRecusado(payroll::kTituloFuncionario))
             return;
         if (m_item->isEmpty())

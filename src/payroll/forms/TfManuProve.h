@@ -100,6 +100,9 @@ public:
     void BTNLocalizarClick();
     void BTNCalculadoraClick();
 
+    // Replaces the search dialog (see ManuProveContext::pesquisar).
+    void definirPesquisa(decltype(ManuProveContext::pesquisar) pesquisar) { m_ctx.pesquisar = std::move(pesquisar); }
+
     // Controls, for the tests.
     QLineEdit* DBEFunc() const { return m_func; }
     ui::DBEdit* DBEProv() const { return m_prov; }
