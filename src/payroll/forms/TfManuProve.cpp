@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -1152,6 +1153,11 @@ void TfManuProve::closeEvent(QCloseEvent* e)
     if (m_ctx.nomeform && *m_ctx.nomeform == kNomeformManutencao)
         m_ctx.nomeform->clear();
     QDialog::closeEvent(e);
+    // In the main window's area the frame around the form closes with it.
+    if (auto* janela = qobject_cast<QMdiSubWindow*>(parentWidget()); janela && !m_fechando) {
+        m_fechando = true;
+        QMetaObject::invokeMethod(janela, &QMdiSubWindow::close, Qt::QueuedConnection);
+    }
 }
 
 } // namespace payroll::forms

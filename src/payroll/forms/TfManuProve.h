@@ -158,6 +158,7 @@ private:
     TipoOperacao m_tipo = TipoOperacao::Nenhuma;
     bool m_recalculando = false;
     bool m_carregando = false;
+    bool m_fechando = false;
     QString m_alertado;               // the bond whose alert was shown last
     std::optional<std::int64_t> m_wdpto, m_wsetor;
     std::optional<payroll::VinculoTela> m_vinculo;
