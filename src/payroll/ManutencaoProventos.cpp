@@ -655,8 +655,16 @@ ResultadoSalvar ManutencaoProventos::salvar(PayRow& item, bool inserindo, TipoOp
     if (cprov == QLatin1String("EC")) {
         const QString ref = item.ref.value_or(QString()).trimmed();
         if (soDigitos(ref)) {
+            // The quantity as written ("13", "1,5"): no trailing zero places.
+            QString escrita = calculation::storedQuantity(item.quantidade).toString(3);
+            if (escrita.contains(QLatin1Char('.'))) {
+                while (escrita.endsWith(QLatin1Char('0')))
+                    escrita.chop(1);
+                if (escrita.endsWith(QLatin1Char('.')))
+                    escrita.chop(1);
+            }
             QString digitosQtd;
-            for (QChar ch : calculation::storedQuantity(item.quantidade).toString())
+            for (QChar ch : escrita)
                 if (ch.isDigit())
                     digitosQtd += ch;
             bool ok = false;

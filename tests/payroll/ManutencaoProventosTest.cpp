@@ -260,6 +260,14 @@ TEST_F(ManutencaoBanco, SaveGoesOnWhereTheRulesOnlyWarnOrAsk)
     ec.baseCalculo = M("10");
     EXPECT_TRUE(r->salvar(ec, true, TipoOperacao::Insercao, false, 1).salvo) << msgs.textos.join('|').toStdString();
 
+    // A number of instalments not below the quantity is saved.
+    PayRow ec24 = novo(calctest::ev::EC, "13");
+    ec24.ref = QStringLiteral("24");
+    ec24.baseCalculo = M("10");
+    EXPECT_TRUE(r->salvar(ec24, true, TipoOperacao::Insercao, false, 1).salvo) << msgs.textos.join('|').toStdString();
+    EXPECT_EQ(perguntas.feitas, QStringList{kMsgDuplicadoPergunta});   // the second EC of the payroll
+    perguntas.feitas.clear();
+
     // A salary of 31 days warns and is saved; a second SB is asked (repetition allowed).
     msgs.textos.clear();
     PayRow sb = novo(calctest::ev::SB, "31");
