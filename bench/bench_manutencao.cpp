@@ -77,10 +77,17 @@ int main(int argc, char** argv)
         tx.commit();
         const double geracao = secondsSince(tg);
         {
+            // The selectivity of every index of the populated tables, as a restored database has it.
             db::Transaction stats(att);
-            for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_PROVENTO", "IDX_FOLHA_FUNCIONA",
-                                  "IDX_FOLHA_ANO_MES_DESC", "IDX_FOLHA_COMPETENCIA_DESC"})
-                stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)));
+            QStringList indices;
+            db::Query q(stats, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+            q.execute();
+            while (q.next())
+                indices << q.value(0).toString();
+            q.close();
+            for (const QString& i : indices)
+                stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
             stats.commit();
         }
 
