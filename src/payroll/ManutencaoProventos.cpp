@@ -2,6 +2,7 @@
 
 #include "calculation/Apropriacao.h"
 #include "calculation/ItensFolha.h"
+#include "calculation/Licencas.h"
 #include "calculation/MotorFolhaCarga.h"
 #include "calculation/TabelasImpostos.h"
 #include "calculation/TipoDecimo.h"
@@ -472,7 +473,9 @@ void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool in
                                           QStringLiteral("PM"), QStringLiteral("HE"), QStringLiteral("HL"),
                                           QStringLiteral("HP"), QStringLiteral("HC"), QStringLiteral("SC"),
                                           QStringLiteral("HS"), QStringLiteral("AE"), QStringLiteral("QE"),
-                                          QStringLiteral("DE"), QStringLiteral("DS"), QStringLiteral("FA")};
+                                          QStringLiteral("DE"), QStringLiteral("DS"), QStringLiteral("FA"),
+                                          QStringLiteral("UT"), QStringLiteral("FE"), QStringLiteral("AP"),
+                                          QStringLiteral("SF")};
     if (!comRotina.contains(c) || item.matricula.isEmpty())
         return;
     try {
@@ -533,6 +536,28 @@ void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool in
             aplicar(calculation::BAseCalculoS13SALARIO(ctx, item, m_folha.TipoDecimo));
         else if (c == QLatin1String("FA"))
             item.baseCalculo = calculation::BasecalculoFaltas(ctx, conf.FALTA, item.tipoFalta);
+        else if (c == QLatin1String("UT"))
+            aplicar(calculation::BAseCalculoS3FERIAS({ctx, dados.competencia.licencas}, item));
+        else if (c == QLatin1String("FE"))
+            aplicar(calculation::Basecalculoferias({ctx, dados.competencia.licencas}, item));
+        else if (c == QLatin1String("AP"))
+            aplicar(calculation::Basecalculo_Abono_Pecuniario({ctx, dados.competencia.licencas}, item));
+        else if (c == QLatin1String("SF")) {
+            db::Query d(m_amb.db.tx, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG FROM VINCULOS_FUNCIONARIO "
+                                                    "WHERE MATRICULA = :MATRICULA"));
+            d.bind(QStringLiteral("MATRICULA"), item.matricula).execute();
+            QDate admissao, desligamento;
+            if (d.next()) {
+                admissao = d.value(0).isNull() ? QDate() : d.value(0).toDate();
+                desligamento = d.value(1).isNull() ? QDate() : d.value(1).toDate();
+            }
+            d.close();
+            const calculation::BaseSalarioFamilia sf = calculation::BaseCalculoSalarioFamilia(
+                {ctx, carga.registros().impostos}, item, admissao, desligamento);
+            if (sf.quantidade)
+                item.quantidade = *sf.quantidade;
+            item.baseCalculo = sf.base;
+        }
     } catch (const std::exception& e) {
         // A proposal that cannot be made is shown; the item stays as typed.
         mensagem(data::kAppTitle, QString::fromUtf8(e.what()), Icon::Error);

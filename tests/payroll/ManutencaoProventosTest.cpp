@@ -439,6 +439,13 @@ TEST_F(ManutencaoBanco, ProposalByCategoryAndRefusalsInMonthThirteen)
     PayRow sb = novo(calctest::ev::SB, "1");
     r->propor(sb, *r->carga().evento(calctest::ev::SB), true);
     EXPECT_EQ(sb.quantidade, M("30"));
+    EXPECT_EQ(sb.baseCalculo, M("3000"));   // the post's salary (SALBASE '01', no level)
+
+    // The vacation third, through the engine's leave routines: quantity 1, a base of its own.
+    PayRow ut = novo(calctest::ev::UT, "5");
+    r->propor(ut, *r->carga().evento(calctest::ev::UT), true);
+    EXPECT_EQ(ut.quantidade, M("1"));
+    EXPECT_TRUE(msgs.textos.isEmpty()) << msgs.textos.join('|').toStdString();
 
     AmbienteManutencao a{FuncaoGeral::DbCtx{fx.tx, fx.env}, {}, "ana", false, &msgs, {}, {}};
     ManutencaoProventos treze(std::move(a), {"2024", "13", "N", calculation::tdNone});
