@@ -446,7 +446,7 @@ bool ManutencaoProventos::retroativoRecusado(const QString& titulo)
     return true;
 }
 
-void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool inserindo)
+void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool inserindo, bool avisar)
 {
     item.cprov = evento.cprov;
     const QString& c = evento.cprov;
@@ -454,7 +454,8 @@ void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool in
     static const QStringList recusados13 = {QStringLiteral("QE"), QStringLiteral("DE"), QStringLiteral("LM"),
                                             QStringLiteral("LP"), QStringLiteral("GR"), QStringLiteral("CS")};
     if (mes13 && recusados13.contains(c)) {
-        mensagem(kTituloErro, kMsgNaoPermitido13, Icon::Error);
+        if (avisar)
+            mensagem(kTituloErro, kMsgNaoPermitido13, Icon::Error);
         return;
     }
     if (c == QLatin1String("PD")) {
@@ -560,7 +561,8 @@ void ManutencaoProventos::propor(PayRow& item, const EventoTela& evento, bool in
         }
     } catch (const std::exception& e) {
         // A proposal that cannot be made is shown; the item stays as typed.
-        mensagem(data::kAppTitle, QString::fromUtf8(e.what()), Icon::Error);
+        if (avisar)
+            mensagem(data::kAppTitle, QString::fromUtf8(e.what()), Icon::Error);
     }
 }
 

@@ -243,8 +243,10 @@ public:
     bool retroativoRecusado(const QString& titulo);
 
     // The base proposal of the item being typed, by its event's category
-    // (sets CPROV from the event). `inserindo`: a new item.
-    void propor(calculation::PayRow& item, const EventoTela& evento, bool inserindo);
+    // (sets CPROV from the event). `inserindo`: a new item. `avisar` false:
+    // a refusal or a failing routine proposes nothing and shows nothing (the
+    // operator is still typing the code).
+    void propor(calculation::PayRow& item, const EventoTela& evento, bool inserindo, bool avisar = true);
 
     // Save, steps in order; `item` holds what was typed and the bond's codes;
     // `acaoCalcular`: "Ação" shows "Calcular".

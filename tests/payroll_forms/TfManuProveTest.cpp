@@ -63,14 +63,14 @@ protected:
 
     void TearDown() override { form.reset(); }
 
-    void abrir()
+    void abrir(const char* mes = "05")
     {
         payroll::forms::ManuProveContext c;
         c.dm = dm.get();
         c.gate = &gate;
         c.codigoform = &codigoform;
         c.nomeform = &nomeform;
-        c.folha = {"2024", "05", "N", calculation::tdNone};
+        c.folha = {"2024", QString::fromLatin1(mes), "N", calculation::tdNone};
         c.usuario = QStringLiteral("ana");
         c.mensagens = &sink;
         c.pergunta = &pergunta;
@@ -279,6 +279,45 @@ TEST_F(ManuProveForm, F3SearchesTheCompetencesBondsAndTheChoiceIsLoadedAndAlerte
     form->DBGProv()->setFocus();
     tecla(Qt::Key_Return);
     EXPECT_EQ(foco(), form->botao("BTNNovo"));
+}
+
+TEST_F(ManuProveForm, MonthThirteenWarnsAboutEventsAndTheAbsenceKindTakesOnlyHOrD)
+{
+    fx.tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '03'");
+    fx.tx.commitRetaining();
+    abrir("13");
+    EXPECT_EQ(rotulo("LMes"), "13 - 13° Salario");
+    digitar("11");
+    tecla(Qt::Key_Tab);                      // no item in month 13: a new one
+    ASSERT_TRUE(form->inserindo());
+    sink.shown.clear();
+    digitar(QByteArray::number(int(calctest::ev::DE)).constData());   // "2" (CS) then "25" (DE): both refused
+    EXPECT_TRUE(sink.texts().isEmpty()) << "no message box while the code is typed";
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgNaoPermitido13});
+    EXPECT_EQ(sink.shown.value(0).title, "Erro");
+    form->DBEProv()->setFocus();
+
+    // An event that does not count for the thirteenth, left: the warning with its two blanks.
+    sink.shown.clear();
+    form->DBEProv()->selectAll();
+    digitar(QByteArray::number(int(calctest::ev::AS)).constData());
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Esse evento não incide no 13°.  ")});
+
+    // An absence: the H/D edit appears and takes H or D only, in capitals.
+    sink.shown.clear();
+    form->DBEProv()->setFocus();
+    form->DBEProv()->selectAll();
+    digitar(QByteArray::number(int(calctest::ev::FA)).constData());
+    auto* falta = form->findChild<ui::DBEdit*>(QStringLiteral("DBEFalta"));
+    ASSERT_TRUE(falta);
+    EXPECT_TRUE(falta->isVisible());
+    falta->setFocus();
+    digitar("x1h");
+    EXPECT_EQ(falta->text(), "H");
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(form->editando());
 }
 
 TEST_F(ManuProveForm, RetroactiveMonthRefusesNewEditDeleteAndCalcularButNotSave)

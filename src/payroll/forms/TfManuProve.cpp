@@ -695,7 +695,7 @@ void TfManuProve::mostrarVinculo()
     rotulo(QStringLiteral("LRemuneracao"))->setText(payroll::ValorTela(t.remuneracao));
 }
 
-void TfManuProve::mostrarItem()
+void TfManuProve::mostrarItem(bool avisar)
 {
     if (m_recalculando)
         return;
@@ -743,7 +743,7 @@ void TfManuProve::mostrarItem()
         m_digitar->setChecked(true);
     if (editando() && ev) {
         PayRow r = linhaAtual();
-        m_regras->propor(r, *ev, inserindo());
+        m_regras->propor(r, *ev, inserindo(), avisar);
         gravarLinha(r);
     }
     if (conf.FALTA == QLatin1String("03")) {
@@ -815,7 +815,7 @@ void TfManuProve::eventoDigitado()
     m_item->fieldByName(QStringLiteral("BASE_CALCULO")).clear();
     m_item->fieldByName(QStringLiteral("QUANTIDADE")).clear();
     if (ok)
-        mostrarItem();
+        mostrarItem(false);   // the messages wait for the field to be left
     m_prov->setFocus();
 }
 

@@ -135,7 +135,8 @@ private:
     // The screen.
     void limparTela();
     void mostrarVinculo();
-    void mostrarItem();
+    // `avisar` false while the event code is being typed: no message box then.
+    void mostrarItem(bool avisar = true);
     void mostrarLista();
     void mostrarTudo();
     void atualizarBotoes();
