@@ -11,6 +11,7 @@
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
+#include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
@@ -41,6 +42,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QToolBar>
 #include <QPointer>
 
 namespace app {
@@ -213,6 +215,37 @@ void ZevorOzoze::registerForms()
                                               vinculos, progresso);
         };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
+    });
+    // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
+    m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {
+        payroll::forms::ManuProveContext c;
+        c.dm = m_dm.get();
+        c.pesquisa = m_dmPesquisa.get();
+        c.gate = &m_gate;
+        c.codigoform = &r.sessao.codigoform;
+        c.nomeform = &r.sessao.nomeform;
+        if (r.folha)
+            c.folha = *r.folha;
+        c.usuario = r.sessao.NOME_U;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        c.mensagens = m_sink;
+        c.motores = calculation::motoresDoPrograma();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        TfFolha* principal = &r.principal;
+        c.menusPrincipal = [principal](bool aberto) {
+            const QString mov = QStringLiteral("&Movimentação");
+            for (const char* e : {"&Folha de Pagamento", "Manu&tenção da Folha", "&Movimentação de Funcionários",
+                                  "Reajuste salárial", "Rescisão de Contrato"})
+                if (QAction* a = principal->acao({mov, QString::fromUtf8(e)}))
+                    a->setEnabled(!aberto);
+            if (QToolBar* barra = principal->barraBotoes())
+                for (QAction* a : barra->actions())
+                    if (a->text() == QLatin1String("Folha de Pagamento"))
+                        a->setEnabled(!aberto);
+        };
+        return new payroll::forms::TfManuProve(std::move(c), principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;
