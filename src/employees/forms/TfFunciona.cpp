@@ -61,6 +61,7 @@ const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)"
 const QString kPaginaOcorrencias = QStringLiteral("Orcorrências");
 const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
 const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
+const QString kAbaBeneficio = QStringLiteral("Dados Aposentados (F11)");
 
 
 // The bond grid: the person's bonds with the names of their structure. The
@@ -139,6 +140,8 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("COD_DESLIG")))
             ajustarGruposTcm();
+        if (f && f->name() == QLatin1String("VINCULO") && editandoVinculo())
+            run([this] { ajustarBeneficio(); });
     });
     // The bond grid is locked and the flags open while a bond is edited (the SAGRES-PA record
     // changes state with the bond and switches the controls again).
@@ -285,6 +288,17 @@ void TfFunciona::montarTela()
         m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funciona, m_subTabs);
         m_subTabs->addTab(m_eventos, kAbaEventos);
         connect(m_eventos, &EventosConcedidos::editandoMudou, this, [this](bool e) { BTNSair->setEnabled(!e); });
+        // The benefit page: shown only for a bond type that asks for it.
+        auto* beneficio = new QWidget(m_subTabs);
+        beneficio->setObjectName(QStringLiteral("TabAposentados"));
+        auto* gbn = new QGridLayout(beneficio);
+        for (int i = 0; i < kGruposBeneficio.size(); ++i)
+            if (QGroupBox* box = grupos.value(kGruposBeneficio[i]))
+                gbn->addWidget(box, i < 2 ? 0 : 1, i < 2 ? i : 0, Qt::AlignTop);
+        gbn->setRowStretch(2, 1);
+        m_abaBeneficio = beneficio;
+        m_subTabs->addTab(beneficio, kAbaBeneficio);
+        m_subTabs->setTabVisible(m_subTabs->indexOf(beneficio), false);
     }
     montarFlags(nullptr);
     if (QGroupBox* b = grupos.value(kGruposBasicos[4]))
@@ -514,7 +528,8 @@ void TfFunciona::ligarRegrasDeDigitacao()
     // Checks on leaving a field: they warn and put the cursor back; they never block the save.
     for (auto [field, source] : {std::pair{"CPF", kFontePessoa}, std::pair{"CPFCONJUGE", kFontePessoa},
                                  std::pair{"PIS_PASEP", kFontePessoa}, std::pair{"T_ELEITOR", kFontePessoa},
-                                 std::pair{"CONTA", kFonteVinculo}, std::pair{"SETOR", kFonteVinculo}})
+                                 std::pair{"CONTA", kFonteVinculo}, std::pair{"SETOR", kFonteVinculo},
+                                 std::pair{"MATRICULA_EXSERV", kFonteBeneficio}})
         if (auto* e = edit(field, source)) {
             const QString name = QString::fromLatin1(field);
             const int src = source;
@@ -549,6 +564,11 @@ void TfFunciona::verificarAoSair(const QString& field, int source)
             // The voter card against the person's nationality code (it shows its own message).
             if (!valor.isEmpty() && !FuncaoGeral::ValidaTituloEleitor(valor, de("NACIONALIDADE").left(1), &messages()))
                 focusField(field, source);
+        } else if (field == QLatin1String("MATRICULA_EXSERV")) {
+            // The former servant's registration is stored padded to 7.
+            const QString gravada = employees::MatriculaExServidor(valor);
+            if (gravada != d->fieldByName(field).asString())
+                d->fieldByName(field).setAsString(gravada);
         } else if (field == QLatin1String("CONTA")) {
             aviso = employees::VerificarContaBB(de("BANCO"), valor);
         } else if (field == QLatin1String("SETOR")) {
@@ -929,6 +949,12 @@ void TfFunciona::mostrarCompanheiros()
     if (m_abaTcm && !m_manterTcm)
         abrirTcm(matricula, false);
     ajustarGruposTcm();
+    if (m_abaBeneficio) {
+        ajustarBeneficio();
+        employees::AbrirBeneficio(*dataset(kFonteBeneficio),
+                                  m_grupoBeneficio == employees::GrupoBeneficio::Nenhum ? QString() : matricula);
+        refreshNames(kFonteBeneficio);
+    }
     if (m_ocorrencias)
         m_ocorrencias->carregar(matricula);
     if (m_eventos) {
@@ -1003,6 +1029,47 @@ void TfFunciona::ajustarGruposTcm()
     }
 }
 
+bool TfFunciona::abaBeneficioVisivel() const
+{
+    return m_abaBeneficio && m_subTabs->isTabVisible(m_subTabs->indexOf(m_abaBeneficio));
+}
+
+void TfFunciona::ajustarBeneficio()
+{
+    if (!m_abaBeneficio)
+        return;
+    const ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    m_grupoBeneficio = linha ? employees::GrupoBeneficioDoTipo(dm().VADIravid,
+                                                               v->fieldByName(QStringLiteral("VINCULO")).asString())
+                             : employees::GrupoBeneficio::Nenhum;
+    const bool aposentadoria = m_grupoBeneficio == employees::GrupoBeneficio::Aposentadoria;
+    const bool pensao = m_grupoBeneficio == employees::GrupoBeneficio::Pensao;
+    for (QGroupBox* box : m_abaBeneficio->findChildren<QGroupBox*>()) {
+        if (box->title() == kGruposBeneficio[0])
+            box->setVisible(aposentadoria);
+        else if (box->title() == kGruposBeneficio[1])
+            box->setVisible(pensao);
+        else if (box->title() == kGruposBeneficio[2])
+            box->setVisible(aposentadoria || pensao);
+    }
+    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), aposentadoria || pensao);
+    if (!editandoVinculo())
+        return;
+    ds::Dataset& b = *dataset(kFonteBeneficio);
+    if (!aposentadoria && !pensao) {
+        // Another type: the benefit row is neither kept nor saved.
+        if (b.isEditing())
+            b.cancel();
+        return;
+    }
+    if (b.isEditing())
+        return;
+    const QString matricula = v->fieldByName(QStringLiteral("MATRICULA")).asString();
+    employees::AbrirBeneficio(b, v->state() == ds::DatasetState::Insert ? QString() : matricula);
+    employees::EditarOuIncluirBeneficio(b);
+}
+
 void TfFunciona::abrirTcm(const QString& matricula, bool editar)
 {
     ds::Dataset* t = dataset(kFonteTcm);
@@ -1044,6 +1111,9 @@ void TfFunciona::novoVinculo()
     const std::optional<std::int64_t> anterior = employees::VinculoAnterior(dm().VADIravid, m_pessoa);
     if (anterior && question().askYesNo(QStringLiteral("Pergunta"), employees::kMsgCopiarVinculo))
         copiarVinculoAnterior(*anterior);
+    if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr; b && b->isEditing())
+        b->cancel();
+    ajustarBeneficio();
     refreshNames(kFonteVinculo);
     focusField(QStringLiteral("MATRICULA"), kFonteVinculo);
 }
@@ -1077,6 +1147,7 @@ void TfFunciona::editarVinculo()
     if (pa())
         abrirSagresPa(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
     abrirTcm(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
+    ajustarBeneficio();
     focusField(QStringLiteral("MATRICULA"), kFonteVinculo);
 }
 
@@ -1137,6 +1208,11 @@ bool TfFunciona::salvarVinculo()
             return true;
         };
         passos.depoisDoPost = [&] {
+            // The benefit row of a retired or pensioner bond goes with the bond (also when the
+            // court record is left unsaved: what was typed in it is not lost).
+            if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr;
+                b && m_grupoBeneficio != employees::GrupoBeneficio::Nenhum)
+                employees::GravarBeneficio(*b, v.fieldByName(QStringLiteral("MATRICULA")).asString());
             if (!tcmCompleto)
                 return;
             tcm->fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
@@ -1173,6 +1249,8 @@ void TfFunciona::cancelarVinculo()
         s->cancel();
     if (ds::Dataset* t = dataset(kFonteTcm); t && t->isEditing())
         t->cancel();
+    if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr; b && b->isEditing())
+        b->cancel();
     mostrarFlags();
     refreshNames(kFonteVinculo);
 }
@@ -1391,6 +1469,10 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F8:
         if (vinculos && m_eventos)
             m_subTabs->setCurrentWidget(m_eventos);
+        break;
+    case Qt::Key_F11:
+        if (vinculos && abaBeneficioVisivel())
+            m_subTabs->setCurrentWidget(m_abaBeneficio);
         break;
     case Qt::Key_F9:
     case Qt::Key_F10:

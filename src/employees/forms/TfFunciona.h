@@ -11,6 +11,7 @@
 // Esc cancels the record being edited, else goes to the search box, else
 // closes the form.
 
+#include "employees/BeneficioRpps.h"
 #include "employees/CadastroFuncionario.h"
 #include "employees/forms/AtivacaoForms.h"
 #include "registers/forms/TfrmCadastro.h"
@@ -60,6 +61,9 @@ public:
     OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
     EventosConcedidos* eventos() const { return m_eventos; }
     QWidget* abaTcm() const { return m_abaTcm; }
+    // CE: "Dados Aposentados (F11)", shown for a retired or pensioner bond type.
+    QWidget* abaBeneficio() const { return m_abaBeneficio; }
+    bool abaBeneficioVisivel() const;
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
@@ -136,6 +140,9 @@ private:
     void abrirTcm(const QString& matricula, bool editar);
     // CE: the court tab's dismissal and re-entry groups by the bond's dismissal.
     void ajustarGruposTcm();
+    // CE: the benefit page and groups by the bond's type; while the bond is
+    // inserted or edited the benefit row is appended or edited with it.
+    void ajustarBeneficio();
     bool pesquisarSetor();
 
     void irParaAba(int index);
@@ -167,6 +174,8 @@ private:
     OcorrenciasVinculo* m_ocorrencias = nullptr;
     EventosConcedidos* m_eventos = nullptr;
     QWidget* m_abaTcm = nullptr;             // CE: "Dados do Tcm - (F7)"
+    QWidget* m_abaBeneficio = nullptr;       // CE: "Dados Aposentados (F11)"
+    employees::GrupoBeneficio m_grupoBeneficio = employees::GrupoBeneficio::Nenhum;
     bool m_manterTcm = false;                // an incomplete court record kept in edit after the bond's save
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;
