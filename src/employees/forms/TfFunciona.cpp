@@ -2,6 +2,8 @@
 
 #include "employees/forms/EventosConcedidos.h"
 #include "employees/forms/OcorrenciasVinculo.h"
+#include "employees/forms/DocumentosPessoa.h"
+#include "employees/forms/PainelFoto.h"
 
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
@@ -153,7 +155,7 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
                 c->setEnabled(editando);
         });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
-        m_photoButton->setEnabled(editandoPessoa());
+        m_painelFoto->botao()->setEnabled(editandoPessoa());
         if (!editandoPessoa())
             mostrarPessoaAtual();
     });
@@ -417,26 +419,10 @@ void TfFunciona::montarFoto(QWidget* holder)
 {
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QGroupBox(QStringLiteral("Foto"), holder);
-    box->setObjectName(QStringLiteral("PainelFoto"));
-    box->setProperty("tag", 1);
-    auto* bl = new QVBoxLayout(box);
-    m_photo = new QLabel(box);
-    m_photo->setObjectName(QStringLiteral("ImgFoto"));
-    m_photo->setFixedSize(120, 150);
-    m_photo->setScaledContents(true);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photoButton = new QPushButton(QStringLiteral("Carregar"), box);
-    m_photoButton->setObjectName(QStringLiteral("BtnFoto"));
-    m_photoButton->setProperty("tag", 1);
-    m_photoButton->setEnabled(false);
-    m_photoButton->hide();
-    bl->addWidget(m_photo, 0, Qt::AlignHCenter);
-    bl->addWidget(m_photoButton);
-    l->addWidget(box);
-    box->installEventFilter(this);
-    m_photoPanel = box;
-    connect(m_photoButton, &QPushButton::clicked, this, [this] { BtnFotoClick(); });
+    m_painelFoto = new PainelFoto(holder);
+    m_painelFoto->escolherFoto = [this] { return escolherFoto ? escolherFoto() : QString(); };
+    l->addWidget(m_painelFoto);
+    connect(m_painelFoto, &PainelFoto::botaoClicado, this, [this] { BtnFotoClick(); });
 }
 
 void TfFunciona::ordemTabulacao()
@@ -553,16 +539,8 @@ void TfFunciona::verificarAoSair(const QString& field, int source)
     run([&] {
         const QString valor = d->fieldByName(field).asString().trimmed();
         auto de = [d](const char* f) { return d->fieldByName(QString::fromLatin1(f)).asString().trimmed(); };
-        if (field == QLatin1String("CPF") || field == QLatin1String("CPFCONJUGE")) {
-            aviso = employees::VerificarCpf(valor);
-        } else if (field == QLatin1String("PIS_PASEP")) {
-            const QString gravado = employees::PisGravado(valor);
-            if (gravado != d->fieldByName(field).asString())
-                d->fieldByName(field).setAsString(gravado);
-            aviso = employees::VerificarPis(gravado);
-        } else if (field == QLatin1String("T_ELEITOR")) {
-            // The voter card against the person's nationality code (it shows its own message).
-            if (!valor.isEmpty() && !FuncaoGeral::ValidaTituloEleitor(valor, de("NACIONALIDADE").left(1), &messages()))
+        if (source == kFontePessoa && DocumentoVerificado(field)) {
+            if (!VerificarDocumentoAoSair(*d, field, messages()))
                 focusField(field, source);
         } else if (field == QLatin1String("MATRICULA_EXSERV")) {
             // The former servant's registration is stored padded to 7.
@@ -613,6 +591,16 @@ bool TfFunciona::editandoVinculo() const
 {
     ds::Dataset* d = dataset(kFonteVinculo);
     return d && d->isEditing();
+}
+
+QLabel* TfFunciona::foto() const
+{
+    return m_painelFoto->foto();
+}
+
+QPushButton* TfFunciona::btnFoto() const
+{
+    return m_painelFoto->botao();
 }
 
 QCheckBox* TfFunciona::flag(const QString& column) const
@@ -721,7 +709,7 @@ void TfFunciona::limparTela()
     if (m_bondList->isActive())
         m_bondList->close();
     mostrarFlags();
-    m_photo->setPixmap(QPixmap());
+    m_painelFoto->foto()->setPixmap(QPixmap());
 }
 
 void TfFunciona::ajustarVisiveisPessoa()
@@ -753,61 +741,14 @@ void TfFunciona::ajustarVisiveisPessoa()
 
 void TfFunciona::mostrarFoto()
 {
-    ds::Dataset* d = dataset(kFontePessoa);
-    QByteArray bytes;
-    if (d && d->isActive() && !d->isEmpty())
-        if (ds::Field* f = d->findField(QStringLiteral("FOTO")); f && !f->isNull())
-            bytes = f->asBytes();
-    QImage picture;
-    if (!bytes.isEmpty())
-        picture.loadFromData(bytes);
-    m_photo->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
-    m_photoButton->setText(bytes.isEmpty() ? QStringLiteral("Carregar") : QStringLiteral("Apagar"));
-}
-
-bool TfFunciona::trocarFoto()
-{
-    ds::Field& f = dataset(kFontePessoa)->fieldByName(QStringLiteral("FOTO"));
-    if (!f.isNull() && !f.asBytes().isEmpty()) {
-        f.clear();
-        return true;
-    }
-    const QString caminho = escolherFoto ? escolherFoto() : QString();
-    if (caminho.isEmpty())
-        return false;
-    const employees::FotoAceita aceita = employees::VerificarFoto(caminho, QFileInfo(caminho).size());
-    if (aceita == employees::FotoAceita::Formato) {
-        messages().show(data::kAppTitle, employees::kMsgFotoFormato, data::MessageSink::Icon::Warning);
-        return false;
-    }
-    QFile file(caminho);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages().show(data::kAppTitle, QStringLiteral("Não foi possível ler o arquivo ") + caminho,
-                        data::MessageSink::Icon::Error);
-        return false;
-    }
-    // Read at most one byte past the limit: the size is what is judged, the bytes what is stored.
-    const QByteArray bytes = file.read(employees::kFotoLimite + 1);
-    if (QImage::fromData(bytes).isNull() && bytes.size() < employees::kFotoLimite) {
-        messages().show(data::kAppTitle, employees::kMsgFotoFormato, data::MessageSink::Icon::Warning);
-        return false;
-    }
-    if (aceita == employees::FotoAceita::Tamanho || bytes.size() >= employees::kFotoLimite) {
-        messages().show(data::kAppTitle, employees::kMsgFotoTamanho, data::MessageSink::Icon::Warning);
-        f.clear();
-        return true;
-    }
-    f.setValue(db::Value(bytes));
-    return true;
+    m_painelFoto->mostrar(dataset(kFontePessoa));
 }
 
 void TfFunciona::BtnFotoClick()
 {
     run([this] {
-        if (!editandoPessoa())
-            return;
-        trocarFoto();
-        mostrarFoto();
+        if (editandoPessoa())
+            m_painelFoto->trocar(*dataset(kFontePessoa), messages());
     });
 }
 
@@ -1314,7 +1255,7 @@ void TfFunciona::BTNnovoClick()
         if (abaPessoa()) {
             if (!newRecord())
                 return;
-            m_photo->setPixmap(QPixmap());
+            m_painelFoto->foto()->setPixmap(QPixmap());
             ajustarVisiveisPessoa();
             focusField(QStringLiteral("NOME"), kFontePessoa);
         } else {
@@ -1505,13 +1446,6 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
 
 bool TfFunciona::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_photoPanel) {
-        if (event->type() == QEvent::Enter)
-            m_photoButton->show();
-        else if (event->type() == QEvent::Leave)
-            m_photoButton->hide();
-        return TfrmCadastro::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::FocusOut && watched == control(QStringLiteral("NACIONALIDADE"), kFontePessoa)
         && editandoPessoa() && !m_verificando) {
         const QString nac = dataset(kFontePessoa)->fieldByName(QStringLiteral("NACIONALIDADE")).asString();

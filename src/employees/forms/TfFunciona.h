@@ -39,6 +39,7 @@ namespace employees::forms {
 
 class EventosConcedidos;
 class OcorrenciasVinculo;
+class PainelFoto;
 
 class TfFunciona : public registers::forms::TfrmCadastro
 {
@@ -67,8 +68,8 @@ public:
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
-    QLabel* foto() const { return m_photo; }
-    QPushButton* btnFoto() const { return m_photoButton; }
+    QLabel* foto() const;
+    QPushButton* btnFoto() const;
     QPushButton* btnDependentes() const { return m_btnDependentes; }
     QPushButton* btnCorrigir() const { return m_btnCorrigir; }
     QMenu* menuVinculos() const { return m_popup; }
@@ -115,7 +116,6 @@ private:
     bool salvarPessoa();
     void excluirPessoa();
     void mostrarFoto();
-    bool trocarFoto();
     void ajustarVisiveisPessoa();
 
     // Bonds
@@ -163,9 +163,7 @@ private:
     ds::Dataset* m_bondList = nullptr;
     QCheckBox* m_showInactive = nullptr;
     QLineEdit* m_search = nullptr;
-    QWidget* m_photoPanel = nullptr;
-    QLabel* m_photo = nullptr;
-    QPushButton* m_photoButton = nullptr;
+    PainelFoto* m_painelFoto = nullptr;
     QPushButton* m_btnDependentes = nullptr;
     QPushButton* m_btnCorrigir = nullptr;
     QMenu* m_popup = nullptr;
