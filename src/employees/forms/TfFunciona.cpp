@@ -2,6 +2,7 @@
 
 #include "employees/forms/EventosConcedidos.h"
 #include "employees/forms/OcorrenciasVinculo.h"
+#include "employees/forms/BeneficioForms.h"
 #include "employees/forms/DocumentosPessoa.h"
 #include "employees/forms/PainelFoto.h"
 
@@ -984,31 +985,10 @@ void TfFunciona::ajustarBeneficio()
     m_grupoBeneficio = linha ? employees::GrupoBeneficioDoTipo(dm().VADIravid,
                                                                v->fieldByName(QStringLiteral("VINCULO")).asString())
                              : employees::GrupoBeneficio::Nenhum;
-    const bool aposentadoria = m_grupoBeneficio == employees::GrupoBeneficio::Aposentadoria;
-    const bool pensao = m_grupoBeneficio == employees::GrupoBeneficio::Pensao;
-    for (QGroupBox* box : m_abaBeneficio->findChildren<QGroupBox*>()) {
-        if (box->title() == kGruposBeneficio[0])
-            box->setVisible(aposentadoria);
-        else if (box->title() == kGruposBeneficio[1])
-            box->setVisible(pensao);
-        else if (box->title() == kGruposBeneficio[2])
-            box->setVisible(aposentadoria || pensao);
-    }
-    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), aposentadoria || pensao);
-    if (!editandoVinculo())
-        return;
-    ds::Dataset& b = *dataset(kFonteBeneficio);
-    if (!aposentadoria && !pensao) {
-        // Another type: the benefit row is neither kept nor saved.
-        if (b.isEditing())
-            b.cancel();
-        return;
-    }
-    if (b.isEditing())
-        return;
-    const QString matricula = v->fieldByName(QStringLiteral("MATRICULA")).asString();
-    employees::AbrirBeneficio(b, v->state() == ds::DatasetState::Insert ? QString() : matricula);
-    employees::EditarOuIncluirBeneficio(b);
+    const bool mostrado = MostrarGruposBeneficio(m_abaBeneficio, m_grupoBeneficio);
+    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), mostrado);
+    if (linha)
+        AcompanharBeneficio(*v, *dataset(kFonteBeneficio), m_grupoBeneficio);
 }
 
 void TfFunciona::abrirTcm(const QString& matricula, bool editar)
