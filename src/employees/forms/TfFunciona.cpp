@@ -167,7 +167,12 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     refreshState();
 }
 
-TfFunciona::~TfFunciona() = default;
+TfFunciona::~TfFunciona()
+{
+    // The focus leaving a field while the form closes runs no check on a form half gone.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        QObject::disconnect(e, nullptr, this, nullptr);
+}
 
 // ------------------------------------------------------------ layout
 
