@@ -539,4 +539,30 @@ TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
     EXPECT_EQ(v.fieldByName("SETOR").asInt(), 1);
     EXPECT_EQ(v.fieldByName("ORGAO").asInt(), 3);
     EXPECT_EQ(v.fieldByName("FONTE").asInt(), 5);
+
+    // The posting's F2 needs the sector first; then it lists the organ's postings.
+    auto* lotacao = qobject_cast<QLineEdit*>(f->control(QStringLiteral("LOTACAO"), 1));
+    ASSERT_NE(lotacao, nullptr);
+    v.fieldByName("SETOR").clear();
+    QTest::keyClick(lotacao, Qt::Key_F2);
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o código do setor antes de buscar a lotação"));
+    EXPECT_EQ(searches.size(), 1);
+    v.fieldByName("SETOR").setAsInt(1);
+    searchAnswer = db::Value(7);
+    QTest::keyClick(lotacao, Qt::Key_F2);
+    EXPECT_EQ(searches.value(1), QStringLiteral("CdsLotacaoNUM:CODIGO"));
+    EXPECT_EQ(v.fieldByName("LOTACAO").asInt(), 7);
+    // Leaving the posting goes on to the complementary data.
+    emit lotacao->editingFinished();
+    EXPECT_EQ(f->subAbas()->currentIndex(), 1);
+    // Branch and account are padded on leaving; the fixed base shows only while it is fixed.
+    auto* agencia = qobject_cast<QLineEdit*>(f->control(QStringLiteral("AGENCIA"), 1));
+    ASSERT_NE(agencia, nullptr);
+    v.fieldByName("AGENCIA").setAsString(QStringLiteral("12x"));
+    emit agencia->editingFinished();
+    EXPECT_EQ(v.fieldByName("AGENCIA").asString(), QStringLiteral("0012X"));
+    QWidget* base = f->control(QStringLiteral("BASE_PM"), 1);
+    EXPECT_TRUE(base->isHidden());
+    v.fieldByName("FIXAR_BASE_PM").setAsString(QStringLiteral("S"));
+    EXPECT_FALSE(base->isHidden());
 }

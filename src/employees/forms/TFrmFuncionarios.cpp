@@ -2,7 +2,9 @@
 
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
+#include "data/TDmPesquisa.h"
 #include "employees/CadastroFuncionarios.h"
 #include "employees/forms/BeneficioForms.h"
 #include "employees/forms/TfDependente.h"
@@ -473,6 +475,25 @@ void TFrmFuncionarios::abrirSagresPa(const QString& matricula, bool editar)
         s.fieldByName(QStringLiteral("MATRICULA")).setAsString(matricula.trimmed());
 }
 
+void TFrmFuncionarios::pesquisarLotacao()
+{
+    if (!editandoVinculo())
+        return;
+    const ds::Dataset& v = *dataset(kVinculo);
+    if (v.fieldByName(QStringLiteral("SETOR")).asString().trimmed().isEmpty()) {
+        messages().show(data::kAppTitle, QStringLiteral("Preencha o código do setor antes de buscar a lotação"),
+                        data::MessageSink::Icon::Warning);
+        m_subTabs->setCurrentIndex(0);
+        m_numSetor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (env().pesquisa && env().pesquisa->hasList(QStringLiteral("CdsLotacaoNUM")))
+        env().pesquisa->list(QStringLiteral("CdsLotacaoNUM"))
+            .dataset->setParam(QStringLiteral("PRIV_CD_ORGAO"),
+                               FuncaoGeral::ParamInteiro(v.fieldByName(QStringLiteral("ORGAO")).asString()));
+    searchCode(QStringLiteral("LOTACAO"), kVinculo);
+}
+
 void TFrmFuncionarios::pesquisarNumeroSetor()
 {
     if (!editandoVinculo())
@@ -501,6 +522,40 @@ void TFrmFuncionarios::ligarCampos()
     // Any key typed in the former servant's registration opens the bond search.
     if (QLineEdit* e = edit("MATRICULA_EXSERV", kBeneficio))
         e->installEventFilter(this);
+    // F2 on the posting and the salary level search within the bond's organ and post.
+    for (const char* f : {"LOTACAO", "CD_NIVSAL"})
+        if (QLineEdit* e = edit(f, kVinculo))
+            e->installEventFilter(this);
+    // Leaving the posting goes on to the complementary data.
+    if (QLineEdit* e = edit("LOTACAO", kVinculo))
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!editandoVinculo() || m_verificando)
+                return;
+            m_subTabs->setCurrentIndex(1);
+            focusField(QStringLiteral("INSS_BRUTO_2VINCULOS"), kVinculo);
+        });
+    // Branch and account take digits and X, and are padded with zeros on leaving.
+    for (auto [field, largura] : {std::pair{"AGENCIA", 5}, std::pair{"CONTA", 12}})
+        if (QLineEdit* e = edit(field, kVinculo)) {
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9Xx]{0,%1}").arg(largura)), e));
+            const QString name = QString::fromLatin1(field);
+            connect(e, &QLineEdit::editingFinished, this, [this, name] { verificarAoSair(name, kVinculo); });
+        }
+    // The fixed own-pension base shows only while it is fixed.
+    connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f || f->name() == QLatin1String("FIXAR_BASE_PM"))
+            ajustarBasePm();
+    });
+    ajustarBasePm();
+}
+
+void TFrmFuncionarios::ajustarBasePm()
+{
+    const ds::Dataset* v = dataset(kVinculo);
+    const bool fixa = v && v->isActive() && !v->isEmpty()
+        && v->fieldByName(QStringLiteral("FIXAR_BASE_PM")).asString().trimmed() == QLatin1String("S");
+    setFieldVisible(QStringLiteral("BASE_PM"), fixa, kVinculo);
 }
 
 void TFrmFuncionarios::verificarAoSair(const QString& field, int source)
@@ -518,6 +573,11 @@ void TFrmFuncionarios::verificarAoSair(const QString& field, int source)
             const QString gravada = MatriculaExServidor(f.asString());
             if (gravada != f.asString())
                 f.setAsString(gravada);
+        } else if (field == QLatin1String("AGENCIA") || field == QLatin1String("CONTA")) {
+            const QString digitado = f.asString().toUpper();
+            const QString gravado = field == QLatin1String("AGENCIA") ? AgenciaGravada(digitado) : ContaGravada(digitado);
+            if (gravado != f.asString())
+                f.setAsString(gravado);
         } else if (field == QLatin1String("CPF_EXSERV")) {
             if (const auto aviso = VerificarCpf(f.asString().trimmed())) {
                 messages().show(data::kAppTitle, *aviso, data::MessageSink::Icon::Warning);
@@ -995,6 +1055,24 @@ bool TFrmFuncionarios::eventFilter(QObject* watched, QEvent* event)
         run([this] {
             dataset(kPessoa)->fieldByName(QStringLiteral("FOTO")).clear();
             m_painelFoto->mostrar(dataset(kPessoa));
+        });
+        return true;
+    }
+    // F2 on the posting needs the sector; the postings are those of the bond's organ.
+    if (k->key() == Qt::Key_F2 && watched == control(QStringLiteral("LOTACAO"), kVinculo)) {
+        run([this] { pesquisarLotacao(); });
+        return true;
+    }
+    if (k->key() == Qt::Key_F2 && watched == control(QStringLiteral("CD_NIVSAL"), kVinculo)) {
+        run([this] {
+            if (!editandoVinculo())
+                return;
+            if (env().pesquisa && env().pesquisa->hasList(QStringLiteral("cdsFindNivSalCargo")))
+                env().pesquisa->list(QStringLiteral("cdsFindNivSalCargo"))
+                    .dataset->setParam(QStringLiteral("PRIV_CD_CARGO"),
+                                       FuncaoGeral::ParamInteiro(
+                                           dataset(kVinculo)->fieldByName(QStringLiteral("CARGO")).asString()));
+            searchCode(QStringLiteral("CD_NIVSAL"), kVinculo);
         });
         return true;
     }

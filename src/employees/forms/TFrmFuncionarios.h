@@ -97,6 +97,8 @@ private:
     // PA: the bond's SAGRES-PA record, shown or (editar) edited / appended.
     void abrirSagresPa(const QString& matricula, bool editar);
     void pesquisarNumeroSetor();
+    void pesquisarLotacao();
+    void ajustarBasePm();
     // Save steps 2 to 15 (the checks of step 1 have passed).
     void salvarVinculoPassos();
     // PA, after an error in steps 2 to 15: the bond and its SAGRES-PA record are stored again.
