@@ -286,6 +286,14 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     f->BTNnovoClick();
     ds::Dataset& t = dm.dataset(QStringLiteral("TblFunc_TCM_CE"));
     ASSERT_TRUE(t.isEditing());
+    // F2 on the pensioner searches the pensioners' bonds and shows the person.
+    auto* pensionista = qobject_cast<QLineEdit*>(f->control(QStringLiteral("MATRIC_PEN"), 0));
+    ASSERT_NE(pensionista, nullptr);
+    searchAnswer = db::Value(QStringLiteral("0000200"));
+    QTest::keyClick(pensionista, Qt::Key_F2);
+    EXPECT_EQ(searches.last(), QStringLiteral("cdsFindVincFuncPensionista:MATRICULA"));
+    EXPECT_EQ(t.fieldByName("MATRIC_PEN").asString(), QStringLiteral("0000200"));
+    EXPECT_EQ(f->nameLabel(QStringLiteral("MATRIC_PEN"), 0)->text(), QStringLiteral("BRUNO"));
     const std::pair<const char*, db::Value> valores[] = {
         {"MATRICULA", QStringLiteral("0000123")}, {"DATA_POSSE", QDate(2010, 1, 1)},
         {"TIPO_DE_CARGO", QStringLiteral("01")}, {"F_INGRESSO", QStringLiteral("C")}, {"SIT_FUNC", QStringLiteral("1")},
