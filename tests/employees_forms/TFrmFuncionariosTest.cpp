@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -237,6 +238,14 @@ TEST_F(TFrmFuncionariosTest, CourtRecordFollowsTheBondAndDeletionAnsweredNoKeeps
     f->BTNeditarClick();
     ds::Dataset& t = *f->dataSource(2)->dataset();
     ASSERT_TRUE(t.isEditing());
+    // Leaving the temporary contract's period goes on to the nomination act; its lists open with the down-arrow.
+    emit qobject_cast<QLineEdit*>(f->control(QStringLiteral("DTA_FIM_CONTR_TEMP"), 1))->editingFinished();
+    EXPECT_EQ(f->subAbas()->currentWidget(), f->subAba(QStringLiteral("Dados TCM-CE")));
+    auto* tipo = qobject_cast<QComboBox*>(f->control(QStringLiteral("TIPO_EXPED"), 2));
+    ASSERT_NE(tipo, nullptr);
+    QTest::keyClick(tipo, Qt::Key_Down);
+    EXPECT_TRUE(tipo->view()->isVisible());
+    tipo->hidePopup();
     // Incomplete court data: Yes goes back with both in edit.
     question.answer = true;
     f->BTNSalvarClick();

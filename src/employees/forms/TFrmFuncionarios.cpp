@@ -542,6 +542,25 @@ void TFrmFuncionarios::ligarCampos()
             const QString name = QString::fromLatin1(field);
             connect(e, &QLineEdit::editingFinished, this, [this, name] { verificarAoSair(name, kVinculo); });
         }
+    // The municipality codes take digits only.
+    for (const char* f : {"CD_NATURALIDADE", "COD_IBGE"})
+        if (QLineEdit* e = edit(f, kPessoa))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    // The court tab's lists and the bond type open with the down-arrow.
+    for (const auto& f : description().fields)
+        if ((f.source == kTcm && f.kind == registers::ControlKind::List) || (f.source == kVinculo && f.field == QLatin1String("VINCULO")))
+            if (QWidget* w = control(f.field, f.source))
+                w->installEventFilter(this);
+    // CE: leaving the temporary contract's period goes on to the nomination act.
+    if (QLineEdit* e = edit("DTA_FIM_CONTR_TEMP", kVinculo))
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!ce() || !editandoVinculo() || m_verificando)
+                return;
+            if (QWidget* tcm = subAba(kSubTcm)) {
+                m_subTabs->setCurrentWidget(tcm);
+                focusField(QStringLiteral("NUM_EXPED"), kTcm);
+            }
+        });
     // The fixed own-pension base shows only while it is fixed.
     connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (!f || f->name() == QLatin1String("FIXAR_BASE_PM"))
@@ -1058,6 +1077,11 @@ bool TFrmFuncionarios::eventFilter(QObject* watched, QEvent* event)
         });
         return true;
     }
+    if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier)
+        if (auto* lista = qobject_cast<QComboBox*>(watched); lista && lista->isEnabled()) {
+            lista->showPopup();
+            return true;
+        }
     // F2 on the posting needs the sector; the postings are those of the bond's organ.
     if (k->key() == Qt::Key_F2 && watched == control(QStringLiteral("LOTACAO"), kVinculo)) {
         run([this] { pesquisarLotacao(); });
