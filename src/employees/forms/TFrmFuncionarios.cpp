@@ -259,19 +259,31 @@ void TFrmFuncionarios::montarTela()
     m_painelFoto->setFocusPolicy(Qt::ClickFocus);
     m_painelFoto->installEventFilter(this);
     if (auto* l = qobject_cast<QBoxLayout*>(paginaPessoa->layout())) {
-        // Beside the basic data.
-        QGroupBox* basicos = nullptr;
-        for (QGroupBox* box : paginaPessoa->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
-            if (box->title().startsWith(QStringLiteral(" Dados Básicos")))
-                basicos = box;
-        const int i = basicos ? l->indexOf(basicos) : -1;
-        auto* linha = new QHBoxLayout;
-        if (i >= 0) {
-            l->removeWidget(basicos);
-            linha->addWidget(basicos, 1);
+        // Two columns: the basic data with the photo beside it and the address; the documents.
+        auto* colunas = new QHBoxLayout;
+        auto* esquerda = new QVBoxLayout;
+        auto* direita = new QVBoxLayout;
+        auto* basicosEFoto = new QHBoxLayout;
+        esquerda->addLayout(basicosEFoto);
+        const QList<QGroupBox*> caixas = paginaPessoa->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QGroupBox* box : caixas) {
+            if (box == m_painelFoto)
+                continue;
+            l->removeWidget(box);
+            const QString t = box->title();
+            if (t.startsWith(QStringLiteral(" Dados Básicos")))
+                basicosEFoto->addWidget(box, 1);
+            else if (t.startsWith(QStringLiteral("Endereçamento")))
+                esquerda->addWidget(box);
+            else
+                direita->addWidget(box);
         }
-        linha->addWidget(m_painelFoto, 0, Qt::AlignTop);
-        l->insertLayout(std::max(i, 0), linha);
+        basicosEFoto->addWidget(m_painelFoto, 0, Qt::AlignTop);
+        esquerda->addStretch(1);
+        direita->addStretch(1);
+        colunas->addLayout(esquerda, 3);
+        colunas->addLayout(direita, 2);
+        l->insertLayout(0, colunas, 1);
     }
     connect(m_painelFoto, &PainelFoto::botaoClicado, this, [this] { BtnFotoClick(); });
     m_btnDependentes = new QPushButton(QStringLiteral("Dependentes"), this);
@@ -511,7 +523,7 @@ void TFrmFuncionarios::ligarCampos()
         return qobject_cast<QLineEdit*>(control(QString::fromLatin1(field), source));
     };
     // Checks and padding on leaving a field: a warning, and the cursor back in the field.
-    for (auto [field, source] : {std::pair{"CPF", kPessoa}, std::pair{"PIS_PASEP", kPessoa},
+    for (auto [field, source] : {std::pair{"CPF", kPessoa}, std::pair{"CPFCONJUGE", kPessoa}, std::pair{"PIS_PASEP", kPessoa},
                                  std::pair{"T_ELEITOR", kPessoa}, std::pair{"MATRICULA_EXSERV", kBeneficio},
                                  std::pair{"CPF_EXSERV", kBeneficio}})
         if (QLineEdit* e = edit(field, source)) {

@@ -177,6 +177,16 @@ registers::RegisterDescription descricaoFuncionarios()
     f.push_back(campo(0, bas, "RELIGIAO_CULTO_OUTRO", QStringLiteral("Outra Religião")));
     f.push_back(campo(0, bas, "CID_NASC_ESTRANGEIRO", QStringLiteral("Cidade de Nascimento")));
     f.push_back(campo(0, bas, "PAIS_ESTRANGEIRO", QStringLiteral("País de Nascimento")));
+    FieldDescription curso = campo(0, bas, "ID_CURSO", QStringLiteral("Curso"), ControlKind::Lookup);
+    curso.lookupSql = QStringLiteral("SELECT ID, NOME FROM CURSO ORDER BY NOME");
+    curso.lookupKey = QStringLiteral("ID");
+    curso.lookupShow = QStringLiteral("NOME");
+    f.push_back(curso);
+    FieldDescription espec = curso;
+    espec.field = QStringLiteral("ID_ESPECIALIZACAO");
+    espec.caption = QStringLiteral("Especialização");
+    espec.lookupSql = QStringLiteral("SELECT ID, NOME FROM ESPECIALIZACAO ORDER BY NOME");
+    f.push_back(espec);
     f.push_back(campo(0, bas, "ALVARA_16ANOS", QStringLiteral("Alvará p/ menor de 16 anos"), ControlKind::Check));
     f.push_back(campo(0, bas, "MAE", QStringLiteral("Mãe")));
     f.push_back(campo(0, bas, "PAI", QStringLiteral("Pai")));
@@ -189,26 +199,55 @@ registers::RegisterDescription descricaoFuncionarios()
     FieldDescription cep = campo(0, end, "CEP", QStringLiteral("CEP"), ControlKind::Masked);
     cep.mask = QStringLiteral("00000-000;_");
     f.push_back(cep);
+    FieldDescription tel1 = campo(0, end, "TELEFONE1", QStringLiteral("Telefone Residencial"), ControlKind::Masked);
+    tel1.mask = QStringLiteral("(00)0000-0000;_");
+    f.push_back(tel1);
+    FieldDescription tel2 = tel1;
+    tel2.field = QStringLiteral("TELEFONE2");
+    tel2.caption = QStringLiteral("Telefone Comercial");
+    f.push_back(tel2);
     f.push_back(codigo(0, end, "COD_IBGE", QStringLiteral("Município"), "cdsFindMunicipio", kMunicipio, "COD_IBGE"));
     const QStringList imoveis = {QStringLiteral("1 - Próprio"), QStringLiteral("2 - Alugado"), QStringLiteral("3 - Cedido"),
                                  QStringLiteral("4 - Outra condição")};
     f.push_back(lista(0, end, "SIT_IMOVEL", QStringLiteral("Imóvel"), imoveis, valoresIniciais(imoveis)));
-    f.push_back(campo(0, end, "NOMECONJUGE", QStringLiteral("Cônjuge")));
+    f.push_back(campo(0, end, "EMAIL", QStringLiteral("E-mail"), ControlKind::Text));
+
+    const QString conj = QStringLiteral("Informações do Cônjuge");
+    f.push_back(campo(0, conj, "NOMECONJUGE", QStringLiteral("Cônjuge")));
+    FieldDescription cpfConjuge = campo(0, conj, "CPFCONJUGE", QStringLiteral("CPF do Cônjuge"), ControlKind::Number);
+    cpfConjuge.maxLength = 11;
+    f.push_back(cpfConjuge);
+    f.push_back(campo(0, conj, "DATA_NASCCONJUGE", QStringLiteral("Nascimento do Cônjuge"), ControlKind::Date));
+
+    const QString ctps = QStringLiteral(" Dados da Carteira de Trabalho ");
+    f.push_back(campo(0, ctps, "CTPS", QStringLiteral("Número")));
+    f.push_back(campo(0, ctps, "SERIE_CTPS", QStringLiteral("Série")));
+    f.push_back(campo(0, ctps, "UF_CTPS", QStringLiteral("UF")));
+    f.push_back(campo(0, ctps, "DATA_EMISS_CTPS", QStringLiteral("Emissão"), ControlKind::Date));
 
     f.push_back(campo(0, doc, "RG", QStringLiteral("Número")));
     f.push_back(campo(0, doc, "ORG_EMISSOR", QStringLiteral("Órgão Emissor")));
+    f.push_back(campo(0, doc, "RG_UFORGEMIS", QStringLiteral("UF")));
     f.push_back(campo(0, doc, "DATA_EMISS_RG", QStringLiteral("Emissão"), ControlKind::Date));
+
+    const QString conselho = QStringLiteral(" N° Conselho ");
+    f.push_back(campo(0, conselho, "POREM", QStringLiteral("Número")));
+    f.push_back(campo(0, conselho, "DTA_VAL_NRCONSELHO", QStringLiteral("Validade"), ControlKind::Date));
+
     FieldDescription cpf = campo(0, out, "CPF", QStringLiteral("CPF"), ControlKind::Number);
     cpf.maxLength = 11;
     f.push_back(cpf);
-    f.push_back(campo(0, out, "T_ELEITOR", QStringLiteral("Título de Eleitor"), ControlKind::Number));
-    f.push_back(campo(0, out, "ZONA_ELEITORAL", QStringLiteral("Zona"), ControlKind::Number));
-    f.push_back(campo(0, out, "SECAO_ELEITORAL", QStringLiteral("Seção"), ControlKind::Number));
-    f.push_back(campo(0, out, "PIS_PASEP", QStringLiteral("PIS/PASEP"), ControlKind::Number));
-    f.push_back(lista(0, out, "TIPO_PIS_PASEP", QStringLiteral("Tipo"),
+    const QString titulo = QStringLiteral(" Título de Eleitor ");
+    f.push_back(campo(0, titulo, "T_ELEITOR", QStringLiteral("Número"), ControlKind::Number));
+    f.push_back(campo(0, titulo, "ZONA_ELEITORAL", QStringLiteral("Zona"), ControlKind::Number));
+    f.push_back(campo(0, titulo, "SECAO_ELEITORAL", QStringLiteral("Seção"), ControlKind::Number));
+    const QString pis = QStringLiteral(" PIS/PASEP ");
+    f.push_back(campo(0, pis, "PIS_PASEP", QStringLiteral("Número"), ControlKind::Number));
+    f.push_back(lista(0, pis, "TIPO_PIS_PASEP", QStringLiteral("Tipo"),
                       {QStringLiteral("PIS"), QStringLiteral("PASEP"), QStringLiteral("N/A")},
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    f.push_back(campo(0, out, "CNH", QStringLiteral("CNH"), ControlKind::Number));
+    f.push_back(campo(0, pis, "DATA_CAD_PASEP", QStringLiteral("Cadastro"), ControlKind::Date));
+    f.push_back(campo(0, QStringLiteral(" CNH "), "CNH", QStringLiteral("Número"), ControlKind::Number));
 
     // ---- the bond: "Dados Básico"
     const QString vin = QStringLiteral("Vínculo");
