@@ -394,6 +394,11 @@ TEST_F(TFrmFuncionariosTest, RetiredAndPensionerBondsKeepTheirBenefitRowInEveryS
     EXPECT_TRUE(grupo(1)->isHidden());
     ASSERT_EQ(b.state(), ds::DatasetState::Edit);
     b.fieldByName("TPBENEFICIO").setAsString(QStringLiteral("2"));
+    // Another type drops the row being edited; the bond's inputs stay open.
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(1);
+    EXPECT_FALSE(b.isEditing());
+    EXPECT_FALSE(f->abaBeneficioVisivel());
+    EXPECT_TRUE(f->control(QStringLiteral("DAT_ADMISS"), 1)->isEnabled());
     f->BTNCancelarClick();
     EXPECT_TRUE(committed("SELECT TPBENEFICIO FROM BENEFICIO_RPPS").isNull());
 

@@ -791,6 +791,7 @@ TEST_F(TfFuncionaTest, CeRetiredAndPensionerBondsKeepTheirBenefitRow)
     dm.tblVincFunc().fieldByName("VINCULO").setAsInt(1);
     EXPECT_FALSE(f->abaBeneficioVisivel());
     EXPECT_FALSE(b.isEditing());
+    EXPECT_TRUE(f->control(QStringLiteral("DAT_ADMISS"), employees::forms::kFonteVinculo)->isEnabled());
     f->BTNSalvarClick();
     ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
     EXPECT_EQ(committed("SELECT NUMACORDAO FROM BENEFICIO_RPPS").toString(), QStringLiteral("AC-1"));

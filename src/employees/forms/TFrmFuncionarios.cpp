@@ -16,6 +16,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
+#include "ui/DBLookupCombo.h"
 #include "ui/DataSource.h"
 #include "ui/FuncaoGeralTela.h"
 #include "ui/ValidarFormulario.h"
@@ -74,6 +75,12 @@ using namespace funcionarios_form;
 TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* parent)
     : TfrmCadastro(descricaoFuncionarios(), std::move(env), parent)
 {
+    // The bond's companion records (court, SAGRES-PA, benefit) open, close and follow the bond: their
+    // state changes switch the buttons and inputs by the page's record, not by their own.
+    for (ui::DataSource* s : {DsBase3, dsBase4, dsBase5}) {
+        disconnect(s, &ui::DataSource::stateChanged, this, nullptr);
+        connect(s, &ui::DataSource::stateChanged, this, [this] { refreshState(); });
+    }
     setObjectName(QStringLiteral("FrmFuncionarios"));
     montarTela();
     // Nothing is shown until a person is chosen.
@@ -216,8 +223,24 @@ void TFrmFuncionarios::montarTela()
     if (uf() == QLatin1String("MA"))
         aba(QStringLiteral("TCE-MA"), {QStringLiteral(" Legislação "), QStringLiteral("Demonstrativos 14 e 15")});
     connect(m_subTabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (m_carregando)
+            return;
+        // The lists of bonds of the state tabs are read again (bonds saved since are offered).
+        for (ui::DBLookupCombo* lista : m_subTabs->widget(i)->findChildren<ui::DBLookupCombo*>())
+            if (lista->link().fieldName() == QLatin1String("INSTITUIDOR_PENSAO_SIAI")
+                || lista->link().fieldName() == QLatin1String("MATRICULA_PESIONISTASAGRES"))
+                lista->reloadList();
+        // Showing the court tab reads the benefit row again unless it is being edited.
+        if (m_subTabs->widget(i) == subAba(kSubTcm) && !dataset(kBeneficio)->isEditing()) {
+            run([this] {
+                const ds::Dataset& v = *dataset(kVinculo);
+                AbrirBeneficio(*dataset(kBeneficio),
+                               v.isEmpty() ? QString() : v.fieldByName(QStringLiteral("MATRICULA")).asString());
+            });
+            return;
+        }
         // Entering the benefit tab reads the bond's row again; while the bond is edited it is edited too.
-        if (m_subTabs->widget(i) != m_abaBeneficio || m_carregando)
+        if (m_subTabs->widget(i) != m_abaBeneficio)
             return;
         run([this] {
             ds::Dataset& v = *dataset(kVinculo);

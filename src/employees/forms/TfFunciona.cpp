@@ -128,6 +128,12 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             QStringLiteral("Imagens (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG)"));
     };
+    // The bond's companion records (court, SAGRES-PA, benefit) open, close and follow the bond: their
+    // state changes switch the buttons and inputs by the page's record, not by their own.
+    for (ui::DataSource* s : {DsBase3, dsBase4, dsBase5}) {
+        disconnect(s, &ui::DataSource::stateChanged, this, nullptr);
+        connect(s, &ui::DataSource::stateChanged, this, [this] { refreshState(); });
+    }
     montarTela();
     ligarRegrasDeDigitacao();
     ordemTabulacao();
