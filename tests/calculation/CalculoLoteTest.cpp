@@ -230,6 +230,8 @@ TEST_P(CalculoLoteTest, AnOpeningInOneRunLeavesTheSameRowsAsTheCarryForwardThenE
     // May computed first (the opening carries computed rows), alike in both.
     for (Banco* b : {&lote, &sozinho}) {
         b->lote("2024", "05", b->vinculos());
+        // Grants changed since: a carried row computed again without change still brings its grant back.
+        b->tx.execute("UPDATE CONCESSAO_ITENS SET VALOR = 1 WHERE CONC_CD_PROVENTO = 1 AND MOD(CON_CD_FUNCIONA, 3) = 0");
         b->tx.commitRetaining();
     }
     const auto antesLote = lote.chaves();
