@@ -129,6 +129,11 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
                 argumentos.tipoFolha = lote.tipoFolha;
                 argumentos.tipoDecimo = v->tipoDecimo;
                 const ContextoMotor contexto{c.registros, c.competencia, *vinculo, argumentos, lote.usuario, lote.hoje};
+                // The payroll's rows as stored, to leave the rows the engine did not change as they are.
+                QHash<std::int64_t, PayRow> armazenadas;
+                for (const PayRow& r : c.folhas.linhas(v->matricula))
+                    if (r.codigo && r.anoRef == lote.ano && r.mesRef == lote.mes && r.tipoFolha == lote.tipoFolha)
+                        armazenadas.insert(*r.codigo, r);
                 FolhaMemoria memoria(c.folhas, argumentos.chave());
                 AlteracoesFolha alteracoes;
                 if (motor == Motor::Novo) {
@@ -140,7 +145,10 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
                     dados.regPrevTipos = regPrevTipos;
                     alteracoes = CalcularFolhaAntiga(contexto, memoria, dados);
                 }
-                gravacao.escrever(alteracoes);
+                gravacao.escrever(alteracoes, [&armazenadas](const PayRow& r) {
+                    const auto it = armazenadas.constFind(*r.codigo);
+                    return it != armazenadas.cend() && *it == r;
+                });
                 atualizarCarga(c, emprestimos, alteracoes, lote);
                 resumo.registrar(v->matricula, alteracoes.mensagens);
             } catch (const data::Abort&) {

@@ -325,7 +325,7 @@ struct GravacaoAlteracoes::Impl
     db::Transaction& tx;
     PayRowStore& folha;
     GravacaoEmprestimos emprestimos;
-    std::optional<db::Query> marca, libera, desfaz, ferias, base;
+    std::optional<db::Query> marca, libera, desfaz, ferias, base, concessao;
 
     Impl(db::Transaction& t, PayRowStore& f) : tx(t), folha(f), emprestimos(t, f) {}
 
@@ -350,6 +350,37 @@ struct GravacaoAlteracoes::Impl
             .bind("A", f.ano)
             .bind("MES", f.mes)
             .bind("T", QString(f.tipoFolha));
+        q.executeUpdate();
+    }
+
+    // What TRG_FOLHA_EDITAR does to the bond's grant of the row's event when
+    // the row is updated, for a row left as it is (same statements, same
+    // column types: FOLHA's are the block's parameters).
+    void efeitoNaConcessao(const PayRow& r)
+    {
+        db::Query& q = preparado(concessao,
+            "EXECUTE BLOCK (MAT VARCHAR(8) = :MAT, EVENTO INTEGER = :EVENTO, PESSOA INTEGER = :PESSOA, "
+            "BASE NUMERIC(9,3) = :BASE, QTDE NUMERIC(9,3) = :QTDE) AS "
+            "DECLARE VARIABLE GRANT_ID INTEGER; "
+            "DECLARE VARIABLE EVENT_FIXO CHAR(1); "
+            "BEGIN "
+            "  GRANT_ID = NULL; "
+            "  SELECT MAX(C.CODIGO) FROM CONCESSAO_ITENS C WHERE C.MATRICULA = :MAT AND C.CONC_CD_PROVENTO = :EVENTO "
+            "    INTO :GRANT_ID; "
+            "  IF (GRANT_ID IS NULL) THEN "
+            "  BEGIN "
+            "    SELECT P.FIXO FROM PROVENTOS P WHERE P.CODIGO = :EVENTO INTO :EVENT_FIXO; "
+            "    INSERT INTO CONCESSAO_ITENS (CODIGO, CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, VALOR, QTDE, FIXO) "
+            "    VALUES (GEN_ID(GEN_CONCESSAO_ITENS_ID, 1), :EVENTO, :PESSOA, :MAT, :BASE, :QTDE, :EVENT_FIXO); "
+            "  END "
+            "  ELSE "
+            "    UPDATE CONCESSAO_ITENS SET VALOR = :BASE WHERE CODIGO = :GRANT_ID; "
+            "END");
+        q.bind("MAT", r.matricula)
+            .bind("EVENTO", r.cdProvento)
+            .bind("PESSOA", r.cdFunciona)
+            .bind("BASE", r.baseCalculo)
+            .bind("QTDE", r.quantidade);
         q.executeUpdate();
     }
 
@@ -384,11 +415,14 @@ void GravacaoAlteracoes::gravar(AlteracoesFolha& a)
     }
 }
 
-void GravacaoAlteracoes::escrever(AlteracoesFolha& a)
+void GravacaoAlteracoes::escrever(AlteracoesFolha& a, const std::function<bool(const PayRow&)>& inalterada)
 {
     PayRowStore& folha = d->folha;
     for (const PayRow& r : a.calculadas)
-        folha.update(r);
+        if (inalterada && inalterada(r))
+            d->efeitoNaConcessao(r);
+        else
+            folha.update(r);
     QHash<std::int64_t, std::int64_t>& reais = a.codigosGravados;
     reais.clear();
     for (AlteracoesFolha::Inserida& i : a.inseridas) {

@@ -282,8 +282,13 @@ public:
     // One change set in one unit, as gravarAlteracoes.
     void gravar(AlteracoesFolha& alteracoes);
     // One change set without a unit of its own: the caller's savepoint
-    // undoes it on failure (a run that undoes itself whole).
-    void escrever(AlteracoesFolha& alteracoes);
+    // undoes it on failure (a run that undoes itself whole). A computed row
+    // for which `inalterada` answers true (the caller knows it is exactly as
+    // stored) is not rewritten: only what its update would do to the bond's
+    // grant of its event (TRG_FOLHA_EDITAR) is done, at its place in the
+    // order; so the grants are as after the update, and no pay-row audit
+    // record is written for a row that did not change.
+    void escrever(AlteracoesFolha& alteracoes, const std::function<bool(const PayRow&)>& inalterada = {});
 
 private:
     struct Impl;

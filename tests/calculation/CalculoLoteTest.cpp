@@ -68,6 +68,10 @@ struct Banco
         tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :N, INS_EVE_LIC_MED = 'S', CAD_FERIAS_AUTOMATICO = 'S', "
                    "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'",
                    {{"N", QString::fromLatin1(calculosNovos)}});
+        // Persons of two bonds where only the first bond takes its taxes over the person's gross: in
+        // registration order it would come before the other bond is computed.
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET IRRF_BRUTO_2VINCULOS = 'N', INSS_BRUTO_2VINCULOS = 'N' "
+                   "WHERE MOD(CODIGO, 20) = 0");
         db::Query pens(tx, "UPDATE DEPENDENTES SET CD_DESCONTO = :D, CD_PROVENTO = :P, MATRICULA_PENSIONISTA = :M "
                            "WHERE CODIGO = (SELECT MIN(CODIGO) FROM DEPENDENTES WHERE COD_FUNCIO = :F)");
         for (int v = 7; v <= kVinculos; v += 7)
@@ -226,6 +230,8 @@ TEST_P(CalculoLoteTest, AnOpeningInOneRunLeavesTheSameRowsAsTheCarryForwardThenE
     // May computed first (the opening carries computed rows), alike in both.
     for (Banco* b : {&lote, &sozinho}) {
         b->lote("2024", "05", b->vinculos());
+        // Grants changed since: a carried row computed again without change still brings its grant back.
+        b->tx.execute("UPDATE CONCESSAO_ITENS SET VALOR = 1 WHERE CONC_CD_PROVENTO = 1 AND MOD(CON_CD_FUNCIONA, 3) = 0");
         b->tx.commitRetaining();
     }
     const auto antesLote = lote.chaves();
