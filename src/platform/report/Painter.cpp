@@ -22,7 +22,7 @@ struct Scale
     double d(double mm) const { return mm * f; }
 };
 
-int alignFlags(const Element& e)
+int alignFlags(const ElementLook& e)
 {
     int flags = 0;
     switch (e.align) {
@@ -35,7 +35,7 @@ int alignFlags(const Element& e)
     return flags;
 }
 
-QPen pen(const Element& e, const Scale& s)
+QPen pen(const ElementLook& e, const Scale& s)
 {
     QPen p(e.color);
     p.setWidthF(std::max(0.5, s.d(e.penWidth)));
@@ -43,15 +43,28 @@ QPen pen(const Element& e, const Scale& s)
     return p;
 }
 
+// The font as painted, made once per run of elements sharing it (most of a page).
+const QFont& qfont(const Font& f)
+{
+    thread_local Font last{QString(), -1};
+    thread_local QFont font;
+    if (f.pointSize != last.pointSize || f.bold != last.bold || f.italic != last.italic
+        || f.underline != last.underline || f.family != last.family) {
+        last = f;
+        font = f.toQFont();
+    }
+    return font;
+}
+
 void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
 {
-    const Element& e = pe.element;
+    const ElementLook& e = pe.element;
     const QRectF rect = s.r(e.rect);
     if (e.background.isValid())
         painter.fillRect(rect, e.background);
     if (pe.text.isEmpty())
         return;
-    painter.setFont(e.font.toQFont());
+    painter.setFont(qfont(e.font));
     painter.setPen(e.color);
     if (!pe.lines.isEmpty() && e.rotation == 0) {
         // Lines broken by the layout: drawn one by one at the layout's line height. A
@@ -149,12 +162,13 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PlacedBand& b : doc.pages[size_t(page)].bands) {
+    const auto placed = doc.pageAt(page);
+    for (const PlacedBand& b : placed->bands) {
         const QRectF br = s.r(b.rect);
         if (b.background.isValid())
             painter.fillRect(br, b.background);
         for (const PlacedElement& pe : b.elements) {
-            const Element& e = pe.element;
+            const ElementLook& e = pe.element;
             switch (e.kind) {
             case ElementKind::Line:
                 painter.setPen(pen(e, s));
