@@ -10,6 +10,11 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace report {
 
 namespace painter_impl {
@@ -233,6 +238,23 @@ QPageLayout pageLayoutOf(const Document& doc)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
 }
+// The PDF and print engines allocate and free their page-compression buffers (a few
+// hundred KB) on every page. With the C library's defaults the heap gives that memory
+// back to the system after each page and asks for it again on the next: a long run
+// spends most of its painting time in page faults (measured: 3.2 against 1.2 ms a page).
+// Kept instead: blocks up to 32 MB come from the heap, and up to 64 MB of free heap
+// stays with the process. Set once, for the whole process.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace painter_impl
 
 bool writePdf(const Document& doc, const QString& path, QString* error, const Progress* progress)
@@ -243,6 +265,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
         return false;
     };
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
+    painter_impl::keepPageBuffers();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(cannot);
@@ -274,6 +297,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
 
 bool print(const Document& doc, QPrinter& printer, QString* error, const Progress* progress)
 {
+    painter_impl::keepPageBuffers();
     printer.setFullPage(true);
     printer.setPageLayout(painter_impl::pageLayoutOf(doc));
     if (printer.docName().isEmpty())
