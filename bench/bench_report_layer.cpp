@@ -44,11 +44,14 @@ long residentKb()
     return 0;
 }
 
+// Sampled every 16th progress step: reading the process status costs as much as a page.
 struct Peak
 {
     long kb = residentKb();
+    int steps = 0;
     report::Progress progress{[this](int, int) {
-        kb = std::max(kb, residentKb());
+        if (steps++ % 16 == 0)
+            kb = std::max(kb, residentKb());
         return true;
     }};
 };
@@ -92,6 +95,8 @@ int main(int argc, char** argv)
     fill(tx, bonds);
     const report::Report model = report_fixtures::payslipReport();
 
+    const long startKb = residentKb();
+
     // raw
     auto t0 = Clock::now();
     std::int64_t rows = 0;
@@ -113,6 +118,7 @@ int main(int argc, char** argv)
     const report::DataSource cursor = data::cursorRelatorio(std::move(q), int(rows));
     const report::Document stored = report::layout(model, cursor, &storedPeak.progress, report::PageStorage::TemporaryFile);
     const double storedLayout = secondsSince(t0);
+    const long afterLayoutKb = residentKb();
     t0 = Clock::now();
     QString error;
     const QString storedPdf = dir.filePath("armazenado.pdf");
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double storedPaint = secondsSince(t0);
-    const long storedKb = storedPeak.kb;
+    const long storedKb = std::max(storedPeak.kb, residentKb());
 
     // memory
     Peak memoryPeak;
@@ -148,11 +154,12 @@ int main(int argc, char** argv)
     memoryPeak.kb = std::max(memoryPeak.kb, residentKb());
 
     const double pages = stored.pageCount();
-    std::printf("%d bonds, %lld rows, %d pages (stored) / %d (memory)\n", bonds, static_cast<long long>(rows),
-                stored.pageCount(), memory.pageCount());
+    std::printf("%d bonds, %lld rows, %d pages (stored) / %d (memory); resident before the runs %ld KB\n", bonds,
+                static_cast<long long>(rows), stored.pageCount(), memory.pageCount(), startKb);
     std::printf("raw read R          %8.3f s  (%.0f rows/s)\n", raw, double(rows) / raw);
-    std::printf("stored: layout      %8.3f s  %.3f ms/page  %.1f x R  (rows read through the cursor)\n", storedLayout,
-                1000 * storedLayout / pages, storedLayout / raw);
+    std::printf("stored: layout      %8.3f s  %.3f ms/page  %.1f x R  (rows read through the cursor), resident "
+                "after it %ld KB\n",
+                storedLayout, 1000 * storedLayout / pages, storedLayout / raw, afterLayoutKb);
     std::printf("stored: PDF         %8.3f s  %.3f ms/page  %.1f x R  %lld bytes\n", storedPaint,
                 1000 * storedPaint / pages, storedPaint / raw, static_cast<long long>(QFileInfo(storedPdf).size()));
     std::printf("stored: total T     %8.3f s  %.1f x R  peak resident %ld KB, page file %lld bytes\n",

@@ -148,7 +148,10 @@ TEST(PageStore, OutputsReadTheStore)
     ASSERT_EQ(stored.pageCount(), 40);
     EXPECT_EQ(exportText(stored), exportText(memory));
     EXPECT_EQ(exportHtml(stored), exportHtml(memory));
-    EXPECT_EQ(renderPage(stored, 39, 60), renderPage(memory, 39, 60));
+    const QImage last = renderPage(stored, 39, 60);
+    EXPECT_EQ(last, renderPage(memory, 39, 60));
+    if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_REPORT"))
+        last.save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "-contracheque-40.png");
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("contracheques.pdf"));
