@@ -98,7 +98,8 @@ struct Document
 };
 
 // With a progress, reports the rows read and stops with report::Cancelled when asked
-// (a stopped stored layout leaves no file behind).
+// (a stopped stored layout leaves no file behind). A stored layout throws
+// report::PageStoreError (PageStore.h) when its temporary file cannot be made or written.
 Document layout(const Report& report, const DataSource& data, const Progress* progress = nullptr,
                 PageStorage storage = PageStorage::Memory);
 

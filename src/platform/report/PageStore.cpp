@@ -78,7 +78,7 @@ using namespace store_impl;
 PageStore::PageStore() : m_file(QDir(QDir::tempPath()).filePath(QStringLiteral("relatorio-paginas-XXXXXX")))
 {
     if (!m_file.open())
-        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo temporário das páginas do relatório: %1")
+        throw PageStoreError(QStringLiteral("Não foi possível criar o arquivo temporário das páginas do relatório: %1")
                                      .arg(m_file.errorString())
                                      .toStdString());
 }
@@ -89,7 +89,7 @@ qint64 PageStore::write(const QByteArray& bytes)
 {
     const qint64 at = m_end;
     if (!m_file.seek(at) || m_file.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar as páginas do relatório no arquivo temporário: %1")
+        throw PageStoreError(QStringLiteral("Não foi possível gravar as páginas do relatório no arquivo temporário: %1")
                                      .arg(m_file.errorString())
                                      .toStdString());
     m_end += bytes.size();
@@ -99,10 +99,11 @@ qint64 PageStore::write(const QByteArray& bytes)
 QByteArray PageStore::readExtent(const Extent& e) const
 {
     if (!m_file.seek(e.offset))
-        throw std::runtime_error("page store: cannot seek");
+        throw PageStoreError(QStringLiteral("Não foi possível ler as páginas do relatório do arquivo temporário.")
+                                 .toStdString());
     QByteArray bytes = m_file.read(e.size);
     if (bytes.size() != e.size)
-        throw std::runtime_error(QStringLiteral("Não foi possível ler as páginas do relatório do arquivo temporário: %1")
+        throw PageStoreError(QStringLiteral("Não foi possível ler as páginas do relatório do arquivo temporário: %1")
                                      .arg(m_file.errorString())
                                      .toStdString());
     return bytes;
@@ -244,7 +245,8 @@ Page PageStore::read(int index) const
         page.bands.append(std::move(b));
     }
     if (in.status() != QDataStream::Ok)
-        throw std::runtime_error("page store: a page could not be read back");
+        throw PageStoreError(QStringLiteral("Não foi possível ler as páginas do relatório do arquivo temporário.")
+                                 .toStdString());
     return page;
 }
 

@@ -10,25 +10,33 @@
 #include <QTemporaryFile>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace report {
 
+// The page store's file cannot be created, written or read (Portuguese message).
+class PageStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class PageStore
 {
 public:
-    // Opens the file in the system's temporary folder; std::runtime_error (Portuguese
-    // message) when it cannot. The file goes with the store.
+    // Opens the file in the system's temporary folder; PageStoreError when it cannot.
+    // The file goes with the store.
     PageStore();
     ~PageStore();
     PageStore(const PageStore&) = delete;
     PageStore& operator=(const PageStore&) = delete;
 
-    // std::runtime_error when the file cannot take the page (a full disk).
+    // PageStoreError when the file cannot take the page (a full disk).
     void append(const Page& page);
     int count() const { return int(m_pages.size()); }
     // The page as it was appended (page numbers not filled); std::out_of_range for a
-    // page that does not exist, std::runtime_error when the file cannot be read.
+    // page that does not exist, PageStoreError when the file cannot be read.
     Page read(int page) const;
     // The page with its page numbers filled, shared with the next caller asking for it.
     std::shared_ptr<const Page> page(int page) const;
