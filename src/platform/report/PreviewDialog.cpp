@@ -1,6 +1,7 @@
 #include "platform/report/PreviewDialog.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/Painter.h"
 
 #include <QComboBox>
@@ -211,7 +212,15 @@ void PreviewDialog::exportDocument()
 
 void PreviewDialog::preview(const Report& report, const DataSource& data, QWidget* parent)
 {
-    PreviewDialog dialog(report::layout(report, data), parent);
+    // The pages go to a temporary file; where the system's temporary folder takes no file,
+    // they stay in memory as they always did.
+    Document doc;
+    try {
+        doc = report::layout(report, data, nullptr, PageStorage::TemporaryFile);
+    } catch (const PageStoreError&) {
+        doc = report::layout(report, data);
+    }
+    PreviewDialog dialog(std::move(doc), parent);
     dialog.exec();
 }
 
