@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace payslips {
 
 namespace {
@@ -121,16 +123,38 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
     return lidas;
 }
 
-report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c)
+report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
     report::DataSource ds;
+    std::vector<int> posicoes; // the query's column of each kept column
     lerContraCheques(
         tx, c,
         [&](const db::Query& q) {
-            ds.appendRow(data::linhaRelatorio(q));
+            if (colunas.isEmpty()) {
+                ds.appendRow(data::linhaRelatorio(q));
+                return true;
+            }
+            std::vector<report::Value> linha;
+            linha.reserve(posicoes.size());
+            for (int i : posicoes)
+                linha.push_back(data::valorRelatorio(q.value(i)));
+            ds.appendRow(std::move(linha));
             return true;
         },
-        [&](const db::Query& q) { ds.setColumns(data::colunasRelatorio(q)); });
+        [&](const db::Query& q) {
+            const QStringList todas = data::colunasRelatorio(q);
+            if (colunas.isEmpty()) {
+                ds.setColumns(todas);
+                return;
+            }
+            ds.setColumns(colunas);
+            for (const QString& nome : colunas) {
+                const auto i = todas.indexOf(nome.toUpper());
+                if (i < 0)
+                    throw std::invalid_argument("payslip rows have no column " + nome.toStdString());
+                posicoes.push_back(int(i));
+            }
+        });
     return ds;
 }
 

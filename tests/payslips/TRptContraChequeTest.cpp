@@ -143,7 +143,8 @@ protected:
     report::DataSource linhas(const EscolhasContraCheque& e)
     {
         const bool h = payslips::temHistorico(*tx, e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha);
-        return payslips::conjuntoContraCheque(*tx, payslips::consultaContraCheque(e, h));
+        // Only the columns the model says it reads.
+        return payslips::conjuntoContraCheque(*tx, payslips::consultaContraCheque(e, h), TRptContraCheque::colunas());
     }
 
     report::Document imprimir(FigurasContraCheque& f, const report::DataSource& rows, const OpcoesContraCheque& o = {})
