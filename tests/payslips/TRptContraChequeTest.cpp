@@ -404,3 +404,39 @@ TEST_F(ContraChequeTest, OptionsAndAnOldCompetence)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContraChequeTest, ByEmployeeOnePayslipPerCompetence)
+{
+    linha("0000003", 3, 1, "1", "0", "500", nullptr, nullptr, "2026", "12", "D", "A");
+    tx->commitRetaining();
+    EscolhasContraCheque marco = escolhas(), dezembro = escolhas("2026", "12", "D");
+    marco.filtro.matricula = dezembro.filtro.matricula = QStringLiteral("0000003");
+    report::DataSource rows = linhas(marco);
+    const report::DataSource mais = linhas(dezembro);
+    for (int r = 0; r < mais.rowCount(); ++r) {
+        std::vector<report::Value> v;
+        for (const QString& c : mais.columns())
+            v.push_back(mais.value(r, c));
+        rows.appendRow(std::move(v));
+    }
+    // A run of one person reads that person's figures only.
+    FigurasContraCheque f(*tx, 3);
+    OpcoesContraCheque o;
+    o.porCompetencia = true;
+    const report::Document doc = imprimir(f, rows, o);
+    const auto cab = bandas(doc, QStringLiteral("RLBand1"));
+    ASSERT_EQ(cab.size(), 2u);
+    EXPECT_EQ(elemento(*cab[0].second, "RLLCOMP")->text, "MAR/2026");
+    EXPECT_EQ(elemento(*cab[1].second, "RLLCOMP")->text, "DEZ/2026");
+    EXPECT_EQ(elemento(*cab[1].second, "RLLTIPOFOLHA")->text, "D - Adiantamento de Décimo Terceiro");
+    const auto totais = bandas(doc, QStringLiteral("RLBand5"));
+    EXPECT_EQ(elemento(*totais[0].second, "SOMA_LIQUIDO")->text, "890,00");
+    EXPECT_EQ(elemento(*totais[1].second, "SOMA_LIQUIDO")->text, "500,00");
+    EXPECT_EQ(elemento(*totais[0].second, "RLLAniversario")->text, "Nós te desejamos um Feliz Aniversário");
+    EXPECT_EQ(elemento(*totais[1].second, "RLLAniversario")->text, "");
+    EXPECT_EQ(bandas(imprimir(f, rows), QStringLiteral("RLBand1")).size(), 1u) << "by bond: one payslip";
+}
+
+} // namespace
