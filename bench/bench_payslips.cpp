@@ -1,5 +1,6 @@
 // Payslip model 1 of a whole payroll of the synthetic entity into one PDF, as a
-// run by payroll prints it (no preview), against the raw read of the same rows:
+// run by payroll prints it (no preview: the rows read by a forward cursor, the pages
+// kept in a store on disk), against the raw read of the same rows:
 // the payslip statement read to its end with every column converted, measured
 // in the same run.
 //
@@ -123,12 +124,8 @@ int main(int argc, char** argv)
     });
     const double r = secondsSince(t0);
 
-    // T: rows, figures, layout, painting.
-    t0 = Clock::now();
-    const report::DataSource linhas
-        = payslips::conjuntoContraCheque(run, consulta, payslips::reports::TRptContraCheque::colunas());
-    const double tLinhas = secondsSince(t0);
-
+    // T: figures, layout (the rows read by a forward cursor as it goes, the pages kept in
+    // a store on disk), painting.
     t0 = Clock::now();
     payslips::FigurasContraCheque figuras(run);
     payslips::reports::EntidadeContraCheque entidade;
@@ -138,14 +135,15 @@ int main(int argc, char** argv)
         if (q.next())
             entidade = {q.value(0).toString(), q.value(1).toString()};
     }
-    if (linhas.rowCount() > 0) // the registers and the payroll's figures, read before the layout asks
-        figuras.bases(p.ano, p.mes, QStringLiteral("N"), report::keyText(linhas.value(0, QStringLiteral("MATRICULA"))), 1,
-                      QString(), {});
+    // The registers and the payroll's figures, read before the layout asks for them.
+    figuras.bases(p.ano, p.mes, QStringLiteral("N"), QString(), 1, QString(), {});
     const double tFiguras = secondsSince(t0);
 
     t0 = Clock::now();
     const report::Report definicao = payslips::reports::TRptContraCheque::definicao(figuras, entidade);
-    const report::Document doc = report::layout(definicao, linhas);
+    const report::DataSource linhas
+        = payslips::cursorContraCheque(run, consulta, payslips::reports::TRptContraCheque::colunas());
+    const report::Document doc = report::layout(definicao, linhas, nullptr, report::PageStorage::TemporaryFile);
     const double tLayout = secondsSince(t0);
 
     t0 = Clock::now();
@@ -156,22 +154,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const double tPintura = secondsSince(t0);
-    const double t = tLinhas + tFiguras + tLayout + tPintura;
+    const double t = tFiguras + tLayout + tPintura;
     const long pico = picoKb();
 
     int contracheques = 0;
-    for (const report::Page& pg : doc.pages)
-        for (const report::PlacedBand& b : pg.bands)
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+        for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
             contracheques += b.name == u"RLBand1";
-    std::printf("rows %lld (%.1f per payslip), payslips %d, pages %d, statements of the figures %d\n",
+    std::printf("rows %lld (%.1f per payslip), payslips %d, pages %d, statements of the figures %d, most rows held %d\n",
                 static_cast<long long>(linhasR), contracheques ? double(linhasR) / contracheques : 0.0, contracheques,
-                doc.pageCount(), figuras.comandos());
+                doc.pageCount(), figuras.comandos(), linhas.peakHeldRows());
     std::printf("R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
                 static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
     std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
-    std::printf("   rows %.2f s, figures %.2f s, layout %.2f s, painting %.2f s\n", tLinhas, tFiguras, tLayout, tPintura);
-    std::printf("ratios to R: T %.1f (target <= 20), rows %.1f, figures %.1f, layout %.1f, painting %.1f\n", t / r,
-                tLinhas / r, tFiguras / r, tLayout / r, tPintura / r);
+    std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout, tPintura);
+    std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
+                tLayout / r, tPintura / r);
     std::printf("PDF %.1f MB, %d image objects; peak memory %.0f MiB (%.0f MiB before the run)\n",
                 QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf), pico / 1024.0, picoAntes / 1024.0);
     return 0;

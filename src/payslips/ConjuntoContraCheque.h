@@ -55,4 +55,10 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
 report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c,
                                         const QStringList& colunas = {});
 
+// The same rows as a forward cursor: read one by one as the layout prints them, never
+// all held at once (a long run). The statement runs at once; `tx` must stay open until
+// the layout is done.
+report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c,
+                                      const QStringList& colunas = {});
+
 } // namespace payslips

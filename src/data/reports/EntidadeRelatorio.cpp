@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <memory>
 
 namespace data {
 
@@ -99,6 +100,22 @@ std::vector<report::Value> linhaRelatorio(const db::Query& q)
     for (int i = 0; i < n; ++i)
         linha.push_back(valorRelatorio(q.value(i)));
     return linha;
+}
+
+report::DataSource cursorRelatorio(db::Query q, int esperadas)
+{
+    auto consulta = std::make_shared<db::Query>(std::move(q));
+    return report::DataSource::cursor(
+        colunasRelatorio(*consulta),
+        [consulta](std::vector<report::Value>& linha) {
+            if (!consulta->next()) {
+                consulta->close();
+                return false;
+            }
+            linha = linhaRelatorio(*consulta);
+            return true;
+        },
+        esperadas);
 }
 
 } // namespace data

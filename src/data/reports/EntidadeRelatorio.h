@@ -44,4 +44,10 @@ QStringList colunasRelatorio(const db::Query& q);
 // The current row of a query as report values, in column order.
 std::vector<report::Value> linhaRelatorio(const db::Query& q);
 
+// The rows of an executed query as a forward cursor (report::DataSource::cursor): read
+// one by one as the layout prints them, never held all at once. The data set keeps the
+// query; its transaction must stay open until the layout is done, and the query is
+// closed at its last row. `esperadas` (0: unknown) only feeds the progress.
+report::DataSource cursorRelatorio(db::Query q, int esperadas = 0);
+
 } // namespace data

@@ -269,7 +269,7 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
     // The run's message, read for the first row and printed on every payslip.
     r.beforePrint = [estado](report::PrintContext& ctx) {
         QString mensagem;
-        if (ctx.data && ctx.data->rowCount() > 0) {
+        if (ctx.data && ctx.data->hasRow(0)) {
             const Linha l{*ctx.data, 0};
             mensagem = estado->figuras.mensagem(l.t("ANO"), l.t("MES"), l.t("TIPOFOLHA"), l.i("VINCULO").value_or(0));
         }

@@ -83,6 +83,88 @@ int compareValues(const Value& a, const Value& b)
 
 DataSource::DataSource(const QStringList& columns) { setColumns(columns); }
 
+DataSource DataSource::cursor(const QStringList& columns, RowReader next, int expectedRows)
+{
+    DataSource ds(columns);
+    ds.m_cursor = std::make_shared<Cursor>();
+    ds.m_cursor->next = std::move(next);
+    ds.m_cursor->expected = std::max(0, expectedRows);
+    return ds;
+}
+
+void DataSource::requireTable(const char* what) const
+{
+    if (m_cursor)
+        throw std::logic_error(std::string("a forward cursor cannot ") + what);
+}
+
+int DataSource::rowCount() const
+{
+    if (m_cursor)
+        return m_cursor->first + int(m_cursor->rows.size());
+    return int(m_rows.size());
+}
+
+// The row of a cursor, read ahead up to it when needed; null past the end. A row
+// already let go of is a fault of the report (it reads further back than the cursor keeps).
+const std::vector<Value>* DataSource::heldRow(int row) const
+{
+    Cursor& c = *m_cursor;
+    if (row < 0)
+        return nullptr;
+    if (row < c.first)
+        throw std::logic_error(QStringLiteral("forward cursor: row %1 was already let go of (rows from %2 are held)")
+                                   .arg(row)
+                                   .arg(c.first)
+                                   .toStdString());
+    while (!c.ended && row >= c.first + int(c.rows.size())) {
+        std::vector<Value> values;
+        values.reserve(size_t(m_columns.size()));
+        if (!c.next(values)) {
+            c.ended = true;
+            break;
+        }
+        if (values.size() > size_t(m_columns.size()))
+            throw std::invalid_argument("row has more values than columns");
+        values.resize(size_t(m_columns.size()));
+        c.rows.push_back(std::move(values));
+        c.peak = std::max(c.peak, int(c.rows.size()));
+    }
+    if (row >= c.first + int(c.rows.size()))
+        return nullptr;
+    return &c.rows[size_t(row - c.first)];
+}
+
+bool DataSource::hasRow(int row) const
+{
+    if (row < 0)
+        return false;
+    if (m_cursor)
+        return row < m_cursor->first || heldRow(row) != nullptr;
+    return row < int(m_rows.size());
+}
+
+int DataSource::expectedRows() const
+{
+    return m_cursor ? m_cursor->expected : int(m_rows.size());
+}
+
+void DataSource::release(int row) const
+{
+    if (!m_cursor)
+        return;
+    Cursor& c = *m_cursor;
+    while (c.first < row && !c.rows.empty()) {
+        c.rows.pop_front();
+        ++c.first;
+    }
+}
+
+int DataSource::peakHeldRows() const
+{
+    return m_cursor ? m_cursor->peak : int(m_rows.size());
+}
+
 void DataSource::setColumns(const QStringList& columns)
 {
     m_columns.clear();
@@ -94,11 +176,17 @@ void DataSource::setColumns(const QStringList& columns)
 
 int DataSource::columnIndex(const QString& name) const
 {
+    // Names are mostly written as the columns are (upper case): found without a copy.
+    auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return *it;
     return m_index.value(name.toUpper(), -1);
 }
 
 int DataSource::addColumn(const QString& name)
 {
+    if (m_cursor && rowCount() > 0)
+        requireTable("add a column once rows are read");
     const QString key = name.toUpper();
     if (m_index.contains(key))
         throw std::invalid_argument("duplicate column " + name.toStdString());
@@ -111,6 +199,7 @@ int DataSource::addColumn(const QString& name)
 
 void DataSource::appendRow(std::vector<Value> values)
 {
+    requireTable("be appended to");
     if (values.size() > size_t(m_columns.size()))
         throw std::invalid_argument("row has more values than columns");
     values.resize(size_t(m_columns.size()));
@@ -119,6 +208,7 @@ void DataSource::appendRow(std::vector<Value> values)
 
 void DataSource::appendRow(std::initializer_list<std::pair<QString, Value>> values)
 {
+    requireTable("be appended to");
     std::vector<Value> row(size_t(m_columns.size()));
     for (const auto& [name, v] : values) {
         const int c = columnIndex(name);
@@ -136,6 +226,12 @@ const Value& DataSource::value(int row, const QString& column) const
 
 const Value& DataSource::value(int row, int column) const
 {
+    if (m_cursor) {
+        if (column < 0 || column >= m_columns.size())
+            return value_impl::nullValue();
+        const std::vector<Value>* r = heldRow(row);
+        return r ? (*r)[size_t(column)] : value_impl::nullValue();
+    }
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         return value_impl::nullValue();
     return m_rows[size_t(row)][size_t(column)];
@@ -144,6 +240,13 @@ const Value& DataSource::value(int row, int column) const
 void DataSource::setValue(int row, const QString& column, Value v)
 {
     const int c = columnIndex(column);
+    if (m_cursor) {
+        auto* r = const_cast<std::vector<Value>*>(c >= 0 ? heldRow(row) : nullptr);
+        if (!r)
+            throw std::out_of_range("no such cell");
+        (*r)[size_t(c)] = std::move(v);
+        return;
+    }
     if (row < 0 || row >= rowCount() || c < 0)
         throw std::out_of_range("no such cell");
     m_rows[size_t(row)][size_t(c)] = std::move(v);
@@ -151,6 +254,7 @@ void DataSource::setValue(int row, const QString& column, Value v)
 
 void DataSource::sortBy(const QStringList& columns)
 {
+    requireTable("be sorted (order the query)");
     std::vector<std::pair<int, bool>> keys; // column, descending
     for (QString c : columns) {
         const bool desc = c.startsWith(u'-');
@@ -173,6 +277,7 @@ void DataSource::sortBy(const QStringList& columns)
 
 DataSource DataSource::filtered(const std::function<bool(const DataSource&, int row)>& keep) const
 {
+    requireTable("be filtered");
     DataSource out(m_columns);
     for (int r = 0; r < rowCount(); ++r)
         if (keep(*this, r))
@@ -182,6 +287,7 @@ DataSource DataSource::filtered(const std::function<bool(const DataSource&, int 
 
 std::vector<int> DataSource::rowsMatching(const QStringList& columns, const std::vector<Value>& keys) const
 {
+    requireTable("look rows up (a child report needs an in-memory table)");
     std::vector<int> idx;
     for (const QString& c : columns)
         idx.push_back(columnIndex(c));

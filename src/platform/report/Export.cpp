@@ -187,7 +187,8 @@ QString exportText(const Document& doc, const TextExportOptions& options)
     const double colW = options.columnWidthMm > 0 ? options.columnWidthMm : 2.54;
     for (int p = 0; p < doc.pageCount(); ++p) {
         QStringList pageLines;
-        for (const PlacedBand& b : doc.pages[size_t(p)].bands) {
+        const auto page = doc.pageAt(p);
+        for (const PlacedBand& b : page->bands) {
             if (options.pageHeadersOnce && ((b.kind == BandKind::PageHeader && p > 0)
                                             || (b.kind == BandKind::PageFooter && p < doc.pageCount() - 1)))
                 continue;
@@ -270,7 +271,8 @@ QString exportHtml(const Document& doc)
          "@media print{body{background:#fff}.page{margin:0}}</style></head><body>\n";
     for (int p = 0; p < doc.pageCount(); ++p) {
         s << "<div class=\"page\" style=\"width:" << mm(paper.width()) << ";height:" << mm(paper.height()) << "\">\n";
-        for (const PlacedBand& b : doc.pages[size_t(p)].bands) {
+        const auto page = doc.pageAt(p);
+        for (const PlacedBand& b : page->bands) {
             if (b.background.isValid())
                 s << "<div class=\"e\" style=\"left:" << mm(b.rect.left()) << ";top:" << mm(b.rect.top())
                   << ";width:" << mm(b.rect.width()) << ";height:" << mm(b.rect.height())
@@ -281,7 +283,7 @@ QString exportHtml(const Document& doc)
                   << (b.borderTop ? ";border-top:0.2mm solid #000" : "")
                   << (b.borderBottom ? ";border-bottom:0.2mm solid #000" : "") << "\"></div>\n";
             for (const PlacedElement& pe : b.elements) {
-                const Element& e = pe.element;
+                const ElementLook& e = pe.element;
                 const QRectF& r = e.rect;
                 QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4")
                                     .arg(mm(r.left()), mm(r.top()), mm(std::max(r.width(), 0.2)), mm(std::max(r.height(), 0.2)));
@@ -383,8 +385,13 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
     std::vector<std::vector<Cell>> rows;
     // Chart bars become rows of their own (label, value) where the chart prints.
     std::vector<std::pair<size_t, std::pair<QString, sys::Currency>>> chartRows;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const PlacedBand& b : doc.pages[size_t(p)].bands) {
+    // The cells point into the pages: a stored document's pages are held until written
+    // (the columns are shared by the whole sheet).
+    std::vector<std::shared_ptr<const Page>> held;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto page = doc.pageAt(p);
+        held.push_back(page);
+        for (const PlacedBand& b : page->bands) {
             if (skipForData(b, p, doc.pageCount()))
                 continue;
             for (const PlacedElement& e : b.elements)
@@ -405,6 +412,7 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
                 rows.push_back(std::move(row));
             }
         }
+    }
     const int columnCount = assignColumns(rows);
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());

@@ -1,5 +1,6 @@
 #include "platform/report/Format.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
@@ -235,25 +236,52 @@ QString renderSection(const Section& s, const Decimal& d, bool minus)
     return out;
 }
 
-template <typename ToDecimal>
-QString formatWith(const QString& mask, bool negative, ToDecimal toDecimal, const QString& general)
+// A numeric mask split and parsed once: a long run formats the same few masks over and over.
+struct ParsedMask
 {
+    bool general = true; // no sections: the general format
+    Section pos, neg, zero;
+    bool hasNeg = false;
+    bool hasZero = false;
+};
+
+const ParsedMask& parsedMask(const QString& mask)
+{
+    thread_local QHash<QString, ParsedMask> cache;
+    auto it = cache.constFind(mask);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    ParsedMask m;
     const QStringList parts = splitSections(mask);
-    if (parts.join(QString()).trimmed().isEmpty())
-        return general;
-    const Section pos = parseSection(parts.value(0));
-    const bool hasNeg = parts.size() > 1 && !parts[1].isEmpty();
-    const bool hasZero = parts.size() > 2 && !parts[2].isEmpty();
-    const Section sec = (negative && hasNeg) ? parseSection(parts[1]) : pos;
+    m.general = parts.join(QString()).trimmed().isEmpty();
+    if (!m.general) {
+        m.pos = parseSection(parts.value(0));
+        m.hasNeg = parts.size() > 1 && !parts[1].isEmpty();
+        m.hasZero = parts.size() > 2 && !parts[2].isEmpty();
+        if (m.hasNeg)
+            m.neg = parseSection(parts[1]);
+        if (m.hasZero)
+            m.zero = parseSection(parts[2]);
+    }
+    return *cache.insert(mask, m);
+}
+
+template <typename ToDecimal, typename General>
+QString formatWith(const QString& mask, bool negative, ToDecimal toDecimal, General general)
+{
+    const ParsedMask& m = parsedMask(mask);
+    if (m.general)
+        return general();
+    const Section& sec = (negative && m.hasNeg) ? m.neg : m.pos;
     Decimal d = toDecimal(sec.places);
     if (d.isZero()) {
-        if (hasZero) {
-            const Section z = parseSection(parts[2]);
-            return renderSection(z, toDecimal(z.places), false);
-        }
-        return renderSection(pos, toDecimal(pos.places), false);
+        if (m.hasZero)
+            return renderSection(m.zero, toDecimal(m.zero.places), false);
+        return renderSection(m.pos, toDecimal(m.pos.places), false);
     }
-    return renderSection(sec, d, negative && !hasNeg);
+    return renderSection(sec, d, negative && !m.hasNeg);
 }
 
 QString generalText(QString plain)
@@ -281,13 +309,14 @@ QString formatNumber(sys::Currency value, const QString& mask)
 {
     using namespace format_impl;
     return formatWith(mask, value.raw() < 0, [&](int p) { return fromCurrency(value, p); },
-                      generalText(value.toString(4)));
+                      [&] { return generalText(value.toString(4)); });
 }
 
 QString formatNumber(std::int64_t value, const QString& mask)
 {
     using namespace format_impl;
-    return formatWith(mask, value < 0, [&](int p) { return fromInt(value, p); }, QString::number(value));
+    return formatWith(mask, value < 0, [&](int p) { return fromInt(value, p); },
+                      [&] { return QString::number(value); });
 }
 
 QString formatNumber(double value, const QString& mask)
@@ -296,7 +325,7 @@ QString formatNumber(double value, const QString& mask)
     if (!std::isfinite(value))
         return QString();
     return formatWith(mask, value < 0, [&](int p) { return fromDouble(value, p); },
-                      generalText(QString::number(value, 'f', 10)));
+                      [&] { return generalText(QString::number(value, 'f', 10)); });
 }
 
 QString formatEditMask(const QString& value, const QString& mask)

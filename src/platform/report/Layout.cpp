@@ -1,6 +1,7 @@
 #include "platform/report/Layout.h"
 
 #include "platform/report/Format.h"
+#include "platform/report/PageStore.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -8,10 +9,18 @@
 #include <QSet>
 #include <QTextLayout>
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
 namespace report {
+
+ElementLook::ElementLook(const Element& e)
+    : name(e.name), kind(e.kind), rect(e.rect), text(e.text), system(e.system), font(e.font), align(e.align),
+      wordWrap(e.wordWrap), autoGrow(e.autoGrow), rotation(e.rotation), color(e.color), background(e.background),
+      penWidth(e.penWidth), keepAspect(e.keepAspect), chart(e.chart), chartPage(e.chartPage)
+{
+}
 
 namespace layout_impl {
 
@@ -72,7 +81,21 @@ QStringList wrappedLines(const QString& text, const Font& font, double widthMm, 
 class Aggregator
 {
 public:
-    explicit Aggregator(const QList<Aggregate>& defs) : m_defs(defs) { reset(std::nullopt); }
+    explicit Aggregator(const QList<Aggregate>& defs) : m_defs(defs)
+    {
+        // Aggregates of the same name share one total; each looked up by name once here.
+        for (const Aggregate& a : m_defs) {
+            const QString key = a.name.toUpper();
+            auto it = m_index.constFind(key);
+            if (it == m_index.constEnd()) {
+                it = m_index.insert(key, int(m_states.size()));
+                m_states.emplace_back();
+            }
+            m_slot.push_back(*it);
+            m_keys << key;
+        }
+        reset(std::nullopt);
+    }
     // Sums that start at a typed zero instead of null, so that a page with no row of
     // its own still prints its total ("0,00" for money).
     void setZeros(const QHash<QString, Value>& zeros)
@@ -89,30 +112,53 @@ public:
                 kept << a;
         return Aggregator(kept);
     }
-    bool has(const QString& name) const { return m_state.contains(name.toUpper()); }
+    bool has(const QString& name) const { return m_index.contains(name.toUpper()); }
 
     // Starts again the totals of one group level (or all when no level is given).
     void reset(std::optional<int> level)
     {
-        for (const Aggregate& a : m_defs)
+        for (qsizetype i = 0; i < m_defs.size(); ++i) {
+            const Aggregate& a = m_defs[i];
             if (!level || a.resetGroup == *level) {
-                State& s = m_state[a.name.toUpper()];
+                State& s = m_states[size_t(m_slot[size_t(i)])];
                 s = State{};
                 if (a.kind == AggregateKind::Count || a.kind == AggregateKind::DistinctCount)
                     s.value = std::int64_t(0);
                 else if (a.kind == AggregateKind::Sum)
-                    s.value = m_zeros.value(a.name.toUpper());
+                    s.value = m_zeros.value(m_keys[i]);
             }
+        }
     }
 
-    void add(const DataSource& data, int row)
+    bool isEmpty() const { return m_defs.isEmpty(); }
+
+    // What a row gives each aggregate (nothing where its condition leaves the row out):
+    // read while the row is at hand, added later (page totals, when the row's band is placed).
+    using Inputs = std::vector<std::optional<Value>>;
+    Inputs inputs(const DataSource& data, int row) const
     {
+        Inputs out;
+        out.reserve(size_t(m_defs.size()));
         for (const Aggregate& a : m_defs) {
             if (a.condition && !a.condition(data, row))
+                out.emplace_back();
+            else
+                out.emplace_back(a.expression ? a.expression(data, row)
+                                              : (a.field.isEmpty() ? Value() : data.value(row, a.field)));
+        }
+        return out;
+    }
+
+    void add(const DataSource& data, int row) { addInputs(inputs(data, row)); }
+
+    void addInputs(const Inputs& in)
+    {
+        for (qsizetype i = 0; i < m_defs.size() && size_t(i) < in.size(); ++i) {
+            const Aggregate& a = m_defs[i];
+            if (!in[size_t(i)])
                 continue;
-            State& s = m_state[a.name.toUpper()];
-            const Value v = a.expression ? a.expression(data, row)
-                                         : (a.field.isEmpty() ? Value() : data.value(row, a.field));
+            State& s = m_states[size_t(m_slot[size_t(i)])];
+            const Value& v = *in[size_t(i)];
             switch (a.kind) {
             case AggregateKind::Sum:
                 s.value = addValues(s.value, v);
@@ -143,10 +189,10 @@ public:
 
     std::optional<Value> value(const QString& name) const
     {
-        auto it = m_state.constFind(name.toUpper());
-        if (it == m_state.constEnd())
+        auto it = m_index.constFind(name.toUpper());
+        if (it == m_index.constEnd())
             return std::nullopt;
-        return it->value;
+        return m_states[size_t(*it)].value;
     }
 
 private:
@@ -156,7 +202,10 @@ private:
         QSet<QString> distinct;
     };
     QList<Aggregate> m_defs;
-    QHash<QString, State> m_state;
+    QHash<QString, int> m_index; // upper-case name -> total
+    std::vector<State> m_states;
+    std::vector<int> m_slot; // per definition: its total
+    QStringList m_keys;      // per definition: its upper-case name
     QHash<QString, Value> m_zeros;
 };
 
@@ -165,6 +214,7 @@ struct FlowItem
     enum Type { BandItem, GroupStart, GroupEnd } type = BandItem;
     PlacedBand band; // rect and element rects relative to the band's top-left
     int masterRow = -1; // the main data's row (a child band's own row is in band.row)
+    Aggregator::Inputs pageInputs; // a detail row's share of the page totals
     int level = -1;
     bool repeat = false;
     bool breakBefore = false;
@@ -175,8 +225,9 @@ struct FlowItem
 class Engine
 {
 public:
-    Engine(const Report& report, const DataSource& data, const Progress* progress)
-        : m_work(report), m_data(data), m_progress(progress), m_agg(report.aggregates), m_pageAgg(QList<Aggregate>())
+    Engine(const Report& report, const DataSource& data, const Progress* progress, PageStorage storage)
+        : m_work(report), m_data(data), m_progress(progress), m_storage(storage), m_agg(report.aggregates),
+          m_pageAgg(QList<Aggregate>())
     {
         if (!m_work.printedAt.isValid())
             m_work.printedAt = QDateTime::currentDateTime();
@@ -194,7 +245,6 @@ public:
         m_pageAgg = Aggregator::where(m_work.aggregates, true);
         m_pageAgg.setZeros(pageSumZeros());
         validate();
-        buildFlow();
         return paginate();
     }
 
@@ -202,6 +252,7 @@ private:
     Report m_work;
     const DataSource& m_data;
     const Progress* m_progress = nullptr;
+    PageStorage m_storage = PageStorage::Memory;
     Aggregator m_agg;
     Aggregator m_pageAgg;
 
@@ -253,7 +304,10 @@ private:
         }
     }
 
-    std::vector<FlowItem> m_flow;
+    // The flow of bands still to be placed: items m_flowBase .. m_flowBase + size - 1.
+    // Produced row by row as pagination asks for them (item()), dropped once placed.
+    std::deque<FlowItem> m_flow;
+    size_t m_flowBase = 0;
     std::vector<bool> m_groupSkipped;
 
     // The zero of each page-scoped sum, of the kind its rows give (money stays money).
@@ -266,7 +320,9 @@ private:
                 continue;
             if (!a.expression && a.field.isEmpty())
                 continue;
-            for (int r = 0; r < m_data.rowCount(); ++r) {
+            // A cursor shows its first row only (a column keeps its kind down the rows).
+            const int rows = m_data.isCursor() ? (m_data.hasRow(0) ? 1 : 0) : m_data.rowCount();
+            for (int r = 0; r < rows; ++r) {
                 const Value v = a.expression ? a.expression(m_data, r) : m_data.value(r, a.field);
                 if (std::holds_alternative<sys::Currency>(v))
                     zeros.insert(a.name.toUpper(), sys::Currency());
@@ -283,6 +339,9 @@ private:
 
     QString groupKey(int level, int row) const
     {
+        const QStringList& fields = m_work.groups[level].fields;
+        if (fields.size() == 1)
+            return keyText(m_data.value(row, fields.front()));
         QStringList parts;
         for (const QString& f : m_work.groups[level].fields)
             parts << keyText(m_data.value(row, f));
@@ -343,8 +402,7 @@ private:
             if (!e.visible)
                 continue;
             PlacedElement pe;
-            pe.element = e;
-            pe.element.expression = nullptr;
+            pe.element = ElementLook(e);
             switch (e.kind) {
             case ElementKind::Label:
                 pe.text = e.text;
@@ -377,6 +435,10 @@ private:
                     break;
                 case SystemValue::Operator: pe.text = m_work.operatorName; break;
                 case SystemValue::Title: pe.text = m_work.title; break;
+                case SystemValue::PageOfPages:
+                    if (pe.element.text.isEmpty())
+                        pe.element.text = m_work.pageOfPagesText;
+                    break;
                 default: break; // page numbers: filled once the pages are counted
                 }
                 if (!e.text.isEmpty() && e.system != SystemValue::PageOfPages && e.system != SystemValue::PageNumber
@@ -391,7 +453,6 @@ private:
                 } else {
                     pe.imageData = e.imageData;
                 }
-                pe.element.imageData.clear();
                 break;
             case ElementKind::Chart:
                 if (!e.field.isEmpty() && data)
@@ -432,6 +493,10 @@ private:
         item.repeat = band.repeatOnNewPage && level >= 0;
         item.breakBefore = band.pageBreakBefore;
         item.breakAfter = band.pageBreakAfter;
+        if (item.band.kind == BandKind::Detail && item.band.row >= 0 && data == &m_data && !m_pageAgg.isEmpty())
+            item.pageInputs = m_pageAgg.inputs(m_data, row);
+        if (m_flowBase == 0 && m_flow.empty())
+            m_firstIsTitle = item.band.kind == BandKind::Title;
         m_flow.push_back(std::move(item));
     }
 
@@ -549,53 +614,106 @@ private:
         m_flow.push_back(end);
     }
 
-    void buildFlow()
+    // ---- the flow, produced as pagination asks for it ----
+
+    enum class Stage { Start, Rows, Done };
+    Stage m_stage = Stage::Start;
+    int m_row = 0; // the next row to read
+    std::vector<QString> m_keys;
+    bool m_firstIsTitle = false;
+
+    // Reads one more row (or emits the title, or the closing bands) into the flow;
+    // false once everything has been produced.
+    bool produce()
     {
         const int groups = int(m_work.groups.size());
-        m_groupSkipped.assign(size_t(groups), false);
-        emitKind(BandKind::Title, -2, m_data.isEmpty() ? -1 : 0);
-        std::vector<QString> keys;
-        keys.resize(size_t(groups));
-        const int rows = m_data.rowCount();
-        for (int r = 0; r < rows; ++r) {
-            if (m_progress && (r % 64 == 0 || r == rows - 1) && !m_progress->go(r + 1, rows))
-                throw Cancelled();
-            int breakLevel = groups;
-            for (int level = 0; level < groups; ++level) {
-                if (!m_work.groups[level].enabled)
-                    continue;
-                if (r == 0 || groupKey(level, r) != keys[size_t(level)]) {
-                    breakLevel = level;
-                    break;
-                }
-            }
-            if (r == 0)
-                breakLevel = 0;
+        switch (m_stage) {
+        case Stage::Done:
+            return false;
+        case Stage::Start:
+            m_groupSkipped.assign(size_t(groups), false);
+            m_keys.assign(size_t(groups), QString());
+            emitKind(BandKind::Title, -2, m_data.hasRow(0) ? 0 : -1);
+            m_stage = Stage::Rows;
+            return true;
+        case Stage::Rows:
+            break;
+        }
+        const int r = m_row;
+        if (!m_data.hasRow(r)) {
             if (r > 0)
-                for (int level = groups - 1; level >= breakLevel; --level)
+                for (int level = groups - 1; level >= 0; --level)
                     closeGroup(level, r - 1);
-            for (int level = breakLevel; level < groups; ++level) {
-                keys[size_t(level)] = groupKey(level, r);
-                openGroup(level, r);
-            }
-            m_agg.add(m_data, r);
-            // Details print only while no enclosing group has been left out.
-            const bool skipped = std::any_of(m_groupSkipped.begin(), m_groupSkipped.end(), [](bool b) { return b; });
-            if (!skipped) {
-                emitKind(BandKind::Detail, -2, r);
-                emitChildren(-1, r);
+            emitChildren(-2, r - 1);
+            emitKind(BandKind::Summary, -2, r - 1);
+            m_stage = Stage::Done;
+            if (m_progress && !m_progress->go(r, r))
+                throw Cancelled();
+            return true;
+        }
+        if (m_progress && r % 64 == 0 && !m_progress->go(r + 1, m_data.expectedRows()))
+            throw Cancelled();
+        int breakLevel = groups;
+        for (int level = 0; level < groups; ++level) {
+            if (!m_work.groups[level].enabled)
+                continue;
+            if (r == 0 || groupKey(level, r) != m_keys[size_t(level)]) {
+                breakLevel = level;
+                break;
             }
         }
-        if (rows > 0)
-            for (int level = groups - 1; level >= 0; --level)
-                closeGroup(level, rows - 1);
-        emitChildren(-2, rows - 1);
-        emitKind(BandKind::Summary, -2, rows - 1);
+        if (r == 0)
+            breakLevel = 0;
+        if (r > 0)
+            for (int level = groups - 1; level >= breakLevel; --level)
+                closeGroup(level, r - 1);
+        for (int level = breakLevel; level < groups; ++level) {
+            m_keys[size_t(level)] = groupKey(level, r);
+            openGroup(level, r);
+        }
+        m_agg.add(m_data, r);
+        // Details print only while no enclosing group has been left out.
+        const bool skipped = std::any_of(m_groupSkipped.begin(), m_groupSkipped.end(), [](bool b) { return b; });
+        if (!skipped) {
+            emitKind(BandKind::Detail, -2, r);
+            emitChildren(-1, r);
+        }
+        ++m_row;
+        return true;
+    }
+
+    // The flow item at index i, produced when not yet there; null past the end.
+    FlowItem* item(size_t i)
+    {
+        while (i >= m_flowBase + m_flow.size())
+            if (!produce())
+                return nullptr;
+        return &m_flow[i - m_flowBase];
+    }
+
+    // A cursor keeps the previous row, and the rows of the bands not yet placed and of
+    // the open page (its footers print with its last row).
+    void releaseRows()
+    {
+        if (!m_data.isCursor())
+            return;
+        int keep = m_row - 1;
+        if (m_pageLastRow >= 0)
+            keep = std::min(keep, m_pageLastRow);
+        for (const FlowItem& it : m_flow)
+            if (it.type == FlowItem::BandItem && it.masterRow >= 0) {
+                keep = std::min(keep, it.masterRow);
+                break;
+            }
+        m_data.release(keep);
     }
 
     // ---- pagination ----
 
     Document m_doc;
+    std::shared_ptr<PageStore> m_store;
+    Page m_page; // the open page
+    int m_pageCount = 0;
     double m_y = 0;
     bool m_pageOpen = false;
     bool m_hasContent = false;
@@ -626,14 +744,15 @@ private:
         for (PlacedElement& pe : pb.elements)
             pe.element.rect.translate(x, m_y);
         m_y += pb.rect.height();
-        m_doc.pages.back().bands.append(std::move(pb));
+        m_page.bands.append(std::move(pb));
     }
 
     void startPage(int row)
     {
-        if (m_progress && !m_progress->go(m_data.rowCount(), m_data.rowCount()))
+        if (m_progress && !m_progress->go(m_row, m_data.expectedRows()))
             throw Cancelled();
-        m_doc.pages.emplace_back();
+        ++m_pageCount;
+        m_page = Page{};
         m_y = top();
         m_pageOpen = true;
         m_hasContent = false;
@@ -641,15 +760,14 @@ private:
         m_pageAgg.reset(Aggregate::kPageTotal);
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::PageHeader, -2))
-            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, m_pageCount))
                 placeRaw(std::move(*pb));
         // On the first page the title comes between the page header and the column headers.
-        if (m_doc.pages.size() == 1 && !m_flow.empty() && m_flow.front().type == FlowItem::BandItem
-            && m_flow.front().band.kind == BandKind::Title)
+        if (m_pageCount == 1 && m_firstIsTitle)
             m_columnHeadersPending = true;
         else
             placeColumnHeaders(row);
-        if (m_doc.pages.size() > 1)
+        if (m_pageCount > 1)
             for (const auto& level : m_repeat)
                 for (PlacedBand pb : level) {
                     pb.repeated = true;
@@ -662,7 +780,7 @@ private:
         m_columnHeadersPending = false;
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnHeader, -1))
-            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, m_pageCount))
                 placeRaw(std::move(*pb));
     }
 
@@ -672,13 +790,18 @@ private:
         const int row = m_pageLastRow;
         const auto lookup = pageLookup();
         for (int i : bandsOf(m_work.bands, BandKind::ColumnFooter, -2))
-            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, m_pageCount))
                 placeRaw(std::move(*pb));
         m_y = bottom() - pageFooterHeight();
         for (int i : bandsOf(m_work.bands, BandKind::PageFooter, -2))
-            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, int(m_doc.pages.size())))
+            if (auto pb = instantiate(m_work.bands[i], &m_data, row, lookup, m_pageCount))
                 placeRaw(std::move(*pb));
         m_pageOpen = false;
+        if (m_store)
+            m_store->append(m_page);
+        else
+            m_doc.pages.push_back(std::move(m_page));
+        m_page = Page{};
     }
 
     double freshPageRoom() const
@@ -713,7 +836,7 @@ private:
             if (row >= 0)
                 m_pageLastRow = row;
             if (!counted) {
-                m_pageAgg.add(m_data, pb.row);
+                m_pageAgg.addInputs(item.pageInputs);
                 counted = true;
             }
         };
@@ -770,14 +893,13 @@ private:
     // what is left of this one but fits on a new one.
     void keepBlockTogether(size_t first)
     {
-        const size_t n = m_flow.size();
         std::vector<size_t> members;
         size_t k = first;
         // The next band, looking past group starts (from a header to what it heads) or
         // past group ends (from a band to the footers that close its groups).
         auto nextBand = [&](size_t from, FlowItem::Type crossing) -> std::optional<size_t> {
-            for (size_t j = from; j < n; ++j) {
-                const FlowItem& it = m_flow[j];
+            for (size_t j = from; item(j); ++j) {
+                const FlowItem& it = *item(j);
                 if (it.type == FlowItem::BandItem)
                     return it.breakBefore ? std::nullopt : std::optional<size_t>(j);
                 if (it.type != crossing || it.breakBefore || it.breakAfter)
@@ -786,21 +908,21 @@ private:
             return std::nullopt;
         };
         double headers = 0;
-        while (keptWithNext(m_flow[k]) && !m_flow[k].breakAfter) {
+        while (keptWithNext(*item(k)) && !item(k)->breakAfter) {
             members.push_back(k);
-            headers += m_flow[k].band.rect.height();
+            headers += item(k)->band.rect.height();
             auto next = nextBand(k + 1, FlowItem::GroupStart);
             if (!next)
                 break;
             k = *next;
         }
         const size_t headerCount = members.size();
-        if (headerCount == 0 || (k != members.back() && !keptWithNext(m_flow[k]))) {
+        if (headerCount == 0 || (k != members.back() && !keptWithNext(*item(k)))) {
             // The band after the headers (or the block's first band), then the footers behind it.
             members.push_back(k);
-            while (!m_flow[k].breakAfter) {
+            while (!item(k)->breakAfter) {
                 auto next = nextBand(k + 1, FlowItem::GroupEnd);
-                if (!next || m_flow[*next].band.kind != BandKind::GroupFooter)
+                if (!next || item(*next)->band.kind != BandKind::GroupFooter)
                     break;
                 k = *next;
                 members.push_back(k);
@@ -811,7 +933,7 @@ private:
             return;
         double total = 0;
         for (size_t i : members)
-            total += m_flow[i].band.rect.height();
+            total += item(i)->band.rect.height();
         double room = limit() - m_y;
         if (m_columnHeadersPending) // the first page's column headers come before the block
             for (const Band& b : m_work.bands)
@@ -825,7 +947,7 @@ private:
         }
         // Taller than a page (a long memo): the headers still need the start of what follows.
         if (headerCount > 0 && members.size() > headerCount
-            && !startsIn(m_flow[members[headerCount]].band, room - headers))
+            && !startsIn(item(members[headerCount])->band, room - headers))
             m_pendingBreak = true;
     }
 
@@ -886,11 +1008,14 @@ private:
         m_doc = Document{};
         m_doc.title = m_work.title;
         m_doc.page = m_work.page;
+        // A stopped or failed run drops the store, and its file with it.
+        if (m_storage == PageStorage::TemporaryFile)
+            m_store = std::make_shared<PageStore>();
         m_repeat.assign(size_t(m_work.groups.size()), {});
         m_pageLastRow = -1;
         bool blockChecked = false;
-        for (size_t i = 0; i < m_flow.size(); ++i) {
-            FlowItem& item = m_flow[i];
+        for (size_t i = 0; this->item(i); ++i) {
+            FlowItem& item = *this->item(i);
             switch (item.type) {
             case FlowItem::GroupStart: {
                 for (size_t l = size_t(item.level); l < m_repeat.size(); ++l)
@@ -899,8 +1024,8 @@ private:
                     m_pendingBreak = true;
                 if (item.keepTogether && m_pageOpen && m_hasContent && !m_pendingBreak) {
                     double extent = 0;
-                    for (size_t j = i + 1; j < m_flow.size(); ++j) {
-                        const FlowItem& n = m_flow[j];
+                    for (size_t j = i + 1; this->item(j); ++j) {
+                        const FlowItem& n = *this->item(j);
                         if (n.type == FlowItem::GroupEnd && n.level == item.level)
                             break;
                         if (n.type == FlowItem::BandItem)
@@ -936,43 +1061,27 @@ private:
                     m_pendingBreak = true;
                 break;
             }
+            // Placed: the item leaves the flow (only items ahead of it are kept).
+            if (i == m_flowBase && !m_flow.empty()) {
+                m_flow.pop_front();
+                ++m_flowBase;
+            }
+            releaseRows();
         }
-        if (!m_pageOpen && m_doc.pages.empty())
+        if (!m_pageOpen && m_pageCount == 0)
             startPage(-1);
         if (m_columnHeadersPending && m_pageOpen)
             placeColumnHeaders(m_pageLastRow);
         if (m_pageOpen)
             endPage();
-        resolvePageNumbers();
+        if (m_store) {
+            m_doc.store = std::move(m_store);
+        } else {
+            const int count = int(m_doc.pages.size());
+            for (int p = 0; p < count; ++p)
+                fillPageNumbers(m_doc.pages[size_t(p)], p + 1, count);
+        }
         return std::move(m_doc);
-    }
-
-    void resolvePageNumbers()
-    {
-        const int count = int(m_doc.pages.size());
-        for (int p = 0; p < count; ++p)
-            for (PlacedBand& b : m_doc.pages[size_t(p)].bands)
-                for (PlacedElement& e : b.elements) {
-                    if (e.element.kind != ElementKind::System)
-                        continue;
-                    switch (e.element.system) {
-                    case SystemValue::PageNumber:
-                        e.value = std::int64_t(p + 1);
-                        e.text = e.element.text + QString::number(p + 1);
-                        break;
-                    case SystemValue::PageCount:
-                        e.value = std::int64_t(count);
-                        e.text = e.element.text + QString::number(count);
-                        break;
-                    case SystemValue::PageOfPages:
-                        e.text = (e.element.text.isEmpty() ? m_work.pageOfPagesText : e.element.text)
-                                     .arg(p + 1)
-                                     .arg(count);
-                        break;
-                    default:
-                        break;
-                    }
-                }
     }
 };
 
@@ -996,19 +1105,61 @@ double textHeightMm(const QString& text, const Font& font, double widthMm, bool 
     return layout_impl::devToMm(std::max(r.height(), fm.lineSpacing()));
 }
 
-Document layout(const Report& report, const DataSource& data, const Progress* progress)
+Document layout(const Report& report, const DataSource& data, const Progress* progress, PageStorage storage)
 {
-    layout_impl::Engine engine(report, data, progress);
+    layout_impl::Engine engine(report, data, progress, storage);
     return engine.run();
+}
+
+void fillPageNumbers(Page& page, int number, int count)
+{
+    for (PlacedBand& b : page.bands)
+        for (PlacedElement& e : b.elements) {
+            if (e.element.kind != ElementKind::System)
+                continue;
+            switch (e.element.system) {
+            case SystemValue::PageNumber:
+                e.value = std::int64_t(number);
+                e.text = e.element.text + QString::number(number);
+                break;
+            case SystemValue::PageCount:
+                e.value = std::int64_t(count);
+                e.text = e.element.text + QString::number(count);
+                break;
+            case SystemValue::PageOfPages:
+                e.text = (e.element.text.isEmpty() ? QStringLiteral("Página %1 de %2") : e.element.text)
+                             .arg(number)
+                             .arg(count);
+                break;
+            default:
+                break;
+            }
+        }
+}
+
+int Document::pageCount() const
+{
+    return store ? store->count() : int(pages.size());
+}
+
+std::shared_ptr<const Page> Document::pageAt(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return nullptr;
+    if (store)
+        return store->page(page);
+    // The in-memory page itself, not owned by the pointer.
+    return std::shared_ptr<const Page>(std::shared_ptr<const Page>(), &pages[size_t(page)]);
 }
 
 QStringList Document::texts(int page) const
 {
     QStringList out;
-    if (page < 0 || page >= pageCount())
+    const auto p = pageAt(page);
+    if (!p)
         return out;
     std::vector<const PlacedElement*> items;
-    for (const PlacedBand& b : pages[size_t(page)].bands)
+    for (const PlacedBand& b : p->bands)
         for (const PlacedElement& e : b.elements)
             if (layout_impl::isTextKind(e.element.kind) && !e.text.isEmpty())
                 items.push_back(&e);

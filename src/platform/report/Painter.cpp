@@ -10,6 +10,11 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace report {
 
 namespace painter_impl {
@@ -22,7 +27,7 @@ struct Scale
     double d(double mm) const { return mm * f; }
 };
 
-int alignFlags(const Element& e)
+int alignFlags(const ElementLook& e)
 {
     int flags = 0;
     switch (e.align) {
@@ -35,7 +40,7 @@ int alignFlags(const Element& e)
     return flags;
 }
 
-QPen pen(const Element& e, const Scale& s)
+QPen pen(const ElementLook& e, const Scale& s)
 {
     QPen p(e.color);
     p.setWidthF(std::max(0.5, s.d(e.penWidth)));
@@ -43,15 +48,28 @@ QPen pen(const Element& e, const Scale& s)
     return p;
 }
 
+// The font as painted, made once per run of elements sharing it (most of a page).
+const QFont& qfont(const Font& f)
+{
+    thread_local Font last{QString(), -1};
+    thread_local QFont font;
+    if (f.pointSize != last.pointSize || f.bold != last.bold || f.italic != last.italic
+        || f.underline != last.underline || f.family != last.family) {
+        last = f;
+        font = f.toQFont();
+    }
+    return font;
+}
+
 void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
 {
-    const Element& e = pe.element;
+    const ElementLook& e = pe.element;
     const QRectF rect = s.r(e.rect);
     if (e.background.isValid())
         painter.fillRect(rect, e.background);
     if (pe.text.isEmpty())
         return;
-    painter.setFont(e.font.toQFont());
+    painter.setFont(qfont(e.font));
     painter.setPen(e.color);
     if (!pe.lines.isEmpty() && e.rotation == 0) {
         // Lines broken by the layout: drawn one by one at the layout's line height. A
@@ -149,12 +167,13 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PlacedBand& b : doc.pages[size_t(page)].bands) {
+    const auto placed = doc.pageAt(page);
+    for (const PlacedBand& b : placed->bands) {
         const QRectF br = s.r(b.rect);
         if (b.background.isValid())
             painter.fillRect(br, b.background);
         for (const PlacedElement& pe : b.elements) {
-            const Element& e = pe.element;
+            const ElementLook& e = pe.element;
             switch (e.kind) {
             case ElementKind::Line:
                 painter.setPen(pen(e, s));
@@ -219,6 +238,23 @@ QPageLayout pageLayoutOf(const Document& doc)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
 }
+// The PDF and print engines allocate and free their page-compression buffers (a few
+// hundred KB) on every page. With the C library's defaults the heap gives that memory
+// back to the system after each page and asks for it again on the next: a long run
+// spends most of its painting time in page faults (measured: 3.2 against 1.2 ms a page).
+// Kept instead: blocks up to 32 MB come from the heap, and up to 64 MB of free heap
+// stays with the process. Set once, for the whole process.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace painter_impl
 
 bool writePdf(const Document& doc, const QString& path, QString* error, const Progress* progress)
@@ -229,6 +265,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
         return false;
     };
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
+    painter_impl::keepPageBuffers();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(cannot);
@@ -260,6 +297,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
 
 bool print(const Document& doc, QPrinter& printer, QString* error, const Progress* progress)
 {
+    painter_impl::keepPageBuffers();
     printer.setFullPage(true);
     printer.setPageLayout(painter_impl::pageLayoutOf(doc));
     if (printer.docName().isEmpty())

@@ -211,7 +211,7 @@ void PreviewDialog::exportDocument()
 
 void PreviewDialog::preview(const Report& report, const DataSource& data, QWidget* parent)
 {
-    PreviewDialog dialog(report::layout(report, data), parent);
+    PreviewDialog dialog(report::layout(report, data, nullptr, PageStorage::TemporaryFile), parent);
     dialog.exec();
 }
 

@@ -1,0 +1,199 @@
+// Long runs: pages written to the page store as they close and read back to be drawn,
+// rows read through a forward cursor. A stored run, with rows in memory or through the
+// cursor, prints exactly what the in-memory layout prints, page by page.
+
+#include "PayslipFixture.h"
+
+#include "platform/report/Export.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PageStore.h"
+#include "platform/report/Painter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace report;
+using namespace report_fixtures;
+
+// The first difference between two page plans, or empty when they print the same.
+QString firstDifference(const Document& a, const Document& b)
+{
+    if (a.pageCount() != b.pageCount())
+        return QStringLiteral("pages %1 / %2").arg(a.pageCount()).arg(b.pageCount());
+    for (int p = 0; p < a.pageCount(); ++p) {
+        const auto pa = a.pageAt(p), pb = b.pageAt(p);
+        const QString where = QStringLiteral("page %1").arg(p + 1);
+        if (pa->bands.size() != pb->bands.size())
+            return where + QStringLiteral(": bands %1 / %2").arg(pa->bands.size()).arg(pb->bands.size());
+        for (qsizetype i = 0; i < pa->bands.size(); ++i) {
+            const PlacedBand& x = pa->bands[i];
+            const PlacedBand& y = pb->bands[i];
+            const QString band = where + QStringLiteral(" band %1").arg(x.name);
+            if (x.name != y.name || x.kind != y.kind || x.rect != y.rect || x.row != y.row || x.repeated != y.repeated
+                || x.elements.size() != y.elements.size())
+                return band + QStringLiteral(" differs from %1").arg(y.name);
+            for (qsizetype j = 0; j < x.elements.size(); ++j) {
+                const PlacedElement& e = x.elements[j];
+                const PlacedElement& f = y.elements[j];
+                if (e.text != f.text || e.element.rect != f.element.rect || e.element.kind != f.element.kind
+                    || e.element.name != f.element.name || e.element.font.family != f.element.font.family
+                    || e.element.font.pointSize != f.element.font.pointSize || e.element.font.bold != f.element.font.bold
+                    || e.element.align != f.element.align || e.imageData != f.imageData || e.lines != f.lines
+                    || keyText(e.value) != keyText(f.value) || e.value.index() != f.value.index())
+                    return band + QStringLiteral(" element %1: \"%2\" / \"%3\"").arg(j).arg(e.text, f.text);
+            }
+        }
+    }
+    return {};
+}
+
+// The process's resident memory now, in KB (Linux).
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The system's temporary folder pointed at a fresh folder for the test.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
+    ~TemporaryFolder()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QByteArray m_old;
+    QTemporaryDir m_dir;
+};
+
+TEST(PageStore, TwoThousandStoredPagesPrintAsTheInMemoryLayout)
+{
+    const auto rows = payslipRows(2000);
+    const Document memory = layout(payslipReport(), table(rows));
+    ASSERT_EQ(memory.pageCount(), 2000);
+    EXPECT_FALSE(memory.isStored());
+
+    TemporaryFolder tmp;
+    const long before = residentKb();
+    long peak = before;
+    const Progress watch{[&](int, int) {
+        peak = std::max(peak, residentKb());
+        return true;
+    }};
+    const DataSource cursor = cursorOver(rows);
+    Document stored = layout(payslipReport(), cursor, &watch, PageStorage::TemporaryFile);
+    ASSERT_TRUE(stored.isStored());
+    EXPECT_EQ(firstDifference(memory, stored), QString());
+    EXPECT_EQ(stored.texts(1999).filter(QStringLiteral("Página")), QStringList{QStringLiteral("Página 2000 de 2000")});
+    EXPECT_EQ(stored.texts(0).filter(QStringLiteral("Página")), QStringList{QStringLiteral("Página 1 de 2000")});
+    EXPECT_TRUE(stored.texts(1234).contains(QStringLiteral("SERVIDOR NÚMERO 1235")));
+
+    // Memory: the cursor held a bond's rows and a few more, never the run; the process
+    // grew by far less than the in-memory pages take (these pages are ~25 KB each).
+    EXPECT_LE(cursor.peakHeldRows(), 2 * 13 + 3);
+    EXPECT_LT(peak - before, 20 * 1024) << "grew " << (peak - before) << " KB";
+    // The logo is in the file once, not once per page.
+    EXPECT_LT(stored.store->fileSize(), qint64(2000) * 16 * 1024);
+
+    // The store's file lives as long as the document and its copies (where the system
+    // allows, it has no name in the folder at all).
+    EXPECT_LE(tmp.files().size(), 1);
+    Document copy = stored;
+    stored = Document{};
+    EXPECT_EQ(copy.texts(1999).filter(QStringLiteral("Página")), QStringList{QStringLiteral("Página 2000 de 2000")});
+    copy = Document{};
+    EXPECT_EQ(tmp.files(), QStringList());
+}
+
+TEST(PageStore, AStoppedRunLeavesNoFile)
+{
+    const auto rows = payslipRows(300);
+    TemporaryFolder tmp;
+    for (bool useCursor : {false, true}) {
+        const DataSource data = useCursor ? cursorOver(rows) : table(rows);
+        int rowsRead = 0;
+        const Progress stop{[&](int done, int) {
+            rowsRead = done;
+            return done < 2600;
+        }};
+        EXPECT_THROW(layout(payslipReport(), data, &stop, PageStorage::TemporaryFile), Cancelled);
+        EXPECT_LT(rowsRead, 2600 + 64) << "stops within the rows";
+        EXPECT_EQ(tmp.files(), QStringList()) << "cursor " << useCursor;
+    }
+}
+
+TEST(PageStore, OutputsReadTheStore)
+{
+    const auto rows = payslipRows(40);
+    const Document memory = layout(payslipReport(), table(rows));
+    const Document stored = layout(payslipReport(), cursorOver(rows), nullptr, PageStorage::TemporaryFile);
+    ASSERT_EQ(stored.pageCount(), 40);
+    EXPECT_EQ(exportText(stored), exportText(memory));
+    EXPECT_EQ(exportHtml(stored), exportHtml(memory));
+    EXPECT_EQ(renderPage(stored, 39, 60), renderPage(memory, 39, 60));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("contracheques.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(stored, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 40);
+    EXPECT_TRUE(pages[39].contains(QStringLiteral("Página 40 de 40"))) << pages[39].toStdString();
+    EXPECT_TRUE(pages[39].contains(QStringLiteral("SERVIDOR NÚMERO 40")));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
+}
+
+TEST(ForwardCursor, HoldsThePreviousCurrentAndNextRows)
+{
+    const auto rows = payslipRows(3, 4);
+    const DataSource c = cursorOver(rows);
+    EXPECT_TRUE(c.isCursor());
+    EXPECT_EQ(c.expectedRows(), 12);
+    EXPECT_EQ(c.rowCount(), 0);
+    ASSERT_TRUE(c.hasRow(0));
+    EXPECT_EQ(c.value(1, QStringLiteral("EVENTO")), Value(std::int64_t(2))); // the next row, read ahead
+    EXPECT_EQ(c.rowCount(), 2);
+    c.release(1);
+    EXPECT_THROW(c.value(0, QStringLiteral("EVENTO")), std::logic_error); // let go of
+    EXPECT_EQ(c.value(1, QStringLiteral("MATRICULA")), Value(QStringLiteral("0000001")));
+    EXPECT_TRUE(isNull(c.value(12, QStringLiteral("EVENTO")))); // past the end
+    EXPECT_FALSE(c.hasRow(12));
+    EXPECT_TRUE(c.hasRow(11));
+    EXPECT_TRUE(isNull(c.value(-1, QStringLiteral("EVENTO"))));
+
+    DataSource d = cursorOver(rows);
+    EXPECT_THROW(d.sortBy({QStringLiteral("NOME")}), std::logic_error);
+    EXPECT_THROW(d.appendRow(rows[0]), std::logic_error);
+    EXPECT_THROW(d.filtered([](const DataSource&, int) { return true; }), std::logic_error);
+
+    // A cursor with no rows lays out as an empty table does.
+    const std::vector<std::vector<Value>> none;
+    EXPECT_EQ(firstDifference(layout(payslipReport(), table(none)), layout(payslipReport(), cursorOver(none))),
+              QString());
+}
+
+} // namespace
