@@ -123,6 +123,7 @@ int main(int argc, char** argv)
         return true;
     });
     const double r = secondsSince(t0);
+    const long picoR = picoKb(); // the database engine's sort of the statement counts here
 
     // T: figures, layout (the rows read by a forward cursor as it goes, the pages kept in
     // a store on disk), painting.
@@ -170,7 +171,8 @@ int main(int argc, char** argv)
     std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout, tPintura);
     std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
                 tLayout / r, tPintura / r);
-    std::printf("PDF %.1f MB, %d image objects; peak memory %.0f MiB (%.0f MiB before the run)\n",
-                QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf), pico / 1024.0, picoAntes / 1024.0);
+    std::printf("PDF %.1f MB, %d image objects; peak memory %.0f MiB (%.0f MiB before the run, %.0f MiB after R)\n",
+                QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf), pico / 1024.0, picoAntes / 1024.0,
+                picoR / 1024.0);
     return 0;
 }
