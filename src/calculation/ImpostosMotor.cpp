@@ -141,4 +141,32 @@ sys::Currency MotorImpostos::BaseCalculoPMSS13(const QString& matricula, const Q
                       [td](const ImpostoContext& c) { return calculation::BaseCalculoPMSS13(c, td); });
 }
 
+QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, const QString& ano, const QString& mes,
+                                                QChar tipoFolha, const QStringList& comLinhas)
+{
+    // One row per bond stands for its rows of the payroll.
+    FolhasItens folhas;
+    for (const QString& m : comLinhas) {
+        PayRow r;
+        r.matricula = m;
+        r.anoRef = ano;
+        r.mesRef = mes;
+        r.tipoFolha = tipoFolha;
+        folhas.porMatricula[m].push_back(r);
+    }
+    folhas.indexar();
+    const TabelasItens tabelas;
+    QHash<QString, sys::Currency> r;
+    r.reserve(comLinhas.size());
+    for (const QString& m : comLinhas) {
+        if (!dados.vinculo(m))
+            continue;
+        VinculoItem v;
+        v.matricula = m;
+        const ItemContext ic{tabelas, folhas, v, ano, mes, tipoFolha, QString(), QDate()};
+        r.insert(m, calculation::DeducoesIRRF(ImpostoContext{ic, dados}));
+    }
+    return r;
+}
+
 } // namespace calculation

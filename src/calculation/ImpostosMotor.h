@@ -57,4 +57,12 @@ private:
     std::map<QString, FolhasItens> m_folhas; // by "YYYYMM"
 };
 
+// DeducoesIRRF of every bond of `comLinhas`, the bonds that have rows in the
+// payroll ano/mes/tipoFolha (all of them, or all of some persons' bonds): the
+// deductions depend on the pay rows only through which of a person's bonds
+// have rows in that payroll, so a whole payroll costs the tax loads and that
+// one list. Bonds missing from `dados` get no entry.
+QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, const QString& ano, const QString& mes,
+                                                QChar tipoFolha, const QStringList& comLinhas);
+
 } // namespace calculation

@@ -4,6 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 namespace payslips {
 
 namespace {
@@ -101,14 +105,57 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
     return c;
 }
 
+namespace {
+
+void executarConsulta(db::Query& q, const ConsultaContraCheque& c)
+{
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+}
+
+// The columns kept of the statement's (all of them when none are named) and how a row is read.
+struct Projecao
+{
+    QStringList nomes;
+    std::vector<int> posicoes; // the statement's column of each kept one; empty: all
+
+    Projecao(const db::Query& q, const QStringList& colunas)
+    {
+        const QStringList todas = data::colunasRelatorio(q);
+        if (colunas.isEmpty()) {
+            nomes = todas;
+            return;
+        }
+        nomes = colunas;
+        for (const QString& nome : colunas) {
+            const auto i = todas.indexOf(nome.toUpper());
+            if (i < 0)
+                throw std::invalid_argument("payslip rows have no column " + nome.toStdString());
+            posicoes.push_back(int(i));
+        }
+    }
+
+    std::vector<report::Value> linha(const db::Query& q) const
+    {
+        if (posicoes.empty())
+            return data::linhaRelatorio(q);
+        std::vector<report::Value> l;
+        l.reserve(posicoes.size());
+        for (int i : posicoes)
+            l.push_back(data::valorRelatorio(q.value(i)));
+        return l;
+    }
+};
+
+} // namespace
+
 std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c,
                               const std::function<bool(const db::Query&)>& linha,
                               const std::function<void(const db::Query&)>& aberta)
 {
     db::Query q(tx, c.sql);
-    for (const auto& [nome, valor] : c.params)
-        q.bind(nome, valor);
-    q.execute();
+    executarConsulta(q, c);
     if (aberta)
         aberta(q);
     std::int64_t lidas = 0;
@@ -121,17 +168,36 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
     return lidas;
 }
 
-report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c)
+report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
     report::DataSource ds;
+    std::optional<Projecao> p;
     lerContraCheques(
         tx, c,
         [&](const db::Query& q) {
-            ds.appendRow(data::linhaRelatorio(q));
+            ds.appendRow(p->linha(q));
             return true;
         },
-        [&](const db::Query& q) { ds.setColumns(data::colunasRelatorio(q)); });
+        [&](const db::Query& q) {
+            p.emplace(q, colunas);
+            ds.setColumns(p->nomes);
+        });
     return ds;
+}
+
+report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
+{
+    auto q = std::make_shared<db::Query>(tx, c.sql);
+    executarConsulta(*q, c);
+    auto p = std::make_shared<const Projecao>(*q, colunas);
+    return report::DataSource::cursor(p->nomes, [q, p](std::vector<report::Value>& linha) {
+        if (!q->next()) {
+            q->close();
+            return false;
+        }
+        linha = p->linha(*q);
+        return true;
+    });
 }
 
 } // namespace payslips

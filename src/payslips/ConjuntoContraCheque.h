@@ -51,6 +51,14 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
 
 // All the rows as a report data source (the values converted as the reports keep them;
 // the bond's MATRICULA, CD_FUNCIONA and FUNCAO, met again, as MATRICULA1, CD_FUNCIONA1, FUNCAO1).
-report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c);
+// With `colunas`, only those columns are kept (what a model reads), in that order.
+report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c,
+                                        const QStringList& colunas = {});
+
+// The same rows as a forward cursor: read one by one as the layout prints them, never
+// all held at once (a long run). The statement runs at once; `tx` must stay open until
+// the layout is done.
+report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c,
+                                      const QStringList& colunas = {});
 
 } // namespace payslips

@@ -1,0 +1,178 @@
+// Payslip model 1 of a whole payroll of the synthetic entity into one PDF, as a
+// run by payroll prints it (no preview: the rows read by a forward cursor, the pages
+// kept in a store on disk), against the raw read of the same rows:
+// the payslip statement read to its end with every column converted, measured
+// in the same run.
+//
+//   bench_payslips [N [DIR]]
+//       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-": created from schema/). Peak memory is the process's: compare two
+//       runs (5000 and 50000) for how it grows with the run.
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+#include "payslips/ConjuntoContraCheque.h"
+#include "payslips/FigurasContraCheque.h"
+#include "payslips/reports/TRptContraCheque.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::secondsSince;
+
+long picoKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The generator leaves the month's input rows without amounts: give them amounts,
+// add the contribution and tax rows a calculation would, and keep the payroll's
+// version of the event flags, as a closed payroll has it.
+void completarFolha(db::Transaction& tx, const QString& ano, const QString& mes)
+{
+    const std::vector<std::pair<QString, db::Value>> comp{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(CPROV = 'SB', BASE_CALCULO, IIF(CPROV = 'HE', QUANTIDADE * 20, "
+               "QUANTIDADE * BASE_CALCULO)) WHERE TIPOPROV = 'P' AND ANO_REF = :ANO AND MES_REF = :MES",
+               comp);
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = BASE_CALCULO WHERE TIPOPROV = 'D' AND ANO_REF = :ANO AND MES_REF = :MES",
+               comp);
+    // Rows a month of a real payroll has besides the items (about fifteen a bond):
+    // event, category, credit or debit, rate of the salary, bond types.
+    const char* const outras[][5] = {{"7", "IN", "D", "11", "1"},          {"9", "PM", "D", "14", "2, 3"},
+                                     {"8", "IR", "D", "7.5", "1, 2, 3, 4"}, {"10", "SF", "P", "2", "1, 2, 3, 4"},
+                                     {"12", "FE", "P", "50", "1, 2, 3, 4"}, {"13", "UT", "P", "33.33", "1, 2, 3, 4"},
+                                     {"14", "DS", "P", "50", "1, 2, 3, 4"}, {"15", "AS", "P", "40", "1, 2, 3, 4"},
+                                     {"11", "DF", "D", "40", "1, 2, 3, 4"}};
+    for (const auto& d : outras)
+        tx.execute(QStringLiteral(
+                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                       "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_DSP, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+                       "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
+                       "CD_CARGO, VINCULO) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, %1, "
+                       "'%2', '%5', 'P', 'N', 1, %3, IIF('%5' = 'D', CAST(VL_TOTAL_PRO * %3 / 100 AS NUMERIC(18, 2)), "
+                       "NULL), IIF('%5' = 'P', CAST(VL_TOTAL_PRO * %3 / 100 AS NUMERIC(18, 2)), NULL), 'C', 'N', 'N', "
+                       "'1', CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA "
+                       "WHERE CPROV = 'SB' AND ANO_REF = :ANO AND MES_REF = :MES AND VINCULO IN (%4)")
+                       .arg(QString::fromLatin1(d[0]), QString::fromLatin1(d[1]), QString::fromLatin1(d[3]),
+                            QString::fromLatin1(d[4]), QString::fromLatin1(d[2])),
+                   comp);
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, INSS, IR, "
+               "AC_PMSS) SELECT :ANO, :MES, 'N', CODIGO, ACUM_LIQUIDO, INSS, IR, AC_PMSS FROM PROVENTOS",
+               comp);
+}
+
+int contarImagens(const QString& pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(f.readAll().count("/Subtype /Image"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_payslips [N [DIR]]");
+    if (n == 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        return 1;
+    db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+    db::Transaction tx(att);
+    entidade::Parametros p;
+    p.vinculos = n;
+    auto t0 = Clock::now();
+    entidade::gerar(tx, p);
+    completarFolha(tx, p.ano, p.mes);
+    tx.commit();
+    std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes), qPrintable(p.ano),
+                secondsSince(t0));
+    const long picoAntes = picoKb();
+
+    db::Transaction run(att);
+    payslips::EscolhasContraCheque e;
+    e.filtro.ano = p.ano;
+    e.filtro.mes = p.mes;
+    e.filtro.tipoFolha = QStringLiteral("N");
+    e.filtro.vinculos = {1, 2, 3, 4};
+    const auto consulta = payslips::consultaContraCheque(
+        e, payslips::temHistorico(run, e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha));
+
+    // R: the statement read to its end, every column converted.
+    t0 = Clock::now();
+    std::int64_t valores = 0;
+    const std::int64_t linhasR = payslips::lerContraCheques(run, consulta, [&](const db::Query& q) {
+        valores += std::int64_t(data::linhaRelatorio(q).size());
+        return true;
+    });
+    const double r = secondsSince(t0);
+    const long picoR = picoKb(); // the database engine's sort of the statement counts here
+
+    // T: figures, layout (the rows read by a forward cursor as it goes, the pages kept in
+    // a store on disk), painting.
+    t0 = Clock::now();
+    payslips::FigurasContraCheque figuras(run);
+    payslips::reports::EntidadeContraCheque entidade;
+    {
+        db::Query q(run, QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        q.execute();
+        if (q.next())
+            entidade = {q.value(0).toString(), q.value(1).toString()};
+    }
+    // The registers and the payroll's figures, read before the layout asks for them.
+    figuras.bases(p.ano, p.mes, QStringLiteral("N"), QString(), 1, QString(), {});
+    const double tFiguras = secondsSince(t0);
+
+    t0 = Clock::now();
+    const report::Report definicao = payslips::reports::TRptContraCheque::definicao(figuras, entidade);
+    const report::DataSource linhas
+        = payslips::cursorContraCheque(run, consulta, payslips::reports::TRptContraCheque::colunas());
+    const report::Document doc = report::layout(definicao, linhas, nullptr, report::PageStorage::TemporaryFile);
+    const double tLayout = secondsSince(t0);
+
+    t0 = Clock::now();
+    const QString pdf = dir.filePath(QStringLiteral("contracheques.pdf"));
+    QString erro;
+    if (!report::writePdf(doc, pdf, &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double tPintura = secondsSince(t0);
+    const double t = tFiguras + tLayout + tPintura;
+    const long pico = picoKb();
+
+    int contracheques = 0;
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+        for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
+            contracheques += b.name == u"RLBand1";
+    std::printf("rows %lld (%.1f per payslip), payslips %d, pages %d, statements of the figures %d, most rows held %d\n",
+                static_cast<long long>(linhasR), contracheques ? double(linhasR) / contracheques : 0.0, contracheques,
+                doc.pageCount(), figuras.comandos(), linhas.peakHeldRows());
+    std::printf("R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
+                static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
+    std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
+    std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout, tPintura);
+    std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
+                tLayout / r, tPintura / r);
+    std::printf("PDF %.1f MB, %d image objects; peak memory %.0f MiB (%.0f MiB before the run, %.0f MiB after R)\n",
+                QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf), pico / 1024.0, picoAntes / 1024.0,
+                picoR / 1024.0);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "data/SomasSinalizadas.h"
+
+#include <QStringList>
+
+namespace data {
+
+namespace {
+
+// "F.CD_PROVENTO IN (1,2)": the codes are integers read from the database.
+QString entre(const QStringList& codigos)
+{
+    return codigos.isEmpty() ? QStringLiteral("1 = 0")
+                             : QStringLiteral("F.CD_PROVENTO IN (") + codigos.join(u',') + u')';
+}
+
+} // namespace
+
+QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes,
+                                                       const QString& tipoFolha, std::optional<std::int64_t> pessoa,
+                                                       int* comandos)
+{
+    auto contar = [&] {
+        if (comandos)
+            ++*comandos;
+    };
+    // The payroll's copy of the flags: one row per event (the copy with the least
+    // key carrying the flag decides, so any copy carrying it does).
+    QStringList inss, ir, pm;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CD_PROVENTO, MAX(IIF(INSS = 'S', 1, 0)), MAX(IIF(IR = 'S', 1, 0)), "
+                                       "MAX(IIF(AC_PMSS = 'S', 1, 0)) FROM PROVENTOS_HISTORICOS "
+                                       "WHERE ANO_REF = :ANO AND MES_REF = :MES AND TIPOFOLHA = :TIPO "
+                                       "GROUP BY CD_PROVENTO"));
+        q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes).bind(QStringLiteral("TIPO"), tipoFolha);
+        q.execute();
+        contar();
+        while (q.next()) {
+            const QString codigo = QString::number(q.value(0).toInt());
+            if (q.value(1).toInt())
+                inss << codigo;
+            if (q.value(2).toInt())
+                ir << codigo;
+            if (q.value(3).toInt())
+                pm << codigo;
+        }
+    }
+    const QString onde = QStringLiteral(" WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = :TIPO")
+        + (pessoa ? QStringLiteral(" AND F.CD_FUNCIONA = :PESSOA") : QString());
+    auto ligar = [&](db::Query& q) {
+        q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes).bind(QStringLiteral("TIPO"), tipoFolha);
+        if (pessoa)
+            q.bind(QStringLiteral("PESSOA"), *pessoa);
+    };
+    const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
+    QHash<QString, SomasSinalizadas> r;
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1, %4, 0)), SUM(IIF(%2, %4, 0)), "
+                                       "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)) FROM FOLHA F")
+                            .arg(entre(inss), entre(ir), entre(pm), liquido)
+                            + onde + QStringLiteral(" GROUP BY F.MATRICULA"));
+        ligar(q);
+        q.execute();
+        contar();
+        while (q.next()) {
+            SomasSinalizadas& s = r[q.value(0).toString().trimmed()];
+            s.inss = q.value(1).toCurrency();
+            s.ir = q.value(2).toCurrency();
+            s.pm = q.value(3).toCurrency();
+            s.linhasPm = int(q.value(4).toInt());
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, COALESCE(F.VL_TOTAL_PRO, 0) FROM FOLHA F") + onde
+                            + QStringLiteral(" AND F.CPROV = 'SB' ORDER BY F.MATRICULA, F.CODIGO"));
+        ligar(q);
+        q.execute();
+        contar();
+        while (q.next()) {
+            auto it = r.find(q.value(0).toString().trimmed());
+            if (it != r.end() && !it->salarioBase)
+                it->salarioBase = q.value(1).toCurrency();
+        }
+    }
+    return r;
+}
+
+} // namespace data

@@ -1,0 +1,362 @@
+#include "payslips/FigurasContraCheque.h"
+
+#include "calculation/ImpostosLoads.h"
+#include "calculation/ImpostosMotor.h"
+#include "calculation/TabelasImpostos.h"
+#include "data/FuncaoGeral.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace payslips {
+
+namespace figuras_detail {
+
+struct TipoVinculoFgts
+{
+    bool calcFgts = false;
+    sys::Currency aliquota;
+};
+
+// One payroll of the run (year, month, payroll type).
+struct FolhaCarregada
+{
+    QHash<QString, data::SomasSinalizadas> somas;     // by bond
+    QHash<QString, sys::Currency> deducoes;           // by bond
+};
+
+// The months of the thirteenth of a year up to a month.
+struct MesesDecimo
+{
+    QHash<QString, int> meses;  // by bond: months with rows of events that count for it
+    int ultimoMes = 0;          // latest normal payroll's month of the year, 0 without one
+    QSet<QString> noUltimoMes;  // bonds with rows in that payroll
+};
+
+QString mesCalendario(const QString& mes) { return mes == u"13" ? QStringLiteral("12") : mes; }
+
+} // namespace figuras_detail
+using namespace figuras_detail;
+
+struct FigurasContraCheque::Impl
+{
+    db::Transaction& tx;
+    std::optional<std::int64_t> pessoa;
+    int comandos = 0;
+
+    bool registrosLidos = false;
+    QString adicionalNoturno, falta, d13Salario;
+    QHash<QString, QString> tiposFolha;
+    QHash<std::int64_t, QString> cargos;
+    QHash<std::int64_t, QString> niveis;
+    QHash<std::int64_t, TipoVinculoFgts> tiposVinculo;
+    QHash<std::int64_t, DadosPessoa> pessoas;
+    std::unique_ptr<calculation::DadosImpostos> impostos;
+
+    std::map<QString, FolhaCarregada> folhas;        // by year, month and type
+    std::map<QString, MesesDecimo> decimos;          // by year and month
+    std::map<QString, QHash<QString, std::pair<QDate, QDate>>> ferias; // by year and month, then bond
+    std::map<QString, QHash<QString, QString>> afastamentos; // by interval
+
+    Impl(db::Transaction& t, std::optional<std::int64_t> p) : tx(t), pessoa(p) {}
+
+    db::Query abrir(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {})
+    {
+        db::Query q(tx, sql);
+        for (const auto& [nome, valor] : params)
+            q.bind(nome, valor);
+        q.execute();
+        ++comandos;
+        return q;
+    }
+
+    // " AND <coluna> = :PESSOA" when the run is one person's.
+    QString daPessoa(const QString& coluna) const
+    {
+        return pessoa ? QStringLiteral(" AND ") + coluna + QStringLiteral(" = :PESSOA") : QString();
+    }
+    void ligarPessoa(std::vector<std::pair<QString, db::Value>>& p) const
+    {
+        if (pessoa)
+            p.emplace_back(QStringLiteral("PESSOA"), *pessoa);
+    }
+
+    void registros()
+    {
+        if (registrosLidos)
+            return;
+        registrosLidos = true;
+        {
+            db::Query q = abrir(QStringLiteral("SELECT FIRST 1 ADCIONAL_NOTURNO, FALTA, D13_SALARIO FROM PARAMS_SYSTEM "
+                                               "ORDER BY CODIGO"));
+            if (q.next()) {
+                adicionalNoturno = q.value(0).toString().trimmed();
+                falta = q.value(1).toString().trimmed();
+                d13Salario = q.value(2).toString().trimmed();
+            }
+        }
+        {
+            db::Query q = abrir(QStringLiteral("SELECT COD_TIPO, NOME FROM TIPOS_FOLHA ORDER BY CODIGO"));
+            while (q.next()) {
+                const QString tipo = q.value(0).toString().trimmed();
+                if (!tiposFolha.contains(tipo))
+                    tiposFolha.insert(tipo, q.value(1).toString());
+            }
+        }
+        {
+            db::Query q = abrir(QStringLiteral("SELECT CODIGO, NOME FROM CARGOS"));
+            while (q.next())
+                cargos.insert(q.value(0).toInt(), q.value(1).toString());
+        }
+        {
+            db::Query q = abrir(QStringLiteral("SELECT CODIGO, REF FROM NIVEL_SALARIO"));
+            while (q.next())
+                niveis.insert(q.value(0).toInt(), q.value(1).toString());
+        }
+        {
+            db::Query q = abrir(QStringLiteral("SELECT CODIGO, CALC_FGTS, ALIQ_FGTS FROM VINCULOS"));
+            while (q.next())
+                tiposVinculo.insert(q.value(0).toInt(),
+                                    {q.value(1).toString().trimmed() == u"S", q.value(2).toCurrency()});
+        }
+        {
+            std::vector<std::pair<QString, db::Value>> p;
+            ligarPessoa(p);
+            db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP FROM FUNCIONARIO WHERE 1 = 1")
+                                    + daPessoa(QStringLiteral("MATRICULA")),
+                                p);
+            while (q.next())
+                pessoas.insert(q.value(0).toInt(), {q.value(1).toDate(), q.value(2).toString()});
+        }
+        calculation::CargaImpostos carga(tx);
+        impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
+        carga.vinculosPessoa(*impostos, pessoa);
+        comandos += carga.comandos();
+    }
+
+    FolhaCarregada& folha(const QString& ano, const QString& mes, const QString& tipo)
+    {
+        const QString chave = ano + mes + tipo;
+        auto it = folhas.find(chave);
+        if (it != folhas.end())
+            return it->second;
+        registros();
+        FolhaCarregada f;
+        f.somas = data::somasSinalizadasFolha(tx, ano, mes, tipo, pessoa, &comandos);
+        const QStringList comLinhas = f.somas.keys();
+        f.deducoes = calculation::DeducoesIRRFFolha(*impostos, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0),
+                                                    comLinhas);
+        return folhas.emplace(chave, std::move(f)).first->second;
+    }
+};
+
+FigurasContraCheque::FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa)
+    : d(std::make_unique<Impl>(tx, pessoa))
+{
+}
+
+FigurasContraCheque::~FigurasContraCheque() = default;
+
+QString FigurasContraCheque::adicionalNoturno()
+{
+    d->registros();
+    return d->adicionalNoturno;
+}
+
+QString FigurasContraCheque::falta()
+{
+    d->registros();
+    return d->falta;
+}
+
+QString FigurasContraCheque::d13Salario()
+{
+    d->registros();
+    return d->d13Salario;
+}
+
+QString FigurasContraCheque::nomeTipoFolha(const QString& tipo)
+{
+    d->registros();
+    return d->tiposFolha.value(tipo.trimmed());
+}
+
+QString FigurasContraCheque::nomeCargo(std::int64_t codigo)
+{
+    d->registros();
+    return d->cargos.value(codigo);
+}
+
+QString FigurasContraCheque::refNivel(std::int64_t codigo)
+{
+    d->registros();
+    return d->niveis.value(codigo);
+}
+
+const DadosPessoa* FigurasContraCheque::pessoa(std::int64_t codigo)
+{
+    d->registros();
+    auto it = d->pessoas.constFind(codigo);
+    return it == d->pessoas.cend() ? nullptr : &*it;
+}
+
+BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                             const QString& matricula, std::int64_t tipoVinculo,
+                                             const QString& fixarBasePm, sys::Currency basePm)
+{
+    const FolhaCarregada& f = d->folha(ano, mes, tipoFolha);
+    BasesContraCheque b;
+    const data::SomasSinalizadas s = f.somas.value(matricula);
+    // The fixed own-scheme base stands only where some item counts for the scheme.
+    if (s.linhasPm > 0)
+        b.pm = fixarBasePm.trimmed() == u"S" ? basePm : s.pm;
+    b.inss = s.inss;
+    const auto tv = d->tiposVinculo.constFind(tipoVinculo);
+    if (tv != d->tiposVinculo.cend() && tv->calcFgts && tv->aliquota > sys::Currency()) {
+        b.fgts = true;
+        b.baseFgts = b.inss;
+        b.valorFgts = b.inss * sys::Rate::percent(tv->aliquota);
+    }
+    b.irrf = std::max(s.ir - f.deducoes.value(matricula), sys::Currency());
+    b.salario = s.salarioBase.value_or(sys::Currency());
+    return b;
+}
+
+int FigurasContraCheque::dependentes(std::int64_t pessoa, const QString& ano, const QString& mes, bool ir)
+{
+    d->registros();
+    return calculation::NumDepend(*d->impostos, pessoa, mesCalendario(mes), ano,
+                                  ir ? QStringLiteral("S") : QStringLiteral("N"));
+}
+
+std::optional<std::pair<QDate, QDate>> FigurasContraCheque::ferias(const QString& ano, const QString& mes,
+                                                                   const QString& matricula)
+{
+    // Vacations are read by competence (when a line first asks); the payroll type does not narrow them.
+    auto f = d->ferias.find(ano + mes);
+    if (f == d->ferias.end()) {
+        QHash<QString, std::pair<QDate, QDate>> porVinculo;
+        std::vector<std::pair<QString, db::Value>> p{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+        d->ligarPessoa(p);
+        db::Query q = d->abrir(QStringLiteral("SELECT MATRICULA, INIAQUIS, FIMAQUISI FROM FERIAS "
+                                              "WHERE ANO_REF = :ANO AND MES_REF = :MES")
+                                   + d->daPessoa(QStringLiteral("CD_FUNCIONA"))
+                                   + QStringLiteral(" ORDER BY MATRICULA, CODIGO"),
+                               p);
+        while (q.next()) {
+            const QString m = q.value(0).toString().trimmed();
+            if (!porVinculo.contains(m))
+                porVinculo.insert(m, {q.value(1).toDate(), q.value(2).toDate()});
+        }
+        f = d->ferias.emplace(ano + mes, std::move(porVinculo)).first;
+    }
+    auto it = f->second.constFind(matricula);
+    if (it == f->second.cend())
+        return std::nullopt;
+    return *it;
+}
+
+int FigurasContraCheque::mesesDecimo(const QString& ano, const QString& mes, const QString& matricula)
+{
+    const QString chave = ano + mes;
+    auto it = d->decimos.find(chave);
+    if (it == d->decimos.end()) {
+        MesesDecimo m;
+        std::vector<std::pair<QString, db::Value>> p{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+        d->ligarPessoa(p);
+        {
+            db::Query q = d->abrir(
+                QStringLiteral("SELECT F.MATRICULA, COUNT(DISTINCT F.MES_REF) FROM FOLHA F "
+                               "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_13SALARIO = 'S' "
+                               "AND F.ANO_REF = :ANO AND F.MES_REF <= :MES")
+                    + d->daPessoa(QStringLiteral("F.CD_FUNCIONA")) + QStringLiteral(" GROUP BY F.MATRICULA"),
+                p);
+            while (q.next())
+                m.meses.insert(q.value(0).toString().trimmed(), int(q.value(1).toInt()));
+        }
+        QString ultimo;
+        {
+            db::Query q = d->abrir(QStringLiteral("SELECT MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO AND TIPOFOLHA = 'N'"),
+                                   {{QStringLiteral("ANO"), ano}});
+            if (q.next())
+                ultimo = q.value(0).toString().trimmed();
+        }
+        if (!ultimo.isEmpty()) {
+            m.ultimoMes = ultimo.toInt();
+            std::vector<std::pair<QString, db::Value>> pu{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), ultimo}};
+            d->ligarPessoa(pu);
+            db::Query q = d->abrir(QStringLiteral("SELECT DISTINCT MATRICULA FROM FOLHA WHERE ANO_REF = :ANO "
+                                                  "AND MES_REF = :MES AND TIPOFOLHA = 'N'")
+                                       + d->daPessoa(QStringLiteral("CD_FUNCIONA")),
+                                   pu);
+            while (q.next())
+                m.noUltimoMes.insert(q.value(0).toString().trimmed());
+        }
+        it = d->decimos.emplace(chave, std::move(m)).first;
+    }
+    const MesesDecimo& m = it->second;
+    if (m.ultimoMes == 0)
+        return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), 0, false);
+    return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), m.ultimoMes, m.noUltimoMes.contains(matricula));
+}
+
+QString FigurasContraCheque::afastamento(const QString& matricula, const QString& ini, const QString& fim)
+{
+    const QString chave = ini + u'-' + fim;
+    auto it = d->afastamentos.find(chave);
+    if (it == d->afastamentos.end()) {
+        QHash<QString, QString> porVinculo;
+        std::vector<std::pair<QString, db::Value>> p{{QStringLiteral("INI"), ini}, {QStringLiteral("FIM"), fim}};
+        d->ligarPessoa(p);
+        db::Query q = d->abrir(
+            QStringLiteral("SELECT A.MATRICULA, A.T_AFAST FROM AFASTAMENTO A "
+                           "JOIN FUNCIONARIO FU ON FU.MATRICULA = A.CD_FUNCIONA "
+                           "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = A.MATRICULA "
+                           "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
+                           "WHERE (CAST(:INI AS VARCHAR(6)) BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM "
+                           "OR CAST(:FIM AS VARCHAR(6)) BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM)")
+                + d->daPessoa(QStringLiteral("A.CD_FUNCIONA")) + QStringLiteral(" ORDER BY A.MATRICULA, A.CODIGO"),
+            p);
+        while (q.next()) {
+            const QString m = q.value(0).toString().trimmed();
+            if (!porVinculo.contains(m))
+                porVinculo.insert(m, q.value(1).toString());
+        }
+        it = d->afastamentos.emplace(chave, std::move(porVinculo)).first;
+    }
+    return it->second.value(matricula);
+}
+
+QString FigurasContraCheque::mensagem(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                      std::int64_t tipoVinculo)
+{
+    ++d->comandos;
+    return mensagemContraCheque(d->tx, ano, mes, tipoFolha, tipoVinculo);
+}
+
+int FigurasContraCheque::comandos() const { return d->comandos; }
+
+bool listaTemVinculo(const QString& vinculos, std::int64_t codigo)
+{
+    for (const QString& parte : vinculos.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        if (parte.trimmed().toLongLong(&ok) == codigo && ok)
+            return true;
+    }
+    return false;
+}
+
+QString mensagemContraCheque(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
+                             std::int64_t tipoVinculo)
+{
+    db::Query q(tx, QStringLiteral("SELECT VINCULOS, MENSAGEM FROM MENSAGENS_CC WHERE ANO = :ANO AND MES = :MES "
+                                   "AND TIPOFOLHA = :TIPO ORDER BY CODIGO"));
+    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes).bind(QStringLiteral("TIPO"), tipoFolha);
+    q.execute();
+    while (q.next())
+        if (listaTemVinculo(q.value(0).toString(), tipoVinculo))
+            return q.value(1).toString();
+    return {};
+}
+
+} // namespace payslips

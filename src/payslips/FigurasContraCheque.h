@@ -1,0 +1,104 @@
+#pragma once
+// What a payslip run reads besides its rows, loaded set-based: the registers
+// once (settings, payroll types, posts, salary levels, bond types, persons, the
+// tax loads), and each payroll of the run once (the flagged sums and base salary
+// of every bond, the income-tax deductions, and, when a line asks for them, the
+// vacations and the months of the thirteenth). A run of fifty thousand payslips
+// costs the same few statements as a run of one.
+
+#include "data/SomasSinalizadas.h"
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace calculation {
+struct DadosImpostos;
+}
+
+namespace payslips {
+
+// The bases a payslip prints (competences after September 2009).
+struct BasesContraCheque
+{
+    sys::Currency salario;     // the bond's 'SB' row
+    sys::Currency inss;
+    sys::Currency irrf;        // after the income-tax deductions, never below 0
+    sys::Currency pm;          // own scheme: the fixed base of the bond, or the flagged sum
+    bool fgts = false;         // the bond type pays FGTS at a rate above 0
+    sys::Currency baseFgts;    // the INSS base when `fgts`
+    sys::Currency valorFgts;   // baseFgts × rate / 100
+};
+
+struct DadosPessoa
+{
+    QDate nascimento;
+    QString pisPasep;
+};
+
+class FigurasContraCheque
+{
+public:
+    // With `pessoa`, only that person's bonds and figures are read (a run of one person).
+    explicit FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa = std::nullopt);
+    ~FigurasContraCheque();
+    FigurasContraCheque(const FigurasContraCheque&) = delete;
+    FigurasContraCheque& operator=(const FigurasContraCheque&) = delete;
+
+    // PARAMS_SYSTEM
+    QString adicionalNoturno();
+    QString falta();
+    QString d13Salario();
+
+    QString nomeTipoFolha(const QString& tipo);     // TIPOS_FOLHA.NOME by COD_TIPO
+    QString nomeCargo(std::int64_t codigo);         // CARGOS.NOME
+    QString refNivel(std::int64_t codigo);          // NIVEL_SALARIO.REF
+    const DadosPessoa* pessoa(std::int64_t codigo); // FUNCIONARIO
+
+    // The bases of a bond's payroll: `fixarBasePm` and `basePm` are the bond's own
+    // FIXAR_BASE_PM and BASE_PM, `tipoVinculo` its bond type.
+    BasesContraCheque bases(const QString& ano, const QString& mes, const QString& tipoFolha, const QString& matricula,
+                            std::int64_t tipoVinculo, const QString& fixarBasePm, sys::Currency basePm);
+
+    // The person's dependants for income tax (`ir`) or family allowance; month 13
+    // counts as December.
+    int dependentes(std::int64_t pessoa, const QString& ano, const QString& mes, bool ir);
+
+    // The acquisition period of the bond's vacation paid in the competence (FERIAS
+    // by ANO_REF and MES_REF, the first by CODIGO); none when it has none.
+    std::optional<std::pair<QDate, QDate>> ferias(const QString& ano, const QString& mes, const QString& matricula);
+
+    // The months counted for the bond's thirteenth salary up to the month
+    // (what FuncaoGeral::QtdeMesesDecimo gives one bond).
+    int mesesDecimo(const QString& ano, const QString& mes, const QString& matricula);
+
+    // The text of the first leave of the bond covering the competence `ini` or `fim`
+    // ("YYYYMM"); empty when none.
+    QString afastamento(const QString& matricula, const QString& ini, const QString& fim);
+
+    // The run's payroll message (mensagemContraCheque).
+    QString mensagem(const QString& ano, const QString& mes, const QString& tipoFolha, std::int64_t tipoVinculo);
+
+    // Statements run so far.
+    int comandos() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Whether `vinculos` (codes joined by commas, as the messages register stores
+// them; a trailing comma allowed) names the bond type `codigo` as a whole code.
+bool listaTemVinculo(const QString& vinculos, std::int64_t codigo);
+
+// The payroll message of a run: MENSAGEM of the messages of that competence and
+// payroll type aimed at the bond type, the one of lowest CODIGO; empty when none.
+QString mensagemContraCheque(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
+                             std::int64_t tipoVinculo);
+
+} // namespace payslips
