@@ -1,0 +1,105 @@
+#pragma once
+// A small synthetic entity with its normal month 2024/05 computed, for the
+// closing and the batch recalculation on an embedded database.
+
+#include "EntidadeSintetica.h"
+#include "TestDatabase.h"
+
+#include "calculation/UCalculadorFolha.h"
+#include "calculation/UCalculosFolha.h"
+#include "payroll/RecalculoLote.h"
+#include "platform/system/Currency.h"
+
+#include <gtest/gtest.h>
+
+namespace folhasintetica {
+
+struct Gravador : data::MessageSink
+{
+    QStringList textos;
+    using data::MessageSink::show;
+    void show(const QString&, const QString& text, Icon) override { textos << text; }
+};
+
+inline sys::Currency M(const char* v) { return *sys::Currency::parse(QString::fromLatin1(v)); }
+
+class FolhaSintetica : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    db::Attachment att;
+    db::Transaction tx;
+    Gravador sink;
+    int vinculos = 40;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        entidade::Parametros p;
+        p.vinculos = vinculos;
+        entidade::gerar(tx, p);
+        tx.execute("DELETE FROM AFASTAMENTO");
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
+                   "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALC_FOL_FECHAMENTO = 'N'");
+        const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
+                                 {"4000.04", "7786.02", "14"}};
+        for (const auto& f : inss)
+            tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                       "VALUES (:A, :B, :P, 908.86, '2024', '01')",
+                       {{"A", M(f[0])}, {"B", M(f[1])}, {"P", M(f[2])}});
+        tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
+        tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                   "VALUES (1, 1, 0, 99999999, 0, 0)");
+        tx.commitRetaining();
+        payroll::FiltroRecalculo f;
+        f.tipo = "N";
+        f.escolhas.vinculos = {1, 2, 3, 4};
+        const payroll::SelecaoRecalculo s = payroll::selecionarRecalculo(tx, f);
+        calcular()({"2024", "05", "N", calculation::tdNone}, s.vinculos, {});
+        tx.commitRetaining();
+    }
+
+    payroll::CalcularLote calcular()
+    {
+        return payroll::calculoLote(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}},
+                                    calculation::Motores{&calculation::criarCalculadorFolha,
+                                                         &calculation::criarUCalculosFolha},
+                                    "ANA", QDate(2024, 5, 31), sink);
+    }
+
+    QString escalar(const QString& sql, const FuncaoGeral::SqlParams& p = {})
+    {
+        const db::Value v = db::scalar(tx, sql, p);
+        return v.isNull() ? QStringLiteral("null") : v.toString().trimmed();
+    }
+
+    // Every pay row of the month, one text each, in key order: what a run must leave or change.
+    QStringList folha()
+    {
+        db::Query q(tx, "SELECT CODIGO, MATRICULA, TIPOFOLHA, CD_PROVENTO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, "
+                        "VL_TOTAL_DSP FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' ORDER BY CODIGO");
+        q.execute();
+        QStringList r;
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 8; ++i)
+                c << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+            r << c.join(u'|');
+        }
+        return r;
+    }
+    // The same without keys: two runs that compute the same rows compare equal.
+    QStringList folhaSemChave()
+    {
+        QStringList r;
+        for (const QString& l : folha())
+            r << l.section(u'|', 1);
+        r.sort();
+        return r;
+    }
+};
+
+} // namespace folhasintetica
