@@ -160,6 +160,19 @@ SelecaoRecalculo selecionarRecalculo(db::Transaction& tx, const FiltroRecalculo&
     return s;
 }
 
+void executarRecalculo(db::Transaction& tx, const FolhaRecalculo& folha, const std::vector<VinculoRecalculo>& vinculos,
+                       const CalcularLote& calcular, const ProgressoLote& progresso)
+{
+    tx.commitRetaining();
+    try {
+        calcular(folha, vinculos, progresso);
+        tx.commitRetaining();
+    } catch (...) {
+        tx.rollbackRetaining();
+        throw;
+    }
+}
+
 std::optional<QString> verificarParcela(QChar tipoDecimoDaFolha, bool parcelaFinal)
 {
     if (parcelaFinal && tipoDecimoDaFolha == QLatin1Char('A'))

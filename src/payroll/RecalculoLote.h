@@ -83,6 +83,11 @@ SelecaoRecalculo competenciaRecalculo(db::Transaction& tx, const QString& tipo);
 // cannot become a statement (no bond type ticked, a code that is no number).
 SelecaoRecalculo selecionarRecalculo(db::Transaction& tx, const FiltroRecalculo& filtro);
 
+// The run: after a commit, every bond of the list through `calcular`, then
+// one commit; a failure or a cancel rolls everything back and goes on up.
+void executarRecalculo(db::Transaction& tx, const FolhaRecalculo& folha, const std::vector<VinculoRecalculo>& vinculos,
+                       const CalcularLote& calcular, const ProgressoLote& progresso);
+
 // The 13th-salary parcel checks: the message that refuses the run, or none.
 // `parcelaFinal` is the "Parcela Final ?" box of the thirteenth-salary entry.
 std::optional<QString> verificarParcela(QChar tipoDecimoDaFolha, bool parcelaFinal);
