@@ -130,6 +130,7 @@ TFrmRecalculo::TFrmRecalculo(RecalculoContext contexto, QWidget* parent) : QDial
     connect(CBBTIPOFOLHA, &QComboBox::currentIndexChanged, this,
             [this] { CBTipoParcela->setVisible(decimoEscolhido()); });
     connect(CBMarcar, &QComboBox::activated, this, [this](int i) {
+        CBMarcar->setCurrentIndex(i);
         const QSignalBlocker b(CLBVinculo);
         for (int r = 0; r < CLBVinculo->count(); ++r)
             CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
