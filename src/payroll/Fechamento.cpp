@@ -158,6 +158,12 @@ void Fechamento::gravarFechamento()
 void escreverSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString& arquivoXml,
                       const QString& arquivoPacote)
 {
+    escreverXmlSnapshot(linhas, arquivoXml);
+    FuncaoGeral::Comprimir(arquivoPacote, {arquivoXml});
+}
+
+void escreverXmlSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString& arquivoXml)
+{
     ds::ClientDataset cds;
     cds.setObjectName(QStringLiteral("cdsLogFechamento"));
     cds.addField(QStringLiteral("MATRICULA"), QString(), ds::FieldKind::Text, 8);
@@ -187,7 +193,6 @@ void escreverSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString& a
     }
     cds.enableControls();
     cds.saveToFile(arquivoXml);
-    FuncaoGeral::Comprimir(arquivoPacote, {arquivoXml});
 }
 
 bool reabrirFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo,

@@ -96,8 +96,9 @@ private:
 bool reabrirFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo,
                   std::optional<std::int64_t> orgao);
 
-// Writes the snapshot rows as the client-dataset XML packet into `arquivoXml`
-// and packs that file alone into `arquivoPacote`. Raises on failure.
+// Writes the snapshot rows as the client-dataset XML packet into `arquivoXml`.
+void escreverXmlSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString& arquivoXml);
+// The XML packet, then that file alone packed into `arquivoPacote`. Raises on failure.
 void escreverSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString& arquivoXml,
                       const QString& arquivoPacote);
 
