@@ -1,5 +1,7 @@
 #include "EntidadeSintetica.h"
 
+#include "platform/system/Currency.h"
+
 #include <QDate>
 
 namespace entidade {
@@ -123,9 +125,37 @@ bool Perfil::consignado(int v) { return v % 9 == 0; }
 bool Perfil::afastado(int v) { return v % 40 == 0; }
 bool Perfil::contratoTemporario(int v) { return v % 50 == 25; }
 
+void inserirTabelasImpostos(db::Transaction& tx, const QString& ano)
+{
+    const auto m = [](const char* v) { return *sys::Currency::parse(QString::fromLatin1(v)); };
+    const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
+                             {"4000.04", "7786.02", "14"}};
+    db::Query faixa(tx, QStringLiteral("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, "
+                                       "MES_VIRG) VALUES (:A, :B, :P, 908.86, :ANO, '01')"));
+    for (const auto& f : inss)
+        faixa.bind("A", m(f[0])).bind("B", m(f[1])).bind("P", m(f[2])).bind("ANO", ano).executeUpdate();
+    tx.execute(QStringLiteral("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) "
+                              "VALUES (1, '01', :ANO, 189.59, 0)"),
+               {{QStringLiteral("ANO"), ano}});
+    const char* irrf[][4] = {{"0", "2259.20", "0", "0"}, {"2259.21", "2826.65", "7.5", "169.44"},
+                             {"2826.66", "3751.05", "15", "381.44"}, {"3751.06", "4664.68", "22.5", "662.77"},
+                             {"4664.69", "99999999", "27.5", "896"}};
+    db::Query item(tx, QStringLiteral("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                                      "VALUES (:C, 1, :A, :B, :P, :D)"));
+    int c = 1;
+    for (const auto& f : irrf)
+        item.bind("C", c++).bind("A", m(f[0])).bind("B", m(f[1])).bind("P", m(f[2])).bind("D", m(f[3])).executeUpdate();
+}
+
 Resumo gerar(db::Transaction& tx, const Parametros& p)
 {
     inserirCadastros(tx, p);
+    if (p.impostos) {
+        inserirTabelasImpostos(tx, p.ano);
+        tx.execute(QStringLiteral("INSERT INTO INSS_SAL_FAMILIA (ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX) "
+                                  "VALUES (:ANO, '01', 0, 1819.26, 62.04, 14)"),
+                   {{QStringLiteral("ANO"), p.ano}});
+    }
     Resumo r;
     const QDate inicioMes(p.ano.toInt(), p.mes.toInt(), 1);
     const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
@@ -145,7 +175,7 @@ Resumo gerar(db::Transaction& tx, const Parametros& p)
         "AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
         "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, SAL_PROP_CH, OPT_PM, "
         "DTA_INI_CONTR_TEMP, DTA_FIM_CONTR_TEMP) VALUES (:C, :MAT, :P, :T, :CG, :CG, :O, :O, :S, :L, :D, :F, 200, 40, "
-        ":ADM, 'S', 'S', '001', '1234', :CONTA, 'S', '00', 'S', 'S', :DOIS, :DOIS, 'N', 'N', 'N', 'S', 'N', 'N', :OPT, "
+        ":ADM, 'S', 'S', '001', '1234', :CONTA, 'S', '00', :ISENTO, :ISENTO, :DOIS, :DOIS, 'N', 'N', 'N', 'S', 'N', 'N', :OPT, "
         ":INI, :FIM)"));
     db::Query conc(tx, QStringLiteral(
         "INSERT INTO CONCESSAO_ITENS (CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, VALOR, QTDE, FIXO) "
@@ -188,7 +218,7 @@ Resumo gerar(db::Transaction& tx, const Parametros& p)
         vinc.bind("C", v).bind("MAT", mat).bind("P", pes).bind("T", tipo).bind("CG", cargo).bind("O", org)
             .bind("S", set).bind("L", lot).bind("D", depto).bind("F", fonte)
             .bind("ADM", QDate(1995 + v % 28, v % 12 + 1, v % 27 + 1)).bind("CONTA", QString::number(100000 + v))
-            .bind("DOIS", dois ? "S" : "N").bind("OPT", tipo == tvOpcional ? "S" : "N")
+            .bind("DOIS", dois ? "S" : "N").bind("ISENTO", p.impostos && v % 5 != 0 ? "N" : "S").bind("OPT", tipo == tvOpcional ? "S" : "N")
             .bind("INI", temp ? db::Value(inicioMes.addYears(-1)) : db::Value())
             .bind("FIM", temp ? db::Value(fimMes.addMonths(1)) : db::Value())
             .executeUpdate();

@@ -53,6 +53,12 @@ struct Parametros
     QString ano = QStringLiteral("2024");
     QString mes = QStringLiteral("05");
     bool linhasDoMes = true;
+    // The INSS and income-tax tables (inserirTabelasImpostos) and a
+    // family-allowance band (62.04 up to 1,819.26) in force from January of
+    // `ano`, and bonds that pay INSS and income
+    // tax (PINSS, PIRRF 'N') but every fifth; without it every bond is exempt
+    // and no table is written.
+    bool impostos = false;
 };
 
 struct Resumo
@@ -84,6 +90,10 @@ struct Perfil
     static bool afastado(int vinculo);
     static bool contratoTemporario(int vinculo);
 };
+
+// The 2024 INSS bands (ceiling 908.86) and income-tax bands (deduction per
+// dependant 189.59), in force from January of `ano`.
+void inserirTabelasImpostos(db::Transaction& tx, const QString& ano);
 
 // Writes the registers the entity needs (structure, posts, levels, bond
 // types, events, minimum wage) and then the bonds. A fresh database from the

@@ -1,7 +1,7 @@
 #pragma once
 // The calculation of the bonds of a new normal month when the competence is
-// opened: each bond of the opening's list, in its order, by the engine the
-// configuration names, inside the opening's transaction.
+// opened: the bonds of the opening's list, in its order, by the engine the
+// configuration names, in one run inside the opening's transaction.
 
 #include "calculation/CalculoFolha.h"
 #include "calculation/NovoMesNormal.h"
@@ -25,8 +25,8 @@ struct CalculoAbertura
     data::MessageSink& mensagens;
 };
 
-// Computes the normal payroll of every bond of `vinculos` through the
-// configured engine's Calcula, asking `progresso(n, total)` before each bond;
+// Computes the normal payroll of every bond of `vinculos` by the configured
+// engine in one run (calcularVinculosLote), asking `progresso(n, total)` before each bond;
 // a false answer raises data::Abort. Nothing is committed: the caller commits
 // once or rolls back. A failing bond raises an error whose text names its
 // registration; the engines' messages are gathered over the run and shown

@@ -314,94 +314,140 @@ void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memor
 namespace {
 
 // Savepoints nest: a caller's own unit may hold one of its own.
-const QString kSavepoint = QStringLiteral("CALCULO_VINCULO");
-
-void gravarFerias(db::Transaction& tx, const RegistroFerias& f)
-{
-    tx.execute(QStringLiteral("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, "
-                              "GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA) VALUES (NEXT VALUE FOR GEN_FERIAS_ID, :P, :M, "
-                              ":IA, :FA, :GI, :GF, :A, :MES, :T)"),
-               {{QStringLiteral("P"), f.cdFunciona},
-                {QStringLiteral("M"), f.matricula},
-                {QStringLiteral("IA"), f.iniAquis},
-                {QStringLiteral("FA"), f.fimAquisi},
-                {QStringLiteral("GI"), f.gozoIni},
-                {QStringLiteral("GF"), f.gozoFim},
-                {QStringLiteral("A"), f.ano},
-                {QStringLiteral("MES"), f.mes},
-                {QStringLiteral("T"), QString(f.tipoFolha)}});
-}
-
-void gravarBase(db::Transaction& tx, const BaseIrrf13& b)
-{
-    tx.execute(QStringLiteral("UPDATE OR INSERT INTO BASES (MATRICULA, ANO, MES, TIPO_FOL, BASE_IRRF) "
-                              "VALUES (:M, :A, :MES, :T, :B) MATCHING (ANO, MATRICULA, MES, TIPO_FOL)"),
-               {{QStringLiteral("M"), b.matricula},
-                {QStringLiteral("A"), b.ano},
-                {QStringLiteral("MES"), b.mes},
-                {QStringLiteral("T"), QString(b.tipoFol)},
-                {QStringLiteral("B"), b.baseIrrf}});
-}
+const char* const kMarca = "SAVEPOINT CALCULO_VINCULO";
+const char* const kLibera = "RELEASE SAVEPOINT CALCULO_VINCULO";
+const char* const kDesfaz = "ROLLBACK TO SAVEPOINT CALCULO_VINCULO";
 
 } // namespace
 
-void gravarAlteracoes(db::Transaction& tx, PayRowStore& folha, AlteracoesFolha& a)
+struct GravacaoAlteracoes::Impl
 {
-    tx.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    db::Transaction& tx;
+    PayRowStore& folha;
+    GravacaoEmprestimos emprestimos;
+    std::optional<db::Query> marca, libera, desfaz, ferias, base;
+
+    Impl(db::Transaction& t, PayRowStore& f) : tx(t), folha(f), emprestimos(t, f) {}
+
+    db::Query& preparado(std::optional<db::Query>& q, const char* sql)
+    {
+        if (!q)
+            q.emplace(tx, QString::fromLatin1(sql));
+        return *q;
+    }
+
+    void gravarFerias(const RegistroFerias& f)
+    {
+        db::Query& q = preparado(ferias,
+            "INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+            "MES_REF, TIPOFOLHA) VALUES (NEXT VALUE FOR GEN_FERIAS_ID, :P, :M, :IA, :FA, :GI, :GF, :A, :MES, :T)");
+        q.bind("P", f.cdFunciona)
+            .bind("M", f.matricula)
+            .bind("IA", f.iniAquis)
+            .bind("FA", f.fimAquisi)
+            .bind("GI", f.gozoIni)
+            .bind("GF", f.gozoFim)
+            .bind("A", f.ano)
+            .bind("MES", f.mes)
+            .bind("T", QString(f.tipoFolha));
+        q.executeUpdate();
+    }
+
+    void gravarBase(const BaseIrrf13& b)
+    {
+        db::Query& q = preparado(base,
+            "UPDATE OR INSERT INTO BASES (MATRICULA, ANO, MES, TIPO_FOL, BASE_IRRF) VALUES (:M, :A, :MES, :T, :B) "
+            "MATCHING (ANO, MATRICULA, MES, TIPO_FOL)");
+        q.bind("M", b.matricula).bind("A", b.ano).bind("MES", b.mes).bind("T", QString(b.tipoFol)).bind("B", b.baseIrrf);
+        q.executeUpdate();
+    }
+};
+
+GravacaoAlteracoes::GravacaoAlteracoes(db::Transaction& tx, PayRowStore& folha)
+    : d(std::make_unique<Impl>(tx, folha))
+{
+}
+
+GravacaoAlteracoes::~GravacaoAlteracoes() = default;
+
+void GravacaoAlteracoes::gravar(AlteracoesFolha& a)
+{
+    d->preparado(d->marca, kMarca).executeUpdate();
     try {
-        for (const PayRow& r : a.calculadas)
-            folha.update(r);
-        QHash<std::int64_t, std::int64_t>& reais = a.codigosGravados;
-        reais.clear();
-        for (AlteracoesFolha::Inserida& i : a.inseridas) {
-            const std::int64_t provisorio = *i.linha.codigo;
-            folha.add(i.linha);
-            reais.insert(provisorio, *i.linha.codigo);
-            if (i.calculada)
-                folha.update(i.linha);
-        }
-        for (std::int64_t c : a.removidas)
-            folha.remove(c);
-        for (const PayRow& r : a.outrasAtualizadas)
-            if (r.codigo && FolhaMemoria::provisorio(*r.codigo) && reais.contains(*r.codigo)) {
-                PayRow real = r;
-                real.codigo = reais.value(*r.codigo);
-                folha.update(real);
-            } else {
-                folha.update(r);
-            }
-        for (PayRow& r : a.outrasInseridas) {
-            const std::int64_t provisorio = *r.codigo;
-            folha.add(r);
-            reais.insert(provisorio, *r.codigo);
-        }
-        for (const RegistroFerias& f : a.ferias)
-            gravarFerias(tx, f);
-        for (const BaseIrrf13& b : a.bases)
-            gravarBase(tx, b);
-        if (!a.emprestimos.empty()) {
-            for (ParcelaEmprestimo& p : a.emprestimos)
-                if (p.linha.codigo && FolhaMemoria::provisorio(*p.linha.codigo))
-                    p.linha.codigo = reais.value(*p.linha.codigo);
-            GravacaoEmprestimos(tx, folha).gravar(a.emprestimos);
-        }
-        tx.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        escrever(a);
+        d->preparado(d->libera, kLibera).executeUpdate();
     } catch (...) {
         a.codigosGravados.clear();
-        tx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-        tx.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        d->preparado(d->desfaz, kDesfaz).executeUpdate();
+        d->preparado(d->libera, kLibera).executeUpdate();
         throw;
     }
+}
+
+void GravacaoAlteracoes::escrever(AlteracoesFolha& a)
+{
+    PayRowStore& folha = d->folha;
+    for (const PayRow& r : a.calculadas)
+        folha.update(r);
+    QHash<std::int64_t, std::int64_t>& reais = a.codigosGravados;
+    reais.clear();
+    for (AlteracoesFolha::Inserida& i : a.inseridas) {
+        const std::int64_t provisorio = *i.linha.codigo;
+        folha.add(i.linha);
+        reais.insert(provisorio, *i.linha.codigo);
+        if (i.calculada)
+            folha.update(i.linha);
+    }
+    for (std::int64_t c : a.removidas)
+        folha.remove(c);
+    for (const PayRow& r : a.outrasAtualizadas)
+        if (r.codigo && FolhaMemoria::provisorio(*r.codigo) && reais.contains(*r.codigo)) {
+            PayRow real = r;
+            real.codigo = reais.value(*r.codigo);
+            folha.update(real);
+        } else {
+            folha.update(r);
+        }
+    for (PayRow& r : a.outrasInseridas) {
+        const std::int64_t provisorio = *r.codigo;
+        folha.add(r);
+        reais.insert(provisorio, *r.codigo);
+    }
+    for (const RegistroFerias& f : a.ferias)
+        d->gravarFerias(f);
+    for (const BaseIrrf13& b : a.bases)
+        d->gravarBase(b);
+    if (!a.emprestimos.empty()) {
+        for (ParcelaEmprestimo& p : a.emprestimos)
+            if (p.linha.codigo && FolhaMemoria::provisorio(*p.linha.codigo))
+                p.linha.codigo = reais.value(*p.linha.codigo);
+        d->emprestimos.gravar(a.emprestimos);
+    }
+}
+
+void gravarAlteracoes(db::Transaction& tx, PayRowStore& folha, AlteracoesFolha& a)
+{
+    GravacaoAlteracoes(tx, folha).gravar(a);
 }
 
 void aplicarCodigos(FolhasItens& folhas, const AlteracoesFolha& a)
 {
     if (a.codigosGravados.isEmpty())
         return;
-    for (auto& linhas : folhas.porMatricula)
-        for (PayRow& r : linhas)
+    // Provisional codes are only on the rows added: the bond's own and the other bonds' rows added.
+    QSet<QString> matriculas{a.chave.matricula};
+    for (const AlteracoesFolha::Inserida& i : a.inseridas)
+        matriculas.insert(i.linha.matricula);
+    for (const PayRow& r : a.outrasInseridas)
+        matriculas.insert(r.matricula);
+    for (const QString& m : matriculas) {
+        auto it = folhas.porMatricula.find(m);
+        if (it == folhas.porMatricula.end())
+            continue;
+        for (PayRow& r : *it)
             if (r.codigo && FolhaMemoria::provisorio(*r.codigo) && a.codigosGravados.contains(*r.codigo))
                 r.codigo = a.codigosGravados.value(*r.codigo);
+    }
 }
 
 // ---------------------------------------------------------------- messages over many bonds

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -232,12 +233,13 @@ public:
     // Provisional codes begin here; codes at or above it were never written.
     static constexpr std::int64_t kPrimeiroProvisorio = std::int64_t(1) << 48;
     static bool provisorio(std::int64_t codigo) { return codigo >= kPrimeiroProvisorio; }
+    // A row's quantities and amounts at their columns' scales, as read back.
+    static void escalas(PayRow& r);
 
 private:
     std::vector<PayRow>& linhasDoVinculo(const QString& matricula);
     std::int64_t proximoCodigo();
     bool daFolha(const PayRow& r) const;
-    static void escalas(PayRow& r);
 
     FolhasItens& m_folhas;
     PayrollKey m_chave;
@@ -266,6 +268,27 @@ void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memor
 // error goes on to the caller. Nothing is committed. The provisional codes of
 // `alteracoes` are replaced by the real ones.
 void gravarAlteracoes(db::Transaction& tx, PayRowStore& folha, AlteracoesFolha& alteracoes);
+
+// The writing of gravarAlteracoes with its statements prepared once: a run
+// over many bonds keeps one for the run.
+class GravacaoAlteracoes
+{
+public:
+    GravacaoAlteracoes(db::Transaction& tx, PayRowStore& folha);
+    ~GravacaoAlteracoes();
+    GravacaoAlteracoes(const GravacaoAlteracoes&) = delete;
+    GravacaoAlteracoes& operator=(const GravacaoAlteracoes&) = delete;
+
+    // One change set in one unit, as gravarAlteracoes.
+    void gravar(AlteracoesFolha& alteracoes);
+    // One change set without a unit of its own: the caller's savepoint
+    // undoes it on failure (a run that undoes itself whole).
+    void escrever(AlteracoesFolha& alteracoes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 // Gives the loaded rows written by gravarAlteracoes their real codes (a run
 // over many bonds goes on with the same loaded rows).
 void aplicarCodigos(FolhasItens& folhas, const AlteracoesFolha& alteracoes);

@@ -18,9 +18,6 @@
 namespace {
 
 using entidade::Perfil;
-using sys::Currency;
-
-Currency M(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
 
 struct Gravador : data::MessageSink
 {
@@ -50,21 +47,7 @@ protected:
         tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :N, INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                    "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'",
                    {{"N", QString::fromLatin1(GetParam())}});
-        const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
-                                 {"4000.04", "7786.02", "14"}};
-        for (const auto& f : inss)
-            tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
-                       "VALUES (:A, :B, :P, 908.86, '2024', '01')",
-                       {{"A", M(f[0])}, {"B", M(f[1])}, {"P", M(f[2])}});
-        tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
-        const char* irrf[][4] = {{"0", "2259.20", "0", "0"}, {"2259.21", "2826.65", "7.5", "169.44"},
-                                 {"2826.66", "3751.05", "15", "381.44"}, {"3751.06", "4664.68", "22.5", "662.77"},
-                                 {"4664.69", "99999999", "27.5", "896"}};
-        int c = 1;
-        for (const auto& f : irrf)
-            tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
-                       "VALUES (:C, 1, :A, :B, :P, :D)",
-                       {{"C", c++}, {"A", M(f[0])}, {"B", M(f[1])}, {"P", M(f[2])}, {"D", M(f[3])}});
+        entidade::inserirTabelasImpostos(tx, "2024");
         // Bonds 13 (one dependant) and 15 (none), general regime, pay INSS and income tax; the others are exempt.
         tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PINSS = 'N', PIRRF = 'N' WHERE MATRICULA IN ('0000013', '0000015')");
         tx.commitRetaining();
@@ -154,7 +137,7 @@ TEST_P(CalculoAberturaTest, ACancelStopsBeforeTheBondAndTheRollbackLeavesNothing
                  }),
                  data::Abort);
     EXPECT_EQ(perguntas, (std::vector<int>{1, 2, 3, 4, 5}));
-    // Bonds 1 to 4 were computed in the transaction; the opening rolls it back.
+    // The carried rows are still in the transaction (the run undid its own); the opening rolls it back.
     EXPECT_GT(junho(), 0);
     tx.rollbackRetaining();
     EXPECT_EQ(junho(), 0);
