@@ -19,8 +19,6 @@
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
 
-#include "calculation/UCalculadorFolha.h"
-#include "calculation/UCalculosFolha.h"
 #include "data/FuncaoGeral.h"
 #include "payroll/Fechamento.h"
 
@@ -102,10 +100,7 @@ int main(int argc, char** argv)
 
     const QString temp = dir.filePath(QStringLiteral("temp"));
     QDir().mkpath(temp);
-    const auto calcular = payroll::calculoLote(
-        FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}},
-        calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha}, "BENCH",
-        QDate(2024, 5, 31), sink);
+    const auto calcular = payroll::calculoLote(tx, "BENCH", QDate(2024, 5, 31), sink);
     std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
 
     for (const bool ativa : {true, false}) {

@@ -206,13 +206,7 @@ void ZevorOzoze::registerForms()
     // Closing and reopening a payroll, and the batch recalculation: the bonds
     // are recomputed by the configured engine in the main transaction.
     const auto calculoLote = [this](const QString& operador) {
-        FuncaoGeral::SqlEnv env;
-        env.root = sys::installationRoot();
-        env.mensagens = m_sink;
-        return payroll::calculoLote(FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env),
-                                    calculation::Motores{&calculation::criarCalculadorFolha,
-                                                         &calculation::criarUCalculosFolha},
-                                    operador, QDate::currentDate(), *m_sink);
+        return payroll::calculoLote(m_dm->VADIravid, operador, QDate::currentDate(), *m_sink);
     };
     m_formularios.registrar(QStringLiteral("TFrmFechamentoFolha"), [this, calculoLote](const FormRequest& r) -> QDialog* {
         payroll::forms::FechamentoContext c;

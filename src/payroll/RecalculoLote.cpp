@@ -1,11 +1,9 @@
 #include "payroll/RecalculoLote.h"
 
-#include "calculation/MotorFolha.h"
+#include "calculation/CalculoLote.h"
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 #include "data/FuncaoGeralSql.h"
-#include "data/PayRowStore.h"
-#include "platform/dataset/DatasetError.h"
 
 #include <exception>
 #include <stdexcept>
@@ -31,41 +29,27 @@ void relancarComMatricula(const QString& acao, const QString& matricula, db::Tra
     std::throw_with_nested(std::runtime_error(texto.toStdString()));
 }
 
-CalcularLote calculoLote(FuncaoGeral::DbCtx db, calculation::Motores motores, QString usuario, QDate hoje,
-                         data::MessageSink& mensagens)
+CalcularLote calculoLote(db::Transaction& tx, QString usuario, QDate hoje, data::MessageSink& mensagens)
 {
-    return [db, motores, usuario, hoje, &mensagens](const FolhaRecalculo& folha,
-                                                    const std::vector<VinculoRecalculo>& vinculos,
-                                                    const ProgressoLote& progresso) {
-        using namespace calculation;
-        db::Transaction& tx = db.tx;
-        const ConfiguracaoCalculo configuracao = lerConfiguracaoCalculo(tx);
-        PayRowStore linhas(tx);
-        ResumoMensagens resumo;
-        // Without the data modules: a run over many bonds does not reopen the
-        // shared pay-row and bond datasets on each bond.
-        const FuncaoGeral::DbCtx semModulos{tx, db.env, nullptr, nullptr};
-        ContextoCalculo contexto{semModulos, linhas, configuracao, usuario, hoje, mensagens};
-        contexto.resumo = &resumo;
-        const std::unique_ptr<CalculoFolha> motor = EscolherCalculo(motores, contexto);
-        const int total = int(vinculos.size());
-        int n = 0;
+    return [&tx, usuario, hoje, &mensagens](const FolhaRecalculo& folha, const std::vector<VinculoRecalculo>& vinculos,
+                                            const ProgressoLote& progresso) {
+        std::vector<calculation::VinculoLote> lote;
+        lote.reserve(vinculos.size());
         for (const VinculoRecalculo& v : vinculos) {
-            ++n;
-            if (progresso && !progresso(n, total))
-                throw data::Abort();
-            try {
-                motor->Calcula(folha.ano, folha.mes, QString::number(v.cdFunciona), v.matricula, v.cdNivSal, v.cargo,
-                               folha.tipo, folha.tipoDecimo);
-            } catch (const data::Abort&) {
-                throw;
-            } catch (const ds::Abort&) {
-                throw;
-            } catch (...) {
-                relancarComMatricula(QStringLiteral("cálculo"), v.matricula, tx);
-            }
+            calculation::VinculoLote l;
+            l.matricula = v.matricula;
+            l.cdFunciona = v.cdFunciona;
+            bool ok = false;
+            const std::int64_t nivsal = v.cdNivSal.toLongLong(&ok);
+            if (ok)
+                l.nivsal = nivsal;
+            l.cdCargo = v.cargo.toLongLong();
+            l.tipoDecimo = folha.tipoDecimo;
+            lote.push_back(std::move(l));
         }
-        resumo.mostrar(mensagens);
+        const calculation::CalculoLote c{tx,      folha.ano, folha.mes, folha.tipo.isEmpty() ? QChar('N') : folha.tipo.at(0),
+                                         std::nullopt, usuario, hoje, mensagens};
+        calculation::calcularVinculosLote(c, lote, progresso);
     };
 }
 

@@ -7,7 +7,9 @@
 // commit and ends with one commit, or rolls everything back on a failure or a
 // cancel (a false answer of the progress callback raises data::Abort).
 
-#include "calculation/CalculoFolha.h"
+#include "calculation/TipoDecimo.h"
+#include "data/MessageSink.h"
+#include "platform/db/Db.h"
 #include "data/FiltroBase.h"
 #include "data/FuncaoGeralLookups.h"
 
@@ -50,9 +52,10 @@ using CalcularLote =
 // for it (an error already shown, or a silent one, goes on as it is).
 [[noreturn]] void relancarComMatricula(const QString& acao, const QString& matricula, db::Transaction& tx);
 
-// The program's batch calculation over the engines given.
-CalcularLote calculoLote(FuncaoGeral::DbCtx db, calculation::Motores motores, QString usuario, QDate hoje,
-                         data::MessageSink& mensagens);
+// The program's batch calculation (the competence loaded once, the bonds
+// computed in memory and written as they go) by the configured engine, in
+// `tx`; `usuario` and `hoje` mark the rows it adds.
+CalcularLote calculoLote(db::Transaction& tx, QString usuario, QDate hoje, data::MessageSink& mensagens);
 
 // ------------------------------------------------------------------ the batch recalculation's selection
 

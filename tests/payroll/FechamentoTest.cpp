@@ -4,7 +4,6 @@
 
 #include "FolhaSintetica.h"
 
-#include "calculation/CalculoFolha.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "payroll/Fechamento.h"
@@ -137,20 +136,6 @@ TEST_F(FechamentoTest, InconsistenciesWriteNoClosing)
     EXPECT_EQ(contar("LOG_FECHAMENTOS"), "0");
 }
 
-// An engine that fails on one bond, after the others were computed.
-struct MotorQueFalha : calculation::CalculoFolha
-{
-    std::unique_ptr<calculation::CalculoFolha> real;
-    QString falhaEm;
-    void Calcula(const QString& ano, const QString& mes, const QString& f, const QString& m, const QString& n,
-                 const QString& c, const QString& t, calculation::TTipoDecimo d) override
-    {
-        if (m == falhaEm)
-            throw std::runtime_error("disco cheio");
-        real->Calcula(ano, mes, f, m, n, c, t, d);
-    }
-};
-
 TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
 {
     // Rows the recomputation would change, provisions on, and a closed organ.
@@ -160,33 +145,34 @@ TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
     ASSERT_TRUE(fechamento(3).executar({}).fechada);
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 1 WHERE CPROV = 'SB'");
     tx.commitRetaining();
+    // A failure on a taxed bond's recomputation (its tax rows, added again,
+    // copy an organ that does not exist) names it.
+    int k = 10;
+    while (entidade::Perfil::tipo(k) != entidade::tvRegimeGeral || k % 5 == 0)
+        ++k;
+    const QString falha = entidade::Perfil::matricula(k);
+    const QString orgao = escalar("SELECT ORGAO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M", {{"M", falha}});
+    tx.execute("DELETE FROM FOLHA WHERE MATRICULA = :M AND CPROV IN ('IN', 'IR')", {{"M", falha}});
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 99 WHERE MATRICULA = :M", {{"M", falha}});
+    tx.commitRetaining();
     const QStringList antes = estado();
-    const QString decima = escalar("SELECT MATRICULA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000010'");
-
-    // A failure on the tenth bond's recomputation names it.
-    const calculation::Motores motores{[&](calculation::ContextoCalculo& c) -> std::unique_ptr<calculation::CalculoFolha> {
-                                           auto m = std::make_unique<MotorQueFalha>();
-                                           m->real = calculation::criarCalculadorFolha(c);
-                                           m->falhaEm = decima;
-                                           return m;
-                                       },
-                                       &calculation::criarUCalculosFolha};
-    const auto comFalha = payroll::calculoLote(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, motores, "ANA",
-                                               QDate(2024, 5, 31), sink);
     try {
-        fechamento({}, comFalha).executar({});
+        fechamento().executar({});
         FAIL() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("matrícula " + decima)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erro no cálculo da matrícula " + falha)) << e.what();
     }
     EXPECT_EQ(estado(), antes);
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = :O WHERE MATRICULA = :M", {{"M", falha}, {"O", orgao.toInt()}});
+    tx.commitRetaining();
+    const QStringList antesDoCancel = estado();
 
     // A cancel while appropriating, after every recomputation.
     int perguntas = 0;
     EXPECT_THROW(fechamento().executar([&](int, int, const payroll::VinculoFechamento&) { return ++perguntas < 60; }),
                  data::Abort);
     EXPECT_EQ(perguntas, 60);
-    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(estado(), antesDoCancel);
 
     // The same run, not cancelled, recomputes and closes.
     ASSERT_TRUE(fechamento().executar({}).fechada);

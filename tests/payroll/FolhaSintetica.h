@@ -5,8 +5,6 @@
 #include "EntidadeSintetica.h"
 #include "TestDatabase.h"
 
-#include "calculation/UCalculadorFolha.h"
-#include "calculation/UCalculosFolha.h"
 #include "payroll/RecalculoLote.h"
 #include "platform/system/Currency.h"
 
@@ -26,31 +24,20 @@ inline sys::Currency M(const char* v) { return *sys::Currency::parse(QString::fr
 // The batch calculation of the tests (newer engine, operator "ANA").
 inline payroll::CalcularLote calculoDoTeste(db::Transaction& tx, data::MessageSink& sink)
 {
-    return payroll::calculoLote(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}},
-                                calculation::Motores{&calculation::criarCalculadorFolha,
-                                                     &calculation::criarUCalculosFolha},
-                                "ANA", QDate(2024, 5, 31), sink);
+    return payroll::calculoLote(tx, "ANA", QDate(2024, 5, 31), sink);
 }
 
-// Writes the entity of `vinculos` bonds with its tax tables and computes its
+// Writes the entity of `vinculos` bonds, taxed, and computes its
 // normal month 2024/05 through the batch recalculation; commits.
 inline void prepararFolha(db::Transaction& tx, int vinculos, data::MessageSink& sink)
 {
     entidade::Parametros p;
     p.vinculos = vinculos;
+    p.impostos = true;
     entidade::gerar(tx, p);
     tx.execute("DELETE FROM AFASTAMENTO");
     tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALC_FOL_FECHAMENTO = 'N'");
-    const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
-                             {"4000.04", "7786.02", "14"}};
-    for (const auto& f : inss)
-        tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
-                   "VALUES (:A, :B, :P, 908.86, '2024', '01')",
-                   {{"A", M(f[0])}, {"B", M(f[1])}, {"P", M(f[2])}});
-    tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
-    tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
-               "VALUES (1, 1, 0, 99999999, 0, 0)");
     tx.commitRetaining();
     payroll::FiltroRecalculo f;
     f.tipo = "N";
