@@ -114,8 +114,9 @@ int main(int argc, char** argv)
 
         // Rules and snapshot against the raw select.
         auto t0 = Clock::now();
-        const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt);
-        const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N");
+        std::vector<payroll::PessoaNaFolha> pessoas;
+        const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
+        const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
         std::vector<payroll::Inconsistencia> inc;
         std::vector<payroll::LinhaSnapshot> snap;
         for (const auto& v : vinculos)

@@ -55,8 +55,9 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
     ResultadoFechamento r;
     m_snapshot.clear();
     try {
+        std::vector<PessoaNaFolha> pessoas;
         const std::vector<VinculoFechamento> vinculos =
-            lerVinculosFechamento(tx, m_p.ano, m_p.mes, m_p.tipo, m_p.orgao);
+            lerVinculosFechamento(tx, m_p.ano, m_p.mes, m_p.tipo, m_p.orgao, &pessoas);
         const int total = int(vinculos.size());
         r.vinculos = total;
 
@@ -86,7 +87,7 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
                 });
         }
 
-        const CompetenciaFechamento comp = lerCompetenciaFechamento(tx, m_p.ano, m_p.mes, m_p.tipo);
+        const CompetenciaFechamento comp = lerCompetenciaFechamento(tx, m_p.ano, m_p.mes, m_p.tipo, &pessoas);
         calculation::Apropriacao apropriacao(tx);
         for (int i = 0; i < total; ++i) {
             const VinculoFechamento& v = vinculos[std::size_t(i)];

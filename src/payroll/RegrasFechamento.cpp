@@ -106,11 +106,16 @@ struct Juiz
         if (!v.temDados || v.cpf.isEmpty())
             return;
         std::vector<const PessoaNaFolha*> outros;
-        for (const PessoaNaFolha& p : c.pessoas)
-            if (p.cpf == v.cpf && p.nome != v.nome && p.matricula != v.matricula)
+        const auto mesmoCpf = c.pessoasPorCpf.constFind(v.cpf);
+        if (mesmoCpf == c.pessoasPorCpf.constEnd())
+            return;
+        for (const PessoaNaFolha& p : *mesmoCpf)
+            if (p.nome != v.nome && p.matricula != v.matricula)
                 outros.push_back(&p);
         if (outros.empty())
             return;
+        std::sort(outros.begin(), outros.end(),
+                  [](const PessoaNaFolha* a, const PessoaNaFolha* b) { return a->matricula < b->matricula; });
         QString m = msg::kMesmoCpf;
         for (const PessoaNaFolha* p : outros)
             m += QStringLiteral("\n    ") + p->matricula + QLatin1Char(' ') + p->nome;
@@ -384,39 +389,62 @@ void ordenarInconsistencias(std::vector<Inconsistencia>& lista)
 }
 
 std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
-                                                     const QString& tipo, std::optional<std::int64_t> orgao)
+                                                     const QString& tipo, std::optional<std::int64_t> orgao,
+                                                     std::vector<PessoaNaFolha>* pessoas)
 {
-    const QString folha = orgao ? QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = "
-                                                 ":M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
-                                : QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = "
-                                                 ":M AND F.TIPOFOLHA = :T");
-    QString onde = QStringLiteral("VF.MATRICULA IN (") + folha + QLatin1Char(')');
-    if (tipo == QLatin1String("N"))
-        onde = QStringLiteral("(VF.ATIVO = 'S'") + (orgao ? QStringLiteral(" AND VF.ORGAO = :ORG") : QString())
-               + QStringLiteral(") OR ") + onde;
+    // The bonds with items in the payroll (of the organ), then every bond read
+    // once and kept by the rule: no statement per bond.
+    QSet<QString> comItens;
+    {
+        db::Query f(tx, orgao ? QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
+                              : QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T"));
+        f.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
+        if (orgao)
+            f.bind(QStringLiteral("ORG"), *orgao);
+        f.execute();
+        while (f.next())
+            comItens.insert(texto(f.value(0)));
+    }
+    const bool normal = tipo == QLatin1String("N");
+    // The small registers once, by code.
+    const auto nomes = [&tx](const char* sql) {
+        QHash<std::int64_t, QString> r;
+        db::Query t(tx, QString::fromLatin1(sql));
+        t.execute();
+        while (t.next())
+            r.insert(inteiro(t.value(0)), texto(t.value(1)));
+        return r;
+    };
+    const QHash<std::int64_t, QString> regPrev = nomes("SELECT CODIGO, REG_PREV FROM VINCULOS");
+    const QHash<std::int64_t, QString> orgaos = nomes("SELECT CODIGO, NOME FROM ORGAO");
+    const QHash<std::int64_t, QString> setores = nomes("SELECT CODIGO, NOME FROM SETOR");
+    const QHash<std::int64_t, QString> cargos = nomes("SELECT CODIGO, NOME FROM CARGOS");
     db::Query q(tx, QStringLiteral(
         "SELECT VF.MATRICULA, VF.CD_FUNCIONA, FU.NOME, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, FU.CPF, VF.ATIVO, "
-        "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, "
-        "V.CODIGO AS V_COD, V.REG_PREV, O.CODIGO AS O_COD, O.NOME AS O_NOME, S.CODIGO AS S_COD, S.NOME AS S_NOME, "
-        "C.CODIGO AS C_COD, C.NOME AS C_NOME "
+        "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO "
         "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA "
-        "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-        "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE ")
-        + onde + QStringLiteral(" ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA"));
-    q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
-    if (orgao)
-        q.bind(QStringLiteral("ORG"), *orgao);
+        "ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA"));
     q.execute();
     std::vector<VinculoFechamento> r;
     while (q.next()) {
         VinculoFechamento v;
         v.matricula = texto(q.value(0));
+        if (pessoas)
+            pessoas->push_back({v.matricula, texto(q.value(6)), texto(q.value(2))});
+        const bool ativoDoOrgao = normal && texto(q.value(7)) == QLatin1String("S")
+                                  && (!orgao || (!q.value(11).isNull() && q.value(11).toInt() == *orgao));
+        if (!ativoDoOrgao && !comItens.contains(v.matricula))
+            continue;
         v.cdFunciona = inteiro(q.value(1));
         v.nome = texto(q.value(2));
         v.processa = texto(q.value(3));
         v.cdNivSal = q.value(4);
         v.cargo = inteiro(q.value(5));
-        v.temDados = !q.value(15).isNull() && !q.value(17).isNull() && !q.value(19).isNull() && !q.value(21).isNull();
+        const std::int64_t tipoVinculo = inteiro(q.value(15));
+        v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo) && orgaos.contains(inteiro(q.value(11)))
+                     && setores.contains(inteiro(q.value(12))) && cargos.contains(v.cargo);
         if (v.temDados) {
             v.cpf = texto(q.value(6));
             v.ativo = texto(q.value(7));
@@ -427,10 +455,10 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
             v.setor = inteiro(q.value(12));
             v.departamento = inteiro(q.value(13));
             v.lotacao = inteiro(q.value(14));
-            v.regPrev = texto(q.value(16));
-            v.nomeOrgao = texto(q.value(18));
-            v.nomeSetor = texto(q.value(20));
-            v.nomeCargo = texto(q.value(22));
+            v.regPrev = regPrev.value(tipoVinculo);
+            v.nomeOrgao = orgaos.value(v.orgao);
+            v.nomeSetor = setores.value(v.setor);
+            v.nomeCargo = cargos.value(v.cargo);
         }
         r.push_back(std::move(v));
     }
@@ -438,7 +466,7 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
 }
 
 CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
-                                               const QString& tipo)
+                                               const QString& tipo, const std::vector<PessoaNaFolha>* pessoas)
 {
     CompetenciaFechamento c;
     c.ano = ano;
@@ -488,11 +516,20 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             c.comFerias.insert(texto(q.value(0)));
     }
     {
+        struct Evento
+        {
+            QString nome;
+            QString permiteRepeticao;
+        };
+        QHash<std::int64_t, Evento> eventos;
+        db::Query e(tx, QStringLiteral("SELECT CODIGO, NOME, PERMITE_REPETICAO FROM PROVENTOS"));
+        e.execute();
+        while (e.next())
+            eventos.insert(inteiro(e.value(0)), {texto(e.value(1)), texto(e.value(2))});
         db::Query q(tx, QStringLiteral(
-            "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
-            "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO, "
-            "P.PERMITE_REPETICAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-            "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T ORDER BY F.MATRICULA, F.CODIGO"));
+            "SELECT F.MATRICULA, F.CD_PROVENTO, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
+            "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO "
+            "FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T ORDER BY F.MATRICULA, F.CODIGO"));
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
         QString atual;
@@ -505,32 +542,43 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             }
             ItemFechamento i;
             i.cdProvento = inteiro(q.value(1));
-            i.nomeEvento = texto(q.value(2));
-            i.cprov = texto(q.value(3));
-            i.tipoprov = texto(q.value(4));
-            i.quantidade = q.value(5).isNull() ? Currency() : q.value(5).toCurrency();
-            i.valorPro = dinheiro(q.value(6));
-            i.valorDsp = dinheiro(q.value(7));
-            i.orgao = inteiro(q.value(8));
-            i.setor = inteiro(q.value(9));
-            i.fonte = inteiro(q.value(10));
-            i.depto = inteiro(q.value(11));
-            i.lota = inteiro(q.value(12));
-            i.cargo = inteiro(q.value(13));
-            i.vinculo = inteiro(q.value(14));
-            i.permiteRepeticao = texto(q.value(15));
+            // An item's event always exists (the pay rows refer to it).
+            const auto ev = eventos.constFind(i.cdProvento);
+            if (ev == eventos.constEnd())
+                continue;
+            i.nomeEvento = ev->nome;
+            i.permiteRepeticao = ev->permiteRepeticao;
+            i.cprov = texto(q.value(2));
+            i.tipoprov = texto(q.value(3));
+            i.quantidade = q.value(4).isNull() ? Currency() : q.value(4).toCurrency();
+            i.valorPro = dinheiro(q.value(5));
+            i.valorDsp = dinheiro(q.value(6));
+            i.orgao = inteiro(q.value(7));
+            i.setor = inteiro(q.value(8));
+            i.fonte = inteiro(q.value(9));
+            i.depto = inteiro(q.value(10));
+            i.lota = inteiro(q.value(11));
+            i.cargo = inteiro(q.value(12));
+            i.vinculo = inteiro(q.value(13));
             lista->push_back(std::move(i));
         }
     }
     {
-        db::Query q(tx, QStringLiteral(
-            "SELECT VF.MATRICULA, FU.CPF, FU.NOME FROM VINCULOS_FUNCIONARIO VF "
-            "JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F "
-            "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T) ORDER BY VF.MATRICULA"));
-        q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
-        q.execute();
-        while (q.next())
-            c.pessoas.push_back({texto(q.value(0)), texto(q.value(1)), texto(q.value(2))});
+        // Every bond with its person, kept when it has items in the payroll.
+        if (pessoas) {
+            for (const PessoaNaFolha& p : *pessoas)
+                if (c.itens.contains(p.matricula))
+                    c.addPessoa(p);
+        } else {
+            db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, FU.CPF, FU.NOME FROM VINCULOS_FUNCIONARIO VF "
+                                           "JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
+            q.execute();
+            while (q.next()) {
+                const QString m = texto(q.value(0));
+                if (c.itens.contains(m))
+                    c.addPessoa({m, texto(q.value(1)), texto(q.value(2))});
+            }
+        }
     }
     {
         db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, NOT_SB FROM VINCULOS"));

@@ -94,7 +94,8 @@ struct CompetenciaFechamento
     QHash<QString, std::vector<AfastamentoFechamento>> afastamentos;   // by registration, lowest CODIGO first
     QSet<QString> comFerias;                                          // registrations with FERIAS of the payroll
     QHash<QString, std::vector<ItemFechamento>> itens;                // by registration, in CODIGO order
-    std::vector<PessoaNaFolha> pessoas;                               // by registration
+    QHash<QString, std::vector<PessoaNaFolha>> pessoasPorCpf;         // by CPF, each by registration
+    void addPessoa(const PessoaNaFolha& p) { pessoasPorCpf[p.cpf].push_back(p); }
     QHash<std::int64_t, TipoVinculoFechamento> tiposVinculo;          // VINCULOS by CODIGO
 };
 
@@ -122,12 +123,17 @@ struct LinhaSnapshot
 // and registration: for a normal payroll the active bonds (of the organ, when
 // one is given) and the bonds with items in the payroll (of the organ); for
 // other types only the latter.
+// `pessoas`, when given, receives every bond of the entity with its person,
+// for lerCompetenciaFechamento.
 std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
-                                                     const QString& tipo, std::optional<std::int64_t> orgao);
+                                                     const QString& tipo, std::optional<std::int64_t> orgao,
+                                                     std::vector<PessoaNaFolha>* pessoas = nullptr);
 
 // The rest of the payroll the rules read (leaves, vacations, pay rows, persons, bond types).
+// `pessoas`: every bond with its person as lerVinculosFechamento gave them
+// (null: read here).
 CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
-                                               const QString& tipo);
+                                               const QString& tipo, const std::vector<PessoaNaFolha>* pessoas = nullptr);
 
 // Judges one bond; appends its inconsistencies and its snapshot rows.
 void validarVinculo(const CompetenciaFechamento& c, const VinculoFechamento& v, std::vector<Inconsistencia>& saida,

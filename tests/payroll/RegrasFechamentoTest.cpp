@@ -73,13 +73,13 @@ struct Folha
         v.orgao = 1;
         v.setor = 2;
         itens().push_back(item(1, "SB", "P", "1000", "30"));
-        comp.pessoas.push_back({v.matricula, v.cpf, v.nome});
+        comp.addPessoa({v.matricula, v.cpf, v.nome});
     }
     std::vector<ItemFechamento>& itens() { return comp.itens[v.matricula]; }
     void semItens()
     {
         comp.itens.remove(v.matricula);
-        comp.pessoas.clear();
+        comp.pessoasPorCpf.clear();
     }
     std::vector<AfastamentoFechamento>& afastamentos() { return comp.afastamentos[v.matricula]; }
     QStringList julgar()
@@ -112,9 +112,9 @@ TEST(RegrasFechamento, TableOfCases)
         {"clean bond", [](Folha&) {}, {}},
         {"same CPF, other names: every other bond on a line of its own",
          [](Folha& f) {
-             f.comp.pessoas.push_back({QStringLiteral("0000002"), f.v.cpf, QStringLiteral("MARIA DE SOUZA")});
-             f.comp.pessoas.push_back({QStringLiteral("0000003"), f.v.cpf, QStringLiteral("MARIA S.")});
-             f.comp.pessoas.push_back({QStringLiteral("0000004"), f.v.cpf, f.v.nome});   // same name: fine
+             f.comp.addPessoa({QStringLiteral("0000002"), f.v.cpf, QStringLiteral("MARIA DE SOUZA")});
+             f.comp.addPessoa({QStringLiteral("0000003"), f.v.cpf, QStringLiteral("MARIA S.")});
+             f.comp.addPessoa({QStringLiteral("0000004"), f.v.cpf, f.v.nome});   // same name: fine
          },
          {msg::kMesmoCpf + QStringLiteral("\n    0000002 MARIA DE SOUZA\n    0000003 MARIA S.")}},
         {"dismissed in an earlier month", [](Folha& f) { f.v.dataDeslig = QDate(2024, 2, 10); },
