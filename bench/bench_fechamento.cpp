@@ -68,6 +68,7 @@ double insercaoBruta(db::Transaction& tx, long linhas, int vinculos)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
     entidade::Parametros p;
     p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
     if (p.vinculos == 0)

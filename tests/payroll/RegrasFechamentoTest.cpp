@@ -149,14 +149,23 @@ TEST(RegrasFechamento, TableOfCases)
              f.afastamentos().push_back(afast(1, "10", QDate(2024, 1, 10), QDate(2024, 3, 20)));
          },
          {msg::kRetornando}},
-        {"4b: a leave ending on the 29th of February ends the month",
+        {"4b: a leave ending on the 28th of February ends the month",
+         [](Folha& f) {
+             f.comp.ano = QStringLiteral("2023");
+             f.comp.mes = QStringLiteral("02");
+             f.v.processa = QStringLiteral("N");
+             f.semItens();
+             f.afastamentos().push_back(afast(1, "10", QDate(2023, 1, 10), QDate(2023, 2, 28)));
+         },
+         {}},
+        {"4b: the 28th of a leap February is not its end",
          [](Folha& f) {
              f.comp.mes = QStringLiteral("02");
              f.v.processa = QStringLiteral("N");
              f.semItens();
-             f.afastamentos().push_back(afast(1, "10", QDate(2024, 1, 10), QDate(2024, 2, 29)));
+             f.afastamentos().push_back(afast(1, "10", QDate(2024, 1, 10), QDate(2024, 2, 28)));
          },
-         {}},
+         {msg::kRetornando}},
         {"4c: goes on leave on day 15 without earnings",
          [](Folha& f) {
              f.v.processa = QStringLiteral("N");

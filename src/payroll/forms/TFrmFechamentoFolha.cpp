@@ -388,4 +388,10 @@ void TFrmFechamentoFolha::reabrir()
     atualizarGrade();
 }
 
+void TFrmFechamentoFolha::reject()
+{
+    if (!m_rodando)
+        QDialog::reject();
+}
+
 } // namespace payroll::forms

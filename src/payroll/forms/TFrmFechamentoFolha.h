@@ -85,6 +85,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Not while a run is going on: "Cancelar" stops it.
+    void reject() override;
 
 private:
     FuncaoGeral::DbCtx ctx() const;

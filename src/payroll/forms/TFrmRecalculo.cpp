@@ -302,4 +302,10 @@ void TFrmRecalculo::BTNExecutarClick()
     BTNCancelar->setEnabled(false);
 }
 
+void TFrmRecalculo::reject()
+{
+    if (!m_rodando)
+        QDialog::reject();
+}
+
 } // namespace payroll::forms

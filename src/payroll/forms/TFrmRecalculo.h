@@ -82,6 +82,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Not while a run is going on: "Cancelar" stops it.
+    void reject() override;
 
 private:
     struct Campo
