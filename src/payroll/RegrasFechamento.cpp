@@ -528,18 +528,13 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             eventos.insert(inteiro(e.value(0)), {texto(e.value(1)), texto(e.value(2))});
         db::Query q(tx, QStringLiteral(
             "SELECT F.MATRICULA, F.CD_PROVENTO, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
-            "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO "
-            "FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T ORDER BY F.MATRICULA, F.CODIGO"));
+            "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO, "
+            "F.CODIGO FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T"));
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
-        QString atual;
-        std::vector<ItemFechamento>* lista = nullptr;
+        // Grouped by bond here, each bond's items then put in key order.
+        QHash<QString, std::vector<std::pair<std::int64_t, ItemFechamento>>> porVinculo;
         while (q.next()) {
-            const QString m = texto(q.value(0));
-            if (!lista || m != atual) {
-                atual = m;
-                lista = &c.itens[m];
-            }
             ItemFechamento i;
             i.cdProvento = inteiro(q.value(1));
             // An item's event always exists (the pay rows refer to it).
@@ -560,7 +555,16 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             i.lota = inteiro(q.value(11));
             i.cargo = inteiro(q.value(12));
             i.vinculo = inteiro(q.value(13));
-            lista->push_back(std::move(i));
+            porVinculo[texto(q.value(0))].emplace_back(inteiro(q.value(14)), std::move(i));
+        }
+        c.itens.reserve(porVinculo.size());
+        for (auto it = porVinculo.begin(); it != porVinculo.end(); ++it) {
+            auto& linhas = it.value();
+            std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<ItemFechamento>& lista = c.itens[it.key()];
+            lista.reserve(linhas.size());
+            for (auto& l : linhas)
+                lista.push_back(std::move(l.second));
         }
     }
     {
