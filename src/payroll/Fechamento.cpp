@@ -2,6 +2,7 @@
 
 #include "calculation/Apropriacao.h"
 #include "data/AppErrors.h"
+#include "data/ErroDoVinculo.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "platform/dataset/ClientDataset.h"
@@ -99,7 +100,7 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
             } catch (const data::Abort&) {
                 throw;
             } catch (...) {
-                relancarComMatricula(QStringLiteral("fechamento"), v.matricula, tx);
+                data::relancarComMatricula(QStringLiteral("fechamento"), v.matricula, tx);
             }
         }
         ordenarInconsistencias(r.inconsistencias);

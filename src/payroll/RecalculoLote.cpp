@@ -1,12 +1,6 @@
 #include "payroll/RecalculoLote.h"
 
 #include "calculation/CalculoLote.h"
-#include "data/AppErrors.h"
-#include "data/DbErrorMessages.h"
-#include "data/FuncaoGeralSql.h"
-
-#include <exception>
-#include <stdexcept>
 
 namespace payroll {
 
@@ -15,19 +9,6 @@ namespace {
 QString textoRc(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 } // namespace
-
-void relancarComMatricula(const QString& acao, const QString& matricula, db::Transaction& tx)
-{
-    const std::exception_ptr e = std::current_exception();
-    data::ForeignKeyText fk;
-    if (tx.isActive())
-        fk = [&tx](const QString& nome) { return FuncaoGeral::FKMessages(tx, nome); };
-    const data::AppExceptionDecision d = data::decideAppException(e, fk);
-    if (!d.message)
-        std::rethrow_exception(e);
-    const QString texto = QStringLiteral("Erro no %1 da matrícula %2:\r\r%3").arg(acao, matricula, d.message->text);
-    std::throw_with_nested(std::runtime_error(texto.toStdString()));
-}
 
 CalcularLote calculoLote(db::Transaction& tx, QString usuario, QDate hoje, data::MessageSink& mensagens)
 {

@@ -47,11 +47,6 @@ using ProgressoLote = std::function<bool(int posicao, int total)>;
 using CalcularLote =
     std::function<void(const FolhaRecalculo&, const std::vector<VinculoRecalculo>&, const ProgressoLote&)>;
 
-// Rethrows the error being handled as one whose text names the bond:
-// "Erro no <acao> da matrícula <m>:" and the text the operator would have seen
-// for it (an error already shown, or a silent one, goes on as it is).
-[[noreturn]] void relancarComMatricula(const QString& acao, const QString& matricula, db::Transaction& tx);
-
 // The program's batch calculation (the competence loaded once, the bonds
 // computed in memory and written as they go) by the configured engine, in
 // `tx`; `usuario` and `hoje` mark the rows it adds.
