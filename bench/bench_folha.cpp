@@ -149,7 +149,7 @@ void motor(const QString& banco, const char* calculosNovos, int n)
     }
 
     // "Calcular": one bond's Calcula on sample bonds of the opened month, then its commit.
-    std::vector<double> vezes;
+    std::vector<double> vezes, semCommit;
     {
         db::Transaction tx(att);
         FuncaoGeral::SqlEnv env;
@@ -173,13 +173,17 @@ void motor(const QString& banco, const char* calculosNovos, int n)
             const auto t0 = Clock::now();
             m->Calcula(QStringLiteral("2024"), QStringLiteral("06"), pessoa, entidade::Perfil::matricula(v), nivel,
                        cargo, QStringLiteral("N"), tdNone);
+            const double calculo = 1000 * secondsSince(t0);
             tx.commitRetaining();
-            if (i >= 0)
+            if (i >= 0) {
                 vezes.push_back(1000 * secondsSince(t0));
+                semCommit.push_back(calculo);
+            }
         }
         tx.commit();
     }
     std::sort(vezes.begin(), vezes.end());
+    std::sort(semCommit.begin(), semCommit.end());
 
     const double brutoMes = bruto(att, linhasMes, n, "2023", "01");
     const double brutoAbertura = bruto(att, linhasAbertura, n, "2023", "02");
@@ -196,9 +200,13 @@ void motor(const QString& banco, const char* calculosNovos, int n)
     std::printf("  raw insert of %ld rows: %.2f s (%.0f rows/s)\n", linhasAbertura, brutoAbertura,
                 linhasAbertura / brutoAbertura);
     std::printf("  ratio opening/raw: %.2f (target <= 2)\n", abertura / brutoAbertura);
-    if (!vezes.empty())
-        std::printf("  Calcular on %zu bonds: median %.1f ms, worst %.1f ms\n", vezes.size(), vezes[vezes.size() / 2],
-                    vezes.back());
+    const auto quantis = [](const char* nome, const std::vector<double>& t) {
+        if (!t.empty())
+            std::printf("  %s on %zu bonds: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n", nome, t.size(),
+                        t[t.size() / 2], t[t.size() * 95 / 100], t.back());
+    };
+    quantis("Calcular (Calcula and commit)", vezes);
+    quantis("Calcula alone", semCommit);
     std::printf("  messages: %d; peak memory so far: %ld MiB\n", sink.vistas, picoMiB());
     std::fflush(stdout);
 }

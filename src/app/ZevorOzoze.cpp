@@ -13,6 +13,7 @@
 #include "payroll/forms/PayrollForms.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TFrmRecalculo.h"
+#include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
@@ -22,6 +23,7 @@
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
@@ -42,6 +44,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QToolBar>
 #include <QPointer>
 
 namespace app {
@@ -201,6 +204,18 @@ void ZevorOzoze::registerForms()
                 ano, mes, operador, QDate::currentDate(), *m_sink};
             calculation::calcularVinculosAbertura(abertura, vinculos, progresso);
         };
+        // The generated payrolls: the newer engine, or the configured one (the final thirteenth), in one run.
+        c.calcularGerados = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes, QChar tipoFolha,
+                                                                bool motorConfigurado,
+                                                                const std::vector<calculation::VinculoLote>& vinculos,
+                                                                const std::function<bool(int, int)>& progresso) {
+            std::optional<calculation::Motor> motor;
+            if (!motorConfigurado)
+                motor = calculation::Motor::Novo;
+            calculation::calcularVinculosLote(calculation::CalculoLote{m_dm->VADIravid, ano, mes, tipoFolha, motor,
+                                                                       operador, QDate::currentDate(), *m_sink},
+                                              vinculos, progresso);
+        };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
     });
     // Closing and reopening a payroll, and the batch recalculation: the bonds
@@ -234,6 +249,37 @@ void ZevorOzoze::registerForms()
         c.calcular = calculoLote(r.sessao.NOME_U);
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new payroll::forms::TFrmRecalculo(std::move(c), &r.principal);
+    });
+    // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
+    m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {
+        payroll::forms::ManuProveContext c;
+        c.dm = m_dm.get();
+        c.pesquisa = m_dmPesquisa.get();
+        c.gate = &m_gate;
+        c.codigoform = &r.sessao.codigoform;
+        c.nomeform = &r.sessao.nomeform;
+        if (r.folha)
+            c.folha = *r.folha;
+        c.usuario = r.sessao.NOME_U;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        c.mensagens = m_sink;
+        c.motores = calculation::motoresDoPrograma();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        TfFolha* principal = &r.principal;
+        c.menusPrincipal = [principal](bool aberto) {
+            const QString mov = QStringLiteral("&Movimentação");
+            for (const char* e : {"&Folha de Pagamento", "Manu&tenção da Folha", "&Movimentação de Funcionários",
+                                  "Reajuste salárial", "Rescisão de Contrato"})
+                if (QAction* a = principal->acao({mov, QString::fromUtf8(e)}))
+                    a->setEnabled(!aberto);
+            if (QToolBar* barra = principal->barraBotoes())
+                for (QAction* a : barra->actions())
+                    if (a->text() == QLatin1String("Folha de Pagamento"))
+                        a->setEnabled(!aberto);
+        };
+        return new payroll::forms::TfManuProve(std::move(c), principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmSobre"), [this](const FormRequest& r) -> QDialog* {
         TFrmSobre::Opcoes o;

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <stdexcept>
 
 namespace data {
 
@@ -281,6 +282,18 @@ AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyTe
     } catch (...) {
     }
     return d;
+}
+
+void relancarComPrefixo(const QString& prefixo, db::Transaction& tx)
+{
+    const std::exception_ptr e = std::current_exception();
+    ForeignKeyText fk;
+    if (tx.isActive())
+        fk = [&tx](const QString& name) { return FuncaoGeral::FKMessages(tx, name); };
+    const AppExceptionDecision d = decideAppException(e, fk);
+    if (!d.message)
+        std::rethrow_exception(e);   // already shown, or silent
+    std::throw_with_nested(std::runtime_error((prefixo + d.message->text).toStdString()));
 }
 
 void AppException(std::exception_ptr e, db::Transaction* mainTx, MessageSink& sink)

@@ -84,6 +84,13 @@ struct AppExceptionDecision
 //  - anything else: nothing.
 AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyText& fkText = {});
 
+// Inside a catch block of a run over many records: raises the current error
+// again as a std::runtime_error whose text is `prefixo` followed by the text
+// the operator would have seen for it (foreign-key texts read on `tx` while it
+// is active), the caught error nested; an error already shown or silent goes on
+// unchanged.
+[[noreturn]] void relancarComPrefixo(const QString& prefixo, db::Transaction& tx);
+
 // AppException: logs the exception (ExceptionLog), decides, shows the message
 // and, when asked and `mainTx` is active, rolls back retaining. Never raises.
 // Foreign-key texts are read on `mainTx` before the rollback.

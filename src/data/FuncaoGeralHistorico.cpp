@@ -16,7 +16,7 @@ QString cut(const QString& text, int width)
 std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usuario, const QString& metadados,
                                         const QString& campoChave, const QString& descricaoCampo,
                                         const QString& descOperacao, const QString& tipo, const QTime& hora,
-                                        const QDate& data)
+                                        const QDate& data, Confirmacao confirmacao)
 {
     using historico_impl::cut;
     const std::int64_t codigo = tx.attachment().nextValue(tx, QStringLiteral("GEN_HISTORICO_REGISTROS_ID"));
@@ -33,13 +33,13 @@ std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usua
                 {QStringLiteral("TIPO"), cut(tipo, 3)},
                 {QStringLiteral("HORA"), hora.isValid() ? db::Value(hora) : db::Value()},
                 {QStringLiteral("DATA"), data.isValid() ? db::Value(data) : db::Value()}});
-    if (tx.isActive())
+    if (confirmacao == Confirmacao::Retendo && tx.isActive())
         tx.commitRetaining();
     return codigo;
 }
 
 void addatividade(db::Transaction& tx, const QString& usuario, const QString& tipo, const QString& destino,
-                  const QDate& hoje, CompetenciaContagem origem)
+                  const QDate& hoje, CompetenciaContagem origem, Confirmacao confirmacao)
 {
     // The competence is taken when the row is created and kept afterwards.
     const QString competencia =
@@ -72,7 +72,7 @@ void addatividade(db::Transaction& tx, const QString& usuario, const QString& ti
                     {QStringLiteral("MES"), temCompetencia ? competencia.mid(4, 2) : QString()},
                     {QStringLiteral("ANO"), temCompetencia ? competencia.left(4) : QString()}});
     }
-    if (tx.isActive())
+    if (confirmacao == Confirmacao::Retendo && tx.isActive())
         tx.commitRetaining();
 }
 

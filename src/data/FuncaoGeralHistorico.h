@@ -16,6 +16,10 @@
 
 namespace FuncaoGeral {
 
+// Whether a routine below commits retaining after its change (the default), or
+// leaves the commit to its caller, which records more in the same unit.
+enum class Confirmacao { Retendo, Nenhuma };
+
 // Appends one operation-history row; the key comes from the table's generator.
 // Texts longer than their columns are cut to the column's width (USUARIO 20,
 // METADADOS 60, CAMPO_CHAVE 7, DESCRICAO_CAMPO 100, DESC_OPERACAO 300, TIPO 3),
@@ -24,7 +28,7 @@ namespace FuncaoGeral {
 std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usuario, const QString& metadados,
                                         const QString& campoChave, const QString& descricaoCampo,
                                         const QString& descOperacao, const QString& tipo, const QTime& hora,
-                                        const QDate& data);
+                                        const QDate& data, Confirmacao confirmacao = Confirmacao::Retendo);
 
 // Counts one action of kind `tipo` ("INSERCAO", "EDICAO", "EXCLUSAO", "EMISSAO",
 // "DESATIVACAO" ...) on `destino` ("CADFUNC", "VINCFUNC" ...) by `usuario` on the
@@ -35,7 +39,8 @@ std::int64_t preencheHistoricoRegistros(db::Transaction& tx, const QString& usua
 enum class CompetenciaContagem { FolhaNormal, DataAtual };
 void addatividade(db::Transaction& tx, const QString& usuario, const QString& tipo, const QString& destino,
                   const QDate& hoje = QDate::currentDate(),
-                  CompetenciaContagem competencia = CompetenciaContagem::FolhaNormal);
+                  CompetenciaContagem competencia = CompetenciaContagem::FolhaNormal,
+                  Confirmacao confirmacao = Confirmacao::Retendo);
 
 // The tables whose changes the database logs, in their fixed order.
 const QStringList& tabelasLogGeral();

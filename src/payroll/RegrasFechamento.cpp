@@ -14,10 +14,10 @@ namespace {
 
 using sys::Currency;
 
-QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-std::int64_t inteiro(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
-QDate data(const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); }
-std::optional<Currency> dinheiro(const db::Value& v)
+QString textoRegra(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+std::int64_t inteiroRegra(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
+QDate dataRegra(const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); }
+std::optional<Currency> dinheiroRegra(const db::Value& v)
 {
     if (v.isNull())
         return std::nullopt;
@@ -405,7 +405,7 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
             f.bind(QStringLiteral("ORG"), *orgao);
         f.execute();
         while (f.next())
-            comItens.insert(texto(f.value(0)));
+            comItens.insert(textoRegra(f.value(0)));
     }
     const bool normal = tipo == QLatin1String("N");
     // The small registers once, by code.
@@ -414,7 +414,7 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
         db::Query t(tx, QString::fromLatin1(sql));
         t.execute();
         while (t.next())
-            r.insert(inteiro(t.value(0)), texto(t.value(1)));
+            r.insert(inteiroRegra(t.value(0)), textoRegra(t.value(1)));
         return r;
     };
     const QHash<std::int64_t, QString> regPrev = nomes("SELECT CODIGO, REG_PREV FROM VINCULOS");
@@ -430,31 +430,31 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     std::vector<VinculoFechamento> r;
     while (q.next()) {
         VinculoFechamento v;
-        v.matricula = texto(q.value(0));
+        v.matricula = textoRegra(q.value(0));
         if (pessoas)
-            pessoas->push_back({v.matricula, texto(q.value(6)), texto(q.value(2))});
-        const bool ativoDoOrgao = normal && texto(q.value(7)) == QLatin1String("S")
+            pessoas->push_back({v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))});
+        const bool ativoDoOrgao = normal && textoRegra(q.value(7)) == QLatin1String("S")
                                   && (!orgao || (!q.value(11).isNull() && q.value(11).toInt() == *orgao));
         if (!ativoDoOrgao && !comItens.contains(v.matricula))
             continue;
-        v.cdFunciona = inteiro(q.value(1));
-        v.nome = texto(q.value(2));
-        v.processa = texto(q.value(3));
+        v.cdFunciona = inteiroRegra(q.value(1));
+        v.nome = textoRegra(q.value(2));
+        v.processa = textoRegra(q.value(3));
         v.cdNivSal = q.value(4);
-        v.cargo = inteiro(q.value(5));
-        const std::int64_t tipoVinculo = inteiro(q.value(15));
-        v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo) && orgaos.contains(inteiro(q.value(11)))
-                     && setores.contains(inteiro(q.value(12))) && cargos.contains(v.cargo);
+        v.cargo = inteiroRegra(q.value(5));
+        const std::int64_t tipoVinculo = inteiroRegra(q.value(15));
+        v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo) && orgaos.contains(inteiroRegra(q.value(11)))
+                     && setores.contains(inteiroRegra(q.value(12))) && cargos.contains(v.cargo);
         if (v.temDados) {
-            v.cpf = texto(q.value(6));
-            v.ativo = texto(q.value(7));
-            v.dataDeslig = data(q.value(8));
-            v.datAdmiss = data(q.value(9));
-            v.optPm = texto(q.value(10));
-            v.orgao = inteiro(q.value(11));
-            v.setor = inteiro(q.value(12));
-            v.departamento = inteiro(q.value(13));
-            v.lotacao = inteiro(q.value(14));
+            v.cpf = textoRegra(q.value(6));
+            v.ativo = textoRegra(q.value(7));
+            v.dataDeslig = dataRegra(q.value(8));
+            v.datAdmiss = dataRegra(q.value(9));
+            v.optPm = textoRegra(q.value(10));
+            v.orgao = inteiroRegra(q.value(11));
+            v.setor = inteiroRegra(q.value(12));
+            v.departamento = inteiroRegra(q.value(13));
+            v.lotacao = inteiroRegra(q.value(14));
             v.regPrev = regPrev.value(tipoVinculo);
             v.nomeOrgao = orgaos.value(v.orgao);
             v.nomeSetor = setores.value(v.setor);
@@ -480,9 +480,9 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         db::Query t(tx, QStringLiteral("SELECT CODIGO, TIPO FROM TIPO_AFAST"));
         t.execute();
         while (t.next()) {
-            existentes.insert(inteiro(t.value(0)));
+            existentes.insert(inteiroRegra(t.value(0)));
             if (!t.value(1).isNull())
-                tipos.insert(inteiro(t.value(0)), int(t.value(1).toInt()));
+                tipos.insert(inteiroRegra(t.value(0)), int(t.value(1).toInt()));
         }
         db::Query q(tx, QStringLiteral(
             "SELECT A.MATRICULA, A.CODIGO, A.COD_AFAST, A.DATA_INICIAL, A.DATA_FINAL, A.ANO_INI || A.MES_INI, "
@@ -492,19 +492,19 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         q.execute();
         while (q.next()) {
             AfastamentoFechamento a;
-            a.codigo = inteiro(q.value(1));
-            a.codAfast = texto(q.value(2));
-            a.inicio = data(q.value(3));
-            a.fim = data(q.value(4));
-            a.compIni = texto(q.value(5));
-            a.compFim = texto(q.value(6));
-            a.pagInst = texto(q.value(7));
+            a.codigo = inteiroRegra(q.value(1));
+            a.codAfast = textoRegra(q.value(2));
+            a.inicio = dataRegra(q.value(3));
+            a.fim = dataRegra(q.value(4));
+            a.compIni = textoRegra(q.value(5));
+            a.compFim = textoRegra(q.value(6));
+            a.pagInst = textoRegra(q.value(7));
             bool ok = false;
             const std::int64_t cod = a.codAfast.toLongLong(&ok);
             a.temTipo = ok && existentes.contains(cod);
             if (ok && tipos.contains(cod))
                 a.tipo = tipos.value(cod);
-            c.afastamentos[texto(q.value(0))].push_back(a);
+            c.afastamentos[textoRegra(q.value(0))].push_back(a);
         }
     }
     {
@@ -513,7 +513,7 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
         while (q.next())
-            c.comFerias.insert(texto(q.value(0)));
+            c.comFerias.insert(textoRegra(q.value(0)));
     }
     {
         struct Evento
@@ -525,7 +525,7 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         db::Query e(tx, QStringLiteral("SELECT CODIGO, NOME, PERMITE_REPETICAO FROM PROVENTOS"));
         e.execute();
         while (e.next())
-            eventos.insert(inteiro(e.value(0)), {texto(e.value(1)), texto(e.value(2))});
+            eventos.insert(inteiroRegra(e.value(0)), {textoRegra(e.value(1)), textoRegra(e.value(2))});
         db::Query q(tx, QStringLiteral(
             "SELECT F.MATRICULA, F.CD_PROVENTO, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
             "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO, "
@@ -536,26 +536,26 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         QHash<QString, std::vector<std::pair<std::int64_t, ItemFechamento>>> porVinculo;
         while (q.next()) {
             ItemFechamento i;
-            i.cdProvento = inteiro(q.value(1));
+            i.cdProvento = inteiroRegra(q.value(1));
             // An item's event always exists (the pay rows refer to it).
             const auto ev = eventos.constFind(i.cdProvento);
             if (ev == eventos.constEnd())
                 continue;
             i.nomeEvento = ev->nome;
             i.permiteRepeticao = ev->permiteRepeticao;
-            i.cprov = texto(q.value(2));
-            i.tipoprov = texto(q.value(3));
+            i.cprov = textoRegra(q.value(2));
+            i.tipoprov = textoRegra(q.value(3));
             i.quantidade = q.value(4).isNull() ? Currency() : q.value(4).toCurrency();
-            i.valorPro = dinheiro(q.value(5));
-            i.valorDsp = dinheiro(q.value(6));
-            i.orgao = inteiro(q.value(7));
-            i.setor = inteiro(q.value(8));
-            i.fonte = inteiro(q.value(9));
-            i.depto = inteiro(q.value(10));
-            i.lota = inteiro(q.value(11));
-            i.cargo = inteiro(q.value(12));
-            i.vinculo = inteiro(q.value(13));
-            porVinculo[texto(q.value(0))].emplace_back(inteiro(q.value(14)), std::move(i));
+            i.valorPro = dinheiroRegra(q.value(5));
+            i.valorDsp = dinheiroRegra(q.value(6));
+            i.orgao = inteiroRegra(q.value(7));
+            i.setor = inteiroRegra(q.value(8));
+            i.fonte = inteiroRegra(q.value(9));
+            i.depto = inteiroRegra(q.value(10));
+            i.lota = inteiroRegra(q.value(11));
+            i.cargo = inteiroRegra(q.value(12));
+            i.vinculo = inteiroRegra(q.value(13));
+            porVinculo[textoRegra(q.value(0))].emplace_back(inteiroRegra(q.value(14)), std::move(i));
         }
         c.itens.reserve(porVinculo.size());
         for (auto it = porVinculo.begin(); it != porVinculo.end(); ++it) {
@@ -578,9 +578,9 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
                                            "JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
             q.execute();
             while (q.next()) {
-                const QString m = texto(q.value(0));
+                const QString m = textoRegra(q.value(0));
                 if (c.itens.contains(m))
-                    c.addPessoa({m, texto(q.value(1)), texto(q.value(2))});
+                    c.addPessoa({m, textoRegra(q.value(1)), textoRegra(q.value(2))});
             }
         }
     }
@@ -588,7 +588,7 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, NOT_SB FROM VINCULOS"));
         q.execute();
         while (q.next())
-            c.tiposVinculo.insert(inteiro(q.value(0)), {texto(q.value(1)), texto(q.value(2))});
+            c.tiposVinculo.insert(inteiroRegra(q.value(0)), {textoRegra(q.value(1)), textoRegra(q.value(2))});
     }
     return c;
 }

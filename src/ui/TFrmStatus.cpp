@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -30,7 +31,22 @@ TFrmStatus::TFrmStatus(QWidget* blocked)
     layout->addWidget(LStatus);
     layout->addWidget(GProg);
     layout->addWidget(Lprog);
+    BTNCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BTNCancelar->setObjectName(QStringLiteral("BTNCancelar"));
+    BTNCancelar->setAutoDefault(false);
+    BTNCancelar->hide();
+    layout->addWidget(BTNCancelar, 0, Qt::AlignCenter);
+    connect(BTNCancelar, &QPushButton::clicked, this, [this] {
+        // Asked once: the run stops at its next step and undoes what it did.
+        m_cancelado = true;
+        BTNCancelar->setEnabled(false);
+    });
     setMinimumWidth(380);
+}
+
+void TFrmStatus::permitirCancelar()
+{
+    BTNCancelar->show();
 }
 
 void TFrmStatus::iniciar(int total)

@@ -3,12 +3,15 @@
 // progress text. The run opens it (not modally), updates it once per record
 // and closes it at its end. The operator cannot close it: it has no border
 // icons, and Alt+F4 or any close from the window system is refused while the
-// run goes on; the run's own close always goes through.
+// run goes on; the run's own close always goes through. A run that can undo
+// itself shows "Cancelar": the operator's cancel is then asked by the run
+// between its steps.
 
 #include "ui/ProgressWindow.h"
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ui {
 
@@ -24,6 +27,7 @@ public:
     QLabel* LStatus = nullptr;        // "Aguarde enquanto o sistema processa as informações"
     QProgressBar* GProg = nullptr;
     QLabel* Lprog = nullptr;          // "Progresso"
+    QPushButton* BTNCancelar = nullptr;   // "Cancelar": hidden unless the run can be cancelled
 
     // Gauge from 0 to `total`, at 0.
     void iniciar(int total);
@@ -32,6 +36,11 @@ public:
     // The run's close (as close() from the code): always goes through. The
     // window frees itself.
     void fechar();
+
+    // Shows "Cancelar" (a run that leaves nothing done when cancelled).
+    void permitirCancelar();
+    // Whether the operator pressed "Cancelar"; the run stops at its next step.
+    bool cancelado() const { return m_cancelado; }
 
     // Whether a close would now go through (false after the operator's Alt+F4).
     bool fecha() const { return m_fecha; }
@@ -43,6 +52,7 @@ protected:
 private:
     bool m_fecha = true;
     bool m_closingByRun = false;
+    bool m_cancelado = false;
 };
 
 } // namespace ui

@@ -3,11 +3,14 @@
 #include "access/PasswordHash.h"
 #include "access/forms/TFormLogin.h"
 #include "app/PermissionGate.h"
+#include "app/TfFolha.h"
+#include "calculation/ManutencaoFolha.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Installation.h"
 
 #include "TestDatabase.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -141,6 +144,29 @@ TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
     for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
                                "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginFlow, TheMaintenanceFormOpensAsTheMainWindowsChildAndLocksItsEntriesWhileOpen)
+{
+    auto program = start("Maria", "Segr3do!");
+    app::TfFolha& principal = program->fFolha();
+    QAction* manutencao = principal.acao({QStringLiteral("&Movimentação"), QStringLiteral("Manu&tenção da Folha")});
+    ASSERT_NE(manutencao, nullptr);
+    const bool antes = manutencao->isEnabled();
+    ASSERT_TRUE(principal.abrirManutencao(calculation::FolhaManutencao{"2024", "05", "N", calculation::tdNone}));
+    ASSERT_NE(principal.manutencao(), nullptr);
+    EXPECT_EQ(principal.manutencao()->folha().compmes, "05");
+    EXPECT_EQ(program->sessao().nomeform, "FManuProve");
+    EXPECT_FALSE(manutencao->isEnabled());
+
+    dynamic_cast<QWidget*>(principal.manutencao())->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !principal.manutencaoAberta(); }, 2000));
+    EXPECT_EQ(manutencao->isEnabled(), antes);
+    EXPECT_EQ(program->sessao().codigoform, "P7820030");
 }
 
 } // namespace

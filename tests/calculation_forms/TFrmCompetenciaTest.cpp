@@ -10,8 +10,15 @@
 #include "calculation/CalculoAbertura.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/forms/TFrmCompetencia.h"
+#include "leave/FeriasColetivas.h"
+#include "leave/forms/TFrmFeriasColetivas.h"
+#include "ui/TFrmStatus.h"
 
+#include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +39,11 @@ protected:
     int cancelarEm = 0;             // with the engines: the bond whose progress answers "cancel"
     QList<int> calculados;
     QStringList relatorios;
-    QStringList erros;              // what reached the error handler         // competences of the end-of-contract report
+    QStringList erros;              // what reached the error handler
+    QStringList gerados;            // calculations of generated payrolls: "type:configured engine:bonds"
+    // The collective-vacation filter: given the candidates, the chosen bonds (none: closed).
+    std::function<std::optional<std::vector<leave::VinculoEscolhido>>(const std::vector<leave::CandidatoColetivo>&)>
+        coletivas;
 
     void gerar(const char* ano, const char* mes, int vinculos = 30)
     {
@@ -96,6 +107,27 @@ protected:
                     return n != cancelarEm && progresso(n, total);
                 });
             };
+        if (comMotores)
+            c.calcularGerados = [this](const QString& ano, const QString& mes, QChar tipo, bool configurado,
+                                       const std::vector<calculation::VinculoLote>& v,
+                                       const std::function<bool(int, int)>& progresso) {
+                gerados << QStringLiteral("%1:%2:%3").arg(tipo).arg(configurado).arg(v.size());
+                std::optional<calculation::Motor> motor;
+                if (!configurado)
+                    motor = calculation::Motor::Novo;
+                calculation::calcularVinculosLote({dm.VADIravid, ano, mes, tipo, motor, "ANA", QDate(2024, 6, 3), sink},
+                                                  v, [&](int n, int total) {
+                                                      if (n == cancelarEm)
+                                                          cancelarNaJanela();
+                                                      return progresso(n, total);
+                                                  });
+            };
+        if (coletivas)
+            c.feriasColetivas = [this](std::vector<leave::CandidatoColetivo> candidatos, const QString& ano,
+                                       const QString& mes) {
+                EXPECT_EQ(ano + mes, "202406");
+                return coletivas(candidatos);
+            };
         auto f = std::make_unique<TFrmCompetencia>(std::move(c));
         f->show();
         return f;
@@ -106,6 +138,45 @@ protected:
         f->CBMes_ref->setCurrentIndex(mes - 1);
         f->JvDBLookupCombo1->setCurrentIndex(f->JvDBLookupCombo1->findText(QString::fromUtf8(tipo)));
         ASSERT_GE(f->JvDBLookupCombo1->currentIndex(), 0) << tipo;
+    }
+    // The operator's "Cancelar" on the run's status window.
+    static void cancelarNaJanela()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<ui::TFrmStatus*>(w); s && s->isVisible()) {
+                ASSERT_TRUE(s->BTNCancelar->isVisible());
+                s->BTNCancelar->click();
+                return;
+            }
+        ADD_FAILURE() << "no status window";
+    }
+    // The run filter's answers: every bond type, the event.
+    static void respostas(const char* evento, bool incInativo = false)
+    {
+        calculation::RespostasFiltroFolha& r = calculation::respostasFiltroFolha();
+        r = {};
+        r.vinculos = {1, 2, 3, 4};
+        r.evento = QString::fromLatin1(evento);
+        r.incInativo = incInativo;
+    }
+    // The registrations with rows of the payroll type in the competence.
+    QStringList bonds(const char* tipo, const char* ano, const char* mes)
+    {
+        db::Query q(dm.VADIravid, "SELECT DISTINCT MATRICULA FROM FOLHA WHERE TIPOFOLHA = :T AND ANO_REF = :A "
+                                  "AND MES_REF = :M ORDER BY MATRICULA");
+        q.bind("T", tipo).bind("A", ano).bind("M", mes).execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+    static QStringList menos(int total, std::initializer_list<int> fora)
+    {
+        QStringList r;
+        for (int v = 1; v <= total; ++v)
+            if (std::find(fora.begin(), fora.end(), v) == fora.end())
+                r << entidade::Perfil::matricula(v);
+        return r;
     }
     int linhas(const char* ano, const char* mes)
     {
@@ -277,6 +348,219 @@ TEST_F(CompetenciaTest, TheEnginesComputeTheNewMonthAndACancelLeavesNothing)
               "2000.00");
     EXPECT_EQ(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
     ASSERT_EQ(entregues.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The generated payrolls over 30 bonds of May 2024: bond 3 inactive, bond 4
+// not processed, bond 5 with a thirteenth advance in March.
+class GeracaoTest : public CompetenciaTest
+{
+protected:
+    void SetUp() override
+    {
+        CompetenciaTest::SetUp();
+        gerar("2024", "05");
+        fechar("2024", "05");
+        exec("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N' WHERE MATRICULA = '0000003'");
+        exec("UPDATE VINCULOS_FUNCIONARIO SET PROCESSA = 'N' WHERE MATRICULA = '0000004'");
+        exec("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+             "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, "
+             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+             "SELECT DAT_GERAR, '2024', '03', USUARIO, CD_FUNCIONA, MATRICULA, 14, 'DS', 'P', 'M', 'N', 1, 0, 100, "
+             "'C', 'D', 'A', '1', CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO "
+             "FROM FOLHA WHERE MATRICULA = '0000005' AND CPROV = 'SB'");
+        // May as computed: its base salaries paid (the thirteenth's base).
+        exec("UPDATE FOLHA SET VL_TOTAL_PRO = BASE_CALCULO WHERE ANO_REF = '2024' AND MES_REF = '05' AND CPROV = 'SB'");
+        // The salary advance: 40 % of the month before.
+        exec("UPDATE PROVENTOS SET VALOR_FIXO = 'S', VALOR = 40, BASE_SALMIN = 'N', TIPOBASE = '01' WHERE CODIGO = 15");
+        exec("UPDATE PARAMS_SYSTEM SET FRM_FERIAS_AUTOMATICO = 'S'");
+        comMotores = true;
+        pergunta.answer = true;   // other open payrolls of the month: go on
+    }
+    // "MATRICULA|CPROV|TIPODECIMO|ACAO|TIPO_CALCULO|USUARIO|DAT_GERAR|organ as the bond's|computed" of a payroll's rows.
+    QStringList itens(const char* tipo, const char* ano, const char* mes, const char* cprov)
+    {
+        db::Query q(dm.VADIravid,
+                    "SELECT F.MATRICULA, F.CPROV, F.TIPODECIMO, F.ACAO, F.TIPO_CALCULO, F.USUARIO, F.DAT_GERAR, "
+                    "CASE WHEN F.CD_ORGAO = VF.ORGAO AND F.CD_CARGO = VF.CARGO AND F.VINCULO = VF.VINCULO THEN 'VF' "
+                    "ELSE 'X' END, CASE WHEN F.VL_TOTAL_PRO > 0 THEN 'calc' ELSE 'zero' END FROM FOLHA F "
+                    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE F.TIPOFOLHA = :T "
+                    "AND F.ANO_REF = :A AND F.MES_REF = :M AND F.CPROV = :C ORDER BY F.MATRICULA, F.CD_PROVENTO");
+        q.bind("T", tipo).bind("A", ano).bind("M", mes).bind("C", cprov).execute();
+        QStringList r;
+        while (q.next())
+            r << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                             q.value(4).toString(), q.value(5).toString(), q.value(6).toDate().toString(Qt::ISODate),
+                             q.value(7).toString(), q.value(8).toString()}
+                     .join('|');
+        return r;
+    }
+    int total(const char* tabela) { return int(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt()); }
+};
+
+TEST_F(GeracaoTest, EachPayrollGetsItsBondsItemRowsComputed)
+{
+    auto f = form();
+
+    // Thirteenth advance in June: active processed bonds of May, none with a thirteenth earlier in the year.
+    respostas("14");
+    escolher(f.get(), "2024", 6, "Adiantamento de Décimo Terceiro");
+    f->BTNOK->click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(bonds("D", "2024", "06"), menos(30, {3, 4, 5}));
+    EXPECT_EQ(itens("D", "2024", "06", "DS").value(0), "0000001|DS|A|C|1|ANA|2024-06-03|VF|calc");
+    EXPECT_EQ(itens("D", "2024", "06", "DS").filter("|calc").size(), 27);
+    EXPECT_EQ(gerados, QStringList{"D:0:27"});
+    ASSERT_EQ(entregues.size(), 1);
+    EXPECT_EQ(entregues.last(), (calculation::FolhaManutencao{"2024", "06", "D", calculation::tdAdiantamento}));
+
+    // Salary advance: active processed bonds with rows in the latest competence present (June, by the advance).
+    respostas("15");
+    escolher(f.get(), "2024", 6, "Adiantamento de Salário");
+    f->BTNOK->click();
+    EXPECT_EQ(bonds("A", "2024", "06"), menos(30, {3, 4, 5}));
+    EXPECT_EQ(itens("A", "2024", "06", "AS").value(1), "0000002|AS|N|C|1|ANA|2024-06-03|VF|calc");
+    // Bond 1: 40 % of its May base salary of 2,000.00.
+    EXPECT_EQ(valor("SELECT VL_TOTAL_PRO FROM FOLHA WHERE TIPOFOLHA = 'A' AND MATRICULA = '0000001'").toString(),
+              "800.00");
+    EXPECT_EQ(gerados.last(), "A:0:27");
+    EXPECT_EQ(entregues.last(), (calculation::FolhaManutencao{"2024", "06", "A", calculation::tdNone}));
+
+    // Vacation advance: the candidates (FE "1" for the June admissions), the chosen ones get FE and UT.
+    respostas("");
+    std::vector<leave::CandidatoColetivo> vistos;
+    coletivas = [&](const std::vector<leave::CandidatoColetivo>& c) {
+        vistos = c;
+        return std::optional(leave::lerVinculosEscolhidos(dm.VADIravid, {"0000017", "0000001", "0000010"}));
+    };
+    f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    ASSERT_EQ(vistos.size(), 28u);
+    EXPECT_EQ(vistos[0].matricula, "0000001");
+    QStringList fe1;
+    for (const auto& c : vistos)
+        if (c.fe == "1")
+            fe1 << c.matricula;
+    EXPECT_EQ(fe1, (QStringList{"0000005", "0000017", "0000029"}));
+    EXPECT_EQ(itens("F", "2024", "06", "FE"), (QStringList{"0000001|FE|N|C|1|ANA|2024-06-03|VF|calc",
+                                                           "0000010|FE|N|C|1|ANA|2024-06-03|VF|calc",
+                                                           "0000017|FE|N|C|1|ANA|2024-06-03|VF|calc"}));
+    EXPECT_EQ(itens("F", "2024", "06", "UT").filter("|calc").size(), 3);
+    EXPECT_EQ(gerados.last(), "F:0:3");
+    EXPECT_EQ(entregues.last(), (calculation::FolhaManutencao{"2024", "06", "F", calculation::tdNone}));
+
+    // Thirteenth advance in December: bonds with rows in the year, inactive too, but not those paid earlier.
+    respostas("14");
+    escolher(f.get(), "2024", 12, "Adiantamento de Décimo Terceiro");
+    f->BTNOK->click();
+    EXPECT_EQ(bonds("D", "2024", "12"), (QStringList{"0000003", "0000004"}));
+
+    // Final thirteenth with inactive bonds: every bond with rows in the year, by the configured engine.
+    respostas("14", true);
+    escolher(f.get(), "2024", 11, "Décimo Terceiro");
+    f->BTNOK->click();
+    EXPECT_EQ(bonds("D", "2024", "11"), menos(30, {}));
+    EXPECT_EQ(itens("D", "2024", "11", "DS").value(2), "0000003|DS|F|C|1|ANA|2024-06-03|VF|calc");
+    EXPECT_EQ(gerados.last(), "D:1:30");
+    EXPECT_EQ(entregues.last(), (calculation::FolhaManutencao{"2024", "11", "D", calculation::tdFinal}));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(GeracaoTest, ACancelOrAFailingBondLeavesEverythingAsBefore)
+{
+    const int folha = total("FOLHA");
+    const int ferias = total("FERIAS");
+
+    // Vacation advance: the records the filter wrote and the rows go back when bond 7's organ is refused.
+    exec("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 99 WHERE MATRICULA = '0000007'");
+    respostas("");
+    coletivas = [&](const std::vector<leave::CandidatoColetivo>& c) {
+        leave::PeriodosFerias p{QDate(2024, 6, 1), QDate(2024, 6, 30), QDate(2023, 1, 1), QDate(2023, 12, 31)};
+        leave::gravarFeriasColetivas(dm.VADIravid, "2024", "06", c, p);
+        QStringList todas;
+        for (const auto& x : c)
+            todas << x.matricula;
+        return std::optional(leave::lerVinculosEscolhidos(dm.VADIravid, todas));
+    };
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].startsWith("Erro na geração da matrícula 0000007:")) << erros[0].toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_EQ(total("FOLHA"), folha);
+    EXPECT_EQ(total("FERIAS"), ferias);
+
+    // Thirteenth advance: "Cancelar" while computing bond 5.
+    exec("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 1 WHERE MATRICULA = '0000007'");
+    erros.clear();
+    respostas("14");
+    cancelarEm = 5;
+    escolher(f.get(), "2024", 6, "Adiantamento de Décimo Terceiro");
+    f->BTNOK->click();
+    EXPECT_TRUE(sink.shown.isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_EQ(total("FOLHA"), folha);
+
+    // A second OK generates it.
+    cancelarEm = 0;
+    f->BTNOK->click();
+    EXPECT_EQ(bonds("D", "2024", "06").size(), 27);
+    ASSERT_EQ(entregues.size(), 1);
+}
+
+TEST_F(GeracaoTest, TheCollectiveVacationFilterChoosesTheBonds)
+{
+    // The dialog itself, driven once it shows: the bonds found by "000002", no vacation records asked.
+    exec("UPDATE PARAMS_SYSTEM SET FRM_FERIAS_AUTOMATICO = 'N'");
+    respostas("");
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<leave::forms::TFrmFeriasColetivas*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        visto = true;
+        EXPECT_EQ(d->GridOrigem->rowCount(), 28);
+        d->EBuscaOrigem->setText("000002");
+        d->BtnIncluirTodos->click();
+        d->BTNExecutar->click();
+    });
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    EXPECT_TRUE(visto);
+    QStringList esperados{"0000002"};
+    for (int v = 20; v <= 29; ++v)
+        esperados << entidade::Perfil::matricula(v);
+    EXPECT_EQ(bonds("F", "2024", "06"), esperados);
+    EXPECT_EQ(gerados, QStringList{"F:0:11"});
+    ASSERT_EQ(entregues.size(), 1);
+}
+
+TEST_F(GeracaoTest, VacationFilterClosedOrWithoutCandidates)
+{
+    // Closed without "&Executar": nothing generated, the form stays open.
+    respostas("");
+    coletivas = [](const auto&) { return std::optional<std::vector<leave::VinculoEscolhido>>(); };
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    EXPECT_TRUE(bonds("F", "2024", "06").isEmpty());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(gerados.isEmpty());
+
+    // No candidate: the message, then the maintenance form on the empty payroll.
+    calculation::respostasFiltroFolha().vinculos = {99};
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts(), QStringList{calculation::kMsgSemFerias});
+    ASSERT_EQ(entregues.size(), 1);
+    EXPECT_EQ(entregues[0].tipofolha, "F");
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using core4test::RecordingSink;
@@ -155,6 +158,36 @@ TEST(DbErrorMessages, RealServerErrors)
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].title, "Atenção");
     EXPECT_TRUE(sink.shown[0].text.startsWith("Violação de relacionamento"));
+}
+
+TEST(DbErrorMessages, ARunNamesItsRecordInTheOperatorsText)
+{
+    core4test::StatementDb db;
+    db::Transaction& tx = db.tx;
+    db.addLabels();
+    const auto relancado = [&](const std::function<void()>& falha) -> std::exception_ptr {
+        try {
+            try {
+                falha();
+            } catch (...) {
+                data::relancarComPrefixo("Erro na matrícula 0000007:\r\r", tx);
+            }
+        } catch (...) {
+            return std::current_exception();
+        }
+        ADD_FAILURE() << "nothing raised";
+        return {};
+    };
+    // A database error: the prefix and the operator's text, the caught error nested.
+    try {
+        std::rethrow_exception(relancado([&] { tx.execute("INSERT INTO C4_FILHO (ID, PAI) VALUES (1, 99)"); }));
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erro na matrícula 0000007:\r\rViolação de relacionamento"))
+            << e.what();
+        EXPECT_THROW(std::rethrow_if_nested(e), db::Error);
+    }
+    // The silent cancel goes on as it is.
+    EXPECT_THROW(std::rethrow_exception(relancado([] { throw data::Abort(); })), data::Abort);
 }
 
 TEST(DbErrorMessages, RealLockConflictIsAnswered)

@@ -25,7 +25,7 @@ TEST(TDmPesquisaLists, EveryListIsDeclaredWithItsSearchableParametersBeforeThePr
 {
     TDm dm;
     TDmPesquisa pesq(dm);
-    EXPECT_EQ(pesq.listNames().size(), 49);
+    EXPECT_EQ(pesq.listNames().size(), 51);
     for (const QString& name : pesq.listNames()) {
         const TDmPesquisa::SearchList& l = pesq.list(name);
         ASSERT_FALSE(l.searchable().empty()) << name.toStdString();

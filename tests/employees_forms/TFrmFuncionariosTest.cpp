@@ -4,6 +4,8 @@
 
 #include "employees/CadastroFuncionarios.h"
 #include "employees/forms/OcorrenciasVinculo.h"
+#include "employees/forms/PainelFoto.h"
+#include "employees/forms/TfFuncionaDescricao.h"
 #include "employees/DadosTcmVinculo.h"
 #include "employees/forms/TFrmFunc_TCM_CE.h"
 #include "employees/forms/TFrmFuncionarios.h"
@@ -14,8 +16,15 @@
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -229,6 +238,14 @@ TEST_F(TFrmFuncionariosTest, CourtRecordFollowsTheBondAndDeletionAnsweredNoKeeps
     f->BTNeditarClick();
     ds::Dataset& t = *f->dataSource(2)->dataset();
     ASSERT_TRUE(t.isEditing());
+    // Leaving the temporary contract's period goes on to the nomination act; its lists open with the down-arrow.
+    emit qobject_cast<QLineEdit*>(f->control(QStringLiteral("DTA_FIM_CONTR_TEMP"), 1))->editingFinished();
+    EXPECT_EQ(f->subAbas()->currentWidget(), f->subAba(QStringLiteral("Dados TCM-CE")));
+    auto* tipo = qobject_cast<QComboBox*>(f->control(QStringLiteral("TIPO_EXPED"), 2));
+    ASSERT_NE(tipo, nullptr);
+    QTest::keyClick(tipo, Qt::Key_Down);
+    EXPECT_TRUE(tipo->view()->isVisible());
+    tipo->hidePopup();
     // Incomplete court data: Yes goes back with both in edit.
     question.answer = true;
     f->BTNSalvarClick();
@@ -278,6 +295,14 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     f->BTNnovoClick();
     ds::Dataset& t = dm.dataset(QStringLiteral("TblFunc_TCM_CE"));
     ASSERT_TRUE(t.isEditing());
+    // F2 on the pensioner searches the pensioners' bonds and shows the person.
+    auto* pensionista = qobject_cast<QLineEdit*>(f->control(QStringLiteral("MATRIC_PEN"), 0));
+    ASSERT_NE(pensionista, nullptr);
+    searchAnswer = db::Value(QStringLiteral("0000200"));
+    QTest::keyClick(pensionista, Qt::Key_F2);
+    EXPECT_EQ(searches.last(), QStringLiteral("cdsFindVincFuncPensionista:MATRICULA"));
+    EXPECT_EQ(t.fieldByName("MATRIC_PEN").asString(), QStringLiteral("0000200"));
+    EXPECT_EQ(f->nameLabel(QStringLiteral("MATRIC_PEN"), 0)->text(), QStringLiteral("BRUNO"));
     const std::pair<const char*, db::Value> valores[] = {
         {"MATRICULA", QStringLiteral("0000123")}, {"DATA_POSSE", QDate(2010, 1, 1)},
         {"TIPO_DE_CARGO", QStringLiteral("01")}, {"F_INGRESSO", QStringLiteral("C")}, {"SIT_FUNC", QStringLiteral("1")},
@@ -304,4 +329,262 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     EXPECT_EQ(question.asked.last(), QStringLiteral("Deseja realmente excluir esse registro ?"));
     EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze - FUNCIONARIO"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
+}
+
+TEST_F(TFrmFuncionariosTest, RetiredAndPensionerBondsKeepTheirBenefitRowInEveryState)
+{
+    cadastro();
+    for (auto [codigo, nome] : {std::pair{15, "APOSENTADO"}, std::pair{16, "PENSIONISTA"}})
+        exec(QStringLiteral("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, VINCULO_DIRF, TIPO_VINCULO) VALUES (%1, '%2', '1', 'S', '10', 'S', 1, 'N', 1, "
+                            "'%1')")
+                 .arg(codigo)
+                 .arg(QLatin1String(nome)));
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    exec(vinculo(QStringLiteral("0000200"), 2));
+    TFrmFuncionarios* f = abrir(QStringLiteral("BA"));
+    f->abrirComMatricula(QStringLiteral("0000123"));
+    f->pages()->setCurrentIndex(1);
+    EXPECT_FALSE(f->abaBeneficioVisivel());
+    ds::Dataset& b = *f->dataSource(3)->dataset();
+    auto grupo = [f](int i) {
+        for (QGroupBox* g : f->abaBeneficio()->findChildren<QGroupBox*>())
+            if (g->title() == employees::forms::kGruposBeneficio[i])
+                return g;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+
+    // A pension type: the tab with the pension group and a new benefit row with the edit.
+    f->BTNeditarClick();
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(16);
+    ASSERT_TRUE(f->abaBeneficioVisivel());
+    EXPECT_TRUE(grupo(0)->isHidden());
+    EXPECT_FALSE(grupo(1)->isHidden());
+    EXPECT_EQ(b.state(), ds::DatasetState::Insert);
+    f->subAbas()->setCurrentWidget(f->abaBeneficio());
+    // A key in the former servant's registration opens the bond search; the choice shows its person.
+    auto* ex = qobject_cast<QLineEdit*>(f->control(QStringLiteral("MATRICULA_EXSERV"), 3));
+    ASSERT_NE(ex, nullptr);
+    searchAnswer = db::Value(QStringLiteral("0000200"));
+    QTest::keyClick(ex, Qt::Key_5);
+    EXPECT_EQ(searches.last(), QStringLiteral("cdsFindVincFunc:MATRICULA"));
+    EXPECT_EQ(b.fieldByName("MATRICULA_EXSERV").asString(), QStringLiteral("0000200"));
+    EXPECT_EQ(f->nameLabel(QStringLiteral("MATRICULA_EXSERV"), 3)->text(), QStringLiteral("BRUNO"));
+    // Leaving the former servant's CPF checks it.
+    auto* cpf = qobject_cast<QLineEdit*>(f->control(QStringLiteral("CPF_EXSERV"), 3));
+    ASSERT_NE(cpf, nullptr);
+    b.fieldByName("CPF_EXSERV").setAsString(QStringLiteral("12345678900"));
+    emit cpf->editingFinished();
+    EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
+    b.fieldByName("CPF_EXSERV").setAsString(QStringLiteral("52998224725"));
+    b.fieldByName("NOME_EXSERV").setAsString(QStringLiteral("BRUNO"));
+    grab(f, QStringLiteral("funcionarios-pensionistas.png"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA || '/' || MATRICULA_EXSERV || '/' || CPF_EXSERV FROM BENEFICIO_RPPS").toString(),
+              QStringLiteral("0000123/0000200/52998224725"));
+    EXPECT_TRUE(f->abaBeneficioVisivel());
+
+    // A retirement type edits the same row; Cancel keeps it as stored.
+    f->BTNeditarClick();
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(15);
+    EXPECT_FALSE(grupo(0)->isHidden());
+    EXPECT_TRUE(grupo(1)->isHidden());
+    ASSERT_EQ(b.state(), ds::DatasetState::Edit);
+    b.fieldByName("TPBENEFICIO").setAsString(QStringLiteral("2"));
+    // Another type drops the row being edited; the bond's inputs stay open.
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(1);
+    EXPECT_FALSE(b.isEditing());
+    EXPECT_FALSE(f->abaBeneficioVisivel());
+    EXPECT_TRUE(f->control(QStringLiteral("DAT_ADMISS"), 1)->isEnabled());
+    f->BTNCancelarClick();
+    EXPECT_TRUE(committed("SELECT TPBENEFICIO FROM BENEFICIO_RPPS").isNull());
+
+    // The bond's deletion takes its benefit row with it.
+    question.answer = true;
+    f->BTNExcluirClick();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM BENEFICIO_RPPS"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000123'"), 0);
+}
+
+TEST_F(TFrmFuncionariosTest, StateCourtTabsFollowTheEntitysState)
+{
+    cadastro();
+    struct Caso
+    {
+        const char* uf;
+        QStringList abas;     // the state tabs shown
+        bool inativacao;      // "Tipo Inativação"
+        bool eventos;         // "Dados dos Eventos"
+    };
+    const Caso casos[] = {
+        {"BA", {}, false, true},
+        {"PA", {QStringLiteral("EContas/PA")}, false, false},
+        {"RN", {QStringLiteral("SIAI")}, false, true},
+        {"PI", {QStringLiteral("Sagres")}, true, true},
+        {"PE", {QStringLiteral("Sagres")}, true, true},
+        {"PB", {QStringLiteral("Sagres")}, false, true},
+        {"MA", {QStringLiteral("TCE-MA")}, false, true},
+    };
+    const QStringList todas = {QStringLiteral("EContas/PA"), QStringLiteral("SIAI"), QStringLiteral("Sagres"),
+                               QStringLiteral("TCE-MA")};
+    for (const Caso& c : casos) {
+        TFrmFuncionarios* f = abrir(QString::fromLatin1(c.uf));
+        for (const QString& aba : todas)
+            EXPECT_EQ(f->subAba(aba) != nullptr, c.abas.contains(aba)) << c.uf << " " << aba.toStdString();
+        EXPECT_EQ(f->control(QStringLiteral("TP_INATIVACAO"), 1) != nullptr, c.inativacao) << c.uf;
+        EXPECT_EQ(f->subAba(QStringLiteral("Dados dos Eventos")) != nullptr, c.eventos) << c.uf;
+        f->close();
+    }
+
+    // SAGRES: the pension's origin bond and death date only for "2- PENSIONISTA".
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    TFrmFuncionarios* pi = abrir(QStringLiteral("PI"));
+    pi->abrirComMatricula(QStringLiteral("0000123"));
+    pi->pages()->setCurrentIndex(1);
+    pi->BTNeditarClick();
+    QWidget* origem = pi->control(QStringLiteral("MATRICULA_PESIONISTASAGRES"), 1);
+    ASSERT_NE(origem, nullptr);
+    EXPECT_TRUE(origem->isHidden());
+    dm.tblVincFunc().fieldByName("SIT_FUNCIONALSAGRES").setAsString(QStringLiteral("2"));
+    EXPECT_FALSE(origem->isHidden());
+    pi->subAbas()->setCurrentWidget(pi->subAba(QStringLiteral("Sagres")));
+    grab(pi, QStringLiteral("funcionarios-sagres.png"));
+    dm.tblVincFunc().fieldByName("SIT_FUNCIONALSAGRES").setAsString(QStringLiteral("0"));
+    EXPECT_TRUE(origem->isHidden());
+}
+
+TEST_F(TFrmFuncionariosTest, PaSavesTheSagresRecordAlsoAfterAnError)
+{
+    cadastro();
+    exec(QStringLiteral("INSERT INTO SIT_FUNC_SAGRESPA (CODIGO, NUMERO, DESCRICAO) VALUES (1, '10', 'Comissionado')"));
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    TFrmFuncionarios* f = abrir(QStringLiteral("PA"));
+    f->abrirComMatricula(QStringLiteral("0000123"));
+    f->pages()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ds::Dataset& s = *f->dataSource(4)->dataset();
+    ASSERT_EQ(s.state(), ds::DatasetState::Insert);
+    EXPECT_EQ(s.fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    s.fieldByName("CD_SITFUNCSAGRES").setAsInt(1);
+    s.fieldByName("NUMPROCESSTCMPA").setAsString(QStringLiteral("77/2024"));
+    f->subAbas()->setCurrentWidget(f->subAba(QStringLiteral("EContas/PA")));
+    grab(f, QStringLiteral("funcionarios-econtas.png"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA || '/' || CD_SITFUNCSAGRES || '/' || NUMPROCESSTCMPA FROM VINC_FUNC_SAGRESPA")
+                  .toString(),
+              QStringLiteral("0000123/1/77/2024"));
+
+    // The count fails inside the save: the bond and its record are stored again and the error is shown.
+    exec(QStringLiteral("CREATE EXCEPTION E_TESTE_CONTAGEM 'contagem recusada'"));
+    exec(QStringLiteral("CREATE TRIGGER TR_TESTE_CONTAGEM FOR CONTAGEM BEFORE INSERT OR UPDATE AS BEGIN "
+                        "EXCEPTION E_TESTE_CONTAGEM; END"));
+    f->BTNeditarClick();
+    dm.tblVincFunc().fieldByName("HORA_SEM").setAsInt(30);
+    s.fieldByName("NUMPROCESSTCMPA").setAsString(QStringLiteral("78/2024"));
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    EXPECT_TRUE(sink.texts().join(QLatin1Char('|')).contains(QStringLiteral("contagem recusada")))
+        << sink.texts().join(" | ").toStdString();
+    EXPECT_FALSE(sink.texts().contains(employees::kMsgSalarioBaseIncluido));
+    EXPECT_EQ(contar("SELECT HORA_SEM FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000123'"), 30);
+    EXPECT_EQ(committed("SELECT NUMPROCESSTCMPA FROM VINC_FUNC_SAGRESPA").toString(), QStringLiteral("78/2024"));
+}
+
+TEST_F(TFrmFuncionariosTest, PersonPageChecksDocumentsKeepsThePhotoAndOpensTheDependants)
+{
+    cadastro();
+    TFrmFuncionarios* f = abrir();
+    // No person yet.
+    f->BtnDependentesClick();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Não há nenhum funcionário cadastrado"));
+
+    f->BTNnovoClick();
+    ds::Dataset& p = dm.TblFuncionario();
+    ASSERT_TRUE(p.isEditing());
+    // Leaving the CPF and the PIS/PASEP checks them; the PIS/PASEP is padded first.
+    auto* cpf = qobject_cast<QLineEdit*>(f->control(QStringLiteral("CPF"), 0));
+    auto* pis = qobject_cast<QLineEdit*>(f->control(QStringLiteral("PIS_PASEP"), 0));
+    ASSERT_TRUE(cpf && pis);
+    p.fieldByName("CPF").setAsString(QStringLiteral("12345678900"));
+    emit cpf->editingFinished();
+    EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
+    p.fieldByName("PIS_PASEP").setAsString(QStringLiteral("1234"));
+    emit pis->editingFinished();
+    EXPECT_EQ(p.fieldByName("PIS_PASEP").asString(), QStringLiteral("00000001234"));
+    EXPECT_EQ(sink.texts().last(), employees::kMsgPisInvalido);
+    // A foreign nationality shows the birthplace abroad.
+    EXPECT_TRUE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
+    p.fieldByName("NACIONALIDADE").setAsString(QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"));
+    EXPECT_FALSE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
+
+    // The photo: a JPEG under the limit is stored; Delete in the picture empties it.
+    QTemporaryDir dir;
+    QImage img(40, 50, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString caminho = QDir(dir.path()).filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(img.save(caminho, "JPG"));
+    f->painelFoto()->escolherFoto = [&] { return caminho; };
+    f->BtnFotoClick();
+    EXPECT_FALSE(p.fieldByName("FOTO").isNull());
+    EXPECT_EQ(f->painelFoto()->botao()->text(), QStringLiteral("Apagar"));
+    grab(f, QStringLiteral("funcionarios-pessoa-foto.png"));
+    QTest::keyClick(f->painelFoto(), Qt::Key_Delete);
+    EXPECT_TRUE(p.fieldByName("FOTO").isNull());
+    EXPECT_EQ(f->painelFoto()->botao()->text(), QStringLiteral("Carregar"));
+}
+
+TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    TFrmFuncionarios* f = abrir();
+    f->abrirComMatricula(QStringLiteral("0000123"));
+    f->pages()->setCurrentIndex(1);
+    // Browsing: nothing is searched.
+    QTest::keyClick(f->edNumSetor(), Qt::Key_F2);
+    EXPECT_TRUE(searches.isEmpty());
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    v.fieldByName("SETOR").clear();
+    v.fieldByName("ORGAO").clear();
+    searchAnswer = db::Value(QStringLiteral("0702001"));
+    QTest::keyClick(f->edNumSetor(), Qt::Key_F2);
+    EXPECT_EQ(searches.value(0), QStringLiteral("cdsFindSetorNUM:CODIGO"));
+    EXPECT_EQ(f->edNumSetor()->text(), QStringLiteral("0702001"));
+    EXPECT_EQ(v.fieldByName("SETOR").asInt(), 1);
+    EXPECT_EQ(v.fieldByName("ORGAO").asInt(), 3);
+    EXPECT_EQ(v.fieldByName("FONTE").asInt(), 5);
+
+    // The posting's F2 needs the sector first; then it lists the organ's postings.
+    auto* lotacao = qobject_cast<QLineEdit*>(f->control(QStringLiteral("LOTACAO"), 1));
+    ASSERT_NE(lotacao, nullptr);
+    v.fieldByName("SETOR").clear();
+    QTest::keyClick(lotacao, Qt::Key_F2);
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o código do setor antes de buscar a lotação"));
+    EXPECT_EQ(searches.size(), 1);
+    v.fieldByName("SETOR").setAsInt(1);
+    searchAnswer = db::Value(7);
+    QTest::keyClick(lotacao, Qt::Key_F2);
+    EXPECT_EQ(searches.value(1), QStringLiteral("CdsLotacaoNUM:CODIGO"));
+    EXPECT_EQ(v.fieldByName("LOTACAO").asInt(), 7);
+    // Leaving the posting goes on to the complementary data.
+    emit lotacao->editingFinished();
+    EXPECT_EQ(f->subAbas()->currentIndex(), 1);
+    // Branch and account are padded on leaving; the fixed base shows only while it is fixed.
+    auto* agencia = qobject_cast<QLineEdit*>(f->control(QStringLiteral("AGENCIA"), 1));
+    ASSERT_NE(agencia, nullptr);
+    v.fieldByName("AGENCIA").setAsString(QStringLiteral("12x"));
+    emit agencia->editingFinished();
+    EXPECT_EQ(v.fieldByName("AGENCIA").asString(), QStringLiteral("0012X"));
+    QWidget* base = f->control(QStringLiteral("BASE_PM"), 1);
+    EXPECT_TRUE(base->isHidden());
+    v.fieldByName("FIXAR_BASE_PM").setAsString(QStringLiteral("S"));
+    EXPECT_FALSE(base->isHidden());
 }

@@ -711,3 +711,88 @@ TEST_F(TfFuncionaTest, CeSaveChecksThePensionerAndTheRequiredCourtRecord)
     EXPECT_EQ(sit->currentIndex(), -1);
     EXPECT_EQ(f->dataSource(3)->dataset()->fieldByName("SIT_FUNC").asString(), QStringLiteral("X"));
 }
+
+TEST_F(TfFuncionaTest, CeRetiredAndPensionerBondsKeepTheirBenefitRow)
+{
+    cadastro();
+    for (auto [codigo, nome] : {std::pair{15, "APOSENTADO"}, std::pair{16, "PENSIONISTA"}})
+        exec(QStringLiteral("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, VINCULO_DIRF, TIPO_VINCULO) VALUES (%1, '%2', '1', 'S', '10', 'S', 1, 'N', 1, "
+                            "'%1')")
+                 .arg(codigo)
+                 .arg(QLatin1String(nome)));
+    exec(QStringLiteral("UPDATE SETOR SET INF_TCM = 'N'"));
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+
+    // Outside CE there is no benefit page at all.
+    EXPECT_EQ(abrir(QStringLiteral("BA"))->abaBeneficio(), nullptr);
+
+    TfFunciona* f = abrir(QStringLiteral("CE"));
+    f->show();
+    f->PageControl1()->setCurrentIndex(1);
+    ASSERT_NE(f->abaBeneficio(), nullptr);
+    EXPECT_FALSE(f->abaBeneficioVisivel());
+    ds::Dataset& b = *f->dataSource(employees::forms::kFonteBeneficio)->dataset();
+    auto grupo = [f](int i) {
+        for (QGroupBox* g : f->abaBeneficio()->findChildren<QGroupBox*>())
+            if (g->title() == employees::forms::kGruposBeneficio[i])
+                return g;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+
+    // A retirement type: the page with the retirement group, a benefit row appended with the edit.
+    f->BTNeditarClick();
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(15);
+    ASSERT_TRUE(f->abaBeneficioVisivel());
+    tecla(f, Qt::Key_F11);
+    EXPECT_EQ(f->subAbas()->currentWidget(), f->abaBeneficio());
+    EXPECT_FALSE(grupo(0)->isHidden());
+    EXPECT_TRUE(grupo(1)->isHidden());
+    EXPECT_FALSE(grupo(2)->isHidden());
+    ASSERT_EQ(b.state(), ds::DatasetState::Insert);
+    auto* beneficio = qobject_cast<QComboBox*>(f->control(QStringLiteral("TPBENEFICIO"), employees::forms::kFonteBeneficio));
+    ASSERT_NE(beneficio, nullptr);
+    beneficio->setCurrentIndex(4);
+    emit beneficio->activated(4);
+    b.fieldByName("NUMACORDAO").setAsString(QStringLiteral("AC-1"));
+    grab(f, QStringLiteral("funciona-aposentados.png"));
+    // The court record is incomplete but not required: the bond is saved, and so is its benefit row.
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT MATRICULA || '/' || TPBENEFICIO || '/' || NUMACORDAO FROM BENEFICIO_RPPS").toString(),
+              QStringLiteral("0000123/5/AC-1"));
+    EXPECT_TRUE(f->abaBeneficioVisivel());
+    EXPECT_EQ(b.fieldByName("TPBENEFICIO").asString(), QStringLiteral("5"));
+
+    // A pension type edits the same row: the former servant's registration is padded on leaving it.
+    f->BTNeditarClick();
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(16);
+    EXPECT_TRUE(grupo(0)->isHidden());
+    EXPECT_FALSE(grupo(1)->isHidden());
+    ASSERT_EQ(b.state(), ds::DatasetState::Edit);
+    auto* ex = qobject_cast<QLineEdit*>(f->control(QStringLiteral("MATRICULA_EXSERV"), employees::forms::kFonteBeneficio));
+    ASSERT_NE(ex, nullptr);
+    f->subAbas()->setCurrentWidget(f->abaBeneficio());
+    ex->setFocus();
+    QTest::keyClicks(ex, QStringLiteral("123"));
+    emit ex->editingFinished();
+    EXPECT_EQ(b.fieldByName("MATRICULA_EXSERV").asString(), QStringLiteral("0000123"));
+    EXPECT_EQ(f->nameLabel(QStringLiteral("MATRICULA_EXSERV"), employees::forms::kFonteBeneficio)->text(),
+              QStringLiteral("ANA"));
+    // Cancel leaves the stored row as it was.
+    f->BTNCancelarClick();
+    EXPECT_FALSE(b.isEditing());
+    EXPECT_TRUE(committed("SELECT MATRICULA_EXSERV FROM BENEFICIO_RPPS").isNull());
+
+    // Another type hides the page; its benefit row is neither changed nor saved.
+    f->BTNeditarClick();
+    b.fieldByName("NUMACORDAO").setAsString(QStringLiteral("AC-2"));
+    dm.tblVincFunc().fieldByName("VINCULO").setAsInt(1);
+    EXPECT_FALSE(f->abaBeneficioVisivel());
+    EXPECT_FALSE(b.isEditing());
+    EXPECT_TRUE(f->control(QStringLiteral("DAT_ADMISS"), employees::forms::kFonteVinculo)->isEnabled());
+    f->BTNSalvarClick();
+    ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT NUMACORDAO FROM BENEFICIO_RPPS").toString(), QStringLiteral("AC-1"));
+}

@@ -105,9 +105,10 @@ protected:
         dm.commitRetaining();
     }
 
-    std::unique_ptr<TFrmFeriasColetivas> abrir(std::vector<CandidatoColetivo> c = candidatos())
+    std::unique_ptr<TFrmFeriasColetivas> abrir(std::vector<CandidatoColetivo> c = candidatos(), bool confirmar = true)
     {
         FeriasColetivasContext ctx;
+        ctx.confirmar = confirmar;
         ctx.dm = &dm;
         ctx.messages = &mensagens;
         ctx.question = &pergunta;
@@ -168,6 +169,18 @@ TEST_F(Coletivas, RecordsTheChosenBondsOnceAndUpdatesThemOnASecondRun)
     g->BtnIncluirTodos->click();
     g->BTNExecutar->click();
     EXPECT_EQ(registros(), QStringList({"0000101|2025-07-10|2025|07|F|1", "0000103|2025-07-10|2025|07|F|3"}));
+}
+
+TEST_F(Coletivas, LeavesTheRecordsToTheCallersRunWhenAsked)
+{
+    // The payroll opening commits the records with its rows, or undoes them with its rows.
+    auto f = abrir(candidatos(), false);
+    f->BtnIncluirTodos->click();
+    f->BTNExecutar->click();
+    EXPECT_TRUE(f->executado());
+    EXPECT_EQ(registros().size(), 2);
+    dm.rollbackRetaining();
+    EXPECT_TRUE(registros().isEmpty());
 }
 
 TEST_F(Coletivas, WritesNothingWithoutTheSwitchOrThePeriods)

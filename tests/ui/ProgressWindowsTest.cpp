@@ -69,6 +69,41 @@ TEST(ProgressWindows, StatusWindowRefusesTheOperatorsCloseUntilTheRunEnds)
     EXPECT_TRUE(competencia.isEnabled());
 }
 
+TEST(ProgressWindows, StatusWindowCancelsOnlyARunThatAllowsIt)
+{
+    QWidget competencia;
+    competencia.show();
+    QPointer<ui::TFrmStatus> status = new ui::TFrmStatus(&competencia);
+    status->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    // Most runs cannot be undone: no button.
+    EXPECT_FALSE(status->BTNCancelar->isVisible());
+
+    status->permitirCancelar();
+    status->setWindowTitle(QStringLiteral("Transferindo as informações"));
+    status->iniciar(40);
+    status->atualizar(12, 40);
+    status->Lprog->setText(QStringLiteral("Funcionario 12 de 40"));
+    EXPECT_TRUE(status->BTNCancelar->isVisible());
+    EXPECT_EQ(status->BTNCancelar->text(), QStringLiteral("Cancelar"));
+    if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR"))
+        status->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + QStringLiteral("/status_cancelar.png"));
+    EXPECT_FALSE(status->cancelado());
+    // Esc is no cancel; the button is, once.
+    QTest::keyClick(status, Qt::Key_Escape);
+    EXPECT_FALSE(status->cancelado());
+    QTest::mouseClick(status->BTNCancelar, Qt::LeftButton);
+    EXPECT_TRUE(status->cancelado());
+    EXPECT_FALSE(status->BTNCancelar->isEnabled());
+    // The window stays until the run closes it.
+    EXPECT_TRUE(status->isVisible());
+    status->fechar();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(status.isNull());
+    EXPECT_TRUE(competencia.isEnabled());
+}
+
 TEST(ProgressWindows, ReportProgressDisablesItsOwnerAndShowsTheRowNumber)
 {
     QWidget filtro;

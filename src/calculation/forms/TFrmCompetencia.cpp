@@ -2,6 +2,7 @@
 
 #include "calculation/AberturaCompetencia.h"
 #include "calculation/forms/TFrmFiltroFolha.h"
+#include "leave/forms/TFrmFeriasColetivas.h"
 #include "reports/employees/reports/TFrmRptFimContrato.h"
 
 #include "data/AppErrors.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -23,6 +25,25 @@
 #include <QVBoxLayout>
 
 namespace calculation::forms {
+
+namespace {
+
+// The opening's progress in its status window: bonds counted, the operator's
+// "Cancelar" asked before each bond.
+std::function<bool(int, int)> progressoDe(ui::TFrmStatus* status)
+{
+    return [status](int n, int total) {
+        if (n == 1)
+            status->iniciar(total);
+        status->atualizar(n, total);
+        // The opening counts bonds, not records.
+        status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+        ui::ProgressWindow::letEventsThrough();
+        return !status->cancelado();
+    };
+}
+
+} // namespace
 
 TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialog(parent), m_ctx(std::move(c))
 {
@@ -221,13 +242,8 @@ void TFrmCompetencia::BTNOK1Click()
                     gerar = !respostas.incManu;
                 }
             }
-            if (gerar) {
-                // The generation writes one item row per bond of the filter's
-                // list and calculates each; it comes with the calculation's
-                // batch path. Until then nothing is written.
-                m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+            if (gerar && !gerarFolha(comp, codTipo, tipoDecimo))
                 return;
-            }
             entregar(comp, codTipo, tipoDecimo);
         },
         m_ctx.errorHandler);
@@ -253,18 +269,11 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
 
     auto* status = new ui::TFrmStatus(this);
     status->setWindowTitle(QStringLiteral("Transferindo as informações"));
+    status->permitirCancelar();
     status->show();
     try {
         NovoMesNormal novo(dm.VADIravid, p);
-        auto progresso = [status](int n, int total) {
-            if (n == 1)
-                status->iniciar(total);
-            status->atualizar(n, total);
-            // The opening counts bonds, not records.
-            status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
-            ui::ProgressWindow::letEventsThrough();
-            return true;
-        };
+        const auto progresso = progressoDe(status);
         const std::vector<VinculoNovoMes> lista = novo.executar(progresso);
         status->setWindowTitle(QStringLiteral("Recalculando"));
         m_ctx.calcular(p.ano, p.mes, novo.vinculosACalcular(lista), progresso);
@@ -281,6 +290,109 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
     else
         reports_employees::TFrmRptFimContrato::mostrar(ctx(), p.ano, p.mes, this);
     return true;
+}
+
+bool TFrmCompetencia::gerarFolha(const QString& comp, QChar codTipo, QChar tipoDecimo)
+{
+    if (!m_ctx.calcularGerados) {
+        m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+        return false;
+    }
+    TDm& dm = *m_ctx.dm;
+    db::Transaction& tx = dm.VADIravid;
+    dm.commitRetaining();
+    ParametrosGeracao p;
+    p.ano = comp.left(4);
+    p.mes = comp.mid(4, 2);
+    p.tipoFolha = codTipo;
+    p.tipoDecimo = codTipo == QLatin1Char('D') ? tipoDecimo : QLatin1Char('N');
+    p.usuario = m_ctx.operador;
+    p.hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+    const RespostasFiltroFolha& respostas = respostasFiltroFolha();
+    ui::TFrmStatus* status = nullptr;
+    try {
+        std::vector<VinculoGerado> lista = vinculosDaGeracao(tx, p, respostas);
+        if (codTipo == QLatin1Char('F')) {
+            if (lista.empty()) {
+                // Nothing to generate: the maintenance form opens on the empty payroll.
+                m_ctx.mensagens->show(data::kAppTitle, kMsgSemFerias, data::MessageSink::Icon::Information);
+                return true;
+            }
+            std::optional<std::vector<VinculoGerado>> escolhidos = escolherFerias(comp, std::move(lista));
+            if (!escolhidos) {
+                // The filter closed without "&Executar": nothing generated, the form stays open.
+                dm.rollbackRetaining();
+                return false;
+            }
+            lista = std::move(*escolhidos);
+        }
+        const std::vector<std::int64_t> eventos = eventosDaGeracao(tx, p, respostas);
+        status = new ui::TFrmStatus(this);
+        status->setWindowTitle(QStringLiteral("Transferindo as informações"));
+        status->permitirCancelar();
+        status->show();
+        const auto progresso = progressoDe(status);
+        const std::vector<VinculoLote> calcular = gerarItens(tx, p, eventos, lista, progresso);
+        status->setWindowTitle(QStringLiteral("Recalculando"));
+        m_ctx.calcularGerados(p.ano, p.mes, codTipo, codTipo == QLatin1Char('D') && tipoDecimo == QLatin1Char('F'),
+                              calcular, progresso);
+        dm.commitRetaining();
+    } catch (...) {
+        // Everything as before the OK (cancel or failure), the vacation records too.
+        if (status)
+            status->fechar();
+        dm.rollbackRetaining();
+        throw;
+    }
+    if (status)
+        status->fechar();
+    return true;
+}
+
+std::optional<std::vector<VinculoGerado>> TFrmCompetencia::escolherFerias(const QString& comp,
+                                                                          std::vector<VinculoGerado> candidatos)
+{
+    QHash<QString, VinculoGerado> porMatricula;
+    std::vector<leave::CandidatoColetivo> lista;
+    lista.reserve(candidatos.size());
+    for (VinculoGerado& v : candidatos) {
+        leave::CandidatoColetivo c;
+        c.matricula = v.matricula;
+        c.nome = v.nome;
+        c.fe = v.fe;
+        c.cdFunciona = v.cdFunciona;
+        lista.push_back(std::move(c));
+        porMatricula.insert(v.matricula, std::move(v));
+    }
+    const QString ano = comp.left(4);
+    const QString mes = comp.mid(4, 2);
+    std::optional<std::vector<leave::VinculoEscolhido>> escolhidos;
+    if (m_ctx.feriasColetivas) {
+        escolhidos = m_ctx.feriasColetivas(std::move(lista), ano, mes);
+    } else {
+        leave::forms::FeriasColetivasContext fc;
+        fc.dm = m_ctx.dm;
+        fc.messages = m_ctx.mensagens;
+        fc.question = m_ctx.pergunta;
+        fc.errorHandler = m_ctx.errorHandler;
+        fc.confirmar = false;   // the opening commits the records with its rows, or undoes them
+        leave::forms::TFrmFeriasColetivas f(std::move(fc), std::move(lista), ano, mes, this);
+        if (f.exec() == QDialog::Accepted && f.executado())
+            escolhidos = f.escolhidos();
+    }
+    if (!escolhidos)
+        return std::nullopt;
+    std::vector<VinculoGerado> r;
+    r.reserve(escolhidos->size());
+    for (const leave::VinculoEscolhido& e : *escolhidos) {
+        // The chosen bonds are candidates: their salary level and order flags come from the list.
+        VinculoGerado v = porMatricula.value(e.matricula);
+        v.matricula = e.matricula;
+        v.cdCargo = e.cargo;
+        v.cdFunciona = e.cdFunciona;
+        r.push_back(std::move(v));
+    }
+    return r;
 }
 
 void TFrmCompetencia::entregar(const QString& comp, QChar codTipo, QChar tipoDecimo)

@@ -5,15 +5,20 @@
 // still open, a month out of sequence), opens a new normal month (leave
 // flags, carry-forward, calculation of every bond, open competence,
 // end-of-contract report) and, for the thirteenth-salary, salary-advance and
-// vacation-advance payrolls, asks the payroll run filter; then it hands the
-// competence to the maintenance form.
+// vacation-advance payrolls, asks the payroll run filter (and the
+// collective-vacation filter for the vacation advance), writes one item row
+// per bond and computes those bonds; then it hands the competence to the
+// maintenance form.
 //
 // The whole opening runs in the main transaction after a commit and ends with
-// one commit; a failure or a cancel rolls it back and leaves the form open.
+// one commit; a failure or the operator's "Cancelar" on the status window
+// rolls it back and leaves the form open.
 
 #include "calculation/FiltroFolha.h"
+#include "calculation/GeracaoFolha.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/NovoMesNormal.h"
+#include "leave/FeriasColetivas.h"
 
 #include "data/MessageSink.h"
 #include "ui/ExceptionHook.h"
@@ -24,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -55,6 +61,21 @@ struct CompetenciaContext
     std::function<void(const QString& ano, const QString& mes, const std::vector<VinculoACalcular>&,
                        const std::function<bool(int, int)>& progresso)>
         calcular;
+    // The calculation of the bonds a thirteenth-salary, salary-advance or
+    // vacation-advance opening generated, in the list's order, for the payroll
+    // type given: by the newer engine, or by the configured one when
+    // `motorConfigurado` (the final thirteenth). Same progress and commit
+    // rules as `calcular`. Empty: such an opening refuses and writes nothing.
+    std::function<void(const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
+                       const std::vector<VinculoLote>&, const std::function<bool(int, int)>& progresso)>
+        calcularGerados;
+    // The collective-vacation filter over the candidates of a vacation-advance
+    // payroll: the chosen bonds, none when it was closed without "&Executar".
+    // It records the chosen bonds' vacations without committing them. Empty:
+    // the "Filtro de Férias" dialog.
+    std::function<std::optional<std::vector<leave::VinculoEscolhido>>(std::vector<leave::CandidatoColetivo>,
+                                                                       const QString& ano, const QString& mes)>
+        feriasColetivas;
     // The end-of-contract report of the opened month. Empty: previewed when the month has such bonds.
     std::function<void(const QString& ano, const QString& mes)> fimContrato;
     std::function<QDate()> hoje;                // empty: today
@@ -92,6 +113,12 @@ private:
     bool filtro(QChar codTipo, bool pedeEvento);
     // The new normal month in one transaction; false when it did not go through.
     bool abrirMesNormal(const QString& comp, const QString& compAnt);
+    // The item rows of a thirteenth-salary, salary-advance or vacation-advance
+    // payroll and their calculation, in one transaction; false when it did not
+    // go through (the form stays open).
+    bool gerarFolha(const QString& comp, QChar codTipo, QChar tipoDecimo);
+    // The vacation advance's bonds chosen in the collective-vacation filter; none when it was closed.
+    std::optional<std::vector<VinculoGerado>> escolherFerias(const QString& comp, std::vector<VinculoGerado> candidatos);
     void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning);
     void entregar(const QString& comp, QChar codTipo, QChar tipoDecimo);
 

@@ -39,6 +39,15 @@ registers::RegisterDescription descricaoFuncTcmCe()
                                  "VF.CD_FUNCIONA = F.MATRICULA AND VF.MATRICULA = :CODIGO");
     d.fields.push_back(mat);
     adicionarCamposTcm(d.fields, 0, {});
+    // The pensioner's bond: F2 searches the bonds of pensioner types; its person's name beside.
+    for (registers::FieldDescription& f : d.fields)
+        if (f.field == QLatin1String("MATRIC_PEN")) {
+            f.kind = registers::ControlKind::Code;
+            f.caption += QStringLiteral(" (F2)");
+            f.searchList = QStringLiteral("cdsFindVincFuncPensionista");
+            f.searchKey = QStringLiteral("MATRICULA");
+            f.nameSql = mat.nameSql;
+        }
     d.askDelete = true;
     d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
     d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");

@@ -2,14 +2,23 @@
 
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
+#include "data/TDmPesquisa.h"
 #include "employees/CadastroFuncionarios.h"
+#include "employees/forms/BeneficioForms.h"
+#include "employees/forms/TfDependente.h"
+#include "employees/forms/DocumentosPessoa.h"
 #include "employees/forms/EventosConcedidos.h"
+#include "employees/forms/PainelFoto.h"
+#include "employees/forms/TfFuncionaDescricao.h"
 #include "employees/forms/OcorrenciasVinculo.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
+#include "ui/DBLookupCombo.h"
 #include "ui/DataSource.h"
+#include "ui/FuncaoGeralTela.h"
 #include "ui/ValidarFormulario.h"
 
 #include <QCheckBox>
@@ -20,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,10 +42,13 @@ namespace funcionarios_form {
 constexpr int kPessoa = 0;
 constexpr int kVinculo = 1;
 constexpr int kTcm = 2;
+constexpr int kBeneficio = 3;
+constexpr int kSagresPa = 4;
 
 const QString kSubBasico = QStringLiteral("Dados Básico");
 const QString kSubComplementar = QStringLiteral("Dados Complementares");
 const QString kSubTcm = QStringLiteral("Dados TCM-CE");
+const QString kSubBeneficio = QStringLiteral("Dados Aposentados/Pensionistas");
 const QString kSubEventos = QStringLiteral("Dados dos Eventos");
 const QString kSubOcorrencias = QStringLiteral("Ocorrências");
 
@@ -62,6 +75,12 @@ using namespace funcionarios_form;
 TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* parent)
     : TfrmCadastro(descricaoFuncionarios(), std::move(env), parent)
 {
+    // The bond's companion records (court, SAGRES-PA, benefit) open, close and follow the bond: their
+    // state changes switch the buttons and inputs by the page's record, not by their own.
+    for (ui::DataSource* s : {DsBase3, dsBase4, dsBase5}) {
+        disconnect(s, &ui::DataSource::stateChanged, this, nullptr);
+        connect(s, &ui::DataSource::stateChanged, this, [this] { refreshState(); });
+    }
     setObjectName(QStringLiteral("FrmFuncionarios"));
     montarTela();
     // Nothing is shown until a person is chosen.
@@ -78,8 +97,16 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
             t.setParam(QStringLiteral("MATRICULA"), db::Value());
             t.open();
         }
+        AbrirBeneficio(*dataset(kBeneficio), QString());
+        if (pa())
+            abrirSagresPa(QString(), false);
     });
+    ligarCampos();
     connect(dsbase, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f || f->name() == QLatin1String("FOTO"))
+            m_painelFoto->mostrar(dataset(kPessoa));
+        if (!f || f->name() == QLatin1String("NACIONALIDADE") || f->name() == QLatin1String("RELIGIAO_CULTO"))
+            ajustarVisiveisPessoa();
         if (f && f->name() != QLatin1String("NOME"))
             return;
         ds::Dataset* p = dataset(kPessoa);
@@ -88,6 +115,10 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
         setWindowTitle(nome.isEmpty() ? QStringLiteral("Cadastro de funcionários ")
                                       : QStringLiteral("Cadastro de funcionários - ") + nome);
     });
+    connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
+        m_painelFoto->botao()->setEnabled(editandoPessoa());
+        m_painelFoto->mostrar(dataset(kPessoa));
+    });
     connect(dsBase2, &ui::DataSource::stateChanged, this, [this] {
         m_grade->setEnabled(!editandoVinculo());
         m_numSetor->setReadOnly(!editandoVinculo());
@@ -95,6 +126,10 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
     connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("FUNCAO")))
             ajustarGruposTcm();
+        if (f && f->name() == QLatin1String("SIT_FUNCIONALSAGRES"))
+            ajustarSagres();
+        if (f && f->name() == QLatin1String("VINCULO") && editandoVinculo() && !m_carregando)
+            run([this] { ajustarBeneficio(); });
         if (f && f->name() == QLatin1String("VINCULO") && ce() && editandoVinculo() && !m_carregando
             && TipoSemDadosTcm(dm().VADIravid, f->asString()))
             messages().show(data::kAttentionTitle, kMsgVinculoSemTcm, data::MessageSink::Icon::Warning);
@@ -102,7 +137,12 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
     setWindowTitle(QStringLiteral("Cadastro de funcionários "));
 }
 
-TFrmFuncionarios::~TFrmFuncionarios() = default;
+TFrmFuncionarios::~TFrmFuncionarios()
+{
+    // The focus leaving a field while the form closes runs no check on a form half gone.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        QObject::disconnect(e, nullptr, this, nullptr);
+}
 
 // ------------------------------------------------------------ layout
 
@@ -165,12 +205,52 @@ void TFrmFuncionarios::montarTela()
                       QStringLiteral(" Dados do Amparo Legal do Expedinte de Nomeação "),
                       QStringLiteral(" Dados do Desligamento "), QStringLiteral("Dados do Cargo Comissionado"),
                       QStringLiteral(" Dados do Reingresso ")});
-    if (uf() != QLatin1String("PA")) {
+    m_abaBeneficio = aba(kSubBeneficio, kGruposBeneficio);
+    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), false);
+    if (!pa()) {
         m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funcionarios, m_subTabs);
         m_subTabs->addTab(m_eventos, kSubEventos);
     }
     m_ocorrencias = new OcorrenciasVinculo(env(), OcorrenciasVinculo::Variante::Funcionarios, m_subTabs);
     m_subTabs->addTab(m_ocorrencias, kSubOcorrencias);
+    // The state courts' tabs (their fields exist only for their states).
+    if (pa())
+        aba(QStringLiteral("EContas/PA"), {QStringLiteral("Dados eContas")});
+    if (uf() == QLatin1String("RN"))
+        aba(QStringLiteral("SIAI"), {QStringLiteral("SIAI- Insituidor da Pensão"), QStringLiteral(" Forma de Afastamento ")});
+    if (uf() == QLatin1String("PI") || uf() == QLatin1String("PB") || uf() == QLatin1String("PE"))
+        aba(QStringLiteral("Sagres"), {QStringLiteral(" Informação da Situação Funcional do Sagres ")});
+    if (uf() == QLatin1String("MA"))
+        aba(QStringLiteral("TCE-MA"), {QStringLiteral(" Legislação "), QStringLiteral("Demonstrativos 14 e 15")});
+    connect(m_subTabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (m_carregando)
+            return;
+        // The lists of bonds of the state tabs are read again (bonds saved since are offered).
+        for (ui::DBLookupCombo* lista : m_subTabs->widget(i)->findChildren<ui::DBLookupCombo*>())
+            if (lista->link().fieldName() == QLatin1String("INSTITUIDOR_PENSAO_SIAI")
+                || lista->link().fieldName() == QLatin1String("MATRICULA_PESIONISTASAGRES"))
+                lista->reloadList();
+        // Showing the court tab reads the benefit row again unless it is being edited.
+        if (m_subTabs->widget(i) == subAba(kSubTcm) && !dataset(kBeneficio)->isEditing()) {
+            run([this] {
+                const ds::Dataset& v = *dataset(kVinculo);
+                AbrirBeneficio(*dataset(kBeneficio),
+                               v.isEmpty() ? QString() : v.fieldByName(QStringLiteral("MATRICULA")).asString());
+            });
+            return;
+        }
+        // Entering the benefit tab reads the bond's row again; while the bond is edited it is edited too.
+        if (m_subTabs->widget(i) != m_abaBeneficio)
+            return;
+        run([this] {
+            ds::Dataset& v = *dataset(kVinculo);
+            if (editandoVinculo())
+                AcompanharBeneficio(v, *dataset(kBeneficio), m_grupoBeneficio);
+            else
+                AbrirBeneficio(*dataset(kBeneficio),
+                               v.isEmpty() ? QString() : v.fieldByName(QStringLiteral("MATRICULA")).asString());
+        });
+    });
     connect(m_ocorrencias, &OcorrenciasVinculo::editandoMudou, this, [this](bool e) {
         for (QWidget* b : {BTNnovo, BTNExcluir, BTNeditar, BTNSair, BTNLocalizar})
             b->setEnabled(!e);
@@ -193,7 +273,48 @@ void TFrmFuncionarios::montarTela()
         if (auto* form = qobject_cast<QFormLayout*>(lotacao->layout()))
             form->insertRow(0, linha);
         connect(m_numSetor, &QLineEdit::textEdited, this, [this](const QString& t) { numeroSetorDigitado(t); });
+        ui::aoPressionarF2(m_numSetor, [this] { run([this] { pesquisarNumeroSetor(); }); });
     }
+
+    // The photo beside the person's groups; "Dependentes" beside the buttons.
+    QWidget* paginaPessoa = pages()->widget(0);
+    m_painelFoto = new PainelFoto(paginaPessoa);
+    m_painelFoto->setFocusPolicy(Qt::ClickFocus);
+    m_painelFoto->installEventFilter(this);
+    if (auto* l = qobject_cast<QBoxLayout*>(paginaPessoa->layout())) {
+        // Two columns: the basic data with the photo beside it and the address; the documents.
+        auto* colunas = new QHBoxLayout;
+        auto* esquerda = new QVBoxLayout;
+        auto* direita = new QVBoxLayout;
+        auto* basicosEFoto = new QHBoxLayout;
+        esquerda->addLayout(basicosEFoto);
+        const QList<QGroupBox*> caixas = paginaPessoa->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QGroupBox* box : caixas) {
+            if (box == m_painelFoto)
+                continue;
+            l->removeWidget(box);
+            const QString t = box->title();
+            if (t.startsWith(QStringLiteral(" Dados Básicos")))
+                basicosEFoto->addWidget(box, 1);
+            else if (t.startsWith(QStringLiteral("Endereçamento")))
+                esquerda->addWidget(box);
+            else
+                direita->addWidget(box);
+        }
+        basicosEFoto->addWidget(m_painelFoto, 0, Qt::AlignTop);
+        esquerda->addStretch(1);
+        direita->addStretch(1);
+        colunas->addLayout(esquerda, 3);
+        colunas->addLayout(direita, 2);
+        l->insertLayout(0, colunas, 1);
+    }
+    connect(m_painelFoto, &PainelFoto::botaoClicado, this, [this] { BtnFotoClick(); });
+    m_btnDependentes = new QPushButton(QStringLiteral("Dependentes"), this);
+    m_btnDependentes->setObjectName(QStringLiteral("BtnDependentes"));
+    m_btnDependentes->setProperty("tag", 1);
+    connect(m_btnDependentes, &QPushButton::clicked, this, [this] { BtnDependentesClick(); });
+    if (auto* row = qobject_cast<QHBoxLayout*>(PnlBaseBotoes->layout()))
+        row->insertWidget(row->count(), m_btnDependentes);
     (void)basico;
 
     auto* pesquisaLinha = new QHBoxLayout;
@@ -311,6 +432,13 @@ void TFrmFuncionarios::mostrarCompanheiros(const QString& matricula)
             t.open();
         }
     }
+    // Unless the benefit row is being edited, the bond's row (the tab shows by the bond's type).
+    ajustarBeneficio();
+    if (!dataset(kBeneficio)->isEditing())
+        AbrirBeneficio(*dataset(kBeneficio), matricula);
+    if (pa())
+        abrirSagresPa(matricula, false);
+    ajustarSagres();
     m_ocorrencias->carregar(matricula);
     if (m_eventos) {
         ds::Dataset& v = *dataset(kVinculo);
@@ -337,6 +465,224 @@ void TFrmFuncionarios::ajustarGruposTcm()
         else if (t == QLatin1String("Dados do Cargo Comissionado"))
             box->setVisible(funcao);
     }
+}
+
+bool TFrmFuncionarios::abaBeneficioVisivel() const
+{
+    return m_subTabs->isTabVisible(m_subTabs->indexOf(m_abaBeneficio));
+}
+
+void TFrmFuncionarios::ajustarBeneficio()
+{
+    const ds::Dataset& v = *dataset(kVinculo);
+    const bool linha = v.isActive() && !v.isEmpty();
+    m_grupoBeneficio = linha ? GrupoBeneficioDoTipo(dm().VADIravid, v.fieldByName(QStringLiteral("VINCULO")).asString())
+                             : GrupoBeneficio::Nenhum;
+    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), MostrarGruposBeneficio(m_abaBeneficio, m_grupoBeneficio));
+    if (linha)
+        AcompanharBeneficio(v, *dataset(kBeneficio), m_grupoBeneficio);
+}
+
+void TFrmFuncionarios::ajustarSagres()
+{
+    const ds::Dataset& v = *dataset(kVinculo);
+    const bool pensao = v.isActive() && !v.isEmpty()
+        && v.fieldByName(QStringLiteral("SIT_FUNCIONALSAGRES")).asString().trimmed() == QLatin1String("2");
+    for (const char* c : {"MATRICULA_PESIONISTASAGRES", "DTA_OBITOSAGRES"})
+        if (control(QString::fromLatin1(c), kVinculo))
+            setFieldVisible(QString::fromLatin1(c), pensao, kVinculo);
+}
+
+void TFrmFuncionarios::abrirSagresPa(const QString& matricula, bool editar)
+{
+    ds::Dataset& s = *dataset(kSagresPa);
+    if (s.isEditing())
+        s.cancel();
+    s.setParam(QStringLiteral("MATRICULA"), matricula.trimmed().isEmpty() ? db::Value() : db::Value(matricula.trimmed()));
+    s.open();
+    if (!editar)
+        return;
+    if (s.isEmpty())
+        s.append();
+    else
+        s.edit();
+    if (s.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed().isEmpty() && !matricula.trimmed().isEmpty())
+        s.fieldByName(QStringLiteral("MATRICULA")).setAsString(matricula.trimmed());
+}
+
+void TFrmFuncionarios::pesquisarLotacao()
+{
+    if (!editandoVinculo())
+        return;
+    const ds::Dataset& v = *dataset(kVinculo);
+    if (v.fieldByName(QStringLiteral("SETOR")).asString().trimmed().isEmpty()) {
+        messages().show(data::kAppTitle, QStringLiteral("Preencha o código do setor antes de buscar a lotação"),
+                        data::MessageSink::Icon::Warning);
+        m_subTabs->setCurrentIndex(0);
+        m_numSetor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (env().pesquisa && env().pesquisa->hasList(QStringLiteral("CdsLotacaoNUM")))
+        env().pesquisa->list(QStringLiteral("CdsLotacaoNUM"))
+            .dataset->setParam(QStringLiteral("PRIV_CD_ORGAO"),
+                               FuncaoGeral::ParamInteiro(v.fieldByName(QStringLiteral("ORGAO")).asString()));
+    searchCode(QStringLiteral("LOTACAO"), kVinculo);
+}
+
+void TFrmFuncionarios::pesquisarNumeroSetor()
+{
+    if (!editandoVinculo())
+        return;
+    const auto escolhido = runSearch(QStringLiteral("cdsFindSetorNUM"), QStringLiteral("CODIGO"));
+    if (!escolhido || escolhido->isNull())
+        return;
+    m_numSetor->setText(escolhido->toString());
+    numeroSetorDigitado(m_numSetor->text());
+}
+
+void TFrmFuncionarios::ligarCampos()
+{
+    auto edit = [this](const char* field, int source) {
+        return qobject_cast<QLineEdit*>(control(QString::fromLatin1(field), source));
+    };
+    // Checks and padding on leaving a field: a warning, and the cursor back in the field.
+    for (auto [field, source] : {std::pair{"CPF", kPessoa}, std::pair{"CPFCONJUGE", kPessoa}, std::pair{"PIS_PASEP", kPessoa},
+                                 std::pair{"T_ELEITOR", kPessoa}, std::pair{"MATRICULA_EXSERV", kBeneficio},
+                                 std::pair{"CPF_EXSERV", kBeneficio}})
+        if (QLineEdit* e = edit(field, source)) {
+            const QString name = QString::fromLatin1(field);
+            const int src = source;
+            connect(e, &QLineEdit::editingFinished, this, [this, name, src] { verificarAoSair(name, src); });
+        }
+    // Any key typed in the former servant's registration opens the bond search.
+    if (QLineEdit* e = edit("MATRICULA_EXSERV", kBeneficio))
+        e->installEventFilter(this);
+    // F2 on the posting and the salary level search within the bond's organ and post.
+    for (const char* f : {"LOTACAO", "CD_NIVSAL"})
+        if (QLineEdit* e = edit(f, kVinculo))
+            e->installEventFilter(this);
+    // Leaving the posting goes on to the complementary data.
+    if (QLineEdit* e = edit("LOTACAO", kVinculo))
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!editandoVinculo() || m_verificando)
+                return;
+            m_subTabs->setCurrentIndex(1);
+            focusField(QStringLiteral("INSS_BRUTO_2VINCULOS"), kVinculo);
+        });
+    // Branch and account take digits and X, and are padded with zeros on leaving.
+    for (auto [field, largura] : {std::pair{"AGENCIA", 5}, std::pair{"CONTA", 12}})
+        if (QLineEdit* e = edit(field, kVinculo)) {
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9Xx]{0,%1}").arg(largura)), e));
+            const QString name = QString::fromLatin1(field);
+            connect(e, &QLineEdit::editingFinished, this, [this, name] { verificarAoSair(name, kVinculo); });
+        }
+    // The municipality codes take digits only.
+    for (const char* f : {"CD_NATURALIDADE", "COD_IBGE"})
+        if (QLineEdit* e = edit(f, kPessoa))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    // The court tab's lists and the bond type open with the down-arrow.
+    for (const auto& f : description().fields)
+        if ((f.source == kTcm && f.kind == registers::ControlKind::List) || (f.source == kVinculo && f.field == QLatin1String("VINCULO")))
+            if (QWidget* w = control(f.field, f.source))
+                w->installEventFilter(this);
+    // CE: leaving the temporary contract's period goes on to the nomination act.
+    if (QLineEdit* e = edit("DTA_FIM_CONTR_TEMP", kVinculo))
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!ce() || !editandoVinculo() || m_verificando)
+                return;
+            if (QWidget* tcm = subAba(kSubTcm)) {
+                m_subTabs->setCurrentWidget(tcm);
+                focusField(QStringLiteral("NUM_EXPED"), kTcm);
+            }
+        });
+    // The fixed own-pension base shows only while it is fixed.
+    connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f || f->name() == QLatin1String("FIXAR_BASE_PM"))
+            ajustarBasePm();
+    });
+    ajustarBasePm();
+}
+
+void TFrmFuncionarios::ajustarBasePm()
+{
+    const ds::Dataset* v = dataset(kVinculo);
+    const bool fixa = v && v->isActive() && !v->isEmpty()
+        && v->fieldByName(QStringLiteral("FIXAR_BASE_PM")).asString().trimmed() == QLatin1String("S");
+    setFieldVisible(QStringLiteral("BASE_PM"), fixa, kVinculo);
+}
+
+void TFrmFuncionarios::verificarAoSair(const QString& field, int source)
+{
+    ds::Dataset* d = dataset(source);
+    if (m_verificando || !d || !d->isEditing())
+        return;
+    m_verificando = true;
+    bool aceito = true;
+    run([&] {
+        ds::Field& f = d->fieldByName(field);
+        if (source == kPessoa && DocumentoVerificado(field)) {
+            aceito = VerificarDocumentoAoSair(*d, field, messages());
+        } else if (field == QLatin1String("MATRICULA_EXSERV")) {
+            const QString gravada = MatriculaExServidor(f.asString());
+            if (gravada != f.asString())
+                f.setAsString(gravada);
+        } else if (field == QLatin1String("AGENCIA") || field == QLatin1String("CONTA")) {
+            const QString digitado = f.asString().toUpper();
+            const QString gravado = field == QLatin1String("AGENCIA") ? AgenciaGravada(digitado) : ContaGravada(digitado);
+            if (gravado != f.asString())
+                f.setAsString(gravado);
+        } else if (field == QLatin1String("CPF_EXSERV")) {
+            if (const auto aviso = VerificarCpf(f.asString().trimmed())) {
+                messages().show(data::kAppTitle, *aviso, data::MessageSink::Icon::Warning);
+                aceito = false;
+            }
+        }
+    });
+    if (!aceito)
+        focusField(field, source);
+    m_verificando = false;
+}
+
+void TFrmFuncionarios::ajustarVisiveisPessoa()
+{
+    const ds::Dataset* p = dataset(kPessoa);
+    auto valor = [p](const char* f) {
+        return p && p->isActive() && !p->isEmpty() ? p->fieldByName(QString::fromLatin1(f)).asString().trimmed()
+                                                   : QString();
+    };
+    const QString nac = valor("NACIONALIDADE");
+    const bool estrangeiro = !nac.isEmpty() && !nac.startsWith(QLatin1Char('1'));
+    setFieldVisible(QStringLiteral("CID_NASC_ESTRANGEIRO"), estrangeiro, kPessoa);
+    setFieldVisible(QStringLiteral("PAIS_ESTRANGEIRO"), estrangeiro, kPessoa);
+    setFieldVisible(QStringLiteral("RELIGIAO_CULTO_OUTRO"), valor("RELIGIAO_CULTO") == QLatin1String("7"), kPessoa);
+}
+
+void TFrmFuncionarios::BtnFotoClick()
+{
+    run([this] {
+        if (editandoPessoa())
+            m_painelFoto->trocar(*dataset(kPessoa), messages());
+    });
+}
+
+void TFrmFuncionarios::BtnDependentesClick()
+{
+    run([this] {
+        if (m_pessoa < 0) {
+            messages().show(data::kAppTitle, QStringLiteral("Não há nenhum funcionário cadastrado"),
+                            data::MessageSink::Icon::Information);
+            return;
+        }
+        // The dependants' form names itself "FDependente" while open; the form's own name comes back after.
+        const QString nomeform = context().nomeform ? *context().nomeform : QString();
+        const QString codigo = context().codigoform;
+        AbrirDependentes(env(), m_pessoa, dataset(kPessoa)->fieldByName(QStringLiteral("NOME")).asString(),
+                         dm().operatorName(), this);
+        setCodigoform(codigo);
+        if (context().nomeform)
+            *context().nomeform = nomeform;
+    });
 }
 
 void TFrmFuncionarios::numeroSetorDigitado(const QString& numero)
@@ -452,7 +798,14 @@ void TFrmFuncionarios::novoVinculo()
             t.cancel();
         t.append();
     }
+    // A benefit row when the (copied) type asks for one; PA: an empty SAGRES-PA record.
+    if (dataset(kBeneficio)->isEditing())
+        dataset(kBeneficio)->cancel();
+    ajustarBeneficio();
+    if (pa())
+        abrirSagresPa(QString(), true);
     ajustarGruposTcm();
+    ajustarSagres();
     focusField(QStringLiteral("DAT_ADMISS"), kVinculo);
 }
 
@@ -472,13 +825,17 @@ void TFrmFuncionarios::editarVinculo()
         else
             t.edit();
     }
+    ajustarBeneficio();
+    if (pa())
+        abrirSagresPa(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
 }
 
 void TFrmFuncionarios::cancelarVinculo()
 {
     cancelRecord();
-    if (ce() && dataset(kTcm)->isEditing())
-        dataset(kTcm)->cancel();
+    for (int fonte : {kTcm, kBeneficio, kSagresPa})
+        if (ds::Dataset* d = dataset(fonte); d && d->isEditing())
+            d->cancel();
     ds::Dataset& v = *dataset(kVinculo);
     carregarVinculo(v.isEmpty() ? QString() : v.fieldByName(QStringLiteral("MATRICULA")).asString());
 }
@@ -493,6 +850,36 @@ void TFrmFuncionarios::salvarVinculo()
             focusField(r->campo, kVinculo);
         return;
     }
+    if (!pa()) {
+        salvarVinculoPassos();
+        return;
+    }
+    try {
+        salvarVinculoPassos();
+    } catch (...) {
+        // PA: the bond and its SAGRES-PA record are stored again; the error is still shown.
+        salvarSagresAposErro();
+        throw;
+    }
+}
+
+void TFrmFuncionarios::salvarSagresAposErro()
+{
+    ds::Dataset& v = *dataset(kVinculo);
+    ds::Dataset& s = *dataset(kSagresPa);
+    if (!s.isEditing() || !ui::ValidarFormulario(s, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+        return;
+    if (v.isEditing())
+        v.post();
+    s.fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
+    s.post();
+    dm().commitRetaining();
+}
+
+void TFrmFuncionarios::salvarVinculoPassos()
+{
+    ds::Dataset& v = *dataset(kVinculo);
+    const auto c = FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv);
     // 2 to 8.
     PassosPreparo passos;
     passos.usuario = m_ativacao.usuario;
@@ -531,9 +918,25 @@ void TFrmFuncionarios::salvarVinculo()
             postarVinculo();
             t.cancel();
         }
+    } else if (pa() && dataset(kSagresPa)->isEditing()) {
+        // The SAGRES-PA record must pass its check; it takes the bond's registration.
+        ds::Dataset& s = *dataset(kSagresPa);
+        if (!ui::ValidarFormulario(s, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+            return;
+        contar(m_tipoContagem, QStringLiteral("VINCFUNC"));
+        v.post();
+        if (novo || s.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed().isEmpty())
+            s.fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
+        s.post();
+        dm().commitRetaining();
     } else {
         postarVinculo();
     }
+    // 10. The benefit row of a retired or pensioner bond.
+    if (ds::Dataset& b = *dataset(kBeneficio); abaBeneficioVisivel() && b.isEditing()
+        && !v.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed().isEmpty()
+        && ui::ValidarFormulario(b, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+        GravarBeneficio(b, v.fieldByName(QStringLiteral("MATRICULA")).asString());
     // 11. Commit.
     dm().commitRetaining();
     // 12, 13. The operations history.
@@ -575,10 +978,10 @@ void TFrmFuncionarios::excluirVinculo()
     db::Transaction& t = dm().VADIravid;
     const std::vector<std::pair<QString, db::Value>> m = {{QStringLiteral("M"), matricula}};
     // The companions and the bond go together.
-    if (ce()) {
+    if (ce())
         t.execute(QStringLiteral("DELETE FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :M"), m);
-        t.execute(QStringLiteral("DELETE FROM BENEFICIO_RPPS WHERE MATRICULA = :M"), m);
-    }
+    // The benefit row goes with its bond whatever the type shows (a later bond may take the number).
+    t.execute(QStringLiteral("DELETE FROM BENEFICIO_RPPS WHERE MATRICULA = :M"), m);
     if (uf() == QLatin1String("PA"))
         t.execute(QStringLiteral("DELETE FROM VINC_FUNC_SAGRESPA WHERE MATRICULA = :M"), m);
     t.execute(QStringLiteral("DELETE FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C"),
@@ -661,7 +1064,7 @@ void TFrmFuncionarios::BTNLocalizarClick()
         const auto escolhido = runSearch(QStringLiteral("cdsFindFuncionario"), QStringLiteral("MATRICULA"));
         if (!escolhido || escolhido->isNull())
             return;
-        for (int fonte : {kVinculo, kTcm, kPessoa})
+        for (int fonte : {kVinculo, kTcm, kBeneficio, kSagresPa, kPessoa})
             if (ds::Dataset* d = dataset(fonte); d && d->isEditing())
                 d->cancel();
         pages()->setCurrentIndex(0);
@@ -680,7 +1083,7 @@ void TFrmFuncionarios::pesquisaDigitada(const QString& text)
 {
     run([&] {
         // Any pending edit is lost.
-        for (int fonte : {kVinculo, kTcm, kPessoa})
+        for (int fonte : {kVinculo, kTcm, kBeneficio, kSagresPa, kPessoa})
             if (ds::Dataset* d = dataset(fonte); d && d->isEditing())
                 d->cancel();
         pages()->setCurrentIndex(0);
@@ -695,6 +1098,51 @@ void TFrmFuncionarios::pesquisaDigitada(const QString& text)
 }
 
 // ------------------------------------------------------------ keys
+
+bool TFrmFuncionarios::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TfrmCadastro::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    // The Delete key in the picture empties the photo.
+    if (watched == m_painelFoto && k->key() == Qt::Key_Delete && editandoPessoa()) {
+        run([this] {
+            dataset(kPessoa)->fieldByName(QStringLiteral("FOTO")).clear();
+            m_painelFoto->mostrar(dataset(kPessoa));
+        });
+        return true;
+    }
+    if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier)
+        if (auto* lista = qobject_cast<QComboBox*>(watched); lista && lista->isEnabled()) {
+            lista->showPopup();
+            return true;
+        }
+    // F2 on the posting needs the sector; the postings are those of the bond's organ.
+    if (k->key() == Qt::Key_F2 && watched == control(QStringLiteral("LOTACAO"), kVinculo)) {
+        run([this] { pesquisarLotacao(); });
+        return true;
+    }
+    if (k->key() == Qt::Key_F2 && watched == control(QStringLiteral("CD_NIVSAL"), kVinculo)) {
+        run([this] {
+            if (!editandoVinculo())
+                return;
+            if (env().pesquisa && env().pesquisa->hasList(QStringLiteral("cdsFindNivSalCargo")))
+                env().pesquisa->list(QStringLiteral("cdsFindNivSalCargo"))
+                    .dataset->setParam(QStringLiteral("PRIV_CD_CARGO"),
+                                       FuncaoGeral::ParamInteiro(
+                                           dataset(kVinculo)->fieldByName(QStringLiteral("CARGO")).asString()));
+            searchCode(QStringLiteral("CD_NIVSAL"), kVinculo);
+        });
+        return true;
+    }
+    // A key typed in the former servant's registration opens the bond search.
+    if (watched == control(QStringLiteral("MATRICULA_EXSERV"), kBeneficio) && !k->text().isEmpty()
+        && k->text().at(0).isPrint() && dataset(kBeneficio)->isEditing()) {
+        searchCode(QStringLiteral("MATRICULA_EXSERV"), kBeneficio);
+        return true;
+    }
+    return TfrmCadastro::eventFilter(watched, event);
+}
 
 void TFrmFuncionarios::keyPressEvent(QKeyEvent* e)
 {

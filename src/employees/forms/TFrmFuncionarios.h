@@ -12,12 +12,14 @@
 // Keys: Alt+Left/Right step through the pages and the bond's sub-tabs while
 // nothing is edited; F3 opens the person search in every state.
 
+#include "employees/BeneficioRpps.h"
 #include "employees/forms/AtivacaoForms.h"
 #include "registers/forms/TfrmCadastro.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace ui {
@@ -28,6 +30,7 @@ namespace employees::forms {
 
 class EventosConcedidos;
 class OcorrenciasVinculo;
+class PainelFoto;
 
 registers::RegisterDescription descricaoFuncionarios();
 
@@ -49,6 +52,11 @@ public:
     QLineEdit* edNumSetor() const { return m_numSetor; }
     QCheckBox* visualizarInativos() const { return m_inativos; }
     OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
+    PainelFoto* painelFoto() const { return m_painelFoto; }
+    QPushButton* btnDependentes() const { return m_btnDependentes; }
+    // "Dados Aposentados/Pensionistas": shown for a bond type that asks for it.
+    QWidget* abaBeneficio() const { return m_abaBeneficio; }
+    bool abaBeneficioVisivel() const;
     // The sub-tab by caption (null when the state hides it).
     QWidget* subAba(const QString& caption) const;
     bool paginaPessoa() const;
@@ -62,9 +70,13 @@ public slots:
     void BTNExcluirClick() override;
     void BTNLocalizarClick() override;
     void teclaF3() override;
+    void BtnDependentesClick();
+    // The photo panel's button: erases a stored photo or loads one.
+    void BtnFotoClick();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool canLeavePage(int from, int to) const override;
     void pageChanged(int pageIndex) override;
 
@@ -73,6 +85,24 @@ private:
     bool editandoPessoa() const;
     bool editandoVinculo() const;
     bool ce() const { return uf() == QLatin1String("CE"); }
+    bool pa() const { return uf() == QLatin1String("PA"); }
+    void ligarCampos();
+    // The checks and padding run on leaving a field.
+    void verificarAoSair(const QString& field, int source);
+    void ajustarVisiveisPessoa();
+    // The benefit tab and groups by the bond's type; the row follows the bond being edited.
+    void ajustarBeneficio();
+    // The SAGRES fields of a pension: the origin bond and the death date only for "2- PENSIONISTA".
+    void ajustarSagres();
+    // PA: the bond's SAGRES-PA record, shown or (editar) edited / appended.
+    void abrirSagresPa(const QString& matricula, bool editar);
+    void pesquisarNumeroSetor();
+    void pesquisarLotacao();
+    void ajustarBasePm();
+    // Save steps 2 to 15 (the checks of step 1 have passed).
+    void salvarVinculoPassos();
+    // PA, after an error in steps 2 to 15: the bond and its SAGRES-PA record are stored again.
+    void salvarSagresAposErro();
 
     void mostrarPessoa(std::int64_t numero);
     void entrarVinculos();
@@ -101,6 +131,10 @@ private:
     QLabel* m_nomesSetor = nullptr;
     OcorrenciasVinculo* m_ocorrencias = nullptr;
     EventosConcedidos* m_eventos = nullptr;
+    PainelFoto* m_painelFoto = nullptr;
+    QPushButton* m_btnDependentes = nullptr;
+    QWidget* m_abaBeneficio = nullptr;
+    GrupoBeneficio m_grupoBeneficio = GrupoBeneficio::Nenhum;
     AtivacaoDoFormulario m_ativacao;
     std::int64_t m_pessoa = -1;
     QString m_tipoOp;          // "I" after New, "U" after Edit on the bond page
@@ -109,6 +143,7 @@ private:
     int m_dsStatus = 0;        // 3 after New, 2 after Edit
     bool m_carregando = false;
     bool m_preenchendoSetor = false;
+    bool m_verificando = false;
 };
 
 } // namespace employees::forms

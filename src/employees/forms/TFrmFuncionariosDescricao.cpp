@@ -3,6 +3,7 @@
 // group names the sub-tab TFrmFuncionarios moves it to.
 
 #include "employees/forms/TFrmFuncionarios.h"
+#include "employees/forms/TfFuncionaDescricao.h"
 
 namespace employees::forms {
 
@@ -111,7 +112,17 @@ registers::RegisterDescription descricaoFuncionarios()
     tcm.dataset = QStringLiteral("TblFunc_TCM_CE");
     tcm.openOnStart = false;
     tcm.rereadAfterInsert = false;
-    d.sources = {pessoa, vinculo, tcm};
+    registers::SourceDescription beneficio;
+    beneficio.index = 3;
+    beneficio.dataset = QStringLiteral("IBQBeneficioRPPS");
+    beneficio.openOnStart = false;
+    beneficio.rereadAfterInsert = false;
+    registers::SourceDescription sagresPa;
+    sagresPa.index = 4;
+    sagresPa.dataset = QStringLiteral("TdmSagres.IBQVINC_FUNC_SAGRESPA");
+    sagresPa.openOnStart = false;
+    sagresPa.rereadAfterInsert = false;
+    d.sources = {pessoa, vinculo, tcm, beneficio, sagresPa};
     d.pages = {{kPaginaPessoa, 0, {}}, {kPaginaVinculos, 1, {}}};
     d.onNew = {{QStringLiteral("DATAREG"), registers::kToday, 0}, {QStringLiteral("ALVARA_16ANOS"), QStringLiteral("N"), 0}};
     d.focusOnNew = QStringLiteral("NOME");
@@ -163,6 +174,19 @@ registers::RegisterDescription descricaoFuncionarios()
                                    QStringLiteral("5 - Sem religião"), QStringLiteral("6 - Não declarada"),
                                    QStringLiteral("7 - Outros")};
     f.push_back(lista(0, bas, "RELIGIAO_CULTO", QStringLiteral("Religião"), religioes, valoresIniciais(religioes)));
+    f.push_back(campo(0, bas, "RELIGIAO_CULTO_OUTRO", QStringLiteral("Outra Religião")));
+    f.push_back(campo(0, bas, "CID_NASC_ESTRANGEIRO", QStringLiteral("Cidade de Nascimento")));
+    f.push_back(campo(0, bas, "PAIS_ESTRANGEIRO", QStringLiteral("País de Nascimento")));
+    FieldDescription curso = campo(0, bas, "ID_CURSO", QStringLiteral("Curso"), ControlKind::Lookup);
+    curso.lookupSql = QStringLiteral("SELECT ID, NOME FROM CURSO ORDER BY NOME");
+    curso.lookupKey = QStringLiteral("ID");
+    curso.lookupShow = QStringLiteral("NOME");
+    f.push_back(curso);
+    FieldDescription espec = curso;
+    espec.field = QStringLiteral("ID_ESPECIALIZACAO");
+    espec.caption = QStringLiteral("Especialização");
+    espec.lookupSql = QStringLiteral("SELECT ID, NOME FROM ESPECIALIZACAO ORDER BY NOME");
+    f.push_back(espec);
     f.push_back(campo(0, bas, "ALVARA_16ANOS", QStringLiteral("Alvará p/ menor de 16 anos"), ControlKind::Check));
     f.push_back(campo(0, bas, "MAE", QStringLiteral("Mãe")));
     f.push_back(campo(0, bas, "PAI", QStringLiteral("Pai")));
@@ -175,26 +199,55 @@ registers::RegisterDescription descricaoFuncionarios()
     FieldDescription cep = campo(0, end, "CEP", QStringLiteral("CEP"), ControlKind::Masked);
     cep.mask = QStringLiteral("00000-000;_");
     f.push_back(cep);
+    FieldDescription tel1 = campo(0, end, "TELEFONE1", QStringLiteral("Telefone Residencial"), ControlKind::Masked);
+    tel1.mask = QStringLiteral("(00)0000-0000;_");
+    f.push_back(tel1);
+    FieldDescription tel2 = tel1;
+    tel2.field = QStringLiteral("TELEFONE2");
+    tel2.caption = QStringLiteral("Telefone Comercial");
+    f.push_back(tel2);
     f.push_back(codigo(0, end, "COD_IBGE", QStringLiteral("Município"), "cdsFindMunicipio", kMunicipio, "COD_IBGE"));
     const QStringList imoveis = {QStringLiteral("1 - Próprio"), QStringLiteral("2 - Alugado"), QStringLiteral("3 - Cedido"),
                                  QStringLiteral("4 - Outra condição")};
     f.push_back(lista(0, end, "SIT_IMOVEL", QStringLiteral("Imóvel"), imoveis, valoresIniciais(imoveis)));
-    f.push_back(campo(0, end, "NOMECONJUGE", QStringLiteral("Cônjuge")));
+    f.push_back(campo(0, end, "EMAIL", QStringLiteral("E-mail"), ControlKind::Text));
+
+    const QString conj = QStringLiteral("Informações do Cônjuge");
+    f.push_back(campo(0, conj, "NOMECONJUGE", QStringLiteral("Cônjuge")));
+    FieldDescription cpfConjuge = campo(0, conj, "CPFCONJUGE", QStringLiteral("CPF do Cônjuge"), ControlKind::Number);
+    cpfConjuge.maxLength = 11;
+    f.push_back(cpfConjuge);
+    f.push_back(campo(0, conj, "DATA_NASCCONJUGE", QStringLiteral("Nascimento do Cônjuge"), ControlKind::Date));
+
+    const QString ctps = QStringLiteral(" Dados da Carteira de Trabalho ");
+    f.push_back(campo(0, ctps, "CTPS", QStringLiteral("Número")));
+    f.push_back(campo(0, ctps, "SERIE_CTPS", QStringLiteral("Série")));
+    f.push_back(campo(0, ctps, "UF_CTPS", QStringLiteral("UF")));
+    f.push_back(campo(0, ctps, "DATA_EMISS_CTPS", QStringLiteral("Emissão"), ControlKind::Date));
 
     f.push_back(campo(0, doc, "RG", QStringLiteral("Número")));
     f.push_back(campo(0, doc, "ORG_EMISSOR", QStringLiteral("Órgão Emissor")));
+    f.push_back(campo(0, doc, "RG_UFORGEMIS", QStringLiteral("UF")));
     f.push_back(campo(0, doc, "DATA_EMISS_RG", QStringLiteral("Emissão"), ControlKind::Date));
+
+    const QString conselho = QStringLiteral(" N° Conselho ");
+    f.push_back(campo(0, conselho, "POREM", QStringLiteral("Número")));
+    f.push_back(campo(0, conselho, "DTA_VAL_NRCONSELHO", QStringLiteral("Validade"), ControlKind::Date));
+
     FieldDescription cpf = campo(0, out, "CPF", QStringLiteral("CPF"), ControlKind::Number);
     cpf.maxLength = 11;
     f.push_back(cpf);
-    f.push_back(campo(0, out, "T_ELEITOR", QStringLiteral("Título de Eleitor"), ControlKind::Number));
-    f.push_back(campo(0, out, "ZONA_ELEITORAL", QStringLiteral("Zona"), ControlKind::Number));
-    f.push_back(campo(0, out, "SECAO_ELEITORAL", QStringLiteral("Seção"), ControlKind::Number));
-    f.push_back(campo(0, out, "PIS_PASEP", QStringLiteral("PIS/PASEP"), ControlKind::Number));
-    f.push_back(lista(0, out, "TIPO_PIS_PASEP", QStringLiteral("Tipo"),
+    const QString titulo = QStringLiteral(" Título de Eleitor ");
+    f.push_back(campo(0, titulo, "T_ELEITOR", QStringLiteral("Número"), ControlKind::Number));
+    f.push_back(campo(0, titulo, "ZONA_ELEITORAL", QStringLiteral("Zona"), ControlKind::Number));
+    f.push_back(campo(0, titulo, "SECAO_ELEITORAL", QStringLiteral("Seção"), ControlKind::Number));
+    const QString pis = QStringLiteral(" PIS/PASEP ");
+    f.push_back(campo(0, pis, "PIS_PASEP", QStringLiteral("Número"), ControlKind::Number));
+    f.push_back(lista(0, pis, "TIPO_PIS_PASEP", QStringLiteral("Tipo"),
                       {QStringLiteral("PIS"), QStringLiteral("PASEP"), QStringLiteral("N/A")},
                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    f.push_back(campo(0, out, "CNH", QStringLiteral("CNH"), ControlKind::Number));
+    f.push_back(campo(0, pis, "DATA_CAD_PASEP", QStringLiteral("Cadastro"), ControlKind::Date));
+    f.push_back(campo(0, QStringLiteral(" CNH "), "CNH", QStringLiteral("Número"), ControlKind::Number));
 
     // ---- the bond: "Dados Básico"
     const QString vin = QStringLiteral("Vínculo");
@@ -281,6 +334,126 @@ registers::RegisterDescription descricaoFuncionarios()
                        QStringLiteral("8")}));
     f.push_back(campo(1, sit, "DTA_INI_CONTR_TEMP", QStringLiteral("Início do contrato temporário"), ControlKind::Date));
     f.push_back(campo(1, sit, "DTA_FIM_CONTR_TEMP", QStringLiteral("Fim do contrato temporário"), ControlKind::Date));
+
+    // More of "Dados Complementares".
+    f.push_back(codigo(1, comp, "LOTACAO2", QStringLiteral("Segunda Lotação"), "cdsFindLotacao", nomeDe("LOTACAO")));
+    f.push_back(campo(1, comp, "INSS_OUTRO", QStringLiteral("INSS pago em outro vínculo"), ControlKind::Money));
+    f.push_back(campo(1, comp, "BASE_PM", QStringLiteral("Base Previdência Municipal"), ControlKind::Money));
+    f.push_back(campo(1, sit, "ANUENIO", QStringLiteral("Início do Anuênio"), ControlKind::Date));
+    f.push_back(campo(1, sit, "ANUENIOFIM", QStringLiteral("Fim do Anuênio"), ControlKind::Date));
+    const QStringList situacoes = {
+        QStringLiteral("1 - Em Exercício"), QStringLiteral("2 - Exonerado"),
+        QStringLiteral("3 - Licenciado com vencimentos"), QStringLiteral("4 - Licenciado sem vencimentos"),
+        QStringLiteral("5 - Cedido com ônus"), QStringLiteral("6 - Cedido sem ônus"),
+        QStringLiteral("7 - Requisitado com ônus"), QStringLiteral("8 - Requisitado sem ônus"),
+        QStringLiteral("9 - Demitido"), QStringLiteral("10 - Em disponibilidade"), QStringLiteral("11 - Falecido"),
+        QStringLiteral("12 - Aposentado"), QStringLiteral("13 - Preso"), QStringLiteral("14 - Beneficiário de pensão.")};
+    QStringList codigosSituacao;
+    for (int i = 1; i <= situacoes.size(); ++i)
+        codigosSituacao << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    f.push_back(lista(1, sit, "SITUACAO_FUNCIONAL", QStringLiteral("Situação Funcional"), situacoes, codigosSituacao));
+    f.push_back(codigo(1, sit, "CD_CATEGORIATRAB", QStringLiteral("Categoria do Trabalhador"), "cdsFindCategoria",
+                       QStringLiteral("SELECT DESCRICAO AS NOME FROM CATEGORIA_TRABALHADOR WHERE CODIGO = :CODIGO")));
+    FieldDescription siope = campo(1, sit, "CODIGO_MOD_SIOPE", QStringLiteral("Modalidade SIOPE"), ControlKind::Lookup);
+    siope.lookupSql = QStringLiteral("SELECT CODIGO, COALESCE(NUMERO, '') || ' - ' || COALESCE(DESCRICAO, '') AS TEXTO "
+                                     "FROM MODALIDADE_SIOPE ORDER BY CODIGO");
+    siope.lookupKey = QStringLiteral("CODIGO");
+    siope.lookupShow = QStringLiteral("TEXTO");
+    f.push_back(siope);
+    f.push_back(lista(1, sit, "TURNO", QStringLiteral("Turno"),
+                      {QStringLiteral("Manhã"), QStringLiteral("Tarde"), QStringLiteral("Noite"),
+                       QStringLiteral("Manhã/Tarde"), QStringLiteral("Tarde/Noite"), QStringLiteral("Noite/Manhã")},
+                      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                       QStringLiteral("5"), QStringLiteral("6")}));
+
+    // ---- a retired or pensioner bond's benefit row: "Dados Aposentados/Pensionistas" (every state).
+    adicionarCamposBeneficio(f, 3, kPaginaVinculos, {});
+
+    // ---- the state courts' tabs: bond columns, and PA's SAGRES-PA record (source 4).
+    auto porEstados = [&](FieldDescription x, QStringList ufs) {
+        x.ufs = std::move(ufs);
+        f.push_back(x);
+    };
+    const QString econtas = QStringLiteral("Dados eContas");
+    FieldDescription sitPa = campo(4, econtas, "CD_SITFUNCSAGRES", QStringLiteral("Situação Funcional"),
+                                   ControlKind::Lookup);
+    sitPa.lookupSql = QStringLiteral("SELECT CODIGO, COALESCE(NUMERO, '') || '  ' || COALESCE(DESCRICAO, '') AS TEXTO "
+                                     "FROM SIT_FUNC_SAGRESPA ORDER BY CODIGO");
+    sitPa.lookupKey = QStringLiteral("CODIGO");
+    sitPa.lookupShow = QStringLiteral("TEXTO");
+    sitPa.page = kPaginaVinculos;
+    porEstados(sitPa, {QStringLiteral("PA")});
+    FieldDescription processo = campo(4, econtas, "NUMPROCESSTCMPA", QStringLiteral("Número do Processo:*"));
+    processo.page = kPaginaVinculos;
+    porEstados(processo, {QStringLiteral("PA")});
+
+    const QString vinculosENomes = QStringLiteral(
+        "SELECT VF.MATRICULA, VF.MATRICULA || ' - ' || F.NOME AS TEXTO FROM FUNCIONARIO F, VINCULOS_FUNCIONARIO VF "
+        "WHERE VF.CD_FUNCIONA = F.MATRICULA ORDER BY F.NOME");
+    auto listaDeVinculos = [&](const QString& group, const char* field, const QString& caption) {
+        FieldDescription x = campo(1, group, field, caption, ControlKind::Lookup);
+        x.lookupSql = vinculosENomes;
+        x.lookupKey = QStringLiteral("MATRICULA");
+        x.lookupShow = QStringLiteral("TEXTO");
+        return x;
+    };
+    const QString siai = QStringLiteral("SIAI- Insituidor da Pensão");
+    const QString afast = QStringLiteral(" Forma de Afastamento ");
+    porEstados(campo(1, siai, "DTA_INCLUSAO_SIAI", QStringLiteral("Inicio da Pensão"), ControlKind::Date),
+               {QStringLiteral("RN")});
+    porEstados(listaDeVinculos(siai, "INSTITUIDOR_PENSAO_SIAI", QStringLiteral("Servidor")), {QStringLiteral("RN")});
+    const QStringList formas = {QStringLiteral("01 - Exoneração"), QStringLiteral("02 - Demissão"),
+                                QStringLiteral("03 - Aposentadoria"), QStringLiteral("04 - Falecimento"),
+                                QStringLiteral("05 - Fim de contrato"), QStringLiteral("06 - Rescisão"),
+                                QStringLiteral("07 - Cessão"), QStringLiteral("08 - Licença"),
+                                QStringLiteral("09 - Disponibilidade"), QStringLiteral("10 - Outros")};
+    porEstados(lista(1, afast, "FORMA_AFASTAMENTO_ANEXO_27", QStringLiteral("Forma"), formas, valoresIniciais(formas)),
+               {QStringLiteral("RN")});
+    porEstados(campo(1, afast, "DATA_AFASTAMENTO_ANEXO_27", QStringLiteral("Data"), ControlKind::Date),
+               {QStringLiteral("RN")});
+
+    const QString sagres = QStringLiteral(" Informação da Situação Funcional do Sagres ");
+    auto tipoAto = [&](const QString& sql) {
+        FieldDescription x = campo(1, sagres, "TP_ATOPESSOALPI", QStringLiteral("Tipo do Ato"), ControlKind::Lookup);
+        x.lookupSql = sql;
+        x.lookupKey = QStringLiteral("CODIGO");
+        x.lookupShow = QStringLiteral("DESCRICAO");
+        return x;
+    };
+    porEstados(tipoAto(QStringLiteral("SELECT CODIGO, DESCRICAO FROM TP_ATOPESSOAL ORDER BY CODIGO")),
+               {QStringLiteral("PI"), QStringLiteral("PE")});
+    porEstados(tipoAto(QStringLiteral("SELECT CODIGO, DESC_SAGRES_PB AS DESCRICAO FROM TP_ATOPESSOAL "
+                                      "WHERE DESC_SAGRES_PB IS NOT NULL ORDER BY CODIGO")),
+               {QStringLiteral("PB")});
+    FieldDescription inativacao = campo(1, sagres, "TP_INATIVACAO", QStringLiteral("Tipo Inativação"), ControlKind::Lookup);
+    inativacao.lookupSql = QStringLiteral("SELECT CODIGO, DESCRICAO FROM TP_MOTIVOINATIVACAO ORDER BY CODIGO");
+    inativacao.lookupKey = QStringLiteral("CODIGO");
+    inativacao.lookupShow = QStringLiteral("DESCRICAO");
+    porEstados(inativacao, {QStringLiteral("PI"), QStringLiteral("PE")});
+    const QStringList situacoesSagres = {QStringLiteral("0- ATIVO"), QStringLiteral("1- INATIVO"),
+                                         QStringLiteral("2- PENSIONISTA")};
+    porEstados(lista(1, sagres, "SIT_FUNCIONALSAGRES", QStringLiteral("Situação Funcional"), situacoesSagres,
+                     {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}),
+               {QStringLiteral("PI"), QStringLiteral("PB"), QStringLiteral("PE")});
+    porEstados(campo(1, sagres, "DTA_OBITOSAGRES", QStringLiteral("Dta.Óbito"), ControlKind::Date),
+               {QStringLiteral("PI"), QStringLiteral("PB"), QStringLiteral("PE")});
+    porEstados(listaDeVinculos(sagres, "MATRICULA_PESIONISTASAGRES",
+                               QStringLiteral("Servidor de onde será originado o benefício")),
+               {QStringLiteral("PI"), QStringLiteral("PB"), QStringLiteral("PE")});
+
+    const QString legislacao = QStringLiteral(" Legislação ");
+    const QString demonstrativos = QStringLiteral("Demonstrativos 14 e 15");
+    porEstados(lista(1, legislacao, "TIPO_LEI", QStringLiteral("Tipo:*"), kTiposAmparo, letras(kTiposAmparo)),
+               {QStringLiteral("MA")});
+    porEstados(campo(1, legislacao, "NUM_LEI", QStringLiteral("Número:*")), {QStringLiteral("MA")});
+    porEstados(campo(1, legislacao, "DATA_LEI", QStringLiteral("Dta.:*"), ControlKind::Date), {QStringLiteral("MA")});
+    porEstados(campo(1, legislacao, "DATA_PUBLIC", QStringLiteral("Dta. Public.:*"), ControlKind::Date),
+               {QStringLiteral("MA")});
+    porEstados(campo(1, demonstrativos, "DATA_INSCR_SEGURADO_DEMONS", QStringLiteral("Dta. Incrição*"), ControlKind::Date),
+               {QStringLiteral("MA")});
+    porEstados(campo(1, demonstrativos, "DATA_CONSESSAO_SEGURADO_DEMONS", QStringLiteral("Dta. Concessão.:*"),
+                     ControlKind::Date),
+               {QStringLiteral("MA")});
 
     // ---- the court record (CE): "Dados TCM-CE"
     const QString nom = QStringLiteral(" Dados do Expeditente de Nomeação ");

@@ -2,6 +2,9 @@
 
 #include "employees/forms/EventosConcedidos.h"
 #include "employees/forms/OcorrenciasVinculo.h"
+#include "employees/forms/BeneficioForms.h"
+#include "employees/forms/DocumentosPessoa.h"
+#include "employees/forms/PainelFoto.h"
 
 #include "employees/forms/CorrigirFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
@@ -61,6 +64,7 @@ const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)"
 const QString kPaginaOcorrencias = QStringLiteral("Orcorrências");
 const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
 const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
+const QString kAbaBeneficio = QStringLiteral("Dados Aposentados (F11)");
 
 
 // The bond grid: the person's bonds with the names of their structure. The
@@ -124,6 +128,12 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             QStringLiteral("Imagens (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG)"));
     };
+    // The bond's companion records (court, SAGRES-PA, benefit) open, close and follow the bond: their
+    // state changes switch the buttons and inputs by the page's record, not by their own.
+    for (ui::DataSource* s : {DsBase3, dsBase4, dsBase5}) {
+        disconnect(s, &ui::DataSource::stateChanged, this, nullptr);
+        connect(s, &ui::DataSource::stateChanged, this, [this] { refreshState(); });
+    }
     montarTela();
     ligarRegrasDeDigitacao();
     ordemTabulacao();
@@ -139,6 +149,8 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("COD_DESLIG")))
             ajustarGruposTcm();
+        if (f && f->name() == QLatin1String("VINCULO") && editandoVinculo())
+            run([this] { ajustarBeneficio(); });
     });
     // The bond grid is locked and the flags open while a bond is edited (the SAGRES-PA record
     // changes state with the bond and switches the controls again).
@@ -150,7 +162,7 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
                 c->setEnabled(editando);
         });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
-        m_photoButton->setEnabled(editandoPessoa());
+        m_painelFoto->botao()->setEnabled(editandoPessoa());
         if (!editandoPessoa())
             mostrarPessoaAtual();
     });
@@ -161,7 +173,12 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     refreshState();
 }
 
-TfFunciona::~TfFunciona() = default;
+TfFunciona::~TfFunciona()
+{
+    // The focus leaving a field while the form closes runs no check on a form half gone.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        QObject::disconnect(e, nullptr, this, nullptr);
+}
 
 // ------------------------------------------------------------ layout
 
@@ -285,6 +302,17 @@ void TfFunciona::montarTela()
         m_eventos = new EventosConcedidos(env(), EventosConcedidos::Variante::Funciona, m_subTabs);
         m_subTabs->addTab(m_eventos, kAbaEventos);
         connect(m_eventos, &EventosConcedidos::editandoMudou, this, [this](bool e) { BTNSair->setEnabled(!e); });
+        // The benefit page: shown only for a bond type that asks for it.
+        auto* beneficio = new QWidget(m_subTabs);
+        beneficio->setObjectName(QStringLiteral("TabAposentados"));
+        auto* gbn = new QGridLayout(beneficio);
+        for (int i = 0; i < kGruposBeneficio.size(); ++i)
+            if (QGroupBox* box = grupos.value(kGruposBeneficio[i]))
+                gbn->addWidget(box, i < 2 ? 0 : 1, i < 2 ? i : 0, Qt::AlignTop);
+        gbn->setRowStretch(2, 1);
+        m_abaBeneficio = beneficio;
+        m_subTabs->addTab(beneficio, kAbaBeneficio);
+        m_subTabs->setTabVisible(m_subTabs->indexOf(beneficio), false);
     }
     montarFlags(nullptr);
     if (QGroupBox* b = grupos.value(kGruposBasicos[4]))
@@ -403,26 +431,10 @@ void TfFunciona::montarFoto(QWidget* holder)
 {
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QGroupBox(QStringLiteral("Foto"), holder);
-    box->setObjectName(QStringLiteral("PainelFoto"));
-    box->setProperty("tag", 1);
-    auto* bl = new QVBoxLayout(box);
-    m_photo = new QLabel(box);
-    m_photo->setObjectName(QStringLiteral("ImgFoto"));
-    m_photo->setFixedSize(120, 150);
-    m_photo->setScaledContents(true);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photoButton = new QPushButton(QStringLiteral("Carregar"), box);
-    m_photoButton->setObjectName(QStringLiteral("BtnFoto"));
-    m_photoButton->setProperty("tag", 1);
-    m_photoButton->setEnabled(false);
-    m_photoButton->hide();
-    bl->addWidget(m_photo, 0, Qt::AlignHCenter);
-    bl->addWidget(m_photoButton);
-    l->addWidget(box);
-    box->installEventFilter(this);
-    m_photoPanel = box;
-    connect(m_photoButton, &QPushButton::clicked, this, [this] { BtnFotoClick(); });
+    m_painelFoto = new PainelFoto(holder);
+    m_painelFoto->escolherFoto = [this] { return escolherFoto ? escolherFoto() : QString(); };
+    l->addWidget(m_painelFoto);
+    connect(m_painelFoto, &PainelFoto::botaoClicado, this, [this] { BtnFotoClick(); });
 }
 
 void TfFunciona::ordemTabulacao()
@@ -514,7 +526,8 @@ void TfFunciona::ligarRegrasDeDigitacao()
     // Checks on leaving a field: they warn and put the cursor back; they never block the save.
     for (auto [field, source] : {std::pair{"CPF", kFontePessoa}, std::pair{"CPFCONJUGE", kFontePessoa},
                                  std::pair{"PIS_PASEP", kFontePessoa}, std::pair{"T_ELEITOR", kFontePessoa},
-                                 std::pair{"CONTA", kFonteVinculo}, std::pair{"SETOR", kFonteVinculo}})
+                                 std::pair{"CONTA", kFonteVinculo}, std::pair{"SETOR", kFonteVinculo},
+                                 std::pair{"MATRICULA_EXSERV", kFonteBeneficio}})
         if (auto* e = edit(field, source)) {
             const QString name = QString::fromLatin1(field);
             const int src = source;
@@ -538,17 +551,14 @@ void TfFunciona::verificarAoSair(const QString& field, int source)
     run([&] {
         const QString valor = d->fieldByName(field).asString().trimmed();
         auto de = [d](const char* f) { return d->fieldByName(QString::fromLatin1(f)).asString().trimmed(); };
-        if (field == QLatin1String("CPF") || field == QLatin1String("CPFCONJUGE")) {
-            aviso = employees::VerificarCpf(valor);
-        } else if (field == QLatin1String("PIS_PASEP")) {
-            const QString gravado = employees::PisGravado(valor);
-            if (gravado != d->fieldByName(field).asString())
-                d->fieldByName(field).setAsString(gravado);
-            aviso = employees::VerificarPis(gravado);
-        } else if (field == QLatin1String("T_ELEITOR")) {
-            // The voter card against the person's nationality code (it shows its own message).
-            if (!valor.isEmpty() && !FuncaoGeral::ValidaTituloEleitor(valor, de("NACIONALIDADE").left(1), &messages()))
+        if (source == kFontePessoa && DocumentoVerificado(field)) {
+            if (!VerificarDocumentoAoSair(*d, field, messages()))
                 focusField(field, source);
+        } else if (field == QLatin1String("MATRICULA_EXSERV")) {
+            // The former servant's registration is stored padded to 7.
+            const QString gravada = employees::MatriculaExServidor(valor);
+            if (gravada != d->fieldByName(field).asString())
+                d->fieldByName(field).setAsString(gravada);
         } else if (field == QLatin1String("CONTA")) {
             aviso = employees::VerificarContaBB(de("BANCO"), valor);
         } else if (field == QLatin1String("SETOR")) {
@@ -593,6 +603,16 @@ bool TfFunciona::editandoVinculo() const
 {
     ds::Dataset* d = dataset(kFonteVinculo);
     return d && d->isEditing();
+}
+
+QLabel* TfFunciona::foto() const
+{
+    return m_painelFoto->foto();
+}
+
+QPushButton* TfFunciona::btnFoto() const
+{
+    return m_painelFoto->botao();
 }
 
 QCheckBox* TfFunciona::flag(const QString& column) const
@@ -701,7 +721,7 @@ void TfFunciona::limparTela()
     if (m_bondList->isActive())
         m_bondList->close();
     mostrarFlags();
-    m_photo->setPixmap(QPixmap());
+    m_painelFoto->foto()->setPixmap(QPixmap());
 }
 
 void TfFunciona::ajustarVisiveisPessoa()
@@ -733,61 +753,14 @@ void TfFunciona::ajustarVisiveisPessoa()
 
 void TfFunciona::mostrarFoto()
 {
-    ds::Dataset* d = dataset(kFontePessoa);
-    QByteArray bytes;
-    if (d && d->isActive() && !d->isEmpty())
-        if (ds::Field* f = d->findField(QStringLiteral("FOTO")); f && !f->isNull())
-            bytes = f->asBytes();
-    QImage picture;
-    if (!bytes.isEmpty())
-        picture.loadFromData(bytes);
-    m_photo->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
-    m_photoButton->setText(bytes.isEmpty() ? QStringLiteral("Carregar") : QStringLiteral("Apagar"));
-}
-
-bool TfFunciona::trocarFoto()
-{
-    ds::Field& f = dataset(kFontePessoa)->fieldByName(QStringLiteral("FOTO"));
-    if (!f.isNull() && !f.asBytes().isEmpty()) {
-        f.clear();
-        return true;
-    }
-    const QString caminho = escolherFoto ? escolherFoto() : QString();
-    if (caminho.isEmpty())
-        return false;
-    const employees::FotoAceita aceita = employees::VerificarFoto(caminho, QFileInfo(caminho).size());
-    if (aceita == employees::FotoAceita::Formato) {
-        messages().show(data::kAppTitle, employees::kMsgFotoFormato, data::MessageSink::Icon::Warning);
-        return false;
-    }
-    QFile file(caminho);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages().show(data::kAppTitle, QStringLiteral("Não foi possível ler o arquivo ") + caminho,
-                        data::MessageSink::Icon::Error);
-        return false;
-    }
-    // Read at most one byte past the limit: the size is what is judged, the bytes what is stored.
-    const QByteArray bytes = file.read(employees::kFotoLimite + 1);
-    if (QImage::fromData(bytes).isNull() && bytes.size() < employees::kFotoLimite) {
-        messages().show(data::kAppTitle, employees::kMsgFotoFormato, data::MessageSink::Icon::Warning);
-        return false;
-    }
-    if (aceita == employees::FotoAceita::Tamanho || bytes.size() >= employees::kFotoLimite) {
-        messages().show(data::kAppTitle, employees::kMsgFotoTamanho, data::MessageSink::Icon::Warning);
-        f.clear();
-        return true;
-    }
-    f.setValue(db::Value(bytes));
-    return true;
+    m_painelFoto->mostrar(dataset(kFontePessoa));
 }
 
 void TfFunciona::BtnFotoClick()
 {
     run([this] {
-        if (!editandoPessoa())
-            return;
-        trocarFoto();
-        mostrarFoto();
+        if (editandoPessoa())
+            m_painelFoto->trocar(*dataset(kFontePessoa), messages());
     });
 }
 
@@ -929,6 +902,12 @@ void TfFunciona::mostrarCompanheiros()
     if (m_abaTcm && !m_manterTcm)
         abrirTcm(matricula, false);
     ajustarGruposTcm();
+    if (m_abaBeneficio) {
+        ajustarBeneficio();
+        employees::AbrirBeneficio(*dataset(kFonteBeneficio),
+                                  m_grupoBeneficio == employees::GrupoBeneficio::Nenhum ? QString() : matricula);
+        refreshNames(kFonteBeneficio);
+    }
     if (m_ocorrencias)
         m_ocorrencias->carregar(matricula);
     if (m_eventos) {
@@ -1003,6 +982,26 @@ void TfFunciona::ajustarGruposTcm()
     }
 }
 
+bool TfFunciona::abaBeneficioVisivel() const
+{
+    return m_abaBeneficio && m_subTabs->isTabVisible(m_subTabs->indexOf(m_abaBeneficio));
+}
+
+void TfFunciona::ajustarBeneficio()
+{
+    if (!m_abaBeneficio)
+        return;
+    const ds::Dataset* v = dataset(kFonteVinculo);
+    const bool linha = v && v->isActive() && !v->isEmpty();
+    m_grupoBeneficio = linha ? employees::GrupoBeneficioDoTipo(dm().VADIravid,
+                                                               v->fieldByName(QStringLiteral("VINCULO")).asString())
+                             : employees::GrupoBeneficio::Nenhum;
+    const bool mostrado = MostrarGruposBeneficio(m_abaBeneficio, m_grupoBeneficio);
+    m_subTabs->setTabVisible(m_subTabs->indexOf(m_abaBeneficio), mostrado);
+    if (linha)
+        AcompanharBeneficio(*v, *dataset(kFonteBeneficio), m_grupoBeneficio);
+}
+
 void TfFunciona::abrirTcm(const QString& matricula, bool editar)
 {
     ds::Dataset* t = dataset(kFonteTcm);
@@ -1044,6 +1043,9 @@ void TfFunciona::novoVinculo()
     const std::optional<std::int64_t> anterior = employees::VinculoAnterior(dm().VADIravid, m_pessoa);
     if (anterior && question().askYesNo(QStringLiteral("Pergunta"), employees::kMsgCopiarVinculo))
         copiarVinculoAnterior(*anterior);
+    if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr; b && b->isEditing())
+        b->cancel();
+    ajustarBeneficio();
     refreshNames(kFonteVinculo);
     focusField(QStringLiteral("MATRICULA"), kFonteVinculo);
 }
@@ -1077,6 +1079,7 @@ void TfFunciona::editarVinculo()
     if (pa())
         abrirSagresPa(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
     abrirTcm(v.fieldByName(QStringLiteral("MATRICULA")).asString(), true);
+    ajustarBeneficio();
     focusField(QStringLiteral("MATRICULA"), kFonteVinculo);
 }
 
@@ -1137,6 +1140,11 @@ bool TfFunciona::salvarVinculo()
             return true;
         };
         passos.depoisDoPost = [&] {
+            // The benefit row of a retired or pensioner bond goes with the bond (also when the
+            // court record is left unsaved: what was typed in it is not lost).
+            if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr;
+                b && m_grupoBeneficio != employees::GrupoBeneficio::Nenhum)
+                employees::GravarBeneficio(*b, v.fieldByName(QStringLiteral("MATRICULA")).asString());
             if (!tcmCompleto)
                 return;
             tcm->fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
@@ -1173,6 +1181,8 @@ void TfFunciona::cancelarVinculo()
         s->cancel();
     if (ds::Dataset* t = dataset(kFonteTcm); t && t->isEditing())
         t->cancel();
+    if (ds::Dataset* b = m_abaBeneficio ? dataset(kFonteBeneficio) : nullptr; b && b->isEditing())
+        b->cancel();
     mostrarFlags();
     refreshNames(kFonteVinculo);
 }
@@ -1236,7 +1246,7 @@ void TfFunciona::BTNnovoClick()
         if (abaPessoa()) {
             if (!newRecord())
                 return;
-            m_photo->setPixmap(QPixmap());
+            m_painelFoto->foto()->setPixmap(QPixmap());
             ajustarVisiveisPessoa();
             focusField(QStringLiteral("NOME"), kFontePessoa);
         } else {
@@ -1392,6 +1402,10 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
         if (vinculos && m_eventos)
             m_subTabs->setCurrentWidget(m_eventos);
         break;
+    case Qt::Key_F11:
+        if (vinculos && abaBeneficioVisivel())
+            m_subTabs->setCurrentWidget(m_abaBeneficio);
+        break;
     case Qt::Key_F9:
     case Qt::Key_F10:
         if (vinculos && m_subTabs->currentIndex() == 0)
@@ -1423,13 +1437,6 @@ void TfFunciona::keyPressEvent(QKeyEvent* e)
 
 bool TfFunciona::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_photoPanel) {
-        if (event->type() == QEvent::Enter)
-            m_photoButton->show();
-        else if (event->type() == QEvent::Leave)
-            m_photoButton->hide();
-        return TfrmCadastro::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::FocusOut && watched == control(QStringLiteral("NACIONALIDADE"), kFontePessoa)
         && editandoPessoa() && !m_verificando) {
         const QString nac = dataset(kFontePessoa)->fieldByName(QStringLiteral("NACIONALIDADE")).asString();

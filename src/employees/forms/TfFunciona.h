@@ -11,6 +11,7 @@
 // Esc cancels the record being edited, else goes to the search box, else
 // closes the form.
 
+#include "employees/BeneficioRpps.h"
 #include "employees/CadastroFuncionario.h"
 #include "employees/forms/AtivacaoForms.h"
 #include "registers/forms/TfrmCadastro.h"
@@ -38,6 +39,7 @@ namespace employees::forms {
 
 class EventosConcedidos;
 class OcorrenciasVinculo;
+class PainelFoto;
 
 class TfFunciona : public registers::forms::TfrmCadastro
 {
@@ -60,11 +62,14 @@ public:
     OcorrenciasVinculo* ocorrencias() const { return m_ocorrencias; }
     EventosConcedidos* eventos() const { return m_eventos; }
     QWidget* abaTcm() const { return m_abaTcm; }
+    // CE: "Dados Aposentados (F11)", shown for a retired or pensioner bond type.
+    QWidget* abaBeneficio() const { return m_abaBeneficio; }
+    bool abaBeneficioVisivel() const;
     ui::DBGrid* gradeVinculos() const { return m_bondGrid; }
     QCheckBox* visualizarInativos() const { return m_showInactive; }
     QLineEdit* edPesquisa() const { return m_search; }
-    QLabel* foto() const { return m_photo; }
-    QPushButton* btnFoto() const { return m_photoButton; }
+    QLabel* foto() const;
+    QPushButton* btnFoto() const;
     QPushButton* btnDependentes() const { return m_btnDependentes; }
     QPushButton* btnCorrigir() const { return m_btnCorrigir; }
     QMenu* menuVinculos() const { return m_popup; }
@@ -111,7 +116,6 @@ private:
     bool salvarPessoa();
     void excluirPessoa();
     void mostrarFoto();
-    bool trocarFoto();
     void ajustarVisiveisPessoa();
 
     // Bonds
@@ -136,6 +140,9 @@ private:
     void abrirTcm(const QString& matricula, bool editar);
     // CE: the court tab's dismissal and re-entry groups by the bond's dismissal.
     void ajustarGruposTcm();
+    // CE: the benefit page and groups by the bond's type; while the bond is
+    // inserted or edited the benefit row is appended or edited with it.
+    void ajustarBeneficio();
     bool pesquisarSetor();
 
     void irParaAba(int index);
@@ -156,9 +163,7 @@ private:
     ds::Dataset* m_bondList = nullptr;
     QCheckBox* m_showInactive = nullptr;
     QLineEdit* m_search = nullptr;
-    QWidget* m_photoPanel = nullptr;
-    QLabel* m_photo = nullptr;
-    QPushButton* m_photoButton = nullptr;
+    PainelFoto* m_painelFoto = nullptr;
     QPushButton* m_btnDependentes = nullptr;
     QPushButton* m_btnCorrigir = nullptr;
     QMenu* m_popup = nullptr;
@@ -167,6 +172,8 @@ private:
     OcorrenciasVinculo* m_ocorrencias = nullptr;
     EventosConcedidos* m_eventos = nullptr;
     QWidget* m_abaTcm = nullptr;             // CE: "Dados do Tcm - (F7)"
+    QWidget* m_abaBeneficio = nullptr;       // CE: "Dados Aposentados (F11)"
+    employees::GrupoBeneficio m_grupoBeneficio = employees::GrupoBeneficio::Nenhum;
     bool m_manterTcm = false;                // an incomplete court record kept in edit after the bond's save
     qint64 m_pessoa = -1;                    // current person's number (-1: none)
     int m_currentTab = 0;

@@ -1,5 +1,7 @@
 #include "employees/forms/TfFuncionaDescricao.h"
 
+#include "employees/BeneficioRpps.h"
+
 namespace employees::forms {
 
 using registers::ControlKind;
@@ -131,6 +133,37 @@ void adicionarCamposTcm(std::vector<registers::FieldDescription>& f, int source,
     tcmCampo(lista(T, com, "TIPO_EXP_CCOMISS", QStringLiteral("Tipo"), atos, 1));
 }
 
+void adicionarCamposBeneficio(std::vector<registers::FieldDescription>& f, int source, const QString& page,
+                              const QStringList& ufs)
+{
+    auto b = [&](FieldDescription x) {
+        x.ufs = ufs;
+        x.page = page;
+        f.push_back(x);
+    };
+    const int B = source;
+    const QString apo = kGruposBeneficio[0], pen = kGruposBeneficio[1], ben = kGruposBeneficio[2];
+    b(lista(B, apo, "TPBENEFICIARIO", QStringLiteral("Tipo de Beneficiário"), ItensTipoBeneficiario(), 1));
+    b(lista(B, apo, "TPBENEFICIO", QStringLiteral("Tipo de Benefício"), ItensTipoBeneficio(), 1));
+    b(campo(B, apo, "DTREGAPON", QStringLiteral("Data do Registro da Aposentadoria"), ControlKind::Date));
+    b(lista(B, pen, "TPDEP", QStringLiteral("Relação com o Ex-servidor"), ItensRelacaoPensionista(), 2));
+    FieldDescription ex = codigo(B, pen, "MATRICULA_EXSERV", QStringLiteral("Matrícula do Ex-servidor"),
+                                 "cdsFindVincFunc",
+                                 QStringLiteral("SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON "
+                                                "F.MATRICULA = V.CD_FUNCIONA WHERE V.MATRICULA = :CODIGO"),
+                                 "MATRICULA");
+    ex.maxLength = 7;
+    b(ex);
+    b(lista(B, pen, "TPDOCDEP", QStringLiteral("Documento Comprobatório"), ItensDocumentoDependente(), 1));
+    FieldDescription cpf = campo(B, pen, "CPF_EXSERV", QStringLiteral("CPF do Ex-servidor"), ControlKind::Masked);
+    cpf.mask = QStringLiteral("000.000.000-00;_");
+    b(cpf);
+    b(campo(B, pen, "NOME_EXSERV", QStringLiteral("Nome do Ex-servidor")));
+    b(campo(B, ben, "DTCONSBENEF", QStringLiteral("Data da Concessão"), ControlKind::Date));
+    b(campo(B, ben, "NUMACORDAO", QStringLiteral("Número do Acórdão")));
+    b(campo(B, ben, "NUMPROCTCM", QStringLiteral("Número do Processo no TCM")));
+}
+
 registers::RegisterDescription descricaoFunciona()
 {
     registers::RegisterDescription d;
@@ -160,7 +193,12 @@ registers::RegisterDescription descricaoFunciona()
     tcm.dataset = QStringLiteral("TblFunc_TCM_CE");
     tcm.openOnStart = false;
     tcm.rereadAfterInsert = false;
-    d.sources = {pessoa, vinculo, sagres, tcm};
+    registers::SourceDescription beneficio;
+    beneficio.index = kFonteBeneficio;
+    beneficio.dataset = QStringLiteral("IBQBeneficioRPPS");
+    beneficio.openOnStart = false;
+    beneficio.rereadAfterInsert = false;
+    d.sources = {pessoa, vinculo, sagres, tcm, beneficio};
 
     d.onNew = {{QStringLiteral("TIPO_PIS_PASEP"), QStringLiteral("2"), kFontePessoa},
                {QStringLiteral("DATAREG"), registers::kToday, kFontePessoa},
@@ -420,6 +458,8 @@ registers::RegisterDescription descricaoFunciona()
     porEstado(campo(V, rn, "DTA_INCLUSAO_SIAI", QStringLiteral("Data de Inclusão"), ControlKind::Date), "RN");
     // ---- CE: the court record, "Dados do Tcm - (F7)".
     adicionarCamposTcm(f, kFonteTcm, {QStringLiteral("CE")});
+    // ---- CE: a retired or pensioner bond's benefit row, "Dados Aposentados (F11)".
+    adicionarCamposBeneficio(f, kFonteBeneficio, QString(), {QStringLiteral("CE")});
     return d;
 }
 

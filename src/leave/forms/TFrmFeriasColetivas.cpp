@@ -256,7 +256,8 @@ void TFrmFeriasColetivas::PreencheFerias()
     db::Transaction& tx = m_ctx.dm->VADIravid;
     try {
         gravarFeriasColetivas(tx, m_ano, m_mes, escolhidos, *p);
-        m_ctx.dm->commitRetaining();
+        if (m_ctx.confirmar)
+            m_ctx.dm->commitRetaining();
     } catch (...) {
         m_ctx.dm->rollbackRetaining();
         throw;

@@ -32,6 +32,10 @@ struct FeriasColetivasContext
     // Asks the periods of the vacations; none when the operator cancelled.
     // Empty: the vacation entry dialog in its period mode.
     std::function<std::optional<PeriodosFerias>()> pedirPeriodos;
+    // True: the records of one "&Executar" are committed together. False: they
+    // are left in the main transaction for the caller, which commits them with
+    // the rest of its run or rolls them back with it.
+    bool confirmar = true;
 };
 
 class TFrmFeriasColetivas : public QDialog
