@@ -11,6 +11,8 @@
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
+#include "payroll/forms/TFrmFechamentoFolha.h"
+#include "payroll/forms/TFrmRecalculo.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
@@ -215,6 +217,38 @@ void ZevorOzoze::registerForms()
                                               vinculos, progresso);
         };
         return new calculation::forms::TFrmCompetencia(std::move(c), principal);
+    });
+    // Closing and reopening a payroll, and the batch recalculation: the bonds
+    // are recomputed by the configured engine in the main transaction.
+    const auto calculoLote = [this](const QString& operador) {
+        return payroll::calculoLote(m_dm->VADIravid, operador, QDate::currentDate(), *m_sink);
+    };
+    m_formularios.registrar(QStringLiteral("TFrmFechamentoFolha"), [this, calculoLote](const FormRequest& r) -> QDialog* {
+        payroll::forms::FechamentoContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.abertura = r.comando.ajustes.value(QStringLiteral("Modo")) == QLatin1String("ABERTURA");
+        c.caption = r.comando.ajustes.value(QStringLiteral("Caption"));
+        c.nomeform = &r.sessao.nomeform;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        c.sqlEnv.root = sys::installationRoot();
+        c.sqlEnv.mensagens = m_sink;
+        c.calcular = calculoLote(r.sessao.NOME_U);
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new payroll::forms::TFrmFechamentoFolha(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmRecalculo"), [this, calculoLote](const FormRequest& r) -> QDialog* {
+        payroll::forms::RecalculoContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.nomeform = &r.sessao.nomeform;
+        c.sqlEnv.root = sys::installationRoot();
+        c.sqlEnv.mensagens = m_sink;
+        c.calcular = calculoLote(r.sessao.NOME_U);
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new payroll::forms::TFrmRecalculo(std::move(c), &r.principal);
     });
     // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
     m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {

@@ -1,0 +1,181 @@
+// Closing a payroll and recomputing it in batch over the synthetic entity,
+// against the raw Firebird rate of the same rows measured in the same run,
+// once with the pay-row audit trigger on and once with it off:
+//   rules:   the closing's rule check over every bond with its snapshot
+//            written as XML (set-based reads, judged in memory), against one
+//            prepared select of the payroll's pay rows with every column
+//            read; the packing of the snapshot timed apart. Target <= 3.
+//   closing: a whole closing with CALC_FOL_FECHAMENTO 'S' (every bond
+//            recomputed, checked, appropriated, the closing written, one
+//            commit), against the raw prepared insert of as many pay rows as
+//            the payroll holds. Target <= 3.
+//   batch:   the batch recalculation of every bond, against the same raw
+//            insert. Target <= 3.
+//
+//   bench_fechamento [N [DIR]]
+//       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-" or none: created from schema/)
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "data/FuncaoGeral.h"
+#include "payroll/Fechamento.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace benchentidade;
+
+struct SemMensagens : data::MessageSink
+{
+    using data::MessageSink::show;
+    void show(const QString&, const QString&, Icon) override {}
+};
+
+void auditoria(db::Attachment& att, bool ativa)
+{
+    db::Transaction ddl(att);
+    ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA %1").arg(ativa ? "ACTIVE" : "INACTIVE"));
+    ddl.commit();
+}
+
+// The raw prepared insert of `linhas` pay rows into another competence, one
+// commit; the rows are removed afterwards (not timed).
+double insercaoBruta(db::Transaction& tx, long linhas, int vinculos)
+{
+    const Ev ev{1, "SB", true, "M", ""};
+    db::Query ins(tx, QString::fromLatin1(kInsert));
+    const auto t0 = Clock::now();
+    for (long i = 0; i < linhas; ++i) {
+        const int b = int(i % vinculos) + 1;
+        inserirLinhas(ins, std::span(&ev, 1), b, entidade::Perfil::matricula(b), "2023", "01");
+    }
+    tx.commitRetaining();
+    const double s = secondsSince(t0);
+    tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE ANO_REF = '2023' AND MES_REF = '01'"));
+    tx.commitRetaining();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
+    entidade::Parametros p;
+    p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
+    if (p.vinculos == 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!prepararBancos(dir, argc, argv, 2))
+        return 1;
+    SemMensagens sink;
+    db::ConnectParams cp;
+    cp.database = dir.filePath(QStringLiteral("folha.fdb"));
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction tx(att);
+    entidade::gerar(tx, p);
+    tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', CALC_FOL_FECHAMENTO = 'S', INS_EVE_LIC_MED = 'N', "
+               "CAD_FERIAS_AUTOMATICO = 'N', ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'");
+    const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
+                             {"4000.04", "7786.02", "14"}};
+    for (const auto& f : inss)
+        tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                   "VALUES (:A, :B, :P, 908.86, '2024', '01')",
+                   {{"A", *sys::Currency::parse(f[0])}, {"B", *sys::Currency::parse(f[1])},
+                    {"P", *sys::Currency::parse(f[2])}});
+    tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
+    tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+               "VALUES (1, 1, 0, 99999999, 0, 0)");
+    // Amounts as a calculation would leave them.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+    tx.commit();
+
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    QDir().mkpath(temp);
+    const auto calcular = payroll::calculoLote(tx, "BENCH", QDate(2024, 5, 31), sink);
+    std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
+
+    for (const bool ativa : {true, false}) {
+        auditoria(att, ativa);
+        tx.start(att);
+        const long linhas = long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND "
+                                                                "MES_REF = :M AND TIPOFOLHA = 'N'"),
+                                            {{"A", p.ano}, {"M", p.mes}})
+                                     .toInt());
+        std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
+
+        // Rules and snapshot against the raw select.
+        auto t0 = Clock::now();
+        std::vector<payroll::PessoaNaFolha> pessoas;
+        const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
+        const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
+        std::vector<payroll::Inconsistencia> inc;
+        std::vector<payroll::LinhaSnapshot> snap;
+        for (const auto& v : vinculos)
+            payroll::validarVinculo(comp, v, inc, snap);
+        payroll::ordenarInconsistencias(inc);
+        const QString xml = QDir(temp).filePath("fp_file.xml");
+        payroll::escreverXmlSnapshot(snap, xml);
+        const double regras = secondsSince(t0);
+        t0 = Clock::now();
+        FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
+        const double pacote = secondsSince(t0);
+        t0 = Clock::now();
+        long lidas = 0;
+        {
+            db::Query q(tx, QStringLiteral("SELECT F.* FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND "
+                                           "F.TIPOFOLHA = 'N'"));
+            q.bind("A", p.ano).bind("M", p.mes).execute();
+            const int cols = int(q.columns().size());
+            while (q.next()) {
+                for (int c = 0; c < cols; ++c)
+                    (void)q.value(c);
+                ++lidas;
+            }
+        }
+        const double select = secondsSince(t0);
+        std::printf("rules + snapshot: %zu bonds, %zu inconsistencies, %zu snapshot rows, %.2f s (%.0f bonds/s); "
+                    "packing %.2f s\n",
+                    vinculos.size(), inc.size(), snap.size(), regras, vinculos.size() / regras, pacote);
+        std::printf("raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", lidas, select, lidas / select);
+        std::printf("ratio rules+snapshot/raw select: %.2f (target <= 3)\n", regras / select);
+
+        const double bruto = insercaoBruta(tx, linhas, p.vinculos);
+        std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
+
+        // A whole closing that recomputes every bond.
+        t0 = Clock::now();
+        payroll::ParametrosFechamento pf{p.ano, p.mes, "N", std::nullopt, false, temp};
+        payroll::Fechamento fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, pf, calcular);
+        const auto r = fechamento.executar({});
+        const double fechar = secondsSince(t0);
+        std::printf("closing with recalculation: %d bonds, %s (%zu inconsistencies), %.2f s (%.0f bonds/s)\n",
+                    r.vinculos, r.fechada ? "closed" : "not closed", r.inconsistencias.size(), fechar,
+                    r.vinculos / fechar);
+        std::printf("ratio closing/raw insert: %.2f (target <= 3)\n", fechar / bruto);
+        payroll::reabrirFolha(tx, p.ano, p.mes, "N", std::nullopt);
+
+        // The batch recalculation of every bond.
+        t0 = Clock::now();
+        payroll::FiltroRecalculo f;
+        f.tipo = "N";
+        f.escolhas.vinculos = {1, 2, 3, 4};
+        const payroll::SelecaoRecalculo s = payroll::selecionarRecalculo(tx, f);
+        payroll::executarRecalculo(tx, {s.ano, s.mes, "N", calculation::tdNone}, s.vinculos, calcular, {});
+        const double lote = secondsSince(t0);
+        std::printf("batch recalculation: %zu bonds, %.2f s (%.0f bonds/s)\n", s.vinculos.size(), lote,
+                    s.vinculos.size() / lote);
+        std::printf("ratio batch/raw insert: %.2f (target <= 3)\n", lote / bruto);
+        tx.commit();
+    }
+    return 0;
+}

@@ -1,0 +1,596 @@
+#include "payroll/RegrasFechamento.h"
+
+#include "data/FuncaoGeral.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <map>
+
+namespace payroll {
+
+namespace {
+
+using sys::Currency;
+
+QString textoRegra(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+std::int64_t inteiroRegra(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
+QDate dataRegra(const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); }
+std::optional<Currency> dinheiroRegra(const db::Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toCurrency();
+}
+
+const QString kLM = QStringLiteral("\"LICENÇA MATERNIDADE\"");
+const QString kSB = QStringLiteral("\"SALÁRIO BASE\"");
+
+QString evento30(const QString& nome) { return nome.left(30).leftJustified(30, u' '); }
+
+bool ultimoDiaDoMes(const QDate& d) { return d.isValid() && d.day() == d.daysInMonth(); }
+
+// A leave ending on the last day of a short month (February) ends the month
+// as a day 30 or 31 does: it is not "below 30".
+bool terminaAntesDo30(const QDate& fim) { return fim.isValid() && fim.day() < 30 && !ultimoDiaDoMes(fim); }
+
+// Whole days of a quantity, as the quantity field reads as an integer.
+int dias(Currency q) { return int(inteiroMeioPar(q)); }
+
+struct Juiz
+{
+    const CompetenciaFechamento& c;
+    const VinculoFechamento& v;
+    std::vector<Inconsistencia>& saida;
+    QString comp;
+    bool normal;
+    const std::vector<ItemFechamento>& itens;
+    const std::vector<AfastamentoFechamento>& afast;
+
+    void add(const QString& mensagem)
+    {
+        Inconsistencia i;
+        i.matricula = v.matricula;
+        if (v.temDados) {
+            i.nome = v.nome;
+            i.cdOrgao = v.orgao;
+            i.cdSetor = v.setor;
+            i.cdDepto = v.departamento;
+            i.cdLota = v.lotacao;
+            i.orgao = v.nomeOrgao;
+            i.setor = v.nomeSetor;
+            i.cargo = v.nomeCargo;
+        }
+        i.inconsistencia = mensagem;
+        saida.push_back(std::move(i));
+    }
+
+    bool ativo() const { return v.ativo == QLatin1String("S"); }
+    bool processa() const { return v.temDados && v.processa == QLatin1String("S"); }
+    bool naoProcessa() const { return v.temDados && v.processa == QLatin1String("N"); }
+    bool temItens() const { return !itens.empty(); }
+    bool temProventoComValor() const
+    {
+        return std::any_of(itens.begin(), itens.end(), [](const ItemFechamento& i) {
+            return i.tipoprov == QLatin1String("P") && i.valorPro && *i.valorPro > Currency();
+        });
+    }
+
+    // The leaves covering the competence whose code is not in `fora`, lowest CODIGO first.
+    std::vector<const AfastamentoFechamento*> cobrindo(std::initializer_list<const char*> fora, bool comTipo) const
+    {
+        std::vector<const AfastamentoFechamento*> r;
+        for (const AfastamentoFechamento& a : afast) {
+            bool excluido = false;
+            for (const char* f : fora)
+                excluido = excluido || a.codAfast == QLatin1String(f);
+            if (!excluido && (!comTipo || a.temTipo))
+                r.push_back(&a);
+        }
+        return r;
+    }
+
+    // Another leave (codes other than 11 and 07) ending in this competence;
+    // true when there is none or when `a` starts more than one day after it.
+    bool semAfastamentoAnteriorColado(const AfastamentoFechamento& a) const
+    {
+        for (const AfastamentoFechamento* o : cobrindo({"11", "07"}, false))
+            if (o != &a && o->compIni <= comp && o->compFim == comp)
+                return a.inicio.day() - o->fim.day() > 1;
+        return true;
+    }
+
+    void regra1()
+    {
+        if (!v.temDados || v.cpf.isEmpty())
+            return;
+        std::vector<const PessoaNaFolha*> outros;
+        const auto mesmoCpf = c.pessoasPorCpf.constFind(v.cpf);
+        if (mesmoCpf == c.pessoasPorCpf.constEnd())
+            return;
+        for (const PessoaNaFolha& p : *mesmoCpf)
+            if (p.nome != v.nome && p.matricula != v.matricula)
+                outros.push_back(&p);
+        if (outros.empty())
+            return;
+        std::sort(outros.begin(), outros.end(),
+                  [](const PessoaNaFolha* a, const PessoaNaFolha* b) { return a->matricula < b->matricula; });
+        QString m = msg::kMesmoCpf;
+        for (const PessoaNaFolha* p : outros)
+            m += QStringLiteral("\n    ") + p->matricula + QLatin1Char(' ') + p->nome;
+        add(m);
+    }
+
+    void regra2()
+    {
+        if (normal && ativo() && v.dataDeslig.isValid() && comp > v.dataDeslig.toString(QStringLiteral("yyyyMM")))
+            add(msg::kDesligado + FuncaoGeral::FormataData(v.dataDeslig));
+    }
+
+    void regra3()
+    {
+        const bool terco = std::any_of(itens.begin(), itens.end(),
+                                       [](const ItemFechamento& i) { return i.cprov == QLatin1String("UT"); });
+        if (terco && !c.comFerias.contains(v.matricula))
+            add(msg::kTercoSemFerias);
+    }
+
+    void regra4()
+    {
+        if (!normal || !naoProcessa() || !ativo())
+            return;
+        const auto lista = cobrindo({"11", "07"}, false);
+        if (lista.empty()) {
+            add(msg::kSemProcessamento);
+            return;
+        }
+        const AfastamentoFechamento& a = *lista.front();
+        if (a.compFim == comp) {
+            if (terminaAntesDo30(a.fim)) {
+                const bool outroComeca =
+                    std::any_of(lista.begin(), lista.end(), [&](const AfastamentoFechamento* o) { return o->compIni == comp; });
+                if (!outroComeca && !temProventoComValor())
+                    add(msg::kRetornando);
+            }
+        } else if (a.compIni == comp) {
+            if (a.inicio.day() > 1 && v.datAdmiss.isValid() && v.datAdmiss < a.inicio && !temProventoComValor()
+                && semAfastamentoAnteriorColado(a))
+                add(msg::kEntrando);
+        } else if (temItens()) {
+            add(msg::kSemRemuneracaoComEventos);
+        }
+    }
+
+    void regra5()
+    {
+        if (!normal || !processa() || !ativo())
+            return;
+        const auto lista = cobrindo({"20", "04", "17", "11", "07", "21", "22"}, true);
+        if (lista.empty())
+            return;
+        const AfastamentoFechamento& a = *lista.front();
+        const QString chave = a.codAfast + a.pagInst;
+        for (const char* k : {"04S", "03S", "05S", "08S", "15S"})
+            if (chave == QLatin1String(k))
+                return;
+        if (a.compFim == comp) {
+            if (a.tipo == 1 && !temItens())
+                add(ultimoDiaDoMes(a.fim) ? msg::kRemuneradoUltimoDia : msg::kRemuneradoRetorno);
+            else if (a.tipo == 2 && temItens())
+                add(ultimoDiaDoMes(a.fim) ? msg::kNaoRemuneradoUltimoDia : msg::kNaoRemuneradoRetorno);
+        } else if (a.compIni == comp) {
+            if (a.inicio.day() == 1)
+                add(msg::kProcessadoAfastado);
+            else if (!temItens() && semAfastamentoAnteriorColado(a))
+                add(msg::kEntrando);
+        } else {
+            add(msg::kProcessadoAfastado);
+        }
+    }
+
+    const ItemFechamento* primeiro(const char* cprov) const
+    {
+        for (const ItemFechamento& i : itens)
+            if (i.cprov == QLatin1String(cprov))
+                return &i;
+        return nullptr;
+    }
+
+    void regra6()
+    {
+        if (!normal || !processa() || !ativo())
+            return;
+        const AfastamentoFechamento* lm = nullptr;
+        for (const AfastamentoFechamento& a : afast) {
+            if (a.codAfast != QLatin1String("04"))
+                continue;
+            const bool naoInst = a.pagInst != QLatin1String("S");
+            if ((naoInst && v.regPrev == QLatin1String("2")) || v.regPrev == QLatin1String("1")
+                || (naoInst && v.regPrev == QLatin1String("3") && v.optPm == QLatin1String("S"))) {
+                lm = &a;
+                break;
+            }
+        }
+        const ItemFechamento* item = primeiro("LM");
+        if (!lm) {
+            if (item)
+                add(QStringLiteral("Funcionária não possui afastamento por Licença Matenidade cadastrado, com período "
+                                   "atual está dentro dos 4 primeiros meses exigidos, e possui um evento ")
+                    + kLM + QStringLiteral(" na folha atual."));
+            return;
+        }
+        const bool dentro = comp < FuncaoGeral::CompInc(lm->compIni, 4);
+        if (!dentro) {
+            if (item)
+                add(QStringLiteral("Funcionária possui afastamento de Licença Maternidade superior a 4 meses e está com "
+                                   "o evento ")
+                    + kLM + QStringLiteral(", quando não é permitdo para essa situação."));
+            return;
+        }
+        if (!item) {
+            add(QStringLiteral("Funcionária possui afastamento por Licença Matenidade cadastrado, onde o período atual "
+                               "está dentro dos 4 primeiros meses exigidos, e não possui um evento ")
+                + kLM + QStringLiteral(" na folha atual."));
+            return;
+        }
+        const int q = dias(item->quantidade);
+        if (comp > lm->compIni) {
+            if (q != 30)
+                add(QStringLiteral("Funcionária possui afastamento por Licença Matenidade cadastrado, e o evento ") + kLM
+                    + QStringLiteral(" na folha está com quantidade de dias ") + QString::number(q)
+                    + QStringLiteral(" onde, nessa competência, deveria ser 30, de acordo com as datas cadastradas no "
+                                     "afastamento."));
+        } else if (lm->inicio.day() == 31) {
+            if (q < 30)
+                add(QStringLiteral("Funcionária possui afastamento por Licença Maternidade cadastrado, e o evento ")
+                    + kLM + QStringLiteral(" na folha está com quantidade de dias ") + QString::number(q)
+                    + QStringLiteral(" onde, nessa competência, deveria ser 30,\n de acordo com as datas cadastradas no "
+                                     "afastamento."));
+            else if (q != 31)
+                add(QStringLiteral("Funcionária possui afastamento por Licença Matenidade cadastrado, e o evento ") + kLM
+                    + QStringLiteral(" na folha está com quantidade de dias ") + QString::number(q)
+                    + QStringLiteral(" onde, nessa competência, deveria ser 31, de acordo com as datas cadastradas no "
+                                     "afastamento."));
+        }
+        const ItemFechamento* sb = primeiro("SB");
+        const int s = sb ? dias(sb->quantidade) : 0;
+        if (q + s > 30)
+            add(QStringLiteral("Soma das quantidades de dias dos eventos ") + kLM + QStringLiteral(" e ") + kSB
+                + QStringLiteral(" não podem ultrapassar 30 dias."));
+    }
+
+    void regra7()
+    {
+        Currency pro, dsp;
+        for (const ItemFechamento& i : itens) {
+            if (i.valorPro)
+                pro += *i.valorPro;
+            if (i.valorDsp)
+                dsp += *i.valorDsp;
+        }
+        if (pro - dsp < Currency())
+            add(msg::kLiquidoNegativo);
+    }
+
+    void regra8()
+    {
+        std::map<std::int64_t, std::pair<const ItemFechamento*, int>> contagem;
+        for (const ItemFechamento& i : itens) {
+            auto& e = contagem[i.cdProvento];
+            if (!e.first)
+                e.first = &i;
+            ++e.second;
+        }
+        for (const auto& [codigo, e] : contagem)
+            if (e.second > 1 && e.first->permiteRepeticao == QLatin1String("N"))
+                add(QStringLiteral("Evento repetido : ") + QString::number(codigo) + QStringLiteral(" - ")
+                    + evento30(e.first->nomeEvento) + QStringLiteral(" Ocorrências :") + QString::number(e.second));
+    }
+
+    void regra9()
+    {
+        if (!normal || !ativo() || !processa() || !v.datAdmiss.isValid())
+            return;
+        const QDate fim = QDate(c.ano.toInt(), c.mes.toInt(), 1).addMonths(1).addDays(-1);
+        if (v.datAdmiss <= fim && !temItens())
+            add(msg::kForaDeFolha);
+    }
+
+    void regra10(std::vector<LinhaSnapshot>& snapshot)
+    {
+        for (const ItemFechamento& i : itens) {
+            LinhaSnapshot s;
+            s.matricula = v.matricula;
+            s.cdProvento = i.cdProvento;
+            s.orgao = i.orgao;
+            s.setor = i.setor;
+            s.fonte = i.fonte;
+            s.depto = i.depto;
+            s.lota = i.lota;
+            s.cargo = i.cargo;
+            s.vinculo = i.vinculo;
+            if (i.tipoprov == QLatin1String("P") && i.valorPro)
+                s.valor = inteiroMeioPar(*i.valorPro);
+            else if (i.tipoprov == QLatin1String("D") && i.valorDsp)
+                s.valor = inteiroMeioPar(*i.valorDsp);
+            snapshot.push_back(s);
+
+            if (i.cprov == QLatin1String("SB")) {
+                const auto t = c.tiposVinculo.constFind(i.vinculo);
+                if (t != c.tiposVinculo.constEnd() && t->notSb == QLatin1String("S"))
+                    add(QStringLiteral("Vínculo : ") + QString::number(i.vinculo) + QStringLiteral(" - ") + t->nome
+                        + QStringLiteral(" não permite Salário Base."));
+            }
+            if ((i.tipoprov == QLatin1String("D") && !i.valorDsp) || (i.tipoprov == QLatin1String("P") && !i.valorPro))
+                add(QStringLiteral("Evento : ") + QString::number(i.cdProvento) + QStringLiteral(" - ")
+                    + evento30(i.nomeEvento) + QStringLiteral(" está com valor nulo"));
+        }
+    }
+};
+
+const std::vector<ItemFechamento> kSemItens;
+const std::vector<AfastamentoFechamento> kSemAfastamentos;
+
+} // namespace
+
+std::int64_t inteiroMeioPar(Currency valor)
+{
+    const std::int64_t raw = valor.raw();
+    std::int64_t q = raw / Currency::Scale;
+    const std::int64_t r = raw % Currency::Scale;
+    const std::int64_t meio = Currency::Scale / 2;
+    if (r > meio || (r == meio && (q % 2 != 0)))
+        ++q;
+    else if (r < -meio || (r == -meio && (q % 2 != 0)))
+        --q;
+    return q;
+}
+
+void validarVinculo(const CompetenciaFechamento& c, const VinculoFechamento& v, std::vector<Inconsistencia>& saida,
+                    std::vector<LinhaSnapshot>& snapshot)
+{
+    // A bond without its full row has empty values: only the rules over its
+    // items can fail for it.
+    const auto it = c.itens.constFind(v.matricula);
+    const auto af = c.afastamentos.constFind(v.matricula);
+    Juiz j{c,
+           v,
+           saida,
+           c.ano + c.mes,
+           c.tipo == QLatin1String("N"),
+           it == c.itens.constEnd() ? kSemItens : *it,
+           af == c.afastamentos.constEnd() ? kSemAfastamentos : *af};
+    j.regra1();
+    j.regra2();
+    j.regra3();
+    j.regra4();
+    j.regra5();
+    j.regra6();
+    j.regra7();
+    j.regra8();
+    j.regra9();
+    j.regra10(snapshot);
+}
+
+void ordenarInconsistencias(std::vector<Inconsistencia>& lista)
+{
+    QCollator col{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    std::stable_sort(lista.begin(), lista.end(), [&col](const Inconsistencia& a, const Inconsistencia& b) {
+        if (a.cdOrgao != b.cdOrgao)
+            return a.cdOrgao < b.cdOrgao;
+        if (a.cdSetor != b.cdSetor)
+            return a.cdSetor < b.cdSetor;
+        const int n = col.compare(a.nome, b.nome);
+        if (n != 0)
+            return n < 0;
+        return a.matricula < b.matricula;
+    });
+}
+
+std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
+                                                     const QString& tipo, std::optional<std::int64_t> orgao,
+                                                     std::vector<PessoaNaFolha>* pessoas)
+{
+    // The bonds with items in the payroll (of the organ), then every bond read
+    // once and kept by the rule: no statement per bond.
+    QSet<QString> comItens;
+    {
+        db::Query f(tx, orgao ? QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
+                              : QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T"));
+        f.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
+        if (orgao)
+            f.bind(QStringLiteral("ORG"), *orgao);
+        f.execute();
+        while (f.next())
+            comItens.insert(textoRegra(f.value(0)));
+    }
+    const bool normal = tipo == QLatin1String("N");
+    // The small registers once, by code.
+    const auto nomes = [&tx](const char* sql) {
+        QHash<std::int64_t, QString> r;
+        db::Query t(tx, QString::fromLatin1(sql));
+        t.execute();
+        while (t.next())
+            r.insert(inteiroRegra(t.value(0)), textoRegra(t.value(1)));
+        return r;
+    };
+    const QHash<std::int64_t, QString> regPrev = nomes("SELECT CODIGO, REG_PREV FROM VINCULOS");
+    const QHash<std::int64_t, QString> orgaos = nomes("SELECT CODIGO, NOME FROM ORGAO");
+    const QHash<std::int64_t, QString> setores = nomes("SELECT CODIGO, NOME FROM SETOR");
+    const QHash<std::int64_t, QString> cargos = nomes("SELECT CODIGO, NOME FROM CARGOS");
+    db::Query q(tx, QStringLiteral(
+        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, FU.NOME, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, FU.CPF, VF.ATIVO, "
+        "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO "
+        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA "
+        "ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA"));
+    q.execute();
+    std::vector<VinculoFechamento> r;
+    while (q.next()) {
+        VinculoFechamento v;
+        v.matricula = textoRegra(q.value(0));
+        if (pessoas)
+            pessoas->push_back({v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))});
+        const bool ativoDoOrgao = normal && textoRegra(q.value(7)) == QLatin1String("S")
+                                  && (!orgao || (!q.value(11).isNull() && q.value(11).toInt() == *orgao));
+        if (!ativoDoOrgao && !comItens.contains(v.matricula))
+            continue;
+        v.cdFunciona = inteiroRegra(q.value(1));
+        v.nome = textoRegra(q.value(2));
+        v.processa = textoRegra(q.value(3));
+        v.cdNivSal = q.value(4);
+        v.cargo = inteiroRegra(q.value(5));
+        const std::int64_t tipoVinculo = inteiroRegra(q.value(15));
+        v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo) && orgaos.contains(inteiroRegra(q.value(11)))
+                     && setores.contains(inteiroRegra(q.value(12))) && cargos.contains(v.cargo);
+        if (v.temDados) {
+            v.cpf = textoRegra(q.value(6));
+            v.ativo = textoRegra(q.value(7));
+            v.dataDeslig = dataRegra(q.value(8));
+            v.datAdmiss = dataRegra(q.value(9));
+            v.optPm = textoRegra(q.value(10));
+            v.orgao = inteiroRegra(q.value(11));
+            v.setor = inteiroRegra(q.value(12));
+            v.departamento = inteiroRegra(q.value(13));
+            v.lotacao = inteiroRegra(q.value(14));
+            v.regPrev = regPrev.value(tipoVinculo);
+            v.nomeOrgao = orgaos.value(v.orgao);
+            v.nomeSetor = setores.value(v.setor);
+            v.nomeCargo = cargos.value(v.cargo);
+        }
+        r.push_back(std::move(v));
+    }
+    return r;
+}
+
+CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
+                                               const QString& tipo, const std::vector<PessoaNaFolha>* pessoas)
+{
+    CompetenciaFechamento c;
+    c.ano = ano;
+    c.mes = mes;
+    c.tipo = tipo;
+    const QString comp = ano + mes;
+
+    {
+        QHash<std::int64_t, int> tipos;
+        QSet<std::int64_t> existentes;
+        db::Query t(tx, QStringLiteral("SELECT CODIGO, TIPO FROM TIPO_AFAST"));
+        t.execute();
+        while (t.next()) {
+            existentes.insert(inteiroRegra(t.value(0)));
+            if (!t.value(1).isNull())
+                tipos.insert(inteiroRegra(t.value(0)), int(t.value(1).toInt()));
+        }
+        db::Query q(tx, QStringLiteral(
+            "SELECT A.MATRICULA, A.CODIGO, A.COD_AFAST, A.DATA_INICIAL, A.DATA_FINAL, A.ANO_INI || A.MES_INI, "
+            "A.ANO_FIM || A.MES_FIM, A.PAG_INST FROM AFASTAMENTO A "
+            "WHERE A.ANO_INI || A.MES_INI <= :C AND A.ANO_FIM || A.MES_FIM >= :C ORDER BY A.MATRICULA, A.CODIGO"));
+        q.bind(QStringLiteral("C"), comp);
+        q.execute();
+        while (q.next()) {
+            AfastamentoFechamento a;
+            a.codigo = inteiroRegra(q.value(1));
+            a.codAfast = textoRegra(q.value(2));
+            a.inicio = dataRegra(q.value(3));
+            a.fim = dataRegra(q.value(4));
+            a.compIni = textoRegra(q.value(5));
+            a.compFim = textoRegra(q.value(6));
+            a.pagInst = textoRegra(q.value(7));
+            bool ok = false;
+            const std::int64_t cod = a.codAfast.toLongLong(&ok);
+            a.temTipo = ok && existentes.contains(cod);
+            if (ok && tipos.contains(cod))
+                a.tipo = tipos.value(cod);
+            c.afastamentos[textoRegra(q.value(0))].push_back(a);
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT DISTINCT MATRICULA FROM FERIAS WHERE ANO_REF = :A AND MES_REF = :M AND TIPOFOLHA = :T"));
+        q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
+        q.execute();
+        while (q.next())
+            c.comFerias.insert(textoRegra(q.value(0)));
+    }
+    {
+        struct Evento
+        {
+            QString nome;
+            QString permiteRepeticao;
+        };
+        QHash<std::int64_t, Evento> eventos;
+        db::Query e(tx, QStringLiteral("SELECT CODIGO, NOME, PERMITE_REPETICAO FROM PROVENTOS"));
+        e.execute();
+        while (e.next())
+            eventos.insert(inteiroRegra(e.value(0)), {textoRegra(e.value(1)), textoRegra(e.value(2))});
+        db::Query q(tx, QStringLiteral(
+            "SELECT F.MATRICULA, F.CD_PROVENTO, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
+            "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO, "
+            "F.CODIGO FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T"));
+        q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
+        q.execute();
+        // Grouped by bond here, each bond's items then put in key order.
+        QHash<QString, std::vector<std::pair<std::int64_t, ItemFechamento>>> porVinculo;
+        while (q.next()) {
+            ItemFechamento i;
+            i.cdProvento = inteiroRegra(q.value(1));
+            // An item's event always exists (the pay rows refer to it).
+            const auto ev = eventos.constFind(i.cdProvento);
+            if (ev == eventos.constEnd())
+                continue;
+            i.nomeEvento = ev->nome;
+            i.permiteRepeticao = ev->permiteRepeticao;
+            i.cprov = textoRegra(q.value(2));
+            i.tipoprov = textoRegra(q.value(3));
+            i.quantidade = q.value(4).isNull() ? Currency() : q.value(4).toCurrency();
+            i.valorPro = dinheiroRegra(q.value(5));
+            i.valorDsp = dinheiroRegra(q.value(6));
+            i.orgao = inteiroRegra(q.value(7));
+            i.setor = inteiroRegra(q.value(8));
+            i.fonte = inteiroRegra(q.value(9));
+            i.depto = inteiroRegra(q.value(10));
+            i.lota = inteiroRegra(q.value(11));
+            i.cargo = inteiroRegra(q.value(12));
+            i.vinculo = inteiroRegra(q.value(13));
+            porVinculo[textoRegra(q.value(0))].emplace_back(inteiroRegra(q.value(14)), std::move(i));
+        }
+        c.itens.reserve(porVinculo.size());
+        for (auto it = porVinculo.begin(); it != porVinculo.end(); ++it) {
+            auto& linhas = it.value();
+            std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<ItemFechamento>& lista = c.itens[it.key()];
+            lista.reserve(linhas.size());
+            for (auto& l : linhas)
+                lista.push_back(std::move(l.second));
+        }
+    }
+    {
+        // Every bond with its person, kept when it has items in the payroll.
+        if (pessoas) {
+            for (const PessoaNaFolha& p : *pessoas)
+                if (c.itens.contains(p.matricula))
+                    c.addPessoa(p);
+        } else {
+            db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, FU.CPF, FU.NOME FROM VINCULOS_FUNCIONARIO VF "
+                                           "JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
+            q.execute();
+            while (q.next()) {
+                const QString m = textoRegra(q.value(0));
+                if (c.itens.contains(m))
+                    c.addPessoa({m, textoRegra(q.value(1)), textoRegra(q.value(2))});
+            }
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, NOT_SB FROM VINCULOS"));
+        q.execute();
+        while (q.next())
+            c.tiposVinculo.insert(inteiroRegra(q.value(0)), {textoRegra(q.value(1)), textoRegra(q.value(2))});
+    }
+    return c;
+}
+
+} // namespace payroll

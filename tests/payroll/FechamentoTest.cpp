@@ -1,0 +1,182 @@
+// Closing and reopening a payroll on an embedded database: the closing rows
+// and the packed snapshot, organs and the whole body, inconsistencies, and a
+// failure or a cancel that leaves everything as it was.
+
+#include "FolhaSintetica.h"
+
+#include "data/AppErrors.h"
+#include "data/FuncaoGeral.h"
+#include "payroll/Fechamento.h"
+#include "platform/dataset/ClientDataset.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace folhasintetica;
+
+namespace {
+
+class FechamentoTest : public FolhaSintetica
+{
+protected:
+    QTemporaryDir temp;
+
+    payroll::Fechamento fechamento(std::optional<std::int64_t> orgao = {}, payroll::CalcularLote c = {})
+    {
+        payroll::ParametrosFechamento p{"2024", "05", "N", orgao, true, temp.path()};
+        return payroll::Fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, p, c ? c : calcular());
+    }
+    // FP_GERADA as "CD_ORGAO/TIPO_FECHAMENTO" rows.
+    QStringList fechamentos()
+    {
+        db::Query q(tx, "SELECT COALESCE(CAST(CD_ORGAO AS VARCHAR(10)), '-') || '/' || COALESCE(TIPO_FECHAMENTO, '-') "
+                        "FROM FP_GERADA WHERE ANO = '2024' AND MES = '05' AND TIPOFOLHA = 'N' ORDER BY CD_ORGAO NULLS LAST");
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+    QString contar(const char* tabela) { return escalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))); }
+    // Everything a closing may write.
+    QStringList estado()
+    {
+        QStringList r = folha();
+        r << fechamentos() << contar("LOG_FECHAMENTOS") << contar("CAB_APR") << contar("APR");
+        return r;
+    }
+};
+
+TEST_F(FechamentoTest, WholeBodyClosingWritesItsRowAndPackedSnapshotOfThatPayroll)
+{
+    // A complementary payroll of the month with a null amount: neither blocks
+    // the normal payroll's closing nor enters its snapshot.
+    tx.execute("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+               "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+               "SELECT FIRST 1 GEN_ID(GEN_FOLHA, 1), DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
+               "CD_PROVENTO, CPROV, 'P', OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, NULL, ACAO, 'C', TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA");
+    tx.execute("UPDATE PARAMS_SYSTEM SET HAB_APR = 'S'");
+    tx.commitRetaining();
+    auto f = fechamento();
+    ASSERT_FALSE(f.recusa());
+    const auto r = f.executar({});
+    ASSERT_TRUE(r.fechada) << (r.inconsistencias.empty() ? "" : qPrintable(r.inconsistencias[0].inconsistencia));
+    EXPECT_EQ(r.vinculos, vinculos);
+    EXPECT_EQ(fechamentos(), QStringList{"-/FECHADA"});
+    EXPECT_NE(contar("CAB_APR"), "0");
+
+    // The stored pack holds fp_file.xml with one row per item of the normal payroll.
+    const QByteArray pack = db::scalar(tx, "SELECT FP_FILE FROM LOG_FECHAMENTOS WHERE ANO = '2024' AND MES = '05' "
+                                           "AND TIPOFOLHA = 'N' AND CD_ORGAO IS NULL").toBytes();
+    QTemporaryDir fora;
+    const QString arquivo = QDir(fora.path()).filePath("lido.fp");
+    {
+        QFile out(arquivo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pack);
+    }
+    EXPECT_EQ(FuncaoGeral::Descomprimir(arquivo, fora.path()), QStringList{"fp_file.xml"});
+    ds::ClientDataset cds;
+    cds.loadFromFile(QDir(fora.path()).filePath("fp_file.xml"));
+    EXPECT_EQ(QString::number(cds.recordCount()),
+              escalar("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N'"));
+    EXPECT_EQ(cds.fieldByName("MATRICULA").size(), 8);
+    EXPECT_EQ(cds.fieldNames().join(','),
+              "MATRICULA,CD_PROVENTO,CD_ORGAO,CD_SETOR,CD_FONTE,CD_DEPTO,CD_LOTA,CD_CARGO,CD_VINCULO,VALOR");
+    // The files stay in the temp folder, as the run left them.
+    EXPECT_TRUE(QFile::exists(QDir(temp.path()).filePath("temp.fp")));
+
+    EXPECT_EQ(fechamento().recusa(), payroll::kMsgJaFechada);
+    EXPECT_EQ(fechamento(1).recusa(), payroll::kMsgJaFechada);
+    payroll::ParametrosFechamento junho{"2024", "06", "N", {}, false, temp.path()};
+    EXPECT_EQ(payroll::Fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, junho, {}).recusa(),
+              payroll::kMsgNaoAberta);
+}
+
+TEST_F(FechamentoTest, OrgansThenWholeBodyAndBothReopenings)
+{
+    ASSERT_TRUE(fechamento(1).executar({}).fechada);
+    EXPECT_EQ(fechamentos(), QStringList{"1/-"});
+    EXPECT_EQ(fechamento(1).recusa(), payroll::kMsgJaFechada);
+    EXPECT_FALSE(fechamento().recusa());   // other organs still open
+    ASSERT_TRUE(fechamento(2).executar({}).fechada);
+    ASSERT_TRUE(fechamento().executar({}).fechada);
+    EXPECT_EQ(fechamentos(), (QStringList{"1/-", "2/-", "-/FECHADA"}));
+    EXPECT_EQ(contar("LOG_FECHAMENTOS"), "3");
+
+    // Reopening one organ also reopens the whole body.
+    EXPECT_TRUE(payroll::reabrirFolha(tx, "2024", "05", "N", 1));
+    EXPECT_EQ(fechamentos(), QStringList{"2/-"});
+    EXPECT_FALSE(payroll::reabrirFolha(tx, "2024", "05", "N", 1));
+    // Without the whole-body row there is nothing to reopen for the whole body.
+    EXPECT_FALSE(payroll::reabrirFolha(tx, "2024", "05", "N", {}));
+    ASSERT_TRUE(fechamento().executar({}).fechada);
+    EXPECT_TRUE(payroll::reabrirFolha(tx, "2024", "05", "N", {}));
+    EXPECT_TRUE(fechamentos().isEmpty());
+    tx.rollbackRetaining();   // the reopening committed
+    EXPECT_TRUE(fechamentos().isEmpty());
+}
+
+TEST_F(FechamentoTest, InconsistenciesWriteNoClosing)
+{
+    const QString mat = escalar("SELECT FIRST 1 MATRICULA FROM FOLHA WHERE TIPOPROV = 'D' ORDER BY MATRICULA");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 0 WHERE MATRICULA = :M AND TIPOPROV = 'P'", {{"M", mat}});
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = 0.01 WHERE MATRICULA = :M AND TIPOPROV = 'D'", {{"M", mat}});
+    tx.commitRetaining();
+    auto f = fechamento();
+    const auto r = f.executar({});
+    EXPECT_FALSE(r.fechada);
+    ASSERT_EQ(r.inconsistencias.size(), 1u);
+    EXPECT_EQ(r.inconsistencias[0].matricula, mat);
+    EXPECT_EQ(r.inconsistencias[0].inconsistencia, payroll::msg::kLiquidoNegativo);
+    EXPECT_FALSE(r.inconsistencias[0].nome.isEmpty());
+    EXPECT_TRUE(fechamentos().isEmpty());
+    EXPECT_EQ(contar("LOG_FECHAMENTOS"), "0");
+}
+
+TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
+{
+    // Rows the recomputation would change, provisions on, and a closed organ.
+    tx.execute("UPDATE PARAMS_SYSTEM SET HAB_APR = 'S', CALC_FOL_FECHAMENTO = 'S'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 1 WHERE CPROV = 'SB'");
+    tx.commitRetaining();
+    ASSERT_TRUE(fechamento(3).executar({}).fechada);
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 1 WHERE CPROV = 'SB'");
+    tx.commitRetaining();
+    // A failure on a taxed bond's recomputation (its tax rows, added again,
+    // copy an organ that does not exist) names it.
+    int k = 10;
+    while (entidade::Perfil::tipo(k) != entidade::tvRegimeGeral || k % 5 == 0)
+        ++k;
+    const QString falha = entidade::Perfil::matricula(k);
+    const QString orgao = escalar("SELECT ORGAO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M", {{"M", falha}});
+    tx.execute("DELETE FROM FOLHA WHERE MATRICULA = :M AND CPROV IN ('IN', 'IR')", {{"M", falha}});
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 99 WHERE MATRICULA = :M", {{"M", falha}});
+    tx.commitRetaining();
+    const QStringList antes = estado();
+    try {
+        fechamento().executar({});
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erro no cálculo da matrícula " + falha)) << e.what();
+    }
+    EXPECT_EQ(estado(), antes);
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = :O WHERE MATRICULA = :M", {{"M", falha}, {"O", orgao.toInt()}});
+    tx.commitRetaining();
+    const QStringList antesDoCancel = estado();
+
+    // A cancel while appropriating, after every recomputation.
+    int perguntas = 0;
+    EXPECT_THROW(fechamento().executar([&](int, int, const payroll::VinculoFechamento&) { return ++perguntas < 60; }),
+                 data::Abort);
+    EXPECT_EQ(perguntas, 60);
+    EXPECT_EQ(estado(), antesDoCancel);
+
+    // The same run, not cancelled, recomputes and closes.
+    ASSERT_TRUE(fechamento().executar({}).fechada);
+    EXPECT_NE(folha(), antes.mid(0, folha().size()));
+}
+
+} // namespace
