@@ -25,20 +25,6 @@ const char* const kMarca = "SAVEPOINT CALCULO_LOTE";
 const char* const kDesfaz = "ROLLBACK TO SAVEPOINT CALCULO_LOTE";
 const char* const kLibera = "RELEASE SAVEPOINT CALCULO_LOTE";
 
-// The error of one bond, with the text the operator would have seen for it.
-[[noreturn]] void falhaDoVinculo(const QString& matricula, db::Transaction& tx)
-{
-    const std::exception_ptr e = std::current_exception();
-    data::ForeignKeyText fk;
-    if (tx.isActive())
-        fk = [&tx](const QString& nome) { return FuncaoGeral::FKMessages(tx, nome); };
-    const data::AppExceptionDecision d = data::decideAppException(e, fk);
-    if (!d.message)
-        std::rethrow_exception(e);   // already shown, or silent
-    const QString texto = QStringLiteral("Erro no cálculo da matrícula %1:\r\r%2").arg(matricula, d.message->text);
-    std::throw_with_nested(std::runtime_error(texto.toStdString()));
-}
-
 // The bonds in the order of the run: the list's, with the bonds whose tax
 // takes the gross of all the person's bonds last.
 std::vector<const VinculoLote*> ordemDoLote(const std::vector<VinculoLote>& vinculos, const DadosImpostos& impostos)
@@ -156,7 +142,7 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
             } catch (const ds::Abort&) {
                 throw;
             } catch (...) {
-                falhaDoVinculo(v->matricula, tx);
+                data::relancarComPrefixo(QStringLiteral("Erro no cálculo da matrícula %1:\r\r").arg(v->matricula), tx);
             }
         }
     } catch (...) {

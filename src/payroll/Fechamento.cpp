@@ -1,8 +1,9 @@
 #include "payroll/Fechamento.h"
 
+#include "data/DbErrorMessages.h"
+
 #include "calculation/Apropriacao.h"
 #include "data/AppErrors.h"
-#include "data/ErroDoVinculo.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "platform/dataset/ClientDataset.h"
@@ -100,7 +101,7 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
             } catch (const data::Abort&) {
                 throw;
             } catch (...) {
-                data::relancarComMatricula(QStringLiteral("fechamento"), v.matricula, tx);
+                data::relancarComPrefixo(QStringLiteral("Erro no fechamento da matrícula %1:\r\r").arg(v.matricula), tx);
             }
         }
         ordenarInconsistencias(r.inconsistencias);
