@@ -3,7 +3,9 @@
 //   appropriation: every bond of the month, as the closing calls it (one
 //                  object, statements prepared once), committed once;
 //   raw read:      per bond, one prepared select of its pay rows of the
-//                  competence with their events, every column read.
+//                  competence with their events, every column read (in key
+//                  order by a sort of the bond's rows, as the appropriation
+//                  reads them).
 // The second round is a rerun, which edits the rows the first wrote (and
 // leaves alone those that would not change).
 // The floor of the same rows: after the first round, the CAB_APR and APR rows
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
         {
             db::Query q(tx, QStringLiteral("SELECT F.*, P.TIPO, P.ACUM_13SALARIO, P.ACUM_3FERIAS, P.AC_PMSS, P.INSS "
                                            "FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE "
-                                           "F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO"));
+                                           "F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO + 0"));
             for (int v = 1; v <= n; ++v) {
                 q.bind("M", entidade::Perfil::matricula(v)).bind("A", p.ano).bind("MES", p.mes);
                 q.execute();

@@ -184,11 +184,13 @@ struct Apropriacao::Impl
 
     explicit Impl(db::Transaction& t)
         : tx(t)
+        // Ordered by a sort of the bond's few rows: ordered by the key itself, the
+        // server would walk the whole primary key of FOLHA for every bond.
         , linhas(t, QStringLiteral(
               "SELECT F.CPROV, F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.BASE_CALCULO, F.VINCULO, "
               "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_CARGO, P.TIPO, P.ACUM_13SALARIO, "
               "P.ACUM_3FERIAS, P.AC_PMSS, P.INSS FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO"))
+              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO + 0"))
         , vinculo(t, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"))
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
         , saldoAnt(t, QStringLiteral(
