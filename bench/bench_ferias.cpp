@@ -5,6 +5,8 @@
 //             (every active bond with each of its records), its due periods and
 //             leaves filled in per bond;
 //     raw:    plain selects of the same bond/record rows and of the leaves;
+//             both after one untimed read of the tables, in three alternating
+//             rounds, each side's best round counted;
 //   collective vacations: "&Executar" with every bond chosen (the records
 //             written for the competence, then the chosen bonds read back),
 //             committed;
@@ -117,26 +119,43 @@ int main(int argc, char** argv)
                 registros, benchentidade::secondsSince(t0));
 
     // 1. The analytic forecast by acquisition period, with its due periods.
+    // The tables were just written: whichever statement first reads them
+    // would also clear their old record versions, so one read of each comes
+    // first, untimed. Then the forecast and the raw selects take turns, the
+    // raw selects first in the first round; each side's best round counts.
+    for (const char* t : {"VINCULOS_FUNCIONARIO", "FUNCIONARIO", "FERIAS", "AFASTAMENTO"})
+        lerTudo(tx, (QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)).toLatin1().constData());
     const QDate hoje(2024, 5, 31);
     FuncaoGeral::DbCtx ctx{tx, FuncaoGeral::SqlEnv{}};
     leave::reports::EscolhaPrevisao e;
     e.ano = 2024;
     e.analitico = true;
     e.porAquisitivo = true;
-    t0 = benchentidade::Clock::now();
-    report::DataSource linhas = leave::reports::linhasPrevisao(ctx, e, data::CondicaoFiltro{});
-    const double soLinhas = benchentidade::secondsSince(t0);
-    leave::reports::preencherAGozar(ctx, linhas, hoje);
-    const double previsao = benchentidade::secondsSince(t0);
-    const long nPrevisao = linhas.rowCount();
+    double previsao = 1e30, soLinhas = 0, previsaoBruto = 1e30;
+    long nPrevisao = 0, nBruto = 0, nAfast = 0;
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        t0 = benchentidade::Clock::now();
+        nBruto = lerTudo(tx, "SELECT VF.MATRICULA, FUNC.NOME, VF.DAT_ADMISS, VF.ORGAO, VF.LOTACAO, VF.SETOR, FE.CODIGO, "
+                             "FE.INIAQUIS, FE.FIMAQUISI, FE.GOZOINI, FE.GOZOFIM, FE.ANO_REF, FE.MES_REF, FE.TIPOFOLHA "
+                             "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                             "LEFT JOIN FERIAS FE ON FE.MATRICULA = VF.MATRICULA WHERE VF.ATIVO = 'S'");
+        nAfast = lerTudo(tx, "SELECT MATRICULA, DATA_INICIAL, DATA_FINAL, T_AFAST FROM AFASTAMENTO WHERE FERIAS = 'N'");
+        const double bruto = benchentidade::secondsSince(t0);
 
-    t0 = benchentidade::Clock::now();
-    long nBruto = lerTudo(tx, "SELECT VF.MATRICULA, FUNC.NOME, VF.DAT_ADMISS, VF.ORGAO, VF.LOTACAO, VF.SETOR, FE.CODIGO, "
-                              "FE.INIAQUIS, FE.FIMAQUISI, FE.GOZOINI, FE.GOZOFIM, FE.ANO_REF, FE.MES_REF, FE.TIPOFOLHA "
-                              "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                              "LEFT JOIN FERIAS FE ON FE.MATRICULA = VF.MATRICULA WHERE VF.ATIVO = 'S'");
-    const long nAfast = lerTudo(tx, "SELECT MATRICULA, DATA_INICIAL, DATA_FINAL, T_AFAST FROM AFASTAMENTO WHERE FERIAS = 'N'");
-    const double previsaoBruto = benchentidade::secondsSince(t0);
+        t0 = benchentidade::Clock::now();
+        report::DataSource linhas = leave::reports::linhasPrevisao(ctx, e, data::CondicaoFiltro{});
+        const double so = benchentidade::secondsSince(t0);
+        leave::reports::preencherAGozar(ctx, linhas, hoje);
+        const double total = benchentidade::secondsSince(t0);
+        nPrevisao = linhas.rowCount();
+        std::printf("  round %d: forecast %.3f s (rows %.3f s), raw selects %.3f s, ratio %.2f\n", rodada, total, so,
+                    bruto, total / bruto);
+        if (total < previsao) {
+            previsao = total;
+            soLinhas = so;
+        }
+        previsaoBruto = std::min(previsaoBruto, bruto);
+    }
 
     // 2. "&Executar" with every bond chosen, committed as one unit.
     std::vector<leave::CandidatoColetivo> candidatos;

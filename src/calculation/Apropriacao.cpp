@@ -45,6 +45,40 @@ struct Linha
     Currency movimento() const { return credito ? pro : Currency() - dsp; }
 };
 
+// A CAB_APR row of the competence as stored, with its first APR row: a rerun
+// edits them, and leaves alone a row whose values would not change.
+struct Gravado
+{
+    std::int64_t cab = 0;
+    std::optional<std::int64_t> apr;
+    std::vector<db::Value> valoresCab;   // SALD_ANT_APR .. VINCULO, as CAB_APR holds them
+    std::vector<db::Value> valoresApr;   // VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA
+};
+
+// Whether `guardado` (as read back) is what the server keeps when `novo` is
+// written into the column: amounts rounded half away from zero to the
+// column's places, texts and whole numbers as they are, null as null.
+bool mesmoValor(const db::Value& guardado, const db::Value& novo, int casas)
+{
+    if (novo.isNull() || guardado.isNull())
+        return novo.isNull() && guardado.isNull();
+    if (novo.holds<Currency>())
+        return guardado.holds<Currency>() && guardado.toCurrency() == novo.toCurrency().roundedTo(casas);
+    if (novo.holds<std::int64_t>())
+        return guardado.holds<std::int64_t>() && guardado.toInt() == novo.toInt();
+    return guardado.holds<QString>() && novo.holds<QString>() && guardado.toString() == novo.toString();
+}
+
+bool mesmos(const std::vector<db::Value>& guardados, const std::vector<db::Value>& novos, int casas)
+{
+    if (guardados.size() != novos.size())
+        return false;
+    for (std::size_t i = 0; i < novos.size(); ++i)
+        if (!mesmoValor(guardados[i], novos[i], casas))
+            return false;
+    return true;
+}
+
 struct Vinculo
 {
     QDate admissao;
@@ -65,11 +99,71 @@ QString CalculaPeriodoAquisitivo(const QDate& admissao, const QString& ano, cons
     return QStringLiteral("%1/%2").arg(a).arg(a + 1);
 }
 
+namespace {
+
+// What the block does with a type's header (K) and first movement (W).
+enum Operacao : int { Nada = 0, Inserir = 1, Alterar = 2 };
+
+// The bond's structure codes, as the block's parameters name them.
+constexpr const char* kEstrutura[] = {"ORGAO", "UNID", "SETOR", "FONTE", "DEPTO", "CARGO", "VINC"};
+
+// Parameters of the block, in this order (bound by position): the bond's
+// fields, then per type K, W, C, AC and the type's values (kPorTipo).
+constexpr const char* kPorTipo[] = {"SANT", "SAPR", "REM", "REF", "APR", "PG", "BX"};
+
+QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos)
+{
+    QStringList entrada{QStringLiteral("M VARCHAR(8) = :M"), QStringLiteral("A VARCHAR(4) = :A"),
+                        QStringLiteral("MES VARCHAR(2) = :MES"), QStringLiteral("TF CHAR(1) = :TF")};
+    for (const char* c : kEstrutura)
+        entrada << QStringLiteral("%1 INTEGER = :%1").arg(QLatin1String(c));
+    QString corpo;
+    for (std::size_t i = 0; i < tipos.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        for (const char* k : {"K", "W"})
+            entrada << QStringLiteral("%1%2 SMALLINT = :%1%2").arg(QLatin1String(k), n);
+        for (const char* k : {"C", "AC"})
+            entrada << QStringLiteral("%1%2 INTEGER = :%1%2").arg(QLatin1String(k), n);
+        for (const char* k : kPorTipo)
+            entrada << QStringLiteral("%1%2 %3 = :%1%2")
+                           .arg(QLatin1String(k), n,
+                                qstrcmp(k, "REF") == 0 ? QStringLiteral("VARCHAR(20)") : QStringLiteral("NUMERIC(18,4)"));
+        // The type's key is a whole number read from TP_APR, written as such.
+        corpo += QStringLiteral(
+                     "  CAB = C@;\n"
+                     "  IF (K@ = 1) THEN\n"
+                     "    INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, "
+                     "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR "
+                     "GEN_CAB_APR_ID, :M, #, :A, :MES, :SANT@, :SAPR@, :REM@, :REF@, :ORGAO, :UNID, :SETOR, :FONTE, "
+                     ":DEPTO, :CARGO, :VINC) RETURNING CODIGO INTO :CAB;\n"
+                     "  ELSE IF (K@ = 2) THEN\n"
+                     "    UPDATE CAB_APR SET SALD_ANT_APR = :SANT@, SALD_APR = :SAPR@, REM = :REM@, REF = :REF@, "
+                     "CD_ORGAO = :ORGAO, CD_UNID_ORC = :UNID, CD_SETOR = :SETOR, CD_FONTE = :FONTE, CD_DEPTO = "
+                     ":DEPTO, CD_CARGO = :CARGO, VINCULO = :VINC WHERE CODIGO = :C@;\n"
+                     "  IF (W@ = 1) THEN\n"
+                     "    INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) VALUES (NEXT VALUE "
+                     "FOR GEN_APR_ID, :CAB, :APR@, :PG@, :BX@, :TF);\n"
+                     "  ELSE IF (W@ = 2) THEN\n"
+                     "    UPDATE APR SET VLR_APR = COALESCE(:APR@, VLR_APR), VLR_PG = COALESCE(:PG@, VLR_PG), "
+                     "VLR_BAIXA = :BX@, TIPOFOLHA = :TF WHERE CODIGO = :AC@;\n")
+                     .replace(QLatin1Char('@'), n)
+                     .replace(QLatin1Char('#'), QString::number(tipos[i].first));
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(", "))
+           + QStringLiteral(")\nAS\nDECLARE VARIABLE CAB INTEGER;\nBEGIN\n") + corpo + QStringLiteral("END");
+}
+
+} // namespace
+
 struct Apropriacao::Impl
 {
     db::Transaction& tx;
     db::Query linhas, vinculo, regPrev, saldoAnt, baixaRef, decimoFinal, adiantamento13, ferias, quitar, tipos, params,
-        cabAchar, cabInserir, cabAlterar, aprInserir, aprAlterar;
+        cabAchar;
+    // The month's writes of one bond, every type in one call (built once the
+    // number of types is known): per type the header inserted or edited and
+    // its first movement inserted or edited, each only when asked.
+    std::optional<db::Query> gravar;
     sys::Rate taxaInss;
     sys::Rate taxaPmss;
     QHash<std::int64_t, QString> regPrevCache;
@@ -83,52 +177,46 @@ struct Apropriacao::Impl
     // thirteenth was paid in the year, and the write-offs asked by reference.
     QString chaveSaldos;
     QHash<QString, Currency> saldos;
-    QHash<std::int64_t, std::pair<std::int64_t, std::optional<std::int64_t>>> cabs;
+    QHash<std::int64_t, Gravado> cabs;
     std::optional<bool> temDecimoFinal;
     QHash<QString, bool> baixas;
     std::vector<std::pair<std::int64_t, QString>> listaTipos;
 
     explicit Impl(db::Transaction& t)
         : tx(t)
+        // Ordered by a sort of the bond's few rows: ordered by the key itself, the
+        // server would walk the whole primary key of FOLHA for every bond.
         , linhas(t, QStringLiteral(
               "SELECT F.CPROV, F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.BASE_CALCULO, F.VINCULO, "
               "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_CARGO, P.TIPO, P.ACUM_13SALARIO, "
               "P.ACUM_3FERIAS, P.AC_PMSS, P.INSS FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO"))
+              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO + 0"))
         , vinculo(t, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"))
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
         , saldoAnt(t, QStringLiteral(
               "SELECT TA.TIPO, CA.SALD_APR FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE "
               "CA.MATRICULA = :M AND CA.ANO || CA.MES < :COMP ORDER BY CA.ANO || CA.MES DESC, CA.CODIGO"))
-        , baixaRef(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR CA JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE "
-                                     "CA.MATRICULA = :M AND A.VLR_BAIXA > 0 AND CA.REF = :REF"))
+        , baixaRef(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR CA WHERE CA.MATRICULA = :M AND CA.REF = :REF AND "
+                                     "EXISTS (SELECT 1 FROM APR A WHERE A.CD_CAB_APR = CA.CODIGO AND A.VLR_BAIXA > 0)"))
         , decimoFinal(t, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
                                         "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F'"))
         , adiantamento13(t, QStringLiteral(
               "SELECT COALESCE(SUM(VL_TOTAL_PRO), 0) FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
               "MES_REF < :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'A'"))
         , ferias(t, QStringLiteral("SELECT FIRST 1 INIAQUIS, FIMAQUISI FROM FERIAS WHERE MATRICULA = :M AND "
-                                   "ANO_REF = :A AND MES_REF = :MES AND TIPOFOLHA = :TF"))
-        , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN APR A ON A.CD_CAB_APR = "
-                                   "CA.CODIGO JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.MATRICULA = :M AND "
+                                   "ANO_REF || '' = :A AND MES_REF || '' = :MES AND TIPOFOLHA = :TF"))
+        , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
+                                   "CA.CD_TP_CPR JOIN APR A ON A.CD_CAB_APR = CA.CODIGO + 0 WHERE CA.MATRICULA = :M AND "
                                    "TA.TIPO = :T AND CA.REF = :REF"))
         , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
         , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
-        , cabAchar(t, QStringLiteral("SELECT CA.CD_TP_CPR, CA.CODIGO, (SELECT FIRST 1 A.CODIGO FROM APR A WHERE "
-                                     "A.CD_CAB_APR = CA.CODIGO ORDER BY A.CODIGO) FROM CAB_APR CA WHERE "
-                                     "CA.MATRICULA = :M AND CA.ANO = :A AND CA.MES = :MES ORDER BY CA.CODIGO DESC"))
-        , cabInserir(t, QStringLiteral(
-              "INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, CD_ORGAO, "
-              "CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR GEN_CAB_APR_ID, :M, "
-              ":TP, :A, :MES, :SANT, :SAPR, :REM, :REF, :ORG, :UO, :SET, :FON, :DEP, :CAR, :VIN) RETURNING CODIGO"))
-        , cabAlterar(t, QStringLiteral(
-              "UPDATE CAB_APR SET SALD_ANT_APR = :SANT, SALD_APR = :SAPR, REM = :REM, REF = :REF, CD_ORGAO = :ORG, "
-              "CD_UNID_ORC = :UO, CD_SETOR = :SET, CD_FONTE = :FON, CD_DEPTO = :DEP, CD_CARGO = :CAR, VINCULO = :VIN "
-              "WHERE CODIGO = :C"))
-        , aprInserir(t, QStringLiteral("INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) "
-                                       "VALUES (NEXT VALUE FOR GEN_APR_ID, :C, :APR, :PG, :BAIXA, :TF)"))
-        , aprAlterar(t, QStringLiteral("UPDATE APR SET VLR_APR = COALESCE(:APR, VLR_APR), VLR_PG = COALESCE(:PG, VLR_PG), "
-                                       "VLR_BAIXA = :BAIXA, TIPOFOLHA = :TF WHERE CODIGO = :C"))
+        // Every movement of each header, the first one by key wanted: a FIRST 1 / MIN
+        // over APR would walk its primary key from the start for every header.
+        , cabAchar(t, QStringLiteral(
+              "SELECT CA.CD_TP_CPR, CA.CODIGO, A.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, CA.REF, CA.CD_ORGAO, "
+              "CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, CA.VINCULO, A.VLR_APR, A.VLR_PG, "
+              "A.VLR_BAIXA, A.TIPOFOLHA FROM CAB_APR CA LEFT JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE "
+              "CA.MATRICULA = :M AND CA.ANO = :A AND CA.MES = :MES ORDER BY CA.CODIGO DESC, A.CODIGO"))
     {
         // The entity in use's rates: employer INSS (INSS_EMPRESA + RAT x FAP) and the own scheme's.
         db::Query e(t, QStringLiteral("SELECT FIRST 1 INSS_EMPRESA, RAT, FAP, PERC_PMSS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
@@ -432,16 +520,35 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
     const Linha& estrutura = d->rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
     // The competence's rows of this bond, by type: a rerun edits them.
+    // Of several rows of a type, the one with the lowest key; of its movements, the first.
     d->cabAchar.bind("M", m).bind("A", a).bind("MES", mes);
     d->cabAchar.execute();
+    std::int64_t anterior = -1;
     while (d->cabAchar.next()) {
-        std::optional<std::int64_t> apr;
-        if (!d->cabAchar.value(2).isNull())
-            apr = inteiro(d->cabAchar.value(2));
-        d->cabs.insert(inteiro(d->cabAchar.value(0)), {inteiro(d->cabAchar.value(1)), apr});
+        const std::int64_t codigoCab = inteiro(d->cabAchar.value(1));
+        if (codigoCab == anterior)
+            continue;
+        anterior = codigoCab;
+        Gravado g;
+        g.cab = codigoCab;
+        for (int c = 3; c <= 13; ++c)
+            g.valoresCab.push_back(d->cabAchar.value(c));
+        if (!d->cabAchar.value(2).isNull()) {
+            g.apr = inteiro(d->cabAchar.value(2));
+            for (int c = 14; c <= 17; ++c)
+                g.valoresApr.push_back(d->cabAchar.value(c));
+        }
+        d->cabs.insert(inteiro(d->cabAchar.value(0)), g);
     }
     d->cabAchar.close();
 
+    if (!d->gravar)
+        d->gravar.emplace(d->tx, blocoGravacao(tipos));
+    // The block's parameters by position: the bond's fields, then each type's.
+    std::vector<db::Value> parametros{db::Value(m), db::Value(a), db::Value(mes), db::Value(tipofolha),
+                                      estrutura.orgao, estrutura.unidOrc, estrutura.setor, estrutura.fonte,
+                                      estrutura.depto, estrutura.cargo, estrutura.vinculo};
+    bool escrever = false;
     for (const auto& [codigoTipo, t] : tipos) {
         const Currency saldoAnt = GerSaldoAntApr(m, a, mes, t);
         const Pagamento pag = VlrPag(m, a, mes, t);
@@ -455,35 +562,46 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
             saldo = Currency();
         const QString ref = pag.valor > Currency() ? pag.refPag : refApr;
 
-        std::optional<std::int64_t> cab;
-        std::optional<std::int64_t> apr;
-        if (auto it = d->cabs.constFind(codigoTipo); it != d->cabs.cend()) {
-            cab = it->first;
-            apr = it->second;
-        }
-        db::Query& q = cab ? d->cabAlterar : d->cabInserir;
-        q.bind("SANT", opt(saldoAnt)).bind("SAPR", opt(saldo)).bind("REM", opt(vlrApr * 12))
-            .bind("REF", ref.isEmpty() ? db::Value() : db::Value(ref)).bind("ORG", estrutura.orgao)
-            .bind("UO", estrutura.unidOrc).bind("SET", estrutura.setor).bind("FON", estrutura.fonte)
-            .bind("DEP", estrutura.depto).bind("CAR", estrutura.cargo).bind("VIN", estrutura.vinculo);
-        if (cab) {
-            q.bind("C", *cab);
-            q.executeUpdate();
-        } else {
-            q.bind("M", m).bind("TP", codigoTipo).bind("A", a).bind("MES", mes);
-            q.executeUpdate();
-            cab = inteiro(q.value(0));
-        }
+        const Gravado* gravado = nullptr;
+        if (auto it = d->cabs.constFind(codigoTipo); it != d->cabs.cend())
+            gravado = &*it;
+        const std::vector<db::Value> valoresCab{opt(saldoAnt),       opt(saldo),      opt(vlrApr * 12),
+                                                ref.isEmpty() ? db::Value() : db::Value(ref),
+                                                estrutura.orgao,      estrutura.unidOrc, estrutura.setor,
+                                                estrutura.fonte,      estrutura.depto, estrutura.cargo,
+                                                estrutura.vinculo};
+        Operacao k = Inserir;
+        if (gravado)
+            k = mesmos(gravado->valoresCab, valoresCab, 2) ? Nada : Alterar;
 
         // The type's movement of the month: one APR row, edited on a rerun.
-        if (!pag.apropriar && !(pag.valor > Currency()))
-            continue;
-        const db::Value vApr = pag.apropriar ? db::Value(vlrApr) : db::Value();
-        const db::Value vPg = pag.valor > Currency() ? db::Value(pag.valor) : db::Value();
-        const Currency baixa = pag.valor > Currency() ? (pag.quitado ? saldoAnt : abat) : Currency();
-        db::Query& w = apr ? d->aprAlterar : d->aprInserir;
-        w.bind("APR", vApr).bind("PG", vPg).bind("BAIXA", baixa).bind("TF", tipofolha).bind("C", apr ? *apr : *cab);
-        w.executeUpdate();
+        Operacao w = Nada;
+        db::Value vApr, vPg;
+        Currency baixa;
+        if (pag.apropriar || pag.valor > Currency()) {
+            vApr = pag.apropriar ? db::Value(vlrApr) : db::Value();
+            vPg = pag.valor > Currency() ? db::Value(pag.valor) : db::Value();
+            baixa = pag.valor > Currency() ? (pag.quitado ? saldoAnt : abat) : Currency();
+            w = Inserir;
+            if (gravado && gravado->apr) {
+                // A null accrual or payment keeps what the row holds.
+                const std::vector<db::Value>& antes = gravado->valoresApr;
+                const std::vector<db::Value> depois{vApr.isNull() ? antes[0] : vApr, vPg.isNull() ? antes[1] : vPg,
+                                                    db::Value(baixa), db::Value(tipofolha)};
+                w = mesmos(antes, depois, 3) ? Nada : Alterar;
+            }
+        }
+        escrever = escrever || k != Nada || w != Nada;
+        parametros.insert(parametros.end(),
+                          {int(k), int(w), gravado ? db::Value(gravado->cab) : db::Value(),
+                           gravado && gravado->apr ? db::Value(*gravado->apr) : db::Value(), valoresCab[0],
+                           valoresCab[1], valoresCab[2], valoresCab[3], vApr, vPg, baixa});
+    }
+    // Every write of the bond in one call; nothing when no row changes.
+    if (escrever) {
+        for (std::size_t i = 0; i < parametros.size(); ++i)
+            d->gravar->bindAt(int(i), parametros[i]);
+        d->gravar->executeUpdate();
     }
     return true;
 }

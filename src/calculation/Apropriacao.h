@@ -8,7 +8,8 @@
 // It acts only for the reserved operator (the login says whether it
 // authenticated it) and when PARAMS_SYSTEM.HAB_APR is 'S'. Rates are the
 // entity in use's (ENT_PADRAO 'S'). Statements are prepared once per object;
-// the caller commits.
+// a bond's writes go in one call, and a rerun rewrites only the rows whose
+// values change; the caller commits.
 
 #include "platform/system/Currency.h"
 

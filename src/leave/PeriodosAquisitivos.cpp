@@ -93,15 +93,23 @@ SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, 
 
 namespace {
 
-// Kind 'V' the bond, 'F' a vacation start, 'A' a leave without vacation rights.
+// Kind 'V' the bond, 'F' a vacation start, 'A' a leave without vacation rights;
+// in no order (the reader orders each bond's starts and leaves).
 const QString kLeituraDadosFerias = QStringLiteral(
     "select cast('V' as char(1)) as K, VF.MATRICULA, VF.CD_FUNCIONA as N, VF.DAT_ADMISS as D1, "
     "cast(null as date) as D2, cast(null as varchar(50)) as T from VINCULOS_FUNCIONARIO VF %1 "
     "union all select 'F', FE.MATRICULA, cast(null as integer), FE.INIAQUIS, cast(null as date), "
     "cast(null as varchar(50)) from FERIAS FE %2 "
     "union all select 'A', A.MATRICULA, cast(null as integer), A.DATA_INICIAL, A.DATA_FINAL, A.T_AFAST "
-    "from AFASTAMENTO A where A.FERIAS = 'N' %3 "
-    "order by 2, 1 desc, 4");
+    "from AFASTAMENTO A where A.FERIAS = 'N' %3");
+
+// Each bond's vacation starts and leaves by date (leaves of one day in the order read).
+void ordenaDadosFerias(DadosFerias& d)
+{
+    std::sort(d.iniciosFerias.begin(), d.iniciosFerias.end());
+    std::stable_sort(d.afastamentos.begin(), d.afastamentos.end(),
+                     [](const AfastamentoSemDireito& a, const AfastamentoSemDireito& b) { return a.inicio < b.inicio; });
+}
 
 void acumulaDadosFerias(std::map<QString, DadosFerias>& bonds, db::Query& q)
 {
@@ -139,6 +147,7 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
     auto it = bonds.find(matricula);
     if (it == bonds.end() || !it->second.admissao.isValid())
         return std::nullopt;
+    ordenaDadosFerias(it->second);
     return it->second;
 }
 
@@ -150,10 +159,12 @@ std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
     acumulaDadosFerias(bonds, q);
     // Records of registrations that name no bond have no periods.
     for (auto it = bonds.begin(); it != bonds.end();) {
-        if (!it->second.admissao.isValid())
+        if (!it->second.admissao.isValid()) {
             it = bonds.erase(it);
-        else
+        } else {
+            ordenaDadosFerias(it->second);
             ++it;
+        }
     }
     return bonds;
 }

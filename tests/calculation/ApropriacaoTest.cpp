@@ -91,6 +91,37 @@ protected:
         return c;
     }
     int count(const char* table) { return int(scalar(QStringLiteral("select count(*) from ") + table).toInt()); }
+
+    // Every CAB_APR row with its APR rows, keys left out, in a fixed order.
+    QStringList guardado()
+    {
+        db::Query q(tx, "select TA.TIPO, CA.ANO, CA.MES, CA.MATRICULA, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, CA.REF, "
+                        "CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, CA.VINCULO, "
+                        "A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA from CAB_APR CA join TP_APR TA on TA.CODIGO = "
+                        "CA.CD_TP_CPR left join APR A on A.CD_CAB_APR = CA.CODIGO order by 1, 2, 3, A.CODIGO");
+        q.execute();
+        QStringList linhas;
+        while (q.next()) {
+            QStringList campos;
+            for (int c = 0; c < 19; ++c)
+                campos << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+            linhas << campos.join(QLatin1Char('|'));
+        }
+        return linhas;
+    }
+
+    // Rows this connection has inserted, updated or deleted so far.
+    std::int64_t escritas()
+    {
+        db::Transaction t(att);
+        const std::int64_t n =
+            db::scalar(t, "select R.MON$RECORD_INSERTS + R.MON$RECORD_UPDATES + R.MON$RECORD_DELETES from "
+                          "MON$ATTACHMENTS A join MON$RECORD_STATS R on R.MON$STAT_ID = A.MON$STAT_ID where "
+                          "A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+                .toInt();
+        t.commit();
+        return n;
+    }
 };
 
 TEST_F(ApropriacaoDb, ThirteenthAccruesAMonthlyTwelfthAndRestartsInJanuary)
@@ -185,6 +216,60 @@ TEST_F(ApropriacaoDb, ADismissedBondAccruesAndSettlesNothing)
     // Appropriation disabled: nothing done.
     tx.execute("update PARAMS_SYSTEM set HAB_APR = 'N'");
     EXPECT_FALSE(a.Apropriar(true, "0000123", "2026", "02", "N"));
+}
+
+// A rerun edits only what changed, and leaves the rows exactly as a first run
+// over the changed pay rows writes them.
+TEST_F(ApropriacaoDb, ARerunStoresWhatAFirstRunOverTheSameRowsStores)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* mudanca;   // statement run between the first run and the rerun; empty: nothing changes
+    };
+    const Caso casos[] = {
+        {"nothing changed", ""},
+        {"amount changed", "update FOLHA set VL_TOTAL_PRO = 3600.05 where MES_REF = '02' and CPROV = 'SB'"},
+        {"thirteenth advance paid",
+         "insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+         "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+         "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) values (null, current_date, "
+         "'2026', '02', 'root', 7, '0000123', 2, 'DS', 'P', 'M', 'N', 1, 0, 900, 'C', 'D', 'A', '1', 1, 1, 1, 0, 0, 0, "
+         "1, 1)"},
+        {"dismissed", "update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2026-02-10' where MATRICULA = '0000123'"},
+        {"event no longer vacation-relevant", "update PROVENTOS set ACUM_3FERIAS = 'N' where CODIGO = 1"},
+    };
+    linha(1, "SB", "01", "3000.00");
+    linha(1, "SB", "02", "3000.00");
+    tx.commitRetaining();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Apropriacao a(tx);
+        for (const char* mes : {"01", "02"})
+            ASSERT_TRUE(a.Apropriar(true, "0000123", "2026", mes, "N"));
+        const QStringList antes = guardado();
+        const std::int64_t escritasAntes = escritas();
+        if (*c.mudanca)
+            tx.execute(QString::fromLatin1(c.mudanca));
+        const std::int64_t depoisDaMudanca = escritas();
+        for (const char* mes : {"01", "02"})
+            ASSERT_TRUE(a.Apropriar(true, "0000123", "2026", mes, "N"));
+        const QString rerun = guardado().join(QLatin1Char('\n'));
+        if (!*c.mudanca) {
+            EXPECT_EQ(rerun, antes.join(QLatin1Char('\n')));
+            EXPECT_EQ(escritas(), escritasAntes);   // nothing rewritten
+        } else {
+            EXPECT_GT(escritas(), depoisDaMudanca);
+        }
+        // The same rows written from nothing over the changed pay rows.
+        tx.execute("delete from APR");
+        tx.execute("delete from CAB_APR");
+        Apropriacao b(tx);
+        for (const char* mes : {"01", "02"})
+            ASSERT_TRUE(b.Apropriar(true, "0000123", "2026", mes, "N"));
+        EXPECT_EQ(rerun, guardado().join(QLatin1Char('\n')));
+        tx.rollbackRetaining();
+    }
 }
 
 } // namespace

@@ -129,6 +129,38 @@ TEST_F(TempoServicoFormTest, JanuaryTakes31DaysNot32AndTheRightsAreAsked)
     EXPECT_EQ(f->visualizacao()->recordCount(), 1);
 }
 
+TEST_F(TempoServicoFormTest, LeavingOutrosGoesOnToSalvar)
+{
+    auto* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->BTNnovo->click();
+    QWidget* outros = f->control(QStringLiteral("QTDE_OUTROS"));
+    QWidget* suspensoes = f->control(QStringLiteral("QTDE_SUSPENSAO"));
+    ASSERT_TRUE(outros && suspensoes);
+    // Enter in the control before it moves on to "Outros" as usual.
+    suspensoes->setFocus();
+    QTest::keyClick(suspensoes, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), outros);
+    for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Tab}) {
+        outros->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), outros);
+        QTest::keyClick(outros, tecla);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f->BTNSalvar) << tecla;
+    }
+    // A click on another field leaves it too.
+    outros->setFocus();
+    QCoreApplication::processEvents();
+    f->control(QStringLiteral("QTDE_FALTAS"))->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->BTNSalvar);
+    f->BTNCancelar->click();
+}
+
 TEST_F(TempoServicoFormTest, AnUnknownPersonEmptiesTheFieldAndTheSaveAsksForIt)
 {
     auto* f = open();

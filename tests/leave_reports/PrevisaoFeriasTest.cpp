@@ -5,6 +5,7 @@
 
 #include "FeriasDocsFixture.h"
 
+#include "data/reports/EntidadeRelatorio.h"
 #include "leave/reports/TFrmFiltroPrevisaoGastosFerias.h"
 #include "leave/reports/TFrmFiltroRptPrevFerias.h"
 
@@ -92,6 +93,63 @@ TEST_F(Previsao, ByAcquisitionListsTheActiveBondsAdmittedInTheMonthOfEarlierYear
                                "BETO COM FERIAS", "10/02/2025 à 09/02/2026", "02/03/2026 à 31/03/2026"}),
               QString())
         << t.toStdString();
+}
+
+// The rows come in the order the database gives the model's keys: organ and posting names, person,
+// bond and acquisition start (analytic); organ code, organ, enjoyment start, person, bond, acquisition
+// start and sector (synthetic); names compared by character code, nulls first.
+TEST_F(Previsao, RowsComeInTheOrderTheDatabaseGivesTheModelsKeys)
+{
+    exec("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (2, 'ASSISTENCIA SOCIAL', '02')");
+    exec("insert into LOTACAO (CODIGO, NOME, DISTRITO, CD_ORGAO) values (6, 'ANEXO', 0, 2)");
+    exec("insert into SETOR (CODIGO, NOME, CD_UNID_ORC, CD_FONTE, CD_DEPTO) values (3, 'ALMOXARIFADO', 1, 0, 0)");
+    const char* nomes[] = {"ZÉLIA", "ÁLVARO", "ANA", "ana", "ANA ", "BRUNO", "ANA", "CÉLIA"};
+    for (int k = 1; k <= 8; ++k) {
+        const QString m = QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0'));
+        servidor(k, m, QString::fromUtf8(nomes[k - 1]), k % 2 ? "2018-03-10" : "2019-07-01");
+        if (k % 3 == 0)
+            exec("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 2, LOTACAO = 6, SETOR = 3 WHERE MATRICULA = :M", {{"M", m}});
+        for (int r = 0; r < (k % 3); ++r)
+            exec("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+                 "MES_REF, TIPOFOLHA) values (gen_id(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :GI, :GF, '2025', '01', 'N')",
+                 {{"P", k}, {"M", m}, {"I", QDate(2019 + r, 3, 10 + k)}, {"F", QDate(2020 + r, 3, 9 + k)},
+                  {"GI", QDate(2025, 9 - k, 1 + r)}, {"GF", QDate(2025, 9 - k, 20 + r)}});
+    }
+    auto chaves = [](const report::DataSource& d) {
+        QStringList k;
+        for (int i = 0; i < d.rowCount(); ++i)
+            k << report::keyText(d.value(i, "MATRICULA")) + u'@' + report::keyText(d.value(i, "CODIGO"));
+        return k;
+    };
+    auto doBanco = [this](const QString& condicao, const QString& ordem) {
+        db::Query q(dm.VADIravid, QStringLiteral(
+                                      "SELECT VF.MATRICULA, FE.CODIGO FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC "
+                                      "ON FUNC.MATRICULA = VF.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN SETOR S "
+                                      "ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN FERIAS FE ON "
+                                      "FE.MATRICULA = VF.MATRICULA WHERE VF.ATIVO = 'S' ")
+                                      + condicao + QStringLiteral(" ORDER BY ") + ordem);
+        q.execute();
+        QStringList k;
+        while (q.next())
+            k << q.value(0).toString().trimmed() + u'@' + report::keyText(data::valorRelatorio(q.value(1)));
+        return k;
+    };
+    EscolhaPrevisao analitico;
+    analitico.ano = 2025;
+    analitico.analitico = true;
+    analitico.porAquisitivo = true;
+    const report::DataSource a = linhasPrevisao(ctx(), analitico, data::CondicaoFiltro{});
+    ASSERT_EQ(a.rowCount(), 11);   // 9 records and 2 bonds without one
+    EXPECT_EQ(chaves(a), doBanco(QString(), QStringLiteral("O.NOME, L.NOME, FUNC.NOME, VF.MATRICULA, FE.INIAQUIS")));
+
+    EscolhaPrevisao sintetico;
+    sintetico.ano = 2025;
+    const report::DataSource s = linhasPrevisao(ctx(), sintetico, data::CondicaoFiltro{});
+    ASSERT_EQ(s.rowCount(), 9);
+    EXPECT_EQ(chaves(s), doBanco(QStringLiteral("AND (EXTRACT(YEAR FROM FE.GOZOINI) = 2025 OR EXTRACT(YEAR FROM "
+                                                "FE.GOZOFIM) = 2025)"),
+                                 QStringLiteral("VF.ORGAO, O.NOME, FE.GOZOINI, FUNC.NOME, VF.MATRICULA, FE.INIAQUIS, "
+                                                "S.CODIGO, S.NOME")));
 }
 
 TEST_F(Previsao, AnEmptyYearIsRefused)

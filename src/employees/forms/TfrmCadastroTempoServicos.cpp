@@ -10,6 +10,7 @@
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -113,12 +114,35 @@ TfrmCadastroTempoServicos::TfrmCadastroTempoServicos(registers::forms::RegisterE
             conferirFuncionario();
     });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] { seguirEstado(); });
+    if (QWidget* outros = control(QStringLiteral("QTDE_OUTROS")))
+        outros->installEventFilter(this);
 
     run([this] { m_lista->open(); });
     seguirEstado();
 }
 
 TfrmCadastroTempoServicos::~TfrmCadastroTempoServicos() = default;
+
+// Leaving "Outros", the last count, goes on to "&Salvar" (by Tab, Enter or a
+// click elsewhere in the form; not when another window is activated).
+bool TfrmCadastroTempoServicos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == control(QStringLiteral("QTDE_OUTROS"))) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason
+            && motivo != Qt::MenuBarFocusReason) {
+            // After the focus change under way has ended.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (BTNSalvar->isEnabled() && BTNSalvar->isVisible())
+                        BTNSalvar->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return TfrmCadastro::eventFilter(watched, event);
+}
 
 void TfrmCadastroTempoServicos::seguirEstado()
 {

@@ -45,6 +45,9 @@ public slots:
     void BTNExcluirClick() override;
     void BTNLocalizar2Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void atualizarGrade();
     void conferirFuncionario();

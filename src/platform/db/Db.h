@@ -323,6 +323,9 @@ public:
     bool hasParameter(const QString& name) const;
 
     Query& bind(const QString& name, const Value& v);   // throws std::invalid_argument for an unknown name
+    // The parameter at `index` of parameterNames(), without looking the name up
+    // (statements with very many parameters); std::out_of_range for a bad index.
+    Query& bindAt(int index, const Value& v);
     Query& bindNull(const QString& name);
     void clearBindings();
 

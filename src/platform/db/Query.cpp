@@ -350,6 +350,14 @@ Query& Query::bind(const QString& name, const Value& v)
     return *this;
 }
 
+Query& Query::bindAt(int index, const Value& v)
+{
+    if (index < 0 || std::size_t(index) >= d->bound.size())
+        throw std::out_of_range("parameter index " + std::to_string(index) + " out of range in: " + d->p->key.toStdString());
+    d->bound[std::size_t(index)] = v;
+    return *this;
+}
+
 Query& Query::bindNull(const QString& name)
 {
     return bind(name, Value());

@@ -239,17 +239,21 @@ const Value& DataSource::value(int row, int column) const
 
 void DataSource::setValue(int row, const QString& column, Value v)
 {
-    const int c = columnIndex(column);
+    setValue(row, columnIndex(column), std::move(v));
+}
+
+void DataSource::setValue(int row, int column, Value v)
+{
     if (m_cursor) {
-        auto* r = const_cast<std::vector<Value>*>(c >= 0 ? heldRow(row) : nullptr);
+        auto* r = const_cast<std::vector<Value>*>(column >= 0 && column < m_columns.size() ? heldRow(row) : nullptr);
         if (!r)
             throw std::out_of_range("no such cell");
-        (*r)[size_t(c)] = std::move(v);
+        (*r)[size_t(column)] = std::move(v);
         return;
     }
-    if (row < 0 || row >= rowCount() || c < 0)
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         throw std::out_of_range("no such cell");
-    m_rows[size_t(row)][size_t(c)] = std::move(v);
+    m_rows[size_t(row)][size_t(column)] = std::move(v);
 }
 
 void DataSource::sortBy(const QStringList& columns)

@@ -66,6 +66,7 @@ public:
     const Value& value(int row, const QString& column) const;
     const Value& value(int row, int column) const;
     void setValue(int row, const QString& column, Value v);
+    void setValue(int row, int column, Value v);
 
     // Orders the rows by the given columns (stable; nulls first; "-NAME" descending).
     void sortBy(const QStringList& columns);

@@ -307,6 +307,19 @@ TEST(DbQuery, BlobsRoundTripBeyondOneSegment)
     EXPECT_TRUE(q.value("BIN").isNull());
 }
 
+TEST(DbQuery, BindByPositionInNameOrder)
+{
+    FreshDatabase fdb(kPeopleSchema);
+    db::Transaction tx(fdb.att);
+    // A name used twice is one position.
+    db::Query q(tx, "insert into PESSOA (CODIGO, NOME, CPF) values (:COD, :NOME || :COD, :CPF)");
+    q.bindAt(0, 4).bindAt(1, "Bia").bindAt(2, "44");
+    EXPECT_EQ(q.executeUpdate(), 1);
+    EXPECT_THROW(q.bindAt(3, 1), std::out_of_range);
+    EXPECT_THROW(q.bindAt(-1, 1), std::out_of_range);
+    EXPECT_EQ(db::scalar(tx, "select NOME || trim(CPF) from PESSOA where CODIGO = 4").toString(), "Bia444");
+}
+
 TEST(DbQuery, NamedParametersAndStatementCache)
 {
     FreshDatabase fdb(kPeopleSchema);
