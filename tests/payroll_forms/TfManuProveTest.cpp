@@ -101,7 +101,7 @@ protected:
     void atalho(int k)
     {
         QTest::keyClick(foco(), Qt::Key(k), Qt::AltModifier);
-        QTest::qWaitFor([&] { return !form->editando(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !form->editando(); }, 2000);
     }
     void digitar(const char* t) { QTest::keyClicks(foco(), QString::fromLatin1(t)); }
     QString rotulo(const char* n) const { return form->rotulo(QString::fromLatin1(n))->text(); }

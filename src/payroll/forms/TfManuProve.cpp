@@ -606,12 +606,25 @@ void TfManuProve::funcSaiu()
     novoAutomatico();
 }
 
+void TfManuProve::marcarFormulario(bool comCodigo)
+{
+    if (m_ctx.nomeform)
+        *m_ctx.nomeform = kNomeformManutencao;
+    if (comCodigo && m_ctx.codigoform)
+        *m_ctx.codigoform = kCodigoManutencao;
+}
+
+bool TfManuProve::permitido(const QString& direito, const QString& titulo)
+{
+    if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, direito))
+        return false;
+    return !m_regras->retroativoRecusado(titulo);
+}
+
 void TfManuProve::novoAutomatico()
 {
     // A bond without items in this payroll: a new item for it, asked on the form's own code.
-    if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightInsert))
-        return;
-    if (m_regras->retroativoRecusado(payroll::kTituloFuncionario))
+    if (!permitido(ui::kRightInsert, payroll::kTituloFuncionario))
         return;
     novoItem();
     m_item->fieldByName(QStringLiteral("ACAO")).setValue(QStringLiteral("C"));
@@ -906,13 +919,8 @@ void TfManuProve::BTNNovoClick()
     run([this] {
         if (editando())
             return;
-        if (m_ctx.nomeform)
-            *m_ctx.nomeform = kNomeformManutencao;
-        if (m_ctx.codigoform)
-            *m_ctx.codigoform = kCodigoManutencao;
-        if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightInsert))
-            return;
-        if (m_regras->retroativoRecusado(payroll::kTituloFuncionario))
+        marcarFormulario(true);
+        if (!permitido(ui::kRightInsert, payroll::kTituloFuncionario))
             return;
         novoItem();
         m_item->fieldByName(QStringLiteral("ACAO")).setValue(QStringLiteral("C"));
@@ -926,13 +934,8 @@ void TfManuProve::BTNEditarClick()
     run([this] {
         if (editando())
             return;
-        if (m_ctx.nomeform)
-            *m_ctx.nomeform = kNomeformManutencao;
-        if (m_ctx.codigoform)
-            *m_ctx.codigoform = kCodigoManutencao;
-        if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightEdit))
-            return;
-        if (m_regras->retroativoRecusado(payroll::kTituloFUNCIONARIO))
+        marcarFormulario(true);
+        if (!permitido(ui::kRightEdit, payroll::kTituloFUNCIONARIO))
             return;
         if (m_item->isEmpty())
             return;
@@ -994,13 +997,8 @@ void TfManuProve::BTNExcluirClick()
     run([this] {
         if (editando())
             return;
-        if (m_ctx.nomeform)
-            *m_ctx.nomeform = kNomeformManutencao;
-        if (m_ctx.codigoform)
-            *m_ctx.codigoform = kCodigoManutencao;
-        if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightDelete))
-            return;
-        if (m_regras->retroativoRecusado(payroll::kTituloFuncionario))
+        marcarFormulario(true);
+        if (!permitido(ui::kRightDelete, payroll::kTituloFuncionario))
             return;
         if (m_item->isEmpty())
             return;
@@ -1034,12 +1032,9 @@ void TfManuProve::BTNCalcularClick()
     run([this] {
         if (editando())
             return;
-        if (m_ctx.nomeform)
-            *m_ctx.nomeform = kNomeformManutencao;
+        marcarFormulario(false);
         // It rewrites the bond's rows: the edit right.
-        if (m_ctx.gate && !m_ctx.gate->checarpermissoes(kCodigoManutencao, ui::kRightEdit))
-            return;
-        if (m_regras->retroativoRecusado(payroll::kTituloFuncionario))
+        if (!permitido(ui::kRightEdit, payroll::kTituloFuncionario))
             return;
         if (m_item->isEmpty())
             return;

@@ -130,6 +130,10 @@ private:
     void alertaUmaVez(const QString& matricula);
     bool abrirItens(const QString& matricula);
     void novoAutomatico();
+    // The form's names for the rights gate (its code too when asked).
+    void marcarFormulario(bool comCodigo);
+    // The right on the form's own code, then the retroactive lock (its box titled `titulo`).
+    bool permitido(const QString& direito, const QString& titulo);
     void novoItem();
 
     // The screen.
