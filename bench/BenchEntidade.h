@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "data/MessageSink.h"
 #include "platform/db/Db.h"
 
 #include <QDir>
@@ -18,9 +19,27 @@
 #include <algorithm>
 #include <span>
 
+#include <sys/resource.h>
+
 namespace benchentidade {
 
 using Clock = std::chrono::steady_clock;
+
+// A run's messages counted, never shown.
+struct SemMensagens : data::MessageSink
+{
+    int vistas = 0;
+    using data::MessageSink::show;
+    void show(const QString&, const QString&, Icon) override { ++vistas; }
+};
+
+// The process's peak resident memory so far, in MiB.
+inline long picoMiB()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024;
+}
 
 inline double secondsSince(Clock::time_point t0)
 {

@@ -35,12 +35,6 @@ const Ev kEventos[] = {{1, "SB", true, "M", ""},  {2, "GR", true, "M", ""},  {3,
                        {4, "AE", true, "P", ""},  {5, "HE", true, "M", ""},  {6, "FA", false, "M", ""},
                        {7, "GX", true, "P", "01"}, {8, "IR", false, "P", ""}};
 
-struct SemMensagens : data::MessageSink
-{
-    int vistas = 0;
-    using data::MessageSink::show;
-    void show(const QString&, const QString&, Icon) override { ++vistas; }
-};
 
 QString matricula(int b) { return QString::number(b).rightJustified(7, QLatin1Char('0')); }
 

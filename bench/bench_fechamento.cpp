@@ -32,11 +32,6 @@ namespace {
 
 using namespace benchentidade;
 
-struct SemMensagens : data::MessageSink
-{
-    using data::MessageSink::show;
-    void show(const QString&, const QString&, Icon) override {}
-};
 
 void auditoria(db::Attachment& att, bool ativa)
 {

@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,19 +45,7 @@ namespace {
 
 using namespace benchentidade;
 
-struct SemMensagens : data::MessageSink
-{
-    int vistas = 0;
-    using data::MessageSink::show;
-    void show(const QString&, const QString&, Icon) override { ++vistas; }
-};
 
-long picoMiB()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024;
-}
 
 long contar(db::Transaction& tx, const char* ano, const char* mes)
 {

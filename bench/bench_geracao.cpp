@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,19 +30,7 @@ using namespace benchentidade;
 
 namespace {
 
-struct SemMensagens : data::MessageSink
-{
-    int vistas = 0;
-    using data::MessageSink::show;
-    void show(const QString&, const QString&, Icon) override { ++vistas; }
-};
 
-long picoMiB()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024;
-}
 
 struct Folha
 {

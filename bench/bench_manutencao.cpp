@@ -32,12 +32,6 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::secondsSince;
 
-struct SemMensagens : data::MessageSink
-{
-    int vistas = 0;
-    using data::MessageSink::show;
-    void show(const QString&, const QString&, Icon) override { ++vistas; }
-};
 
 struct Tempos
 {
@@ -116,7 +110,7 @@ int main(int argc, char** argv)
 
         // The screen's load of a bond (and the labels of its first item).
         tx.start(att);
-        SemMensagens sink;
+        benchentidade::SemMensagens sink;
         Tempos carga;
         int comandos = 0;
         {
