@@ -93,6 +93,13 @@ int main(int argc, char** argv)
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
     tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
     tx.commit();
+    // Read the generated tables once untimed: the first reader after the bulk
+    // writes collects their back versions, a cost neither measured side should
+    // carry.
+    tx.start(att);
+    for (const char* t : {"FOLHA", "VINCULOS_FUNCIONARIO", "FUNCIONARIO", "AFASTAMENTO", "FERIAS"})
+        db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
+    tx.commit();
 
     const QString temp = dir.filePath(QStringLiteral("temp"));
     QDir().mkpath(temp);

@@ -175,27 +175,22 @@ void escreverXmlSnapshot(const std::vector<LinhaSnapshot>& linhas, const QString
     for (const char* n : inteiros)
         cds.addField(QString::fromLatin1(n), QString(), ds::FieldKind::Integer);
     cds.createDataset();
-    cds.disableControls();
-    std::vector<ds::Field*> f;
-    for (int i = 0; i < cds.fieldCount(); ++i)
-        f.push_back(&cds.field(i));
-    for (const LinhaSnapshot& l : linhas) {
-        cds.append();
-        f[0]->setAsString(l.matricula);
-        f[1]->setAsInt(l.cdProvento);
-        f[2]->setAsInt(l.orgao);
-        f[3]->setAsInt(l.setor);
-        f[4]->setAsInt(l.fonte);
-        f[5]->setAsInt(l.depto);
-        f[6]->setAsInt(l.lota);
-        f[7]->setAsInt(l.cargo);
-        f[8]->setAsInt(l.vinculo);
-        if (l.valor)
-            f[9]->setAsInt(*l.valor);
-        cds.post();
-    }
-    cds.enableControls();
-    cds.saveToFile(arquivoXml);
+    // The rows stream from the snapshot straight into the file.
+    cds.saveRowsToFile(arquivoXml, int(linhas.size()), [&linhas](int row, const ds::Field& f) -> db::Value {
+        const LinhaSnapshot& l = linhas[std::size_t(row)];
+        switch (f.index()) {
+        case 0: return l.matricula;
+        case 1: return l.cdProvento;
+        case 2: return l.orgao;
+        case 3: return l.setor;
+        case 4: return l.fonte;
+        case 5: return l.depto;
+        case 6: return l.lota;
+        case 7: return l.cargo;
+        case 8: return l.vinculo;
+        default: return l.valor ? db::Value(*l.valor) : db::Value();
+        }
+    });
 }
 
 bool reabrirFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo,

@@ -17,6 +17,41 @@ using sys::Currency;
 QString textoRegra(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 std::int64_t inteiroRegra(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
 QDate dataRegra(const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); }
+
+// A text as the database compares it: trailing blanks do not count.
+QString semBrancosFinais(const db::Value& v)
+{
+    if (v.isNull())
+        return {};
+    QString s = v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+// Order by Unicode code point, the database's order for UTF8 text with its
+// default collation (UTF-16 units alone put U+E000..U+FFFF after the
+// supplementary planes).
+int compararPorCodigo(QStringView a, QStringView b)
+{
+    const auto ponto = [](char16_t u) -> std::uint32_t {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            return std::uint32_t(u) + 0x2000;
+        if (u >= 0xE000)
+            return std::uint32_t(u) - 0x800;
+        return u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y)
+            return ponto(x) < ponto(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 std::optional<Currency> dinheiroRegra(const db::Value& v)
 {
     if (v.isNull())
@@ -424,43 +459,83 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     db::Query q(tx, QStringLiteral(
         "SELECT VF.MATRICULA, VF.CD_FUNCIONA, FU.NOME, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, FU.CPF, VF.ATIVO, "
         "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO "
-        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA "
-        "ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA"));
+        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
     q.execute();
-    std::vector<VinculoFechamento> r;
-    while (q.next()) {
+    // Ordered here, as the database orders ORGAO, SETOR, NOME, MATRICULA
+    // (text by code point, trailing blanks ignored): sorting the
+    // joined rows in memory costs a fraction of the server's sort of them.
+    struct Lido
+    {
         VinculoFechamento v;
+        PessoaNaFolha pessoa;
+        bool incluir = false;
+        std::int64_t orgao = 0, setor = 0;   // both required
+        QString nome, matricula;
+    };
+    std::vector<Lido> lidos;
+    while (q.next()) {
+        Lido l;
+        VinculoFechamento& v = l.v;
         v.matricula = textoRegra(q.value(0));
-        if (pessoas)
-            pessoas->push_back({v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))});
+        l.pessoa = {v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))};
+        l.orgao = inteiroRegra(q.value(11));
+        l.setor = inteiroRegra(q.value(12));
+        l.nome = semBrancosFinais(q.value(2));
+        l.matricula = semBrancosFinais(q.value(0));
         const bool ativoDoOrgao = normal && textoRegra(q.value(7)) == QLatin1String("S")
-                                  && (!orgao || (!q.value(11).isNull() && q.value(11).toInt() == *orgao));
-        if (!ativoDoOrgao && !comItens.contains(v.matricula))
-            continue;
-        v.cdFunciona = inteiroRegra(q.value(1));
-        v.nome = textoRegra(q.value(2));
-        v.processa = textoRegra(q.value(3));
-        v.cdNivSal = q.value(4);
-        v.cargo = inteiroRegra(q.value(5));
-        const std::int64_t tipoVinculo = inteiroRegra(q.value(15));
-        v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo) && orgaos.contains(inteiroRegra(q.value(11)))
-                     && setores.contains(inteiroRegra(q.value(12))) && cargos.contains(v.cargo);
-        if (v.temDados) {
-            v.cpf = textoRegra(q.value(6));
-            v.ativo = textoRegra(q.value(7));
-            v.dataDeslig = dataRegra(q.value(8));
-            v.datAdmiss = dataRegra(q.value(9));
-            v.optPm = textoRegra(q.value(10));
-            v.orgao = inteiroRegra(q.value(11));
-            v.setor = inteiroRegra(q.value(12));
-            v.departamento = inteiroRegra(q.value(13));
-            v.lotacao = inteiroRegra(q.value(14));
-            v.regPrev = regPrev.value(tipoVinculo);
-            v.nomeOrgao = orgaos.value(v.orgao);
-            v.nomeSetor = setores.value(v.setor);
-            v.nomeCargo = cargos.value(v.cargo);
+                                  && (!orgao || l.orgao == *orgao);
+        l.incluir = ativoDoOrgao || comItens.contains(v.matricula);
+        if (l.incluir) {
+            v.cdFunciona = inteiroRegra(q.value(1));
+            v.nome = textoRegra(q.value(2));
+            v.processa = textoRegra(q.value(3));
+            v.cdNivSal = q.value(4);
+            v.cargo = inteiroRegra(q.value(5));
+            const std::int64_t tipoVinculo = inteiroRegra(q.value(15));
+            v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo)
+                         && orgaos.contains(inteiroRegra(q.value(11))) && setores.contains(inteiroRegra(q.value(12)))
+                         && cargos.contains(v.cargo);
+            if (v.temDados) {
+                v.cpf = textoRegra(q.value(6));
+                v.ativo = textoRegra(q.value(7));
+                v.dataDeslig = dataRegra(q.value(8));
+                v.datAdmiss = dataRegra(q.value(9));
+                v.optPm = textoRegra(q.value(10));
+                v.orgao = inteiroRegra(q.value(11));
+                v.setor = inteiroRegra(q.value(12));
+                v.departamento = inteiroRegra(q.value(13));
+                v.lotacao = inteiroRegra(q.value(14));
+                v.regPrev = regPrev.value(tipoVinculo);
+                v.nomeOrgao = orgaos.value(v.orgao);
+                v.nomeSetor = setores.value(v.setor);
+                v.nomeCargo = cargos.value(v.cargo);
+            }
         }
-        r.push_back(std::move(v));
+        lidos.push_back(std::move(l));
+    }
+    std::vector<std::size_t> ordem(lidos.size());
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&lidos](std::size_t a, std::size_t b) {
+        const Lido& x = lidos[a];
+        const Lido& y = lidos[b];
+        if (x.orgao != y.orgao)
+            return x.orgao < y.orgao;
+        if (x.setor != y.setor)
+            return x.setor < y.setor;
+        if (const int c = compararPorCodigo(x.nome, y.nome))
+            return c < 0;
+        return compararPorCodigo(x.matricula, y.matricula) < 0;
+    });
+    std::vector<VinculoFechamento> r;
+    r.reserve(lidos.size());
+    if (pessoas)
+        pessoas->reserve(pessoas->size() + lidos.size());
+    for (const std::size_t i : ordem) {
+        if (pessoas)
+            pessoas->push_back(std::move(lidos[i].pessoa));
+        if (lidos[i].incluir)
+            r.push_back(std::move(lidos[i].v));
     }
     return r;
 }

@@ -180,3 +180,29 @@ TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
 }
 
 } // namespace
+
+TEST_F(FechamentoTest, BondsComeInTheDatabasesOrderOfOrganSectorNameRegistration)
+{
+    // Names that tell code-point order from others (accent, case, blanks).
+    const char* nomes[] = {"ÁLVARO", "ALVARO", "alvaro", "ALVARO  ", " ZÉ", "BRUNO", "Ωmega", "ALVARO"};
+    for (int i = 0; i < 8; ++i)
+        tx.execute("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = (SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO "
+                   "WHERE MATRICULA = (SELECT MIN(MATRICULA) FROM VINCULOS_FUNCIONARIO) ) + :I",
+                   {{"N", QString::fromUtf8(nomes[i])}, {"I", i}});
+    db::Query q(tx, "SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = "
+                    "VF.CD_FUNCIONA ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA");
+    q.execute();
+    QStringList doBanco;
+    while (q.next())
+        doBanco << q.value(0).toString().trimmed();
+
+    std::vector<payroll::PessoaNaFolha> pessoas;
+    const auto vinculos = payroll::lerVinculosFechamento(tx, "2024", "05", "N", std::nullopt, &pessoas);
+    QStringList lidos, incluidos;
+    for (const auto& p : pessoas)
+        lidos << p.matricula;
+    for (const auto& v : vinculos)
+        incluidos << v.matricula;
+    EXPECT_EQ(lidos, doBanco);
+    EXPECT_EQ(incluidos, doBanco);   // every bond is active or has items
+}

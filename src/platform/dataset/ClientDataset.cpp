@@ -181,15 +181,21 @@ QByteArray ClientDataset::toXml()
 {
     checkActive();
     checkBrowseMode();
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    writePacket(buffer, recordCount(), [this](int row, const Field& f) { return valueAt(row, f.index()); });
+    return out;
+}
+
+void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& value)
+{
     const std::vector<Field*> fields = dataFields();
     for (const Field* f : fields)
         if (!packet_impl::isXmlName(f->name()))
             throw DatasetError(QStringLiteral("O nome do campo %1 não pode ser gravado em arquivo").arg(f->name()));
 
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
+    QXmlStreamWriter w(&device);
     w.writeStartDocument(QStringLiteral("1.0"), true);
     w.writeStartElement(QStringLiteral("DATAPACKET"));
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
@@ -215,10 +221,10 @@ QByteArray ClientDataset::toXml()
     w.writeEmptyElement(QStringLiteral("PARAMS"));
     w.writeEndElement(); // METADATA
     w.writeStartElement(QStringLiteral("ROWDATA"));
-    for (int row = 0; row < recordCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
         w.writeEmptyElement(QStringLiteral("ROW"));
         for (const Field* f : fields) {
-            const db::Value v = valueAt(row, f->index());
+            const db::Value v = value(row, *f);
             if (!v.isNull())
                 w.writeAttribute(f->name(), packet_impl::valueText(*f, v));
         }
@@ -228,14 +234,23 @@ QByteArray ClientDataset::toXml()
     w.writeEndDocument();
     if (w.hasError())
         throw DatasetError(QStringLiteral("Não foi possível montar o arquivo da tabela %1").arg(datasetLabel()));
-    return out;
 }
 
 void ClientDataset::saveToFile(const QString& path)
 {
-    const QByteArray xml = toXml();
+    checkActive();
+    checkBrowseMode();
+    saveRowsToFile(path, recordCount(), [this](int row, const Field& f) { return valueAt(row, f.index()); });
+}
+
+void ClientDataset::saveRowsToFile(const QString& path, int rows, const RowValue& value)
+{
+    checkActive();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    writePacket(file, rows, [&value](int row, const Field& f) { return f.coerce(value(row, f)); });
+    if (file.error() != QFileDevice::NoError || !file.commit())
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 

@@ -9,6 +9,7 @@
 
 #include "Dataset.h"
 
+#include <functional>
 #include <optional>
 
 namespace ds {
@@ -28,6 +29,11 @@ public:
     // Writes the rows (a pending edit is posted first) to `path`, atomically:
     // the old file stays whole until the new one is complete.
     void saveToFile(const QString& path);
+    // Writes the packet of this dataset's fields with `rows` rows whose values
+    // `value(row, field)` gives, to `path` in the same way, without holding the
+    // rows in the dataset: long snapshots stream to the file.
+    using RowValue = std::function<db::Value(int row, const Field& field)>;
+    void saveRowsToFile(const QString& path, int rows, const RowValue& value);
     // Replaces the rows by those of the file. Declared fields are taken from
     // the file's fields of the same name (a missing one is an error); with no
     // declared fields, the fields are those of the file.
@@ -56,6 +62,7 @@ private:
         QString source;
     };
     static Packet parse(const QByteArray& xml, const QString& source);
+    void writePacket(QIODevice& device, int rows, const RowValue& value);
     std::optional<Packet> m_pending;
 };
 

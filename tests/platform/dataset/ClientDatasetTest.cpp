@@ -448,6 +448,27 @@ TEST(ClientDataset, FileRoundTripKeepsAccentsEmptyTextsAndNulls)
     EXPECT_TRUE(text.contains(R"(<ROW NOME=""/>)")) << "nulls are left out, empty texts kept";
     EXPECT_TRUE(text.contains(R"(DATA="20240229")"));
 
+    // Rows streamed without being held write the same bytes, typed values
+    // coerced to the fields as setting them would.
+    {
+        ClientDataset held;
+        declareAllKinds(held);
+        held.createDataset();
+        held.loadFromFile(path);
+        const QString streamed = dir.filePath("streamed.xml");
+        ClientDataset empty;
+        declareAllKinds(empty);
+        empty.createDataset();
+        empty.saveRowsToFile(streamed, held.recordCount(), [&held](int row, const ds::Field& f) {
+            const db::Value v = held.valueAt(row, f.index());
+            return f.name() == "QTD" && !v.isNull() ? db::Value(QString::number(v.toInt())) : v;
+        });
+        QFile a(path), b(streamed);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+        EXPECT_EQ(empty.recordCount(), 0);
+    }
+
     // Loaded with no declared fields: the file describes them.
     ClientDataset loaded;
     loaded.loadFromFile(path);
