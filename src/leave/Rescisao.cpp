@@ -58,6 +58,64 @@ const QStringList& itensMesRescisao()
     return l;
 }
 
+registers::RegisterDescription descricaoRescisao()
+{
+    using registers::ControlKind;
+    using registers::FieldDescription;
+    registers::RegisterDescription d;
+    d.formClass = QStringLiteral("TFrmRescisao");
+    d.caption = QStringLiteral("Rescisao");
+    d.nomeform = QStringLiteral("RESCISAO");
+    registers::SourceDescription s;
+    s.dataset = QStringLiteral("tblRescisao");
+    s.listSql = QStringLiteral("SELECT * FROM RESCISAO WHERE CODIGO IS NULL");
+    s.keys = {QStringLiteral("CODIGO")};
+    s.formCheck = true;
+    s.rereadAfterInsert = false;
+    d.sources = {s};
+
+    FieldDescription matricula{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 - para Pesquisar)"),
+                               ControlKind::Code};
+    matricula.objectName = QStringLiteral("DBEFunc");
+    matricula.searchList = QStringLiteral("cdsFinDVincFuncDesligados");
+    matricula.searchKey = QStringLiteral("MATRICULA");
+    matricula.maxLength = 8;
+    FieldDescription deslig{QStringLiteral("DATA_DESLIG"), QStringLiteral("Dta. Deslig."), ControlKind::ReadOnly};
+    FieldDescription aviso{QStringLiteral("DTA_AVISO"), QStringLiteral("Dta. Aviso Prev "), ControlKind::Date};
+    FieldDescription vencidas{QStringLiteral("FERIAS_VENCIDAS"), QStringLiteral("Férias Vencidas"), ControlKind::Check};
+    vencidas.unchecked = QStringLiteral("F");
+    const QString grupo = QStringLiteral("Digite o código dos eventos ");
+    auto evento = [&](const char* campo, const char* legenda, const char* nome) {
+        FieldDescription f{QString::fromLatin1(campo), QString::fromUtf8(legenda), ControlKind::Code};
+        f.objectName = QString::fromLatin1(nome);
+        f.searchList = QStringLiteral("cdsFindProventos");
+        f.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
+        f.group = grupo;
+        return f;
+    };
+    d.fields = {matricula,
+                deslig,
+                aviso,
+                vencidas,
+                evento("COD_ADC_INSAL", "Adic. Insalubridade", "DBEAdcIns"),
+                evento("COD_ADC_PERIC", "Adic. Periculosidade", "DBEAdcPer"),
+                evento("COD_PENSAO", "Pens. Alimentícia", "DBEPenAli"),
+                evento("COD_REM_MES_ANT", "Rem. Anterior", "DBERemAnt")};
+    d.onNew = {{QStringLiteral("FERIAS_VENCIDAS"), QStringLiteral("N")}};
+    d.focusOnNew = QStringLiteral("MATRICULA");
+    d.rightInsert.clear();
+    d.rightEdit.clear();
+    d.rightDelete.clear();
+    d.width = 720;
+    d.height = 640;
+    return d;
+}
+
+QString sqlHistoricoRescisoes()
+{
+    return QStringLiteral("SELECT RE.* FROM RESCISAO RE WHERE RE.MATRICULA = :MATRICULA ORDER BY RE.CODIGO");
+}
+
 int indiceDoCodigo(const QString& codigo, int itens)
 {
     bool ok = false;

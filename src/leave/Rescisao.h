@@ -8,6 +8,7 @@
 #include "calculation/CalculoFolha.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
+#include "registers/RegisterDescription.h"
 
 #include <QDate>
 #include <QString>
@@ -35,6 +36,13 @@ const QStringList& itensMesRescisao();
 // The item a stored code selects (code minus 1), or -1 (no selection) when
 // the code is empty or names no item of a list of `itens` items.
 int indiceDoCodigo(const QString& codigo, int itens);
+
+// The register's bound fields (the kind and notice combos and the payment
+// competence are the form's own and written on save); it starts without a
+// current rescission and asks no right of its own.
+registers::RegisterDescription descricaoRescisao();
+// The rescissions of a registration (parameter :MATRICULA).
+QString sqlHistoricoRescisoes();
 
 // A competence as ANO_REF and MES_REF hold it.
 struct CompetenciaRescisao
