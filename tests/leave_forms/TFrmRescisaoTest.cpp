@@ -137,6 +137,7 @@ TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompete
     EXPECT_EQ(f->CBMes_ref->currentText(), "04 - Abril");
     digitaMatricula(f, "123");
     EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(f->LDataAdmiss->text(), "10/03/2019");
     f->CBBTIPO_RESC->setCurrentIndex(1);
     f->CBBT_Aviso->setCurrentIndex(1);
     f->EAno->clear();

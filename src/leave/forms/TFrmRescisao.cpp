@@ -100,6 +100,11 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
 
     registers::forms::completarAoSair(this, kMatricula, 7);
     nomeVinculoAoDigitar(this, kMatricula);
+    // The bond typed (and padded) or chosen with F2: its admission and rescissions shown.
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && f->name() == kMatricula && dataset(0)->isEditing())
+            run([this] { mostrar(false); });
+    });
     connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] {
         if (m_grupoHistorico)
             m_grupoHistorico->setEnabled(!dataset(0)->isEditing());
