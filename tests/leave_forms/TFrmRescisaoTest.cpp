@@ -10,6 +10,7 @@
 #include "leave/forms/TFrmEveFeriasRescisao.h"
 #include "leave/forms/TFrmRescisao.h"
 #include "leave/forms/TFrmTermoRescisao.h"
+#include "data/TDmPesquisa.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 
@@ -76,6 +77,7 @@ protected:
     {
         registers::forms::RegisterEnv e = env(QStringLiteral("CE"), QStringLiteral("T236730"));
         e.context.question = &respostas;
+        e.pesquisa = &pesquisa;
         auto* f = keep(new TFrmRescisao(e));
         f->motores = calculation::Motores{[this](calculation::ContextoCalculo&) { return motor(); },
                                           [this](calculation::ContextoCalculo&) { return motor(); }};
@@ -116,7 +118,19 @@ protected:
         return c;
     }
 
+    void evento(int codigo, const char* nome, const char* cprov, const char* tipo)
+    {
+        tx().execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, AC_PMSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
+                     "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, AC_QUIQUENIO, FALTAS, "
+                     "AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, VALOR_FIXO, "
+                     "FIXO, ORDEM, BASE_SALMIN) VALUES (:C, :N, 'N', 'S', 'N', 'N', 'S', 'N', 'S', 'S', :CP, 'N', 'N', "
+                     "'N', 'N', 'N', 'N', '1', 'N', 'N', :T, 'M', '02', 'N', 'N', '001', 'N')",
+                     {{"C", codigo}, {"N", QString::fromLatin1(nome)}, {"CP", QString::fromLatin1(cprov)},
+                      {"T", QString::fromLatin1(tipo)}});
+    }
+
     Respostas respostas;
+    TDmPesquisa pesquisa{dm};
     QStringList calculos;
     int recalculos = 0;
 };
@@ -135,6 +149,19 @@ TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompete
     EXPECT_EQ(campo(f, "FERIAS_VENCIDAS").asString(), "N");
     EXPECT_EQ(f->EAno->text(), "2024");
     EXPECT_EQ(f->CBMes_ref->currentText(), "04 - Abril");
+    // F2 offers the bonds dismissed in the latest competence of the pay rows (none yet: empty).
+    EXPECT_EQ(pesquisa.list("cdsFinDVincFuncDesligados").dataset->param("PRIV_COMP_INI").toString(), "");
+    evento(1, "SALARIO BASE", "SB", "+");
+    exec("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+         "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+         "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) SELECT '2024-03-01', '2024', '03', "
+         "'t', 8, '0000456', CODIGO, 'SB', 'P', 'M', 'N', 1, 0, 'D', 'C', 'N', '1', 1, 1, 1, 0, 0, 0, 1, 1 "
+         "FROM PROVENTOS WHERE CODIGO = 1");
+    f->BTNCancelar->click();
+    f->BTNnovo->click();
+    const ds::Dataset* desligados = pesquisa.list("cdsFinDVincFuncDesligados").dataset;
+    EXPECT_EQ(desligados->param("PRIV_COMP_INI").toString(), "2024-03");
+    EXPECT_EQ(desligados->param("PRIV_COMP_FIM").toString(), "2024-03");
     digitaMatricula(f, "123");
     EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
     EXPECT_EQ(f->LDataAdmiss->text(), "10/03/2019");
@@ -228,13 +255,7 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
                                 {"5", "FERIAS PROPORCIONAIS", "FP", "+"}, {"6", "TERCO PROPORCIONAL", "TP", "+"},
                                 {"7", "INSS", "IN", "-"}};
     for (const auto& e : eventos)
-        t.execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, AC_PMSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
-                  "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, AC_QUIQUENIO, FALTAS, "
-                  "AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, VALOR_FIXO, FIXO, "
-                  "ORDEM, BASE_SALMIN) VALUES (:C, :N, 'N', 'S', 'N', 'N', 'S', 'N', 'S', 'S', :CP, 'N', 'N', 'N', 'N', "
-                  "'N', 'N', '1', 'N', 'N', :T, 'M', '02', 'N', 'N', '001', 'N')",
-                  {{"C", QString::fromLatin1(e[0]).toInt()}, {"N", QString::fromLatin1(e[1])},
-                   {"CP", QString::fromLatin1(e[2])}, {"T", QString::fromLatin1(e[3])}});
+        evento(QString::fromLatin1(e[0]).toInt(), e[1], e[2], e[3]);
     auto folha = [&](int evento, const char* cprov, const char* tp, const char* pro, const char* dsp) {
         t.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
