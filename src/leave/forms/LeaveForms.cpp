@@ -2,6 +2,7 @@
 
 #include "leave/forms/TFrmAfast.h"
 #include "leave/forms/TFrmFerias.h"
+#include "leave/forms/TFrmRescisao.h"
 #include "leave/forms/TFrmTipoAfast.h"
 
 namespace leave::forms {
@@ -18,6 +19,8 @@ const std::vector<RegisterFormEntry>& leaveFormTable()
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmAfast(std::move(env), parent); }},
         {QStringLiteral("TFrmFerias"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmFerias(std::move(env), parent); }},
+        {QStringLiteral("TFrmRescisao"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TFrmRescisao(std::move(env), parent); }},
     };
     return table;
 }

@@ -1,0 +1,349 @@
+#include "leave/CalculoRescisao.h"
+
+#include "calculation/MotorFolhaCarga.h"
+#include "calculation/Rescisao.h"
+#include "calculation/TabelasImpostos.h"
+#include "data/PayRowStore.h"
+#include "platform/db/Db.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace leave {
+
+namespace calculo_rescisao_detail {
+
+using calculation::PayRow;
+using sys::Currency;
+
+QString textoColuna(const db::Value& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+std::int64_t inteiroColuna(const db::Value& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The bond as the rows of the rescission copy it.
+struct VinculoRescisao
+{
+    calculation::BondOfRow bond;
+    QString cdNivsal;
+};
+
+VinculoRescisao lerVinculo(db::Transaction& tx, const QString& matricula)
+{
+    db::Query q(tx, QStringLiteral("SELECT CD_FUNCIONA, DEPARTAMENTO, SETOR, ORGAO, LOTACAO, FONTE, VINCULO, CARGO, "
+                                   "CD_UNID_ORC, CD_NIVSAL FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
+    q.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula, 8)).execute();
+    if (!q.next())
+        throw std::runtime_error("Vínculo não encontrado.");
+    VinculoRescisao v;
+    v.bond.cdFunciona = inteiroColuna(q.value(0));
+    v.bond.departamento = inteiroColuna(q.value(1));
+    v.bond.setor = inteiroColuna(q.value(2));
+    v.bond.orgao = inteiroColuna(q.value(3));
+    v.bond.lotacao = inteiroColuna(q.value(4));
+    v.bond.fonte = inteiroColuna(q.value(5));
+    v.bond.vinculo = inteiroColuna(q.value(6));
+    v.bond.cargo = inteiroColuna(q.value(7));
+    v.bond.unidOrc = inteiroColuna(q.value(8));
+    v.cdNivsal = textoColuna(q.value(9));
+    return v;
+}
+
+// Whether the bond's rows of the payroll sit on a bond type of the scheme:
+// the own scheme (REG_PREV 2, or 3 with the bond's option) or the general one.
+bool temLinhasDoRegime(db::Transaction& tx, const calculation::PayrollKey& folha, bool proprio)
+{
+    const QString regime =
+        proprio ? QStringLiteral("(T.REG_PREV = '2' OR (T.REG_PREV = '3' AND VF.OPT_PM = 'S'))")
+                : QStringLiteral("T.REG_PREV = '1'");
+    return !db::scalar(tx,
+                       QStringLiteral("SELECT FIRST 1 1 FROM FOLHA F JOIN VINCULOS T ON T.CODIGO = F.VINCULO "
+                                      "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                                      "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES "
+                                      "AND F.TIPOFOLHA = 'N' AND ") +
+                           regime,
+                       {{QStringLiteral("M"), FuncaoGeral::ParamTexto(folha.matricula, 8)},
+                        {QStringLiteral("A"), folha.ano},
+                        {QStringLiteral("MES"), folha.mes}})
+                .isNull();
+}
+
+// The year's thirteenth-salary balance: advances (DS) and proportional
+// thirteenth (DP) paid earlier in the year up to the receipt month, minus the
+// advance discounts (DT) made, every payroll type but the receipt month's normal one.
+Currency saldoDecimo(db::Transaction& tx, const calculation::PayrollKey& folha)
+{
+    db::Query q(tx, QStringLiteral(
+                        "SELECT COALESCE(SUM(VL_TOTAL_PRO), 0), COALESCE(SUM(VL_TOTAL_DSP), 0) FROM FOLHA "
+                        "WHERE MATRICULA = :M AND ANO_REF = :A AND MES_REF <= :MES AND CPROV IN ('DS', 'DP', 'DT') "
+                        "AND MES_REF || TIPOFOLHA <> :MESN"));
+    q.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(folha.matricula, 8))
+        .bind(QStringLiteral("A"), folha.ano)
+        .bind(QStringLiteral("MES"), folha.mes)
+        .bind(QStringLiteral("MESN"), folha.mes + QLatin1Char(calculation::kFolhaNormal))
+        .execute();
+    if (!q.next())
+        return {};
+    return q.value(0).toCurrency() - q.value(1).toCurrency();
+}
+
+} // namespace calculo_rescisao_detail
+
+using namespace calculo_rescisao_detail;
+
+QString textoEscolhaEvento(const QString& nomeCategoria)
+{
+    return QStringLiteral("Existem mais de um evento cadastrado como ") + nomeCategoria + QStringLiteral(",\r") +
+           QStringLiteral(" selecione o evento desejado");
+}
+
+std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo)
+{
+    db::Query q(tx, QStringLiteral("SELECT MATRICULA, DTA_ADMISS, DATA_DESLIG, TIPO, TAVISOPREVIO FROM RESCISAO "
+                                   "WHERE CODIGO = :C"));
+    q.bind(QStringLiteral("C"), codigo).execute();
+    if (!q.next())
+        return std::nullopt;
+    RescisaoCalculo r;
+    r.matricula = textoColuna(q.value(0));
+    r.dtaAdmiss = q.value(1).isNull() ? QDate() : q.value(1).toDate();
+    r.dataDeslig = q.value(2).isNull() ? QDate() : q.value(2).toDate();
+    r.tipo = textoColuna(q.value(3));
+    r.tAvisoPrevio = textoColuna(q.value(4));
+    return r;
+}
+
+int diasTrabalhados(const QDate& dataDeslig)
+{
+    if (!dataDeslig.isValid())
+        return 0;
+    return std::min(dataDeslig.day() - 1, 30);
+}
+
+PortaoRescisao portaoCompetencia(const QString& maxcomp, const QString& ano, const QString& mes)
+{
+    const QString recebimento = ano + mes;
+    const QString ultima = maxcomp.trimmed();
+    if (ultima > recebimento)
+        return PortaoRescisao::Fechada;
+    if (ultima < recebimento)
+        return PortaoRescisao::NaoAberta;
+    return PortaoRescisao::Aberta;
+}
+
+Currency LinhaRescisao::liquido() const
+{
+    return linha.vlTotalPro.value_or(Currency()) - linha.vlTotalDsp.value_or(Currency());
+}
+
+CalculoRescisao::CalculoRescisao(AmbienteRescisao ambiente, EscolhaEventoRescisao escolha)
+    : m_amb(std::move(ambiente)), m_escolha(std::move(escolha))
+{
+}
+
+void CalculoRescisao::mensagem(const QString& titulo, const QString& texto, data::MessageSink::Icon icone)
+{
+    if (m_amb.mensagens)
+        m_amb.mensagens->show(titulo, texto, icone);
+}
+
+std::optional<std::int64_t> CalculoRescisao::retornacod_evento(const QString& cprov, const QString& nome)
+{
+    db::Query q(m_amb.db.tx, QStringLiteral("SELECT CODIGO, NOME FROM PROVENTOS WHERE CPROV = :C ORDER BY CODIGO"));
+    q.bind(QStringLiteral("C"), cprov).execute();
+    std::vector<EventoRescisao> eventos;
+    while (q.next())
+        eventos.push_back({q.value(0).toInt(), textoColuna(q.value(1))});
+    if (eventos.empty()) {
+        mensagem(kTituloErroRescisao, kMsgSemEventoRescisao + nome, data::MessageSink::Icon::Error);
+        return std::nullopt;
+    }
+    if (eventos.size() == 1 || !m_escolha)
+        return eventos.front().codigo;
+    ++m_escolhas;
+    return m_escolha(nome, eventos);
+}
+
+bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& ano, const QString& mes)
+{
+    db::Transaction& tx = m_amb.db.tx;
+    try {
+        // 1. The bond.
+        const VinculoRescisao vinculo = lerVinculo(tx, rescisao.matricula);
+        const calculation::PayrollKey folha{rescisao.matricula, ano, mes, QChar(calculation::kFolhaNormal)};
+
+        // 2. Only into the latest competence present in the pay rows.
+        const QString maxcomp = textoColuna(db::scalar(
+            tx, QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA ORDER BY ANO_REF || MES_REF DESC")));
+        switch (portaoCompetencia(maxcomp, ano, mes)) {
+        case PortaoRescisao::Fechada:
+            mensagem(data::kAttentionTitle, kMsgCompetenciaRescisaoFechada, data::MessageSink::Icon::Warning);
+            return false;
+        case PortaoRescisao::NaoAberta:
+            mensagem(data::kAttentionTitle, kMsgCompetenciaRescisaoNaoAberta, data::MessageSink::Icon::Warning);
+            return false;
+        case PortaoRescisao::Aberta:
+            break;
+        }
+
+        // 3. Days worked in the dismissal month.
+        const int dias = diasTrabalhados(rescisao.dataDeslig);
+
+        // The inputs of the rescission bases, read once for the bond.
+        calculation::CargaVinculo carga(tx);
+        const calculation::CargaVinculo::Vinculo carregado = carga.carregar(rescisao.matricula, ano, mes);
+        const calculation::RegistrosMotor& registros = carga.registros();
+        const calculation::ContextoMotor contexto{
+            registros,
+            carregado.competencia,
+            *carregado.vinculo,
+            calculation::ArgumentosCalculo::de(ano, mes, QString::number(vinculo.bond.cdFunciona), rescisao.matricula,
+                                               vinculo.cdNivsal, QString::number(vinculo.bond.cargo),
+                                               QStringLiteral("N"), calculation::tdRescisao),
+            m_amb.usuario,
+            m_amb.hoje()};
+        const calculation::VinculoItem vinculoItem = contexto.vinculoItem();
+        const calculation::ItemContext item{registros.itens, carregado.folhas,  vinculoItem,  ano, mes,
+                                            QChar(calculation::kFolhaNormal), m_amb.usuario, m_amb.hoje()};
+        const calculation::RescisaoContext rescisaoCtx{item, carregado.competencia.rescisao};
+        const calculation::ImpostoContext imposto{item, registros.impostos};
+
+        calculation::PayRowStore store(tx);
+        std::set<QString> presentes;
+        for (const PayRow& l : store.load(folha))
+            presentes.insert(l.cprov.trimmed());
+        auto remover = [&](const QString& cprov) {
+            store.removeRows(folha, cprov);
+            presentes.erase(cprov);
+        };
+
+        // Handling a category: its event, no second row, the row appended.
+        auto tratar = [&](const QString& cprov, const QString& nome, char tipoProv,
+                          const std::function<std::optional<Currency>()>& base) {
+            const std::optional<std::int64_t> evento = retornacod_evento(cprov, nome);
+            if (!evento || presentes.count(cprov))
+                return;
+            const std::optional<Currency> b = base();
+            if (!b)
+                return;
+            PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond, *evento, cprov,
+                                              m_amb.usuario, m_amb.hoje());
+            r.quantidade = Currency::fromUnits(1);
+            r.baseCalculo = *b;
+            r.vlTotalPro.reset();
+            if (cprov == QLatin1String("DT"))
+                r.vlTotalDsp = *b;
+            r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
+            r.operacao = QChar(calculation::kOperacaoValor);
+            r.acao = QChar(calculation::kAcaoCalculada);
+            r.fixo = QChar(calculation::kNaoFixo);
+            r.tipoProv = QChar(tipoProv);
+            r.depIr = 0;
+            store.add(r);
+            presentes.insert(cprov);
+        };
+        auto baseRescisao = [&](char regime, bool ferias, bool s13) {
+            return [&, regime, ferias, s13]() -> std::optional<Currency> {
+                return calculation::base_rescisao(rescisaoCtx, QChar(regime), ferias, s13);
+            };
+        };
+        auto baseTerco = [&]() -> std::optional<Currency> { return calculation::base_terco_prop(item); };
+        const char P = calculation::kProvento;
+        const char D = calculation::kDesconto;
+
+        // 4. Notice-period categories.
+        if (rescisao.tipo == QLatin1String("1") || rescisao.tipo == QLatin1String("2") ||
+            rescisao.tipo == QLatin1String("4")) {
+            if (rescisao.tAvisoPrevio != QLatin1String("2")) {
+                for (const char* c : {"FI", "DI", "AV"})
+                    remover(QString::fromLatin1(c));
+            } else {
+                tratar(QStringLiteral("AV"), QStringLiteral("Aviso Prévio"), P, baseRescisao('G', false, false));
+                if (dias >= 15) {
+                    tratar(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"), P,
+                           baseRescisao('G', true, false));
+                    tratar(QStringLiteral("DI"), QStringLiteral("13° Salario Indenizado"), P,
+                           baseRescisao('G', false, true));
+                }
+            }
+        }
+        // 5 to 7.
+        tratar(QStringLiteral("DP"), QStringLiteral("13° Salario Proporcional"), P, baseRescisao('G', false, true));
+        tratar(QStringLiteral("DT"), QStringLiteral("Desc. Adiant. 13º Salário"), D, [&]() -> std::optional<Currency> {
+            const Currency saldo = saldoDecimo(tx, folha);
+            if (saldo <= Currency())
+                return std::nullopt;
+            return saldo;
+        });
+        tratar(QStringLiteral("FP"), QStringLiteral("Férias Proporcionais"), P, baseRescisao('G', true, false));
+        tratar(QStringLiteral("TP"), QStringLiteral("Terço Proporcional"), P, baseTerco);
+
+        // 8. The contribution on the thirteenth salary, by the scheme of the bond's rows.
+        if (temLinhasDoRegime(tx, folha, true)) {
+            tratar(QStringLiteral("PS"), QStringLiteral("Previdência Municipal 13º Salário"), D, baseTerco);
+            remover(QStringLiteral("ID"));
+        }
+        if (temLinhasDoRegime(tx, folha, false)) {
+            if (!presentes.count(QStringLiteral("ID"))) {
+                if (std::optional<PayRow> id = calculation::insere_inss_dec(imposto, Currency())) {
+                    store.add(*id);
+                    presentes.insert(QStringLiteral("ID"));
+                }
+            }
+            remover(QStringLiteral("PS"));
+        }
+
+        // 9. The bond recomputed in rescission mode, as it stands now.
+        const VinculoRescisao atual = lerVinculo(tx, rescisao.matricula);
+        recalcularVinculoRescisao(m_amb, ano, mes, atual.bond.cdFunciona, rescisao.matricula, atual.bond.cargo,
+                                  calculation::tdRescisao);
+        tx.commitRetaining();
+        return true;
+    } catch (const std::exception& e) {
+        falhaRescisao(m_amb, e);
+        return false;
+    }
+}
+
+ExibicaoRescisao CalculoRescisao::exibir(const QString& matricula, const QString& ano, const QString& mes)
+{
+    ExibicaoRescisao ex;
+    db::Query q(m_amb.db.tx,
+                QStringLiteral("SELECT ") + calculation::payRowSelectList(QStringLiteral("F")) +
+                    QStringLiteral(", COALESCE(PH.ACUM_LIQUIDO, P.ACUM_LIQUIDO), P.NOME, P.INSS, P.TIPO, FUNC.NOME "
+                                   "FROM FOLHA F "
+                                   "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                                   "LEFT JOIN PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO "
+                                   "AND PH.ANO_REF = F.ANO_REF AND PH.MES_REF = F.MES_REF "
+                                   "AND PH.TIPOFOLHA = F.TIPOFOLHA "
+                                   "LEFT JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
+                                   "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES "
+                                   "AND F.TIPOFOLHA = 'N' ORDER BY P.TIPO, P.ORDEM, F.CODIGO"));
+    q.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula, 8))
+        .bind(QStringLiteral("A"), ano)
+        .bind(QStringLiteral("MES"), mes)
+        .execute();
+    const int n = int(calculation::payRowColumns().size());
+    std::vector<payroll::ItemLista> itens;
+    while (q.next()) {
+        LinhaRescisao l;
+        l.linha = calculation::readPayRow(q);
+        l.acumLiquido = textoColuna(q.value(n)) == QLatin1String("S");
+        l.nome = textoColuna(q.value(n + 1));
+        l.inss = textoColuna(q.value(n + 2)) == QLatin1String("S");
+        l.tipoEvento = textoColuna(q.value(n + 3));
+        if (ex.nomeFuncionario.isEmpty())
+            ex.nomeFuncionario = textoColuna(q.value(n + 4));
+        itens.push_back({l.linha, l.nome, l.acumLiquido});
+        ex.linhas.push_back(std::move(l));
+    }
+    ex.totais = payroll::TotaisLista(itens);
+    return ex;
+}
+
+} // namespace leave

@@ -1,0 +1,110 @@
+#pragma once
+// The rescission calculation, without widgets: one rescission record turned
+// into pay rows of the bond in the payroll of its receipt competence (one row
+// per rescission category that applies), the bond recomputed in rescission
+// mode, and the bond's rows of that month with their totals.
+//
+// The run is one unit: the rows added and removed and the engine's work are
+// committed together (retaining) or, on a failure, rolled back together with
+// the database's message, leaving the month as it was.
+
+#include "leave/Rescisao.h"
+#include "payroll/ManutencaoProventos.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace leave {
+
+inline const QString kMsgCompetenciaRescisaoFechada = QStringLiteral(
+    "A competência referente de recebimento da rescisão está fechada. Não é possível calcular a rescisão.");
+inline const QString kMsgCompetenciaRescisaoNaoAberta = QStringLiteral(
+    "A competência referente a data do desligamento não está aberta. Não é possível calcular a rescisão para essa "
+    "competência");
+inline const QString kMsgSemEventoRescisao = QStringLiteral("Não há Nenhum Evento Cadastrado como ");
+inline const QString kTituloErroRescisao = QStringLiteral("Erro");
+inline const QString kTituloEventosRescisao = QStringLiteral("Eventos Rescisao");
+// The chooser's label for the category's name.
+QString textoEscolhaEvento(const QString& nomeCategoria);
+
+// The record the calculation works on (RESCISAO).
+struct RescisaoCalculo
+{
+    QString matricula;
+    QDate dtaAdmiss;
+    QDate dataDeslig;
+    QString tipo;           // '1' .. '4'
+    QString tAvisoPrevio;   // '1' worked, '2' indemnified, '3' blank
+};
+// The record by its CODIGO; none when it does not exist.
+std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo);
+
+// The whole days worked in the dismissal month: the dismissal day minus one, at most 30.
+int diasTrabalhados(const QDate& dataDeslig);
+
+// Whether a rescission may be computed into the receipt competence: only into
+// the latest competence present in the pay rows (`maxcomp`, "YYYYMM", empty
+// without rows).
+enum class PortaoRescisao { Aberta, Fechada, NaoAberta };
+PortaoRescisao portaoCompetencia(const QString& maxcomp, const QString& ano, const QString& mes);
+
+// An event offered by the chooser.
+struct EventoRescisao
+{
+    std::int64_t codigo = 0;
+    QString nome;
+};
+// The chooser over two or more events of a category: the code chosen.
+using EscolhaEventoRescisao =
+    std::function<std::int64_t(const QString& nomeCategoria, const std::vector<EventoRescisao>& eventos)>;
+
+// A row of the bond's month as the calculation shows it and the term prints it.
+struct LinhaRescisao
+{
+    calculation::PayRow linha;
+    QString nome;                // PROVENTOS.NOME
+    bool acumLiquido = false;    // the payroll's historical ACUM_LIQUIDO when it has one, else the event's
+    bool inss = false;           // PROVENTOS.INSS 'S'
+    QString tipoEvento;          // PROVENTOS.TIPO '+' / '-'
+    // VL_TOTAL_PRO minus VL_TOTAL_DSP, nulls as 0.
+    sys::Currency liquido() const;
+};
+struct ExibicaoRescisao
+{
+    QString nomeFuncionario;
+    std::vector<LinhaRescisao> linhas;   // by the event's TIPO and ORDEM
+    payroll::Totais totais;
+};
+
+class CalculoRescisao
+{
+public:
+    CalculoRescisao(AmbienteRescisao ambiente, EscolhaEventoRescisao escolha);
+
+    // The run into the receipt competence `ano`/`mes`; false when the gate
+    // refused it (its message shown, nothing changed) or it failed (rolled
+    // back, the database's message shown).
+    bool calcular(const RescisaoCalculo& rescisao, const QString& ano, const QString& mes);
+
+    // The bond's rows of the receipt competence, payroll 'N', with the totals
+    // of the rows that count for the net.
+    ExibicaoRescisao exibir(const QString& matricula, const QString& ano, const QString& mes);
+
+    // The categories' event lookups shown to the operator so far (tests).
+    int escolhasMostradas() const { return m_escolhas; }
+
+private:
+    std::optional<std::int64_t> retornacod_evento(const QString& cprov, const QString& nome);
+    void mensagem(const QString& titulo, const QString& texto, data::MessageSink::Icon icone);
+
+    AmbienteRescisao m_amb;
+    EscolhaEventoRescisao m_escolha;
+    int m_escolhas = 0;
+};
+
+} // namespace leave

@@ -1,0 +1,246 @@
+#include "leave/Rescisao.h"
+
+#include "data/DbErrorMessages.h"
+#include "data/PayRowStore.h"
+#include "platform/db/Db.h"
+
+#include <memory>
+#include <set>
+
+namespace leave {
+
+namespace rescisao_cadastro_detail {
+
+QString textoDe(const db::Value& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The categories a deletion removes whatever wrote them, and those it removes
+// only when the rescission run wrote them.
+const std::set<QString>& categoriasExcluidas()
+{
+    static const std::set<QString> c = {"AV", "FP", "TP", "DI", "DP", "FI", "SD", "ID", "RD"};
+    return c;
+}
+const std::set<QString>& categoriasDaRescisao()
+{
+    static const std::set<QString> c = {"DT", "PS"};
+    return c;
+}
+
+} // namespace rescisao_cadastro_detail
+
+using namespace rescisao_cadastro_detail;
+
+const QStringList& itensTipoRescisao()
+{
+    static const QStringList l = {QStringLiteral("1 - Pedido de Demissão."),
+                                  QStringLiteral("2 - Dispensa sem Justa Causa."),
+                                  QStringLiteral("3 - Dispensa com Justa Causa."), QStringLiteral("4 - Aposentadoria")};
+    return l;
+}
+
+const QStringList& itensAvisoPrevio()
+{
+    static const QStringList l = {QStringLiteral("1 - Trabalhado"), QStringLiteral("2 - Indenizado"),
+                                  QStringLiteral("3 - Branco")};
+    return l;
+}
+
+const QStringList& itensMesRescisao()
+{
+    static const QStringList l = {
+        QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
+        QStringLiteral("04 - Abril"),   QStringLiteral("05 - Maio"),      QStringLiteral("06 - Junho"),
+        QStringLiteral("07 - Julho"),   QStringLiteral("08 - Agosto"),    QStringLiteral("09 - Setembro"),
+        QStringLiteral("10 - Outubro"), QStringLiteral("11 - Novembro"),  QStringLiteral("12 - Dezembro")};
+    return l;
+}
+
+registers::RegisterDescription descricaoRescisao()
+{
+    using registers::ControlKind;
+    using registers::FieldDescription;
+    registers::RegisterDescription d;
+    d.formClass = QStringLiteral("TFrmRescisao");
+    d.caption = QStringLiteral("Rescisao");
+    d.nomeform = QStringLiteral("RESCISAO");
+    registers::SourceDescription s;
+    s.dataset = QStringLiteral("tblRescisao");
+    s.listSql = QStringLiteral("SELECT * FROM RESCISAO WHERE CODIGO IS NULL");
+    s.keys = {QStringLiteral("CODIGO")};
+    s.formCheck = true;
+    s.rereadAfterInsert = false;
+    d.sources = {s};
+
+    FieldDescription matricula{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 - para Pesquisar)"),
+                               ControlKind::Code};
+    matricula.objectName = QStringLiteral("DBEFunc");
+    matricula.searchList = QStringLiteral("cdsFinDVincFuncDesligados");
+    matricula.searchKey = QStringLiteral("MATRICULA");
+    matricula.maxLength = 8;
+    FieldDescription deslig{QStringLiteral("DATA_DESLIG"), QStringLiteral("Dta. Deslig."), ControlKind::ReadOnly};
+    FieldDescription aviso{QStringLiteral("DTA_AVISO"), QStringLiteral("Dta. Aviso Prev "), ControlKind::Date};
+    FieldDescription vencidas{QStringLiteral("FERIAS_VENCIDAS"), QStringLiteral("Férias Vencidas"), ControlKind::Check};
+    vencidas.unchecked = QStringLiteral("F");
+    const QString grupo = QStringLiteral("Digite o código dos eventos ");
+    auto evento = [&](const char* campo, const char* legenda, const char* nome) {
+        FieldDescription f{QString::fromLatin1(campo), QString::fromUtf8(legenda), ControlKind::Code};
+        f.objectName = QString::fromLatin1(nome);
+        f.searchList = QStringLiteral("cdsFindProventos");
+        f.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
+        f.group = grupo;
+        return f;
+    };
+    d.fields = {matricula,
+                deslig,
+                aviso,
+                vencidas,
+                evento("COD_ADC_INSAL", "Adic. Insalubridade", "DBEAdcIns"),
+                evento("COD_ADC_PERIC", "Adic. Periculosidade", "DBEAdcPer"),
+                evento("COD_PENSAO", "Pens. Alimentícia", "DBEPenAli"),
+                evento("COD_REM_MES_ANT", "Rem. Anterior", "DBERemAnt")};
+    d.onNew = {{QStringLiteral("FERIAS_VENCIDAS"), QStringLiteral("N")}};
+    d.focusOnNew = QStringLiteral("MATRICULA");
+    d.rightInsert.clear();
+    d.rightEdit.clear();
+    d.rightDelete.clear();
+    d.width = 720;
+    d.height = 640;
+    return d;
+}
+
+QString sqlHistoricoRescisoes()
+{
+    return QStringLiteral("SELECT RE.* FROM RESCISAO RE WHERE RE.MATRICULA = :MATRICULA ORDER BY RE.CODIGO");
+}
+
+int indiceDoCodigo(const QString& codigo, int itens)
+{
+    bool ok = false;
+    const int n = codigo.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > itens)
+        return -1;
+    return n - 1;
+}
+
+CompetenciaRescisao competenciaGravada(const QString& anoDigitado, const QString& itemMes, const QDate& dataDeslig)
+{
+    if (!anoDigitado.trimmed().isEmpty() && !itemMes.trimmed().isEmpty())
+        return {anoDigitado.trimmed(), itemMes.left(2)};
+    if (!dataDeslig.isValid())
+        return {};
+    return {QString::number(dataDeslig.year()), QStringLiteral("%1").arg(dataDeslig.month(), 2, 10, QLatin1Char('0'))};
+}
+
+CompetenciaRescisao competenciaRecebimento(const QString& anoRef, const QString& mesRef, const QDate& dataDeslig)
+{
+    const QString a = anoRef.trimmed();
+    const QString m = mesRef.trimmed();
+    if (!a.isEmpty() && !m.isEmpty())
+        return {a.rightJustified(4, QLatin1Char('0')), m.rightJustified(2, QLatin1Char('0'))};
+    if (!dataDeslig.isValid())
+        return {};
+    return {QStringLiteral("%1").arg(dataDeslig.year(), 4, 10, QLatin1Char('0')),
+            QStringLiteral("%1").arg(dataDeslig.month(), 2, 10, QLatin1Char('0'))};
+}
+
+std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QString& matricula)
+{
+    db::Query q(tx, QStringLiteral("SELECT DATA_DESLIG, DAT_ADMISS FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
+    q.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula.trimmed(), 8)).execute();
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return DesligamentoVinculo{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate()};
+}
+
+QString competenciaDesligados(db::Transaction& tx)
+{
+    const QString comp = textoDe(
+        db::scalar(tx, QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA ORDER BY ANO_REF || MES_REF DESC")));
+    if (comp.size() < 6)
+        return {};
+    return comp.left(4) + QLatin1Char('-') + comp.mid(4, 2);
+}
+
+void recalcularVinculoRescisao(AmbienteRescisao& amb, const QString& ano, const QString& mes,
+                               std::int64_t cdFunciona, const QString& matricula, std::int64_t cargo,
+                               calculation::TTipoDecimo tipoDecimo)
+{
+    db::Transaction& tx = amb.db.tx;
+    const QString nivsal = textoDe(db::scalar(
+        tx, QStringLiteral("SELECT CD_NIVSAL FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+        {{QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula, 8)}}));
+    const calculation::ConfiguracaoCalculo conf = calculation::lerConfiguracaoCalculo(tx);
+    calculation::PayRowStore store(tx);
+    struct Descarte : data::MessageSink
+    {
+        using data::MessageSink::show;
+        void show(const QString&, const QString&, Icon) override {}
+    } descarte;
+    data::MessageSink& mensagens = amb.mensagens ? *amb.mensagens : descarte;
+    calculation::ContextoCalculo contexto{amb.db, store, conf, amb.usuario, amb.hoje(), mensagens};
+    std::unique_ptr<calculation::CalculoFolha> motor = calculation::EscolherCalculo(amb.motores, contexto);
+    motor->Calcula(ano, mes, QString::number(cdFunciona), matricula, nivsal, QString::number(cargo),
+                   QStringLiteral("N"), tipoDecimo);
+}
+
+void falhaRescisao(AmbienteRescisao& amb, const std::exception& e)
+{
+    try {
+        if (amb.db.tx.isActive())
+            amb.db.tx.rollbackRetaining();
+    } catch (const std::exception&) {
+    }
+    if (!amb.mensagens)
+        return;
+    if (const auto* erro = dynamic_cast<const db::Error*>(&e)) {
+        data::TrataErroIB(*erro, &amb.db.tx, *amb.mensagens);
+        return;
+    }
+    amb.mensagens->show(data::kAppTitle, QString::fromUtf8(e.what()), data::MessageSink::Icon::Error);
+}
+
+bool excluirRescisao(AmbienteRescisao& amb, std::int64_t codigo, bool eventos)
+{
+    db::Transaction& tx = amb.db.tx;
+    try {
+        db::Query r(tx, QStringLiteral("SELECT MATRICULA, ANO_REF, MES_REF FROM RESCISAO WHERE CODIGO = :C"));
+        r.bind(QStringLiteral("C"), codigo).execute();
+        if (!r.next())
+            return true;   // already gone: nothing to undo
+        const QString matricula = textoDe(r.value(0));
+        const QString ano = textoDe(r.value(1));
+        const QString mes = textoDe(r.value(2));
+        r.close();
+
+        if (eventos && !ano.isEmpty() && !mes.isEmpty()) {
+            calculation::PayRowStore store(tx);
+            const calculation::PayrollKey folha{matricula, ano, mes, QChar(calculation::kFolhaNormal)};
+            std::vector<calculation::PayRow> restantes;
+            for (const calculation::PayRow& l : store.load(folha)) {
+                const QString cprov = l.cprov.trimmed();
+                const bool daRescisao = categoriasDaRescisao().count(cprov)
+                                        && l.tipoDecimo == QLatin1Char(calculation::kDecimoRescisao);
+                if (categoriasExcluidas().count(cprov) || daRescisao)
+                    store.remove(*l.codigo);
+                else
+                    restantes.push_back(l);
+            }
+            if (!restantes.empty()) {
+                const calculation::PayRow& primeira = restantes.front();
+                recalcularVinculoRescisao(amb, ano, mes, primeira.cdFunciona, primeira.matricula, primeira.cdCargo,
+                                          calculation::tdNone);
+            }
+        }
+        tx.execute(QStringLiteral("DELETE FROM RESCISAO WHERE CODIGO = :C"), {{QStringLiteral("C"), codigo}});
+        tx.commitRetaining();
+        return true;
+    } catch (const std::exception& e) {
+        falhaRescisao(amb, e);
+        return false;
+    }
+}
+
+} // namespace leave

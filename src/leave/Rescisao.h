@@ -1,0 +1,107 @@
+#pragma once
+// The rescission register's rules, without widgets: the kinds of rescission
+// and of notice as the combos show them, the competence a record stores and
+// the one its calculation receives, the bond's dismissal data a save copies,
+// the competence of the bonds offered by F2, and the deletion of a
+// rescission with its pay rows and the bond's recomputation as one unit.
+
+#include "calculation/CalculoFolha.h"
+#include "data/FuncaoGeralLookups.h"
+#include "data/MessageSink.h"
+#include "registers/RegisterDescription.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace leave {
+
+inline const QString kMsgSemDataDesligamento = QStringLiteral(
+    "Não foi informada a data de desligamento no cadastro desse servidor.\rInforme-a e tente novamente.");
+inline const QString kPerguntaExcluirRescisao = QStringLiteral("Tem certeza que deseja excluir esse registro ?");
+inline const QString kPerguntaExcluirEventosRescisao =
+    QStringLiteral("Deseja excluir os eventos rescisórios da folha ?");
+
+// "1 - Pedido de Demissão." ... "4 - Aposentadoria" (TIPO '1' to '4').
+const QStringList& itensTipoRescisao();
+// "1 - Trabalhado", "2 - Indenizado", "3 - Branco" (TAVISOPREVIO '1' to '3').
+const QStringList& itensAvisoPrevio();
+// "01 - Janeiro" ... "12 - Dezembro".
+const QStringList& itensMesRescisao();
+
+// The item a stored code selects (code minus 1), or -1 (no selection) when
+// the code is empty or names no item of a list of `itens` items.
+int indiceDoCodigo(const QString& codigo, int itens);
+
+// The register's bound fields (the kind and notice combos and the payment
+// competence are the form's own and written on save); it starts without a
+// current rescission and asks no right of its own.
+registers::RegisterDescription descricaoRescisao();
+// The rescissions of a registration (parameter :MATRICULA).
+QString sqlHistoricoRescisoes();
+
+// A competence as ANO_REF and MES_REF hold it.
+struct CompetenciaRescisao
+{
+    QString ano;   // four characters
+    QString mes;   // two characters
+    bool operator==(const CompetenciaRescisao&) const = default;
+};
+
+// What a save stores in ANO_REF and MES_REF: the typed year and the first two
+// characters of the chosen month item when both are given, else the year and
+// month of the dismissal.
+CompetenciaRescisao competenciaGravada(const QString& anoDigitado, const QString& itemMes, const QDate& dataDeslig);
+
+// The receipt competence the calculation is given: the record's ANO_REF and
+// MES_REF (left-filled with '0' to 4 and 2 characters) when both are filled,
+// else the year and month of the dismissal.
+CompetenciaRescisao competenciaRecebimento(const QString& anoRef, const QString& mesRef, const QDate& dataDeslig);
+
+// The bond's dismissal and admission dates, copied into a saved record; none
+// when the bond does not exist or has no dismissal date.
+struct DesligamentoVinculo
+{
+    QDate dataDeslig;
+    QDate datAdmiss;
+};
+std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QString& matricula);
+
+// The latest competence present in the pay rows written "YYYY-MM" (the
+// bonds offered by F2 are those dismissed in it); empty without pay rows.
+QString competenciaDesligados(db::Transaction& tx);
+
+// What deleting a rescission and computing one need beside the database.
+struct AmbienteRescisao
+{
+    FuncaoGeral::DbCtx db;                     // main transaction (the engines are given no data modules)
+    calculation::Motores motores;
+    QString usuario;                           // NOME_U
+    data::MessageSink* mensagens = nullptr;    // the database's message on a failure, the engines' messages
+    std::function<QDate()> hoje = [] { return QDate::currentDate(); };
+};
+
+// Recomputes one bond's payroll of type 'N' with the engine the
+// configuration chooses (nothing committed).
+void recalcularVinculoRescisao(AmbienteRescisao& amb, const QString& ano, const QString& mes,
+                               std::int64_t cdFunciona, const QString& matricula, std::int64_t cargo,
+                               calculation::TTipoDecimo tipoDecimo);
+
+// Deletes the rescission `codigo` as one unit, committed retaining. With
+// `eventos`, and when the record holds its competence, first the bond's pay
+// rows of the rescission in that competence (payroll 'N'): the categories AV,
+// FP, TP, DI, DP, FI, SD, ID and RD, and the DT and PS rows the rescission run
+// wrote (TIPODECIMO 'R'); then, when rows of the bond are left there, the bond
+// recomputed (no thirteenth kind). On a failure everything goes back to the
+// last commit, the database's message is shown and false returned.
+bool excluirRescisao(AmbienteRescisao& amb, std::int64_t codigo, bool eventos);
+
+// Shows a failure of a rescission operation after rolling back retaining:
+// the database's message for a database error, else its text.
+void falhaRescisao(AmbienteRescisao& amb, const std::exception& e);
+
+} // namespace leave

@@ -1,0 +1,219 @@
+#include "leave/TermoRescisao.h"
+
+#include "data/FuncaoGeral.h"
+#include "platform/db/Db.h"
+
+#include <set>
+
+namespace leave {
+
+namespace termo_rescisao_detail {
+
+using sys::Currency;
+
+QString campoTexto(const db::Value& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QDate campoData(const db::Value& v)
+{
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+// A quantity or base as the term writes it in "Ref.": no trailing zeros, a
+// decimal comma ("30", "7,5").
+QString numero(Currency v)
+{
+    QString s = v.toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+bool em(const QString& cprov, std::initializer_list<const char*> categorias)
+{
+    for (const char* c : categorias)
+        if (cprov == QLatin1String(c))
+            return true;
+    return false;
+}
+
+} // namespace termo_rescisao_detail
+
+using namespace termo_rescisao_detail;
+
+QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTermo& conf)
+{
+    if (linha.ref && !linha.ref->trimmed().isEmpty())
+        return *linha.ref;
+    const QString c = linha.cprov.trimmed();
+    const Currency q = linha.quantidade;
+    const Currency b = linha.baseCalculo;
+    if (c == QLatin1String("AE"))
+        return numero(q * b) + QStringLiteral("%/") + numero(q) +
+               (q > Currency::fromUnits(1) ? QStringLiteral(" Anos") : QStringLiteral(" Ano"));
+    if (em(c, {"QE", "TR", "DE"}))
+        return numero(q * b) + QStringLiteral("%/") + numero(q);
+    if (em(c, {"DA", "DF", "RF", "UT", "DS", "GR"}))
+        return QStringLiteral("1");
+    if (em(c, {"SB", "CS", "LM", "XD"}))
+        return numero(q) + QLatin1Char('d');
+    if (c == QLatin1String("AN")) {
+        const QString n = conf.ADCIONAL_NOTURNO.trimmed();
+        if (n == QLatin1String("01"))
+            return numero(q) + QStringLiteral("h/25%");
+        if (n == QLatin1String("02"))
+            return numero(q) + QStringLiteral("h/20%");
+        if (n == QLatin1String("03"))
+            return numero(q) + QStringLiteral("d/25%");
+        if (n == QLatin1String("04"))
+            return numero(q) + QStringLiteral("d/20%");
+        return {};
+    }
+    if (c == QLatin1String("HE"))
+        return numero(q) + QStringLiteral("h/50%");
+    if (c == QLatin1String("HC"))
+        return numero(q) + QStringLiteral("h/100%");
+    if (em(c, {"SF", "TP", "DT", "AV", "FE"}))
+        return numero(q);
+    if (em(c, {"FP", "DP"}))
+        return numero(q) + QStringLiteral("/12");
+    if (c == QLatin1String("FA"))
+        return numero(q) + (conf.FALTA.trimmed() == QLatin1String("01") ? QStringLiteral("d") : QStringLiteral("h"));
+    if (em(c, {"IS", "PM", "IN", "ID", "PS", "RD", "IR"}))
+        return numero(b) + QLatin1Char('%');
+    if (em(c, {"FI", "DI"}))
+        return QStringLiteral("1/12");
+    if (c == QLatin1String("PD")) {
+        if (linha.operacao == QLatin1Char(calculation::kOperacaoValor))
+            return numero(q);
+        if (linha.operacao == QLatin1Char(calculation::kOperacaoPercentual))
+            return numero(b) + QLatin1Char('%');
+    }
+    return {};
+}
+
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf)
+{
+    ItensTermo t;
+    for (const LinhaRescisao& l : linhas) {
+        const Currency pro = l.linha.vlTotalPro.value_or(Currency());
+        const Currency dsp = l.linha.vlTotalDsp.value_or(Currency());
+        if (!(pro > Currency()) && !(dsp > Currency()))
+            continue;
+        if (l.inss) {
+            const bool credito = l.tipoEvento == QLatin1String("+");
+            const Currency valor = credito ? pro : dsp;
+            t.salResc += credito ? valor : -valor;
+            if (valor == Currency())
+                continue;
+        }
+        ItemTermo item{l, referenciaTermo(l.linha, conf)};
+        const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
+        if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
+            t.baseSalario = l.linha.baseCalculo;
+        t.totalProventos += pro;
+        t.totalDescontos += dsp;
+        t.liquido += l.liquido();
+        t.itens.push_back(std::move(item));
+    }
+    return t;
+}
+
+ConfiguracaoTermo lerConfiguracaoTermo(db::Transaction& tx)
+{
+    ConfiguracaoTermo c;
+    db::Query q(tx, QStringLiteral("SELECT ADCIONAL_NOTURNO, FALTA FROM PARAMS_SYSTEM"));
+    q.execute();
+    if (q.next()) {
+        c.ADCIONAL_NOTURNO = campoTexto(q.value(0));
+        c.FALTA = campoTexto(q.value(1));
+    }
+    return c;
+}
+
+std::optional<CabecalhoTermo> lerCabecalhoTermo(db::Transaction& tx, std::int64_t codigoRescisao)
+{
+    CabecalhoTermo h;
+    db::Query r(tx, QStringLiteral(
+                        "SELECT R.MATRICULA, R.DTA_AVISO, R.DATA_DESLIG, R.TIPO, VF.DAT_ADMISS, VF.COD_DESLIG, "
+                        "T.CATEGORIA, O.CODIGO, O.NOME, S.CODIGO, S.NOME, F.PIS_PASEP, F.NOME, F.RUA, F.NRUA, "
+                        "F.BAIRRO, M.NOME_MUNICIPIO, M.COD_UF, F.CEP, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.CPF, "
+                        "F.DATANASC, F.MAE FROM RESCISAO R "
+                        "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = R.MATRICULA "
+                        "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                        "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
+                        "LEFT JOIN VINCULOS T ON T.CODIGO = VF.VINCULO "
+                        "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                        "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR WHERE R.CODIGO = :C"));
+    r.bind(QStringLiteral("C"), codigoRescisao).execute();
+    if (!r.next())
+        return std::nullopt;
+    h.matricula = campoTexto(r.value(0));
+    h.aviso = campoData(r.value(1));
+    h.afastamento = campoData(r.value(2));
+    const int tipo = campoTexto(r.value(3)).toInt();
+    const QStringList& causas = itensTipoRescisao();
+    if (tipo >= 1 && tipo <= causas.size())
+        h.causa = causas.at(tipo - 1);
+    h.admissao = campoData(r.value(4));
+    h.codDeslig = campoTexto(r.value(5));
+    h.categoria = campoTexto(r.value(6));
+    if (!r.value(7).isNull())
+        h.orgao = campoTexto(r.value(7)) + QLatin1Char('-') + campoTexto(r.value(8));
+    if (!r.value(9).isNull())
+        h.setor = campoTexto(r.value(9)) + QLatin1Char('-') + campoTexto(r.value(10));
+    h.pis = campoTexto(r.value(11));
+    h.nome = campoTexto(r.value(12));
+    h.enderecoTrab = campoTexto(r.value(13)) + QLatin1Char(',') + campoTexto(r.value(14));
+    h.bairroTrab = campoTexto(r.value(15));
+    h.municipioTrab = campoTexto(r.value(16));
+    h.ufTrab = campoTexto(r.value(17));
+    h.cepTrab = campoTexto(r.value(18));
+    h.ctps = campoTexto(r.value(19)) + campoTexto(r.value(20)) + campoTexto(r.value(21));
+    h.cpf = campoTexto(r.value(22));
+    h.nascimento = campoData(r.value(23));
+    h.mae = campoTexto(r.value(24));
+    r.close();
+
+    db::Query e(tx, QStringLiteral("SELECT FIRST 1 E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.BAIRRO, "
+                                   "M.NOME_MUNICIPIO, M.COD_UF, E.CEP, E.CNAE FROM ENTIDADE E "
+                                   "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE WHERE E.ENT_PADRAO = 'S'"));
+    e.execute();
+    if (e.next()) {
+        h.cnpj = campoTexto(e.value(0));
+        h.razaoSocial = campoTexto(e.value(1));
+        h.endereco = campoTexto(e.value(2));
+        h.nrua = campoTexto(e.value(3));
+        h.bairro = campoTexto(e.value(4));
+        h.municipio = campoTexto(e.value(5));
+        h.uf = campoTexto(e.value(6));
+        h.cep = campoTexto(e.value(7));
+        h.cnae = campoTexto(e.value(8));
+    }
+    e.close();
+
+    // The INSS pay of the month before the dismissal month.
+    if (h.afastamento.isValid()) {
+        const QString anterior = FuncaoGeral::CompAnterior(h.afastamento.toString(QStringLiteral("yyyyMM")));
+        db::Query p(tx, QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) "
+                                       "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                                       "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES "
+                                       "AND F.TIPOFOLHA = 'N' AND P.INSS = 'S'"));
+        p.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(h.matricula, 8))
+            .bind(QStringLiteral("A"), anterior.left(4))
+            .bind(QStringLiteral("MES"), anterior.mid(4, 2))
+            .execute();
+        if (p.next())
+            h.remuneracaoAnterior = p.value(0).toCurrency();
+    }
+    return h;
+}
+
+} // namespace leave

@@ -1,0 +1,70 @@
+#pragma once
+// The rescission term printed from the calculation ("TERMO DE RESCISÃO DE
+// CONTRATO"), without widgets: the rows it lists with their reference, the
+// INSS base of the listed rows (SalResc), and the employer's, worker's and
+// contract data of its numbered boxes.
+
+#include "leave/CalculoRescisao.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace leave {
+
+inline const QString kMsgNenhumaRescisao = QStringLiteral("Nenhuma rescisão a imprimir");
+
+// What the reference of a row depends on beside the row.
+struct ConfiguracaoTermo
+{
+    QString ADCIONAL_NOTURNO;   // "01" h/25%, "02" h/20%, "03" d/25%, "04" d/20%
+    QString FALTA;              // "01": absences in days
+};
+
+// The text under "Ref.": the row's REF when not blank, else by its category.
+QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTermo& conf);
+
+// A row as the term lists it.
+struct ItemTermo
+{
+    LinhaRescisao linha;
+    QString referencia;
+};
+struct ItensTermo
+{
+    std::vector<ItemTermo> itens;
+    sys::Currency salResc;                      // "Base Cálc. Inss:"
+    std::optional<sys::Currency> baseSalario;   // a base-salary row's base, shown in box 21
+    sys::Currency totalProventos;
+    sys::Currency totalDescontos;
+    sys::Currency liquido;                      // "55 Líquido a Receber"
+};
+// The term's list from the calculation's rows: rows with a credit or a debit
+// above zero; of an INSS event, its credit (event '+') added to SalResc or its
+// debit subtracted, and the row listed only when that amount is not zero.
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf);
+
+// The numbered boxes' data.
+struct CabecalhoTermo
+{
+    // Employer.
+    QString cnpj, razaoSocial, endereco, nrua, bairro, municipio, uf, cep, cnae;
+    // Worker.
+    QString pis, nome, enderecoTrab, bairroTrab, municipioTrab, ufTrab, cepTrab, ctps, cpf, mae;
+    QDate nascimento;
+    // Contract.
+    sys::Currency remuneracaoAnterior;   // box 21 before a base-salary row replaces it
+    QDate admissao, aviso, afastamento;
+    QString causa;                        // "1 - Pedido de Demissão." ...
+    QString codDeslig, categoria;
+    QString matricula, orgao, setor;      // code "-" name
+};
+// The employer in use, the rescission's person, bond, bond type, organ and
+// sector, and the pay of the month before the dismissal (INSS events,
+// payroll 'N'); none when the rescission does not exist.
+std::optional<CabecalhoTermo> lerCabecalhoTermo(db::Transaction& tx, std::int64_t codigoRescisao);
+ConfiguracaoTermo lerConfiguracaoTermo(db::Transaction& tx);
+
+} // namespace leave

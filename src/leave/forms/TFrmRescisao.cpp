@@ -1,0 +1,370 @@
+#include "leave/forms/TFrmRescisao.h"
+
+#include "leave/forms/ApoioFormularios.h"
+#include "leave/forms/TFrmTermoRescisao.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralLookups.h"
+#include "data/TDm.h"
+#include "data/TDmPesquisa.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "registers/forms/EstruturaFormsSupport.h"
+#include "ui/DataSource.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace leave::forms {
+
+namespace rescisao_form {
+
+const QString kMatricula = QStringLiteral("MATRICULA");
+const QString kListaDesligados = QStringLiteral("cdsFinDVincFuncDesligados");
+
+QString texto(const ds::Dataset& d, const char* campo)
+{
+    return d.fieldByName(QString::fromLatin1(campo)).asString().trimmed();
+}
+
+// The code of a combo item ('1' of "1 - Trabalhado"), null when none is chosen.
+db::Value codigoItem(const QComboBox* c)
+{
+    const QString t = c->currentIndex() >= 0 ? c->currentText().left(1) : QString();
+    return t.isEmpty() ? db::Value() : db::Value(t);
+}
+
+} // namespace rescisao_form
+
+using namespace rescisao_form;
+
+TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
+    : TfrmCadastro(descricaoRescisao(), env, parent)
+{
+    motores = calculation::motoresDoPrograma();
+    auto* area = qobject_cast<QVBoxLayout*>(dataArea()->layout());
+
+    auto* dados = new QGroupBox(dataArea());
+    dados->setObjectName(QStringLiteral("GBRescisao"));
+    auto* form = new QFormLayout(dados);
+    LDataAdmiss = new QLabel(dados);
+    LDataAdmiss->setObjectName(QStringLiteral("LDataAdmiss"));
+    form->addRow(QStringLiteral("Data de Admissão"), LDataAdmiss);
+    CBBTIPO_RESC = new QComboBox(dados);
+    CBBTIPO_RESC->setObjectName(QStringLiteral("CBBTIPO_RESC"));
+    CBBTIPO_RESC->addItems(itensTipoRescisao());
+    CBBTIPO_RESC->setCurrentIndex(-1);
+    form->addRow(QStringLiteral("Tipo de Rescisao"), CBBTIPO_RESC);
+    CBBT_Aviso = new QComboBox(dados);
+    CBBT_Aviso->setObjectName(QStringLiteral("CBBT_Aviso"));
+    CBBT_Aviso->addItems(itensAvisoPrevio());
+    CBBT_Aviso->setCurrentIndex(-1);
+    form->addRow(QStringLiteral("Tipo de Aviso Prévio"), CBBT_Aviso);
+
+    auto* folha = new QGroupBox(QStringLiteral("Folha em que será paga "), dados);
+    folha->setObjectName(QStringLiteral("GBFolha"));
+    auto* linha = new QHBoxLayout(folha);
+    linha->addWidget(new QLabel(QStringLiteral("Ano"), folha));
+    EAno = new QLineEdit(folha);
+    EAno->setObjectName(QStringLiteral("EAno"));
+    EAno->setMaxLength(4);
+    EAno->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), EAno));
+    EAno->setMaximumWidth(60);
+    linha->addWidget(EAno);
+    linha->addWidget(new QLabel(QStringLiteral("Mês"), folha));
+    CBMes_ref = new QComboBox(folha);
+    CBMes_ref->setObjectName(QStringLiteral("CBMes_ref"));
+    CBMes_ref->addItems(itensMesRescisao());
+    CBMes_ref->setCurrentIndex(-1);
+    linha->addWidget(CBMes_ref);
+    linha->addStretch(1);
+    form->addRow(folha);
+    if (area)
+        area->addWidget(dados);
+
+    const Historico h = criarHistorico(this, QStringLiteral(" Histórico de Recisões "), sqlHistoricoRescisoes(),
+                                       {QStringLiteral("DTA_ADMISS"), QStringLiteral("DATA_DESLIG")},
+                                       {QStringLiteral("Dta. Admissao"), QStringLiteral("Dta. Desligamento")},
+                                       [this] { historicoEscolhido(); });
+    m_historico = h.dataset;
+    m_grupoHistorico = h.grupo;
+    m_gridHistorico = h.grid;
+    m_gridHistorico->setObjectName(QStringLiteral("DBGVis"));
+
+    registers::forms::completarAoSair(this, kMatricula, 7);
+    nomeVinculoAoDigitar(this, kMatricula);
+    // The bond typed (and padded) or chosen with F2: its admission and rescissions shown.
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (f && f->name() == kMatricula && dataset(0)->isEditing())
+            run([this] { mostrar(false); });
+    });
+    connect(dataSource(0), &ui::DataSource::stateChanged, this, [this] {
+        if (m_grupoHistorico)
+            m_grupoHistorico->setEnabled(!dataset(0)->isEditing());
+    });
+
+    BtnCalcularRescisao = new QPushButton(QStringLiteral("Calcular Rescisão"), Panel4);
+    BtnCalcularRescisao->setObjectName(QStringLiteral("TBXButton2"));
+    BtnGerarTRCT = new QPushButton(QStringLiteral("Gerar TRCT"), Panel4);
+    BtnGerarTRCT->setObjectName(QStringLiteral("bsSkinButton1"));
+    BtnGerarTRCT->hide();
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
+        botoes->insertWidget(1, BtnCalcularRescisao);
+        botoes->insertWidget(2, BtnGerarTRCT);
+    }
+    for (QPushButton* b : {BtnCalcularRescisao, BtnGerarTRCT})
+        b->setAutoDefault(false);
+    connect(BtnCalcularRescisao, &QPushButton::clicked, this, [this] { TBXButton2Click(); });
+    connect(BtnGerarTRCT, &QPushButton::clicked, this, [this] { bsSkinButton1Click(); });
+
+    abrirCalculo = [this](std::int64_t codigo, const CompetenciaRescisao& recebimento) {
+        TFrmTermoRescisao calculo(dm(), codigo, recebimento, this->env().usuario, &messages(), this);
+        calculo.setErrorHandler([this](std::exception_ptr e) { handleError(e); });
+        calculo.exec();
+    };
+
+    run([this] {
+        comp_aberta = db::scalar(dm().VADIravid, QStringLiteral("SELECT COMP_ABERTA FROM PARAMS_SYSTEM"))
+                          .toString()
+                          .trimmed();
+        exibedados();
+    });
+    BTNnovo->setFocus();
+}
+
+TFrmRescisao::~TFrmRescisao()
+{
+    if (ui::DataSource* fonte = dataSource(0))
+        fonte->disconnect(this);
+}
+
+void TFrmRescisao::setGerarTRCT(std::function<void(std::int64_t)> gerar)
+{
+    m_gerarTRCT = std::move(gerar);
+    BtnGerarTRCT->setVisible(bool(m_gerarTRCT));
+}
+
+std::optional<std::int64_t> TFrmRescisao::codigoAtual() const
+{
+    ds::Dataset* d = dataset(0);
+    if (!d || !d->isActive() || d->isEmpty())
+        return std::nullopt;
+    const db::Value c = d->fieldByName(QStringLiteral("CODIGO")).value();
+    if (c.isNull())
+        return std::nullopt;
+    return c.toInt();
+}
+
+AmbienteRescisao TFrmRescisao::ambiente()
+{
+    AmbienteRescisao a{FuncaoGeral::ContextoDe(dm(), nullptr, env().sqlEnv), motores, env().usuario, &messages()};
+    a.db.dm = nullptr;
+    a.hoje = [this] { return today(); };
+    return a;
+}
+
+void TFrmRescisao::prepararPesquisaDesligados()
+{
+    if (!env().pesquisa || !env().pesquisa->hasList(kListaDesligados))
+        return;
+    // The bonds dismissed in the latest competence of the pay rows.
+    const QString comp = competenciaDesligados(dm().VADIravid);
+    ds::Dataset* lista = env().pesquisa->list(kListaDesligados).dataset;
+    lista->setParam(QStringLiteral("PRIV_COMP_INI"), comp);
+    lista->setParam(QStringLiteral("PRIV_COMP_FIM"), comp);
+}
+
+void TFrmRescisao::exibedados()
+{
+    mostrar(true);
+}
+
+void TFrmRescisao::mostrar(bool competencia)
+{
+    ds::Dataset* d = dataset(0);
+    QLabel* nome = nameLabel(kMatricula);
+    if (!d->isActive() || d->isEmpty()) {
+        LDataAdmiss->clear();
+        if (nome)
+            nome->clear();
+        m_historico->close();
+        return;
+    }
+    const QString m = texto(*d, "MATRICULA");
+    const db::Value admissao =
+        db::scalar(dm().VADIravid, QStringLiteral("SELECT DAT_ADMISS FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+                   {{QStringLiteral("M"), FuncaoGeral::ParamTexto(m, 8)}});
+    LDataAdmiss->setText(admissao.isNull() ? QString() : admissao.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    reabrir(*m_historico, sqlHistoricoRescisoes(), kMatricula, FuncaoGeral::ParamTexto(m, 8));
+    if (nome)
+        nome->setText(m.isEmpty() ? QString()
+                                  : FuncaoGeral::MostrarVincFunc(FuncaoGeral::ContextoDe(dm(), nullptr, env().sqlEnv),
+                                                                 data::matriculaSete(m)));
+    if (d->isEditing())
+        return;
+    const QString tipo = texto(*d, "TIPO");
+    if (!tipo.isEmpty())
+        CBBTIPO_RESC->setCurrentIndex(indiceDoCodigo(tipo, CBBTIPO_RESC->count()));
+    const QString aviso = texto(*d, "TAVISOPREVIO");
+    if (!aviso.isEmpty())
+        CBBT_Aviso->setCurrentIndex(indiceDoCodigo(aviso, CBBT_Aviso->count()));
+    if (!competencia)
+        return;
+    EAno->setText(texto(*d, "ANO_REF"));
+    const QString mes = texto(*d, "MES_REF");
+    if (!mes.isEmpty())
+        CBMes_ref->setCurrentIndex(indiceDoCodigo(mes, CBMes_ref->count()));
+}
+
+void TFrmRescisao::BTNnovoClick()
+{
+    run([this] {
+        if (!newRecord())
+            return;
+        if (QLabel* nome = nameLabel(kMatricula))
+            nome->clear();
+        LDataAdmiss->clear();
+        CBBTIPO_RESC->setCurrentIndex(-1);
+        if (comp_aberta.size() >= 6) {
+            EAno->setText(comp_aberta.left(4));
+            CBMes_ref->setCurrentIndex(indiceDoCodigo(comp_aberta.mid(4, 2), CBMes_ref->count()));
+        }
+        prepararPesquisaDesligados();
+        focusField(kMatricula);
+    });
+}
+
+void TFrmRescisao::BTNeditarClick()
+{
+    run([this] {
+        if (editCurrent())
+            prepararPesquisaDesligados();
+    });
+}
+
+void TFrmRescisao::BTNSalvarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (!d->isEditing())
+            return;
+        dataSource(0)->updateRecord();
+        const QString m = data::matriculaSete(texto(*d, "MATRICULA"));
+        const std::optional<DesligamentoVinculo> v = lerDesligamento(dm().VADIravid, m);
+        if (!v) {
+            messages().show(data::kAttentionTitle, kMsgSemDataDesligamento, data::MessageSink::Icon::Warning);
+            return;
+        }
+        d->fieldByName(QStringLiteral("DATA_DESLIG")).setValue(v->dataDeslig);
+        d->fieldByName(QStringLiteral("DTA_ADMISS"))
+            .setValue(v->datAdmiss.isValid() ? db::Value(v->datAdmiss) : db::Value());
+        d->fieldByName(QStringLiteral("TIPO")).setValue(codigoItem(CBBTIPO_RESC));
+        d->fieldByName(QStringLiteral("TAVISOPREVIO")).setValue(codigoItem(CBBT_Aviso));
+        const CompetenciaRescisao c =
+            competenciaGravada(EAno->text(), CBMes_ref->currentIndex() >= 0 ? CBMes_ref->currentText() : QString(),
+                               v->dataDeslig);
+        d->fieldByName(QStringLiteral("ANO_REF")).setValue(c.ano);
+        d->fieldByName(QStringLiteral("MES_REF")).setValue(c.mes);
+        if (!saveCurrent())
+            return;
+        // The saved record alone is current (the list holds only what was searched or chosen).
+        const db::Value codigo = d->fieldByName(QStringLiteral("CODIGO")).value();
+        if (!codigo.isNull())
+            reabrir(*d, QStringLiteral("SELECT * FROM RESCISAO WHERE CODIGO = :CODIGO"), QStringLiteral("CODIGO"),
+                    codigo);
+        exibedados();
+    });
+}
+
+void TFrmRescisao::BTNCancelarClick()
+{
+    run([this] {
+        cancelRecord();
+        exibedados();
+    });
+}
+
+void TFrmRescisao::BTNExcluirClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing())
+            return;
+        const std::optional<std::int64_t> codigo = codigoAtual();
+        if (!codigo)
+            return;
+        if (!question().askYesNo(data::kAttentionTitle, kPerguntaExcluirRescisao))
+            return;
+        const bool eventos = question().askYesNo(data::kAttentionTitle, kPerguntaExcluirEventosRescisao);
+        const QString m = texto(*d, "MATRICULA");
+        AmbienteRescisao amb = ambiente();
+        if (!excluirRescisao(amb, *codigo, eventos))
+            return;
+        // The bond's other rescissions, if any, stay listed.
+        reabrir(*d, QStringLiteral("SELECT * FROM RESCISAO WHERE MATRICULA = :MATRICULA ORDER BY CODIGO"), kMatricula,
+                FuncaoGeral::ParamTexto(m, 8));
+        exibedados();
+    });
+}
+
+void TFrmRescisao::BTNLocalizarClick()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing())
+            return;
+        const std::optional<db::Value> escolha = runSearch(QStringLiteral("cdsFindVincFuncRescisao"), kMatricula);
+        if (!escolha)
+            return;
+        reabrir(*d, QStringLiteral("SELECT * FROM RESCISAO WHERE MATRICULA = :MATRICULA ORDER BY CODIGO"), kMatricula,
+                *escolha);
+        exibedados();
+    });
+}
+
+void TFrmRescisao::historicoEscolhido()
+{
+    run([this] {
+        ds::Dataset* d = dataset(0);
+        if (d->isEditing() || !m_historico->isActive() || m_historico->isEmpty())
+            return;
+        const db::Value codigo = m_historico->fieldByName(QStringLiteral("CODIGO")).value();
+        reabrir(*d, QStringLiteral("SELECT * FROM RESCISAO WHERE CODIGO = :CODIGO"), QStringLiteral("CODIGO"), codigo);
+        mostrar(false);
+    });
+}
+
+void TFrmRescisao::TBXButton2Click()
+{
+    run([this] {
+        const std::optional<std::int64_t> codigo = codigoAtual();
+        if (!codigo)
+            return;
+        ds::Dataset* d = dataset(0);
+        const CompetenciaRescisao recebimento =
+            competenciaRecebimento(texto(*d, "ANO_REF"), texto(*d, "MES_REF"),
+                                   d->fieldByName(QStringLiteral("DATA_DESLIG")).value().isNull()
+                                       ? QDate()
+                                       : d->fieldByName(QStringLiteral("DATA_DESLIG")).value().toDate());
+        abrirCalculo(*codigo, recebimento);
+        exibedados();
+    });
+}
+
+void TFrmRescisao::bsSkinButton1Click()
+{
+    run([this] {
+        const std::optional<std::int64_t> codigo = codigoAtual();
+        if (codigo && m_gerarTRCT)
+            m_gerarTRCT(*codigo);
+    });
+}
+
+} // namespace leave::forms

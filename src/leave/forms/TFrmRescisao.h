@@ -1,0 +1,74 @@
+#pragma once
+// "Rescisao": the rescission records of the bonds. A record takes the
+// dismissal and admission dates from its bond on save, with the kind of
+// rescission, the notice and the competence of the payroll that pays it
+// (the dismissal month when none is given). From it the rescission is
+// computed into that payroll; deleting it can remove its pay rows and
+// recompute the bond.
+
+#include "leave/Rescisao.h"
+#include "registers/forms/TfrmCadastro.h"
+#include "ui/DBGrid.h"
+
+#include <QGroupBox>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace leave::forms {
+
+class TFrmRescisao : public registers::forms::TfrmCadastro
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent = nullptr);
+    ~TFrmRescisao() override;
+
+    QComboBox* CBBTIPO_RESC = nullptr;
+    QComboBox* CBBT_Aviso = nullptr;
+    QLineEdit* EAno = nullptr;
+    QComboBox* CBMes_ref = nullptr;
+    QLabel* LDataAdmiss = nullptr;
+    QPushButton* BtnCalcularRescisao = nullptr;
+    QPushButton* BtnGerarTRCT = nullptr;
+    ds::Dataset* historico() const { return m_historico; }
+    ui::DBGrid* gridHistorico() const { return m_gridHistorico; }
+
+    // The open competence ("YYYYMM") New proposes; read from the configuration when the form opens.
+    QString comp_aberta;
+    // The engines the deletion recomputes with (tests replace them).
+    calculation::Motores motores;
+    // Opens the calculation of a rescission into its receipt competence; by default modally.
+    std::function<void(std::int64_t codigo, const CompetenciaRescisao& recebimento)> abrirCalculo;
+    // Prints the rescission term (TRCT) of a rescission; the button is shown only when it is given.
+    void setGerarTRCT(std::function<void(std::int64_t codigo)> gerar);
+
+public slots:
+    void BTNnovoClick() override;
+    void BTNeditarClick() override;
+    void BTNSalvarClick() override;
+    void BTNCancelarClick() override;
+    void BTNExcluirClick() override;
+    void BTNLocalizarClick() override;
+    void TBXButton2Click();      // "Calcular Rescisão"
+    void bsSkinButton1Click();   // "Gerar TRCT"
+    void historicoEscolhido();
+    void exibedados();
+
+private:
+    void mostrar(bool competencia);
+    void prepararPesquisaDesligados();
+    std::optional<std::int64_t> codigoAtual() const;
+    AmbienteRescisao ambiente();
+
+    std::function<void(std::int64_t)> m_gerarTRCT;
+    ds::Dataset* m_historico = nullptr;
+    QPointer<ui::DBGrid> m_gridHistorico;
+    QPointer<QGroupBox> m_grupoHistorico;
+};
+
+} // namespace leave::forms

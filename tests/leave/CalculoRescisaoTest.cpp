@@ -1,0 +1,238 @@
+// The rescission calculation on a dismissed bond: the categories each kind of
+// rescission adds, the competence gate, the event chooser, repeated runs, and
+// the run as one unit.
+
+#include "RescisaoFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace rescisaotest;
+using calctest::M;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace sys {
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
+}
+
+namespace {
+
+class CalculoRescisaoTest : public ::testing::Test, public RescisaoFixture
+{
+protected:
+    // The rescission categories among the bond's rows of May, sorted.
+    QString rescisorias(const QString& mat)
+    {
+        static const QStringList todas = {"AV", "DI", "DP", "DT", "FI", "FP", "ID", "PS", "TP"};
+        QStringList c;
+        for (const calculation::PayRow& l : folha(mat))
+            if (todas.contains(l.cprov.trimmed()))
+                c << l.cprov.trimmed();
+        c.sort();
+        return c.join(QLatin1Char(' '));
+    }
+
+    bool calcular(std::int64_t codigo, const char* ano = "2024", const char* mes = "05")
+    {
+        const std::optional<leave::RescisaoCalculo> r = leave::lerRescisao(tx, codigo);
+        EXPECT_TRUE(r.has_value());
+        leave::CalculoRescisao calculo(ambiente(), escolha);
+        const bool ok = calculo.calcular(*r, QString::fromLatin1(ano), QString::fromLatin1(mes));
+        escolhas += calculo.escolhasMostradas();
+        return ok;
+    }
+
+    calculation::PayRow uma(const QString& mat, const char* cprov)
+    {
+        const auto r = de(folha(mat), cprov);
+        EXPECT_EQ(r.size(), 1u) << cprov;
+        return r.empty() ? calculation::PayRow{} : r.front();
+    }
+
+    leave::EscolhaEventoRescisao escolha;
+    int escolhas = 0;
+};
+
+} // namespace
+
+TEST(RescisaoRegras, DaysWorkedAndGate)
+{
+    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 15)), 14);
+    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 16)), 15);
+    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 31)), 30);
+    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 1)), 0);
+    using leave::PortaoRescisao;
+    EXPECT_EQ(leave::portaoCompetencia("202405", "2024", "05"), PortaoRescisao::Aberta);
+    EXPECT_EQ(leave::portaoCompetencia("202405", "2024", "04"), PortaoRescisao::Fechada);
+    EXPECT_EQ(leave::portaoCompetencia("202405", "2024", "06"), PortaoRescisao::NaoAberta);
+    EXPECT_EQ(leave::portaoCompetencia("", "2024", "06"), PortaoRescisao::NaoAberta);
+    EXPECT_EQ(leave::portaoCompetencia("202312", "2024", "01"), PortaoRescisao::NaoAberta);
+}
+
+// What each kind of rescission adds to the bond's May payroll (the engine
+// leaving the rows as the rescission wrote them).
+TEST_F(CalculoRescisaoTest, CategoriesByKindOfRescission)
+{
+    motor = Motor::Nulo;
+    struct Caso
+    {
+        const char* nome;
+        const char* deslig;
+        int tipoVinculo;      // 1 general, 2 own scheme, 3 own scheme by option
+        const char* optPm;
+        const char* tipo;
+        const char* aviso;
+        std::vector<int> antes;   // rows of May before the run (their events)
+        const char* adiantamento; // the month of a thirteenth advance paid (payroll 'N'), or none
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"dia 15, aviso indenizado: só AV", "2024-05-15", 1, "N", "2", "2", {}, nullptr, "AV DP FP ID TP"},
+        {"dia 16, aviso indenizado: AV, FI e DI", "2024-05-16", 1, "N", "2", "2", {}, nullptr, "AV DI DP FI FP ID TP"},
+        {"pedido de demissão, aviso indenizado", "2024-05-20", 1, "N", "1", "2", {}, nullptr, "AV DI DP FI FP ID TP"},
+        {"justa causa: FI, DI e AV existentes ficam", "2024-05-20", 1, "N", "3", "2", {AV, FI, DI}, nullptr,
+         "AV DI DP FI FP ID TP"},
+        {"justa causa sem linhas: nenhum aviso", "2024-05-20", 1, "N", "3", "2", {}, nullptr, "DP FP ID TP"},
+        {"aviso trabalhado: FI, DI e AV removidos", "2024-05-20", 1, "N", "2", "1", {AV, FI, DI}, nullptr,
+         "DP FP ID TP"},
+        {"regime próprio: PS, sem ID", "2024-05-20", 2, "N", "2", "1", {ev::ID}, nullptr, "DP FP PS TP"},
+        {"regime 3 com opção: PS", "2024-05-20", 3, "S", "2", "1", {}, nullptr, "DP FP PS TP"},
+        {"regime 3 sem opção: nem PS nem ID", "2024-05-20", 3, "N", "2", "1", {}, nullptr, "DP FP TP"},
+        {"regime 3 sem opção: PS e ID existentes ficam", "2024-05-20", 3, "N", "2", "1", {ev::ID, ev::PS}, nullptr,
+         "DP FP ID PS TP"},
+        {"regime geral: PS existente removido", "2024-05-20", 1, "N", "2", "1", {ev::PS}, nullptr, "DP FP ID TP"},
+        {"adiantamento do 13º pago: DT", "2024-05-20", 1, "N", "2", "1", {}, "03", "DP DT FP ID TP"},
+        {"adiantamento na própria folha de maio: sem DT", "2024-05-20", 1, "N", "2", "1", {}, "05", "DP FP ID TP"},
+        {"aviso em branco: FI, DI e AV removidos", "2024-05-20", 1, "N", "4", "3", {AV}, nullptr, "DP FP ID TP"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        dispensado(mat, n, c.tipoVinculo, c.deslig, c.optPm);
+        for (int e : c.antes)
+            linha(mat, n, {e, "1", "0", "0"});
+        if (c.adiantamento)
+            linha(mat, n, {ev::DS, "1", "1500", "1500", 'D', "2024", c.adiantamento});
+        tx.commitRetaining();
+        ASSERT_TRUE(calcular(rescisao(mat, c.tipo, c.aviso))) << sink.textos.join('|').toStdString();
+        EXPECT_EQ(rescisorias(mat), QString::fromLatin1(c.esperado));
+        // Rows the run wrote carry the rescission's marks.
+        for (const calculation::PayRow& l : folha(mat))
+            if (QStringList{"DP", "FP", "TP"}.contains(l.cprov.trimmed()))
+                EXPECT_EQ(l.tipoDecimo, QLatin1Char('R')) << l.cprov.toStdString();
+    }
+    EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+}
+
+// The rows' bases and amounts after the engine: AV the INSS pay of April,
+// FI and DI a twelfth, DT the advance, nothing of other bonds touched.
+TEST_F(CalculoRescisaoTest, RowsAsTheEngineLeavesThem)
+{
+    dispensado("0000001", 1, 1, "2024-05-20");
+    linha("0000001", 1, {ev::DS, "1", "1200", "1200", 'D', "2024", "03"});
+    dispensado("0000002", 2, 1, "2024-05-20");
+    tx.commitRetaining();
+    const auto outro = folha("0000002");
+    ASSERT_TRUE(calcular(rescisao("0000001", "2", "2")));
+
+    const calculation::PayRow av = uma("0000001", "AV");
+    EXPECT_EQ(av.baseCalculo, M("3000"));
+    EXPECT_EQ(av.vlTotalPro, M("3000"));
+    EXPECT_EQ(av.acao, QLatin1Char('C'));
+    EXPECT_EQ(av.operacao, QLatin1Char('M'));
+    EXPECT_EQ(av.fixo, QLatin1Char('N'));
+    EXPECT_EQ(av.usuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(uma("0000001", "FI").vlTotalPro, M("250"));
+    EXPECT_EQ(uma("0000001", "DI").vlTotalPro, M("250"));
+    const calculation::PayRow dt = uma("0000001", "DT");
+    EXPECT_EQ(dt.baseCalculo, M("1200"));
+    EXPECT_EQ(dt.tipoProv, QLatin1Char('D'));
+    EXPECT_EQ(folha("0000002"), outro);
+}
+
+// A second run adds nothing; the rows stay the same rows.
+TEST_F(CalculoRescisaoTest, SecondRunAddsNothing)
+{
+    dispensado("0000001", 1, 1, "2024-05-20");
+    tx.commitRetaining();
+    const std::int64_t r = rescisao("0000001", "2", "2");
+    ASSERT_TRUE(calcular(r));
+    const auto primeira = folha("0000001");
+    ASSERT_TRUE(calcular(r));
+    const auto segunda = folha("0000001");
+    ASSERT_EQ(segunda.size(), primeira.size());
+    for (std::size_t i = 0; i < primeira.size(); ++i) {
+        EXPECT_EQ(segunda[i].codigo, primeira[i].codigo);
+        EXPECT_EQ(segunda[i].cprov, primeira[i].cprov);
+    }
+}
+
+// The receipt competence must be the latest in the pay rows, both ways.
+TEST_F(CalculoRescisaoTest, GateRefusesOtherCompetences)
+{
+    dispensado("0000001", 1, 1, "2024-05-20");
+    tx.commitRetaining();
+    const std::int64_t r = rescisao("0000001", "2", "2");
+    const auto antes = folha("0000001");
+    EXPECT_FALSE(calcular(r, "2024", "04"));
+    EXPECT_FALSE(calcular(r, "2024", "06"));
+    EXPECT_EQ(sink.textos, (QStringList{leave::kMsgCompetenciaRescisaoFechada, leave::kMsgCompetenciaRescisaoNaoAberta}));
+    EXPECT_EQ(folha("0000001"), antes);
+    EXPECT_TRUE(folha("0000001", "2024", "04").size() == 1u);
+}
+
+// Two events of a category: the chooser once, its choice written; a category
+// without an event: its message, and the run goes on.
+TEST_F(CalculoRescisaoTest, ChooserOnceAndMissingEvent)
+{
+    evento(DP2, "DP", '+', 'M', false, false, false, false, nullptr, "067");
+    tx.execute("DELETE FROM PROVENTOS WHERE CPROV = 'TP'");
+    dispensado("0000001", 1, 1, "2024-05-20");
+    tx.commitRetaining();
+    QStringList nomes;
+    escolha = [&](const QString& nome, const std::vector<leave::EventoRescisao>& eventos) {
+        nomes << nome;
+        EXPECT_EQ(eventos.size(), 2u);
+        return eventos.back().codigo;
+    };
+    ASSERT_TRUE(calcular(rescisao("0000001", "2", "1")));
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(nomes, QStringList{QStringLiteral("13° Salario Proporcional")});
+    EXPECT_EQ(uma("0000001", "DP").cdProvento, DP2);
+    EXPECT_EQ(sink.textos, QStringList{leave::kMsgSemEventoRescisao + QStringLiteral("Terço Proporcional")});
+    EXPECT_EQ(rescisorias("0000001"), QStringLiteral("DP FP ID"));
+}
+
+// A failing engine: the rows added and removed go back, the database's message is shown.
+TEST_F(CalculoRescisaoTest, FailingEngineLeavesTheMonth)
+{
+    dispensado("0000001", 1, 1, "2024-05-20");
+    linha("0000001", 1, {AV, "1", "0", "0"});
+    tx.commitRetaining();
+    const auto antes = folha("0000001");
+    motor = Motor::Falha;
+    EXPECT_FALSE(calcular(rescisao("0000001", "2", "1")));
+    EXPECT_EQ(folha("0000001"), antes);
+    ASSERT_EQ(sink.textos.size(), 1);
+    EXPECT_TRUE(sink.textos.front().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"))) << sink.textos.front().toStdString();
+}
+
+// The display: every row of the month, a row whose event has no history for
+// the payroll included, the totals over the rows counted in the net.
+TEST_F(CalculoRescisaoTest, DisplayJoinsTheHistoryOuter)
+{
+    dispensado("0000001", 1, 1, "2024-05-20");
+    linha("0000001", 1, {ev::PDDESC, "1", "100", "100"});
+    // A history version of the payroll holding SB only, not counted in the net then.
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (CODIGO, CD_PROVENTO, ANO_REF, MES_REF, TIPOFOLHA, ACUM_LIQUIDO) "
+               "VALUES (1, :E, '2024', '05', 'N', 'N')",
+               {{"E", int(ev::SB)}});
+    tx.commitRetaining();
+    leave::CalculoRescisao calculo(ambiente(), {});
+    const leave::ExibicaoRescisao ex = calculo.exibir("0000001", "2024", "05");
+    ASSERT_EQ(ex.linhas.size(), 2u);
+    EXPECT_EQ(ex.totais.proventos, M("0"));
+    EXPECT_EQ(ex.totais.descontos, M("100"));
+    EXPECT_EQ(ex.totais.liquido, M("-100"));
+}

@@ -1,0 +1,333 @@
+// The rescission register and the calculation form, offscreen: a record saved
+// with the dismissal data of its bond and its payment competence, the refusal
+// of a bond without dismissal, the deletion's two questions, combos over codes
+// outside their items, and the calculation's display, run and term.
+
+#include "LeaveFormsSupport.h"
+
+#include "leave/CalculoRescisao.h"
+#include "leave/TermoRescisao.h"
+#include "leave/forms/TFrmEveFeriasRescisao.h"
+#include "leave/forms/TFrmRescisao.h"
+#include "leave/forms/TFrmTermoRescisao.h"
+#include "data/TDmPesquisa.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <deque>
+
+namespace {
+
+using leave::forms::TFrmRescisao;
+using leave::forms::TFrmTermoRescisao;
+
+// Answers the questions in turn.
+struct Respostas : ui::IQuestion
+{
+    std::deque<bool> respostas;
+    QStringList perguntas;
+    QStringList titulos;
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        titulos << title;
+        perguntas << text;
+        if (respostas.empty())
+            return false;
+        const bool r = respostas.front();
+        respostas.pop_front();
+        return r;
+    }
+};
+
+// An engine that leaves the rows as they are.
+struct MotorNulo : calculation::CalculoFolha
+{
+    int chamadas = 0;
+    void Calcula(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                 const QString&, calculation::TTipoDecimo) override
+    {
+        ++chamadas;
+    }
+};
+
+class TFrmRescisaoTest : public leavetest::LeaveFormTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaveFormTest::SetUp();
+        db::Transaction& t = tx();
+        t.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+                  "REG_PREV, VINCULO_DIRF) values (1, 'EFETIVO', '1 - PERMANENTE', 'S', '10', 'S', 1, 'N', '1', 1)");
+        leavetest::pessoa(t, 7, QStringLiteral("MARIA DA SILVA"));
+        leavetest::pessoa(t, 8, QStringLiteral("JOSE SOUZA"));
+        leavetest::vinculo(t, 1, "0000123", 7, "2019-03-10");
+        leavetest::vinculo(t, 2, "0000456", 8, "2023-06-01");
+        t.execute("update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2024-03-20' where MATRICULA = '0000123'");
+        t.execute("update PARAMS_SYSTEM set COMP_ABERTA = '202404'");
+        dm.commitRetaining();
+    }
+    TFrmRescisao* abrir()
+    {
+        registers::forms::RegisterEnv e = env(QStringLiteral("CE"), QStringLiteral("T236730"));
+        e.context.question = &respostas;
+        e.pesquisa = &pesquisa;
+        auto* f = keep(new TFrmRescisao(e));
+        f->motores = calculation::Motores{[this](calculation::ContextoCalculo&) { return motor(); },
+                                          [this](calculation::ContextoCalculo&) { return motor(); }};
+        f->abrirCalculo = [this](std::int64_t codigo, const leave::CompetenciaRescisao& c) {
+            calculos << QStringLiteral("%1:%2/%3").arg(codigo).arg(c.ano, c.mes);
+        };
+        return f;
+    }
+    std::unique_ptr<calculation::CalculoFolha> motor()
+    {
+        ++recalculos;
+        return std::make_unique<MotorNulo>();
+    }
+    static ds::Field& campo(TFrmRescisao* f, const char* nome)
+    {
+        return f->dataset(0)->fieldByName(QString::fromLatin1(nome));
+    }
+    static void digitaMatricula(TFrmRescisao* f, const QString& texto)
+    {
+        auto* e = qobject_cast<QLineEdit*>(f->control("MATRICULA"));
+        e->setText(texto);
+        emit e->textEdited(texto);
+        emit e->editingFinished();
+    }
+    std::int64_t rescisao(const char* mat, const char* tipo, const char* aviso, const char* ano, const char* mes)
+    {
+        db::Query q(tx(), QStringLiteral("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, "
+                                         "TAVISOPREVIO, FERIAS_VENCIDAS, ANO_REF, MES_REF) VALUES "
+                                         "(GEN_ID(GEN_RESCISAO_ID, 1), :M, '2024-03-20', '2019-03-10', :T, :A, 'S', "
+                                         ":ANO, :MES) RETURNING CODIGO"));
+        q.bind("M", QString::fromLatin1(mat)).bind("T", QString::fromLatin1(tipo)).bind("A", QString::fromLatin1(aviso));
+        q.bind("ANO", QString::fromLatin1(ano)).bind("MES", QString::fromLatin1(mes));
+        q.execute();
+        q.next();
+        const std::int64_t c = q.value(0).toInt();
+        q.close();
+        dm.commitRetaining();
+        return c;
+    }
+
+    void evento(int codigo, const char* nome, const char* cprov, const char* tipo)
+    {
+        tx().execute("INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, AC_PMSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
+                     "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, AC_QUIQUENIO, FALTAS, "
+                     "AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, PERMITE_REPETICAO, TIPO, OPERACAO, TIPOBASE, VALOR_FIXO, "
+                     "FIXO, ORDEM, BASE_SALMIN) VALUES (:C, :N, 'N', 'S', 'N', 'N', 'S', 'N', 'S', 'S', :CP, 'N', 'N', "
+                     "'N', 'N', 'N', 'N', '1', 'N', 'N', :T, 'M', '02', 'N', 'N', '001', 'N')",
+                     {{"C", codigo}, {"N", QString::fromLatin1(nome)}, {"CP", QString::fromLatin1(cprov)},
+                      {"T", QString::fromLatin1(tipo)}});
+    }
+
+    Respostas respostas;
+    TDmPesquisa pesquisa{dm};
+    QStringList calculos;
+    int recalculos = 0;
+};
+
+TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompetenceIsGiven)
+{
+    auto* f = abrir();
+    EXPECT_EQ(nomeform, "RESCISAO");
+    EXPECT_TRUE(f->dataset(0)->isEmpty());
+    // No current record: the calculation is not opened.
+    f->BtnCalcularRescisao->click();
+    EXPECT_TRUE(calculos.isEmpty());
+
+    f->BTNnovo->click();
+    EXPECT_TRUE(gate.asks.isEmpty());   // no right asked inside the form
+    EXPECT_EQ(campo(f, "FERIAS_VENCIDAS").asString(), "N");
+    EXPECT_EQ(f->EAno->text(), "2024");
+    EXPECT_EQ(f->CBMes_ref->currentText(), "04 - Abril");
+    // F2 offers the bonds dismissed in the latest competence of the pay rows (none yet: empty).
+    EXPECT_EQ(pesquisa.list("cdsFinDVincFuncDesligados").dataset->param("PRIV_COMP_INI").toString(), "");
+    evento(1, "SALARIO BASE", "SB", "+");
+    exec("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+         "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+         "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) SELECT '2024-03-01', '2024', '03', "
+         "'t', 8, '0000456', CODIGO, 'SB', 'P', 'M', 'N', 1, 0, 'D', 'C', 'N', '1', 1, 1, 1, 0, 0, 0, 1, 1 "
+         "FROM PROVENTOS WHERE CODIGO = 1");
+    f->BTNCancelar->click();
+    f->BTNnovo->click();
+    const ds::Dataset* desligados = pesquisa.list("cdsFinDVincFuncDesligados").dataset;
+    EXPECT_EQ(desligados->param("PRIV_COMP_INI").toString(), "2024-03");
+    EXPECT_EQ(desligados->param("PRIV_COMP_FIM").toString(), "2024-03");
+    digitaMatricula(f, "123");
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(f->LDataAdmiss->text(), "10/03/2019");
+    f->CBBTIPO_RESC->setCurrentIndex(1);
+    f->CBBT_Aviso->setCurrentIndex(1);
+    f->EAno->clear();
+    f->CBMes_ref->setCurrentIndex(-1);
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    EXPECT_EQ(committed("select TIPO || TAVISOPREVIO || ANO_REF || MES_REF || FERIAS_VENCIDAS || "
+                        "cast(DATA_DESLIG as varchar(10)) || cast(DTA_ADMISS as varchar(10)) from RESCISAO")
+                  .toString(),
+              "22202403N2024-03-202019-03-10");
+    EXPECT_EQ(f->LDataAdmiss->text(), "10/03/2019");
+    EXPECT_EQ(f->historico()->recordCount(), 1);
+    EXPECT_EQ(f->EAno->text(), "2024");
+    EXPECT_EQ(f->CBMes_ref->currentText(), "03 - Março");
+    grab(f, "rescisao.png");
+
+    // A typed competence is stored whatever the dismissal; the calculation receives the record's.
+    f->BTNeditar->click();
+    f->EAno->setText("2024");
+    f->CBMes_ref->setCurrentIndex(4);
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select ANO_REF || MES_REF from RESCISAO").toString(), "202405");
+    f->BtnCalcularRescisao->click();
+    EXPECT_EQ(calculos, QStringList{QStringLiteral("%1:2024/05").arg(campo(f, "CODIGO").value().toInt())});
+}
+
+TEST_F(TFrmRescisaoTest, ABondWithoutDismissalIsNotSaved)
+{
+    auto* f = abrir();
+    f->BTNnovo->click();
+    digitaMatricula(f, "456");
+    f->CBBTIPO_RESC->setCurrentIndex(0);
+    f->BTNSalvar->click();
+    EXPECT_TRUE(f->dataset(0)->isEditing());
+    EXPECT_EQ(sink.texts(), QStringList{leave::kMsgSemDataDesligamento});
+    EXPECT_EQ(committed("select count(*) from RESCISAO").toInt(), 0);
+}
+
+TEST_F(TFrmRescisaoTest, DeleteAsksTwiceAndKeepsThePayRowsOnNo)
+{
+    const std::int64_t r = rescisao("0000123", "2", "2", "2024", "03");
+    auto* f = abrir();
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    f->BTNLocalizar->click();
+    ASSERT_EQ(campo(f, "CODIGO").value().toInt(), r);
+    EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), 1);
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), 1);
+
+    respostas.respostas = {false};
+    f->BTNExcluir->click();
+    EXPECT_EQ(committed("select count(*) from RESCISAO").toInt(), 1);
+    respostas.respostas = {true, false};
+    f->BTNExcluir->click();
+    EXPECT_EQ(respostas.perguntas, (QStringList{leave::kPerguntaExcluirRescisao, leave::kPerguntaExcluirRescisao,
+                                                leave::kPerguntaExcluirEventosRescisao}));
+    EXPECT_EQ(respostas.titulos.value(0), "Atenção");
+    EXPECT_EQ(committed("select count(*) from RESCISAO").toInt(), 0);
+    EXPECT_EQ(recalculos, 0);
+    EXPECT_TRUE(f->dataset(0)->isEmpty());
+}
+
+TEST_F(TFrmRescisaoTest, CodesOutsideTheCombosSelectNone)
+{
+    rescisao("0000123", "7", "2", "2024", "13");
+    rescisao("0000123", "1", "9", "2024", "02");
+    auto* f = abrir();
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    f->BTNLocalizar->click();
+    ASSERT_TRUE(f->dataset(0)->locate("TIPO", QStringLiteral("7")));
+    f->exibedados();
+    EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), -1);
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), 1);
+    EXPECT_EQ(f->CBMes_ref->currentIndex(), -1);
+    ASSERT_TRUE(f->dataset(0)->locate("TIPO", QStringLiteral("1")));
+    f->exibedados();
+    EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), 0);
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
+    EXPECT_EQ(f->CBMes_ref->currentText(), "02 - Fevereiro");
+}
+
+// The calculation form: the month's rows and totals, a run through the
+// chooser, and the term handed to the preview.
+TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
+{
+    db::Transaction& t = tx();
+    const char* eventos[][4] = {{"1", "SALARIO BASE", "SB", "+"},      {"2", "AVISO PREVIO", "AV", "+"},
+                                {"3", "13 PROPORCIONAL", "DP", "+"},   {"4", "13 PROPORCIONAL II", "DP", "+"},
+                                {"5", "FERIAS PROPORCIONAIS", "FP", "+"}, {"6", "TERCO PROPORCIONAL", "TP", "+"},
+                                {"7", "INSS", "IN", "-"}};
+    for (const auto& e : eventos)
+        evento(QString::fromLatin1(e[0]).toInt(), e[1], e[2], e[3]);
+    auto folha = [&](int evento, const char* cprov, const char* tp, const char* pro, const char* dsp) {
+        t.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                  "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
+                  "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+                  "VINCULO) VALUES ('2024-03-01', '2024', '03', 'teste', 7, '0000123', :E, :CP, :TP, 'M', 'N', 20, "
+                  "1500, :VP, :VD, 'D', 'N', 'N', '1', 1, 1, 1, 0, 0, 0, 1, 1)",
+                  {{"E", evento}, {"CP", QString::fromLatin1(cprov)}, {"TP", QString::fromLatin1(tp)},
+                   {"VP", pro ? db::Value(*sys::Currency::parse(QString::fromLatin1(pro))) : db::Value()},
+                   {"VD", dsp ? db::Value(*sys::Currency::parse(QString::fromLatin1(dsp))) : db::Value()}});
+    };
+    folha(1, "SB", "P", "1000", nullptr);
+    folha(7, "IN", "D", nullptr, "75");
+    dm.commitRetaining();
+    const std::int64_t r = rescisao("0000123", "2", "1", "2024", "03");
+
+    TFrmTermoRescisao c(dm, r, {"2024", "03"}, "ADMIN", &sink);
+    MotorNulo* motor = nullptr;
+    const calculation::FabricaCalculo nulo = [&](calculation::ContextoCalculo&) {
+        auto m = std::make_unique<MotorNulo>();
+        motor = m.get();
+        return std::unique_ptr<calculation::CalculoFolha>(std::move(m));
+    };
+    c.motores = calculation::Motores{nulo, nulo};
+    QStringList escolhas;
+    c.escolherEvento = [&](const QString& nome, const std::vector<leave::EventoRescisao>& eventos) {
+        escolhas << nome;
+        return eventos.back().codigo;
+    };
+    report::Report impresso;
+    int linhasImpressas = -1;
+    c.mostrarRelatorio = [&](const report::Report& rep, const report::DataSource& d) {
+        impresso = rep;
+        linhasImpressas = d.rowCount();
+    };
+    c.show();
+    EXPECT_EQ(c.windowTitle(), "Termo de Rescisão");
+    EXPECT_EQ(c.EFunc->text(), "0000123");
+    EXPECT_EQ(c.Lfunc->text(), "MARIA DA SILVA");
+    EXPECT_EQ(c.DBGProv->rowCount(), 2);
+    EXPECT_EQ(c.Ltotprov->text(), "1000,00");
+    EXPECT_EQ(c.Ltotdesp->text(), "75,00");
+    EXPECT_EQ(c.Ltotal->text(), "925,00");
+
+    c.BtnCalcular->click();
+    EXPECT_EQ(escolhas, QStringList{"13° Salario Proporcional"});
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(c.DBGProv->rowCount(), 5);   // SB, IN, DP (the second event), FP, TP
+    EXPECT_EQ(committed("select CD_PROVENTO from FOLHA where CPROV = 'DP'").toInt(), 4);
+    grab(&c, "termo_rescisao.png");
+
+    c.BtnImprimir->click();
+    EXPECT_EQ(linhasImpressas, 2);   // rows without an amount are not listed
+    EXPECT_EQ(impresso.title, "TERMO DE RESCISÃO DE CONTRATO");
+
+    // No current rescission: the message, and no preview.
+    linhasImpressas = -1;
+    TFrmTermoRescisao vazio(dm, std::nullopt, {"2024", "03"}, "ADMIN", &sink);
+    vazio.mostrarRelatorio = c.mostrarRelatorio;
+    vazio.BtnImprimir->click();
+    EXPECT_EQ(linhasImpressas, -1);
+    EXPECT_EQ(sink.texts().last(), leave::kMsgNenhumaRescisao);
+}
+
+TEST(TFrmEveFeriasRescisao, TheCurrentRowIsTheChoice)
+{
+    leave::forms::TFrmEveFeriasRescisao d(QStringLiteral("13° Salario Proporcional"), {{3, "DP UM"}, {4, "DP DOIS"}});
+    EXPECT_EQ(d.windowTitle(), "Eventos Rescisao");
+    EXPECT_EQ(d.rotulo()->text(),
+              "Existem mais de um evento cadastrado como 13° Salario Proporcional,\n selecione o evento desejado");
+    EXPECT_EQ(d.escolhido(), 3);
+    d.grid()->setCurrentCell(1, 0);
+    EXPECT_EQ(d.escolhido(), 4);
+}
+
+} // namespace
