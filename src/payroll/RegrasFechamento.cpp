@@ -1,6 +1,7 @@
 #include "payroll/RegrasFechamento.h"
 
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -17,40 +18,6 @@ using sys::Currency;
 QString textoRegra(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 std::int64_t inteiroRegra(const db::Value& v) { return v.isNull() ? 0 : v.toInt(); }
 QDate dataRegra(const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); }
-
-// A text as the database compares it: trailing blanks do not count.
-QString semBrancosFinais(const db::Value& v)
-{
-    if (v.isNull())
-        return {};
-    QString s = v.toString();
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    s.truncate(n);
-    return s;
-}
-
-// Order by Unicode code point, the database's order for UTF8 text with its
-// default collation (UTF-16 units alone put U+E000..U+FFFF after the
-// supplementary planes).
-int compararPorCodigo(QStringView a, QStringView b)
-{
-    const auto ponto = [](char16_t u) -> std::uint32_t {
-        if (u >= 0xD800 && u <= 0xDFFF)
-            return std::uint32_t(u) + 0x2000;
-        if (u >= 0xE000)
-            return std::uint32_t(u) - 0x800;
-        return u;
-    };
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x != y)
-            return ponto(x) < ponto(y) ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
 
 std::optional<Currency> dinheiroRegra(const db::Value& v)
 {
@@ -480,8 +447,8 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
         l.pessoa = {v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))};
         l.orgao = inteiroRegra(q.value(11));
         l.setor = inteiroRegra(q.value(12));
-        l.nome = semBrancosFinais(q.value(2));
-        l.matricula = semBrancosFinais(q.value(0));
+        l.nome = q.value(2).isNull() ? QString() : q.value(2).toString();
+        l.matricula = q.value(0).isNull() ? QString() : q.value(0).toString();
         const bool ativoDoOrgao = normal && textoRegra(q.value(7)) == QLatin1String("S")
                                   && (!orgao || l.orgao == *orgao);
         l.incluir = ativoDoOrgao || comItens.contains(v.matricula);
@@ -523,9 +490,9 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
             return x.orgao < y.orgao;
         if (x.setor != y.setor)
             return x.setor < y.setor;
-        if (const int c = compararPorCodigo(x.nome, y.nome))
+        if (const int c = data::compararTextoComoBanco(x.nome, y.nome))
             return c < 0;
-        return compararPorCodigo(x.matricula, y.matricula) < 0;
+        return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
     });
     std::vector<VinculoFechamento> r;
     r.reserve(lidos.size());

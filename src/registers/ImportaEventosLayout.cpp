@@ -1,5 +1,6 @@
 #include "registers/ImportaEventosLayout.h"
 
+#include "data/OrdemBanco.h"
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
@@ -47,14 +48,6 @@ bool separador(QChar c)
     return c.unicode() >= 1 && c.unicode() <= ' ';
 }
 
-// The database compares text ignoring trailing blanks.
-QString semBrancosFinais(const QString& s)
-{
-    int n = int(s.size());
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 } // namespace
 
@@ -376,8 +369,8 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
                 v.bond.unidOrc = id("CD_UNID_ORC");
                 v.bond.vinculo = id("VINCULO");
                 const std::size_t i = vinculos.size();
-                const QString mat = semBrancosFinais(v.matricula);
-                const QString cpf = semBrancosFinais(texto(q, "CPF"));
+                const QString mat = data::semBrancosFinais(v.matricula).toString();
+                const QString cpf = data::semBrancosFinais(texto(q, "CPF")).toString();
                 if (!mat.isEmpty() && !porMatricula.contains(mat))
                     porMatricula.insert(mat, i);
                 if (!cpf.isEmpty() && !porCpf.contains(cpf))
@@ -392,8 +385,8 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
             const LinhaEvento& l = linhas[std::size_t(n)];
             // An empty CPF or registration matches nothing.
             std::optional<std::size_t> achado;
-            const QString cpf = semBrancosFinais(l.cpf);
-            const QString mat = semBrancosFinais(l.matricula);
+            const QString cpf = data::semBrancosFinais(l.cpf).toString();
+            const QString mat = data::semBrancosFinais(l.matricula).toString();
             if (!cpf.isEmpty())
                 if (auto it = porCpf.constFind(cpf); it != porCpf.cend())
                     achado = *it;

@@ -1,0 +1,23 @@
+#pragma once
+// Ordering rows in the program exactly as the database's ORDER BY would, so a
+// long read can leave out its ORDER BY (the server sorts whole records) and be
+// sorted here by its keys.
+
+#include "platform/db/Db.h"
+
+#include <QStringView>
+
+namespace data {
+
+// A text as the database compares it: trailing blanks do not count.
+QStringView semBrancosFinais(QStringView texto);
+
+// Two texts in the database's order for UTF8 text with its default collation:
+// by Unicode code point, trailing blanks not counted. -1, 0 or 1.
+int compararTextoComoBanco(QStringView a, QStringView b);
+
+// Two values of one column as an ascending ORDER BY puts them: nulls first;
+// texts as above; dates and whole numbers by value. -1, 0 or 1.
+int compararComoBanco(const db::Value& a, const db::Value& b);
+
+} // namespace data

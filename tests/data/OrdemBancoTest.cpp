@@ -1,0 +1,60 @@
+// Values ordered in the program as the database's ascending ORDER BY orders
+// them, checked against the database itself.
+
+#include "data/OrdemBanco.h"
+
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <algorithm>
+
+TEST(OrdemBanco, ComparesAsTheDatabaseOrders)
+{
+    struct Caso { db::Value a, b; int esperado; };
+    const Caso casos[] = {
+        {db::Value(), QString("A"), -1},                               // nulls first
+        {db::Value(), db::Value(), 0},
+        {QString("ALVARO  "), QString("ALVARO"), 0},                   // trailing blanks do not count
+        {QString(" ZE"), QString("ALVARO"), -1},                       // leading ones do
+        {QString("ALVARO"), QString("ÁLVARO"), -1},                    // by code point, not by language
+        {QString("alvaro"), QString("BRUNO"), 1},
+        {QString("ALVARO"), QString("ALVAROS"), -1},
+        {QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), -1},   // U+FFFD before U+1F600
+        {QDate(2024, 2, 29), QDate(2024, 3, 1), -1},
+        {std::int64_t(10), std::int64_t(9), 1},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(data::compararComoBanco(c.a, c.b), c.esperado) << c.a.toString().toStdString();
+        EXPECT_EQ(data::compararComoBanco(c.b, c.a), -c.esperado) << c.b.toString().toStdString();
+    }
+}
+
+TEST(OrdemBanco, SortsTextsAsOrderByDoes)
+{
+    testsupport::TestDatabase files;
+    db::ConnectParams cp;
+    cp.database = files.mainPath();
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction tx(att);
+    tx.executeImmediate("CREATE GLOBAL TEMPORARY TABLE ZZ_ORDEM (N INTEGER, T VARCHAR(20)) ON COMMIT PRESERVE ROWS");
+    tx.commitRetaining();
+    const QStringList textos = {"ÁLVARO", "ALVARO", "alvaro", "ALVARO  ", " ZÉ", "BRUNO", "Ωmega", "ZÉ",
+                                QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), ""};
+    for (int i = 0; i < textos.size(); ++i)
+        tx.execute("INSERT INTO ZZ_ORDEM (N, T) VALUES (:N, :T)", {{"N", i}, {"T", textos[i]}});
+    db::Query q(tx, "SELECT N FROM ZZ_ORDEM ORDER BY T, N");
+    q.execute();
+    std::vector<int> doBanco;
+    while (q.next())
+        doBanco.push_back(int(q.value(0).toInt()));
+    std::vector<int> nossa(std::size_t(textos.size()));
+    for (int i = 0; i < textos.size(); ++i)
+        nossa[std::size_t(i)] = i;
+    std::stable_sort(nossa.begin(), nossa.end(), [&](int a, int b) {
+        return data::compararTextoComoBanco(textos[a], textos[b]) < 0;
+    });
+    EXPECT_EQ(nossa, doBanco);
+}
