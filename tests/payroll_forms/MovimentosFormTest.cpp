@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "ui/CampoData.h"
 
@@ -237,6 +238,29 @@ TEST_F(MovimentosForm, DismissalSearchTrimAndRun)
     sink.shown.clear();
     f->BtnExec->click();
     EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgSemFuncionariosDeslig});
+}
+
+TEST_F(MovimentosForm, DismissalAdvancedListsFilterTheBonds)
+{
+    auto* f = keep(new TfrmDesligamento(env("PA")));
+    f->CBBTIPOFOLHA->setCurrentIndex(1);
+    f->CBF_AVANC->setChecked(true);
+    EXPECT_EQ(f->PCFiltros->currentIndex(), 1);
+    auto& func = f->listas[TfrmDesligamento::LFunc];
+    for (const char* m : {"3", "4"}) {
+        func.entrada->setText(QString::fromLatin1(m));
+        func.adicionar->click();
+    }
+    ASSERT_EQ(func.lista->topLevelItemCount(), 2);
+    EXPECT_EQ(func.lista->topLevelItem(0)->text(0), "0000003");
+    EXPECT_EQ(func.lista->topLevelItem(0)->text(1), "SERVIDOR 000003");
+    f->EOrg->setText("999");   // basic filters are not used with the advanced ones
+    f->BtnPesquisar->click();
+    ASSERT_EQ(f->lista().size(), 2u);
+    f->BtnLimpar->click();
+    func.tipo->setCurrentIndex(1);   // Deselecão
+    f->BtnPesquisar->click();
+    EXPECT_EQ(f->lista().size(), 28u);
 }
 
 TEST_F(MovimentosForm, DismissalInCeTakesTheActData)

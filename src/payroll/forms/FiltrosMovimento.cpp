@@ -3,6 +3,7 @@
 #include "data/FiltroBase.h"
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
+#include "ui/MessageBoxes.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QComboBox>
@@ -79,6 +80,43 @@ bool CamposCodigo::eventFilter(QObject* o, QEvent* e)
         if (auto* edit = qobject_cast<QLineEdit*>(o); edit && pesquisar(edit))
             return true;
     return QObject::eventFilter(o, e);
+}
+
+void ligarNumeros(const FuncaoGeral::DbCtx& ctx, QLineEdit* numeroOrgao, QLineEdit* orgao, QLineEdit* numeroSetor,
+                  QLineEdit* setor, const ui::ExceptionHandler& erros)
+{
+    QObject::connect(numeroOrgao, &QLineEdit::textChanged, orgao, [ctx, orgao, erros](const QString& t) {
+        ui::runGuarded(
+            [&] {
+                const db::Value v = t.trimmed().isEmpty()
+                    ? db::Value()
+                    : db::scalar(ctx.tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM ORGAO WHERE NUM_ORGAO = :N"),
+                                 {{QStringLiteral("N"), FuncaoGeral::ParamTexto(t.trimmed(), 2)}});
+                orgao->setText(v.isNull() ? QString() : v.toString());
+            },
+            erros);
+    });
+    QObject::connect(numeroSetor, &QLineEdit::textChanged, setor, [ctx, setor, erros](const QString& t) {
+        ui::runGuarded([&] { setor->setText(data::codigoSetorPorNumero(ctx, t.trimmed())); }, erros);
+    });
+}
+
+std::function<QString(const QString&)> nomePorSql(const FuncaoGeral::DbCtx& ctx, const char* sql)
+{
+    return [ctx, sql](const QString& c) {
+        const db::Value v = db::scalar(ctx.tx, QString::fromUtf8(sql), {{QStringLiteral("C"), FuncaoGeral::ParamInteiro(c)}});
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+}
+
+data::MessageSink& mensagensDe(const registers::forms::RegisterEnv& env, std::unique_ptr<ui::MessageBoxSink>& padrao,
+                               QWidget* dono)
+{
+    if (env.context.messages)
+        return *env.context.messages;
+    if (!padrao)
+        padrao = std::make_unique<ui::MessageBoxSink>(dono);
+    return *padrao;
 }
 
 void ligarListaVinculos(db::Transaction& tx, QListWidget* lista, QComboBox* marcar)

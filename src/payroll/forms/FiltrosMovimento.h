@@ -3,6 +3,7 @@
 // with the name of what they name beside them and an F2 search, and the
 // check list of bond types with its "Marcar todos" / "Desmarcar Todos" box.
 
+#include "data/FuncaoGeralLookups.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/ExceptionHook.h"
 
@@ -12,8 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace ui {
+class MessageBoxSink;
+}
 
 class QComboBox;
 class QLabel;
@@ -56,6 +62,18 @@ private:
     ui::ExceptionHandler m_erros;
     std::vector<Campo> m_campos;
 };
+
+// Organ and sector typed by their numbers: each number fills its code field
+// (empty when nothing has that number).
+void ligarNumeros(const FuncaoGeral::DbCtx& ctx, QLineEdit* numeroOrgao, QLineEdit* orgao, QLineEdit* numeroSetor,
+                  QLineEdit* setor, const ui::ExceptionHandler& erros);
+
+// The name of a code by a statement with one parameter :C (the code bound as a whole number).
+std::function<QString(const QString&)> nomePorSql(const FuncaoGeral::DbCtx& ctx, const char* sql);
+
+// The environment's message window, or a message box owned by `dono` (kept in `padrao`).
+data::MessageSink& mensagensDe(const registers::forms::RegisterEnv& env, std::unique_ptr<ui::MessageBoxSink>& padrao,
+                               QWidget* dono);
 
 // Fills the list with one ticked line per bond type (" 1-NAME", the code
 // kept as data) and ties the box to it: "Marcar todos" ticks all,

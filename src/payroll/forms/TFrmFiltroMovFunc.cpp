@@ -146,29 +146,10 @@ TFrmFiltroMovFunc::TFrmFiltroMovFunc(registers::forms::RegisterEnv env, QWidget*
             m_campos->adicionar(EdtCargo, LCargo, QStringLiteral("cdsFindCargo"), QStringLiteral("CODIGO"),
                                 nome(&FuncaoGeral::MostrarCargo));
             m_campos->adicionar(EFonte, LFonte, QStringLiteral("cdsFindFonte"), QStringLiteral("CODIGO"),
-                                [ctx](const QString& c) {
-                                    const db::Value v = db::scalar(ctx.tx, QStringLiteral("SELECT NOME FROM FONTE WHERE CODIGO = :C"),
-                                                                   {{QStringLiteral("C"), FuncaoGeral::ParamInteiro(c)}});
-                                    return v.isNull() ? QString() : v.toString().trimmed();
-                                });
+                                nomePorSql(ctx, "SELECT NOME FROM FONTE WHERE CODIGO = :C"));
             m_campos->adicionar(ENUM_ORGAO, nullptr, QStringLiteral("cdsFindOrgaoNUM"), QStringLiteral("NUM_ORGAO"), {});
             m_campos->adicionar(ENUM_SETOR, nullptr, QStringLiteral("cdsFindSetorNUM"), QStringLiteral("NUM_SETOR"), {});
-            // The numbers fill the code fields (empty when nothing has them).
-            connect(ENUM_ORGAO, &QLineEdit::textChanged, this, [this, ctx](const QString& t) {
-                ui::runGuarded(
-                    [&] {
-                        const db::Value v = t.trimmed().isEmpty()
-                            ? db::Value()
-                            : db::scalar(ctx.tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM ORGAO WHERE NUM_ORGAO = :N"),
-                                         {{QStringLiteral("N"), FuncaoGeral::ParamTexto(t.trimmed(), 2)}});
-                        EOrg->setText(v.isNull() ? QString() : v.toString());
-                    },
-                    m_env.context.errorHandler);
-            });
-            connect(ENUM_SETOR, &QLineEdit::textChanged, this, [this, ctx](const QString& t) {
-                ui::runGuarded([&] { ESetor->setText(data::codigoSetorPorNumero(ctx, t.trimmed())); },
-                               m_env.context.errorHandler);
-            });
+            ligarNumeros(ctx, ENUM_ORGAO, EOrg, ENUM_SETOR, ESetor, m_env.context.errorHandler);
 
             // The bond types only for an operator who holds the three rights.
             bool direitos = true;
@@ -184,14 +165,7 @@ TFrmFiltroMovFunc::TFrmFiltroMovFunc(registers::forms::RegisterEnv env, QWidget*
 
 TFrmFiltroMovFunc::~TFrmFiltroMovFunc() = default;
 
-data::MessageSink& TFrmFiltroMovFunc::mensagens()
-{
-    if (m_env.context.messages)
-        return *m_env.context.messages;
-    if (!m_sinkPadrao)
-        m_sinkPadrao = std::make_unique<ui::MessageBoxSink>(this);
-    return *m_sinkPadrao;
-}
+data::MessageSink& TFrmFiltroMovFunc::mensagens() { return mensagensDe(m_env, m_sinkPadrao, this); }
 
 int TFrmFiltroMovFunc::movimento() const
 {

@@ -114,14 +114,7 @@ TFrmMovFunc::~TFrmMovFunc()
         *m_env.context.nomeform = QStringLiteral("FILTROMOVFUNC");
 }
 
-data::MessageSink& TFrmMovFunc::mensagens()
-{
-    if (m_env.context.messages)
-        return *m_env.context.messages;
-    if (!m_sinkPadrao)
-        m_sinkPadrao = std::make_unique<ui::MessageBoxSink>(this);
-    return *m_sinkPadrao;
-}
+data::MessageSink& TFrmMovFunc::mensagens() { return mensagensDe(m_env, m_sinkPadrao, this); }
 
 void TFrmMovFunc::mover(QListWidget* de, QListWidget* para, bool todas)
 {

@@ -246,12 +246,7 @@ QWidget* TfrmDesligamento::montarFiltros()
     auto* g = new QGridLayout(basico);
     const FuncaoGeral::DbCtx ctx = FuncaoGeral::ContextoDe(*m_env.dm, m_env.aux, m_env.sqlEnv);
     using Nome = std::function<QString(const QString&)>;
-    const auto porSql = [ctx](const char* sql) -> Nome {
-        return [ctx, sql](const QString& c) {
-            const db::Value v = db::scalar(ctx.tx, QString::fromUtf8(sql), {{QStringLiteral("C"), FuncaoGeral::ParamInteiro(c)}});
-            return v.isNull() ? QString() : v.toString().trimmed();
-        };
-    };
+    const auto porSql = [ctx](const char* sql) { return nomePorSql(ctx, sql); };
     struct Def
     {
         QLineEdit** edit;
@@ -299,20 +294,7 @@ QWidget* TfrmDesligamento::montarFiltros()
     g->setColumnStretch(2, 1);
     m_campos->adicionar(ENUM_ORGAO, nullptr, QStringLiteral("cdsFindOrgaoNUM"), QStringLiteral("NUM_ORGAO"), {});
     m_campos->adicionar(ENUM_SETOR, nullptr, QStringLiteral("cdsFindSetorNUM"), QStringLiteral("NUM_SETOR"), {});
-    connect(ENUM_ORGAO, &QLineEdit::textChanged, this, [this, ctx](const QString& t) {
-        ui::runGuarded(
-            [&] {
-                const db::Value v = t.trimmed().isEmpty()
-                    ? db::Value()
-                    : db::scalar(ctx.tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM ORGAO WHERE NUM_ORGAO = :N"),
-                                 {{QStringLiteral("N"), FuncaoGeral::ParamTexto(t.trimmed(), 2)}});
-                EOrg->setText(v.isNull() ? QString() : v.toString());
-            },
-            m_env.context.errorHandler);
-    });
-    connect(ENUM_SETOR, &QLineEdit::textChanged, this, [this, ctx](const QString& t) {
-        ui::runGuarded([&] { ESetor->setText(data::codigoSetorPorNumero(ctx, t.trimmed())); }, m_env.context.errorHandler);
-    });
+    ligarNumeros(ctx, ENUM_ORGAO, EOrg, ENUM_SETOR, ESetor, m_env.context.errorHandler);
     connect(EFunc, &QLineEdit::editingFinished, this, [this] { EFunc->setText(data::matriculaSete(EFunc->text())); });
     PCFiltros->addTab(basico, QStringLiteral("Básicos"));
     PCFiltros->addTab(montarAvancado(), QStringLiteral("Avançados"));
@@ -377,14 +359,11 @@ QWidget* TfrmDesligamento::montarAvancado()
         botoes->addWidget(la.limpar);
         botoes->addStretch(1);
         g->addLayout(botoes, 1, 2);
-        const QString sqlNome = d.sqlNome ? QString::fromUtf8(d.sqlNome) : QString();
         m_campos->adicionar(la.entrada, la.nome, QString::fromLatin1(d.pesquisa), QString::fromLatin1(d.coluna),
-                            [ctx, sqlNome](const QString& c) {
-                                if (sqlNome.isEmpty())
-                                    return FuncaoGeral::MostrarVincFunc(ctx, data::matriculaSete(c));
-                                const db::Value v = db::scalar(ctx.tx, sqlNome, {{QStringLiteral("C"), FuncaoGeral::ParamInteiro(c)}});
-                                return v.isNull() ? QString() : v.toString().trimmed();
-                            });
+                            d.sqlNome ? nomePorSql(ctx, d.sqlNome)
+                                      : std::function<QString(const QString&)>([ctx](const QString& c) {
+                                            return FuncaoGeral::MostrarVincFunc(ctx, data::matriculaSete(c));
+                                        }));
         connect(la.adicionar, &QPushButton::clicked, this, [this, i] { adicionarNaLista(Lista(i)); });
         connect(la.excluir, &QPushButton::clicked, this, [&la] { qDeleteAll(la.lista->selectedItems()); });
         connect(la.limpar, &QPushButton::clicked, this, [&la] { la.lista->clear(); });
@@ -406,14 +385,7 @@ void TfrmDesligamento::adicionarNaLista(Lista l)
     item->setText(1, la.nome->text());
 }
 
-data::MessageSink& TfrmDesligamento::mensagens()
-{
-    if (m_env.context.messages)
-        return *m_env.context.messages;
-    if (!m_sinkPadrao)
-        m_sinkPadrao = std::make_unique<ui::MessageBoxSink>(this);
-    return *m_sinkPadrao;
-}
+data::MessageSink& TfrmDesligamento::mensagens() { return mensagensDe(m_env, m_sinkPadrao, this); }
 
 void TfrmDesligamento::aviso(const QString& texto, data::MessageSink::Icon icone)
 {
