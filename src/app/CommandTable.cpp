@@ -183,7 +183,7 @@ std::vector<Command> montarTabela()
     add(ler(mov("Empréstimos ao servidor"), "T2369018", "TFrmEmprestimo"));
     add(ler(mov("Autônomos"), "T2369019", "TFrmAutonomosNovo"));
     add(ler(mov("Diárias"), "T2369020", "TfrmDiarias"));
-    add(livre(mov("Desligamento Coletivo"), "TfrmDesligamento", "DESLIGCOLETIVO"));
+    add(folha(mov("Desligamento Coletivo"), "TfrmDesligamento", "DESLIGCOLETIVO"));
     add(livre(mov("&Recadastramento de Salario Família"), "TFrmRecadastramentoSalarioFamilia"));
 
     // ---- Relatórios / Funcionários

@@ -2,6 +2,8 @@
 
 #include "payroll/forms/TFrmAutonomosNovo.h"
 #include "payroll/forms/TFrmEmprestimo.h"
+#include "payroll/forms/TFrmFiltroMovFunc.h"
+#include "payroll/forms/TfrmDesligamento.h"
 #include "payroll/forms/TfrmDiarias.h"
 #include "payroll/forms/TfrmImportaAutonomos.h"
 
@@ -19,6 +21,10 @@ const std::vector<registers::forms::RegisterFormEntry>& payrollFormTable()
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmImportaAutonomos(std::move(e), p); }},
         {QStringLiteral("TfrmDiarias"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmDiarias(std::move(e), p); }},
+        {QStringLiteral("TFrmFiltroMovFunc"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmFiltroMovFunc(std::move(e), p); }},
+        {QStringLiteral("TfrmDesligamento"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TfrmDesligamento(std::move(e), p); }},
     };
     return table;
 }
