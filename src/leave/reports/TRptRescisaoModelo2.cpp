@@ -18,8 +18,9 @@ const QString kMascaraValor = QStringLiteral("0.00");
 constexpr double kLargura = 190;   // printable width, mm
 constexpr double kCampo = 8.5;     // height of a numbered field's box
 constexpr double kLinhaVerba = 6.6; // height of a line of the amounts
-constexpr double kRubrica = 44;    // "Rubrica" column of a pair
+constexpr double kRubrica = 46;    // "Rubrica" column of a pair
 constexpr double kValor = kLargura / 3 - kRubrica;
+constexpr double kFonteRubrica = 5.5; // 38 characters of Courier in a "Rubrica" cell
 
 report::Font fonte(double pt, bool negrito = false) { return report::Font::courier(pt, negrito); }
 
@@ -199,15 +200,15 @@ double pares(Band& b, double y, const std::vector<std::vector<Verba>>& colunasPa
             const QRectF r1(x + 0.6, yl + 0.4, kRubrica - 1.2, 2.8);
             const QRectF r2(x + 0.6, yl + 3.2, kRubrica - 1.2, 2.8);
             if (!v.colunaRotulo.isEmpty())
-                b.add(Element::column(v.colunaRotulo, r1).withFont(fonte(6)));
+                b.add(Element::column(v.colunaRotulo, r1).withFont(fonte(kFonteRubrica)));
             else if (v.rotulo)
-                b.add(Element::expr(v.rotulo, r1).withFont(fonte(6)));
+                b.add(Element::expr(v.rotulo, r1).withFont(fonte(kFonteRubrica)));
             else
-                b.add(Element::label(v.linha1, r1).withFont(fonte(6)));
+                b.add(Element::label(v.linha1, r1).withFont(fonte(kFonteRubrica)));
             if (v.rotulo2)
-                b.add(Element::expr(v.rotulo2, r2).withFont(fonte(6)));
+                b.add(Element::expr(v.rotulo2, r2).withFont(fonte(kFonteRubrica)));
             else if (!v.linha2.isEmpty())
-                b.add(Element::label(v.linha2, r2).withFont(fonte(6)));
+                b.add(Element::label(v.linha2, r2).withFont(fonte(kFonteRubrica)));
             b.add(Element::column(v.coluna, QRectF(x + kRubrica + 0.6, yl + 0.4, kValor - 1.2, 2.8), v.mascara,
                                   Align::Right)
                       .withFont(fonte(7)));
@@ -245,11 +246,11 @@ void pagina1(Band& b)
     campo(b, 0, y, 120, cap("12 - Endereço(Logradouro,n°,andar,apartamento)"), QStringLiteral("TRAB_END"));
     campo(b, 120, y, 70, cap("13 - Bairro"), QStringLiteral("TRAB_BAIRRO"));
     y += kCampo;
-    campo(b, 0, y, 70, cap("14 - Município"), QStringLiteral("TRAB_MUNI"));
-    campo(b, 70, y, 15, cap("15 - UF"), QStringLiteral("TRAB_UF"));
-    campo(b, 85, y, 30, cap("16 - CEP"), QStringLiteral("TRAB_CEP"));
-    campo(b, 115, y, 45, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
-    campo(b, 160, y, 30, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
+    campo(b, 0, y, 60, cap("14 - Município"), QStringLiteral("TRAB_MUNI"));
+    campo(b, 60, y, 12, cap("15 - UF"), QStringLiteral("TRAB_UF"));
+    campo(b, 72, y, 25, cap("16 - CEP"), QStringLiteral("TRAB_CEP"));
+    campo(b, 97, y, 55, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
+    campo(b, 152, y, 38, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
     y += kCampo;
     campo(b, 0, y, 50, cap("19 - Data de nascimento"), QStringLiteral("TRAB_DTANASC"));
     campo(b, 50, y, 140, cap("20 - Nome da mãe"), QStringLiteral("TRAB_MAE"));
@@ -358,10 +359,10 @@ double identificacao(Band& b, double y, bool sindicato)
     campo(b, 0, y, 50, cap("10 - PIS/PASEP"), QStringLiteral("TRAB_PIS"));
     campo(b, 50, y, 140, cap("11 - Nome"), QStringLiteral("TRAB_NOME"));
     y += kCampo;
-    campo(b, 0, y, 50, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
-    campo(b, 50, y, 35, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
-    campo(b, 85, y, 35, cap("19 - Data de nascimento"), QStringLiteral("TRAB_DTANASC"));
-    campo(b, 120, y, 70, cap("20 - Nome da mãe"), QStringLiteral("TRAB_MAE"));
+    campo(b, 0, y, 55, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
+    campo(b, 55, y, 35, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
+    campo(b, 90, y, 35, cap("19 - Data de nascimento"), QStringLiteral("TRAB_DTANASC"));
+    campo(b, 125, y, 65, cap("20 - Nome da mãe"), QStringLiteral("TRAB_MAE"));
     y += kCampo;
     const double q = kLargura / 3;
     campo(b, 0, y, q, cap("24 - Data de admissão"), QStringLiteral("DTA_ADMISS"));
@@ -388,7 +389,7 @@ Element paragrafoComValor(const QString& texto, const QString& lacuna, double y,
     const auto f = [texto, lacuna](const DataSource& d, int row) -> Value {
         QString t = texto;
         const QString valor = report::formatValue(d.value(row, QStringLiteral("VALOR_LIQUIDO")), kMascaraValor);
-        return t.replace(lacuna, u' ' + valor + u' ');
+        return t.replace(lacuna, QStringLiteral("R$ ") + valor + u',');
     };
     Element e = Element::expr(f, QRectF(0, y, kLargura, h)).withFont(fonte(8));
     e.wordWrap = true;
