@@ -8,8 +8,9 @@
 //   raw:  per bond, one prepared select of the bond's rows of the month
 //         reading every column.
 // The two views group FOLHA; the term stays flat in the number of bonds only
-// when the bond's registration reaches the rows through the index. The
-// figures are printed for the whole entity and for the dismissed bonds.
+// when the bond's registration reaches the rows through the index, which the
+// optimizer chooses once FOLHA's index statistics are current (they are set
+// after loading, as a restore does). The time of each view per bond is shown.
 //
 //   bench_trct [N [DIR]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -65,12 +66,17 @@ int main(int argc, char** argv)
                 .bind("MES", p.mes).executeUpdate();
     }
     tx.commit();
+    // Index statistics as a restored database has them (the indexes were made on an empty table).
+    tx.start(att);
+    for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_PROVENTO", "IDX_FOLHA_FUNCIONA"})
+        tx.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)));
+    tx.commit();
     tx.start(att);
     const long linhas = long(db::scalar(tx, "SELECT COUNT(*) FROM FOLHA").toInt());
     std::printf("%d bonds, %ld pay rows in two months; %d terms\n", p.vinculos, linhas, termos);
 
     db::Query raw(tx, "SELECT * FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND MES_REF = :MES "
-                      "AND TIPOFOLHA = 'N' ORDER BY CODIGO");
+                      "AND TIPOFOLHA = 'N'");
     double tTermo = 0;
     double tRaw = 0;
     long linhasTermo = 0;
@@ -103,6 +109,25 @@ int main(int argc, char** argv)
         }
         raw.close();
         tRaw += secondsSince(t0);
+    }
+    // Where the term's time goes: the two views, one bond at a time.
+    const std::pair<const char*, const char*> vistas[] = {
+        {"TOTAIS_FOLHA", "SELECT COALESCE(SUM(T.BRUTO), 0), COALESCE(SUM(T.LIQUIDO), 0) FROM TOTAIS_FOLHA T "
+                         "WHERE T.MATRICULA = :M AND T.ANO = :A AND T.MES = :MES AND T.TIPOFOLHA = 'N'"},
+        {"REMUNERACAO", "SELECT FIRST 1 SUM(R.REMUNERACAO) FROM REMUNERACAO R WHERE R.MATRICULA = :M AND "
+                        "R.TIPOFOLHA IN ('N', 'C', 'O') AND R.ANO || R.MES < :A || :MES GROUP BY R.ANO, R.MES "
+                        "ORDER BY R.ANO DESC, R.MES DESC"},
+    };
+    for (const auto& [nome, sql] : vistas) {
+        db::Query q(tx, QString::fromLatin1(sql));
+        const auto t0 = Clock::now();
+        for (int i = 0; i < termos; ++i) {
+            q.bind("M", entidade::Perfil::matricula(1 + i * passo)).bind("A", p.ano).bind("MES", p.mes).execute();
+            while (q.next())
+                (void)q.value(0);
+            q.close();
+        }
+        std::printf("%s: %.2f ms per bond\n", nome, 1000 * secondsSince(t0) / termos);
     }
     tx.commit();
     if (linhasTermo != linhasRaw) {

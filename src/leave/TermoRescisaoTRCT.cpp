@@ -366,8 +366,7 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         db::Query q(tx, QStringLiteral(
             "SELECT F.CD_PROVENTO, F.CPROV, F.TIPOPROV, P.NOME, F.QUANTIDADE, F.BASE_CALCULO, F.REF, "
             "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-            "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N' "
-            "ORDER BY F.CODIGO"));
+            "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"));
         bindCompetence(q, p);
         q.execute();
         while (q.next()) {
