@@ -82,10 +82,11 @@ void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
     for (const LinhaTRCT& l : rows)
         if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD"}))
             q.push_back(&l);
-    // In this order a later row overwrites an earlier one.
+    // In this order a later row overwrites an earlier one; the base settles ties,
+    // so the record does not depend on the order the rows were read in.
     std::stable_sort(q.begin(), q.end(), [](const LinhaTRCT* a, const LinhaTRCT* b) {
-        return std::tie(a->cdProvento, a->cprov, a->quantidade, a->ref)
-            < std::tie(b->cdProvento, b->cprov, b->quantidade, b->ref);
+        return std::tie(a->cdProvento, a->cprov, a->quantidade, a->ref, a->baseCalculo)
+            < std::tie(b->cdProvento, b->cprov, b->quantidade, b->ref, b->baseCalculo);
     });
     for (const LinhaTRCT* l : q) {
         const QString& k = l->cprov;
