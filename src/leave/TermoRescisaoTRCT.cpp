@@ -139,8 +139,8 @@ std::vector<OtherItem> otherItems(const std::vector<LinhaTRCT>& rows)
     return out;
 }
 
-// Puts the k-th item (from 1) in its place; from the eighth on the amounts are
-// summed in the eighth place under one heading. Returns the events folded there.
+// Puts the k-th item (from 1) in its place; from the ninth on the amounts are
+// summed in the eighth place under one heading, `inEighth` counting its events.
 void place(std::array<ItemTRCT, kPlaces>& places, int k, int firstLine, int width8, const QString& folded,
            const QString& nome, sys::Currency valor, int& inEighth)
 {
