@@ -271,3 +271,16 @@ CREATE VIEW REMUNERACAO (MATRICULA, ANO, MES, TIPOFOLHA, REMUNERACAO) AS
 SELECT MATRICULA, ANO_REF, MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO)
 FROM FOLHA
 GROUP BY MATRICULA, ANO_REF, MES_REF, TIPOFOLHA;
+
+/* A bond's totals in one payroll: BRUTO the credits and LIQUIDO the credits less
+   the debits, both over the rows whose event counts in net pay (ACUM_LIQUIDO 'S'),
+   the rule of the pay-row store's net pay. Read by the rescission term. The outer
+   join keeps FOLHA the driving table, so a bond's totals are read through its index
+   (a row without an event counts in neither). */
+CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS
+SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
+       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END),
+       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)
+FROM FOLHA F
+LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO
+GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA;

@@ -1,0 +1,429 @@
+#include "leave/TermoRescisaoTRCT.h"
+
+#include "data/CausasDesligamento.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace leave {
+
+namespace {
+
+// Credit and debit places of the other items and the line numbers they print.
+constexpr int kPlaces = 8;
+constexpr int kFirstCreditLine = 72;
+constexpr int kFirstDebitLine = 115;
+// The widths of the record's text fields.
+constexpr int kWidthDescription = 26;
+constexpr int kWidthEighthCredit = 30;
+
+const QString kFoldedCredits = QStringLiteral("Demais proventos");
+const QString kFoldedDebits = QStringLiteral("Demais descontos");
+
+bool isOneOf(const QString& cprov, std::initializer_list<const char*> list)
+{
+    for (const char* c : list)
+        if (cprov == QLatin1String(c))
+            return true;
+    return false;
+}
+
+// The categories the term prints in fields of their own; the rest are "other items".
+bool hasOwnField(const QString& cprov)
+{
+    return isOneOf(cprov, {"SB", "GR", "DP", "IN", "IR", "AS", "AN", "FE", "UT", "DS", "SF", "FP", "HE", "HS", "HC",
+                           "HD", "DI", "FI", "AV", "ID", "RD", "PM", "TP", "PS"});
+}
+
+QString cut(const QString& s, int width) { return s.left(width); }
+
+struct Columns
+{
+    sys::Currency salBas, gra, decSalPro, inss, irrf, adiSal, adcNot, fer, ferTer, decTer, salFam, ferPro, hraExt,
+        decProInd, ferInd, aviInd, inssDec, irrfDec, preMun, preMunDec;
+};
+
+// Every row counts: two rows of one event with equal amounts are two amounts.
+Columns sumColumns(const std::vector<LinhaTRCT>& rows)
+{
+    Columns c;
+    for (const LinhaTRCT& l : rows) {
+        const QString& k = l.cprov;
+        const sys::Currency pro = l.vlTotalPro;
+        const sys::Currency dsp = l.vlTotalDsp;
+        if (k == u"SB") c.salBas += pro;
+        else if (k == u"GR") c.gra += pro;
+        else if (k == u"DP") c.decSalPro += pro;
+        else if (k == u"IN") c.inss += dsp;
+        else if (k == u"IR") c.irrf += dsp;
+        else if (k == u"AS") c.adiSal += pro;
+        else if (k == u"AN") c.adcNot += pro;
+        else if (k == u"FE") c.fer += pro;
+        else if (k == u"UT" || k == u"TP") c.ferTer += pro;
+        else if (k == u"DS") c.decTer += pro;
+        else if (k == u"SF") c.salFam += pro;
+        else if (k == u"FP") c.ferPro += pro;
+        else if (isOneOf(k, {"HE", "HS", "HC", "HD"})) c.hraExt += pro;
+        else if (k == u"DI") c.decProInd += pro;
+        else if (k == u"FI") c.ferInd += pro;
+        else if (k == u"AV") c.aviInd += pro;
+        else if (k == u"ID") c.inssDec += dsp;
+        else if (k == u"RD") c.irrfDec += dsp;
+        else if (k == u"PM") c.preMun += dsp;
+        else if (k == u"PS") c.preMunDec += dsp;
+    }
+    return c;
+}
+
+void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
+{
+    std::vector<const LinhaTRCT*> q;
+    for (const LinhaTRCT& l : rows)
+        if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD"}))
+            q.push_back(&l);
+    // In this order a later row overwrites an earlier one; the base settles ties,
+    // so the record does not depend on the order the rows were read in.
+    std::stable_sort(q.begin(), q.end(), [](const LinhaTRCT* a, const LinhaTRCT* b) {
+        return std::tie(a->cdProvento, a->cprov, a->quantidade, a->ref, a->baseCalculo)
+            < std::tie(b->cdProvento, b->cprov, b->quantidade, b->ref, b->baseCalculo);
+    });
+    for (const LinhaTRCT* l : q) {
+        const QString& k = l->cprov;
+        if (k == u"SB") {
+            r.salBasQtde = l->quantidade;
+        } else if (isOneOf(k, {"HE", "HS", "HC", "HD"})) {
+            r.hraExtQtde = l->quantidade;
+            r.hraExtRef = k == u"HS" ? QStringLiteral("75%") : k == u"HC" ? QStringLiteral("100%") : QStringLiteral("50%");
+        } else if (k == u"DS") {
+            r.decQtde = l->quantidade;
+        } else if (k == u"DP") {
+            r.decProQtde = l->quantidade;
+        } else if (k == u"AN") {
+            r.adcNotRef = l->baseCalculo;
+            r.adcNotQtde = l->quantidade;
+        } else if (k == u"FP") {
+            r.ferProRef = l->ref;
+        }
+    }
+}
+
+struct OtherItem
+{
+    std::int64_t cdProvento = 0;
+    QString cprov;
+    QChar tipoProv;
+    QString nome;
+    sys::Currency pro;
+    sys::Currency dsp;
+};
+
+// The other items summed per event, in the order of their grouping.
+std::vector<OtherItem> otherItems(const std::vector<LinhaTRCT>& rows)
+{
+    std::map<std::tuple<std::int64_t, QString, QChar, QString>, OtherItem> byEvent;
+    for (const LinhaTRCT& l : rows) {
+        if (hasOwnField(l.cprov))
+            continue;
+        OtherItem& it = byEvent[{l.cdProvento, l.cprov, l.tipoProv, l.nome}];
+        it.cdProvento = l.cdProvento;
+        it.cprov = l.cprov;
+        it.tipoProv = l.tipoProv;
+        it.nome = l.nome;
+        it.pro += l.vlTotalPro;
+        it.dsp += l.vlTotalDsp;
+    }
+    std::vector<OtherItem> out;
+    for (auto& [key, it] : byEvent)
+        out.push_back(it);
+    return out;
+}
+
+// Puts the k-th item (from 1) in its place; from the ninth on the amounts are
+// summed in the eighth place under one heading, `inEighth` counting its events.
+void place(std::array<ItemTRCT, kPlaces>& places, int k, int firstLine, int width8, const QString& folded,
+           const QString& nome, sys::Currency valor, int& inEighth)
+{
+    if (k < kPlaces) {
+        places[k - 1] = ItemTRCT{cut(QString::number(firstLine + k - 1) + u'-' + nome, kWidthDescription), valor};
+        return;
+    }
+    ItemTRCT& eighth = places[kPlaces - 1];
+    const QString number = QString::number(firstLine + kPlaces - 1) + u'-';
+    if (k == kPlaces) {
+        eighth = ItemTRCT{cut(number + nome, width8), valor};
+        inEighth = 1;
+        return;
+    }
+    eighth.descricao = cut(number + folded, width8);
+    eighth.valor = eighth.valor.value_or(sys::Currency()) + valor;
+    ++inEighth;
+}
+
+} // namespace
+
+QString causaDesligamentoTRCT(const QString& codDeslig)
+{
+    return data::textoCausaDesligamento(codDeslig);
+}
+
+RegistroTRCT montarRegistroTRCT(const LeituraTRCT& in)
+{
+    const IdentificacaoTRCT& id = in.identificacao;
+    const ParametrosTRCT& p = in.parametros;
+    RegistroTRCT r;
+
+    r.entCnpj = id.entCnpj;
+    r.entNome = cut(id.entNome, 60);
+    r.entEnd = cut(id.entEndereco + u',' + id.entNrua, 100);
+    r.entBairro = cut(id.entBairro, 100);
+    r.entMuni = cut(id.entMunicipio, 100);
+    r.entUf = cut(id.entUf, 100);
+    r.entCep = cut(id.entCep, 10);
+    r.entCnae = id.entCnae;
+    r.matricula = cut(id.matricula, 7);
+    r.trabPis = cut(id.pis, 15);
+    r.trabNome = cut(id.nome, 100);
+    r.trabEnd = cut(id.rua + u',' + id.nrua, 100);
+    r.trabBairro = cut(id.bairro, 100);
+    r.trabMuni = cut(id.municipio, 100);
+    r.trabUf = cut(id.uf, 2);
+    r.trabCep = cut(id.cep, 10);
+    r.trabCtps = cut(id.ctps, 15);
+    r.trabCpf = cut(id.cpf, 11);
+    r.trabDtaNasc = id.dataNasc;
+    r.trabMae = cut(id.mae, 100);
+    r.sefipCod = cut(id.categoriaCodigo, 2);
+    r.sefipDesc = cut(id.categoriaDescricao, 82);
+    r.trabCatDes = cut(id.categoriaDescricao, 48);
+    // Printed whole (wrapped): the longest causes exceed the field's 82 characters.
+    r.desligDesc = causaDesligamentoTRCT(id.codDeslig);
+    r.codDeslig = cut(id.codDeslig, 2);
+    r.dtaAdmiss = id.dtaAdmiss;
+    r.dtaAviso = id.dtaAviso;
+    r.dtaDeslig = id.dtaDeslig;
+    r.remAnt = in.remuneracaoAnterior;
+
+    const Columns c = sumColumns(in.linhas);
+    r.salBas = c.salBas;
+    r.decPro = c.decSalPro;
+    r.decProInd = c.decProInd;
+    r.dec = c.decTer;
+    r.ferTer = c.ferTer;
+    r.ferInd = c.ferInd;
+    r.gra = c.gra;
+    r.adcNot = c.adcNot;
+    r.salFam = c.salFam;
+    r.ferPro = c.ferPro;
+    r.aviPre = c.aviInd;
+    r.fer = c.fer;
+    r.hraExt = c.hraExt;
+    r.irrf = c.irrf;
+    r.adiSal = c.adiSal;
+    r.irrfDec = c.irrfDec;
+    r.inssDec = c.inssDec.isZero() ? c.preMunDec : c.inssDec;
+    r.preSoc = c.inss.isZero() ? c.preMun : c.inss;
+
+    r.totalBruto = in.bruto;
+    r.valorLiquido = in.liquido;
+    r.totalDeducoes = in.bruto - in.liquido;
+
+    if (in.sindicato) {
+        r.sindCnpjNome = cut(in.sindicato->cnpj + u'-' + in.sindicato->descricao, 82);
+        r.sindCod = in.sindicato->codSindical;
+    } else {
+        r.sindCnpjNome = QStringLiteral("-");
+    }
+
+    setQuantities(r, in.linhas);
+
+    int credits = 0;
+    int debits = 0;
+    for (const OtherItem& it : otherItems(in.linhas)) {
+        if (it.tipoProv != u'P') {
+            ++debits;
+            place(r.debitos, debits, kFirstDebitLine, kWidthDescription, kFoldedDebits, it.nome, it.dsp,
+                  r.debitosNoOitavo);
+        } else if (p.codAdcInsal && it.cdProvento == *p.codAdcInsal) {
+            r.adcIns = it.pro;
+            continue;
+        } else if (p.codAdcPeric && it.cdProvento == *p.codAdcPeric) {
+            r.adcPer = it.pro;
+            continue;
+        } else if (p.codRemMesAnt && it.cdProvento == *p.codRemMesAnt) {
+            r.remMesAnt = it.pro;
+            continue;
+        } else {
+            if (p.codPensao && it.cdProvento == *p.codPensao) {
+                r.pensaoTrct = it.pro;
+                r.pensaoFgts = it.pro * 8 / 100;
+            }
+            ++credits;
+            place(r.creditos, credits, kFirstCreditLine, kWidthEighthCredit, kFoldedCredits, it.nome, it.pro,
+                  r.creditosNoOitavo);
+        }
+        r.outros = sys::Currency();
+        if (!r.adcPer)
+            r.adcPer = sys::Currency();
+        if (!r.adcIns)
+            r.adcIns = sys::Currency();
+    }
+    // The eighth place holds one event unless more were summed into it.
+    if (r.creditosNoOitavo == 1)
+        r.creditosNoOitavo = 0;
+    if (r.debitosNoOitavo == 1)
+        r.debitosNoOitavo = 0;
+    return r;
+}
+
+QString avisoItensAgrupados(const RegistroTRCT& r)
+{
+    QStringList partes;
+    if (r.creditosNoOitavo > 0)
+        partes << QStringLiteral("%1 outros proventos foram somados em \"%2\".")
+                      .arg(r.creditosNoOitavo)
+                      .arg(r.creditos[kPlaces - 1].descricao);
+    if (r.debitosNoOitavo > 0)
+        partes << QStringLiteral("%1 outros descontos foram somados em \"%2\".")
+                      .arg(r.debitosNoOitavo)
+                      .arg(r.debitos[kPlaces - 1].descricao);
+    if (partes.isEmpty())
+        return {};
+    return QStringLiteral("O termo tem oito linhas para outros proventos e oito para outros descontos.\r")
+        + partes.join(u'\r');
+}
+
+namespace {
+
+QString text(const db::Query& q, int i) { return q.value(i).toString(); }
+
+void bindCompetence(db::Query& q, const ParametrosTRCT& p)
+{
+    q.bind(QStringLiteral("MATRICULA"), p.matricula);
+    q.bind(QStringLiteral("ANO"), p.ano);
+    q.bind(QStringLiteral("MES"), p.mes);
+}
+
+} // namespace
+
+std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
+{
+    LeituraTRCT in;
+    in.parametros = p;
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT FIRST 1 VF.MATRICULA, E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.BAIRRO, "
+            "ME.NOME_MUNICIPIO, ME.COD_UF, E.CEP, E.CNAE, FU.PIS_PASEP, FU.NOME, FU.RUA, FU.NRUA, FU.BAIRRO, "
+            "MF.NOME_MUNICIPIO, MF.COD_UF, FU.CEP, FU.CTPS, FU.CPF, FU.MAE, FU.DATANASC, CT.CODIGO, CT.DESCRICAO, "
+            "VF.DAT_ADMISS, RES.DTA_AVISO, VF.DATA_DESLIG, VF.COD_DESLIG "
+            "FROM RESCISAO RES "
+            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = RES.MATRICULA "
+            "LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA "
+            "LEFT JOIN MUNICIPIO MF ON MF.COD_IBGE = FU.COD_IBGE "
+            "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+            "LEFT JOIN CATEGORIA_TRABALHADOR CT ON CT.CODIGO = V.CATEGORIA "
+            "LEFT JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' "
+            "LEFT JOIN MUNICIPIO ME ON ME.COD_IBGE = E.COD_IBGE "
+            "WHERE RES.MATRICULA = :MATRICULA AND RES.ANO_REF = :ANO AND RES.MES_REF = :MES "
+            "AND VF.COD_DESLIG IS NOT NULL "
+            "ORDER BY RES.CODIGO DESC"));
+        bindCompetence(q, p);
+        q.execute();
+        if (!q.next())
+            return std::nullopt;
+        IdentificacaoTRCT& id = in.identificacao;
+        int i = 0;
+        id.matricula = text(q, i++);
+        id.entCnpj = text(q, i++);
+        id.entNome = text(q, i++);
+        id.entEndereco = text(q, i++);
+        id.entNrua = text(q, i++);
+        id.entBairro = text(q, i++);
+        id.entMunicipio = text(q, i++);
+        id.entUf = text(q, i++);
+        id.entCep = text(q, i++);
+        id.entCnae = text(q, i++);
+        id.pis = text(q, i++);
+        id.nome = text(q, i++);
+        id.rua = text(q, i++);
+        id.nrua = text(q, i++);
+        id.bairro = text(q, i++);
+        id.municipio = text(q, i++);
+        id.uf = text(q, i++);
+        id.cep = text(q, i++);
+        id.ctps = text(q, i++);
+        id.cpf = text(q, i++);
+        id.mae = text(q, i++);
+        id.dataNasc = q.value(i++).toDate();
+        id.categoriaCodigo = text(q, i++);
+        id.categoriaDescricao = text(q, i++);
+        id.dtaAdmiss = q.value(i++).toDate();
+        id.dtaAviso = q.value(i++).toDate();
+        id.dtaDeslig = q.value(i++).toDate();
+        id.codDeslig = text(q, i++);
+        q.close();
+    }
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT F.CD_PROVENTO, F.CPROV, F.TIPOPROV, P.NOME, F.QUANTIDADE, F.BASE_CALCULO, F.REF, "
+            "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"));
+        bindCompetence(q, p);
+        q.execute();
+        while (q.next()) {
+            LinhaTRCT l;
+            l.cdProvento = q.value(0).toInt();
+            l.cprov = text(q, 1).trimmed();
+            const QString tipo = text(q, 2);
+            l.tipoProv = tipo.isEmpty() ? QChar() : tipo.at(0);
+            l.nome = text(q, 3);
+            l.quantidade = q.value(4).toCurrency();
+            l.baseCalculo = q.value(5).toCurrency();
+            l.ref = text(q, 6);
+            l.vlTotalPro = q.value(7).toCurrency();
+            l.vlTotalDsp = q.value(8).toCurrency();
+            in.linhas.push_back(l);
+        }
+        q.close();
+        if (in.linhas.empty())
+            return std::nullopt;
+    }
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT FIRST 1 SUM(R.REMUNERACAO) FROM REMUNERACAO R "
+            "WHERE R.MATRICULA = :MATRICULA AND R.TIPOFOLHA IN ('N', 'C', 'O') AND R.ANO || R.MES < :COMPETENCIA "
+            "GROUP BY R.ANO, R.MES ORDER BY R.ANO DESC, R.MES DESC"));
+        q.bind(QStringLiteral("MATRICULA"), p.matricula);
+        q.bind(QStringLiteral("COMPETENCIA"), p.ano + p.mes);
+        q.execute();
+        if (q.next())
+            in.remuneracaoAnterior = q.value(0).toCurrency();
+        q.close();
+    }
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT COALESCE(SUM(T.BRUTO), 0), COALESCE(SUM(T.LIQUIDO), 0) FROM TOTAIS_FOLHA T "
+            "WHERE T.MATRICULA = :MATRICULA AND T.ANO = :ANO AND T.MES = :MES AND T.TIPOFOLHA = 'N'"));
+        bindCompetence(q, p);
+        q.execute();
+        if (q.next()) {
+            in.bruto = q.value(0).toCurrency();
+            in.liquido = q.value(1).toCurrency();
+        }
+        q.close();
+    }
+    {
+        db::Query q(tx, QStringLiteral(
+            "SELECT FIRST 1 S.CNPJ, S.DESCRICAO, S.COD_SINDICAL FROM SINDICATO S WHERE EXISTS (SELECT 1 FROM FOLHA F "
+            "WHERE F.CD_PROVENTO = S.CD_PROVENTO AND F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO "
+            "AND F.MES_REF = :MES AND F.TIPOFOLHA IN ('N', 'C', 'O', 'D')) ORDER BY S.CODIGO"));
+        bindCompetence(q, p);
+        q.execute();
+        if (q.next())
+            in.sindicato = SindicatoTRCT{text(q, 0), text(q, 1), text(q, 2)};
+        q.close();
+    }
+    return in;
+}
+
+} // namespace leave

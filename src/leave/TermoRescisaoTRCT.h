@@ -1,0 +1,134 @@
+#pragma once
+// The contract rescission term (TRCT) of one rescission: what is read for it
+// (the rescission, bond, person, entity and category, the bond's pay rows of
+// the payment competence, the previous month's pay, the payroll totals and the
+// union) and the record of every field the three pages print, built from those
+// rows by a pure function.
+//
+// Every value reaches SQL bound; the reading is five statements whatever the
+// number of pay rows.
+
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace leave {
+
+// Which term: the rescission's registration, the payment competence on the
+// screen and the four events the rescission names for the term.
+struct ParametrosTRCT
+{
+    QString matricula;
+    QString ano; // "2024"
+    QString mes; // "03"
+    std::optional<std::int64_t> codAdcInsal;
+    std::optional<std::int64_t> codAdcPeric;
+    std::optional<std::int64_t> codPensao;
+    std::optional<std::int64_t> codRemMesAnt;
+};
+
+// One pay row of the bond in the payment competence, payroll type 'N'.
+struct LinhaTRCT
+{
+    std::int64_t cdProvento = 0;
+    QString cprov;
+    QChar tipoProv = u'P';
+    QString nome; // the event's name
+    sys::Currency quantidade;
+    sys::Currency baseCalculo;
+    QString ref;
+    sys::Currency vlTotalPro;
+    sys::Currency vlTotalDsp;
+};
+
+// The descriptive columns, as read.
+struct IdentificacaoTRCT
+{
+    QString matricula;
+    QString entCnpj, entNome, entEndereco, entNrua, entBairro, entMunicipio, entUf, entCep, entCnae;
+    QString pis, nome, rua, nrua, bairro, municipio, uf, cep, ctps, cpf, mae;
+    QDate dataNasc;
+    QString categoriaCodigo, categoriaDescricao;
+    QDate dtaAdmiss, dtaAviso, dtaDeslig;
+    QString codDeslig;
+};
+
+struct SindicatoTRCT
+{
+    QString cnpj;
+    QString descricao;
+    QString codSindical;
+};
+
+// Everything the term is built from.
+struct LeituraTRCT
+{
+    ParametrosTRCT parametros;
+    IdentificacaoTRCT identificacao;
+    std::vector<LinhaTRCT> linhas;
+    sys::Currency remuneracaoAnterior; // REMUNERACAO of the latest earlier competence, types N, C, O
+    sys::Currency bruto;               // TOTAIS_FOLHA, type 'N'
+    sys::Currency liquido;
+    std::optional<SindicatoTRCT> sindicato;
+};
+
+// One of the eight places of other credits or debits.
+struct ItemTRCT
+{
+    QString descricao; // "72-NAME" (credits from 72, debits from 115)
+    std::optional<sys::Currency> valor;
+};
+
+// Every field the term prints. Optional amounts print blank when empty.
+struct RegistroTRCT
+{
+    // Employer
+    QString entCnpj, entNome, entEnd, entBairro, entMuni, entUf, entCep, entCnae;
+    // Worker
+    QString matricula, trabPis, trabNome, trabEnd, trabBairro, trabMuni, trabUf, trabCep, trabCtps, trabCpf, trabMae;
+    QDate trabDtaNasc;
+    // Contract
+    QString sefipCod, sefipDesc, desligDesc, codDeslig, trabCatDes, sindCod, sindCnpjNome;
+    QDate dtaAdmiss, dtaAviso, dtaDeslig;
+    sys::Currency remAnt;
+    std::optional<sys::Currency> pensaoTrct, pensaoFgts;
+    // Category amounts
+    sys::Currency salBas, gra, decPro, adiSal, adcNot, fer, ferTer, dec, salFam, ferPro, hraExt, decProInd, ferInd,
+        aviPre, irrf, irrfDec, inssDec, preSoc;
+    // Amounts of the rescission's events and the fields without a source
+    std::optional<sys::Currency> adcIns, adcPer, remMesAnt, outros;
+    sys::Currency totalBruto, totalDeducoes, valorLiquido;
+    // Quantities and references
+    sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde;
+    QString hraExtRef, ferProRef;
+    std::optional<sys::Currency> adcNotRef; // the night additional's BASE_CALCULO
+    // Other items
+    std::array<ItemTRCT, 8> creditos;
+    std::array<ItemTRCT, 8> debitos;
+    // Events beyond the seventh summed into the eighth place (0: none folded).
+    int creditosNoOitavo = 0;
+    int debitosNoOitavo = 0;
+};
+
+// The cause text of a dismissal code for field 22; empty for a code not listed.
+QString causaDesligamentoTRCT(const QString& codDeslig);
+
+// The record of one term. Pure: the same reading gives the same record.
+RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura);
+
+// What the operator is told when events were summed into an eighth place; empty otherwise.
+QString avisoItensAgrupados(const RegistroTRCT& r);
+
+// Reads the term's rows. None when the registration has no rescission paid in
+// that competence, the bond no dismissal code, or no pay row of type 'N' there.
+std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p);
+
+} // namespace leave

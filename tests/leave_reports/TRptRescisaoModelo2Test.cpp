@@ -1,0 +1,324 @@
+// The rescission term (TRCT) read from a dismissed bond's payroll and printed:
+// the three pages read back from the PDF with every caption and its value, the
+// cases with nothing to print, and the TOTAIS_FOLHA view against the pay-row
+// store's net pay.
+
+#include "ReportsFixture.h"
+#include "../leave/LeaveDb.h"
+
+#include "data/PayRowStore.h"
+#include "leave/TermoRescisaoTRCT.h"
+#include "leave/reports/TRptRescisaoModelo2.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using reports_fixture::missingInOrder;
+using sys::Currency;
+
+Currency c(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+
+class TRptRescisaoModelo2Test : public reports_fixture::BaseRelatorios
+{
+protected:
+    void SetUp() override
+    {
+        BaseRelatorios::SetUp();
+        db::Transaction& tx = dm.VADIravid;
+        leavetest::estrutura(tx);
+        tx.execute("insert into CATEGORIA_TRABALHADOR (CODIGO, DESCRICAO) values (1, 'Empregado')");
+        tx.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+                   "REG_PREV, VINCULO_DIRF) values (1, 'CELETISTA', '1 - PERMANENTE', 'S', '10', 'S', 1, 'N', '1', 1)");
+        leavetest::pessoa(tx, 7, QStringLiteral("MARIA DA SILVA"));
+        tx.execute("update FUNCIONARIO set PIS_PASEP = '12345678901', CTPS = '1234567', MAE = 'JOANA DA SILVA' "
+                   "where MATRICULA = 7");
+        leavetest::vinculo(tx, 1, "0000001", 7, "2020-01-10");
+        tx.execute("update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2024-03-15', COD_DESLIG = '31' "
+                   "where MATRICULA = '0000001'");
+        tx.execute("insert into RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, DTA_AVISO, "
+                   "FERIAS_VENCIDAS, ANO_REF, MES_REF, COD_ADC_INSAL, COD_PENSAO) values (1, '0000001', '2024-03-15', "
+                   "'2020-01-10', '2', '2', '2024-03-01', 'N', '2024', '03', 70, 50)");
+        evento(1, "SB", "SALARIO BASE");
+        evento(2, "FI", "FERIAS INDENIZADAS");
+        evento(3, "AV", "AVISO PREVIO");
+        evento(4, "IN", "INSS", "-");
+        evento(5, "HE", "HORA EXTRA 50%");
+        evento(50, "PD", "PENSAO ALIMENTICIA");
+        evento(60, "PD", "CONTRIBUICAO SINDICAL", "-");
+        evento(70, "PD", "INSALUBRIDADE");
+        evento(80, "PD", "AUXILIO FORA DO LIQUIDO", "+", "N");
+        for (int i = 0; i < 6; ++i)
+            evento(90 + i, "PD", QStringLiteral("GRATIFICACAO %1").arg(i + 1).toUtf8().constData());
+        tx.execute("insert into SINDICATO (CODIGO, DESCRICAO, CNPJ, TIPO, CD_PROVENTO, COD_SINDICAL) values "
+                   "(1, 'SINDSERV', '11222333000181', '1', 60, '123')");
+
+        folha("2024", "03", 1, "SB", "725.00", "P", "14.5");
+        folha("2024", "03", 1, "SB", "725.00", "P", "14.5"); // a second equal row of the same event counts too
+        folha("2024", "03", 5, "HE", "75.00", "P", "7.5");
+        folha("2024", "03", 2, "FI", "300.00");
+        folha("2024", "03", 3, "AV", "1500.00");
+        folha("2024", "03", 4, "IN", "150.00", "D");
+        folha("2024", "03", 50, "PD", "400.00");
+        folha("2024", "03", 60, "PD", "20.00", "D");
+        folha("2024", "03", 70, "PD", "200.00");
+        folha("2024", "03", 80, "PD", "50.00");
+        for (int i = 0; i < 6; ++i)
+            folha("2024", "03", 90 + i, "PD", QByteArray::number(10 + i).constData());
+        // The previous month's pay: the latest earlier competence, types N, C and O.
+        folha("2024", "02", 1, "SB", "3000.00");
+        folha("2024", "02", 1, "SB", "100.00", "P", "1", "C");
+        folha("2024", "01", 1, "SB", "9999.00");
+        dm.commitRetaining();
+    }
+
+    void evento(int codigo, const char* cprov, const char* nome, const char* tipo = "+", const char* liquido = "S")
+    {
+        exec("insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, "
+             "ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, "
+             "AC_ISS, CLASSIFICACAO, ORDEM) values (:C, :N, :T, 'N', 'M', 'N', 'N', 'N', :L, 'N', 'N', 'N', :K, "
+             "'N', 'N', 'N', 'N', 'N', 'O', 0)",
+             {{"C", codigo}, {"N", nome}, {"T", tipo}, {"L", liquido}, {"K", cprov}});
+    }
+
+    void folha(const char* ano, const char* mes, int evento, const char* cprov, const char* valor,
+               const char* tipoProv = "P", const char* qtd = "1", const char* tipoFolha = "N",
+               const char* matricula = "0000001")
+    {
+        const bool credito = QByteArray(tipoProv) == "P";
+        exec("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+             "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
+             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO) values (null, "
+             "current_date, :A, :M, 'maria', 7, :MAT, :E, :K, :TP, 'M', 'N', :Q, 0, :PRO, :DSP, 'C', :TF, '1', 1, 1, "
+             "1, 0, 0, 0, 1)",
+             {{"A", ano}, {"M", mes}, {"MAT", matricula}, {"E", evento}, {"K", cprov}, {"TP", tipoProv},
+              {"Q", c(qtd)}, {"PRO", credito ? db::Value(c(valor)) : db::Value()},
+              {"DSP", credito ? db::Value() : db::Value(c(valor))}, {"TF", tipoFolha}});
+    }
+
+    leave::ParametrosTRCT parametros()
+    {
+        leave::ParametrosTRCT p;
+        p.matricula = QStringLiteral("0000001");
+        p.ano = QStringLiteral("2024");
+        p.mes = QStringLiteral("03");
+        p.codAdcInsal = 70;
+        p.codPensao = 50;
+        return p;
+    }
+
+    bool gerar(const leave::ParametrosTRCT& p)
+    {
+        return leave::reports::TRptRescisaoModelo2::gerar(
+            dm.VADIravid, p, mensagens, [this](const report::Report& r, const report::DataSource& d) {
+                relatorio = r;
+                linhas = d;
+                ++previas;
+            });
+    }
+
+    report::Report relatorio;
+    report::DataSource linhas;
+    int previas = 0;
+};
+
+// The page's text with runs of blanks made one, so that a caption and the value
+// printed after it on the same line read "caption value".
+QString compacto(const QString& page)
+{
+    QString t = page;
+    return t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+}
+
+QStringList u(std::initializer_list<const char*> l)
+{
+    QStringList r;
+    for (const char* s : l)
+        r << QString::fromUtf8(s);
+    return r;
+}
+
+TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
+{
+    ASSERT_TRUE(gerar(parametros()));
+    ASSERT_EQ(previas, 1);
+    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join(u'|').toStdString();
+    const report::Document doc = report::layout(relatorio, linhas);
+    const QStringList pages = pdfPages(doc, QStringLiteral("trct.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+
+    const QString p1 = compacto(pages[0]);
+    // Row by row: the captions of a row of boxes, then their values on the line below.
+    EXPECT_EQ(missingInOrder(p1, u({
+        "TERMO DE RESCISÃO DO CONTRATO DE TRABALHO", "IDENTIFICAÇÃO DO EMPREGADOR",
+        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12345678000195", "CÂMARA MUNICIPAL DE TESTE",
+        "03 - Endereço(Logradouro,n°,andar,apartamento)", "04 - Bairro", "RUA DAS FLORES,100", "CENTRO",
+        "05 - Município", "06 - UF", "07 - CEP", "08 - CNAE", "09 - CNPJ/CEI Tomador/Obra",
+        "FORTALEZA", "CE", "60000000", "8411600",
+        "IDENTIFICAÇÃO DO TRABALHADOR",
+        "10 - PIS/PASEP", "11 - Nome", "12345678901", "MARIA DA SILVA",
+        "12 - Endereço(Logradouro,n°,andar,apartamento)", "13 - Bairro", "Rua A,1", "Centro",
+        "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF",
+        "FORTALEZA", "CE", "60000000", "1234567", "52998224725",
+        "19 - Data de nascimento", "20 - Nome da mãe", "01/01/1980", "JOANA DA SILVA",
+        "DADOS DO CONTRATO",
+        "21 - Tipo de Contrato", "Empregado",
+        "22 - Causas do afastamento", "Transferência/movimentação", "sem ônus para a cedente.",
+        "23 - Remuneração do Mês Ant", "24 - Data de admissão", "25 - Data do aviso Prévio",
+        "26 - Data do afastamento", "27 - Cód. Afastamento",
+        "3100,00", "10/01/2020", "01/03/2024", "15/03/2024", "31",
+        "28 - Pensão Alimen (%)TRCT", "29 - Pensão Alimen (%)FGTS", "30 - Categoria do trabalhador",
+        "400,00", "32,00", "Empregado",
+        "31 - Cód. Sindical", "32 - CNPJ e Nome da Entidade Sindical Laboral", "123", "11222333000181-SINDSERV",
+        "DISCRIMINAÇÃO DAS VERBAS RESCISÓRIAS", "VERBAS RESCISÓRIAS",
+        "Rubrica Valor Rubrica Valor Rubrica Valor",
+        "50-Saldo de 14,5/dias Salário 1450,00", "51-Comissões 0,00", "52-Gratificação 0,00",
+        "(líquido de 14,5/faltas e DSR)",
+        "53-Adicional de Insalubridade 200,00", "54-Adicional de Periculosidade 0,00",
+        "55-Adicional Noturno 0 Horas a 0,00",
+        "56.1-Horas Extras 7,5 horas a 50% 75,00", "57-Gorjetas 0,00", "58-Descanso Semanal 0,00",
+        "Remunerado(DSR)",
+        "59-Reflexo do DSR sobre Salário 0,00", "60-Multa Art. 447, § 8º CLT 0,00", "62-Salário-Família 0,00",
+        "Variável",
+        "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0,00",
+        "66.1-Férias Venc. Per. Aquisitivo 0,00", "68-Terço Constitucional de 0,00",
+        "69-Aviso Prévio Indenizado 1500,00", "Férias",
+        "70-13º Salário(Aviso Prévio) 0,00", "71-Férias(AvisoPrévio 300,00", "94-Salário do Mês Anterior à",
+        "Indenizado)", "Rescisão",
+        "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 2 11,00", "78-GRATIFICACAO 5 14,00",
+        "73-AUXILIO FORA DO LIQUIDO 50,00", "76-GRATIFICACAO 3 12,00", "79-GRATIFICACAO 6 15,00",
+        "74-GRATIFICACAO 1 10,00", "77-GRATIFICACAO 4 13,00", "Total Bruto 4000,00",
+        "99-Ajuste do Saldo Devedor 0,00",
+        "DEDUÇÕES", "Rubrica Valor Rubrica Valor Rubrica Valor",
+        "100-Pensão Alimentícia 0,00", "101-Adiantamento Salarial 0,00", "102-Adiantamento 13º Salário 0,00",
+        "103-Aviso Prévio Indenizado dias 0,00", "112.1-Previdência Social 150",
+        "112.2-Prev Social 13º Salário 0,00",
+        "114.1-IRRF 0,00", "114.2-Itid TRRRF sobre 0,00", "13º Salário",
+        "115-CONTRIBUICAO SINDICAL 20,00", "Total de Deduções 170,00",
+        "Valor Líquido 3830,00",
+    })),
+              QString()) << p1.toStdString();
+
+    const QStringList identificacao = u({
+        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12345678000195", "CÂMARA MUNICIPAL DE TESTE",
+        "10 - PIS/PASEP", "11 - Nome", "12345678901", "MARIA DA SILVA",
+        "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF", "19 - Data de nascimento", "20 - Nome da mãe",
+        "1234567", "52998224725", "01/01/1980", "JOANA DA SILVA",
+        "24 - Data de admissão", "25 - Data do aviso Prévio", "26 - Data do afastamento",
+        "10/01/2020", "01/03/2024", "15/03/2024",
+        "22 - Causas do afastamento", "27 - Cód. Afastamento", "Transferência/movimentação", "31",
+        "29 - Pensão Alimen (%)FGTS", "30 - Categoria do trabalhador", "32,00", "Empregado",
+    });
+    const QString p2 = compacto(pages[1]);
+    EXPECT_EQ(missingInOrder(p2, u({"TERMO DE HOMOLOGAÇÃO DE RESCISÃO DO CONTRATO DE TRABALHO"}) + identificacao
+                                     + u({"31 - Cód. Sindical", "32 - CNPJ e Nome da Entidade Sindical Laboral", "123",
+                                          "11222333000181-SINDSERV", "Foi prestada, gratuitamente",
+                                          "no valor líquido de R$ 3830,00, o", "Termo de Homologação.",
+                                          "Aspartes assistidas", "Instrução Normativa/SRTn.º15/2010.",
+                                          "Fica ressalvado", "campo155, abaixo.",
+                                          "_________________/___, ____ de _________________ de _______.",
+                                          "150-Assinatura do Empregador ou Preposto", "151-Assinatura do Trabalhador",
+                                          "152-Assinatura do Responsável Legal do Trabalhador",
+                                          "153-Carimbo e Assinatura do Assistente", "154-Nome do Órgão Homologador",
+                                          "155-Ressalvas", "156-Informações à CAIXA:",
+                                          "A ASSISTÊNCIA NO ATO DE RESCISÃO CONTRATUAL É GRATUITA.",
+                                          "Constituição Federal/1988)."})),
+              QString()) << p2.toStdString();
+
+    const QString p3 = compacto(pages[2]);
+    EXPECT_EQ(missingInOrder(p3, u({"TERMO DE QUITAÇÃO DE RESCISÃO DO CONTRATO DE TRABALHO"}) + identificacao
+                                     + u({"Foi realizada a rescisão", "A assistência à rescisão prevista", "No dia ____/____/________",
+                                          "no valor líquido de R$ 3830,00,o qual", "Termo de Quitação.",
+                                          "_________________/___, ____ de _________________ de _______.",
+                                          "150-Assinatura do Empregador ou Preposto", "151-Assinatura do Trabalhador",
+                                          "152-Assinatura do Responsável Legal do Trabalhador",
+                                          "156-Informações à CAIXA:",
+                                          "A ASSISTÊNCIA NO ATO DE RESCISÃO CONTRATUAL É GRATUITA."})),
+              QString()) << p3.toStdString();
+    EXPECT_FALSE(p3.contains(QStringLiteral("31 - Cód. Sindical")));
+    EXPECT_FALSE(p3.contains(QStringLiteral("153-Carimbo")));
+}
+
+TEST_F(TRptRescisaoModelo2Test, NothingToPrintIsToldAndNothingShown)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* mes;
+        const char* sql;
+        const char* desfaz;
+    };
+    const Caso casos[] = {
+        {"no rescission paid in that competence", "02", nullptr, nullptr},
+        {"a bond without a dismissal code", "03", "update VINCULOS_FUNCIONARIO set COD_DESLIG = null",
+         "update VINCULOS_FUNCIONARIO set COD_DESLIG = '31'"},
+        {"no pay row of type N", "03", "update FOLHA set TIPOFOLHA = 'C' where MES_REF = '03'",
+         "update FOLHA set TIPOFOLHA = 'N' where MES_REF = '03'"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        if (k.sql)
+            exec(QString::fromLatin1(k.sql));
+        leave::ParametrosTRCT p = parametros();
+        p.mes = QString::fromLatin1(k.mes);
+        mensagens.textos.clear();
+        EXPECT_FALSE(gerar(p));
+        EXPECT_EQ(previas, 0);
+        EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("Essa consulta não retornou nenhum registro")});
+        if (k.desfaz)
+            exec(QString::fromLatin1(k.desfaz));
+    }
+    // The same rows with the rescission's competence print.
+    EXPECT_TRUE(gerar(parametros()));
+}
+
+TEST_F(TRptRescisaoModelo2Test, EventsBeyondTheEighthPlaceAreSummedAndTheOperatorIsTold)
+{
+    for (int i = 0; i < 3; ++i) {
+        evento(100 + i, "PD", QStringLiteral("PREMIO %1").arg(i + 1).toUtf8().constData());
+        folha("2024", "03", 100 + i, "PD", "1.00");
+    }
+    ASSERT_TRUE(gerar(parametros()));
+    ASSERT_EQ(mensagens.textos.size(), 1);
+    EXPECT_TRUE(mensagens.textos[0].contains(QStringLiteral("79-Demais proventos"))) << mensagens.textos[0].toStdString();
+    const QStringList pages = pdfPages(report::layout(relatorio, linhas), QStringLiteral("trct9.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    // GRATIFICACAO 6 (15,00) and the three prizes in the eighth place.
+    EXPECT_TRUE(compacto(pages[0]).contains(QStringLiteral("79-Demais proventos 18,00"))) << pages[0].toStdString();
+}
+
+TEST_F(TRptRescisaoModelo2Test, TotalsViewEqualsTheNetPayOfThePayRowStore)
+{
+    leavetest::vinculo(dm.VADIravid, 2, "0000002", 7, "2020-01-10");
+    folha("2024", "03", 1, "SB", "999.99", "P", "1", "N", "0000002");
+    folha("2024", "03", 4, "IN", "88.88", "D", "1", "N", "0000002");
+    folha("2024", "03", 80, "PD", "500.00", "P", "1", "N", "0000002"); // outside net pay
+    folha("2024", "03", 60, "PD", "7.77", "D", "1", "C", "0000002");
+    calculation::PayRowStore store(dm.VADIravid);
+    struct Caso
+    {
+        const char* matricula;
+        const char* mes;
+        char tipo;
+        const char* bruto;
+    };
+    const Caso casos[] = {
+        {"0000001", "03", 'N', "4000.00"}, {"0000001", "02", 'N', "3000.00"}, {"0000001", "02", 'C', "100.00"},
+        {"0000002", "03", 'N', "999.99"},  {"0000002", "03", 'C', "0"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.matricula) + k.mes + k.tipo);
+        db::Query q(dm.VADIravid, "select BRUTO, LIQUIDO from TOTAIS_FOLHA where MATRICULA = :M and ANO = '2024' "
+                                  "and MES = :MES and TIPOFOLHA = :T");
+        q.bind("M", k.matricula).bind("MES", k.mes).bind("T", QString(QChar::fromLatin1(k.tipo)));
+        q.execute();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toCurrency(), c(k.bruto));
+        const calculation::PayrollKey chave{QString::fromLatin1(k.matricula), QStringLiteral("2024"),
+                                            QString::fromLatin1(k.mes), QChar::fromLatin1(k.tipo)};
+        EXPECT_EQ(q.value(1).toCurrency(), store.netPay(chave));
+        EXPECT_FALSE(q.next());
+    }
+}
+
+} // namespace
