@@ -1,12 +1,10 @@
 #include "payslips/reports/ContraChequeTexto.h"
 
 #include "payslips/FigurasContraCheque.h"
-#include "payslips/reports/LinhaContraCheque.h"
-#include "platform/db/Db.h"
+#include "payslips/MensagensContraCheque.h"
+#include "payslips/reports/ContraChequeComum.h"
 #include "platform/report/Format.h"
 
-#include <map>
-#include <memory>
 
 namespace payslips::reports {
 
@@ -42,6 +40,21 @@ struct Geometria
 constexpr Geometria kModelo4{6, 13, 13, 13, 22, 6, 20, 10, 14};
 constexpr Geometria kModelo5{13, 18, 15, 20, 32, 7, 19, 16, 18};
 
+// The pay row as the reference texts take it.
+LinhaReferencia linhaReferencia(const LinhaCC& l)
+{
+    LinhaReferencia lr;
+    lr.cprov = l.t("CPROV");
+    if (!report::isNull(l.v("REF")))
+        lr.ref = l.t("REF");
+    lr.quantidade = l.m("QUANTIDADE");
+    lr.base = l.m("BASE_CALCULO");
+    lr.tipoFalta = l.t("TIPOFALTA");
+    lr.operacao = l.t("OPERACAO");
+    lr.tipoDecimo = l.t("TIPODECIMO");
+    return lr;
+}
+
 class Impressao
 {
 public:
@@ -60,7 +73,7 @@ public:
             m_variante = m_modelo5 ? VarianteReferencia::TextoModelo5 : VarianteReferencia::TextoModelo4;
     }
 
-    void abrir(const LinhaContraCheque& l)
+    void abrir(const LinhaCC& l)
     {
         if (m_impressos > 0)
             m_doc.newPage();
@@ -75,9 +88,9 @@ public:
         cabecalho(l);
     }
 
-    void evento(const LinhaContraCheque& l)
+    void evento(const LinhaCC& l)
     {
-        const LinhaReferencia lr = l.referencia();
+        const LinhaReferencia lr = linhaReferencia(l);
         ContextoReferencia c = m_contexto;
         if (lr.cprov == u"UT" && (!lr.ref || lr.ref->trimmed().isEmpty()) && m_leituras.ferias)
             c.ferias = m_leituras.ferias(l.t("ANO"), l.t("MES"), l.t("MATRICULA"));
@@ -114,7 +127,7 @@ public:
     bool aberto() const { return m_aberto; }
 
 private:
-    void cabecalho(const LinhaContraCheque& l)
+    void cabecalho(const LinhaCC& l)
     {
         const QDate admissao = l.data("DAT_ADMISS");
         m_doc.newLine(8);
@@ -161,16 +174,7 @@ private:
 
 } // namespace
 
-QString mensagemTexto(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha)
-{
-    db::Query q(tx, QStringLiteral("SELECT FIRST 1 MENSAGEM FROM MENSAGENS_CC WHERE ANO = :ANO AND MES = :MES "
-                                   "AND TIPOFOLHA = :TIPO ORDER BY CODIGO"));
-    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes).bind(QStringLiteral("TIPO"), tipoFolha);
-    q.execute();
-    return q.next() ? q.value(0).toString() : QString();
-}
-
-LeiturasTexto leiturasTexto(db::Transaction& tx, FigurasContraCheque& figuras)
+LeiturasTexto leiturasTexto(FigurasContraCheque& figuras)
 {
     LeiturasTexto l;
     l.adicionalNoturno = figuras.adicionalNoturno();
@@ -184,14 +188,10 @@ LeiturasTexto leiturasTexto(db::Transaction& tx, FigurasContraCheque& figuras)
     l.ferias = [f](const QString& ano, const QString& mes, const QString& matricula) {
         return f->ferias(ano, mes, matricula);
     };
-    auto mensagens = std::make_shared<std::map<QString, QString>>();
-    db::Transaction* t = &tx;
-    l.mensagem = [t, mensagens](const QString& ano, const QString& mes, const QString& tipo) {
-        const QString chave = ano + mes + u'|' + tipo;
-        auto it = mensagens->find(chave);
-        if (it == mensagens->end())
-            it = mensagens->emplace(chave, mensagemTexto(*t, ano, mes, tipo)).first;
-        return it->second;
+    // The competence's message of lowest CODIGO, whatever else it names.
+    l.mensagem = [f](const QString& ano, const QString& mes, const QString& tipo) {
+        const std::vector<MensagemCC>& todas = f->mensagens(ano, mes, tipo);
+        return todas.empty() ? QString() : todas.front().mensagem;
     };
     return l;
 }
@@ -227,7 +227,7 @@ int imprimirContraChequesTexto(textprint::TextDocument& doc, const report::DataS
     for (int r = 0; linhas.hasRow(r); ++r) {
         if (progresso && r % 64 == 0 && !progresso->go(r, linhas.expectedRows()))
             throw report::Cancelled();
-        const LinhaContraCheque l{linhas, r};
+        const LinhaCC l{linhas, r};
         QString k = l.t("MATRICULA");
         if (opcoes.porCompetencia)
             k += u'|' + l.t("ANO") + l.t("MES");
@@ -246,6 +246,15 @@ int imprimirContraChequesTexto(textprint::TextDocument& doc, const report::DataS
     if (progresso)
         progresso->go(linhas.rowCount(), linhas.expectedRows());
     return imp.impressos();
+}
+
+textprint::TextDocument contraChequesTexto(const report::DataSource& linhas, FigurasContraCheque& figuras,
+                                           const OpcoesTexto& opcoes, const report::Progress* progresso)
+{
+    textprint::TextDocument doc;
+    prepararDocumentoTexto(doc);
+    imprimirContraChequesTexto(doc, linhas, leiturasTexto(figuras), opcoes, progresso);
+    return doc;
 }
 
 } // namespace payslips::reports

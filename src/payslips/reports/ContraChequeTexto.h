@@ -33,9 +33,6 @@
 namespace payslips {
 class FigurasContraCheque;
 }
-namespace db {
-class Transaction;
-}
 
 namespace payslips::reports {
 
@@ -70,13 +67,9 @@ struct LeiturasTexto
     std::function<QString(const QString& ano, const QString& mes, const QString& tipoFolha)> mensagem;
 };
 
-// The readings of a run from its figures and the messages register: the message of a
-// competence and payroll type is the one of lowest CODIGO, read once per competence.
-LeiturasTexto leiturasTexto(db::Transaction& tx, FigurasContraCheque& figuras);
-
-// The message line of text payslips: MENSAGEM of the message of that competence and
-// payroll type of lowest CODIGO, whatever else the message names; empty when none.
-QString mensagemTexto(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha);
+// The readings of a run from its figures: the message line is the competence's message
+// of lowest CODIGO, whatever else it names; `figuras` must outlive them.
+LeiturasTexto leiturasTexto(FigurasContraCheque& figuras);
 
 // The document's settings: 8 lines per inch, 64-line forms, 10 characters per inch,
 // no automatic page break, title "Impressão de Contracheques".
@@ -91,5 +84,10 @@ QStringList colunasTexto();
 int imprimirContraChequesTexto(textprint::TextDocument& doc, const report::DataSource& linhas,
                                const LeiturasTexto& leituras, const OpcoesTexto& opcoes,
                                const report::Progress* progresso = nullptr);
+
+// A prepared document with the payslips of `linhas` (the text-mode models of the
+// model dispatch).
+textprint::TextDocument contraChequesTexto(const report::DataSource& linhas, FigurasContraCheque& figuras,
+                                           const OpcoesTexto& opcoes, const report::Progress* progresso = nullptr);
 
 } // namespace payslips::reports

@@ -1,10 +1,26 @@
 #include "payslips/reports/ModelosContraCheque.h"
+#include "payslips/reports/ContraChequeTexto.h"
 
 #include <stdexcept>
 
 namespace payslips::reports {
 
 namespace {
+
+// A text-mode model over the rows: a payslip per bond, or per competence in a run by employee.
+std::function<textprint::TextDocument(const report::DataSource&, FigurasContraCheque&, const EntidadeContraCheque&,
+                                      const OpcoesModelo&, const report::Progress*)>
+textoModelo(ModeloTexto modelo)
+{
+    return [modelo](const report::DataSource& linhas, FigurasContraCheque& f, const EntidadeContraCheque&,
+                    const OpcoesModelo& o, const report::Progress* p) {
+        OpcoesTexto t;
+        t.modelo = modelo;
+        t.aPartirDe = o.aPartirDe;
+        t.porCompetencia = o.base.porCompetencia;
+        return contraChequesTexto(linhas, f, t, p);
+    };
+}
 
 const std::vector<ModeloContraCheque>& tabela()
 {
@@ -14,6 +30,8 @@ const std::vector<ModeloContraCheque>& tabela()
              return TRptContraCheque::definicao(f, e, o.base);
          },
          {}},
+        {4, &colunasTexto, {}, textoModelo(ModeloTexto::Modelo4)},
+        {5, &colunasTexto, {}, textoModelo(ModeloTexto::Modelo5)},
     };
     return modelos;
 }
