@@ -1,5 +1,7 @@
 #include "payslips/reports/ModelosContraCheque.h"
 #include "payslips/reports/ContraChequeTexto.h"
+#include "payslips/reports/TContraChequeMod8.h"
+#include "payslips/reports/TRptContraCheque1.h"
 
 #include <stdexcept>
 
@@ -28,6 +30,16 @@ const std::vector<ModeloContraCheque>& tabela()
         {1, &TRptContraCheque::colunas,
          [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
              return TRptContraCheque::definicao(f, e, o.base);
+         },
+         {}},
+        {3, &TRptContraCheque1::colunas,
+         [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
+             return TRptContraCheque1::definicao(f, e, o.base);
+         },
+         {}},
+        {8, &TContraChequeMod8::colunas,
+         [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
+             return TContraChequeMod8::definicao(f, e, o.base);
          },
          {}},
         {4, &colunasTexto, {}, textoModelo(ModeloTexto::Modelo4)},
