@@ -1,5 +1,7 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
+#include "payslips/reports/TRptContraCheque2.h"
+
 #include <stdexcept>
 
 namespace payslips::reports {
@@ -14,6 +16,8 @@ const std::vector<ModeloContraCheque>& tabela()
              return TRptContraCheque::definicao(f, e, o.base);
          },
          {}},
+        {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
+        {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
     };
     return modelos;
 }
