@@ -1,4 +1,6 @@
 #include "payslips/reports/ModelosContraCheque.h"
+
+#include "payslips/reports/TRptContraCheque2.h"
 #include "payslips/reports/ContraChequeTexto.h"
 #include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/reports/TRptContraCheque1.h"
@@ -32,6 +34,8 @@ const std::vector<ModeloContraCheque>& tabela()
              return TRptContraCheque::definicao(f, e, o.base);
          },
          {}},
+        {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
+        {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
         {3, &TRptContraCheque1::colunas,
          [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
              return TRptContraCheque1::definicao(f, e, o.base);
