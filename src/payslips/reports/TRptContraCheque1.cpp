@@ -16,8 +16,13 @@ using report::Element;
 using report::pxRect;
 
 constexpr int kLargura = 624; // the sheet, in pixels
+constexpr int kAltura = 767;
 constexpr int kAlturaLinha = 19;
 constexpr int kBranco = 374;
+// The form's header (279), column header (32), message (20) and totals (71) with the
+// whole filler come to 776 pixels, 9 more than the sheet: the filler gives them up, so
+// a payslip of up to eleven lines stays on its sheet.
+constexpr int kExcesso = 279 + 32 + 20 + 71 + kBranco - kAltura;
 
 const QString kCabecalho = QStringLiteral("RLBand1");
 const QString kEventos = QStringLiteral("RLBEventos");
@@ -38,7 +43,7 @@ struct Estado
     int linhas = 0;
 };
 
-int alturaBranco(int linhas) { return std::max(0, kBranco - kAlturaLinha * linhas); }
+int alturaBranco(int linhas) { return std::max(0, kBranco - kExcesso - kAlturaLinha * linhas); }
 
 report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraCheque& entidade,
                          const OpcoesContraCheque& opcoes);
@@ -71,8 +76,10 @@ report::Report modelo3::definicao(FigurasContraCheque& figuras, const EntidadeCo
     report::Band& cab = *r.band(kCabecalho);
     cab.height = report::pxToMm(279);
     manterElementos(cab, {QStringLiteral("RLLCOMP"), QStringLiteral("RLLTIPOFOLHA"), QStringLiteral("RLLSITUACAO"),
-                          QStringLiteral("MATRICULA1"), QStringLiteral("NFUNC"), QStringLiteral("CNOME"),
+                          QStringLiteral("RLLCComiss"), QStringLiteral("MATRICULA1"), QStringLiteral("NFUNC"), QStringLiteral("CNOME"),
                           QStringLiteral("RLLNivSal"), QStringLiteral("ONOME"), QStringLiteral("LNOME")});
+    // Model 1's handler fills the second position: hidden on this form.
+    cab.element(QStringLiteral("RLLCComiss"))->visible = false;
     cab.add(Element::column(QStringLiteral("CD_ORGAO"), pxRect(76, 123, 66, 16)).named(QStringLiteral("CD_ORGAO"))
                 .withFont(fonte()))
         .add(texto(QStringLiteral("DAT_ADMISS"), 368, 123, 74, Align::Right))

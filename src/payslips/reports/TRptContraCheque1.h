@@ -20,7 +20,8 @@ public:
     // The columns of the payslip rows the report reads.
     static QStringList colunas();
 
-    // The filler after `linhas` lines, in pixels: 374 less 19 a line, never below 0.
+    // The filler after `linhas` lines, in pixels: 374 less 19 a line, less the 9 the
+    // form's bands overrun the sheet by, never below 0.
     static int alturaBranco(int linhas);
 };
 
