@@ -145,6 +145,22 @@ TEST_F(ModelosContraCheque38, Modelo8AddressBankAndPayrollTypeInWords)
     EXPECT_EQ(textos(doc, QStringLiteral("RLBand2"), QStringLiteral("RLLSalBase")).value(0), QStringLiteral("3.000,00"));
 }
 
+TEST_F(ModelosContraCheque38, Modelo8AddressOfTheEntityInUse)
+{
+    tx->execute("insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, "
+                "ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, "
+                "COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, "
+                "NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) values (1, 'CÂMARA MUNICIPAL DE TESTE', '12345678000195', "
+                "'1', '1', '582', '8411600', 'N', '1', 'RUA DAS FLORES', '100', 'CENTRO', '60000000', '2304400', "
+                "'PRESIDENTE', '2402', 1, 20, 'S', 30, '1', '1', '', '', '', '', '', '', '', '')");
+    const EntidadeContraCheque e
+        = payslips::reports::entidadeContraCheque(data::entidadeEmUso(FuncaoGeral::DbCtx{*tx, {}}));
+    EXPECT_EQ(e.razaoSocial, QStringLiteral("CÂMARA MUNICIPAL DE TESTE"));
+    EXPECT_EQ(TContraChequeMod8::linhasEndereco(e),
+              std::make_pair(QStringLiteral("RUA DAS FLORES,100 - CENTRO"),
+                             QStringLiteral("CEP: 60000000 - FORTALEZA - CE")));
+}
+
 TEST_F(ModelosContraCheque38, Modelo8PayrollTypeTexts)
 {
     struct Caso
