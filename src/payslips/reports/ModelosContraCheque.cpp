@@ -1,6 +1,7 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
 #include "payslips/reports/TRptContraCheque2.h"
+#include "payslips/reports/TRptContraCheque3.h"
 
 #include <stdexcept>
 
@@ -17,6 +18,7 @@ const std::vector<ModeloContraCheque>& tabela()
          },
          {}},
         {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
+        {6, &TRptContraCheque3::colunas, &TRptContraCheque3::definicao, {}},
         {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
     };
     return modelos;
