@@ -166,6 +166,21 @@ TEST_F(Modelo6Test, ObservationMarginAddressAndBankDataByOption)
     EXPECT_NEAR(px(elemento(rod, "RLLabel48")->element.rect.left() - doc.page.marginLeft), 348 - 17, 0.05);
     EXPECT_EQ(elemento(rod, "RLLabel48")->element.font.pointSize, 8);
 
+    // The message box grows with a long text and still holds it.
+    EXPECT_NEAR(px(bandas(doc, QStringLiteral("RLBand5"))[0].second->rect.height()), 96, 0.05);
+    o.observacao = QStringLiteral("RECADASTRAMENTO OBRIGATÓRIO DE TODOS OS SERVIDORES ATÉ O FIM DO MÊS. ").repeated(6);
+    FigurasContraCheque f2(*tx);
+    const report::Document longo = modelo6(f2, o, e);
+    EXPECT_EQ(pdf(longo, QStringLiteral("modelo6-longo")).join(u' ').count(QStringLiteral("OBRIGATÓRIO")), 6);
+    const report::PlacedBand& tot = *bandas(longo, QStringLiteral("RLBand5"))[0].second;
+    const report::PlacedElement* memo = elemento(tot, QStringLiteral("RLMMensagemCC"));
+    const report::PlacedElement* caixa = elemento(tot, QStringLiteral("RLDrawMensagem"));
+    ASSERT_TRUE(memo && caixa);
+    EXPECT_GT(memo->lines.size(), 2);
+    EXPECT_GT(px(tot.rect.height()), 96 + 10);
+    EXPECT_GE(caixa->element.rect.bottom(), memo->element.rect.top() + memo->lines.size() * memo->lineHeight);
+    EXPECT_LE(caixa->element.rect.bottom(), tot.rect.bottom());
+
     // Without a percentage the margin is computed at 0 %.
     tx->execute("update PARAMS_SYSTEM set MARGEM_CONSIG_PERC = null");
     FigurasContraCheque sem(*tx);

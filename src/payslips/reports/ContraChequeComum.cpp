@@ -1,6 +1,7 @@
 #include "payslips/reports/ContraChequeComum.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/Layout.h"
 
 namespace payslips::reports {
 
@@ -151,6 +152,18 @@ report::Element caixaPx(double left, double top, double width, double height)
 }
 
 QString textoMemo(const QStringList& linhas) { return linhas.join(u'\n'); }
+
+void ajustarCaixaMensagem(report::Band& banda, const QString& memo, const QString& caixa, double minimoPx)
+{
+    report::Element* m = banda.element(memo);
+    report::Element* c = banda.element(caixa);
+    if (!m || !c)
+        return;
+    const double texto = m->text.isEmpty() ? 0 : report::textHeightMm(m->text, m->font, m->rect.width(), true);
+    m->rect.setHeight(std::max(report::pxToMm(minimoPx), texto));
+    c->rect.setBottom(m->rect.bottom() + report::pxToMm(4));
+    banda.height = c->rect.bottom() + report::pxToMm(2);
+}
 
 AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l)
 {

@@ -60,6 +60,10 @@ report::Element caixaPx(double left, double top, double width, double height);
 // The memo of a payslip message: its lines joined.
 QString textoMemo(const QStringList& linhas);
 
+// Fits a message box to its memo: the memo as high as its text (at least `minimoPx`),
+// the box 4 px below it, the band 2 px below the box.
+void ajustarCaixaMensagem(report::Band& banda, const QString& memo, const QString& caixa, double minimoPx);
+
 // What one payslip's row brings to the choice of its message.
 AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l);
 

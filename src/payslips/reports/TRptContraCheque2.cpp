@@ -326,11 +326,16 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
     }
 
     report::Band& msg = r.addBand({kCaixaMensagem, BandKind::GroupFooter, pxToMm(44), 0});
-    msg.add(caixaPx(0, 4, kLargura, 38))
+    msg.add(caixaPx(0, 4, kLargura, 38).named(QStringLiteral("RLDrawMensagem")))
         .add(rotuloPx(QStringLiteral("MENSAGEM"), 4, 6, 200, 8, true))
         .add(Element::memo(QString(), pxRect(4, 20, kLargura - 8, 16))
                  .named(QStringLiteral("RLMMensagemCC"))
                  .withFont(report::Font::arial(8)));
+
+    // The box grows with the message.
+    msg.beforePrint = [](report::PrintContext& ctx) {
+        ajustarCaixaMensagem(*ctx.band, QStringLiteral("RLMMensagemCC"), QStringLiteral("RLDrawMensagem"), 18);
+    };
 
     report::Band& rodape = r.addBand({QStringLiteral("RLBand6"), BandKind::PageFooter, pxToMm(12)});
     rodape.add(Element::hline(0, pxToMm(6), pxToMm(kLargura)));

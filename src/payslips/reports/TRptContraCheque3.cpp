@@ -289,11 +289,16 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
         .add(soma(QStringLiteral("SOMA_DSP"), 588))
         .add(rotuloPx(QStringLiteral("LÍQUIDO"), 680, 3, 87, 7, true, Align::Right))
         .add(soma(QStringLiteral("SOMA_LIQUIDO"), 679))
-        .add(caixaPx(0, 44, kLargura, 50))
+        .add(caixaPx(0, 44, kLargura, 50).named(QStringLiteral("RLDrawMensagem")))
         .add(rotuloPx(QStringLiteral("MENSAGEM"), 4, 46, 200, 8, true))
         .add(Element::memo(QString(), pxRect(4, 60, kLargura - 8, 15))
                  .named(QStringLiteral("RLMMensagemCC"))
                  .withFont(report::Font::arial(8)));
+
+    // The message box grows with the text.
+    tot.beforePrint = [](report::PrintContext& ctx) {
+        ajustarCaixaMensagem(*ctx.band, QStringLiteral("RLMMensagemCC"), QStringLiteral("RLDrawMensagem"), 30);
+    };
 
     report::Band& rod = r.addBand({kRodape, BandKind::GroupFooter, pxToMm(34), 0});
     struct Coluna
