@@ -56,9 +56,7 @@ void inicio(Estado& e, report::PrintContext& ctx)
     definirTexto(r, kCabecalho, QStringLiteral("RLLAdmissao"), admissao.isValid() ? report::formatDate(admissao) : QString());
     definirTexto(r, kTotais, QStringLiteral("RllSalBase4"), QString());
 
-    QString classe;
-    if (const auto nivel = l.i("CD_NIVSAL"))
-        classe = f.classeNivel(*nivel).trimmed() + u'/' + f.refNivel(*nivel).trimmed();
+    const QString classe = textoClasseNivel(f, l);
     definirTexto(r, kCabecalho, QStringLiteral("RLLClasseNivelTit"), QStringLiteral("Classe/Nível"), !classe.isEmpty());
     definirTexto(r, kCabecalho, QStringLiteral("RLLClasseNivel"), classe, !classe.isEmpty());
     definirTexto(r, kCabecalho, QStringLiteral("RLLDep"), textoDependentes(f, l));
@@ -193,16 +191,9 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
             if (Element* el = rr.element(kCabecalho, QString::fromLatin1(n)))
                 el->visible = banco;
         rr.band(kRodape)->height = pxToMm(TRptContraCheque3::alturaRodape(op));
-        rr.band(kMensagemBase)->visible = op.mensagemBase;
-        QString mensagem;
-        if (op.mensagemBase && ctx.data && ctx.data->hasRow(0)) {
-            const LinhaCC l{*ctx.data, 0};
-            mensagem = estado->figuras.mensagem(l.t("ANO"), l.t("MES"), l.t("TIPOFOLHA"), l.i("VINCULO").value_or(0));
-        }
-        definirTexto(rr, kMensagemBase, QStringLiteral("RLMessage"), mensagem);
+        mensagemDaFolha(ctx, estado->figuras, kMensagemBase, op.mensagemBase);
         // The second position only when asked and the run's first row has one.
-        const bool funcao = ctx.data && ctx.data->hasRow(0) && LinhaCC{*ctx.data, 0}.i("FUNCAO").has_value();
-        const bool cargo2 = op.base.exibirCargoComissionado && funcao;
+        const bool cargo2 = op.base.exibirCargoComissionado && primeiraLinhaComFuncao(ctx);
         definirTexto(rr, kCabecalho, QStringLiteral("RLLCargo2"), QStringLiteral("Cargo 2"), cargo2);
         definirTexto(rr, kCabecalho, QStringLiteral("rllccomissionado"), QString(), cargo2);
         definirTexto(rr, kTotais, QStringLiteral("RLLRUA"), QString(), op.exibirEndereco);
@@ -265,12 +256,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
                     .named(QStringLiteral("RLMessage"))
                     .withFont(report::Font::arial(8)));
 
-    r.aggregates << report::Aggregate{QStringLiteral("SOMA_PRO"), report::AggregateKind::Sum, QStringLiteral("TOTAL_PRO"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_DSP"), report::AggregateKind::Sum, QStringLiteral("TOTAL_DSP"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_LIQUIDO"), report::AggregateKind::Sum,
-                                      QStringLiteral("VALOR_LIQUIDO"), {}, {}, 0};
+    agregadosContraCheque(r);
     report::Band& tot = r.addBand({kTotais, BandKind::GroupFooter, pxToMm(96), 0});
     auto soma = [](const QString& nome, double left) {
         return Element::sum(nome, pxRect(left, 18, 88, 15), kMascaraLinha, Align::Right)
