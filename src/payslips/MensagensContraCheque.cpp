@@ -111,25 +111,39 @@ std::vector<MensagemCC> mensagensCompetencia(db::Transaction& tx, const QString&
 std::optional<MensagemCC> carregaMensagem(db::Transaction& tx, const QString& ano, const QString& mes,
                                           const QString& tipoFolha, const FiltroMensagens& f)
 {
+    // A text longer than its column matches no message (and is never sent: it would fail the statement).
     data::CondicaoFiltro c;
     if (f.avancado) {
-        const std::pair<const char*, const data::FiltroLista*> listas[] = {
-            {"MATRICULA", &f.matriculas}, {"ORGAO", &f.orgaos}, {"LOTACAO", &f.lotacoes}, {"CARGO", &f.cargos},
-            {"DEPTO", &f.deptos},         {"SETOR", &f.setores}, {"FONTE", &f.fontes}};
-        for (const auto& [coluna, lista] : listas)
-            c.append(data::condicaoLista(QString::fromLatin1(coluna), *lista,
+        const std::tuple<const char*, const data::FiltroLista*, int> listas[] = {
+            {"MATRICULA", &f.matriculas, 8}, {"ORGAO", &f.orgaos, 2}, {"LOTACAO", &f.lotacoes, 10},
+            {"CARGO", &f.cargos, 10},        {"DEPTO", &f.deptos, 10}, {"SETOR", &f.setores, 7},
+            {"FONTE", &f.fontes, 10}};
+        for (const auto& [coluna, lista, largura] : listas) {
+            data::FiltroLista cabem = *lista;
+            cabem.codigos.clear();
+            for (const QString& codigo : lista->codigos)
+                if (codigo.trimmed().size() <= largura)
+                    cabem.codigos << codigo.trimmed();
+            if (!lista->excluir && !lista->codigos.isEmpty() && cabem.codigos.isEmpty())
+                return std::nullopt;
+            c.append(data::condicaoLista(QString::fromLatin1(coluna), cabem,
                                          QStringLiteral("MSG_") + QString::fromLatin1(coluna), true));
+        }
     } else {
-        const std::pair<const char*, const QString*> basicos[] = {
-            {"FUNCIONARIO", &f.funcionario}, {"MATRICULA", &f.matricula}, {"SETOR", &f.setor},
-            {"ORGAO", &f.orgao},             {"CARGO", &f.cargo},         {"FONTE", &f.fonte},
-            {"LOTACAO", &f.lotacao},         {"DEPTO", &f.depto},         {"UNID_ORC", &f.unidOrc}};
-        for (const auto& [coluna, texto] : basicos)
-            if (!texto->trimmed().isEmpty()) {
-                const QString nome = QStringLiteral("MSG_") + QString::fromLatin1(coluna);
-                c.sql += QStringLiteral(" AND ") + QString::fromLatin1(coluna) + QStringLiteral(" = :") + nome;
-                c.params.emplace_back(nome, texto->trimmed());
-            }
+        const std::tuple<const char*, const QString*, int> basicos[] = {
+            {"FUNCIONARIO", &f.funcionario, 10}, {"MATRICULA", &f.matricula, 8}, {"SETOR", &f.setor, 7},
+            {"ORGAO", &f.orgao, 2},              {"CARGO", &f.cargo, 10},        {"FONTE", &f.fonte, 10},
+            {"LOTACAO", &f.lotacao, 10},         {"DEPTO", &f.depto, 10},        {"UNID_ORC", &f.unidOrc, 4}};
+        for (const auto& [coluna, texto, largura] : basicos) {
+            const QString t = texto->trimmed();
+            if (t.isEmpty())
+                continue;
+            if (t.size() > largura)
+                return std::nullopt;
+            const QString nome = QStringLiteral("MSG_") + QString::fromLatin1(coluna);
+            c.sql += QStringLiteral(" AND ") + QString::fromLatin1(coluna) + QStringLiteral(" = :") + nome;
+            c.params.emplace_back(nome, t);
+        }
     }
     db::Query q(tx, QStringLiteral("SELECT FIRST 1 ") + kColunasMensagem
                         + QStringLiteral(" FROM MENSAGENS_CC WHERE ANO = :ANO AND MES = :MES AND TIPOFOLHA = :TIPO")

@@ -221,3 +221,44 @@ TEST(MensagemContraCheque, CascadeOfPersonalSectorOrganAndGeneral)
 }
 
 } // namespace
+
+namespace {
+
+// The filter's candidate row: the lowest CODIGO of its selection, every value bound.
+TEST_F(Modelos2e7Test, CandidateMessageOfTheFiltersSelection)
+{
+    for (const char* valores : {"5, 'A', 'N', '0000001', null, null", "3, 'B', 'N', null, '0102003', '01'",
+                                "4, 'C', 'N', null, null, '02'", "2, 'OUTRA FOLHA', 'C', null, null, null"})
+        tx->execute(QStringLiteral("insert into MENSAGENS_CC (CODIGO, MENSAGEM, TIPOFOLHA, MATRICULA, SETOR, ORGAO, ANO, "
+                                   "MES, VINCULOS) values (%1, '2026', '03', '1')")
+                        .arg(QString::fromLatin1(valores)));
+    struct Caso
+    {
+        const char* nome;
+        payslips::FiltroMensagens filtro;
+        std::int64_t codigo; // 0: none
+    };
+    payslips::FiltroMensagens nada, matricula, setor, aspas, avancado, excluindo, curta;
+    matricula.matricula = QStringLiteral("0000001");
+    setor.setor = QStringLiteral("0102003");
+    aspas.matricula = QStringLiteral("1' OR '1");
+    curta.orgao = QStringLiteral("0000000001"); // longer than the column: matches nothing, fails nothing
+    avancado.avancado = true;
+    avancado.orgaos.codigos = {QStringLiteral("02")};
+    avancado.orgaos.excluir = false;
+    avancado.matricula = QStringLiteral("0000001"); // the basic edits do not count with the advanced lists
+    excluindo.avancado = true;
+    excluindo.orgaos.codigos = {QStringLiteral("01")};
+    excluindo.orgaos.excluir = true;
+    const Caso casos[] = {{"every message of the payroll", nada, 3},  {"the bond", matricula, 5},
+                          {"the sector number", setor, 3},            {"a quote is only text", aspas, 0},
+                          {"advanced organ list", avancado, 4},       {"excluding an organ", excluindo, 4},
+                          {"a text longer than its column", curta, 0}};
+    for (const Caso& c : casos) {
+        const auto m = payslips::carregaMensagem(*tx, QStringLiteral("2026"), QStringLiteral("03"), QStringLiteral("N"),
+                                                 c.filtro);
+        EXPECT_EQ(m ? m->codigo : 0, c.codigo) << c.nome;
+    }
+}
+
+} // namespace

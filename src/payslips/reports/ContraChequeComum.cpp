@@ -1,6 +1,7 @@
 #include "payslips/reports/ContraChequeComum.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/Layout.h"
 
 namespace payslips::reports {
 
@@ -151,6 +152,49 @@ report::Element caixaPx(double left, double top, double width, double height)
 }
 
 QString textoMemo(const QStringList& linhas) { return linhas.join(u'\n'); }
+
+void ajustarCaixaMensagem(report::Band& banda, const QString& memo, const QString& caixa, double minimoPx)
+{
+    report::Element* m = banda.element(memo);
+    report::Element* c = banda.element(caixa);
+    if (!m || !c)
+        return;
+    const double texto = m->text.isEmpty() ? 0 : report::textHeightMm(m->text, m->font, m->rect.width(), true);
+    m->rect.setHeight(std::max(report::pxToMm(minimoPx), texto));
+    c->rect.setBottom(m->rect.bottom() + report::pxToMm(4));
+    banda.height = c->rect.bottom() + report::pxToMm(2);
+}
+
+QString textoClasseNivel(FigurasContraCheque& f, const LinhaCC& l)
+{
+    const auto nivel = l.i("CD_NIVSAL");
+    return nivel ? f.classeNivel(*nivel).trimmed() + u'/' + f.refNivel(*nivel).trimmed() : QString();
+}
+
+void agregadosContraCheque(report::Report& r)
+{
+    for (const auto& [nome, campo] : {std::pair{"SOMA_PRO", "TOTAL_PRO"}, std::pair{"SOMA_DSP", "TOTAL_DSP"},
+                                      std::pair{"SOMA_LIQUIDO", "VALOR_LIQUIDO"}})
+        r.aggregates << report::Aggregate{QString::fromLatin1(nome), report::AggregateKind::Sum,
+                                          QString::fromLatin1(campo), {}, {}, 0};
+}
+
+void mensagemDaFolha(report::PrintContext& ctx, FigurasContraCheque& f, const QString& banda, bool mostrar)
+{
+    QString mensagem;
+    if (mostrar && ctx.data && ctx.data->hasRow(0)) {
+        const LinhaCC l{*ctx.data, 0};
+        mensagem = f.mensagem(l.t("ANO"), l.t("MES"), l.t("TIPOFOLHA"), l.i("VINCULO").value_or(0));
+    }
+    if (report::Band* b = ctx.report.band(banda))
+        b->visible = mostrar;
+    definirTexto(ctx.report, banda, QStringLiteral("RLMessage"), mensagem);
+}
+
+bool primeiraLinhaComFuncao(const report::PrintContext& ctx)
+{
+    return ctx.data && ctx.data->hasRow(0) && LinhaCC{*ctx.data, 0}.i("FUNCAO").has_value();
+}
 
 AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l)
 {

@@ -60,6 +60,23 @@ report::Element caixaPx(double left, double top, double width, double height);
 // The memo of a payslip message: its lines joined.
 QString textoMemo(const QStringList& linhas);
 
+// Fits a message box to its memo: the memo as high as its text (at least `minimoPx`),
+// the box 4 px below it, the band 2 px below the box.
+void ajustarCaixaMensagem(report::Band& banda, const QString& memo, const QString& caixa, double minimoPx);
+
+// "CLASSE/REF" of the bond's salary level (CD_NIVSAL), both trimmed; empty without a level.
+QString textoClasseNivel(FigurasContraCheque& f, const LinhaCC& l);
+
+// The payslip totals: SOMA_PRO, SOMA_DSP and SOMA_LIQUIDO, over each payslip (group 0).
+void agregadosContraCheque(report::Report& r);
+
+// The base's payroll-message band (`banda`, memo RLMessage) at report start: shown with
+// `mostrar`, holding the run's message (read for the first row).
+void mensagemDaFolha(report::PrintContext& ctx, FigurasContraCheque& f, const QString& banda, bool mostrar);
+
+// Whether the run's first row has a second position (FUNCAO).
+bool primeiraLinhaComFuncao(const report::PrintContext& ctx);
+
 // What one payslip's row brings to the choice of its message.
 AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l);
 

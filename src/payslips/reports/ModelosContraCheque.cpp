@@ -1,6 +1,7 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
 #include "payslips/reports/TRptContraCheque2.h"
+#include "payslips/reports/TRptContraCheque3.h"
 #include "payslips/reports/ContraChequeTexto.h"
 #include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/reports/TRptContraCheque1.h"
@@ -35,6 +36,7 @@ const std::vector<ModeloContraCheque>& tabela()
          },
          {}},
         {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
+        {6, &TRptContraCheque3::colunas, &TRptContraCheque3::definicao, {}},
         {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
         {3, &TRptContraCheque1::colunas,
          [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {

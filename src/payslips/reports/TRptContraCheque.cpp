@@ -168,14 +168,7 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
     r.groups << g;
 
     // The run's message, read for the first row and printed on every payslip.
-    r.beforePrint = [estado](report::PrintContext& ctx) {
-        QString mensagem;
-        if (ctx.data && ctx.data->hasRow(0)) {
-            const Linha l{*ctx.data, 0};
-            mensagem = estado->figuras.mensagem(l.t("ANO"), l.t("MES"), l.t("TIPOFOLHA"), l.i("VINCULO").value_or(0));
-        }
-        definirTexto(ctx.report, kMensagem, QStringLiteral("RLMessage"), mensagem);
-    };
+    r.beforePrint = [estado](report::PrintContext& ctx) { mensagemDaFolha(ctx, estado->figuras, kMensagem, true); };
 
     report::Band& cab = r.addBand({kCabecalho, BandKind::GroupHeader, report::pxToMm(144), 0});
     cab.add(legenda(entidade.razaoSocial, 27, 41, 560))
@@ -217,12 +210,7 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
     report::Band& msg = r.addBand({kMensagem, BandKind::GroupFooter, report::pxToMm(20), 0});
     msg.add(Element::memo(QString(), pxRect(7, 0, 783, 16)).named(QStringLiteral("RLMessage")).withFont(fonte()));
 
-    r.aggregates << report::Aggregate{QStringLiteral("SOMA_PRO"), report::AggregateKind::Sum, QStringLiteral("TOTAL_PRO"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_DSP"), report::AggregateKind::Sum, QStringLiteral("TOTAL_DSP"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_LIQUIDO"), report::AggregateKind::Sum,
-                                      QStringLiteral("VALOR_LIQUIDO"), {}, {}, 0};
+    agregadosContraCheque(r);
     report::Band& tot = r.addBand({kTotais, BandKind::GroupFooter, report::pxToMm(113), 0});
     tot.add(Element::sum(QStringLiteral("SOMA_PRO"), pxRect(399, 6, 128, 16), kMascaraLinha)
                 .named(QStringLiteral("SOMA_PRO")).withFont(fonte()))

@@ -78,9 +78,7 @@ void inicio(Estado& e, report::PrintContext& ctx)
     // Header texts.
     definirTexto(r, kCabecalho, QStringLiteral("RLLDep"), textoDependentes(f, l));
     if (e.modelo7) {
-        QString classe;
-        if (const auto nivel = l.i("CD_NIVSAL"))
-            classe = f.classeNivel(*nivel).trimmed() + u'/' + f.refNivel(*nivel).trimmed();
+        const QString classe = textoClasseNivel(f, l);
         definirTexto(r, kCabecalho, QStringLiteral("RLLClasseNivelTit"), QStringLiteral("Classe/Nível"), !classe.isEmpty());
         definirTexto(r, kCabecalho, QStringLiteral("RLLClasseNivel"), classe, !classe.isEmpty());
         definirTexto(r, kCabecalho, QStringLiteral("RLLCPF"), cpf);
@@ -215,17 +213,10 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
     r.beforePrint = [estado](report::PrintContext& ctx) {
         report::Report& rr = ctx.report;
         rr.band(kCaixaMensagem)->visible = estado->opcoes.exibirMensagens;
-        rr.band(kMensagemBase)->visible = estado->opcoes.mensagemBase;
-        QString mensagem;
-        if (estado->opcoes.mensagemBase && ctx.data && ctx.data->hasRow(0)) {
-            const LinhaCC l{*ctx.data, 0};
-            mensagem = estado->figuras.mensagem(l.t("ANO"), l.t("MES"), l.t("TIPOFOLHA"), l.i("VINCULO").value_or(0));
-        }
-        definirTexto(rr, kMensagemBase, QStringLiteral("RLMessage"), mensagem);
+        mensagemDaFolha(ctx, estado->figuras, kMensagemBase, estado->opcoes.mensagemBase);
         // Model 7 shows the second position only when asked and the run's first row has one.
         if (estado->modelo7) {
-            const bool funcao = ctx.data && ctx.data->hasRow(0) && LinhaCC{*ctx.data, 0}.i("FUNCAO").has_value();
-            const bool ver = estado->opcoes.base.exibirCargoComissionado && funcao;
+            const bool ver = estado->opcoes.base.exibirCargoComissionado && primeiraLinhaComFuncao(ctx);
             definirTexto(rr, kCabecalho, QStringLiteral("RLLCComiss"), QString(), ver);
             definirTexto(rr, kCabecalho, QStringLiteral("RLLabel24"), QStringLiteral("Cargo 2"), ver);
         }
@@ -279,12 +270,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
                     .named(QStringLiteral("RLMessage"))
                     .withFont(report::Font::arial(8)));
 
-    r.aggregates << report::Aggregate{QStringLiteral("SOMA_PRO"), report::AggregateKind::Sum, QStringLiteral("TOTAL_PRO"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_DSP"), report::AggregateKind::Sum, QStringLiteral("TOTAL_DSP"),
-                                      {}, {}, 0}
-                 << report::Aggregate{QStringLiteral("SOMA_LIQUIDO"), report::AggregateKind::Sum,
-                                      QStringLiteral("VALOR_LIQUIDO"), {}, {}, 0};
+    agregadosContraCheque(r);
     report::Band& tot = r.addBand({kTotais, BandKind::GroupFooter, pxToMm(128), 0});
     auto soma = [](const QString& nome, double left, double top, double width) {
         return Element::sum(nome, pxRect(left, top, width, 15), kMascaraLinha, Align::Right)
@@ -326,11 +312,16 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
     }
 
     report::Band& msg = r.addBand({kCaixaMensagem, BandKind::GroupFooter, pxToMm(44), 0});
-    msg.add(caixaPx(0, 4, kLargura, 38))
+    msg.add(caixaPx(0, 4, kLargura, 38).named(QStringLiteral("RLDrawMensagem")))
         .add(rotuloPx(QStringLiteral("MENSAGEM"), 4, 6, 200, 8, true))
         .add(Element::memo(QString(), pxRect(4, 20, kLargura - 8, 16))
                  .named(QStringLiteral("RLMMensagemCC"))
                  .withFont(report::Font::arial(8)));
+
+    // The box grows with the message.
+    msg.beforePrint = [](report::PrintContext& ctx) {
+        ajustarCaixaMensagem(*ctx.band, QStringLiteral("RLMMensagemCC"), QStringLiteral("RLDrawMensagem"), 18);
+    };
 
     report::Band& rodape = r.addBand({QStringLiteral("RLBand6"), BandKind::PageFooter, pxToMm(12)});
     rodape.add(Element::hline(0, pxToMm(6), pxToMm(kLargura)));
