@@ -6,6 +6,7 @@
 #include "payslips/reports/ModelosContraCheque.h"
 #include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/reports/TRptContraCheque1.h"
+#include "platform/textprint/Canvas.h"
 
 namespace {
 
@@ -216,6 +217,12 @@ TEST_F(ModelosContraCheque38, TextModeThroughTheDispatchReadsMessagesAndBirthday
     EXPECT_EQ(doc.formLength, 64);
     EXPECT_FALSE(doc.autoNewPage);
     EXPECT_EQ(doc.title, QStringLiteral("Impressão de Contracheques"));
+    // As the preview draws it; with ZZ_KEEP_REPORT its first page is kept as PNG.
+    const report::Document tela = textprint::canvasDocument(doc);
+    EXPECT_EQ(tela.pageCount(), 3);
+    const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT");
+    if (!keep.isEmpty())
+        report::renderPage(tela, 0, 96).save(keep + QStringLiteral("/modelo4-1.png"));
 }
 
 } // namespace
