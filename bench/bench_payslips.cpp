@@ -1,8 +1,8 @@
-// Payslip model 1 of a whole payroll of the synthetic entity into one PDF, as a
-// run by payroll prints it (no preview: the rows read by a forward cursor, the pages
-// kept in a store on disk), against the raw read of the same rows:
-// the payslip statement read to its end with every column converted, measured
-// in the same run.
+// Payslip models 1, 6 and 2 of a whole payroll of the synthetic entity, each into
+// one PDF, as a run by payroll prints it (no preview: the model chosen through the
+// model entry, the rows read by a forward cursor, the pages kept in a store on
+// disk), against the raw read of the same rows: the payslip statement read to its
+// end with every column converted, measured in the same run.
 //
 //   bench_payslips [N [DIR]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -15,7 +15,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "payslips/ConjuntoContraCheque.h"
 #include "payslips/FigurasContraCheque.h"
-#include "payslips/reports/TRptContraCheque.h"
+#include "payslips/reports/ModelosContraCheque.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -30,12 +30,6 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::secondsSince;
 
-long picoKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 // The generator leaves the month's input rows without amounts: give them amounts,
 // add the contribution and tax rows a calculation would, and keep the payroll's
@@ -104,7 +98,7 @@ int main(int argc, char** argv)
     tx.commit();
     std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes), qPrintable(p.ano),
                 secondsSince(t0));
-    const long picoAntes = picoKb();
+    const long picoAntes = benchentidade::picoMiB();
 
     db::Transaction run(att);
     payslips::EscolhasContraCheque e;
@@ -123,56 +117,66 @@ int main(int argc, char** argv)
         return true;
     });
     const double r = secondsSince(t0);
-    const long picoR = picoKb(); // the database engine's sort of the statement counts here
+    const long picoR = benchentidade::picoMiB(); // the database engine's sort of the statement counts here
 
-    // T: figures, layout (the rows read by a forward cursor as it goes, the pages kept in
-    // a store on disk), painting.
-    t0 = Clock::now();
-    payslips::FigurasContraCheque figuras(run);
+    std::printf("rows %lld, R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
+                static_cast<long long>(linhasR), static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
+    std::printf("peak memory %ld MiB before the run, %ld MiB after R\n", picoAntes, picoR);
+
     payslips::reports::EntidadeContraCheque entidade;
     {
-        db::Query q(run, QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        db::Query q(run, QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO, LOGO_ENT FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
         q.execute();
         if (q.next())
-            entidade = {q.value(0).toString(), q.value(1).toString()};
+            entidade = {q.value(0).toString(), q.value(1).toString(), q.value(2).toBytes()};
     }
-    // The registers and the payroll's figures, read before the layout asks for them.
-    figuras.bases(p.ano, p.mes, QStringLiteral("N"), QString(), 1, QString(), {});
-    const double tFiguras = secondsSince(t0);
+    // T per model: figures, layout (the rows read by a forward cursor as it goes, the
+    // pages kept in a store on disk), painting.
+    for (const int numero : {1, 6, 2}) {
+        const payslips::reports::ModeloContraCheque* modelo = payslips::reports::modeloContraCheque(numero);
+        t0 = Clock::now();
+        payslips::FigurasContraCheque figuras(run);
+        // The registers and the payroll's figures, read before the layout asks for them.
+        figuras.bases(p.ano, p.mes, QStringLiteral("N"), QString(), 1, QString(), {});
+        const double tFiguras = secondsSince(t0);
 
-    t0 = Clock::now();
-    const report::Report definicao = payslips::reports::TRptContraCheque::definicao(figuras, entidade);
-    const report::DataSource linhas
-        = payslips::cursorContraCheque(run, consulta, payslips::reports::TRptContraCheque::colunas());
-    const report::Document doc = report::layout(definicao, linhas, nullptr, report::PageStorage::TemporaryFile);
-    const double tLayout = secondsSince(t0);
+        t0 = Clock::now();
+        payslips::reports::OpcoesModelo opcoes;
+        opcoes.anoRef = p.ano;
+        opcoes.mesRef = p.mes;
+        opcoes.tipoFolhaRef = QStringLiteral("N");
+        opcoes.exibirMensagens = true;
+        const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
+        const payslips::reports::SaidaContraCheque saida = payslips::reports::gerarContraCheques(
+            numero, linhas, figuras, entidade, opcoes, nullptr, report::PageStorage::TemporaryFile);
+        const report::Document& doc = *saida.documento;
+        const double tLayout = secondsSince(t0);
 
-    t0 = Clock::now();
-    const QString pdf = dir.filePath(QStringLiteral("contracheques.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
-        return 1;
+        t0 = Clock::now();
+        const QString pdf = dir.filePath(QStringLiteral("contracheques%1.pdf").arg(numero));
+        QString erro;
+        if (!report::writePdf(doc, pdf, &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        const double tPintura = secondsSince(t0);
+        const double t = tFiguras + tLayout + tPintura;
+
+        int contracheques = 0;
+        for (int pg = 0; pg < doc.pageCount(); ++pg)
+            for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
+                contracheques += b.name == u"RLBand1";
+        std::printf("\nmodel %d: payslips %d (%.1f rows each), pages %d, statements of the figures %d, most rows held %d\n",
+                    numero, contracheques, contracheques ? double(linhasR) / contracheques : 0.0, doc.pageCount(),
+                    figuras.comandos(), linhas.peakHeldRows());
+        std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
+        std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout,
+                    tPintura);
+        std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r,
+                    tFiguras / r, tLayout / r, tPintura / r);
+        std::printf("PDF %.1f MB, %d image objects; peak memory so far %ld MiB\n", QFileInfo(pdf).size() / 1048576.0,
+                    contarImagens(pdf), benchentidade::picoMiB());
+        QFile::remove(pdf);
     }
-    const double tPintura = secondsSince(t0);
-    const double t = tFiguras + tLayout + tPintura;
-    const long pico = picoKb();
-
-    int contracheques = 0;
-    for (int pg = 0; pg < doc.pageCount(); ++pg)
-        for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
-            contracheques += b.name == u"RLBand1";
-    std::printf("rows %lld (%.1f per payslip), payslips %d, pages %d, statements of the figures %d, most rows held %d\n",
-                static_cast<long long>(linhasR), contracheques ? double(linhasR) / contracheques : 0.0, contracheques,
-                doc.pageCount(), figuras.comandos(), linhas.peakHeldRows());
-    std::printf("R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
-                static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
-    std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
-    std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout, tPintura);
-    std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
-                tLayout / r, tPintura / r);
-    std::printf("PDF %.1f MB, %d image objects; peak memory %.0f MiB (%.0f MiB before the run, %.0f MiB after R)\n",
-                QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf), pico / 1024.0, picoAntes / 1024.0,
-                picoR / 1024.0);
     return 0;
 }

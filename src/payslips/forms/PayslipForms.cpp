@@ -1,5 +1,6 @@
 #include "payslips/forms/PayslipForms.h"
 
+#include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "payslips/forms/TfrmMensagensCC.h"
 
 namespace payslips::forms {
@@ -12,6 +13,17 @@ const std::vector<RegisterFormEntry>& payslipFormTable()
     static const std::vector<RegisterFormEntry> table = {
         {QStringLiteral("TfrmMensagensCC"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TfrmMensagensCC(std::move(env), parent); }},
+    };
+    return table;
+}
+
+const std::vector<FiltroFormEntry>& payslipFiltroTable()
+{
+    static const std::vector<FiltroFormEntry> table = {
+        {QStringLiteral("TFrmFiltroRptContraCheque"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroRptContraCheque(std::move(c), parent);
+         }},
     };
     return table;
 }
