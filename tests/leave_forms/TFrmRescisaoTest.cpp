@@ -189,6 +189,18 @@ TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompete
     EXPECT_EQ(committed("select ANO_REF || MES_REF from RESCISAO").toString(), "202405");
     f->BtnCalcularRescisao->click();
     EXPECT_EQ(calculos, QStringList{QStringLiteral("%1:2024/05").arg(campo(f, "CODIGO").value().toInt())});
+
+    // "Gerar TRCT": the rescission's bond and events, the competence on the screen.
+    std::vector<leave::ParametrosTRCT> termos;
+    f->gerarTRCT = [&termos](const leave::ParametrosTRCT& p) { termos.push_back(p); };
+    f->EAno->setText("2024");
+    f->CBMes_ref->setCurrentIndex(5);
+    ASSERT_FALSE(f->BtnGerarTRCT->isHidden());
+    f->BtnGerarTRCT->click();
+    ASSERT_EQ(termos.size(), 1u);
+    EXPECT_EQ(termos[0].matricula, campo(f, "MATRICULA").asString().trimmed());
+    EXPECT_EQ(termos[0].ano + termos[0].mes, "202406");
+    EXPECT_EQ(termos[0].codPensao.has_value(), !campo(f, "COD_PENSAO").isNull());
 }
 
 TEST_F(TFrmRescisaoTest, ABondWithoutDismissalIsNotSaved)

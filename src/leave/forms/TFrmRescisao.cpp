@@ -2,6 +2,7 @@
 
 #include "leave/forms/ApoioFormularios.h"
 #include "leave/forms/TFrmTermoRescisao.h"
+#include "leave/reports/TRptRescisaoModelo2.h"
 
 #include "data/FiltroBase.h"
 #include "data/FuncaoGeralLookups.h"
@@ -114,7 +115,6 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     BtnCalcularRescisao->setObjectName(QStringLiteral("TBXButton2"));
     BtnGerarTRCT = new QPushButton(QStringLiteral("Gerar TRCT"), Panel4);
     BtnGerarTRCT->setObjectName(QStringLiteral("bsSkinButton1"));
-    BtnGerarTRCT->hide();
     if (auto* botoes = qobject_cast<QHBoxLayout*>(Panel4->layout())) {
         botoes->insertWidget(1, BtnCalcularRescisao);
         botoes->insertWidget(2, BtnGerarTRCT);
@@ -123,6 +123,10 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
         b->setAutoDefault(false);
     connect(BtnCalcularRescisao, &QPushButton::clicked, this, [this] { TBXButton2Click(); });
     connect(BtnGerarTRCT, &QPushButton::clicked, this, [this] { bsSkinButton1Click(); });
+
+    gerarTRCT = [this](const ParametrosTRCT& p) {
+        reports::TRptRescisaoModelo2::gerar(dm().VADIravid, p, messages(), reports::previewEm(this));
+    };
 
     abrirCalculo = [this](std::int64_t codigo, const CompetenciaRescisao& recebimento) {
         TFrmTermoRescisao calculo(dm(), codigo, recebimento, this->env().usuario, &messages(), this);
@@ -143,12 +147,6 @@ TFrmRescisao::~TFrmRescisao()
 {
     if (ui::DataSource* fonte = dataSource(0))
         fonte->disconnect(this);
-}
-
-void TFrmRescisao::setGerarTRCT(std::function<void(std::int64_t)> gerar)
-{
-    m_gerarTRCT = std::move(gerar);
-    BtnGerarTRCT->setVisible(bool(m_gerarTRCT));
 }
 
 std::optional<std::int64_t> TFrmRescisao::codigoAtual() const
@@ -361,9 +359,22 @@ void TFrmRescisao::TBXButton2Click()
 void TFrmRescisao::bsSkinButton1Click()
 {
     run([this] {
-        const std::optional<std::int64_t> codigo = codigoAtual();
-        if (codigo && m_gerarTRCT)
-            m_gerarTRCT(*codigo);
+        if (!codigoAtual() || !gerarTRCT)
+            return;
+        ds::Dataset& d = *dataset(0);
+        const auto codigo = [&d](const char* campo) -> std::optional<std::int64_t> {
+            const db::Value v = d.fieldByName(QLatin1String(campo)).value();
+            return v.isNull() ? std::nullopt : std::optional<std::int64_t>(v.toInt());
+        };
+        ParametrosTRCT p;
+        p.matricula = d.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed();
+        p.ano = EAno->text().trimmed();
+        p.mes = CBMes_ref->currentText().left(2);
+        p.codAdcInsal = codigo("COD_ADC_INSAL");
+        p.codAdcPeric = codigo("COD_ADC_PERIC");
+        p.codPensao = codigo("COD_PENSAO");
+        p.codRemMesAnt = codigo("COD_REM_MES_ANT");
+        gerarTRCT(p);
     });
 }
 

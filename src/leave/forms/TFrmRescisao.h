@@ -7,6 +7,7 @@
 // recompute the bond.
 
 #include "leave/Rescisao.h"
+#include "leave/TermoRescisaoTRCT.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBGrid.h"
 
@@ -44,8 +45,9 @@ public:
     calculation::Motores motores;
     // Opens the calculation of a rescission into its receipt competence; by default modally.
     std::function<void(std::int64_t codigo, const CompetenciaRescisao& recebimento)> abrirCalculo;
-    // Prints the rescission term (TRCT) of a rescission; the button is shown only when it is given.
-    void setGerarTRCT(std::function<void(std::int64_t codigo)> gerar);
+    // Prints the rescission term (TRCT) of the current rescission in the payment
+    // competence on the screen; by default in a preview (tests replace it).
+    std::function<void(const ParametrosTRCT&)> gerarTRCT;
 
 public slots:
     void BTNnovoClick() override;
@@ -65,7 +67,6 @@ private:
     std::optional<std::int64_t> codigoAtual() const;
     AmbienteRescisao ambiente();
 
-    std::function<void(std::int64_t)> m_gerarTRCT;
     ds::Dataset* m_historico = nullptr;
     QPointer<ui::DBGrid> m_gridHistorico;
     QPointer<QGroupBox> m_grupoHistorico;
