@@ -162,6 +162,11 @@ TEST_F(ReajusteFormTest, AmountTypedWithThousandsAndRefusedTexts)
     EXPECT_TRUE(question.asked.isEmpty());
     sink.shown.clear();
     f->JvVESal->clear();
+    f->DeIniPeriodo->setText("31/02/2024");
+    f->BtnOK->click();
+    EXPECT_EQ(sink.texts(), QStringList{"A data \"31/02/2024\" não é válida."});
+    sink.shown.clear();
+    f->DeIniPeriodo->limpar();
     f->EOrg->setText("1;");
     f->BtnOK->click();
     EXPECT_EQ(sink.texts(), QStringList{"O código de órgão \"1;\" é inválido: informe somente números."});

@@ -335,6 +335,12 @@ std::optional<FiltroReajuste> TFrmReajuste::filtro()
             f.vinculos << CLBVinculo->item(r)->data(Qt::UserRole).toLongLong();
     f.tipo = tipo();
     f.tipoSalario = CBBTPSAL->currentText();
+    for (ui::CampoData* d : {DeIniPeriodo, DEFimPeriodo})
+        if (!d->vazio() && !d->valida()) {
+            aviso(QStringLiteral("A data \"%1\" não é válida.").arg(d->text().trimmed()));
+            d->setFocus();
+            return std::nullopt;
+        }
     if (DeIniPeriodo->valida() && DEFimPeriodo->valida()) {
         f.admissaoIni = DeIniPeriodo->data();
         f.admissaoFim = DEFimPeriodo->data();
