@@ -3,7 +3,8 @@
 // once with the pay-row audit trigger on and once with it off:
 //   raw:         the prepared insert of as many pay rows as the payroll
 //                holds (the rows a recomputation of every bond may write),
-//                one commit.
+//                one commit; each ratio is also given against the raw rate
+//                of only the rows the operation writes itself.
 //   adjustment:  every base-salary row of the latest competence raised by
 //                10 % (selection, the rows written, every bond recomputed
 //                twice by the older engine, one commit). Target <= 5.
@@ -131,7 +132,9 @@ int main(int argc, char** argv)
         const double reajuste = secondsSince(t0);
         std::printf("adjustment: %d rows, %d bonds recomputed twice, %.2f s (%.0f bonds/s); peak %ld MiB\n", rr.linhas,
                     rr.vinculos, reajuste, rr.vinculos / reajuste, picoMiB());
-        std::printf("ratio adjustment/raw insert: %.2f (target <= 5)\n", reajuste / bruto);
+        std::printf("ratio adjustment/raw insert: %.2f (target <= 5); against the raw rate of the %d rows it "
+                    "adjusts: %.2f\n",
+                    reajuste / bruto, rr.linhas, reajuste / (bruto * rr.linhas / linhas));
 
         // The differences against April.
         t0 = Clock::now();
@@ -155,7 +158,9 @@ int main(int argc, char** argv)
         const double diferencas = secondsSince(t0);
         std::printf("differences: %d bonds, %d rows written and bonds recomputed, %.2f s (%.0f bonds/s); peak %ld MiB\n",
                     rd.selecionados, rd.linhas, diferencas, rd.selecionados / diferencas, picoMiB());
-        std::printf("ratio differences/raw insert: %.2f (target <= 3)\n", diferencas / bruto);
+        std::printf("ratio differences/raw insert: %.2f (target <= 3); against the raw rate of the %d rows it "
+                    "adds: %.2f\n",
+                    diferencas / bruto, rd.linhas, rd.linhas ? diferencas / (bruto * rd.linhas / linhas) : 0.0);
         tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE CD_PROVENTO = 90"));
         tx.commit();
     }

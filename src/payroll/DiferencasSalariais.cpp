@@ -13,7 +13,7 @@ namespace {
 
 QString textoDf(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-QChar letra(const db::Value& v, QChar padrao)
+QChar letraDf(const db::Value& v, QChar padrao)
 {
     const QString t = textoDf(v);
     return t.isEmpty() ? padrao : t.at(0);
@@ -28,7 +28,7 @@ struct EventoDif
     QString cprov;
 };
 
-std::optional<EventoDif> lerEvento(db::Transaction& tx, const QString& codigo)
+std::optional<EventoDif> lerEventoDf(db::Transaction& tx, const QString& codigo)
 {
     const db::Value c = FuncaoGeral::ParamInteiro(codigo);
     if (c.isNull())
@@ -41,16 +41,16 @@ std::optional<EventoDif> lerEvento(db::Transaction& tx, const QString& codigo)
     EventoDif e;
     e.codigo = c.toInt();
     e.credito = textoDf(q.value(0)) == QLatin1String("+");
-    e.operacao = letra(q.value(1), QChar(calculation::kOperacaoValor));
-    e.fixo = letra(q.value(2), QChar(calculation::kNaoFixo));
+    e.operacao = letraDf(q.value(1), QChar(calculation::kOperacaoValor));
+    e.fixo = letraDf(q.value(2), QChar(calculation::kNaoFixo));
     e.cprov = textoDf(q.value(3));
     return e;
 }
 
-QString chave(const QString& matricula, const QString& competencia) { return matricula + u'|' + competencia; }
+QString chaveDf(const QString& matricula, const QString& competencia) { return matricula + u'|' + competencia; }
 
 // The target and the listed months, each once, as "(F.ANO_REF = :DF_An AND F.MES_REF = :DF_Mn) OR ...".
-data::CondicaoFiltro condicaoMeses(const FiltroDiferencas& f)
+data::CondicaoFiltro condicaoMesesDf(const FiltroDiferencas& f)
 {
     std::vector<MesDiferenca> todos = f.meses;
     todos.push_back({f.ano, f.mes});
@@ -68,9 +68,9 @@ data::CondicaoFiltro condicaoMeses(const FiltroDiferencas& f)
     return c;
 }
 
-ValoresDiferenca lerValores(db::Transaction& tx, const FiltroDiferencas& f, bool credito)
+ValoresDiferenca lerValoresDf(db::Transaction& tx, const FiltroDiferencas& f, bool credito)
 {
-    const data::CondicaoFiltro meses = condicaoMeses(f);
+    const data::CondicaoFiltro meses = condicaoMesesDf(f);
     QString sql;
     FuncaoGeral::SqlParams params = {{QStringLiteral("DF_T"), db::Value(f.tipo)}};
     if (f.remuneracao) {
@@ -92,11 +92,11 @@ ValoresDiferenca lerValores(db::Transaction& tx, const FiltroDiferencas& f, bool
     q.execute();
     ValoresDiferenca v;
     while (q.next())
-        v.valores.insert(chave(textoDf(q.value(0)), textoDf(q.value(1)) + textoDf(q.value(2))), q.value(3).toCurrency());
+        v.valores.insert(chaveDf(textoDf(q.value(0)), textoDf(q.value(1)) + textoDf(q.value(2))), q.value(3).toCurrency());
     return v;
 }
 
-std::vector<VinculoDiferenca> selecionar(db::Transaction& tx, const FiltroDiferencas& f)
+std::vector<VinculoDiferenca> selecionarDf(db::Transaction& tx, const FiltroDiferencas& f)
 {
     data::FiltroBaseEscolhas e = f.escolhas;
     e.avancado = false;
@@ -156,7 +156,7 @@ std::vector<VinculoDiferenca> selecionar(db::Transaction& tx, const FiltroDifere
     return r;
 }
 
-bool inteiroOuVazio(const QString& t) { return t.trimmed().isEmpty() || !FuncaoGeral::ParamInteiro(t).isNull(); }
+bool inteiroOuVazioDf(const QString& t) { return t.trimmed().isEmpty() || !FuncaoGeral::ParamInteiro(t).isNull(); }
 
 } // namespace
 
@@ -181,7 +181,7 @@ sys::Currency CalculaDif(sys::Currency atual, const std::vector<sys::Currency>& 
 
 sys::Currency ValoresDiferenca::valor(const QString& matricula, const QString& ano, const QString& mes) const
 {
-    return valores.value(chave(matricula, ano + mes));
+    return valores.value(chaveDf(matricula, ano + mes));
 }
 
 QString validarDiferencas(db::Transaction& tx, const FiltroDiferencas& f)
@@ -192,17 +192,17 @@ QString validarDiferencas(db::Transaction& tx, const FiltroDiferencas& f)
     static const QRegularExpression mes(QStringLiteral("^\\d{2}$"));
     if (!ano.match(f.ano).hasMatch() || !mes.match(f.mes).hasMatch() || f.tipo.trimmed().isEmpty())
         return kMsgPreenchaCompetencia;
-    if (!lerEvento(tx, f.eventoDif))
+    if (!lerEventoDf(tx, f.eventoDif))
         return kMsgEventoDiferenca;
     if (f.meses.empty())
         return kMsgMesesDiferenca;
-    if (!f.remuneracao && !lerEvento(tx, f.eventoBase))
+    if (!f.remuneracao && !lerEventoDf(tx, f.eventoBase))
         return kMsgEventoBase;
-    if (!inteiroOuVazio(f.evento))
+    if (!inteiroOuVazioDf(f.evento))
         return QStringLiteral("O código do evento \"%1\" não é válido.").arg(f.evento.trimmed());
-    if (!inteiroOuVazio(f.nivSal))
+    if (!inteiroOuVazioDf(f.nivSal))
         return QStringLiteral("O código do nível salarial \"%1\" não é válido.").arg(f.nivSal.trimmed());
-    if (!inteiroOuVazio(f.cargaHoraria))
+    if (!inteiroOuVazioDf(f.cargaHoraria))
         return QStringLiteral("A carga horária \"%1\" não é válida.").arg(f.cargaHoraria.trimmed());
     data::FiltroBaseEscolhas e = f.escolhas;
     e.avancado = false;
@@ -214,14 +214,16 @@ ResultadoDiferencas executarDiferencas(db::Transaction& tx, const FiltroDiferenc
                                        const calculation::ProgressoLote& progresso)
 {
     ResultadoDiferencas r;
+    if (f.tipo.trimmed().isEmpty())
+        throw data::FiltroBaseErro(kMsgPreenchaCompetencia);
     tx.commitRetaining();
     try {
-        const std::optional<EventoDif> evento = lerEvento(tx, f.eventoDif);
+        const std::optional<EventoDif> evento = lerEventoDf(tx, f.eventoDif);
         if (!evento)
             throw data::FiltroBaseErro(kMsgEventoDiferenca);
-        std::vector<VinculoDiferenca> vinculos = selecionar(tx, f);
+        std::vector<VinculoDiferenca> vinculos = selecionarDf(tx, f);
         r.selecionados = int(vinculos.size());
-        const ValoresDiferenca valores = lerValores(tx, f, evento->credito);
+        const ValoresDiferenca valores = lerValoresDf(tx, f, evento->credito);
         std::vector<MesDiferenca> meses = f.meses;
         ordenarMeses(meses);
 

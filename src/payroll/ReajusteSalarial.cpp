@@ -25,13 +25,13 @@ data::FiltroBaseEscolhas escolhasReajuste(const FiltroReajuste& f)
     return e;
 }
 
-QString categoria(const FiltroReajuste& f) { return f.tipoSalario.left(2); }
+QString categoriaReajuste(const FiltroReajuste& f) { return f.tipoSalario.left(2); }
 
 } // namespace
 
 QString validarReajuste(const FiltroReajuste& f)
 {
-    if (f.evento.trimmed().isEmpty() || f.valor == sys::Currency() || categoria(f).trimmed().isEmpty())
+    if (f.evento.trimmed().isEmpty() || f.valor == sys::Currency() || categoriaReajuste(f).trimmed().isEmpty())
         return kMsgReajusteIncompleto;
     return data::validarEscolhas(escolhasReajuste(f));
 }
@@ -60,7 +60,7 @@ SelecaoReajuste selecionarReajuste(db::Transaction& tx, const FiltroReajuste& f)
                                  "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                                  "LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = F.CD_FUNCIONA "
                                  "WHERE P.CPROV = :RJ_CPROV AND F.ANO_REF = :RJ_ANO AND F.MES_REF = :RJ_MES");
-    FuncaoGeral::SqlParams params = {{QStringLiteral("RJ_CPROV"), db::Value(categoria(f))},
+    FuncaoGeral::SqlParams params = {{QStringLiteral("RJ_CPROV"), db::Value(categoriaReajuste(f))},
                                      {QStringLiteral("RJ_ANO"), db::Value(s.ano)},
                                      {QStringLiteral("RJ_MES"), db::Value(s.mes)}};
     if (f.admissaoIni.isValid() && f.admissaoFim.isValid()) {
