@@ -284,12 +284,8 @@ bool TFrmReajuste::eventFilter(QObject* o, QEvent* e)
                     if (m_ctx.pesquisar) {
                         valor = m_ctx.pesquisar(c.lista, QStringLiteral("CODIGO"));
                     } else if (m_ctx.pesquisas) {
-                        TDmPesquisa::SearchList& l = m_ctx.pesquisas->list(c.lista);
-                        if (ui::AbrirPesquisa(l, nullptr, nullptr, this, QString(), QString(),
-                                              ui::PesquisaOpcoes::doConfig(*m_ctx.dm), m_ctx.sqlEnv)
-                                == 1
-                            && l.dataset->isActive() && !l.dataset->isEmpty())
-                            valor = l.dataset->fieldByName(QStringLiteral("CODIGO")).asString().trimmed();
+                        valor = ui::EscolherNaPesquisa(*m_ctx.pesquisas, c.lista, QStringLiteral("CODIGO"), this,
+                                                       m_ctx.sqlEnv);
                     }
                     if (valor)
                         c.edit->setText(*valor);
