@@ -131,6 +131,13 @@ TEST_F(ReajusteTest, AmountOverEveryBondTypeAndBothPayrollTypesOfABond)
                {{"M", mat}});
     tx.commitRetaining();
     const QString baseN = sb("BASE_CALCULO", mat);
+    // A loan of an instalment event: only the older engine adds it to the payroll (the newer is configured).
+    ASSERT_EQ(escalar("SELECT CALCULOS_NOVOS FROM PARAMS_SYSTEM"), "S");
+    tx.execute("INSERT INTO EMPRESTIMO (MATRICULA, CD_FUNCIONA, CD_PROVENTO, VALOR, VL_PREST, QTDE_PREST, QTDE_PAG, "
+               "DATA, ANO, MES, ANO_FIM, MES_FIM) VALUES (:M, :P, 3, 1000, 100, 10, 0, '2024-01-10', '2024', '01', "
+               "'2024', '12')",
+               {{"M", mat}, {"P", entidade::Perfil::pessoa(3)}});
+    tx.commitRetaining();
     const QString linhasSb = escalar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 1");
     const payroll::ResultadoReajuste r = executar(filtro(TipoReajuste::Moeda, "150"));
     EXPECT_EQ(QString::number(r.linhas), linhasSb);
@@ -142,7 +149,13 @@ TEST_F(ReajusteTest, AmountOverEveryBondTypeAndBothPayrollTypesOfABond)
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 1 AND QUANTIDADE = 30 AND "
                       "VL_TOTAL_PRO <> BASE_CALCULO"),
               "0");
-    EXPECT_EQ(escalar("SELECT MIN(BASE_CALCULO) FROM FOLHA WHERE CD_PROVENTO = 1") != "null", true);
+    // Twice: the first pass adds the instalment and counts it, the second finds it counted.
+    EXPECT_EQ(escalar("SELECT REF || ' ' || VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M AND CD_PROVENTO = 3 AND "
+                      "TIPOFOLHA = 'N'",
+                      {{"M", mat}}),
+              "1/10 100.00");
+    EXPECT_EQ(escalar("SELECT QTDE_PAG || ' ' || COMP_ATUAL FROM EMPRESTIMO WHERE MATRICULA = :M", {{"M", mat}}),
+              "1 202405");
 }
 
 TEST_F(ReajusteTest, SelectionByBondTypeOrganAndAdmissionAndNothingAtAnotherCategory)
