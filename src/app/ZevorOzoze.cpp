@@ -13,6 +13,8 @@
 #include "payroll/forms/PayrollForms.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TFrmRecalculo.h"
+#include "payroll/forms/TFrmReajuste.h"
+#include "payroll/forms/TFrmFiltroCalcDifSalario.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
@@ -249,6 +251,25 @@ void ZevorOzoze::registerForms()
         c.calcular = calculoLote(r.sessao.NOME_U);
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new payroll::forms::TFrmRecalculo(std::move(c), &r.principal);
+    });
+    // The salary adjustment (recomputed by the older engine) and the pay differences, in the main transaction.
+    m_formularios.registrar(QStringLiteral("TFrmReajuste"), [this](const FormRequest& r) -> QDialog* {
+        payroll::forms::ReajusteContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.nomeform = &r.sessao.nomeform;
+        c.usuario = r.sessao.NOME_U;
+        c.sqlEnv.root = sys::installationRoot();
+        c.sqlEnv.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new payroll::forms::TFrmReajuste(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroCalcDifSalario"), [this](const FormRequest& r) -> QDialog* {
+        payroll::forms::DiferencasContext c;
+        c.filtro = contextoFiltro(r);
+        c.usuario = r.sessao.NOME_U;
+        return new payroll::forms::TFrmFiltroCalcDifSalario(std::move(c), &r.principal);
     });
     // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
     m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {

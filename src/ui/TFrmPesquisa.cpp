@@ -361,4 +361,14 @@ int AbrirPesquisa(TDmPesquisa& pesquisa, const QString& lista, ds::Dataset* qry,
                          PesquisaOpcoes::doConfig(pesquisa.dm()), env);
 }
 
+std::optional<QString> EscolherNaPesquisa(TDmPesquisa& pesquisa, const QString& lista, const QString& coluna,
+                                          QWidget* pDono, const FuncaoGeral::SqlEnv& env)
+{
+    TDmPesquisa::SearchList& l = pesquisa.list(lista);
+    if (AbrirPesquisa(l, nullptr, nullptr, pDono, QString(), QString(), PesquisaOpcoes::doConfig(pesquisa.dm()), env) != 1
+        || !l.dataset->isActive() || l.dataset->isEmpty())
+        return std::nullopt;
+    return l.dataset->fieldByName(coluna).asString().trimmed();
+}
+
 } // namespace ui

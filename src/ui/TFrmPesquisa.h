@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,12 @@ int AbrirPesquisa(TDmPesquisa::SearchList& pCdsPesquisar, ds::Dataset* qry, std:
 // dialog's options read from the configuration row.
 int AbrirPesquisa(TDmPesquisa& pesquisa, const QString& lista, ds::Dataset* qry, std::int64_t* pCampoChave,
                   QWidget* pDono, const QString& tipo, const QString& CampoChave, const FuncaoGeral::SqlEnv& env);
+
+// F2 in a code field: the dialog over the list (options from the
+// configuration row); the chosen row's `coluna`, trimmed, or nothing when the
+// operator cancelled or the list is empty.
+std::optional<QString> EscolherNaPesquisa(TDmPesquisa& pesquisa, const QString& lista, const QString& coluna,
+                                          QWidget* pDono, const FuncaoGeral::SqlEnv& env);
 
 // The re-selection statement of the "FIND" mode (exposed for tests).
 QString AbrirPesquisaSqlFind(const QString& sql, const QString& campoChave);

@@ -1,0 +1,122 @@
+#pragma once
+// "Reajuste Salárial": raises (or lowers) by an amount or a percentage the base
+// of the base-salary or salary-complement rows of the latest competence that
+// match the filters, and recomputes each bond touched; "&Imprimir" previews
+// the same rows and figures. The run is one transaction: "Cancelar" or a
+// failure leaves every row as it was.
+
+#include "payroll/ReajusteSalarial.h"
+
+#include "data/FuncaoGeralLookups.h"
+#include "data/MessageSink.h"
+#include "platform/report/Layout.h"
+#include "ui/ExceptionHook.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class TDm;
+class TDmPesquisa;
+
+namespace ui {
+class CampoData;
+}
+
+namespace payroll::forms {
+
+struct ReajusteContext
+{
+    TDm* dm = nullptr;                          // required
+    TDmPesquisa* pesquisas = nullptr;           // F2 searches
+    data::MessageSink* mensagens = nullptr;     // required
+    ui::IQuestion* pergunta = nullptr;          // empty: a message box
+    QString* nomeform = nullptr;
+    QString usuario;                            // USUARIO of the rows the engine adds
+    std::function<QDate()> hoje;                // empty: the clock's
+    FuncaoGeral::SqlEnv sqlEnv;
+    // Replaces the search dialog (tests): list and key column; the chosen key or nothing.
+    std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
+    // Shows the preview's document (tests); empty: the preview window.
+    std::function<void(const report::Document&)> mostrarRelatorio;
+    ui::ExceptionHandler errorHandler;          // empty: the application's
+};
+
+class TFrmReajuste : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmReajuste(ReajusteContext ctx, QWidget* parent = nullptr);
+
+    QLineEdit* JvVESal = nullptr;
+    QLineEdit* JvVESalFim = nullptr;
+    QLineEdit* Eeve = nullptr;
+    QLineEdit* EOrg = nullptr;
+    QLineEdit* ELota = nullptr;
+    QLineEdit* EDepto = nullptr;
+    QLineEdit* ESetor = nullptr;
+    QLineEdit* ECargo = nullptr;
+    QLineEdit* EFonte = nullptr;
+    QListWidget* CLBVinculo = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QRadioButton* RbMoeda = nullptr;            // RgTpReajuste, item "Moeda"
+    QRadioButton* RbPercentual = nullptr;       // RgTpReajuste, item "Percentual"
+    QLineEdit* JvVEValor = nullptr;
+    QComboBox* CBBTPSAL = nullptr;
+    ui::CampoData* DeIniPeriodo = nullptr;
+    ui::CampoData* DEFimPeriodo = nullptr;
+    QProgressBar* GProg = nullptr;
+    QLabel* LProg = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* bsSkinButton1 = nullptr;       // "&Imprimir"
+
+    // The name shown beside a filter field.
+    QString nomeDe(QLineEdit* campo) const;
+
+public slots:
+    void BtnOKClick();
+    void bsSkinButton1Click();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Not while a run is going on.
+    void reject() override;
+
+private:
+    struct Campo
+    {
+        QLineEdit* edit;
+        QLabel* nome;
+        QString lista;
+        QString sqlNome;
+    };
+    FuncaoGeral::DbCtx ctx() const;
+    void mostrarNome(const Campo& c);
+    void marcados();
+    void formatarValor();
+    void aviso(const QString& texto);
+    // The inputs as the rules read them; a refusal's message when a value is not a number.
+    std::optional<FiltroReajuste> filtro();
+    TipoReajuste tipo() const;
+
+    ReajusteContext m_ctx;
+    std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
+    std::vector<Campo> m_campos;
+    bool m_rodando = false;
+};
+
+} // namespace payroll::forms
