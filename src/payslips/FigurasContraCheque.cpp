@@ -4,6 +4,7 @@
 #include "calculation/ImpostosMotor.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/FuncaoGeral.h"
+#include "payslips/MensagensContraCheque.h"
 
 #include <QSet>
 #include <QStringList>
@@ -49,6 +50,12 @@ struct FigurasContraCheque::Impl
     QHash<QString, QString> tiposFolha;
     QHash<std::int64_t, QString> cargos;
     QHash<std::int64_t, QString> niveis;
+    QHash<std::int64_t, QString> classesNivel;
+    QHash<std::int64_t, QString> numerosSetor;
+    QHash<std::int64_t, QString> regimes;
+    sys::Currency percentualMargem;
+    std::map<QString, QHash<QString, sys::Currency>> margens; // by payroll, then bond
+    std::map<QString, std::vector<MensagemCC>> mensagens;       // by payroll
     QHash<std::int64_t, TipoVinculoFgts> tiposVinculo;
     QHash<std::int64_t, DadosPessoa> pessoas;
     std::unique_ptr<calculation::DadosImpostos> impostos;
@@ -87,12 +94,13 @@ struct FigurasContraCheque::Impl
             return;
         registrosLidos = true;
         {
-            db::Query q = abrir(QStringLiteral("SELECT FIRST 1 ADCIONAL_NOTURNO, FALTA, D13_SALARIO FROM PARAMS_SYSTEM "
-                                               "ORDER BY CODIGO"));
+            db::Query q = abrir(QStringLiteral("SELECT FIRST 1 ADCIONAL_NOTURNO, FALTA, D13_SALARIO, MARGEM_CONSIG_PERC "
+                                               "FROM PARAMS_SYSTEM ORDER BY CODIGO"));
             if (q.next()) {
                 adicionalNoturno = q.value(0).toString().trimmed();
                 falta = q.value(1).toString().trimmed();
                 d13Salario = q.value(2).toString().trimmed();
+                percentualMargem = q.value(3).isNull() ? sys::Currency() : q.value(3).toCurrency();
             }
         }
         {
@@ -109,24 +117,36 @@ struct FigurasContraCheque::Impl
                 cargos.insert(q.value(0).toInt(), q.value(1).toString());
         }
         {
-            db::Query q = abrir(QStringLiteral("SELECT CODIGO, REF FROM NIVEL_SALARIO"));
-            while (q.next())
+            db::Query q = abrir(QStringLiteral("SELECT N.CODIGO, N.REF, C.NOME FROM NIVEL_SALARIO N "
+                                               "LEFT JOIN CLASSES C ON C.CODIGO = N.CD_CLASSE"));
+            while (q.next()) {
                 niveis.insert(q.value(0).toInt(), q.value(1).toString());
+                classesNivel.insert(q.value(0).toInt(), q.value(2).toString());
+            }
         }
         {
-            db::Query q = abrir(QStringLiteral("SELECT CODIGO, CALC_FGTS, ALIQ_FGTS FROM VINCULOS"));
-            while (q.next())
+            db::Query q = abrir(QStringLiteral("SELECT CODIGO, CALC_FGTS, ALIQ_FGTS, REG_PREV FROM VINCULOS"));
+            while (q.next()) {
                 tiposVinculo.insert(q.value(0).toInt(),
                                     {q.value(1).toString().trimmed() == u"S", q.value(2).toCurrency()});
+                regimes.insert(q.value(0).toInt(), q.value(3).toString().trimmed());
+            }
+        }
+        {
+            db::Query q = abrir(QStringLiteral(
+                "SELECT S.CODIGO, COALESCE(O.NUM_ORGAO, '') || COALESCE(U.NUM_UO, '') || COALESCE(S.NUM_SETOR, '') "
+                "FROM SETOR S JOIN UNID_ORC U ON U.CODIGO = S.CD_UNID_ORC JOIN ORGAO O ON O.CODIGO = U.CD_ORGAO"));
+            while (q.next())
+                numerosSetor.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
         }
         {
             std::vector<std::pair<QString, db::Value>> p;
             ligarPessoa(p);
-            db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP FROM FUNCIONARIO WHERE 1 = 1")
+            db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
                                     + daPessoa(QStringLiteral("MATRICULA")),
                                 p);
             while (q.next())
-                pessoas.insert(q.value(0).toInt(), {q.value(1).toDate(), q.value(2).toString()});
+                pessoas.insert(q.value(0).toInt(), {q.value(1).toDate(), q.value(2).toString(), q.value(3).toString()});
         }
         calculation::CargaImpostos carga(tx);
         impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
@@ -332,6 +352,66 @@ QString FigurasContraCheque::mensagem(const QString& ano, const QString& mes, co
 {
     ++d->comandos;
     return mensagemContraCheque(d->tx, ano, mes, tipoFolha, tipoVinculo);
+}
+
+QString FigurasContraCheque::classeNivel(std::int64_t codigo)
+{
+    d->registros();
+    return d->classesNivel.value(codigo);
+}
+
+QString FigurasContraCheque::numeroSetor(std::int64_t codigo)
+{
+    d->registros();
+    return d->numerosSetor.value(codigo);
+}
+
+QString FigurasContraCheque::regimePrevidencia(std::int64_t tipoVinculo)
+{
+    d->registros();
+    return d->regimes.value(tipoVinculo);
+}
+
+sys::Currency FigurasContraCheque::margemConsignavel(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                                     const QString& matricula)
+{
+    d->registros();
+    const QString chave = ano + mes + tipoFolha;
+    auto it = d->margens.find(chave);
+    if (it == d->margens.end()) {
+        QHash<QString, sys::Currency> porVinculo;
+        std::vector<std::pair<QString, db::Value>> p{
+            {QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}, {QStringLiteral("TIPO"), tipoFolha}};
+        d->ligarPessoa(p);
+        // Per bond: what counts for the margin (loan instalments aside) and the instalments.
+        db::Query q = d->abrir(
+            QStringLiteral("SELECT F.MATRICULA, "
+                           "SUM(CASE WHEN P.CPROV <> 'EC' AND P.AC_MARGEM_CONS = 'S' "
+                           "THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN P.CPROV = 'EC' THEN COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END) "
+                           "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = :TIPO")
+                + d->daPessoa(QStringLiteral("F.CD_FUNCIONA")) + QStringLiteral(" GROUP BY F.MATRICULA"),
+            p);
+        while (q.next())
+            porVinculo.insert(q.value(0).toString().trimmed(),
+                              FuncaoGeral::MargemConsig(q.value(1).toCurrency(), d->percentualMargem,
+                                                        q.value(2).toCurrency()));
+        it = d->margens.emplace(chave, std::move(porVinculo)).first;
+    }
+    return it->second.value(matricula.trimmed());
+}
+
+const std::vector<MensagemCC>& FigurasContraCheque::mensagens(const QString& ano, const QString& mes,
+                                                              const QString& tipoFolha)
+{
+    const QString chave = ano + mes + tipoFolha;
+    auto it = d->mensagens.find(chave);
+    if (it == d->mensagens.end()) {
+        ++d->comandos;
+        it = d->mensagens.emplace(chave, mensagensCompetencia(d->tx, ano, mes, tipoFolha)).first;
+    }
+    return it->second;
 }
 
 int FigurasContraCheque::comandos() const { return d->comandos; }

@@ -16,12 +16,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace calculation {
 struct DadosImpostos;
 }
 
 namespace payslips {
+
+struct MensagemCC;
 
 // The bases a payslip prints (competences after September 2009).
 struct BasesContraCheque
@@ -39,6 +42,7 @@ struct DadosPessoa
 {
     QDate nascimento;
     QString pisPasep;
+    QString cpf;
 };
 
 class FigurasContraCheque
@@ -80,6 +84,20 @@ public:
     // The text of the first leave of the bond covering the competence `ini` or `fim`
     // ("YYYYMM"); empty when none.
     QString afastamento(const QString& matricula, const QString& ini, const QString& fim);
+
+    // CLASSES.NOME of the salary level's class; empty when the level has none.
+    QString classeNivel(std::int64_t codigo);
+    // The sector's number: its organ's NUM_ORGAO, its budget unit's NUM_UO and its
+    // NUM_SETOR joined; empty for an unknown sector.
+    QString numeroSetor(std::int64_t codigo);
+    // VINCULOS.REG_PREV of the bond type ('1' general scheme, '2' own scheme).
+    QString regimePrevidencia(std::int64_t tipoVinculo);
+    // The free margin for payroll-deductible loans of the bond in that payroll, at
+    // PARAMS_SYSTEM.MARGEM_CONSIG_PERC (0 % when missing); each payroll read once.
+    sys::Currency margemConsignavel(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                    const QString& matricula);
+    // The messages of that competence and payroll type, read once.
+    const std::vector<MensagemCC>& mensagens(const QString& ano, const QString& mes, const QString& tipoFolha);
 
     // The run's payroll message (mensagemContraCheque).
     QString mensagem(const QString& ano, const QString& mes, const QString& tipoFolha, std::int64_t tipoVinculo);

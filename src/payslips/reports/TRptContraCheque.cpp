@@ -1,6 +1,6 @@
 #include "payslips/reports/TRptContraCheque.h"
 
-#include "payslips/ReferenciaContraCheque.h"
+#include "payslips/reports/ContraChequeComum.h"
 
 namespace payslips::reports {
 
@@ -23,8 +23,6 @@ const QString kMensagem = QStringLiteral("RLBMensagem");
 const QString kTotais = QStringLiteral("RLBand5");
 const QString kBases = QStringLiteral("RLBand2");
 
-const char* const kMeses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-
 report::Font fonte() { return report::Font::courier(10); }
 
 Element texto(const QString& nome, double left, double top, double width, Align a = Align::Left)
@@ -43,51 +41,7 @@ Element legenda(const QString& t, double left, double top, double width)
     return Element::label(t, pxRect(left, top, width, 16)).withFont(fonte());
 }
 
-// The row's values as the report keeps them.
-struct Linha
-{
-    const report::DataSource& d;
-    int row;
-    const report::Value& v(const char* c) const { return d.value(row, QString::fromLatin1(c)); }
-    QString t(const char* c) const
-    {
-        const auto& x = v(c);
-        if (const auto* s = std::get_if<QString>(&x))
-            return *s;
-        return report::keyText(x);
-    }
-    std::optional<std::int64_t> i(const char* c) const
-    {
-        const auto& x = v(c);
-        if (const auto* n = std::get_if<std::int64_t>(&x))
-            return *n;
-        if (const auto* s = std::get_if<QString>(&x)) {
-            bool ok = false;
-            const qlonglong n = s->trimmed().toLongLong(&ok);
-            if (ok)
-                return n;
-        }
-        return std::nullopt;
-    }
-    std::optional<sys::Currency> m(const char* c) const
-    {
-        const auto& x = v(c);
-        if (const auto* n = std::get_if<sys::Currency>(&x))
-            return *n;
-        if (const auto* n = std::get_if<std::int64_t>(&x))
-            return sys::Currency::fromUnits(*n);
-        return std::nullopt;
-    }
-    QDate data(const char* c) const
-    {
-        const auto& x = v(c);
-        if (const auto* dt = std::get_if<QDate>(&x))
-            return *dt;
-        if (const auto* dt = std::get_if<QDateTime>(&x))
-            return dt->date();
-        return {};
-    }
-};
+using Linha = LinhaCC;
 
 // What the handlers share while the report prints.
 struct Estado
@@ -96,24 +50,6 @@ struct Estado
     OpcoesContraCheque opcoes;
     int linhas = 0; // lines of the payslip being printed
 };
-
-void definirTexto(report::Report& r, const QString& banda, const QString& nome, const QString& valor,
-                  std::optional<bool> visivel = std::nullopt)
-{
-    if (Element* e = r.element(banda, nome)) {
-        e->text = valor;
-        if (visivel)
-            e->visible = *visivel;
-    }
-}
-
-QString textoCompetencia(const QString& ano, const QString& mes)
-{
-    const int m = mes.toInt();
-    const QString nome = m == 13 ? QStringLiteral("13°SALARIO")
-                                 : (m >= 1 && m <= 12 ? QString::fromLatin1(kMeses[m - 1]) : QString());
-    return nome + u'/' + ano;
-}
 
 // Start of a payslip: the filler, bank data, birthday, salary level and bases.
 void inicioContraCheque(Estado& e, report::PrintContext& ctx)
@@ -133,7 +69,7 @@ void inicioContraCheque(Estado& e, report::PrintContext& ctx)
     const QString mes = l.t("MES");
     const DadosPessoa* p = l.i("CD_FUNCIONA") ? e.figuras.pessoa(*l.i("CD_FUNCIONA")) : nullptr;
     definirTexto(r, kTotais, QStringLiteral("PIS_PASEP"), p ? p->pisPasep : QString());
-    const bool aniversario = p && p->nascimento.isValid() && p->nascimento.month() == mes.toInt();
+    const bool aniversario = aniversarioNoMes(p, mes);
     definirTexto(r, kTotais, QStringLiteral("RLLAniversario"),
                  aniversario ? QStringLiteral("Nós te desejamos um Feliz Aniversário") : QString());
 
@@ -144,17 +80,14 @@ void inicioContraCheque(Estado& e, report::PrintContext& ctx)
     definirTexto(r, kCabecalho, QStringLiteral("RLLNivSal"), nivel);
 
     // The bases exist from October 2009 on; before, only an SB line prints one.
-    const QString matricula = l.t("MATRICULA");
-    if (ano + mes > QStringLiteral("200909")) {
-        const BasesContraCheque b = e.figuras.bases(ano, mes, l.t("TIPOFOLHA"), matricula, l.i("VINCULO").value_or(0),
-                                                    l.t("FIXAR_BASE_PM"), l.m("BASE_PM").value_or(sys::Currency()));
+    if (const auto b = basesDaLinha(e.figuras, l, QStringLiteral("200909"))) {
         auto f = [](sys::Currency c) { return report::formatNumber(c, kMascaraBase); };
-        definirTexto(r, kBases, QStringLiteral("RLLTotalPM"), f(b.pm));
-        definirTexto(r, kBases, QStringLiteral("RLLSalINSS"), f(b.inss));
-        definirTexto(r, kBases, QStringLiteral("RLLBaseFgts"), f(b.fgts ? b.baseFgts : sys::Currency()), b.fgts);
-        definirTexto(r, kBases, QStringLiteral("RLLTotFGTS"), f(b.fgts ? b.valorFgts : sys::Currency()), b.fgts);
-        definirTexto(r, kBases, QStringLiteral("RLLSalIRRF"), f(b.irrf));
-        definirTexto(r, kBases, QStringLiteral("RLLSalBase"), f(b.salario));
+        definirTexto(r, kBases, QStringLiteral("RLLTotalPM"), f(b->pm));
+        definirTexto(r, kBases, QStringLiteral("RLLSalINSS"), f(b->inss));
+        definirTexto(r, kBases, QStringLiteral("RLLBaseFgts"), f(b->fgts ? b->baseFgts : sys::Currency()), b->fgts);
+        definirTexto(r, kBases, QStringLiteral("RLLTotFGTS"), f(b->fgts ? b->valorFgts : sys::Currency()), b->fgts);
+        definirTexto(r, kBases, QStringLiteral("RLLSalIRRF"), f(b->irrf));
+        definirTexto(r, kBases, QStringLiteral("RLLSalBase"), f(b->salario));
     } else {
         for (const char* n : {"RLLTotalPM", "RLLSalINSS", "RLLSalIRRF", "RLLSalBase"})
             definirTexto(r, kBases, QString::fromLatin1(n), QString());
@@ -162,11 +95,7 @@ void inicioContraCheque(Estado& e, report::PrintContext& ctx)
         definirTexto(r, kBases, QStringLiteral("RLLTotFGTS"), QString(), false);
     }
 
-    const std::int64_t pessoa = l.i("CD_FUNCIONA").value_or(0);
-    definirTexto(r, kCabecalho, QStringLiteral("RLLDep"),
-                 QStringLiteral("IR %1 SF %2")
-                     .arg(e.figuras.dependentes(pessoa, ano, mes, true))
-                     .arg(e.figuras.dependentes(pessoa, ano, mes, false)));
+    definirTexto(r, kCabecalho, QStringLiteral("RLLDep"), textoDependentes(e.figuras, l));
 }
 
 // The header band: competence, payroll type, commissioned position, leave.
@@ -174,13 +103,7 @@ void cabecalho(Estado& e, report::PrintContext& ctx)
 {
     report::Band& b = *ctx.band;
     const Linha l{*ctx.data, ctx.row};
-    const QString tipo = l.t("TIPOFOLHA");
-    QString tipoTexto;
-    if (tipo == u"D")
-        tipoTexto = l.t("TIPODECIMO") == u"F" ? QStringLiteral("D - Décimo Terceiro")
-                                               : QStringLiteral("D - Adiantamento de Décimo Terceiro");
-    else
-        tipoTexto = tipo + QStringLiteral(" - ") + e.figuras.nomeTipoFolha(tipo);
+    const QString tipoTexto = textoTipoFolha(e.figuras, l.t("TIPOFOLHA"), l.t("TIPODECIMO"));
     const QString competencia = textoCompetencia(l.t("ANO"), l.t("MES"));
     b.element(QStringLiteral("RLLCOMP"))->text = competencia;
     Element* tipoFolha = b.element(QStringLiteral("RLLTIPOFOLHA"));
@@ -203,30 +126,8 @@ void linhaEvento(Estado& e, report::PrintContext& ctx)
 {
     ++e.linhas;
     const Linha l{*ctx.data, ctx.row};
-    LinhaReferencia lr;
-    lr.cprov = l.t("CPROV");
-    if (!report::isNull(l.v("REF")))
-        lr.ref = l.t("REF");
-    lr.quantidade = l.m("QUANTIDADE");
-    lr.base = l.m("BASE_CALCULO");
-    lr.tipoFalta = l.t("TIPOFALTA");
-    lr.operacao = l.t("OPERACAO");
-    lr.tipoDecimo = l.t("TIPODECIMO");
-    FigurasContraCheque& f = e.figuras;
-    ContextoReferencia c;
-    c.adicionalNoturno = f.adicionalNoturno();
-    c.falta = f.falta();
-    c.d13Salario = f.d13Salario();
-    const bool semRef = !lr.ref || lr.ref->trimmed().isEmpty();
-    const QString ano = l.t("ANO"), mes = l.t("MES"), matricula = l.t("MATRICULA");
-    if (semRef && lr.cprov == u"UT")
-        c.ferias = f.ferias(ano, mes, matricula);
-    if (semRef && lr.cprov == u"IR")
-        c.dependentesIr = f.dependentes(l.i("CD_FUNCIONA").value_or(0), ano, mes, true);
-    if (precisaMesesDecimo(lr, c, VarianteReferencia::Modelo1))
-        c.mesesDecimo = f.mesesDecimo(ano, mes, matricula);
-    ctx.band->element(QStringLiteral("LRef"))->text = textoReferencia(lr, c, VarianteReferencia::Modelo1);
-    if (lr.cprov == u"SB")
+    ctx.band->element(QStringLiteral("LRef"))->text = referenciaDaLinha(e.figuras, l, VarianteReferencia::Modelo1);
+    if (l.t("CPROV") == u"SB")
         definirTexto(ctx.report, kBases, QStringLiteral("RLLSalBase"),
                      report::formatNumber(l.m("TOTAL_PRO").value_or(sys::Currency()), kMascaraBase));
 }

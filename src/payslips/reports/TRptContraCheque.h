@@ -31,6 +31,7 @@ struct EntidadeContraCheque
 {
     QString razaoSocial; // ENTIDADE.RAZAO_SOCIAL
     QString inscricao;   // ENTIDADE.INSCRICAO
+    QByteArray logo;     // ENTIDADE.LOGO_ENT (the plain-paper models print it)
 };
 
 class TRptContraCheque
