@@ -122,14 +122,14 @@ namespace exportacao_detail {
 enum Col {
     cAno, cMes, cTipoFolha, cTipoDecimo, cMatricula, cPessoa, cCodProv, cQuantidade, cTipoFalta, cBase, cPro, cDsp,
     cTipoProv, cCprov, cRef, cNumOrgao, cOrgao, cOnome, cNsetor, cCnome, cNprov, cVnome, cNfunc, cOperacao, cCpf, cPis,
-    cRg, cNascimento, cAdmissao, cBanco, cAgencia, cConta, cRegPrev, cVinculo, cGrupo
+    cRg, cNascimento, cAdmissao, cBanco, cAgencia, cConta, cVinculo, cGrupo
 };
 
 const char* const kColunasExportacao = "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO, F.MATRICULA, F.CD_FUNCIONA, "
                              "F.CD_PROVENTO, F.QUANTIDADE, F.TIPOFALTA, F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                              "F.TIPOPROV, F.CPROV, F.REF, O.NUM_ORGAO, F.CD_ORGAO, O.NOME, S.NOME, C.NOME, P.NOME, "
                              "V.NOME, FUNC.NOME, P.OPERACAO, FUNC.CPF, FUNC.PIS_PASEP, FUNC.RG, FUNC.DATANASC, "
-                             "VF.DAT_ADMISS, VF.BANCO, VF.AGENCIA, VF.CONTA, V.REG_PREV, F.VINCULO";
+                             "VF.DAT_ADMISS, VF.BANCO, VF.AGENCIA, VF.CONTA, F.VINCULO";
 
 const char* const kTabelasExportacao = " FROM FOLHA F JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
                              "JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
@@ -372,7 +372,7 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
             }
             grupoAnterior = valorGrupo;
             matriculaAnterior = matricula;
-            regPrev = txt(q, cRegPrev).trimmed();
+            regPrev = figuras.regimePrevidencia(q.value(cVinculo).toInt()).trimmed();
             pessoa = q.value(cPessoa).toInt();
             ++r.vinculos;
 

@@ -1,5 +1,6 @@
 #include "payslips/forms/PayslipForms.h"
 
+#include "payslips/forms/TFrmFiltroContraChequeExporta.h"
 #include "payslips/forms/TfrmMensagensCC.h"
 
 namespace payslips::forms {
@@ -12,6 +13,10 @@ const std::vector<RegisterFormEntry>& payslipFormTable()
     static const std::vector<RegisterFormEntry> table = {
         {QStringLiteral("TfrmMensagensCC"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TfrmMensagensCC(std::move(env), parent); }},
+        {QStringLiteral("TFrmFiltroContraChequeExporta"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContraChequeExporta(std::move(env), parent);
+         }},
     };
     return table;
 }
