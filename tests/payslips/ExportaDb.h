@@ -27,10 +27,10 @@ inline const Ev kEventos[] = {
     {12, "GR", "+", true, false, false, false},
 };
 
-// A pay row of March 2026 (or of the payroll type and thirteenth kind given).
+// A pay row of March 2026 (or of the payroll type, thirteenth kind and month given).
 inline void linha(db::Transaction& tx, const char* matricula, int pessoa, int orgao, int evento, const char* q,
                   const char* b, const char* pro, const char* dsp, const char* ref = nullptr, const char* tipo = "N",
-                  const char* decimo = "N")
+                  const char* decimo = "N", const char* mes = "03")
 {
     const Ev* e = nullptr;
     for (const Ev& x : kEventos)
@@ -39,13 +39,13 @@ inline void linha(db::Transaction& tx, const char* matricula, int pessoa, int or
     tx.execute("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
                "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, "
                "ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
-               "CD_DEPTO, CD_CARGO, VINCULO, REF) values (null, current_date, '2026', '03', 'maria', :P, :M, :E, "
+               "CD_DEPTO, CD_CARGO, VINCULO, REF) values (null, current_date, '2026', :MES, 'maria', :P, :M, :E, "
                ":CP, :TP, 'M', 'S', :Q, :B, :PRO, :DSP, 'C', :T, :D, '1', :O, 1, 1, 0, 0, 0, 1, "
                "(select VINCULO from VINCULOS_FUNCIONARIO where MATRICULA = :M), :R)",
                {{"P", pessoa}, {"M", QString::fromLatin1(matricula)}, {"E", evento}, {"CP", e->cprov},
                 {"TP", QString::fromLatin1(e->tipo) == u"+" ? "P" : "D"}, {"Q", M(q)}, {"B", M(b)},
                 {"PRO", pro ? db::Value(M(pro)) : db::Value()}, {"DSP", dsp ? db::Value(M(dsp)) : db::Value()},
-                {"T", tipo}, {"D", decimo}, {"O", orgao}, {"R", ref ? db::Value(ref) : db::Value()}});
+                {"T", tipo}, {"D", decimo}, {"O", orgao}, {"R", ref ? db::Value(ref) : db::Value()}, {"MES", mes}});
 }
 
 inline void popular(db::Transaction& tx)

@@ -1,6 +1,7 @@
 #include "payslips/forms/PayslipForms.h"
 
 #include "payslips/forms/TFrmFiltroContraChequeExporta.h"
+#include "payslips/forms/TFrmFiltroContrachequeFunc.h"
 #include "payslips/forms/TfrmMensagensCC.h"
 
 namespace payslips::forms {
@@ -16,6 +17,10 @@ const std::vector<RegisterFormEntry>& payslipFormTable()
         {QStringLiteral("TFrmFiltroContraChequeExporta"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TFrmFiltroContraChequeExporta(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmFiltroContrachequeFunc"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContrachequeFunc(std::move(env), parent);
          }},
     };
     return table;
