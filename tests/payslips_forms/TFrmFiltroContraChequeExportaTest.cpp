@@ -53,6 +53,12 @@ TEST_F(TFrmFiltroContraChequeExportaTest, NoFileNameIsRefused)
     QTest::mouseClick(f->BTNOK, Qt::LeftButton);
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Informe o nome do arquivo.")});
     EXPECT_EQ(historicos(), antes);
+
+    // F2 on the registration searches the bonds of the payroll chosen.
+    searchAnswer = db::Value(QStringLiteral("0000002"));
+    QTest::keyClick(f->EFunc, Qt::Key_F2);
+    EXPECT_EQ(searches, QStringList{QStringLiteral("cdsFindVincFuncFolha:MATRICULA")});
+    EXPECT_EQ(f->nomeDe(f->EFunc), QStringLiteral("BRUNO"));
 }
 
 TEST_F(TFrmFiltroContraChequeExportaTest, ARunByOrganWritesItsFilesAndItsHistory)

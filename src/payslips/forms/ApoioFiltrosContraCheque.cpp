@@ -52,7 +52,8 @@ QList<std::int64_t> vinculosMarcados(const QListWidget* lista)
 }
 
 std::optional<QString> pesquisarContraCheque(const registers::forms::RegisterEnv& env, QWidget* dono,
-                                             const QString& lista, const QString& chave)
+                                             const QString& lista, const QString& chave,
+                                             const FuncaoGeral::SqlParams& privados)
 {
     if (env.searchDialog) {
         const std::optional<db::Value> v = env.searchDialog(lista, chave);
@@ -60,9 +61,14 @@ std::optional<QString> pesquisarContraCheque(const registers::forms::RegisterEnv
     }
     if (!env.pesquisa || !env.pesquisa->hasList(lista))
         return std::nullopt;
-    if (ui::AbrirPesquisa(*env.pesquisa, lista, nullptr, nullptr, dono, QString(), QString(), env.sqlEnv) != 1)
+    TDmPesquisa::SearchList& l = env.pesquisa->list(lista);
+    for (const auto& [nome, v] : privados)
+        l.dataset->setParam(nome, v);
+    if (ui::AbrirPesquisa(l, nullptr, nullptr, dono, QString(), QString(), ui::PesquisaOpcoes::doConfig(*env.dm),
+                          env.sqlEnv)
+        != 1)
         return std::nullopt;
-    ds::Dataset* escolhido = env.pesquisa->list(lista).dataset;
+    ds::Dataset* escolhido = l.dataset;
     if (!escolhido || !escolhido->isActive() || escolhido->isEmpty())
         return std::nullopt;
     return escolhido->fieldByName(chave).asString().trimmed();

@@ -26,9 +26,11 @@ void preencherTiposFolha(QComboBox* combo, const FuncaoGeral::DbCtx& c);
 void preencherVinculos(QListWidget* lista, db::Transaction& tx);
 QList<std::int64_t> vinculosMarcados(const QListWidget* lista);
 
-// The search of a list (TDmPesquisa) from F2: the chosen row's `chave`, or nothing.
+// The search of a list (TDmPesquisa) from F2, with the list's private parameters:
+// the chosen row's `chave`, or nothing.
 std::optional<QString> pesquisarContraCheque(const registers::forms::RegisterEnv& env, QWidget* dono,
-                                             const QString& lista, const QString& chave);
+                                             const QString& lista, const QString& chave,
+                                             const FuncaoGeral::SqlParams& privados = {});
 
 // Where the filters show their messages.
 data::MessageSink& mensagensContraCheque(const registers::forms::RegisterEnv& env);

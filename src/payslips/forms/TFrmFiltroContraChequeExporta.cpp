@@ -84,14 +84,14 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
     };
     const Def defs[] = {
         {&EFunc, "EFunc", "Matrícula", "cdsFindVincFunc", "MATRICULA", &FuncaoGeral::MostrarVincFunc},
-        {&ENumOrg, "ENumOrg", "Órgão", "cdsFindOrgao", "NUM_ORGAO", nullptr},
+        {&ENumOrg, "ENumOrg", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", nullptr},
         {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "CODIGO",
          [](const FuncaoGeral::DbCtx& c, const QString& s) { return FuncaoGeral::MostrarOrgao(c, s); }},
-        {&ENUM_UO, "ENUM_UO", "Unid. Orç.", "", "", nullptr},
+        {&ENUM_UO, "ENUM_UO", "Unid. Orç.", "cdsFindUnidOrcNUM", "CODIGO", nullptr},
         {&EUnidOrc, "EUnidOrc", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", &FuncaoGeral::MostrarUnidOrc},
         {&ELota, "ELota", "Lotação", "cdsFindLotacao", "CODIGO", &FuncaoGeral::MostrarLotacao},
         {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "CODIGO", &FuncaoGeral::Mostrardepto},
-        {&ENum_Setor, "ENum_Setor", "Setor", "", "", nullptr},
+        {&ENum_Setor, "ENum_Setor", "Setor", "cdsFindSetorNUM", "CODIGO", nullptr},
         {&ESetor, "ESetor", "Setor", "cdsFindSetor", "CODIGO", &FuncaoGeral::MostrarSetor},
         {&ECargo, "ECargo", "Cargo", "cdsFindCargo", "CODIGO", &FuncaoGeral::MostrarCargo},
         {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", &FuncaoGeral::MostrarFonte},
@@ -278,7 +278,17 @@ bool TFrmFiltroContraChequeExporta::eventFilter(QObject* o, QEvent* e)
                 continue;
             ui::runGuarded(
                 [&] {
-                    if (const auto v = pesquisarContraCheque(m_env, this, c.lista, c.chave))
+                    // The registration among the bonds of the payroll chosen, when it is chosen.
+                    QString lista = c.lista;
+                    FuncaoGeral::SqlParams privados;
+                    const EscolhasExportacao e = escolhas();
+                    if (c.edit == EFunc && !e.ano.isEmpty() && !e.tipoFolha.isEmpty()) {
+                        lista = QStringLiteral("cdsFindVincFuncFolha");
+                        privados = {{QStringLiteral("PRIV_MES"), db::Value(e.mes)},
+                                    {QStringLiteral("PRIV_ANO"), db::Value(e.ano)},
+                                    {QStringLiteral("PRIV_TIPOFOLHA"), db::Value(e.tipoFolha)}};
+                    }
+                    if (const auto v = pesquisarContraCheque(m_env, this, lista, c.chave, privados))
                         c.edit->setText(*v);
                 },
                 m_env.context.errorHandler);
