@@ -337,6 +337,8 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payroll::reports::filtroFormTable());
     // The payslip messages.
     registrarCadastros(payslips::forms::payslipFormTable());
+    // The payslip filters.
+    registrarFiltros(payslips::forms::payslipFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

@@ -71,12 +71,15 @@ const MensagemCC* mensagemOrgao(const std::vector<MensagemCC>& todas, const Alvo
 }
 
 // The general message: only when the consulted row aims at nobody; then the first
-// message of the competence.
+// message of the competence that aims at nobody (never another bond's own message).
 const MensagemCC* mensagemGeral(const std::vector<MensagemCC>& todas, const std::optional<MensagemCC>& corrente)
 {
     if (corrente && !corrente->semAlvo())
         return nullptr;
-    return todas.empty() ? nullptr : &todas.front();
+    for (const MensagemCC& m : todas)
+        if (m.semAlvo())
+            return &m;
+    return nullptr;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "payslips/forms/TFrmFiltroContraChequeExporta.h"
 #include "payslips/forms/TFrmFiltroContrachequeFunc.h"
+#include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "payslips/forms/TfrmMensagensCC.h"
 
 namespace payslips::forms {
@@ -21,6 +22,17 @@ const std::vector<RegisterFormEntry>& payslipFormTable()
         {QStringLiteral("TFrmFiltroContrachequeFunc"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* {
              return new TFrmFiltroContrachequeFunc(std::move(env), parent);
+         }},
+    };
+    return table;
+}
+
+const std::vector<FiltroFormEntry>& payslipFiltroTable()
+{
+    static const std::vector<FiltroFormEntry> table = {
+        {QStringLiteral("TFrmFiltroRptContraCheque"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroRptContraCheque(std::move(c), parent);
          }},
     };
     return table;

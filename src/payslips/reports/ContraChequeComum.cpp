@@ -125,4 +125,45 @@ std::optional<BasesContraCheque> basesDaLinha(FigurasContraCheque& f, const Linh
                    l.m("BASE_PM").value_or(sys::Currency()));
 }
 
+report::Element rotuloPx(const QString& texto, double left, double top, double width, double pt, bool negrito,
+                         report::Align a)
+{
+    return report::Element::label(texto, report::pxRect(left, top, width, pt * 1.6 + 2), a)
+        .withFont(report::Font::arial(pt, negrito));
+}
+
+report::Element valorPx(const QString& nome, double left, double top, double width, double pt, report::Align a)
+{
+    return rotuloPx(QString(), left, top, width, pt, false, a).named(nome);
+}
+
+report::Element campoPx(const QString& coluna, double left, double top, double width, double pt, const QString& mascara,
+                        report::Align a)
+{
+    return report::Element::column(coluna, report::pxRect(left, top, width, pt * 1.6 + 2), mascara, a)
+        .named(coluna)
+        .withFont(report::Font::arial(pt));
+}
+
+report::Element caixaPx(double left, double top, double width, double height)
+{
+    return report::Element::box(report::pxRect(left, top, width, height), 0.2);
+}
+
+QString textoMemo(const QStringList& linhas) { return linhas.join(u'\n'); }
+
+AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l)
+{
+    AlvoMensagem a;
+    a.matricula = l.t("MATRICULA1").trimmed();
+    a.pessoa = l.i("CD_FUNCIONA").value_or(0);
+    a.tipoVinculo = l.i("VINCULO").value_or(0);
+    if (const auto setor = l.i("SETOR"))
+        a.numeroSetor = f.numeroSetor(*setor);
+    const QString orgao = l.t("ORGAO").trimmed();
+    a.orgao = orgao.isEmpty() ? orgao : orgao.rightJustified(2, u'0');
+    a.aniversario = aniversarioNoMes(f.pessoa(a.pessoa), l.t("MES"));
+    return a;
+}
+
 } // namespace payslips::reports

@@ -4,6 +4,7 @@
 // bases of a payslip as printed texts, and setting a named element's text.
 
 #include "payslips/FigurasContraCheque.h"
+#include "payslips/MensagensContraCheque.h"
 #include "payslips/ReferenciaContraCheque.h"
 #include "platform/report/Definition.h"
 
@@ -44,5 +45,22 @@ QString textoDependentes(FigurasContraCheque& f, const LinhaCC& l);
 // The bases of the row's bond, computed only for competences after `limite`
 // ("YYYYMM"); none before.
 std::optional<BasesContraCheque> basesDaLinha(FigurasContraCheque& f, const LinhaCC& l, const QString& limite);
+
+// The plain-paper models' elements, placed in pixels (96 per inch) in Arial.
+report::Element rotuloPx(const QString& texto, double left, double top, double width, double pt = 7, bool negrito = false,
+                         report::Align a = report::Align::Left);
+// A named text the handlers fill.
+report::Element valorPx(const QString& nome, double left, double top, double width, double pt = 8,
+                        report::Align a = report::Align::Left);
+// A column of the row.
+report::Element campoPx(const QString& coluna, double left, double top, double width, double pt = 8,
+                        const QString& mascara = {}, report::Align a = report::Align::Left);
+report::Element caixaPx(double left, double top, double width, double height);
+
+// The memo of a payslip message: its lines joined.
+QString textoMemo(const QStringList& linhas);
+
+// What one payslip's row brings to the choice of its message.
+AlvoMensagem alvoMensagem(FigurasContraCheque& f, const LinhaCC& l);
 
 } // namespace payslips::reports

@@ -1,5 +1,8 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
+#include "payslips/reports/TRptContraCheque2.h"
+#include "payslips/reports/TRptContraCheque3.h"
+
 #include <stdexcept>
 
 namespace payslips::reports {
@@ -14,6 +17,9 @@ const std::vector<ModeloContraCheque>& tabela()
              return TRptContraCheque::definicao(f, e, o.base);
          },
          {}},
+        {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
+        {6, &TRptContraCheque3::colunas, &TRptContraCheque3::definicao, {}},
+        {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
     };
     return modelos;
 }
