@@ -19,7 +19,7 @@ EntidadeEmUso entidadeEmUso(const FuncaoGeral::DbCtx& c)
     EntidadeEmUso e;
     FuncaoGeral::QryTemp q(c.tx);
     FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT E.RAZAO_SOCIAL, E.INSCRICAO, E.ENDERECO, E.NRUA, E.BAIRRO, E.LOGO_ENT, "
+                           QStringLiteral("SELECT E.RAZAO_SOCIAL, E.INSCRICAO, E.ENDERECO, E.NRUA, E.BAIRRO, E.CEP, E.LOGO_ENT, "
                                           "M.NOME_MUNICIPIO, M.COD_UF FROM ENTIDADE E "
                                           "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE "
                                           "WHERE E.ENT_PADRAO = 'S' ORDER BY E.CODIGO"),
@@ -30,6 +30,7 @@ EntidadeEmUso entidadeEmUso(const FuncaoGeral::DbCtx& c)
         e.endereco = q.value(QStringLiteral("ENDERECO")).toString();
         e.nrua = q.value(QStringLiteral("NRUA")).toString();
         e.bairro = q.value(QStringLiteral("BAIRRO")).toString();
+        e.cep = q.value(QStringLiteral("CEP")).toString().trimmed();
         e.municipio = q.value(QStringLiteral("NOME_MUNICIPIO")).toString();
         e.uf = q.value(QStringLiteral("COD_UF")).toString();
         e.logo = q.value(QStringLiteral("LOGO_ENT")).toBytes();

@@ -19,6 +19,7 @@ struct EntidadeEmUso
     QString endereco;
     QString nrua;
     QString bairro;
+    QString cep;
     QString municipio; // NOME_MUNICIPIO
     QString uf;        // COD_UF
     QByteArray logo;   // LOGO_ENT

@@ -1,6 +1,9 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
 #include "payslips/reports/TRptContraCheque2.h"
+#include "payslips/reports/ContraChequeTexto.h"
+#include "payslips/reports/TContraChequeMod8.h"
+#include "payslips/reports/TRptContraCheque1.h"
 #include "payslips/reports/TRptContraCheque3.h"
 
 #include <stdexcept>
@@ -8,6 +11,21 @@
 namespace payslips::reports {
 
 namespace {
+
+// A text-mode model over the rows: a payslip per bond, or per competence in a run by employee.
+std::function<textprint::TextDocument(const report::DataSource&, FigurasContraCheque&, const EntidadeContraCheque&,
+                                      const OpcoesModelo&, const report::Progress*)>
+textoModelo(ModeloTexto modelo)
+{
+    return [modelo](const report::DataSource& linhas, FigurasContraCheque& f, const EntidadeContraCheque&,
+                    const OpcoesModelo& o, const report::Progress* p) {
+        OpcoesTexto t;
+        t.modelo = modelo;
+        t.aPartirDe = o.aPartirDe;
+        t.porCompetencia = o.base.porCompetencia;
+        return contraChequesTexto(linhas, f, t, p);
+    };
+}
 
 const std::vector<ModeloContraCheque>& tabela()
 {
@@ -20,6 +38,18 @@ const std::vector<ModeloContraCheque>& tabela()
         {2, &TRptContraCheque2::colunas, &TRptContraCheque2::definicao, {}},
         {6, &TRptContraCheque3::colunas, &TRptContraCheque3::definicao, {}},
         {7, &TRptContraCheque7::colunas, &TRptContraCheque7::definicao, {}},
+        {3, &TRptContraCheque1::colunas,
+         [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
+             return TRptContraCheque1::definicao(f, e, o.base);
+         },
+         {}},
+        {8, &TContraChequeMod8::colunas,
+         [](FigurasContraCheque& f, const EntidadeContraCheque& e, const OpcoesModelo& o) {
+             return TContraChequeMod8::definicao(f, e, o.base);
+         },
+         {}},
+        {4, &colunasTexto, {}, textoModelo(ModeloTexto::Modelo4)},
+        {5, &colunasTexto, {}, textoModelo(ModeloTexto::Modelo5)},
     };
     return modelos;
 }

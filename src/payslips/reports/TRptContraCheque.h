@@ -32,6 +32,8 @@ struct EntidadeContraCheque
     QString razaoSocial; // ENTIDADE.RAZAO_SOCIAL
     QString inscricao;   // ENTIDADE.INSCRICAO
     QByteArray logo;     // ENTIDADE.LOGO_ENT (the plain-paper models print it)
+    // The address (model 8): ENDERECO, NRUA, BAIRRO, CEP, and NOME_MUNICIPIO and COD_UF of its municipality.
+    QString endereco, nrua, bairro, cep, municipio, uf;
 };
 
 class TRptContraCheque
