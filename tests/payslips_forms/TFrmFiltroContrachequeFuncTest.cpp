@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,6 +25,7 @@ class TFrmFiltroContrachequeFuncTest : public regtest::RegisterFormTest
 protected:
     int impressos = 0;
     std::optional<report::Document> documento;
+    std::optional<textprint::TextDocument> texto;
 
     void SetUp() override
     {
@@ -45,6 +48,8 @@ protected:
             ++impressos;
             if (s.documento)
                 documento = std::move(*s.documento);
+            if (s.texto)
+                texto = std::move(*s.texto);
         };
         return f;
     }
@@ -119,6 +124,46 @@ TEST_F(TFrmFiltroContrachequeFuncTest, ThreeCompetencesGiveThreePayslips)
     QTest::mouseClick(f->BTNOK, Qt::LeftButton);
     EXPECT_EQ(sink.texts().last(), QStringLiteral("A consulta realizada não retornou dados"));
     EXPECT_EQ(impressos, 1);
+}
+
+TEST_F(TFrmFiltroContrachequeFuncTest, TextModeGivesAPagePerCompetenceAndEveryModelPrints)
+{
+    auto* f = abrir();
+    f->CBMes_ref->setCurrentIndex(0);
+    f->Ecodigo->setText(QStringLiteral("1"));
+    f->CBBModelo->setCurrentIndex(3); // "Modelo 4"
+    EXPECT_TRUE(f->SEIni->isVisibleTo(f));
+    QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+    ASSERT_TRUE(texto.has_value()) << sink.texts().join(u'|').toStdString();
+    ASSERT_EQ(texto->pages().size(), 3u);
+    const char* const competencias[] = {"01/2026", "02/2026", "03/2026"};
+    for (int p = 0; p < 3; ++p) {
+        const QStringList linhas = texto->pageText(p);
+        ASSERT_GE(linhas.size(), 9);
+        EXPECT_TRUE(linhas[8].contains(QString::fromLatin1(competencias[p]))) << p << linhas[8].toStdString();
+    }
+    EXPECT_EQ(db::scalar(dm.VADIravid, "select sum(QTD) from CONTAGEM where TIPO = 'EMISSAO' and DESTINO = 'EMICONTC'")
+                  .toInt(),
+              1)
+        << "a text-mode run counts one emission";
+
+    // Every model of the list prints the range, the observation in model 6.
+    QTest::keyClicks(f->MemoObs, QStringLiteral("OBSERVACAO DO TESTE"));
+    for (int item = 0; item < 7; ++item) {
+        f->CBBModelo->setCurrentIndex(item);
+        documento.reset();
+        texto.reset();
+        sink.shown.clear();
+        QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+        EXPECT_TRUE(sink.texts().isEmpty()) << item << sink.texts().join(u'|').toStdString();
+        EXPECT_TRUE(documento || texto) << item;
+        if (item == 5 && documento) {
+            QString tudo;
+            for (int p = 0; p < documento->pageCount(); ++p)
+                tudo += documento->texts(p).join(u'\n');
+            EXPECT_TRUE(tudo.contains(QStringLiteral("OBSERVACAO DO TESTE")));
+        }
+    }
 }
 
 } // namespace
