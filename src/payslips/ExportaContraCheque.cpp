@@ -162,7 +162,7 @@ struct Selecao
 Selecao selecao(const EscolhasExportacao& e)
 {
     if (e.vinculos.isEmpty())
-        throw ErroExportacao(QStringLiteral("Selecione pelo menos um vínculo."));
+        throw ErroExportacao(QStringLiteral("Selecione pelo menos um tipo de vínculo."));
     Selecao s;
     s.onde = QStringLiteral("WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0) AND F.MES_REF = :MES AND "
                             "F.ANO_REF = :ANO AND F.TIPOFOLHA = :TIPO AND P.ACUM_LIQUIDO = 'S' AND F.VINCULO IN (");
