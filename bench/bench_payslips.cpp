@@ -14,9 +14,11 @@
 
 #include "data/reports/EntidadeRelatorio.h"
 #include "payslips/ConjuntoContraCheque.h"
+#include "payslips/ExportaContraCheque.h"
 #include "payslips/FigurasContraCheque.h"
 #include "payslips/reports/ModelosContraCheque.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -65,6 +67,30 @@ void completarFolha(db::Transaction& tx, const QString& ano, const QString& mes)
     tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, INSS, IR, "
                "AC_PMSS) SELECT :ANO, :MES, 'N', CODIGO, ACUM_LIQUIDO, INSS, IR, AC_PMSS FROM PROVENTOS",
                comp);
+}
+
+// The payslip export file of the same payroll, one file per organ, against the same R.
+void exportacaoPorOrgao(db::Transaction& run, const entidade::Parametros& p, const QTemporaryDir& dir, double r)
+{
+    payslips::EscolhasExportacao e;
+    e.ano = p.ano;
+    e.mes = p.mes;
+    e.tipoFolha = QStringLiteral("N");
+    e.vinculos = {1, 2, 3, 4};
+    e.mensagem = QStringLiteral("Contracheque do mes");
+    e.grupo = payslips::GrupoExportacao::Orgao;
+    QDir(dir.path()).mkpath(QStringLiteral("exportacao"));
+    e.arquivo = dir.filePath(QStringLiteral("exportacao/contracheques.txt"));
+    const auto t0 = Clock::now();
+    const payslips::ResultadoExportacao res = payslips::exportarContraCheques(run, e);
+    const double t = secondsSince(t0);
+    qint64 bytes = 0;
+    for (const QString& f : res.arquivos)
+        bytes += QFileInfo(f).size();
+    std::printf("E  export grouped by organ: %.2f s, %lld rows of %d bonds in %lld files (%.1f MB), %.0f bonds/s\n", t,
+                static_cast<long long>(res.linhas), res.vinculos, static_cast<long long>(res.arquivos.size()),
+                bytes / 1048576.0, t > 0 ? res.vinculos / t : 0.0);
+    std::printf("ratio to R: export %.2f (target <= 3)\n", r > 0 ? t / r : 0.0);
 }
 
 int contarImagens(const QString& pdf)
@@ -178,5 +204,7 @@ int main(int argc, char** argv)
                     contarImagens(pdf), benchentidade::picoMiB());
         QFile::remove(pdf);
     }
+
+    exportacaoPorOrgao(run, p, dir, r);
     return 0;
 }

@@ -36,6 +36,31 @@ QString ordemPor(QChar ordem)
     }
 }
 
+enum class JuncaoHistorico { Nenhuma, Interna, PorCompetencia };
+
+// The pay rows and what they are joined with; the payroll's own version of the events
+// joined as asked (by competence: on the left, each payroll that has a version uses it).
+QString tabelasContraCheque(JuncaoHistorico historico)
+{
+    QString sql = QStringLiteral(" FROM FOLHA F"
+                                 " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
+                                 " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
+                                 " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
+                                 " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO");
+    if (historico != JuncaoHistorico::Nenhuma)
+        sql += (historico == JuncaoHistorico::Interna ? QStringLiteral(" JOIN") : QStringLiteral(" LEFT JOIN"))
+            + QStringLiteral(" PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO AND PH.MES_REF = F.MES_REF"
+                             " AND PH.ANO_REF = F.ANO_REF AND PH.TIPOFOLHA = F.TIPOFOLHA");
+    sql += QStringLiteral(" JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
+                          " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
+                          " LEFT JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
+                          " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                          " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
+                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+    return sql;
+}
+
 } // namespace
 
 bool temHistorico(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha)
@@ -58,21 +83,7 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
     const QString chave = e.duasVias ? QStringLiteral("F.MATRICULA || FUNC.NOME || '-' || GRUP.GRUP")
                                      : QStringLiteral("F.MATRICULA || FUNC.NOME");
     QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunas).arg(chave)
-                + QStringLiteral(" FROM FOLHA F"
-                                 " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
-                                 " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
-                                 " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
-                                 " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO");
-    if (historico)
-        sql += QStringLiteral(" JOIN PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO AND PH.MES_REF = F.MES_REF"
-                              " AND PH.ANO_REF = F.ANO_REF AND PH.TIPOFOLHA = F.TIPOFOLHA");
-    sql += QStringLiteral(" JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
-                          " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
-                          " LEFT JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
-                          " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
-                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                          " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
-                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+                + tabelasContraCheque(historico ? JuncaoHistorico::Interna : JuncaoHistorico::Nenhuma);
     if (e.duasVias)
         sql += QStringLiteral(" CROSS JOIN (SELECT 1 GRUP FROM RDB$DATABASE UNION ALL SELECT 2 GRUP FROM RDB$DATABASE) GRUP");
     sql += QStringLiteral(" WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)");
@@ -102,6 +113,26 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
     }
     sql += QStringLiteral(" ORDER BY ") + ordemPor(e.ordem) + QStringLiteral("MATRICULA_NOME, P.TIPO, P.ORDEM");
     c.sql = sql;
+    return c;
+}
+
+ConsultaContraCheque consultaContraChequeFuncionario(const FaixaContraCheque& f)
+{
+    ConsultaContraCheque c;
+    // Each payroll of the range counts its events as a run by payroll would: by its own
+    // version of the events when it has one, else by the register's.
+    c.sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunas).arg(QStringLiteral("F.MATRICULA || FUNC.NOME"))
+        + tabelasContraCheque(JuncaoHistorico::PorCompetencia)
+        + QStringLiteral(" WHERE F.ANO_REF || F.MES_REF BETWEEN CAST(:CC_INI AS VARCHAR(6)) AND CAST(:CC_FIM AS VARCHAR(6))"
+                         " AND F.MATRICULA = :CC_MATRICULA AND F.TIPOFOLHA = :CC_TIPO"
+                         " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)"
+                         " AND (CASE WHEN EXISTS (SELECT 1 FROM PROVENTOS_HISTORICOS H WHERE H.ANO_REF = F.ANO_REF"
+                         " AND H.MES_REF = F.MES_REF AND H.TIPOFOLHA = F.TIPOFOLHA) THEN PH.ACUM_LIQUIDO"
+                         " ELSE P.ACUM_LIQUIDO END) = 'S'"
+                         " ORDER BY F.ANO_REF || F.MES_REF, F.TIPOFOLHA, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO,"
+                         " F.CD_FONTE, F.MATRICULA, P.TIPO, P.CODIGO");
+    c.params = {{QStringLiteral("CC_INI"), f.anoIni + f.mesIni}, {QStringLiteral("CC_FIM"), f.anoFim + f.mesFim},
+                {QStringLiteral("CC_MATRICULA"), f.matricula}, {QStringLiteral("CC_TIPO"), f.tipoFolha}};
     return c;
 }
 

@@ -42,6 +42,17 @@ bool temHistorico(db::Transaction& tx, const QString& ano, const QString& mes, c
 // is no number, an event code that is no number.
 ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool historico);
 
+// One bond's payslips over a range of competences of one payroll type (the payslips
+// by employee): the same rows a run by payroll of each competence gives that bond.
+struct FaixaContraCheque
+{
+    QString anoIni, mesIni;   // first competence ("2026", "01")
+    QString anoFim, mesFim;   // last competence
+    QString tipoFolha;        // one letter
+    QString matricula;        // the bond's registration as stored
+};
+ConsultaContraCheque consultaContraChequeFuncionario(const FaixaContraCheque& f);
+
 // Reads the rows one by one, in order, never holding more than the current one;
 // `aberta` sees the query once it runs (its columns), `linha` each row and returns
 // false to stop. Returns the rows read.

@@ -170,3 +170,14 @@ TEST_F(LoginFlow, TheMaintenanceFormOpensAsTheMainWindowsChildAndLocksItsEntries
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginFlow, ThePayslipsByEmployeeAndTheExportAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmFiltroContrachequeFunc", "TFrmFiltroContraChequeExporta"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace

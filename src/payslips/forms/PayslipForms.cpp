@@ -1,5 +1,7 @@
 #include "payslips/forms/PayslipForms.h"
 
+#include "payslips/forms/TFrmFiltroContraChequeExporta.h"
+#include "payslips/forms/TFrmFiltroContrachequeFunc.h"
 #include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "payslips/forms/TfrmMensagensCC.h"
 
@@ -13,6 +15,14 @@ const std::vector<RegisterFormEntry>& payslipFormTable()
     static const std::vector<RegisterFormEntry> table = {
         {QStringLiteral("TfrmMensagensCC"),
          [](RegisterEnv env, QWidget* parent) -> QDialog* { return new TfrmMensagensCC(std::move(env), parent); }},
+        {QStringLiteral("TFrmFiltroContraChequeExporta"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContraChequeExporta(std::move(env), parent);
+         }},
+        {QStringLiteral("TFrmFiltroContrachequeFunc"),
+         [](RegisterEnv env, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContrachequeFunc(std::move(env), parent);
+         }},
     };
     return table;
 }

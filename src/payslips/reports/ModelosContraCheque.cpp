@@ -1,10 +1,10 @@
 #include "payslips/reports/ModelosContraCheque.h"
 
 #include "payslips/reports/TRptContraCheque2.h"
-#include "payslips/reports/TRptContraCheque3.h"
 #include "payslips/reports/ContraChequeTexto.h"
 #include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/reports/TRptContraCheque1.h"
+#include "payslips/reports/TRptContraCheque3.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,87 @@
+#include "payslips/forms/ApoioFiltrosContraCheque.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeral.h"
+#include "data/TDmPesquisa.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TFrmPesquisa.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace payslips::forms {
+
+QStringList itensMesContraCheque()
+{
+    QStringList l;
+    for (int m = 1; m <= 12; ++m) {
+        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        l << mm + QStringLiteral(" - ") + FuncaoGeral::mes_extenso(mm);
+    }
+    return l;
+}
+
+void preencherTiposFolha(QComboBox* combo, const FuncaoGeral::DbCtx& c)
+{
+    combo->clear();
+    for (const FuncaoGeral::ItemTipoFolha& i : FuncaoGeral::carregaCBBTipofolha(c))
+        combo->addItem(i.texto, i.valor);
+}
+
+void preencherVinculos(QListWidget* lista, db::Transaction& tx)
+{
+    const QSignalBlocker b(lista);
+    lista->clear();
+    db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
+    q.execute();
+    while (q.next()) {
+        auto* item = new QListWidgetItem(data::textoVinculo(q.value(0).toInt(), q.value(1).toString().trimmed()), lista);
+        item->setData(Qt::UserRole, qlonglong(q.value(0).toInt()));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+}
+
+QList<std::int64_t> vinculosMarcados(const QListWidget* lista)
+{
+    QList<std::int64_t> r;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked)
+            r << lista->item(i)->data(Qt::UserRole).toLongLong();
+    return r;
+}
+
+std::optional<QString> pesquisarContraCheque(const registers::forms::RegisterEnv& env, QWidget* dono,
+                                             const QString& lista, const QString& chave,
+                                             const FuncaoGeral::SqlParams& privados)
+{
+    if (env.searchDialog) {
+        const std::optional<db::Value> v = env.searchDialog(lista, chave);
+        return v ? std::optional<QString>(v->toString().trimmed()) : std::nullopt;
+    }
+    if (!env.pesquisa || !env.pesquisa->hasList(lista))
+        return std::nullopt;
+    TDmPesquisa::SearchList& l = env.pesquisa->list(lista);
+    for (const auto& [nome, v] : privados)
+        l.dataset->setParam(nome, v);
+    if (ui::AbrirPesquisa(l, nullptr, nullptr, dono, QString(), QString(), ui::PesquisaOpcoes::doConfig(*env.dm),
+                          env.sqlEnv)
+        != 1)
+        return std::nullopt;
+    ds::Dataset* escolhido = l.dataset;
+    if (!escolhido || !escolhido->isActive() || escolhido->isEmpty())
+        return std::nullopt;
+    return escolhido->fieldByName(chave).asString().trimmed();
+}
+
+data::MessageSink& mensagensContraCheque(const registers::forms::RegisterEnv& env)
+{
+    if (env.context.messages)
+        return *env.context.messages;
+    if (env.sqlEnv.mensagens)
+        return *env.sqlEnv.mensagens;
+    static ui::MessageBoxSink caixas;
+    return caixas;
+}
+
+} // namespace payslips::forms

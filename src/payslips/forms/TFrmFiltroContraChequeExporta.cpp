@@ -1,0 +1,390 @@
+#include "payslips/forms/TFrmFiltroContraChequeExporta.h"
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralHistorico.h"
+#include "data/TDm.h"
+#include "payslips/forms/ApoioFiltrosContraCheque.h"
+#include "ui/ExceptionHook.h"
+#include "ui/ProgressWindow.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace payslips::forms {
+
+namespace exporta_form {
+
+const QString kMarcarTodos = QStringLiteral("Marcar todos");
+const QString kDesmarcarTodos = QStringLiteral("Desmarcar Todos");
+const char* const kGrupos[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
+const GrupoExportacao kGrupoDe[] = {GrupoExportacao::Orgao,   GrupoExportacao::Fonte, GrupoExportacao::Setor,
+                                    GrupoExportacao::Lotacao, GrupoExportacao::Cargo, GrupoExportacao::Nenhum};
+
+} // namespace exporta_form
+using namespace exporta_form;
+
+TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::RegisterEnv env, QWidget* parent)
+    : QDialog(parent), m_env(std::move(env))
+{
+    setObjectName(QStringLiteral("FrmFiltroContraChequeExporta"));
+    setWindowTitle(QStringLiteral("Contracheque em formato de exportação"));
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* comp = new QHBoxLayout;
+    comp->addWidget(new QLabel(QStringLiteral("Ano"), this));
+    EAno = new QLineEdit(this);
+    EAno->setObjectName(QStringLiteral("EAno"));
+    EAno->setMaxLength(4);
+    comp->addWidget(EAno);
+    comp->addWidget(new QLabel(QStringLiteral("Mês"), this));
+    CBMes_ref = new QComboBox(this);
+    CBMes_ref->setObjectName(QStringLiteral("CBMes_ref"));
+    CBMes_ref->addItems(itensMesContraCheque());
+    comp->addWidget(CBMes_ref);
+    comp->addWidget(new QLabel(QStringLiteral("Tipo de Folha"), this));
+    CBBMov = new QComboBox(this);
+    CBBMov->setObjectName(QStringLiteral("CBBMov"));
+    comp->addWidget(CBBMov, 1);
+    raiz->addLayout(comp);
+
+    auto* gVinc = new QGroupBox(QStringLiteral("Vínculos"), this);
+    auto* lVinc = new QVBoxLayout(gVinc);
+    ComboBox1 = new QComboBox(gVinc);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({kMarcarTodos, kDesmarcarTodos});
+    CLBVinculo = new QListWidget(gVinc);
+    CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
+    lVinc->addWidget(ComboBox1);
+    lVinc->addWidget(CLBVinculo);
+    raiz->addWidget(gVinc);
+
+    auto* gFiltros = new QGroupBox(QStringLiteral("Filtros (F2 para pesquisar)"), this);
+    auto* lFiltros = new QGridLayout(gFiltros);
+    struct Def
+    {
+        QLineEdit** edit;
+        const char* nome;
+        const char* titulo;
+        const char* lista;
+        const char* chave;
+        QString (*mostrar)(const FuncaoGeral::DbCtx&, const QString&);
+    };
+    const Def defs[] = {
+        {&EFunc, "EFunc", "Matrícula", "cdsFindVincFunc", "MATRICULA", &FuncaoGeral::MostrarVincFunc},
+        {&ENumOrg, "ENumOrg", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", nullptr},
+        {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "CODIGO",
+         [](const FuncaoGeral::DbCtx& c, const QString& s) { return FuncaoGeral::MostrarOrgao(c, s); }},
+        {&ENUM_UO, "ENUM_UO", "Unid. Orç.", "cdsFindUnidOrcNUM", "CODIGO", nullptr},
+        {&EUnidOrc, "EUnidOrc", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", &FuncaoGeral::MostrarUnidOrc},
+        {&ELota, "ELota", "Lotação", "cdsFindLotacao", "CODIGO", &FuncaoGeral::MostrarLotacao},
+        {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "CODIGO", &FuncaoGeral::Mostrardepto},
+        {&ENum_Setor, "ENum_Setor", "Setor", "cdsFindSetorNUM", "CODIGO", nullptr},
+        {&ESetor, "ESetor", "Setor", "cdsFindSetor", "CODIGO", &FuncaoGeral::MostrarSetor},
+        {&ECargo, "ECargo", "Cargo", "cdsFindCargo", "CODIGO", &FuncaoGeral::MostrarCargo},
+        {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", &FuncaoGeral::MostrarFonte},
+    };
+    int linha = 0;
+    for (const Def& d : defs) {
+        auto* e = new QLineEdit(gFiltros);
+        e->setObjectName(QString::fromLatin1(d.nome));
+        auto* n = new QLabel(gFiltros);
+        n->setObjectName(QStringLiteral("L") + QString::fromLatin1(d.nome));
+        auto* t = new QLabel(QString::fromUtf8(d.titulo), gFiltros);
+        lFiltros->addWidget(t, linha, 0);
+        lFiltros->addWidget(e, linha, 1);
+        lFiltros->addWidget(n, linha, 2);
+        ++linha;
+        *d.edit = e;
+        e->installEventFilter(this);
+        m_campos.push_back({e, n, QString::fromLatin1(d.lista), QString::fromLatin1(d.chave), d.mostrar});
+        // The label follows its edit's visibility.
+        e->setProperty("rotulo", QVariant::fromValue<QObject*>(t));
+    }
+    lFiltros->setColumnStretch(2, 1);
+    raiz->addWidget(gFiltros);
+
+    auto* opcoes = new QGridLayout;
+    opcoes->addWidget(new QLabel(QStringLiteral("Mensagem"), this), 0, 0);
+    MemMensagem = new QPlainTextEdit(this);
+    MemMensagem->setObjectName(QStringLiteral("MemMensagem"));
+    MemMensagem->setMaximumHeight(60);
+    opcoes->addWidget(MemMensagem, 0, 1, 1, 2);
+    opcoes->addWidget(new QLabel(QStringLiteral("Arquivo"), this), 1, 0);
+    ECaminho = new QLineEdit(this);
+    ECaminho->setObjectName(QStringLiteral("ECaminho"));
+    opcoes->addWidget(ECaminho, 1, 1);
+    BTNProcurar = new QPushButton(QStringLiteral("Procurar ..."), this);
+    BTNProcurar->setObjectName(QStringLiteral("BTNProcurar"));
+    opcoes->addWidget(BTNProcurar, 1, 2);
+    opcoes->addWidget(new QLabel(QStringLiteral("Margem Consignável"), this), 2, 0);
+    ceMargem = new QDoubleSpinBox(this);
+    ceMargem->setObjectName(QStringLiteral("ceMargem"));
+    ceMargem->setRange(0, 100);
+    ceMargem->setDecimals(2);
+    ceMargem->setSuffix(QStringLiteral(" %"));
+    ceMargem->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ceMargem->setValue(30);
+    opcoes->addWidget(ceMargem, 2, 1);
+    raiz->addLayout(opcoes);
+
+    RgGroup = new QGroupBox(QStringLiteral(" Gerar por "), this);
+    RgGroup->setObjectName(QStringLiteral("RgGroup"));
+    auto* lGrupo = new QGridLayout(RgGroup);
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(kGrupos[i]), RgGroup);
+        itensGrupo << b;
+        lGrupo->addWidget(b, i / 3, i % 3);
+    }
+    raiz->addWidget(RgGroup);
+
+    LProg = new QLabel(this);
+    LProg->setObjectName(QStringLiteral("LProg"));
+    GProg = new QProgressBar(this);
+    GProg->setObjectName(QStringLiteral("GProg"));
+    GProg->setValue(0);
+    raiz->addWidget(LProg);
+    raiz->addWidget(GProg);
+    auto* botoes = new QHBoxLayout;
+    BTNOK = new QPushButton(QStringLiteral("&OK"), this);
+    BTNOK->setObjectName(QStringLiteral("BTNOK"));
+    auto* sair = new QPushButton(QStringLiteral("Sai&r"), this);
+    botoes->addStretch(1);
+    botoes->addWidget(BTNOK);
+    botoes->addWidget(sair);
+    raiz->addLayout(botoes);
+
+    for (const Campo& c : m_campos)
+        connect(c.edit, &QLineEdit::textChanged, this, [this, c] { mostrarNome(c); });
+    connect(EFunc, &QLineEdit::editingFinished, this, [this] {
+        if (!EFunc->text().trimmed().isEmpty())
+            EFunc->setText(data::matriculaSete(EFunc->text().trimmed()));
+    });
+    connect(ComboBox1, &QComboBox::activated, this, [this](int i) {
+        ComboBox1->setCurrentIndex(i);
+        const QSignalBlocker b(CLBVinculo);
+        for (int r = 0; r < CLBVinculo->count(); ++r)
+            CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(CLBVinculo, &QListWidget::itemChanged, this, [this] {
+        const int n = int(vinculosMarcados(CLBVinculo).size());
+        ComboBox1->setCurrentIndex(n == CLBVinculo->count() ? 0 : n == 0 ? 1 : -1);
+    });
+    connect(BTNProcurar, &QPushButton::clicked, this, [this] {
+        const QString f = escolherArquivo ? escolherArquivo(ECaminho->text())
+                                          : QFileDialog::getSaveFileName(this, QString(), ECaminho->text());
+        if (!f.isEmpty())
+            ECaminho->setText(f);
+    });
+    // The message holds at most 80 characters.
+    connect(MemMensagem, &QPlainTextEdit::textChanged, this, [this] {
+        if (MemMensagem->toPlainText().size() > 80) {
+            const QSignalBlocker b(MemMensagem);
+            MemMensagem->setPlainText(MemMensagem->toPlainText().left(80));
+            MemMensagem->moveCursor(QTextCursor::End);
+        }
+    });
+    connect(BTNOK, &QPushButton::clicked, this, &TFrmFiltroContraChequeExporta::BTNOKClick);
+    connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+
+    ui::runGuarded(
+        [&] {
+            const FuncaoGeral::DbCtx c = ctx();
+            preencherTiposFolha(CBBMov, c);
+            preencherVinculos(CLBVinculo, c.tx);
+            const db::Value num = db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM"));
+            m_numerado = !num.isNull() && num.toInt() != 0;
+            const QString aberta
+                = db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 COMP_ABERTA FROM PARAMS_SYSTEM")).toString().trimmed();
+            if (aberta.size() == 6) {
+                EAno->setText(aberta.left(4));
+                CBMes_ref->setCurrentIndex(aberta.mid(4, 2).toInt() - 1);
+            }
+        },
+        m_env.context.errorHandler);
+    // Numbered organs, budget units and sectors are typed by number; the code edits stay
+    // behind them, filled from the number.
+    for (const Campo& c : m_campos) {
+        const bool porNumero = c.edit == ENumOrg || c.edit == ENUM_UO || c.edit == ENum_Setor;
+        const bool porCodigo = c.edit == EOrg || c.edit == EUnidOrc || c.edit == ESetor;
+        const bool visivel = m_numerado ? !porCodigo : !porNumero;
+        c.edit->setVisible(visivel);
+        c.nome->setVisible(visivel);
+        if (auto* rotulo = qobject_cast<QWidget*>(c.edit->property("rotulo").value<QObject*>()))
+            rotulo->setVisible(visivel);
+    }
+    EAno->setFocus();
+}
+
+FuncaoGeral::DbCtx TFrmFiltroContraChequeExporta::ctx() const
+{
+    return FuncaoGeral::ContextoDe(*m_env.dm, m_env.aux, m_env.sqlEnv);
+}
+
+void TFrmFiltroContraChequeExporta::aviso(const QString& texto, data::MessageSink::Icon icone, const QString& titulo)
+{
+    mensagensContraCheque(m_env).show(titulo, texto, icone);
+}
+
+QString TFrmFiltroContraChequeExporta::nomeDe(QLineEdit* edit) const
+{
+    for (const Campo& c : m_campos)
+        if (c.edit == edit)
+            return c.nome->text();
+    return {};
+}
+
+void TFrmFiltroContraChequeExporta::mostrarNome(const Campo& c)
+{
+    const QString codigo = c.edit->text().trimmed();
+    ui::runGuarded(
+        [&] {
+            const FuncaoGeral::DbCtx x = ctx();
+            if (c.edit == ENumOrg) {
+                std::int64_t org = -1;
+                c.nome->setText(codigo.isEmpty() ? QString() : FuncaoGeral::MostrarOrgaobyNum(x, codigo, org));
+                EOrg->setText(codigo.isEmpty() || org < 0 ? QString() : QString::number(org));
+            } else if (c.edit == ENUM_UO) {
+                EUnidOrc->setText(codigo.isEmpty() ? QString() : data::codigoUnidOrcPorNumero(x, codigo));
+                c.nome->setText(nomeDe(EUnidOrc));
+            } else if (c.edit == ENum_Setor) {
+                ESetor->setText(codigo.isEmpty() ? QString() : data::codigoSetorPorNumero(x, codigo));
+                c.nome->setText(nomeDe(ESetor));
+            } else if (c.mostrar) {
+                const QString chave = c.edit == EFunc ? data::matriculaSete(codigo) : codigo;
+                c.nome->setText(codigo.isEmpty() ? QString() : c.mostrar(x, chave));
+            }
+        },
+        m_env.context.errorHandler);
+}
+
+bool TFrmFiltroContraChequeExporta::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        for (const Campo& c : m_campos) {
+            if (c.edit != o || c.lista.isEmpty())
+                continue;
+            ui::runGuarded(
+                [&] {
+                    // The registration among the bonds of the payroll chosen, when it is chosen.
+                    QString lista = c.lista;
+                    FuncaoGeral::SqlParams privados;
+                    const EscolhasExportacao e = escolhas();
+                    if (c.edit == EFunc && !e.ano.isEmpty() && !e.tipoFolha.isEmpty()) {
+                        lista = QStringLiteral("cdsFindVincFuncFolha");
+                        privados = {{QStringLiteral("PRIV_MES"), db::Value(e.mes)},
+                                    {QStringLiteral("PRIV_ANO"), db::Value(e.ano)},
+                                    {QStringLiteral("PRIV_TIPOFOLHA"), db::Value(e.tipoFolha)}};
+                    }
+                    if (const auto v = pesquisarContraCheque(m_env, this, lista, c.chave, privados))
+                        c.edit->setText(*v);
+                },
+                m_env.context.errorHandler);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+EscolhasExportacao TFrmFiltroContraChequeExporta::escolhas() const
+{
+    EscolhasExportacao e;
+    e.ano = EAno->text().trimmed();
+    e.mes = CBMes_ref->currentText().left(2);
+    e.tipoFolha = CBBMov->currentText().left(1).trimmed();
+    e.vinculos = vinculosMarcados(CLBVinculo);
+    e.matricula = EFunc->text().trimmed().isEmpty() ? QString() : data::matriculaSete(EFunc->text().trimmed());
+    e.orgao = EOrg->text().trimmed();
+    e.lotacao = ELota->text().trimmed();
+    e.departamento = EDepto->text().trimmed();
+    e.setor = ESetor->text().trimmed();
+    e.cargo = ECargo->text().trimmed();
+    e.fonte = EFonte->text().trimmed();
+    e.mensagem = MemMensagem->toPlainText();
+    e.arquivo = ECaminho->text().trimmed();
+    e.margem = sys::Currency::parse(QString::number(ceMargem->value(), 'f', 2)).value_or(sys::Currency());
+    for (int i = 0; i < itensGrupo.size(); ++i)
+        if (itensGrupo[i]->isChecked())
+            e.grupo = kGrupoDe[i];
+    return e;
+}
+
+void TFrmFiltroContraChequeExporta::BTNOKClick()
+{
+    if (m_rodando)
+        return;
+    if (ECaminho->text().trimmed().isEmpty()) {
+        aviso(kMsgInformeArquivo);
+        return;
+    }
+    m_rodando = true;
+    BTNOK->setEnabled(false);
+    ui::runGuarded(
+        [&] {
+            ResultadoExportacao r;
+            try {
+                r = exportarContraCheques(m_env.dm->VADIravid, escolhas(), [this](std::int64_t n, std::int64_t total) {
+                    GProg->setMaximum(int(total));
+                    GProg->setValue(int(n));
+                    LProg->setText(QStringLiteral("Registro %1 de %2").arg(n).arg(total));
+                    ui::ProgressWindow::letEventsThrough();
+                    return true;
+                });
+            } catch (const ErroExportacao& x) {
+                aviso(x.mensagem());
+                return;
+            } catch (const db::Error&) {
+                throw; // the statement's own message, through the application's handler
+            } catch (const std::exception&) {
+                aviso(kMsgErroExportacao);
+                return;
+            }
+            if (r.situacao != ResultadoExportacao::Situacao::Gerado) {
+                aviso(kMsgSemDadosExportacao);
+                return;
+            }
+            salvarHistorico();
+            aviso(kMsgExportacaoGerada, data::MessageSink::Icon::Information, data::kAppTitle);
+        },
+        m_env.context.errorHandler);
+    m_rodando = false;
+    BTNOK->setEnabled(true);
+}
+
+void TFrmFiltroContraChequeExporta::salvarHistorico()
+{
+    const QDate hoje = m_env.today ? m_env.today() : QDate::currentDate();
+    const QTime agora = QTime::currentTime();
+    const QString ano = EAno->text().trimmed();
+    const QString mes = CBMes_ref->currentText().left(2);
+    auto dez = [](const QString& s) { return s.isEmpty() ? QString() : s.leftJustified(10, u' '); };
+    const QString matricula = EFunc->text().trimmed();
+    const QString orgao = (m_numerado ? ENumOrg : EOrg)->text().trimmed();
+    const QString setor = (m_numerado ? ENum_Setor : ESetor)->text().trimmed();
+    QString op = QStringLiteral("Emissão de Contracheque. Data: ") + hoje.toString(QStringLiteral("dd/MM/yyyy"))
+        + QStringLiteral(" Hora: ") + agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Competência: ")
+        + ano + mes + QStringLiteral(", Tipo de Folha: ") + CBBMov->currentText().left(1);
+    const std::pair<const char*, QString> partes[] = {
+        {". Funcionário: ", matricula}, {". Órgão: ", orgao}, {". Unid. Orç.: ", ENUM_UO->text().trimmed()},
+        {". Setor: ", setor}, {". Lotação: ", ELota->text().trimmed()}, {". Departamento: ", EDepto->text().trimmed()},
+        {". Cargo: ", ECargo->text().trimmed()}, {". Fonte: ", EFonte->text().trimmed()}};
+    for (const auto& [titulo, valor] : partes)
+        if (!valor.isEmpty())
+            op += QString::fromUtf8(titulo) + valor;
+    FuncaoGeral::preencheHistoricoRegistros(m_env.dm->VADIravid, m_env.usuario, dez(matricula) + dez(orgao) + dez(setor),
+                                            ano, mes, op, QString(), agora, hoje);
+}
+
+} // namespace payslips::forms

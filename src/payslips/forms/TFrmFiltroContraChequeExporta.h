@@ -1,0 +1,85 @@
+#pragma once
+// "Contracheque em formato de exportação": writes the payslips of one payroll
+// as fixed-width text files (payslips::exportarContraCheques), one file or one
+// per group, and records the run in the operation history.
+
+#include "payslips/ExportaContraCheque.h"
+#include "data/FuncaoGeralLookups.h"
+#include "registers/forms/TfrmCadastro.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace payslips::forms {
+
+class TFrmFiltroContraChequeExporta : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmFiltroContraChequeExporta(registers::forms::RegisterEnv env, QWidget* parent = nullptr);
+
+    QLineEdit* EAno = nullptr;
+    QComboBox* CBMes_ref = nullptr;
+    QComboBox* CBBMov = nullptr;
+    QListWidget* CLBVinculo = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit *EFunc = nullptr, *EOrg = nullptr, *ELota = nullptr, *EDepto = nullptr, *ESetor = nullptr,
+              *ECargo = nullptr, *EFonte = nullptr, *EUnidOrc = nullptr;
+    QLineEdit *ENumOrg = nullptr, *ENUM_UO = nullptr, *ENum_Setor = nullptr;
+    QPlainTextEdit* MemMensagem = nullptr;
+    QLineEdit* ECaminho = nullptr;
+    QPushButton* BTNProcurar = nullptr;
+    QDoubleSpinBox* ceMargem = nullptr;
+    QGroupBox* RgGroup = nullptr;
+    QList<QRadioButton*> itensGrupo; // 'Por Orgão.' ... 'Nenhum.'
+    QProgressBar* GProg = nullptr;
+    QLabel* LProg = nullptr;
+    QPushButton* BTNOK = nullptr;
+
+    // The name shown beside a filter edit.
+    QString nomeDe(QLineEdit* edit) const;
+    // The save dialog of "Procurar ..." (tests replace it); empty: cancelled.
+    std::function<QString(const QString& atual)> escolherArquivo;
+
+public slots:
+    void BTNOKClick();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Campo
+    {
+        QLineEdit* edit;
+        QLabel* nome;
+        QString lista;   // TDmPesquisa list of F2
+        QString chave;
+        std::function<QString(const FuncaoGeral::DbCtx&, const QString&)> mostrar;
+    };
+    FuncaoGeral::DbCtx ctx() const;
+    void mostrarNome(const Campo& c);
+    void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning,
+               const QString& titulo = QStringLiteral("Atenção"));
+    EscolhasExportacao escolhas() const;
+    void salvarHistorico();
+
+    registers::forms::RegisterEnv m_env;
+    std::vector<Campo> m_campos;
+    bool m_numerado = false;
+    bool m_rodando = false;
+};
+
+} // namespace payslips::forms
