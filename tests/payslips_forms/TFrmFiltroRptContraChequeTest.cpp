@@ -193,6 +193,19 @@ TEST_F(FiltroContraChequeTest, OkPrintsTheChosenModelAndRecordsTheEmission)
     EXPECT_EQ(documentos[2].pageCount(), 2);
     EXPECT_TRUE(documentos[2].texts(0).contains(QStringLiteral("Recibo de Pagamento de Salário")));
     EXPECT_EQ(emissoes(), 2);
+    // Model 8 prints the entity's address.
+    dm.VADIravid.execute(
+        "insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, "
+        "ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, "
+        "COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, "
+        "NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) values (1, 'CÂMARA MUNICIPAL DE TESTE', '12345678000195', "
+        "'1', '1', '582', '8411600', 'N', '1', 'RUA DAS FLORES', '12', 'CENTRO', '60000000', '2304400', "
+        "'PRESIDENTE', '2402', 1, 20, 'S', 30, '1', '1', '', '', '', '', '', '', '', '')");
+    f->CBBModelo->setCurrentIndex(f->CBBModelo->findText(QStringLiteral("Modelo 8")));
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(documentos.size(), 4u);
+    EXPECT_TRUE(documentos[3].texts(0).contains(QStringLiteral("RUA DAS FLORES,12 - CENTRO")))
+        << documentos[3].texts(0).join(u'|').toStdString();
 }
 
 TEST_F(FiltroContraChequeTest, NoModelEmptyResultAndCancelledRunRecordNothing)

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/ConjuntoContraCheque.h"
 #include "payslips/MensagensContraCheque.h"
 #include "payslips/forms/ApoioFiltrosContraCheque.h"
@@ -285,7 +286,7 @@ void TFrmFiltroContrachequeFunc::imprimir(int numero)
                                         {{QStringLiteral("M"), faixa.matricula}});
     FigurasContraCheque figuras(tx, pessoa.isNull() ? std::nullopt : std::optional<std::int64_t>(pessoa.toInt()));
     const data::EntidadeEmUso ent = data::entidadeEmUso(ctx());
-    const reports::EntidadeContraCheque entidade{ent.razaoSocial, ent.inscricao, ent.logo};
+    const reports::EntidadeContraCheque entidade = reports::entidadeContraCheque(ent);   // model 8 prints the address
 
     ui::TFrmProgressoRpt progresso(this);
     progresso.show();

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "payslips/reports/TContraChequeMod8.h"
 #include "payslips/ConjuntoContraCheque.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/Canvas.h"
@@ -273,7 +274,9 @@ void TFrmFiltroRptContraCheque::BTNOKClick()
     o.mensagemCorrente = carregaMensagem(c.tx, e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha, fm);
 
     const report::EntityInfo info = data::entidadeRelatorio(c, true);
-    const reports::EntidadeContraCheque entidade{info.name, info.cnpj, info.logo};
+    // The address too: model 8 prints it.
+    reports::EntidadeContraCheque entidade = reports::entidadeContraCheque(data::entidadeEmUso(c));
+    entidade.logo = info.logo;
     FigurasContraCheque figuras(c.tx);
 
     std::unique_ptr<ui::TFrmProgressoRpt> janela;
