@@ -184,7 +184,6 @@ struct DadosVinculo
 struct Leituras
 {
     db::Query linhas, vinculo, saldoAnt, cabs, baixas, decimo;
-    bool umVinculo;
 
     static QString texto(const char* sql, bool umVinculo, const char* filtro)
     {
@@ -219,7 +218,6 @@ struct Leituras
         , decimo(t, texto("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE %M ANO_REF = :A AND "
                           "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO IN ('F', 'A')",
                           um, "MATRICULA = :M AND "))
-        , umVinculo(um)
     {
     }
 };
