@@ -108,11 +108,15 @@ int main(int argc, char** argv)
     for (int v = 1; v <= n; ++v)
         matriculas.push_back(entidade::Perfil::matricula(v));
     for (int round = 1; round <= 3; ++round) {
+        double leitura = 0;   // of which the reads of every bond at once
         auto t0 = benchentidade::Clock::now();
         {
             calculation::Apropriacao a(tx);
-            if (round < 3)
+            if (round < 3) {
+                const auto tc = benchentidade::Clock::now();
                 a.carregar(matriculas, p.ano, p.mes);
+                leitura = benchentidade::secondsSince(tc);
+            }
             for (const QString& m : matriculas)
                 a.Apropriar(true, m, p.ano, p.mes, QStringLiteral("N"));
         }
@@ -146,6 +150,9 @@ int main(int argc, char** argv)
                     "pay rows %.3f s (%.0f bonds/s); ratio to the read %.2f (target <= 5)\n",
                     round, round == 2 ? " (rerun)" : round == 3 ? " (rerun bond by bond, no carregar)" : "", apr, n / apr, static_cast<long long>(cabs),
                     static_cast<long long>(aprs), static_cast<long long>(linhas), raw, n / raw, apr / raw);
+        if (round < 3)
+            std::printf("  of which reading every bond's needs at once %.3f s (%.2f of the raw read)\n", leitura,
+                        leitura / raw);
         if (round == 1)
             std::printf("  raw insert of the same CAB_APR and APR rows %.3f s; ratio to the read plus that insert %.2f\n",
                         insercaoBruta, apr / (raw + insercaoBruta));
