@@ -1,13 +1,15 @@
 // The appropriation of provisions over a synthetic entity against reading
 // the same bonds' pay rows once, measured in the same run:
 //   appropriation: every bond of the month, as the closing calls it (one
-//                  object, statements prepared once), committed once;
+//                  object, statements prepared once, what every bond needs
+//                  read at once by carregar()), committed once;
 //   raw read:      per bond, one prepared select of its pay rows of the
 //                  competence with their events, every column read (in key
 //                  order by a sort of the bond's rows, as the appropriation
 //                  reads them).
 // The second round is a rerun, which edits the rows the first wrote (and
-// leaves alone those that would not change).
+// leaves alone those that would not change); the third, for comparison,
+// reruns bond by bond without carregar() (each bond's own reads).
 // The floor of the same rows: after the first round, the CAB_APR and APR rows
 // it wrote are inserted again by plain prepared inserts (one per row, in a
 // transaction of their own that is then rolled back); the first round is
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -101,12 +104,21 @@ int main(int argc, char** argv)
 
     const int n = p.vinculos;
     double insercaoBruta = 0;
-    for (int round = 1; round <= 2; ++round) {
+    std::vector<QString> matriculas;
+    for (int v = 1; v <= n; ++v)
+        matriculas.push_back(entidade::Perfil::matricula(v));
+    for (int round = 1; round <= 3; ++round) {
+        double leitura = 0;   // of which the reads of every bond at once
         auto t0 = benchentidade::Clock::now();
         {
             calculation::Apropriacao a(tx);
-            for (int v = 1; v <= n; ++v)
-                a.Apropriar(true, entidade::Perfil::matricula(v), p.ano, p.mes, QStringLiteral("N"));
+            if (round < 3) {
+                const auto tc = benchentidade::Clock::now();
+                a.carregar(matriculas, p.ano, p.mes);
+                leitura = benchentidade::secondsSince(tc);
+            }
+            for (const QString& m : matriculas)
+                a.Apropriar(true, m, p.ano, p.mes, QStringLiteral("N"));
         }
         tx.commitRetaining();
         const double apr = benchentidade::secondsSince(t0);
@@ -136,8 +148,11 @@ int main(int argc, char** argv)
             insercaoBruta = inserirDeNovo(att, tx);
         std::printf("round %d%s: appropriation %.3f s (%.0f bonds/s, %lld CAB_APR + %lld APR rows), raw read of %lld "
                     "pay rows %.3f s (%.0f bonds/s); ratio to the read %.2f (target <= 5)\n",
-                    round, round == 2 ? " (rerun)" : "", apr, n / apr, static_cast<long long>(cabs),
+                    round, round == 2 ? " (rerun)" : round == 3 ? " (rerun bond by bond, no carregar)" : "", apr, n / apr, static_cast<long long>(cabs),
                     static_cast<long long>(aprs), static_cast<long long>(linhas), raw, n / raw, apr / raw);
+        if (round < 3)
+            std::printf("  of which reading every bond's needs at once %.3f s (%.2f of the raw read)\n", leitura,
+                        leitura / raw);
         if (round == 1)
             std::printf("  raw insert of the same CAB_APR and APR rows %.3f s; ratio to the read plus that insert %.2f\n",
                         insercaoBruta, apr / (raw + insercaoBruta));

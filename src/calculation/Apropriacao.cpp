@@ -3,6 +3,10 @@
 #include "platform/db/Db.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 #include <optional>
 #include <vector>
@@ -29,6 +33,7 @@ QDate ultimoDia(const QString& ano, const QString& mes)
 // A pay row of the competence with its event's flags.
 struct Linha
 {
+    std::int64_t codigo = 0;
     QString cprov;
     QString tipoFolha;
     QString tipoDecimo;
@@ -153,13 +158,93 @@ QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos
            + QStringLiteral(")\nAS\nDECLARE VARIABLE CAB INTEGER;\nBEGIN\n") + corpo + QStringLiteral("END");
 }
 
+// What the appropriation of one bond in one competence reads, besides the
+// vacation record of a vacation month and what it settles.
+struct DadosVinculo
+{
+    std::vector<Linha> rows;   // in key order
+    std::optional<Vinculo> bond;
+    // Per type, the latest earlier competence's balance (of its rows, the lowest key).
+    struct Saldo
+    {
+        QString competencia;
+        std::int64_t codigo = 0;
+        Currency valor;
+    };
+    QHash<QString, Saldo> saldos;
+    QHash<std::int64_t, Gravado> cabs;   // the competence's header of each type (lowest key) and first movement
+    QSet<QString> baixas;                // references with a write-off
+    bool temDecimoFinal = false;         // a final thirteenth paid in the year up to the month
+    Currency adiantado13;                // thirteenth advances paid in the year before the month
+};
+
+// The reads, for one bond (by its registration) or for every bond of a
+// competence (kept for the bonds asked): one statement per kind, each row
+// naming its bond.
+struct Leituras
+{
+    db::Query linhas, vinculo, saldoAnt, cabs, baixas, decimo;
+
+    static QString texto(const char* sql, bool umVinculo, const char* filtro)
+    {
+        return QString::fromLatin1(sql).replace(QLatin1String("%M"),
+                                                umVinculo ? QString::fromLatin1(filtro) : QString());
+    }
+
+    Leituras(db::Transaction& t, bool um)
+        : linhas(t, texto("SELECT F.MATRICULA, F.CODIGO, F.CPROV, F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, "
+                          "F.VL_TOTAL_DSP, F.BASE_CALCULO, F.VINCULO, F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_FONTE, "
+                          "F.CD_DEPTO, F.CD_CARGO, P.TIPO, P.ACUM_13SALARIO, P.ACUM_3FERIAS, P.AC_PMSS, P.INSS FROM FOLHA F "
+                          "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE %M F.ANO_REF = :A AND F.MES_REF = :MES",
+                          um, "F.MATRICULA = :M AND "))
+        , vinculo(t, texto("SELECT MATRICULA, DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO%M", um,
+                           " WHERE MATRICULA = :M"))
+        , saldoAnt(t, texto("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM CAB_APR CA "
+                            "JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE %M CA.ANO || CA.MES < :COMP",
+                            um, "CA.MATRICULA = :M AND "))
+        // Every movement of each header, the first one by key wanted: a FIRST 1 / MIN
+        // over APR would walk its primary key from the start for every header.
+        , cabs(t, texto("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, A.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
+                        "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, "
+                        "CA.VINCULO, A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA FROM CAB_APR CA LEFT JOIN APR A ON "
+                        "A.CD_CAB_APR = CA.CODIGO WHERE %M CA.ANO = :A AND CA.MES = :MES",
+                        um, "CA.MATRICULA = :M AND "))
+        // One bond: from its headers; every bond: from the movements with a
+        // write-off (few), each finding its header by key.
+        , baixas(t, um ? QStringLiteral("SELECT CA.MATRICULA, CA.REF FROM CAB_APR CA WHERE CA.MATRICULA = :M AND "
+                                        "EXISTS (SELECT 1 FROM APR A WHERE A.CD_CAB_APR = CA.CODIGO AND A.VLR_BAIXA > 0)")
+                       : QStringLiteral("SELECT DISTINCT CA.MATRICULA, CA.REF FROM APR A JOIN CAB_APR CA ON CA.CODIGO = "
+                                        "A.CD_CAB_APR + 0 WHERE A.VLR_BAIXA > 0"))
+        , decimo(t, texto("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE %M ANO_REF = :A AND "
+                          "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO IN ('F', 'A')",
+                          um, "MATRICULA = :M AND "))
+    {
+    }
+};
+
+// Registrations and references compare as the database compares them:
+// trailing blanks do not count.
+QString semBrancosFinais(const db::Value& v)
+{
+    if (v.isNull())
+        return QString();
+    QString s = v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+QString semBrancosFinais(const QString& s) { return semBrancosFinais(db::Value(s)); }
+
 } // namespace
 
 struct Apropriacao::Impl
 {
     db::Transaction& tx;
-    db::Query linhas, vinculo, regPrev, saldoAnt, baixaRef, decimoFinal, adiantamento13, ferias, quitar, tipos, params,
-        cabAchar;
+    db::Query regPrev, ferias, quitar, tipos, params;
+    std::optional<Leituras> leiturasUm, leiturasLote;
     // The month's writes of one bond, every type in one call (built once the
     // number of types is known): per type the header inserted or edited and
     // its first movement inserted or edited, each only when asked.
@@ -167,42 +252,22 @@ struct Apropriacao::Impl
     sys::Rate taxaInss;
     sys::Rate taxaPmss;
     QHash<std::int64_t, QString> regPrevCache;
-
-    // The rows and bond of the competence being worked, read once per bond.
-    QString chave;
-    std::vector<Linha> rows;
-    std::optional<Vinculo> bond;
-    // Read once per bond as well: the latest earlier balance of each type, the
-    // competence's CAB_APR row and first APR row of each type, whether a final
-    // thirteenth was paid in the year, and the write-offs asked by reference.
-    QString chaveSaldos;
-    QHash<QString, Currency> saldos;
-    QHash<std::int64_t, Gravado> cabs;
-    std::optional<bool> temDecimoFinal;
-    QHash<QString, bool> baixas;
     std::vector<std::pair<std::int64_t, QString>> listaTipos;
+
+    // The bond and competence being worked and what was read for it.
+    QString chave;
+    DadosVinculo dados;
+    bool doLote = false;
+
+    // What carregar() read for many bonds of one competence, each handed over
+    // once.
+    QString competenciaLote;
+    bool habilitadaLote = false;
+    QHash<QString, DadosVinculo> lote;
 
     explicit Impl(db::Transaction& t)
         : tx(t)
-        // Ordered by a sort of the bond's few rows: ordered by the key itself, the
-        // server would walk the whole primary key of FOLHA for every bond.
-        , linhas(t, QStringLiteral(
-              "SELECT F.CPROV, F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.BASE_CALCULO, F.VINCULO, "
-              "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_CARGO, P.TIPO, P.ACUM_13SALARIO, "
-              "P.ACUM_3FERIAS, P.AC_PMSS, P.INSS FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-              "WHERE F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO + 0"))
-        , vinculo(t, QStringLiteral("SELECT DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"))
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
-        , saldoAnt(t, QStringLiteral(
-              "SELECT TA.TIPO, CA.SALD_APR FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE "
-              "CA.MATRICULA = :M AND CA.ANO || CA.MES < :COMP ORDER BY CA.ANO || CA.MES DESC, CA.CODIGO"))
-        , baixaRef(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR CA WHERE CA.MATRICULA = :M AND CA.REF = :REF AND "
-                                     "EXISTS (SELECT 1 FROM APR A WHERE A.CD_CAB_APR = CA.CODIGO AND A.VLR_BAIXA > 0)"))
-        , decimoFinal(t, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
-                                        "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F'"))
-        , adiantamento13(t, QStringLiteral(
-              "SELECT COALESCE(SUM(VL_TOTAL_PRO), 0) FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :A AND "
-              "MES_REF < :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO = 'A'"))
         , ferias(t, QStringLiteral("SELECT FIRST 1 INIAQUIS, FIMAQUISI FROM FERIAS WHERE MATRICULA = :M AND "
                                    "ANO_REF || '' = :A AND MES_REF || '' = :MES AND TIPOFOLHA = :TF"))
         , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
@@ -210,13 +275,6 @@ struct Apropriacao::Impl
                                    "TA.TIPO = :T AND CA.REF = :REF"))
         , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
         , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
-        // Every movement of each header, the first one by key wanted: a FIRST 1 / MIN
-        // over APR would walk its primary key from the start for every header.
-        , cabAchar(t, QStringLiteral(
-              "SELECT CA.CD_TP_CPR, CA.CODIGO, A.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, CA.REF, CA.CD_ORGAO, "
-              "CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, CA.VINCULO, A.VLR_APR, A.VLR_PG, "
-              "A.VLR_BAIXA, A.TIPOFOLHA FROM CAB_APR CA LEFT JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE "
-              "CA.MATRICULA = :M AND CA.ANO = :A AND CA.MES = :MES ORDER BY CA.CODIGO DESC, A.CODIGO"))
     {
         // The entity in use's rates: employer INSS (INSS_EMPRESA + RAT x FAP) and the own scheme's.
         db::Query e(t, QStringLiteral("SELECT FIRST 1 INSS_EMPRESA, RAT, FAP, PERC_PMSS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
@@ -229,54 +287,135 @@ struct Apropriacao::Impl
         e.close();
     }
 
+    bool habilitada()
+    {
+        params.execute();
+        const bool r = params.next() && texto(params.value(0)) == QLatin1String("S");
+        params.close();
+        return r;
+    }
+
+    // Reads every kind for the bond `m` (one-bond statements) or for every
+    // bond of the competence, keeping those already in `destino`.
+    void ler(const QString* m, const QString& a, const QString& mes, QHash<QString, DadosVinculo>& destino)
+    {
+        std::optional<Leituras>& l = m ? leiturasUm : leiturasLote;
+        if (!l)
+            l.emplace(tx, m != nullptr);
+        auto rodar = [&](db::Query& q, std::initializer_list<std::pair<const char*, QString>> valores,
+                         const std::function<void(DadosVinculo&)>& linha) {
+            if (m)
+                q.bind("M", *m);
+            for (const auto& [nome, valor] : valores)
+                q.bind(QString::fromLatin1(nome), valor);
+            q.execute();
+            while (q.next()) {
+                auto it = destino.find(semBrancosFinais(q.value(0)));
+                if (it != destino.end())
+                    linha(*it);
+            }
+            q.close();
+        };
+        rodar(l->linhas, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+            const db::Query& q = l->linhas;
+            Linha r;
+            r.codigo = inteiro(q.value(1));
+            r.cprov = texto(q.value(2));
+            r.tipoFolha = texto(q.value(3));
+            r.tipoDecimo = texto(q.value(4));
+            r.pro = dinheiro(q.value(5));
+            r.dsp = dinheiro(q.value(6));
+            r.base = dinheiro(q.value(7));
+            r.vinculo = inteiro(q.value(8));
+            r.orgao = inteiro(q.value(9));
+            r.unidOrc = inteiro(q.value(10));
+            r.setor = inteiro(q.value(11));
+            r.fonte = inteiro(q.value(12));
+            r.depto = inteiro(q.value(13));
+            r.cargo = inteiro(q.value(14));
+            r.credito = texto(q.value(15)) == QLatin1String("+");
+            r.acum13 = texto(q.value(16)) == QLatin1String("S");
+            r.acum3Ferias = texto(q.value(17)) == QLatin1String("S");
+            r.acPmss = texto(q.value(18)) == QLatin1String("S");
+            r.inss = texto(q.value(19)) == QLatin1String("S");
+            d.rows.push_back(r);
+        });
+        // Key order by a sort of each bond's few rows: ordered by the server, the
+        // whole primary key of FOLHA (or every row of the competence) would be walked.
+        for (DadosVinculo& d : destino)
+            std::sort(d.rows.begin(), d.rows.end(), [](const Linha& x, const Linha& y) { return x.codigo < y.codigo; });
+        rodar(l->vinculo, {}, [&](DadosVinculo& d) {
+            const db::Query& q = l->vinculo;
+            if (d.bond)
+                return;   // the first row read, as a single read takes it
+            Vinculo v;
+            v.admissao = q.value(1).isNull() ? QDate() : q.value(1).toDate();
+            v.desligamento = q.value(2).isNull() ? QDate() : q.value(2).toDate();
+            v.vinculo = inteiro(q.value(3));
+            d.bond = v;
+        });
+        // Of the earlier competences, the latest; of its rows of a type, the lowest key.
+        rodar(l->saldoAnt, {{"COMP", a + mes}}, [&](DadosVinculo& d) {
+            const db::Query& q = l->saldoAnt;
+            DadosVinculo::Saldo s{texto(q.value(2)), inteiro(q.value(3)), dinheiro(q.value(4))};
+            const QString tipo = texto(q.value(1));
+            auto it = d.saldos.find(tipo);
+            if (it == d.saldos.end())
+                d.saldos.insert(tipo, s);
+            else if (s.competencia > it->competencia || (s.competencia == it->competencia && s.codigo < it->codigo))
+                *it = s;
+        });
+        // Of several headers of a type, the one with the lowest key; of its movements, the first.
+        rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+            const db::Query& q = l->cabs;
+            const std::int64_t tipo = inteiro(q.value(1)), cab = inteiro(q.value(2));
+            auto it = d.cabs.find(tipo);
+            if (it != d.cabs.end() && it->cab < cab)
+                return;
+            if (it == d.cabs.end() || it->cab > cab) {
+                Gravado g;
+                g.cab = cab;
+                for (int c = 4; c <= 14; ++c)
+                    g.valoresCab.push_back(q.value(c));
+                it = d.cabs.insert(tipo, g);
+            }
+            if (!q.value(3).isNull() && (!it->apr || inteiro(q.value(3)) < *it->apr)) {
+                it->apr = inteiro(q.value(3));
+                it->valoresApr.clear();
+                for (int c = 15; c <= 18; ++c)
+                    it->valoresApr.push_back(q.value(c));
+            }
+        });
+        rodar(l->baixas, {}, [&](DadosVinculo& d) { d.baixas.insert(semBrancosFinais(l->baixas.value(1))); });
+        rodar(l->decimo, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+            const db::Query& q = l->decimo;
+            if (texto(q.value(2)) == QLatin1String("F"))
+                d.temDecimoFinal = true;
+            else if (semBrancosFinais(q.value(1)) < mes)
+                d.adiantado13 += dinheiro(q.value(3));
+        });
+    }
+
+    // Makes `m` in the competence the bond being worked: what carregar() read
+    // for it (once), or else a read of its own.
     void carregar(const QString& m, const QString& a, const QString& mes)
     {
         const QString k = m + QLatin1Char('|') + a + mes;
         if (k == chave)
             return;
         chave = k;
-        rows.clear();
-        chaveSaldos.clear();
-        saldos.clear();
-        cabs.clear();
-        temDecimoFinal.reset();
-        baixas.clear();
-        linhas.bind("M", m).bind("A", a).bind("MES", mes);
-        linhas.execute();
-        while (linhas.next()) {
-            Linha l;
-            l.cprov = texto(linhas.value(0));
-            l.tipoFolha = texto(linhas.value(1));
-            l.tipoDecimo = texto(linhas.value(2));
-            l.pro = dinheiro(linhas.value(3));
-            l.dsp = dinheiro(linhas.value(4));
-            l.base = dinheiro(linhas.value(5));
-            l.vinculo = inteiro(linhas.value(6));
-            l.orgao = inteiro(linhas.value(7));
-            l.unidOrc = inteiro(linhas.value(8));
-            l.setor = inteiro(linhas.value(9));
-            l.fonte = inteiro(linhas.value(10));
-            l.depto = inteiro(linhas.value(11));
-            l.cargo = inteiro(linhas.value(12));
-            l.credito = texto(linhas.value(13)) == QLatin1String("+");
-            l.acum13 = texto(linhas.value(14)) == QLatin1String("S");
-            l.acum3Ferias = texto(linhas.value(15)) == QLatin1String("S");
-            l.acPmss = texto(linhas.value(16)) == QLatin1String("S");
-            l.inss = texto(linhas.value(17)) == QLatin1String("S");
-            rows.push_back(l);
+        const QString mat = semBrancosFinais(m);
+        auto it = competenciaLote == a + mes ? lote.find(mat) : lote.end();
+        doLote = it != lote.end();
+        if (doLote) {
+            dados = std::move(*it);
+            lote.erase(it);
+            return;
         }
-        linhas.close();
-        bond.reset();
-        vinculo.bind("M", m);
-        vinculo.execute();
-        if (vinculo.next()) {
-            Vinculo v;
-            v.admissao = vinculo.value(0).isNull() ? QDate() : vinculo.value(0).toDate();
-            v.desligamento = vinculo.value(1).isNull() ? QDate() : vinculo.value(1).toDate();
-            v.vinculo = inteiro(vinculo.value(2));
-            bond = v;
-        }
-        vinculo.close();
+        QHash<QString, DadosVinculo> um;
+        um.insert(mat, DadosVinculo());
+        ler(&m, a, mes, um);
+        dados = std::move(*um.begin());
     }
 
     QString prev(std::int64_t tipoVinculo)
@@ -293,15 +432,7 @@ struct Apropriacao::Impl
 
     bool desligado(const QString& a, const QString& mes) const
     {
-        return bond && bond->desligamento.isValid() && bond->desligamento <= ultimoDia(a, mes);
-    }
-
-    bool existe(db::Query& q)
-    {
-        q.execute();
-        const bool r = q.next();
-        q.close();
-        return r;
+        return dados.bond && dados.bond->desligamento.isValid() && dados.bond->desligamento <= ultimoDia(a, mes);
     }
 
     Currency soma(db::Query& q)
@@ -314,7 +445,7 @@ struct Apropriacao::Impl
 
     const Linha* linhaUT() const
     {
-        for (const Linha& l : rows)
+        for (const Linha& l : dados.rows)
             if (l.cprov == QLatin1String("UT"))
                 return &l;
         return nullptr;
@@ -324,24 +455,24 @@ struct Apropriacao::Impl
 Apropriacao::Apropriacao(db::Transaction& tx) : d(std::make_unique<Impl>(tx)) {}
 Apropriacao::~Apropriacao() = default;
 
+void Apropriacao::carregar(const std::vector<QString>& matriculas, const QString& a, const QString& mes)
+{
+    d->lote.clear();
+    d->chave.clear();
+    d->competenciaLote = a + mes;
+    d->habilitadaLote = d->habilitada();
+    for (const QString& m : matriculas)
+        d->lote.insert(semBrancosFinais(m), DadosVinculo());
+    if (d->habilitadaLote && !d->lote.isEmpty())
+        d->ler(nullptr, a, mes, d->lote);
+}
+
 Currency Apropriacao::GerSaldoAntApr(const QString& m, const QString& a, const QString& mes, const QString& t)
 {
     if (decimo(t) && mes == QLatin1String("01"))
         return Currency();
     d->carregar(m, a, mes);
-    if (d->chaveSaldos.isEmpty()) {
-        // The latest earlier competence's balance of every type, in one read.
-        d->chaveSaldos = d->chave;
-        d->saldoAnt.bind("M", m).bind("COMP", a + mes);
-        d->saldoAnt.execute();
-        while (d->saldoAnt.next()) {
-            const QString tipo = texto(d->saldoAnt.value(0));
-            if (!d->saldos.contains(tipo))
-                d->saldos.insert(tipo, dinheiro(d->saldoAnt.value(1)));
-        }
-        d->saldoAnt.close();
-    }
-    return d->saldos.value(t);
+    return d->dados.saldos.value(t).valor;
 }
 
 Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, const QString& mes, const QString& t)
@@ -369,17 +500,16 @@ Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, c
             d->ferias.close();
         }
     }
-    const QString reg = d->bond ? d->prev(d->bond->vinculo) : QString();
+    const QString reg = d->dados.bond ? d->prev(d->dados.bond->vinculo) : QString();
     std::optional<Currency> adiantado;
     Currency r;
-    for (const Linha& l : d->rows) {
+    for (const Linha& l : d->dados.rows) {
         const bool folhaD = l.tipoFolha == QLatin1String("D");
         const bool finalD = folhaD && l.tipoDecimo == QLatin1String("F");
         if (t == QLatin1String("13SA")) {
             if (finalD) {
                 p.quitado = true;
-                d->adiantamento13.bind("M", m).bind("A", a).bind("MES", mes);
-                adiantado = d->soma(d->adiantamento13);
+                adiantado = d->dados.adiantado13;
             }
             if (folhaD && l.cprov == QLatin1String("DS"))
                 r = l.pro - adiantado.value_or(Currency());
@@ -440,24 +570,19 @@ Currency Apropriacao::VlrApr(const QString& m, const QString& a, const QString& 
 {
     d->carregar(m, a, mes);
     if (ferias(t)) {
-        ref = CalculaPeriodoAquisitivo(d->bond ? d->bond->admissao : QDate(), a, mes);
+        ref = CalculaPeriodoAquisitivo(d->dados.bond ? d->dados.bond->admissao : QDate(), a, mes);
         if (vlrPag > Currency() && refPag == ref)
             return Currency();
-        auto baixa = d->baixas.constFind(ref);
-        if (baixa == d->baixas.cend()) {
-            d->baixaRef.bind("M", m).bind("REF", ref);
-            baixa = d->baixas.insert(ref, d->existe(d->baixaRef));
-        }
-        if (*baixa)
+        if (d->dados.baixas.contains(ref))
             return Currency();
     }
-    if (d->desligado(a, mes) || d->rows.empty())
+    if (d->desligado(a, mes) || d->dados.rows.empty())
         return Currency();
-    const QString reg = d->prev(d->rows.front().vinculo);
+    const QString reg = d->prev(d->dados.rows.front().vinculo);
     const bool regProprio = reg == QLatin1String("2"), regGeral = reg == QLatin1String("1");
     bool mesUT = false;
     Currency total;
-    for (const Linha& l : d->rows) {
+    for (const Linha& l : d->dados.rows) {
         if (ferias(t) && l.cprov == QLatin1String("UT"))
             mesUT = true;
         bool entra = false;
@@ -485,28 +610,19 @@ Currency Apropriacao::VlrApr(const QString& m, const QString& a, const QString& 
     total = total / 12;
     if (ferias(t) && mesUT)
         return Currency();
-    if (decimo(t)) {
-        if (!d->temDecimoFinal) {
-            d->decimoFinal.bind("M", m).bind("A", a).bind("MES", mes);
-            d->temDecimoFinal = d->existe(d->decimoFinal);
-        }
-        if (*d->temDecimoFinal)
-            return Currency();
-    }
+    if (decimo(t) && d->dados.temDecimoFinal)
+        return Currency();
     return total;
 }
 
 bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QString& a, const QString& mes,
                             const QString& tipofolha)
 {
+    if (!operadorReservado)
+        return false;
     d->chave.clear();   // the rows may have changed since the last call
     d->carregar(m, a, mes);
-    if (d->rows.empty())
-        return false;
-    d->params.execute();
-    const bool habilitada = d->params.next() && texto(d->params.value(0)) == QLatin1String("S");
-    d->params.close();
-    if (!operadorReservado || !habilitada)
+    if (d->dados.rows.empty() || !(d->doLote ? d->habilitadaLote : d->habilitada()))
         return false;
 
     // The provision types come with the database: read once per object.
@@ -517,30 +633,8 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
         d->tipos.close();
     }
     const auto& tipos = d->listaTipos;
-    const Linha& estrutura = d->rows.front();
+    const Linha& estrutura = d->dados.rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
-    // The competence's rows of this bond, by type: a rerun edits them.
-    // Of several rows of a type, the one with the lowest key; of its movements, the first.
-    d->cabAchar.bind("M", m).bind("A", a).bind("MES", mes);
-    d->cabAchar.execute();
-    std::int64_t anterior = -1;
-    while (d->cabAchar.next()) {
-        const std::int64_t codigoCab = inteiro(d->cabAchar.value(1));
-        if (codigoCab == anterior)
-            continue;
-        anterior = codigoCab;
-        Gravado g;
-        g.cab = codigoCab;
-        for (int c = 3; c <= 13; ++c)
-            g.valoresCab.push_back(d->cabAchar.value(c));
-        if (!d->cabAchar.value(2).isNull()) {
-            g.apr = inteiro(d->cabAchar.value(2));
-            for (int c = 14; c <= 17; ++c)
-                g.valoresApr.push_back(d->cabAchar.value(c));
-        }
-        d->cabs.insert(inteiro(d->cabAchar.value(0)), g);
-    }
-    d->cabAchar.close();
 
     if (!d->gravar)
         d->gravar.emplace(d->tx, blocoGravacao(tipos));
@@ -563,7 +657,7 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
         const QString ref = pag.valor > Currency() ? pag.refPag : refApr;
 
         const Gravado* gravado = nullptr;
-        if (auto it = d->cabs.constFind(codigoTipo); it != d->cabs.cend())
+        if (auto it = d->dados.cabs.constFind(codigoTipo); it != d->dados.cabs.cend())
             gravado = &*it;
         const std::vector<db::Value> valoresCab{opt(saldoAnt),       opt(saldo),      opt(vlrApr * 12),
                                                 ref.isEmpty() ? db::Value() : db::Value(ref),

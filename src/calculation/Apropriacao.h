@@ -9,7 +9,9 @@
 // authenticated it) and when PARAMS_SYSTEM.HAB_APR is 'S'. Rates are the
 // entity in use's (ENT_PADRAO 'S'). Statements are prepared once per object;
 // a bond's writes go in one call, and a rerun rewrites only the rows whose
-// values change; the caller commits.
+// values change; the caller commits. Over many bonds, carregar() first reads
+// what they all need, one statement per kind, and each Apropriar then reads
+// nothing of its own but a vacation month's record.
 
 #include "platform/system/Currency.h"
 
@@ -17,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 class Transaction;
@@ -35,6 +38,15 @@ public:
     ~Apropriacao();
     Apropriacao(const Apropriacao&) = delete;
     Apropriacao& operator=(const Apropriacao&) = delete;
+
+    // Reads, for these bonds in the competence, what their appropriation
+    // needs: pay rows, bond, the enabling flag, earlier balances, the
+    // competence's rows, written-off references and thirteenth payments, each
+    // kind in one statement for all of them. Each bond's next Apropriar (or
+    // routine below) in that competence uses it, once; a later call reads
+    // anew. Call it when the bonds' pay rows are final, right before
+    // appropriating them: what changes in between is not seen.
+    void carregar(const std::vector<QString>& matriculas, const QString& ano, const QString& mes);
 
     // One bond in one competence; false when nothing was done (no pay rows,
     // not the reserved operator, or appropriation disabled).

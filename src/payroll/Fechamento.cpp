@@ -91,6 +91,14 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
 
         const CompetenciaFechamento comp = lerCompetenciaFechamento(tx, m_p.ano, m_p.mes, m_p.tipo, &pessoas);
         calculation::Apropriacao apropriacao(tx);
+        if (m_p.operadorReservado) {
+            // What the appropriation of every bond needs, read at once after the recalculation.
+            std::vector<QString> matriculas;
+            matriculas.reserve(vinculos.size());
+            for (const VinculoFechamento& v : vinculos)
+                matriculas.push_back(v.matricula);
+            apropriacao.carregar(matriculas, m_p.ano, m_p.mes);
+        }
         for (int i = 0; i < total; ++i) {
             const VinculoFechamento& v = vinculos[std::size_t(i)];
             if (progresso && !progresso(i + 1, total, v))

@@ -56,12 +56,17 @@ protected:
     void linha(int evento, const char* cprov, const char* mes, const char* valor, const char* tipoFolha = "N",
                const char* tipoDecimo = "N", const char* base = "0")
     {
+        linhaDe(QStringLiteral("0000123"), evento, cprov, mes, valor, tipoFolha, tipoDecimo, base);
+    }
+    void linhaDe(const QString& matricula, int evento, const char* cprov, const char* mes, const char* valor,
+                 const char* tipoFolha = "N", const char* tipoDecimo = "N", const char* base = "0")
+    {
         tx.execute("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
                    "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, "
                    "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
-                   "CD_CARGO, VINCULO) values (null, current_date, '2026', :MES, 'root', 7, '0000123', :EV, :CP, 'P', "
+                   "CD_CARGO, VINCULO) values (null, current_date, '2026', :MES, 'root', 7, :MAT, :EV, :CP, 'P', "
                    "'M', 'N', 1, :B, :V, 'C', :TF, :TD, '1', 1, 1, 1, 0, 0, 0, 1, 1)",
-                   {{"MES", mes}, {"EV", evento}, {"CP", cprov}, {"B", money(base)}, {"V", money(valor)},
+                   {{"MAT", matricula}, {"MES", mes}, {"EV", evento}, {"CP", cprov}, {"B", money(base)}, {"V", money(valor)},
                     {"TF", tipoFolha}, {"TD", tipoDecimo}});
     }
 
@@ -98,7 +103,7 @@ protected:
         db::Query q(tx, "select TA.TIPO, CA.ANO, CA.MES, CA.MATRICULA, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, CA.REF, "
                         "CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, CA.VINCULO, "
                         "A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA from CAB_APR CA join TP_APR TA on TA.CODIGO = "
-                        "CA.CD_TP_CPR left join APR A on A.CD_CAB_APR = CA.CODIGO order by 1, 2, 3, A.CODIGO");
+                        "CA.CD_TP_CPR left join APR A on A.CD_CAB_APR = CA.CODIGO order by 1, 2, 3, 4, A.CODIGO");
         q.execute();
         QStringList linhas;
         while (q.next()) {
@@ -272,4 +277,71 @@ TEST_F(ApropriacaoDb, ARerunStoresWhatAFirstRunOverTheSameRowsStores)
     }
 }
 
+// Over many bonds, what carregar() reads for all of them at once leads to
+// exactly the rows the one-bond reads lead to, on a first run and a rerun.
+TEST_F(ApropriacaoDb, ManyBondsReadAtOnceStoreWhatOneBondAtATimeStores)
+{
+    std::vector<QString> matriculas;
+    for (int i = 0; i < 36; ++i) {
+        const QString m = QStringLiteral("%1").arg(2000 + i, 7, 10, QLatin1Char('0'));
+        matriculas.push_back(m);
+        deptest::vinculo(tx, 100 + i, m, 7);
+        const QByteArray valor = QByteArray::number(1000 + 37 * i) + ".51";
+        const int caso = i % 9;
+        for (const char* mes : {"01", "02", "03"})
+            if (caso != 7 && !(caso == 5 && qstrcmp(mes, "02") == 0))   // none at all / none in February
+                linhaDe(m, 1, "SB", mes, valor.constData());
+        if (caso == 2) {   // a thirteenth advance, then the final thirteenth
+            linhaDe(m, 2, "DS", "02", "900.00", "D", "A");
+            linhaDe(m, 2, "DS", "03", "2500.00", "D", "F");
+        } else if (caso == 3) {
+            tx.execute("update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2026-02-10' where MATRICULA = :M", {{"M", m}});
+        } else if (caso == 4) {   // vacation with its third in March
+            linhaDe(m, 3, "UT", "03", "1000.00", "N", "N", "3000.00");
+            tx.execute("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, "
+                       "ANO_REF, MES_REF, TIPOFOLHA) values (:K, 7, :M, '2025-02-01', '2026-01-31', '2026-03-01', "
+                       "'2026-03-30', '2026', '03', 'N')",
+                       {{"K", 100 + i}, {"M", m}});
+        } else if (caso == 6) {   // another acquisition period
+            tx.execute("update VINCULOS_FUNCIONARIO set DAT_ADMISS = '2019-03-15' where MATRICULA = :M", {{"M", m}});
+        } else if (caso == 8) {   // an advance above the balance
+            linhaDe(m, 2, "DS", "02", "5000.00", "D", "A");
+        }
+    }
+    tx.commitRetaining();
+    // Run over the months, then March's rows change and February and March run again.
+    const char* mudanca = "update FOLHA set VL_TOTAL_PRO = VL_TOTAL_PRO + 100.07 where MES_REF = '03' and "
+                          "CPROV = 'SB' and MATRICULA > '0002020'";
+    // In the list as well: a bond twice and one that does not exist.
+    std::vector<QString> lista = matriculas;
+    lista.push_back(matriculas[3]);
+    lista.push_back(QStringLiteral("9999999"));
+    auto rodar = [&](bool deUmaVez) {
+        std::vector<bool> feitos;
+        Apropriacao a(tx);
+        auto mes = [&](const char* m) {
+            if (deUmaVez)
+                a.carregar(lista, "2026", m);
+            for (const QString& mat : lista)
+                feitos.push_back(a.Apropriar(true, mat, "2026", m, "N"));
+        };
+        for (const char* m : {"01", "02", "03"})
+            mes(m);
+        tx.execute(mudanca);
+        for (const char* m : {"02", "03"})
+            mes(m);
+        QStringList r = guardado();
+        tx.rollbackRetaining();
+        return std::make_pair(feitos, r.join(QLatin1Char('\n')));
+    };
+    const auto umAUm = rodar(false);
+    const auto deUmaVez = rodar(true);
+    EXPECT_EQ(deUmaVez.first, umAUm.first);
+    EXPECT_EQ(deUmaVez.second, umAUm.second);
+    EXPECT_GT(umAUm.second.count(QLatin1Char('\n')), 36 * 3 * 5);
+    // No rows at all (4 bonds, 5 runs), none in February (4 bonds, 2 runs), the unknown one.
+    EXPECT_EQ(std::count(umAUm.first.begin(), umAUm.first.end(), false), 4 * 5 + 4 * 2 + 5);
+}
+
 } // namespace
+
