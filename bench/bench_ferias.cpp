@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         t0 = benchentidade::Clock::now();
         report::DataSource linhas = leave::reports::linhasPrevisao(ctx, e, data::CondicaoFiltro{});
         const double so = benchentidade::secondsSince(t0);
-        leave::reports::preencherAGozar(ctx, linhas, hoje);
+        leave::reports::preencherAGozar(ctx, linhas, e, hoje);
         const double total = benchentidade::secondsSince(t0);
         nPrevisao = linhas.rowCount();
         std::printf("  round %d: forecast %.3f s (rows %.3f s), raw selects %.3f s, ratio %.2f\n", rodada, total, so,

@@ -94,14 +94,17 @@ SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, 
 namespace {
 
 // Kind 'V' the bond, 'F' a vacation start, 'A' a leave without vacation rights;
-// in no order (the reader orders each bond's starts and leaves).
-const QString kLeituraDadosFerias = QStringLiteral(
+// in no order (the reader orders each bond's starts and leaves). Each branch
+// takes its own condition.
+const QString kRamoVinculo = QStringLiteral(
     "select cast('V' as char(1)) as K, VF.MATRICULA, VF.CD_FUNCIONA as N, VF.DAT_ADMISS as D1, "
-    "cast(null as date) as D2, cast(null as varchar(50)) as T from VINCULOS_FUNCIONARIO VF %1 "
-    "union all select 'F', FE.MATRICULA, cast(null as integer), FE.INIAQUIS, cast(null as date), "
-    "cast(null as varchar(50)) from FERIAS FE %2 "
-    "union all select 'A', A.MATRICULA, cast(null as integer), A.DATA_INICIAL, A.DATA_FINAL, A.T_AFAST "
-    "from AFASTAMENTO A where A.FERIAS = 'N' %3");
+    "cast(null as date) as D2, cast(null as varchar(50)) as T from VINCULOS_FUNCIONARIO VF %1");
+const QString kRamoFerias = QStringLiteral(
+    "select cast('F' as char(1)) as K, FE.MATRICULA, cast(null as integer) as N, FE.INIAQUIS as D1, "
+    "cast(null as date) as D2, cast(null as varchar(50)) as T from FERIAS FE %1");
+const QString kRamoAfastamento = QStringLiteral(
+    "select cast('A' as char(1)) as K, A.MATRICULA, cast(null as integer) as N, A.DATA_INICIAL as D1, "
+    "A.DATA_FINAL as D2, A.T_AFAST as T from AFASTAMENTO A where A.FERIAS = 'N' %1");
 
 // Each bond's vacation starts and leaves by date (leaves of one day in the order read).
 void ordenaDadosFerias(DadosFerias& d)
@@ -111,7 +114,8 @@ void ordenaDadosFerias(DadosFerias& d)
                      [](const AfastamentoSemDireito& a, const AfastamentoSemDireito& b) { return a.inicio < b.inicio; });
 }
 
-void acumulaDadosFerias(std::map<QString, DadosFerias>& bonds, db::Query& q)
+template <class Mapa>
+void acumulaDadosFerias(Mapa& bonds, db::Query& q)
 {
     while (q.next()) {
         const QString matricula = q.value(1).toString();
@@ -131,6 +135,8 @@ void acumulaDadosFerias(std::map<QString, DadosFerias>& bonds, db::Query& q)
     }
 }
 
+QString uniao(const QStringList& ramos) { return ramos.join(QStringLiteral(" union all ")); }
+
 } // namespace
 
 std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& matricula)
@@ -138,8 +144,9 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
     // MATRICULA holds 8 characters: a longer text names no bond.
     if (matricula.isEmpty() || matricula.size() > 8)
         return std::nullopt;
-    db::Query q(tx, kLeituraDadosFerias.arg(QStringLiteral("where VF.MATRICULA = :M"), QStringLiteral("where FE.MATRICULA = :M"),
-                                 QStringLiteral("and A.MATRICULA = :M")));
+    db::Query q(tx, uniao({kRamoVinculo.arg(QStringLiteral("where VF.MATRICULA = :M")),
+                           kRamoFerias.arg(QStringLiteral("where FE.MATRICULA = :M")),
+                           kRamoAfastamento.arg(QStringLiteral("and A.MATRICULA = :M"))}));
     q.bind("M", matricula);
     q.execute();
     std::map<QString, DadosFerias> bonds;
@@ -153,7 +160,7 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
 
 std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
 {
-    db::Query q(tx, kLeituraDadosFerias.arg(QString(), QString(), QString()));
+    db::Query q(tx, uniao({kRamoVinculo.arg(QString()), kRamoFerias.arg(QString()), kRamoAfastamento.arg(QString())}));
     q.execute();
     std::map<QString, DadosFerias> bonds;
     acumulaDadosFerias(bonds, q);
@@ -166,6 +173,20 @@ std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
             ++it;
         }
     }
+    return bonds;
+}
+
+QHash<QString, DadosFerias> lerRegistrosFeriasTodos(db::Transaction& tx, bool comInicios)
+{
+    QStringList ramos{kRamoAfastamento.arg(QString())};
+    if (comInicios)
+        ramos.prepend(kRamoFerias.arg(QString()));
+    db::Query q(tx, uniao(ramos));
+    q.execute();
+    QHash<QString, DadosFerias> bonds;
+    acumulaDadosFerias(bonds, q);
+    for (DadosFerias& d : bonds)
+        ordenaDadosFerias(d);
     return bonds;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <map>
@@ -96,5 +97,11 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
 
 // The same for every bond, in one statement, keyed by registration.
 std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx);
+
+// Every registration's leaves without vacation rights and, with `comInicios`,
+// its vacation starts, in one statement, keyed by registration as stored, for a
+// caller that read the bonds themselves: admission and person are not read
+// (left invalid and 0), and a registration without a bond is kept.
+QHash<QString, DadosFerias> lerRegistrosFeriasTodos(db::Transaction& tx, bool comInicios);
 
 } // namespace leave

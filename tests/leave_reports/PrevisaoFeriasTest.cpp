@@ -6,6 +6,7 @@
 #include "FeriasDocsFixture.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "leave/PeriodosAquisitivos.h"
 #include "leave/reports/TFrmFiltroPrevisaoGastosFerias.h"
 #include "leave/reports/TFrmFiltroRptPrevFerias.h"
 
@@ -150,6 +151,86 @@ TEST_F(Previsao, RowsComeInTheOrderTheDatabaseGivesTheModelsKeys)
                                                 "FE.GOZOFIM) = 2025)"),
                                  QStringLiteral("VF.ORGAO, O.NOME, FE.GOZOINI, FUNC.NOME, VF.MATRICULA, FE.INIAQUIS, "
                                                 "S.CODIGO, S.NOME")));
+}
+
+// A bond whose person, posting, sector, department, source, position, organ or bond type names no
+// row is not listed, in either model.
+TEST_F(Previsao, ABondWhoseCodeNamesNoRowIsLeftOut)
+{
+    const char* colunas[] = {"CD_FUNCIONA", "LOTACAO", "SETOR", "DEPARTAMENTO", "FONTE", "CARGO", "ORGAO", "VINCULO"};
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA COMPLETA"), "2019-03-10");
+    for (int k = 0; k < 8; ++k) {
+        const QString m = QStringLiteral("%1").arg(k + 2, 7, 10, QLatin1Char('0'));
+        servidor(k + 2, m, QStringLiteral("SEM ") + QLatin1String(colunas[k]), "2019-03-10");
+        exec(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET %1 = 999 WHERE MATRICULA = :M").arg(QLatin1String(colunas[k])),
+             {{"M", m}});
+    }
+    for (const bool analitico : {true, false}) {
+        EscolhaPrevisao e;
+        e.ano = 2025;
+        e.analitico = analitico;
+        e.porAquisitivo = true;
+        const report::DataSource d = linhasPrevisao(ctx(), e, data::CondicaoFiltro{});
+        ASSERT_EQ(d.rowCount(), 1) << analitico;
+        EXPECT_EQ(report::keyText(d.value(0, "MATRICULA")), QStringLiteral("0000001"));
+        EXPECT_EQ(d.value(0, "CD_SETOR"), report::Value(std::int64_t(2)));
+        EXPECT_EQ(d.value(0, "NSETOR"), report::Value(QStringLiteral("RECURSOS HUMANOS")));
+        EXPECT_EQ(d.value(0, "DAT_ADMISS"), report::Value(QDate(2019, 3, 10)));
+    }
+}
+
+// The due periods and leaves of every analytic choice count all of the bond's records, also those
+// the choice does not list: the same as the periods of the bond's own records read alone.
+TEST_F(Previsao, DuePeriodsCountEveryRecordOfTheBondWhateverTheChoice)
+{
+    auto ferias = [this](int pessoa, const char* m, QDate ini, QDate gozo) {
+        exec("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+             "MES_REF, TIPOFOLHA) values (gen_id(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :GI, :GF, '2025', '01', 'N')",
+             {{"P", pessoa}, {"M", m}, {"I", ini}, {"F", ini.addYears(1).addDays(-1)}, {"GI", gozo}, {"GF", gozo.addDays(20)}});
+    };
+    servidor(1, QStringLiteral("0000001"), QStringLiteral("ANA"), "2019-03-10");
+    ferias(1, "0000001", QDate(2020, 3, 10), QDate(2021, 6, 1));
+    ferias(1, "0000001", QDate(2024, 3, 10), QDate(2025, 3, 2));
+    servidor(2, QStringLiteral("0000002"), QStringLiteral("BIA"), "2018-03-05");
+    ferias(2, "0000002", QDate(2019, 3, 5), QDate(2020, 3, 1));
+    ferias(2, "0000002", QDate(2022, 3, 5), QDate(2025, 8, 1));
+    servidor(3, QStringLiteral("0000003"), QStringLiteral("CAU"), "2020-07-01");
+    leavetest::afastamento(dm.VADIravid, 1, QStringLiteral("0000003"), 3, "2022-08-01", "2022-08-10", "N", "03",
+                           "03 - SUSPENSAO");
+    leavetest::afastamento(dm.VADIravid, 2, QStringLiteral("0000003"), 3, "2021-01-10", "2021-01-20", "N");
+    const QDate hoje(2025, 6, 30);
+    const std::map<QString, leave::DadosFerias> proprios = leave::lerDadosFeriasTodos(dm.VADIravid);
+    auto inicios = [](const QString& texto) {
+        QStringList d;
+        for (const QString& linha : texto.split(u'\n', Qt::SkipEmptyParts))
+            d << linha.left(10);
+        return d;
+    };
+    for (const bool porAquisitivo : {true, false})
+        for (const char* mes : {"", "03"}) {
+            EscolhaPrevisao e;
+            e.ano = 2025;
+            e.mes = QString::fromLatin1(mes);
+            e.analitico = true;
+            e.porAquisitivo = porAquisitivo;
+            report::DataSource d = linhasPrevisao(ctx(), e, data::CondicaoFiltro{});
+            ASSERT_FALSE(d.isEmpty());
+            preencherAGozar(ctx(), d, e, hoje);
+            for (int i = 0; i < d.rowCount(); ++i) {
+                const QString m = report::keyText(d.value(i, "MATRICULA"));
+                const leave::DadosFerias& b = proprios.at(m);
+                QStringList devidos, afast;
+                for (const leave::PeriodoAquisitivo& p : leave::periodosAquisitivos(b, hoje, leave::RegraPerda::Previsao).periodos)
+                    if (p.situacao == leave::Situacao::AGozar)
+                        devidos << p.inicio.toString(QStringLiteral("dd/MM/yyyy"));
+                for (const leave::AfastamentoSemDireito& a : b.afastamentos)
+                    afast << a.inicio.toString(QStringLiteral("dd/MM/yyyy"));
+                const std::string caso = QStringLiteral("%1 %2 %3").arg(porAquisitivo).arg(mes, m).toStdString();
+                EXPECT_FALSE(devidos.isEmpty()) << caso;
+                EXPECT_EQ(inicios(std::get<QString>(d.value(i, "A_GOZAR"))), devidos) << caso;
+                EXPECT_EQ(inicios(std::get<QString>(d.value(i, "AFASTAMENTOS"))), afast) << caso;
+            }
+        }
 }
 
 TEST_F(Previsao, AnEmptyYearIsRefused)

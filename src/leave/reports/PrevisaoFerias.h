@@ -22,14 +22,20 @@ struct EscolhaPrevisao
 
 // The forecast rows (NOME, MATRICULA, INIAQUIS, FIMAQUISI, LNOME, CD_LOTA,
 // NSETOR, CD_SETOR, NDEPTO, NFONTE, CNOME, ONOME, CD_ORGAO, VNOME, CD_FUNCIONA,
-// CODIGO, GOZOINI, GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA) in the model's order.
+// CODIGO, GOZOINI, GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA, and the bond's
+// admission DAT_ADMISS) in the model's order.
 // `selecao`: the bond types, selections and bank over VINCULOS_FUNCIONARIO VF.
 report::DataSource linhasPrevisao(const FuncaoGeral::DbCtx& c, const EscolhaPrevisao& e,
                                   const data::CondicaoFiltro& selecao);
 
 // Adds A_GOZAR (one text line per due period of the bond on `hoje`) and
-// AFASTAMENTOS (one line per leave without vacation rights) to every row,
-// from one read of every bond's vacations and leaves.
-void preencherAGozar(const FuncaoGeral::DbCtx& c, report::DataSource& rows, const QDate& hoje);
+// AFASTAMENTOS (one line per leave without vacation rights) to every row of
+// linhasPrevisao(c, e, ...). The bonds' admissions come from the rows, and so
+// do their vacation records when the choice keeps all of a bond's records in
+// its rows (by acquisition period, or the analytic model by enjoyment with a
+// month); one read of every bond's leaves (and, for the other choices, of
+// every bond's vacation starts) adds the rest.
+void preencherAGozar(const FuncaoGeral::DbCtx& c, report::DataSource& rows, const EscolhaPrevisao& e,
+                     const QDate& hoje);
 
 } // namespace leave::reports

@@ -126,7 +126,7 @@ void TFrmFiltroRptPrevFerias::BTNOKClick()
         return;
     }
     if (e.analitico) {
-        preencherAGozar(db(), rows, context().env.dataDeHoje());
+        preencherAGozar(db(), rows, e, context().env.dataDeHoje());
         mostrarRelatorio(TRptFerias::definicao(data::entidadeRelatorio(db(), false)), rows);
     } else {
         mostrarRelatorio(TRptFeriasSintetico::definicao(data::entidadeRelatorio(db(), true)), rows);
