@@ -1,5 +1,6 @@
 #include "leave/reports/PrevisaoFerias.h"
 
+#include "data/OrdemBanco.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "leave/PeriodosAquisitivos.h"
 
@@ -27,35 +28,12 @@ QString aniversario(const QString& param)
     return QStringLiteral("DATEADD(YEAR, CAST(:%1 AS INTEGER) - EXTRACT(YEAR FROM VF.DAT_ADMISS), VF.DAT_ADMISS)").arg(param);
 }
 
-// One sort key against another as the database orders them ascending: nulls
-// first; texts by character code with trailing blanks not counted (the names'
-// character set orders by code); whole numbers and dates by value.
-int comparaValor(const db::Value& a, const db::Value& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.holds<QString>() && b.holds<QString>()) {
-        auto semBrancos = [](const QString& t) {
-            qsizetype n = t.size();
-            while (n > 0 && t[n - 1] == u' ')
-                --n;
-            return QStringView(t).left(n);
-        };
-        const int r = semBrancos(a.toString()).compare(semBrancos(b.toString()), Qt::CaseSensitive);
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    if (a.holds<QDate>() && b.holds<QDate>())
-        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    const std::int64_t x = a.toInt(), y = b.toInt();
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
-
 using ChavePrevisao = std::vector<db::Value>;
 
 bool chaveMenor(const ChavePrevisao& a, const ChavePrevisao& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (const int r = comparaValor(a[i], b[i]))
+        if (const int r = data::compararComoBanco(a[i], b[i]))
             return r < 0;
     return false;
 }
