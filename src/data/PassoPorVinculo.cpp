@@ -24,18 +24,34 @@ bool PassoPorVinculo::executar(const QString& matricula, const std::function<voi
     try {
         passo();
     } catch (...) {
-        const std::exception_ptr e = std::current_exception();
-        // The text is read before the undo: a foreign key's text is looked up in the transaction.
-        std::optional<QString> texto = textoDaFalha(e, m_tx);
-        m_tx.execute(m_desfaz);
-        m_tx.execute(m_libera);
-        if (!texto)
-            std::rethrow_exception(e);
-        m_falhas.push_back({matricula, *texto});
-        return false;
+        return falhou(matricula, std::current_exception(), true);
     }
     m_tx.execute(m_libera);
     return true;
+}
+
+bool PassoPorVinculo::executarComando(const QString& matricula, const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (...) {
+        return falhou(matricula, std::current_exception(), false);
+    }
+    return true;
+}
+
+bool PassoPorVinculo::falhou(const QString& matricula, std::exception_ptr e, bool desfazer)
+{
+    // The text is read before the undo: a foreign key's text is looked up in the transaction.
+    const std::optional<QString> texto = textoDaFalha(e, m_tx);
+    if (desfazer) {
+        m_tx.execute(m_desfaz);
+        m_tx.execute(m_libera);
+    }
+    if (!texto)
+        std::rethrow_exception(e);
+    m_falhas.push_back({matricula, *texto});
+    return false;
 }
 
 QString PassoPorVinculo::resumo(const QString& prefixo) const

@@ -40,6 +40,9 @@ public:
     // Runs `passo` for the bond; true when it went through. On a failure the
     // bond's writes are undone and the failure kept.
     bool executar(const QString& matricula, const std::function<void()>& passo);
+    // The same for a part that is one statement: the database undoes a failed
+    // statement by itself, so no savepoint is set (two statements fewer a bond).
+    bool executarComando(const QString& matricula, const std::function<void()>& comando);
 
     const std::vector<Falha>& falhas() const { return m_falhas; }
     // Adds a failure found outside executar (the bond's writes undone by the caller).
@@ -49,6 +52,8 @@ public:
     QString resumo(const QString& prefixo) const;
 
 private:
+    bool falhou(const QString& matricula, std::exception_ptr e, bool desfazer);
+
     db::Transaction& m_tx;
     QString m_marca, m_desfaz, m_libera;
     std::vector<Falha> m_falhas;
