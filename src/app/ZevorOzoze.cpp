@@ -13,6 +13,7 @@
 #include "payroll/forms/PayrollForms.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TFrmRecalculo.h"
+#include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
@@ -249,6 +250,20 @@ void ZevorOzoze::registerForms()
         c.calcular = calculoLote(r.sessao.NOME_U);
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         return new payroll::forms::TFrmRecalculo(std::move(c), &r.principal);
+    });
+    // The mass payroll maintenance: the filter opens the operation form over the bonds it selected.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroMovFolha"), [this, calculoLote](const FormRequest& r) -> QDialog* {
+        payroll::forms::MovFolhaContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.nomeform = &r.sessao.nomeform;
+        c.usuario = r.sessao.NOME_U;
+        c.sqlEnv.root = sys::installationRoot();
+        c.sqlEnv.mensagens = m_sink;
+        c.calcular = calculoLote(r.sessao.NOME_U);
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new payroll::forms::TFrmFiltroMovFolha(std::move(c), &r.principal);
     });
     // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
     m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {
