@@ -157,11 +157,13 @@ TEST_F(ManutencaoMassaFormTest, InsertEventWithAGridQuantityAndTheLeavePanel)
         op.DBGDestinos->item(0, 2)->setText("4");
         foto(&op, "manutencao_massa_operacao");
 
-        // Without an event: refused, nothing written.
-        respostas.respostas = {true, true};
+        // Without an event: refused, nothing written, nothing more asked.
+        respostas.respostas = {true};
+        respostas.perguntas.clear();
         op.BtnExec1Click();
         EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgSelecioneEvento});
         EXPECT_EQ(sink.shown.last().title, "Erro");
+        EXPECT_EQ(respostas.perguntas.size(), 1);
         sink.shown.clear();
 
         op.Eprov->setText(QString::number(entidade::evHoraExtra));

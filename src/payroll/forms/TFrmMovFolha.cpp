@@ -980,14 +980,15 @@ void TFrmMovFolha::BtnExec1Click()
                              "alterações ?");
     if (!perguntar(kTituloAtencaoMov, confirmacao))
         m_ctx.mensagens->show(kTituloMovimentacao, kMsgOperacaoCancelada, data::MessageSink::Icon::Information);
-    else
-        executar();
+    else if (!executar())
+        return;   // refused before the run: the form stays as it is
     if (!perguntar(QStringLiteral("Pergunta"), kMsgOutraOperacao))
         QDialog::reject();
 }
 
-void TFrmMovFolha::executar()
+bool TFrmMovFolha::executar()
 {
+    bool seguir = false;
     ui::runGuarded(
         [&] {
             db::Transaction& tx = m_ctx.dm->VADIravid;
@@ -1000,8 +1001,10 @@ void TFrmMovFolha::executar()
                                               data::MessageSink::Icon::Error);
                         return;
                     }
+            seguir = true;
             if (itens.empty())
                 return;
+            seguir = false;
             const OperacaoMassa op = operacao();
             if (const auto recusa = recusaOperacao(tx, op)) {
                 const bool semEvento = *recusa == kMsgSelecioneEvento;
@@ -1035,6 +1038,7 @@ void TFrmMovFolha::executar()
                     respostas.ferias = periodos;
                 }
             }
+            seguir = true;
             m_rodando = true;
             m_cancelar = false;
             BtnExec1->setEnabled(false);
@@ -1070,6 +1074,7 @@ void TFrmMovFolha::executar()
                                                        : data::MessageSink::Icon::Warning);
         },
         m_ctx.errorHandler);
+    return seguir;
 }
 
 void TFrmMovFolha::reject()

@@ -201,7 +201,8 @@ private:
     void lerGradeDestino();
     void editar();
     OperacaoMassa operacao() const;
-    void executar();
+    // The run; false when it was refused before anything was written (nothing more is asked).
+    bool executar();
     bool perguntar(const QString& titulo, const QString& texto);
 
     MovFolhaContext m_ctx;
