@@ -442,6 +442,15 @@ bool TFrmFiltroMovFolha::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
+void TFrmFiltroMovFolha::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() != BtnOK) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 FiltroManutencaoMassa TFrmFiltroMovFolha::filtro() const
 {
     FiltroManutencaoMassa f;

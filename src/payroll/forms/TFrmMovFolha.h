@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -108,6 +109,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Enter moves to the next control.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Campo
