@@ -217,23 +217,47 @@ int main(int argc, char** argv)
         recolher(tx);
         rodar(op('1', entidade::evHoraExtra), "delete event", apagadas + reescrita, 3);
 
+        // The raw leave is measured before and after the operation (each undone, not timed): the rows
+        // the later one writes carry the record versions the earlier one left; the mean is the reference.
         payroll::OperacaoMassa afasta = op('6');
         afasta.afastamento = {QDate(2030, 1, 1), QDate(2030, 2, 28), "08 - LICENÇA MEDICA", "P1", "Z5", "01", "2030",
                               "02", "2030", false, false};
-        const double afastBruto = afastamentoBruto(tx, p.vinculos);
-        rodar(afasta, "leave", afastBruto, 1.5);
+        const double afastAntes = afastamentoBruto(tx, p.vinculos);
+        auto t0 = Clock::now();
+        payroll::ResultadoMassa r6 = payroll::executarManutencaoMassa(tx, amb, afasta, todos);
+        const double s6 = secondsSince(t0);
         tx.execute(QStringLiteral("DELETE FROM AFASTAMENTO WHERE ANO_INI = '2030'"));
         tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET PROCESSA = 'S'"));
         recolher(tx);
+        const double afastDepois = afastamentoBruto(tx, p.vinculos);
+        std::printf("operation '6' leave: %d bonds handled, %.2f s (%.0f bonds/s); raw %.2f s before, %.2f s after; "
+                    "ratio %.2f (target <= 1.5)\n",
+                    r6.tratados, s6, r6.tratados / s6, afastAntes, afastDepois, s6 / ((afastAntes + afastDepois) / 2));
 
-        // Delete every bond from the payroll; the payroll is restored from a copy afterwards (not timed).
+        // Delete every bond from the payroll. The raw delete takes the same rows back in the payroll (moved
+        // from a copy, so that they too carry a back version, as recomputed rows do) and deletes them by bond;
+        // a second copy restores the payroll (not timed).
         copiar(tx, p.ano, p.mes, "2023", "04");
         copiar(tx, p.ano, p.mes, "2023", "05");
-        const double exclBruta = exclusaoBruta(tx, p.vinculos, "2023", "04", 0);
         recolher(tx);
-        rodar(op('3'), "delete bond", exclBruta, 1.5);
-        tx.execute(QStringLiteral("UPDATE FOLHA SET ANO_REF = :A, MES_REF = :M WHERE ANO_REF = '2023' AND MES_REF = '05'"),
-                   {{"A", p.ano}, {"M", p.mes}});
+        const long antesDe3 = linhasDaFolha();
+        t0 = Clock::now();
+        const payroll::ResultadoMassa r3 = payroll::executarManutencaoMassa(tx, amb, op('3'), todos);
+        const double s3 = secondsSince(t0);
+        recolher(tx);
+        const auto mover = [&](const char* mes) {
+            tx.execute(QStringLiteral("UPDATE FOLHA SET ANO_REF = :A, MES_REF = :M WHERE ANO_REF = '2023' AND "
+                                      "MES_REF = :DE"),
+                       {{"A", p.ano}, {"M", p.mes}, {"DE", QString::fromLatin1(mes)}});
+            recolher(tx);
+        };
+        mover("04");
+        const double exclBruta = exclusaoBruta(tx, p.vinculos, qPrintable(p.ano), qPrintable(p.mes), 0);
+        recolher(tx);
+        mover("05");
+        std::printf("operation '3' delete bond: %d bonds handled, %ld rows, %.2f s (%.0f bonds/s); raw %.2f s; "
+                    "ratio %.2f (target <= 1.5)\n",
+                    r3.tratados, antesDe3, s3, r3.tratados / s3, exclBruta, s3 / exclBruta);
         tx.commit();
         std::printf("peak memory %ld MiB\n", picoMiB());
     }
