@@ -15,6 +15,7 @@
 #include "payroll/forms/TFrmRecalculo.h"
 #include "payroll/forms/TFrmReajuste.h"
 #include "payroll/forms/TFrmFiltroCalcDifSalario.h"
+#include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "app/TFrmCONFIG.h"
@@ -270,6 +271,20 @@ void ZevorOzoze::registerForms()
         c.filtro = contextoFiltro(r);
         c.usuario = r.sessao.NOME_U;
         return new payroll::forms::TFrmFiltroCalcDifSalario(std::move(c), &r.principal);
+    });
+    // The mass payroll maintenance: the filter opens the operation form over the bonds it selected.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroMovFolha"), [this, calculoLote](const FormRequest& r) -> QDialog* {
+        payroll::forms::MovFolhaContext c;
+        c.dm = m_dm.get();
+        c.pesquisas = m_dmPesquisa.get();
+        c.mensagens = m_sink;
+        c.nomeform = &r.sessao.nomeform;
+        c.usuario = r.sessao.NOME_U;
+        c.sqlEnv.root = sys::installationRoot();
+        c.sqlEnv.mensagens = m_sink;
+        c.calcular = calculoLote(r.sessao.NOME_U);
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        return new payroll::forms::TFrmFiltroMovFolha(std::move(c), &r.principal);
     });
     // The payroll maintenance form, the main window's non-modal child, on the payroll handed over.
     m_formularios.registrar(calculation::kClasseManutencao, [this](const FormRequest& r) -> QDialog* {

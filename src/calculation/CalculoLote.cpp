@@ -142,6 +142,8 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
             } catch (const ds::Abort&) {
                 throw;
             } catch (...) {
+                if (lote.aoFalhar)
+                    lote.aoFalhar(v->matricula);
                 data::relancarComPrefixo(QStringLiteral("Erro no cálculo da matrícula %1:\r\r").arg(v->matricula), tx);
             }
         }

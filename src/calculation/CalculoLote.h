@@ -55,6 +55,9 @@ struct CalculoLote
     QString usuario;                         // USUARIO of rows added
     QDate hoje;                              // DAT_GERAR of rows added
     data::MessageSink& mensagens;            // the engines' messages, shown once each at the end
+    // Told the registration of the bond whose failure ends the run, before
+    // the run is undone (a run that goes on without that bond starts again).
+    std::function<void(const QString& matricula)> aoFalhar = {};
 };
 
 // Progress of a run: (bond n, of total), asked before each bond; false cancels.

@@ -29,7 +29,7 @@ CalcularLote calculoLote(db::Transaction& tx, QString usuario, QDate hoje, data:
             lote.push_back(std::move(l));
         }
         const calculation::CalculoLote c{tx,      folha.ano, folha.mes, folha.tipo.isEmpty() ? QChar('N') : folha.tipo.at(0),
-                                         std::nullopt, usuario, hoje, mensagens};
+                                         std::nullopt, usuario, hoje, mensagens, folha.aoFalhar};
         calculation::calcularVinculosLote(c, lote, progresso);
     };
 }

@@ -37,6 +37,8 @@ struct FolhaRecalculo
 {
     QString ano, mes, tipo;
     calculation::TTipoDecimo tipoDecimo = calculation::tdNone;
+    // Told the registration of the bond whose failure ends the run.
+    std::function<void(const QString& matricula)> aoFalhar = {};
 };
 
 using ProgressoLote = std::function<bool(int posicao, int total)>;
