@@ -16,7 +16,7 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-" or none: created from schema/)
 
-#include "BenchEntidade.h"
+#include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
 #include "data/FuncaoGeral.h"
@@ -32,31 +32,6 @@ namespace {
 
 using namespace benchentidade;
 
-
-void auditoria(db::Attachment& att, bool ativa)
-{
-    db::Transaction ddl(att);
-    ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA %1").arg(ativa ? "ACTIVE" : "INACTIVE"));
-    ddl.commit();
-}
-
-// The raw prepared insert of `linhas` pay rows into another competence, one
-// commit; the rows are removed afterwards (not timed).
-double insercaoBruta(db::Transaction& tx, long linhas, int vinculos)
-{
-    const Ev ev{1, "SB", true, "M", ""};
-    db::Query ins(tx, QString::fromLatin1(kInsert));
-    const auto t0 = Clock::now();
-    for (long i = 0; i < linhas; ++i) {
-        const int b = int(i % vinculos) + 1;
-        inserirLinhas(ins, std::span(&ev, 1), b, entidade::Perfil::matricula(b), "2023", "01");
-    }
-    tx.commitRetaining();
-    const double s = secondsSince(t0);
-    tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE ANO_REF = '2023' AND MES_REF = '01'"));
-    tx.commitRetaining();
-    return s;
-}
 
 } // namespace
 
@@ -107,7 +82,7 @@ int main(int argc, char** argv)
     std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
 
     for (const bool ativa : {true, false}) {
-        auditoria(att, ativa);
+        auditoriaFolha(att, ativa);
         tx.start(att);
         const long linhas = long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND "
                                                                 "MES_REF = :M AND TIPOFOLHA = 'N'"),
@@ -151,7 +126,7 @@ int main(int argc, char** argv)
         std::printf("raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", lidas, select, lidas / select);
         std::printf("ratio rules+snapshot/raw select: %.2f (target <= 3)\n", regras / select);
 
-        const double bruto = insercaoBruta(tx, linhas, p.vinculos);
+        const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
 
         // A whole closing that recomputes every bond.

@@ -22,7 +22,7 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-" or none: created from schema/)
 
-#include "BenchEntidade.h"
+#include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
 #include "payroll/ManutencaoMassa.h"
@@ -35,13 +35,6 @@
 namespace {
 
 using namespace benchentidade;
-
-void auditoria(db::Attachment& att, bool ativa)
-{
-    db::Transaction ddl(att);
-    ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA %1").arg(ativa ? "ACTIVE" : "INACTIVE"));
-    ddl.commit();
-}
 
 const char* const kColunas =
     "DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, "
@@ -72,20 +65,11 @@ void copiar(db::Transaction& tx, const QString& ano, const QString& mes, const c
     tx.commitRetaining();
 }
 
-// The raw prepared insert of `linhas` pay rows into another competence, one
-// commit; the rows are removed afterwards (not timed).
-double insercaoBruta(db::Transaction& tx, long linhas, int vinculos)
+// The raw prepared insert of `linhas` overtime rows, as the runs here write
+// them; the old record versions collected afterwards (not timed).
+double insercaoBrutaMassa(db::Transaction& tx, long linhas, int vinculos)
 {
-    const Ev ev{6, "HE", true, "M", ""};
-    db::Query ins(tx, QString::fromLatin1(kInsert));
-    const auto t0 = Clock::now();
-    for (long i = 0; i < linhas; ++i) {
-        const int b = int(i % vinculos) + 1;
-        inserirLinhas(ins, std::span(&ev, 1), b, entidade::Perfil::matricula(b), "2023", "01");
-    }
-    tx.commitRetaining();
-    const double s = secondsSince(t0);
-    tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE ANO_REF = '2023' AND MES_REF = '01'"));
+    const double s = insercaoBrutaFolha(tx, linhas, vinculos, {6, "HE", true, "M", ""});
     recolher(tx);
     return s;
 }
@@ -189,18 +173,18 @@ int main(int argc, char** argv)
                 qPrintable(p.ano), qPrintable(p.mes));
 
     for (const bool ativa : {true, false}) {
-        auditoria(att, ativa);
+        auditoriaFolha(att, ativa);
         tx.start(att);
         const long linhas = linhasDaFolha();
         std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
-        const double reescrita = insercaoBruta(tx, linhas, p.vinculos);
+        const double reescrita = insercaoBrutaMassa(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows (a recomputation's rewrite): %.2f s (%.0f rows/s)\n", linhas,
                     reescrita, linhas / reescrita);
 
         rodar(op('4'), "recompute", reescrita, 3);
         recolher(tx);
 
-        const double novas = insercaoBruta(tx, p.vinculos, p.vinculos);
+        const double novas = insercaoBrutaMassa(tx, p.vinculos, p.vinculos);
         payroll::OperacaoMassa inclui = op('2', entidade::evHoraExtra);
         inclui.quantidade = sys::Currency::fromUnits(2);
         rodar(inclui, "insert event", novas + reescrita, 3);

@@ -1,5 +1,7 @@
 #include "payroll/DesligamentoColetivo.h"
 
+#include "payroll/ManutencaoMassa.h"
+
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 #include "data/FuncaoGeralLookups.h"
@@ -74,9 +76,10 @@ QString verificarDadosDesligamento(const DadosDesligamento& d, bool ce, bool num
     return {};
 }
 
-QString competenciaMaisRecente(db::Transaction& tx)
+QString competenciaFolhaMaisRecente(db::Transaction& tx)
 {
-    return textoDeslig(db::scalar(tx, QStringLiteral("SELECT MAX(ANO_REF || MES_REF) FROM FOLHA")));
+    const auto [ano, mes] = competenciaMaisRecente(tx);
+    return ano + mes;
 }
 
 std::vector<LinhaDesligamento> pesquisarDesligamento(db::Transaction& tx, const FiltroDesligamento& filtro)
@@ -129,7 +132,7 @@ std::vector<LinhaDesligamento> pesquisarDesligamento(db::Transaction& tx, const 
         nivel = codigoExtra(filtro.nivelSalarial, "nível salarial");
     }
 
-    const QString comp = competenciaMaisRecente(tx);
+    const QString comp = competenciaFolhaMaisRecente(tx);
     if (comp.isEmpty())
         return {};
     QString sql = QStringLiteral(
@@ -208,7 +211,7 @@ ResultadoDesligamento executarDesligamento(db::Transaction& tx, const DadosDesli
     ResultadoDesligamento r;
     const int total = int(matriculas.size());
     try {
-        const QString comp = competenciaMaisRecente(tx);
+        const QString comp = competenciaFolhaMaisRecente(tx);
         // The court records read once: the act number of each bond's first record.
         QHash<QString, QString> numeros;
         if (opcoes.ce) {

@@ -75,7 +75,7 @@ struct LinhaDesligamento
 };
 
 // The latest competence of all pay rows ("YYYYMM"); empty when there are none.
-QString competenciaMaisRecente(db::Transaction& tx);
+QString competenciaFolhaMaisRecente(db::Transaction& tx);
 
 // The active, processed bonds with pay rows of the type in the latest
 // competence that the filters select, ordered by name (a bond with rows in two

@@ -72,7 +72,7 @@ std::optional<QString> recusaSelecao(db::Transaction& tx, const FiltroManutencao
     if (f.operacao.isNull() || f.operacao < QLatin1Char('1') || f.operacao > QLatin1Char('6'))
         return kMsgSelecioneMovimento;
     if (f.tipo.trimmed().isEmpty())
-        return kMsgSelecioneTipoFolha;
+        return kMsgManutencaoSemTipoFolha;
     const auto [ano, mes] = competenciaMaisRecente(tx);
     if (f.linhaDecimo) {
         const db::Value td = db::scalar(tx,

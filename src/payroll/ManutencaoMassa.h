@@ -35,7 +35,7 @@ namespace payroll {
 // ---------------------------------------------------------------- texts
 
 inline const QString kMsgSelecioneMovimento = QStringLiteral("Selecione o movimento.");
-inline const QString kMsgSelecioneTipoFolha = QStringLiteral("Selecione o tipo de folha.");
+inline const QString kMsgManutencaoSemTipoFolha = QStringLiteral("Selecione o tipo de folha.");
 inline const QString kMsgFolhaFechada = QStringLiteral("Esta folha já está fechada.");
 inline const QString kMsgSelecioneEvento = QStringLiteral("Selecione um evento");
 inline const QString kMsgPreenchaCampos = QStringLiteral("Preencha todos os campos corretamente");

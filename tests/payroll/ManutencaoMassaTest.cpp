@@ -180,7 +180,7 @@ TEST_F(ManutencaoMassaTest, SelectionOverATableOfChoices)
     const Caso casos[] = {
         {"payroll N, every bond type", [](auto&) {}, {}, ativosN},
         {"no operation", [](auto& f) { f.operacao = QChar(); }, kMsgSelecioneMovimento, {}},
-        {"no payroll type", [](auto& f) { f.tipo.clear(); }, kMsgSelecioneTipoFolha, {}},
+        {"no payroll type", [](auto& f) { f.tipo.clear(); }, kMsgManutencaoSemTipoFolha, {}},
         {"no bond type", [](auto& f) { f.escolhas.vinculos.clear(); }, "Selecione pelo menos um tipo de vínculo.", {}},
         {"an organ that is no number", [](auto& f) { f.escolhas.orgao = "1 OR 1=1"; }, "*", {}},
         {"an event that is no number", [](auto& f) { f.evento = "2)"; }, "*", {}},

@@ -96,7 +96,7 @@ TEST_F(ManutencaoMassaFormTest, FilterRefusesThenOpensTheOperationOverItsSelecti
     escolher(f->CBBTIPOFOLHA, "N");
     emit f->ComboBox1->activated(1);
     f->BTNOK1Click();
-    EXPECT_EQ(sink.texts(), (QStringList{payroll::kMsgSelecioneMovimento, payroll::kMsgSelecioneTipoFolha,
+    EXPECT_EQ(sink.texts(), (QStringList{payroll::kMsgSelecioneMovimento, payroll::kMsgManutencaoSemTipoFolha,
                                          "Selecione pelo menos um tipo de vínculo."}));
     EXPECT_EQ(aberturas, 0);
     emit f->ComboBox1->activated(0);
