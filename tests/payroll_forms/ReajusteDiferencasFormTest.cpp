@@ -223,6 +223,12 @@ TEST_F(ReajusteFormTest, DifferencesFromTheFormWithTheirRefusals)
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 90 AND BASE_CALCULO = 100 AND MES_REF = '05'"),
               escalar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 1 AND MES_REF = '03' AND VL_TOTAL_PRO > 0"));
     EXPECT_EQ(f->Gprog->value(), f->Gprog->maximum());
+
+    // A comparison month without bonds computes nothing and does not say it finished.
+    sink.shown.clear();
+    f->CBBEMesDif->setCurrentIndex(0);   // 01 - Janeiro: no rows
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts(), QStringList{"Essa consulta não retornou nenhum registro."});
 }
 
 } // namespace

@@ -216,8 +216,9 @@ void TFrmFiltroCalcDifSalario::BTNOKClick()
     status->permitirCancelar();
     status->show();
     Gprog->setValue(0);
+    ResultadoDiferencas r;
     try {
-        executarDiferencas(tx, f, m_dif.usuario, m_dif.hoje ? m_dif.hoje() : QDate::currentDate(), sink(),
+        r = executarDiferencas(tx, f, m_dif.usuario, m_dif.hoje ? m_dif.hoje() : QDate::currentDate(), sink(),
                            [this, status](int n, int total) {
                                status->atualizar(n, total);
                                status->Lprog->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
@@ -235,6 +236,11 @@ void TFrmFiltroCalcDifSalario::BTNOKClick()
     }
     status->fechar();
     m_rodando = false;
+    if (r.selecionados == 0) {
+        // No bond in the selection: nothing was computed, so no "finished".
+        aviso(QStringLiteral("Essa consulta não retornou nenhum registro."));
+        return;
+    }
     sink().show(data::kAppTitle, kMsgCalculoFinalizado, data::MessageSink::Icon::Information);
 }
 
