@@ -79,7 +79,7 @@ QString textoTipoFolha(FigurasContraCheque& f, const QString& tipo, const QStrin
     return tipo + QStringLiteral(" - ") + f.nomeTipoFolha(tipo);
 }
 
-QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteReferencia variante)
+LinhaReferencia linhaReferencia(const LinhaCC& l)
 {
     LinhaReferencia lr;
     lr.cprov = l.t("CPROV");
@@ -90,6 +90,12 @@ QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteRefe
     lr.tipoFalta = l.t("TIPOFALTA");
     lr.operacao = l.t("OPERACAO");
     lr.tipoDecimo = l.t("TIPODECIMO");
+    return lr;
+}
+
+QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteReferencia variante)
+{
+    LinhaReferencia lr = linhaReferencia(l);
     ContextoReferencia c;
     c.adicionalNoturno = f.adicionalNoturno();
     c.falta = f.falta();

@@ -33,6 +33,8 @@ QString textoCompetencia(const QString& ano, const QString& mes);
 // "N - Folha Normal"; for 'D' "D - Décimo Terceiro" (TIPODECIMO 'F') or "D - Adiantamento de Décimo Terceiro".
 QString textoTipoFolha(FigurasContraCheque& f, const QString& tipo, const QString& tipoDecimo);
 
+// The pay row as the reference texts take it.
+LinhaReferencia linhaReferencia(const LinhaCC& l);
 // The reference text of the row's line in the given variant.
 QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteReferencia variante);
 

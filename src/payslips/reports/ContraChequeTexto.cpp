@@ -40,21 +40,6 @@ struct Geometria
 constexpr Geometria kModelo4{6, 13, 13, 13, 22, 6, 20, 10, 14};
 constexpr Geometria kModelo5{13, 18, 15, 20, 32, 7, 19, 16, 18};
 
-// The pay row as the reference texts take it.
-LinhaReferencia linhaReferencia(const LinhaCC& l)
-{
-    LinhaReferencia lr;
-    lr.cprov = l.t("CPROV");
-    if (!report::isNull(l.v("REF")))
-        lr.ref = l.t("REF");
-    lr.quantidade = l.m("QUANTIDADE");
-    lr.base = l.m("BASE_CALCULO");
-    lr.tipoFalta = l.t("TIPOFALTA");
-    lr.operacao = l.t("OPERACAO");
-    lr.tipoDecimo = l.t("TIPODECIMO");
-    return lr;
-}
-
 class Impressao
 {
 public:
