@@ -4,7 +4,8 @@
 //   rules:   the closing's rule check over every bond with its snapshot
 //            written as XML (set-based reads, judged in memory), against one
 //            prepared select of the payroll's pay rows with every column
-//            read; the packing of the snapshot timed apart. Target <= 3.
+//            read, each twice in turn and each side's better pass counted;
+//            the packing of the snapshot timed apart. Target <= 3.
 //   closing: a whole closing with CALC_FOL_FECHAMENTO 'S' (every bond
 //            recomputed, checked, appropriated, the closing written, one
 //            commit), against the raw prepared insert of as many pay rows as
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -90,47 +92,55 @@ int main(int argc, char** argv)
                                      .toInt());
         std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
 
-        // Rules and snapshot against the raw select.
-        auto t0 = Clock::now();
-        std::vector<payroll::PessoaNaFolha> pessoas;
-        const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
-        const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
-        std::vector<payroll::Inconsistencia> inc;
-        std::vector<payroll::LinhaSnapshot> snap;
-        for (const auto& v : vinculos)
-            payroll::validarVinculo(comp, v, inc, snap);
-        payroll::ordenarInconsistencias(inc);
-        const QString xml = QDir(temp).filePath("fp_file.xml");
-        payroll::escreverXmlSnapshot(snap, xml);
-        const double regras = secondsSince(t0);
-        t0 = Clock::now();
-        FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
-        const double pacote = secondsSince(t0);
-        t0 = Clock::now();
-        long lidas = 0;
-        {
-            db::Query q(tx, QStringLiteral("SELECT F.* FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND "
-                                           "F.TIPOFOLHA = 'N'"));
-            q.bind("A", p.ano).bind("M", p.mes).execute();
-            const int cols = int(q.columns().size());
-            while (q.next()) {
-                for (int c = 0; c < cols; ++c)
-                    (void)q.value(c);
-                ++lidas;
+        // Rules and snapshot against the raw select, each twice in turn, each
+        // side's better pass counted (as the forecast's benchmark does): the
+        // first pass in a process runs slower on both sides alike.
+        double regras = 0, select = 0;
+        for (int passada = 1; passada <= 2; ++passada) {
+            auto t0 = Clock::now();
+            std::vector<payroll::PessoaNaFolha> pessoas;
+            const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
+            const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
+            std::vector<payroll::Inconsistencia> inc;
+            std::vector<payroll::LinhaSnapshot> snap;
+            for (const auto& v : vinculos)
+                payroll::validarVinculo(comp, v, inc, snap);
+            payroll::ordenarInconsistencias(inc);
+            const QString xml = QDir(temp).filePath("fp_file.xml");
+            payroll::escreverXmlSnapshot(snap, xml);
+            const double r = secondsSince(t0);
+            t0 = Clock::now();
+            FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
+            const double pacote = secondsSince(t0);
+            t0 = Clock::now();
+            long lidas = 0;
+            {
+                db::Query q(tx, QStringLiteral("SELECT F.* FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND "
+                                               "F.TIPOFOLHA = 'N'"));
+                q.bind("A", p.ano).bind("M", p.mes).execute();
+                const int cols = int(q.columns().size());
+                while (q.next()) {
+                    for (int c = 0; c < cols; ++c)
+                        (void)q.value(c);
+                    ++lidas;
+                }
             }
+            const double sel = secondsSince(t0);
+            std::printf("pass %d: rules + snapshot: %zu bonds, %zu inconsistencies, %zu snapshot rows, %.2f s "
+                        "(%.0f bonds/s); packing %.2f s\n",
+                        passada, vinculos.size(), inc.size(), snap.size(), r, vinculos.size() / r, pacote);
+            std::printf("pass %d: raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", passada, lidas, sel,
+                        lidas / sel);
+            regras = passada == 1 ? r : std::min(regras, r);
+            select = passada == 1 ? sel : std::min(select, sel);
         }
-        const double select = secondsSince(t0);
-        std::printf("rules + snapshot: %zu bonds, %zu inconsistencies, %zu snapshot rows, %.2f s (%.0f bonds/s); "
-                    "packing %.2f s\n",
-                    vinculos.size(), inc.size(), snap.size(), regras, vinculos.size() / regras, pacote);
-        std::printf("raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", lidas, select, lidas / select);
-        std::printf("ratio rules+snapshot/raw select: %.2f (target <= 3)\n", regras / select);
+        std::printf("ratio rules+snapshot/raw select (better pass of each): %.2f (target <= 3)\n", regras / select);
 
         const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
 
         // A whole closing that recomputes every bond.
-        t0 = Clock::now();
+        auto t0 = Clock::now();
         payroll::ParametrosFechamento pf{p.ano, p.mes, "N", std::nullopt, false, temp};
         payroll::Fechamento fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, pf, calcular);
         const auto r = fechamento.executar({});
