@@ -30,12 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
 using namespace benchentidade;
-
-
-} // namespace
 
 int main(int argc, char** argv)
 {

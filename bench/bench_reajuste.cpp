@@ -29,11 +29,7 @@
 
 #include <cstdio>
 
-namespace {
-
 using namespace benchentidade;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
