@@ -2,6 +2,7 @@
 
 #include "platform/report/Chart.h"
 #include "platform/report/Format.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/Painter.h"
 
 #include <QBuffer>
@@ -12,9 +13,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <xlsxwriter.h>
 
@@ -72,17 +76,6 @@ std::vector<std::pair<QString, sys::Currency>> chartBars(const PlacedElement& e)
     for (int i = e.element.chartPage * per; i < std::min(n, (e.element.chartPage + 1) * per); ++i)
         out.emplace_back(c.labels[i], c.values[size_t(i)]);
     return out;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-        return false;
-    }
-    return true;
 }
 
 QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
@@ -180,96 +173,173 @@ int assignColumns(std::vector<std::vector<Cell>>& rows)
 
 } // namespace export_impl
 
-QString exportText(const Document& doc, const TextExportOptions& options)
+namespace export_impl {
+
+// One page of the text export, its lines joined by line ends.
+QString textOfPage(const Page& page, int p, int pageCount, const TextExportOptions& options)
 {
-    using namespace export_impl;
-    QStringList out;
+    QStringList pageLines;
     const double colW = options.columnWidthMm > 0 ? options.columnWidthMm : 2.54;
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        QStringList pageLines;
-        const auto page = doc.pageAt(p);
-        for (const PlacedBand& b : page->bands) {
-            if (options.pageHeadersOnce && ((b.kind == BandKind::PageHeader && p > 0)
-                                            || (b.kind == BandKind::PageFooter && p < doc.pageCount() - 1)))
-                continue;
-            for (const auto& line : linesOf(b)) {
-                // A wrapped text spreads over as many lines as it needs.
-                std::vector<QString> rows(1);
-                for (const PlacedElement* e : line) {
-                    const QRectF& r = e->element.rect;
-                    const int width = std::max(1, int(std::lround(r.width() / colW)));
-                    QStringList parts;
-                    if (e->element.wordWrap) {
-                        QString cur;
-                        for (const QString& word : e->text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-                            if (!cur.isEmpty() && cur.size() + 1 + word.size() > width) {
-                                parts << cur;
-                                cur.clear();
-                            }
-                            cur += (cur.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-                        }
-                        if (!cur.isEmpty())
+    for (const PlacedBand& b : page.bands) {
+        if (options.pageHeadersOnce && ((b.kind == BandKind::PageHeader && p > 0)
+                                        || (b.kind == BandKind::PageFooter && p < pageCount - 1)))
+            continue;
+        for (const auto& line : linesOf(b)) {
+            // A wrapped text spreads over as many lines as it needs.
+            std::vector<QString> rows(1);
+            for (const PlacedElement* e : line) {
+                const QRectF& r = e->element.rect;
+                const int width = std::max(1, int(std::lround(r.width() / colW)));
+                QStringList parts;
+                if (e->element.wordWrap) {
+                    QString cur;
+                    for (const QString& word : e->text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                        if (!cur.isEmpty() && cur.size() + 1 + word.size() > width) {
                             parts << cur;
-                    } else {
-                        parts = e->text.split(u'\n');
+                            cur.clear();
+                        }
+                        cur += (cur.isEmpty() ? QString() : QStringLiteral(" ")) + word;
                     }
-                    for (int k = 0; k < parts.size(); ++k) {
-                        if (size_t(k) >= rows.size())
-                            rows.resize(size_t(k) + 1);
-                        QString& row = rows[size_t(k)];
-                        const QString& t = parts[k];
-                        int start = int(std::lround(r.left() / colW));
-                        if (e->element.align == Align::Right)
-                            start = int(std::lround(r.right() / colW)) - int(t.size());
-                        else if (e->element.align == Align::Center)
-                            start = int(std::lround(r.center().x() / colW)) - int(t.size()) / 2;
-                        // Never overwrite what is already on the line: texts keep a blank between them.
-                        const int used = int(row.trimmed().isEmpty() ? 0 : row.size() + 1);
-                        start = std::max({0, start, used});
-                        if (row.size() < start)
-                            row += QString(start - row.size(), u' ');
-                        row += t;
-                    }
+                    if (!cur.isEmpty())
+                        parts << cur;
+                } else {
+                    parts = e->text.split(u'\n');
                 }
-                for (const QString& r : rows)
-                    pageLines << r;
+                for (int k = 0; k < parts.size(); ++k) {
+                    if (size_t(k) >= rows.size())
+                        rows.resize(size_t(k) + 1);
+                    QString& row = rows[size_t(k)];
+                    const QString& t = parts[k];
+                    int start = int(std::lround(r.left() / colW));
+                    if (e->element.align == Align::Right)
+                        start = int(std::lround(r.right() / colW)) - int(t.size());
+                    else if (e->element.align == Align::Center)
+                        start = int(std::lround(r.center().x() / colW)) - int(t.size()) / 2;
+                    // Never overwrite what is already on the line: texts keep a blank between them.
+                    const int used = int(row.trimmed().isEmpty() ? 0 : row.size() + 1);
+                    start = std::max({0, start, used});
+                    if (row.size() < start)
+                        row += QString(start - row.size(), u' ');
+                    row += t;
+                }
             }
-            for (const PlacedElement& e : b.elements) {
-                const auto bars = chartBars(e);
-                if (!bars.empty() && !e.element.chart->title.isEmpty())
-                    pageLines << e.element.chart->title;
-                for (const auto& [label, value] : bars) {
-                    const QString amount = formatNumber(value, e.element.chart->valueMask);
-                    pageLines << label.leftJustified(40) + amount.rightJustified(20);
-                }
+            for (const QString& r : rows)
+                pageLines << r;
+        }
+        for (const PlacedElement& e : b.elements) {
+            const auto bars = chartBars(e);
+            if (!bars.empty() && !e.element.chart->title.isEmpty())
+                pageLines << e.element.chart->title;
+            for (const auto& [label, value] : bars) {
+                const QString amount = formatNumber(value, e.element.chart->valueMask);
+                pageLines << label.leftJustified(40) + amount.rightJustified(20);
             }
         }
-        out << pageLines.join(u'\n');
     }
-    QString text = out.join(options.formFeedBetweenPages ? QStringLiteral("\n\f") : QStringLiteral("\n\n"));
-    if (!text.isEmpty())
-        text += u'\n';
+    return pageLines.join(u'\n');
+}
+
+// Writes the pages one by one: a page is read (from the page store when the document
+// has one), written and let go of. False when the progress stops the run.
+bool streamText(const Document& doc, QTextStream& out, const TextExportOptions& options, const Progress* progress)
+{
+    const int pages = doc.pageCount();
+    const QString between = options.formFeedBetweenPages ? QStringLiteral("\n\f") : QStringLiteral("\n\n");
+    bool written = false;
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, pages))
+            return false;
+        const QString text = textOfPage(*doc.pageAt(p), p, pages, options);
+        if (p > 0)
+            out << between;
+        out << text;
+        written = written || p > 0 || !text.isEmpty();
+    }
+    if (written)
+        out << u'\n';
+    return true;
+}
+
+// Writes a file through `write` under a temporary name in the target's folder, renamed
+// over the target at the end: a stopped or failed run leaves no file and an earlier
+// file of that name as it was.
+bool streamToFile(const QString& path, QString* error, const std::function<bool(QTextStream&)>& write)
+{
+    const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = cannot;
+        return false;
+    }
+    bool finished = false;
+    try {
+        QTextStream out(&f);
+        out.setEncoding(QStringConverter::Utf8);
+        finished = write(out);
+        out.flush();
+        if (finished && out.status() != QTextStream::Ok)
+            throw std::runtime_error("write");
+    } catch (const PageStoreError& e) {
+        f.cancelWriting();
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    } catch (const std::exception&) {
+        f.cancelWriting();
+        if (error)
+            *error = cannot;
+        return false;
+    }
+    if (!finished) {
+        f.cancelWriting();
+        if (error)
+            *error = cancelledText();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = cannot;
+        return false;
+    }
+    return true;
+}
+
+} // namespace export_impl
+
+QString exportText(const Document& doc, const TextExportOptions& options)
+{
+    QString text;
+    QTextStream out(&text);
+    export_impl::streamText(doc, out, options, nullptr);
+    out.flush();
     return text;
 }
 
-bool writeText(const Document& doc, const QString& path, QString* error, const TextExportOptions& options)
+bool writeText(const Document& doc, const QString& path, QString* error, const TextExportOptions& options,
+               const Progress* progress)
 {
-    return export_impl::writeFile(path, exportText(doc, options).toUtf8(), error);
+    return export_impl::streamToFile(path, error, [&](QTextStream& out) {
+        return export_impl::streamText(doc, out, options, progress);
+    });
 }
 
-QString exportHtml(const Document& doc)
+namespace export_impl {
+
+// The HTML file page by page, as streamText writes the text.
+bool streamHtml(const Document& doc, QTextStream& s, const Progress* progress)
 {
-    using namespace export_impl;
     const QSizeF paper = doc.page.paperSize();
-    QString h;
-    QTextStream s(&h);
     s << "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>" << htmlEscape(doc.title)
       << "</title>\n<style>body{background:#888;margin:0}"
          ".page{position:relative;background:#fff;margin:8mm auto;overflow:hidden;page-break-after:always}"
          ".e{position:absolute;white-space:nowrap;overflow:visible;box-sizing:border-box}"
          ".w{white-space:normal}"
          "@media print{body{background:#fff}.page{margin:0}}</style></head><body>\n";
-    for (int p = 0; p < doc.pageCount(); ++p) {
+    const int pages = doc.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, pages))
+            return false;
         s << "<div class=\"page\" style=\"width:" << mm(paper.width()) << ";height:" << mm(paper.height()) << "\">\n";
         const auto page = doc.pageAt(p);
         for (const PlacedBand& b : page->bands) {
@@ -356,15 +426,85 @@ QString exportHtml(const Document& doc)
         s << "</div>\n";
     }
     s << "</body></html>\n";
-    return h;
+    return true;
 }
 
-bool writeHtml(const Document& doc, const QString& path, QString* error)
+} // namespace export_impl
+
+QString exportHtml(const Document& doc)
 {
-    return export_impl::writeFile(path, exportHtml(doc).toUtf8(), error);
+    QString html;
+    QTextStream out(&html);
+    export_impl::streamHtml(doc, out, nullptr);
+    out.flush();
+    return html;
 }
 
-bool writeXlsx(const Document& doc, const QString& path, QString* error)
+bool writeHtml(const Document& doc, const QString& path, QString* error, const Progress* progress)
+{
+    return export_impl::streamToFile(path, error, [&](QTextStream& out) {
+        return export_impl::streamHtml(doc, out, progress);
+    });
+}
+
+namespace export_impl {
+
+// A value the sheet holds as a number or a date rather than as the text printed;
+// page numbers, dates and operator of the frame keep the text they show.
+bool isTypedValue(const PlacedElement& pe)
+{
+    if (pe.element.kind == ElementKind::System)
+        return false;
+    if (std::holds_alternative<sys::Currency>(pe.value) || std::holds_alternative<std::int64_t>(pe.value)
+        || std::holds_alternative<double>(pe.value))
+        return true;
+    if (auto d = std::get_if<QDate>(&pe.value))
+        return d->isValid();
+    if (auto dt = std::get_if<QDateTime>(&pe.value))
+        return dt->isValid();
+    return false;
+}
+
+// A cell's width in the sheet (characters): its text and a margin, texts capped at 60.
+int cellWidth(const PlacedElement& pe)
+{
+    return isTypedValue(pe) ? int(pe.text.size()) + 2 : std::min(60, int(pe.text.size()) + 2);
+}
+
+using ChartBar = std::pair<QString, sys::Currency>;
+
+// The sheet's lines of one page, in order: per band, its chart's bars (label, value),
+// then its printed lines, each line's texts with their anchors (left edge, right edge
+// for right-aligned texts, centre for centred ones), ordered by anchor.
+void sheetLinesOf(const Page& page, int p, int pageCount, const std::function<void(const ChartBar&)>& bar,
+                  const std::function<void(std::vector<std::pair<const PlacedElement*, double>>&)>& line)
+{
+    for (const PlacedBand& b : page.bands) {
+        if (skipForData(b, p, pageCount))
+            continue;
+        for (const PlacedElement& e : b.elements)
+            for (const ChartBar& cb : chartBars(e))
+                bar(cb);
+        for (const auto& printed : linesOf(b)) {
+            std::vector<std::pair<const PlacedElement*, double>> cells;
+            for (const PlacedElement* e : printed) {
+                const QRectF& r = e->element.rect;
+                const double a = e->element.align == Align::Right ? r.right()
+                               : e->element.align == Align::Center ? r.center().x() : r.left();
+                cells.push_back({e, a});
+            }
+            std::stable_sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) {
+                return x.second < y.second
+                    || (x.second == y.second && x.first->element.rect.left() < y.first->element.rect.left());
+            });
+            line(cells);
+        }
+    }
+}
+
+} // namespace export_impl
+
+bool writeXlsx(const Document& doc, const QString& path, QString* error, const Progress* progress)
 {
     using namespace export_impl;
     auto fail = [&](const QString& why) {
@@ -372,139 +512,140 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error)
             *error = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(QFileInfo(path).fileName(), why);
         return false;
     };
-    // Columns: texts at nearly the same anchor (left edge, right edge for right-aligned
-    // texts, centre for centred ones) on different lines share a column, so a column of
-    // amounts stays one column of the sheet; two texts of one line never do, however
-    // close they print, so every text keeps a cell of its own.
+    auto stopped = [&] {
+        if (error)
+            *error = cancelledText();
+        return false;
+    };
+    // Columns: texts at nearly the same anchor on different lines share a column, so a
+    // column of amounts stays one column of the sheet; two texts of one line never do,
+    // however close they print, so every text keeps a cell of its own. The columns are
+    // shared by the whole sheet, so the pages are read twice: once for the anchors and
+    // widths of every line (all that is kept of them), once to write the cells.
     struct Cell
     {
-        const PlacedElement* e;
         double anchor;
+        int width;
         int column = 0;
     };
     std::vector<std::vector<Cell>> rows;
-    // Chart bars become rows of their own (label, value) where the chart prints.
-    std::vector<std::pair<size_t, std::pair<QString, sys::Currency>>> chartRows;
-    // The cells point into the pages: a stored document's pages are held until written
-    // (the columns are shared by the whole sheet).
-    std::vector<std::shared_ptr<const Page>> held;
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        const auto page = doc.pageAt(p);
-        held.push_back(page);
-        for (const PlacedBand& b : page->bands) {
-            if (skipForData(b, p, doc.pageCount()))
-                continue;
-            for (const PlacedElement& e : b.elements)
-                for (const auto& bar : chartBars(e))
-                    chartRows.push_back({rows.size(), bar});
-            for (const auto& line : linesOf(b)) {
-                std::vector<Cell> row;
-                for (const PlacedElement* e : line) {
-                    const QRectF& r = e->element.rect;
-                    const double a = e->element.align == Align::Right ? r.right()
-                                   : e->element.align == Align::Center ? r.center().x() : r.left();
-                    row.push_back({e, a});
-                }
-                std::stable_sort(row.begin(), row.end(), [](const Cell& x, const Cell& y) {
-                    return x.anchor < y.anchor
-                        || (x.anchor == y.anchor && x.e->element.rect.left() < y.e->element.rect.left());
+    const int pages = doc.pageCount();
+    lxw_workbook* wb = nullptr;
+    try {
+        int chartWidth = 0;
+        for (int p = 0; p < pages; ++p) {
+            if (progress && !progress->go(p + 1, 2 * pages))
+                return stopped();
+            sheetLinesOf(
+                *doc.pageAt(p), p, pages,
+                [&](const ChartBar& b) { chartWidth = std::max(chartWidth, std::min(60, int(b.first.size()) + 2)); },
+                [&](std::vector<std::pair<const PlacedElement*, double>>& cells) {
+                    std::vector<Cell> row;
+                    row.reserve(cells.size());
+                    for (const auto& [e, anchor] : cells)
+                        row.push_back({anchor, cellWidth(*e)});
+                    rows.push_back(std::move(row));
                 });
-                rows.push_back(std::move(row));
-            }
         }
-    }
-    const int columnCount = assignColumns(rows);
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb)
-        return fail(QStringLiteral("arquivo não pode ser criado"));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
-    lxw_format* money = workbook_add_format(wb);
-    format_set_num_format(money, "#,##0.00");
-    lxw_format* integer = workbook_add_format(wb);
-    format_set_num_format(integer, "0");
-    lxw_format* date = workbook_add_format(wb);
-    format_set_num_format(date, "dd/mm/yyyy");
-    lxw_format* dateTime = workbook_add_format(wb);
-    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* boldMoney = workbook_add_format(wb);
-    format_set_bold(boldMoney);
-    format_set_num_format(boldMoney, "#,##0.00");
+        const int columnCount = assignColumns(rows);
+        std::vector<int> widths(size_t(std::max(columnCount, 2)), 8);
+        widths[0] = std::max(widths[0], chartWidth);
+        for (const auto& row : rows)
+            for (const Cell& c : row)
+                widths[size_t(c.column)] = std::max(widths[size_t(c.column)], c.width);
 
-    std::vector<int> widths(size_t(std::max(columnCount, 2)), 8);
-    lxw_error rc = LXW_NO_ERROR;
-    // Sheet row of each printed line once the chart rows are slotted in before it.
-    std::vector<size_t> sheetRow(rows.size() + 1);
-    {
-        size_t extra = 0, ci = 0;
-        for (size_t r = 0; r <= rows.size(); ++r) {
-            while (ci < chartRows.size() && chartRows[ci].first == r) {
-                const lxw_row_t xr = lxw_row_t(r + extra);
-                const QByteArray label = chartRows[ci].second.first.toUtf8();
-                if (rc == LXW_NO_ERROR)
-                    rc = worksheet_write_string(ws, xr, 0, label.constData(), nullptr);
-                if (rc == LXW_NO_ERROR)
-                    rc = worksheet_write_number(ws, xr, 1, double(chartRows[ci].second.second.toLongDouble()), money);
-                widths[0] = std::max(widths[0], std::min(60, int(chartRows[ci].second.first.size()) + 2));
-                ++extra;
-                ++ci;
-            }
-            sheetRow[r] = r + extra;
-        }
-    }
-    for (size_t r = 0; r < rows.size() && rc == LXW_NO_ERROR; ++r) {
-        for (const Cell& c : rows[r]) {
-            if (rc != LXW_NO_ERROR)
-                break;
-            const int col = c.column;
-            const PlacedElement& pe = *c.e;
+        // The workbook is written at its close to a temporary name beside the target,
+        // renamed over it when complete.
+        QTemporaryFile target(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        if (!target.open())
+            return fail(QStringLiteral("arquivo não pode ser criado"));
+        target.close();
+        const QByteArray file = QFile::encodeName(target.fileName());
+        wb = workbook_new(file.constData());
+        if (!wb)
+            return fail(QStringLiteral("arquivo não pode ser criado"));
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
+        lxw_format* money = workbook_add_format(wb);
+        format_set_num_format(money, "#,##0.00");
+        lxw_format* integer = workbook_add_format(wb);
+        format_set_num_format(integer, "0");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "dd/mm/yyyy");
+        lxw_format* dateTime = workbook_add_format(wb);
+        format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+        lxw_format* bold = workbook_add_format(wb);
+        format_set_bold(bold);
+        lxw_format* boldMoney = workbook_add_format(wb);
+        format_set_bold(boldMoney);
+        format_set_num_format(boldMoney, "#,##0.00");
+
+        lxw_error rc = LXW_NO_ERROR;
+        lxw_row_t sheetRow = 0; // chart bars take sheet rows of their own before their band's lines
+        size_t line = 0;
+        auto writeCell = [&](const PlacedElement& pe, lxw_row_t xr, lxw_col_t xc) {
             const bool isBold = pe.element.font.bold;
-            const lxw_row_t xr = lxw_row_t(sheetRow[r]);
-            const lxw_col_t xc = lxw_col_t(col);
-            // Typed cells; page numbers, dates and operator of the frame print as the text they show.
-            auto writeTyped = [&]() -> bool {
-                if (pe.element.kind == ElementKind::System)
-                    return false;
-                if (auto m = std::get_if<sys::Currency>(&pe.value)) {
-                    rc = worksheet_write_number(ws, xr, xc, double(m->toLongDouble()), isBold ? boldMoney : money);
-                } else if (auto i = std::get_if<std::int64_t>(&pe.value)) {
-                    rc = worksheet_write_number(ws, xr, xc, double(*i), integer);
-                } else if (auto d = std::get_if<double>(&pe.value)) {
-                    rc = worksheet_write_number(ws, xr, xc, *d, nullptr);
-                } else if (auto dt = std::get_if<QDate>(&pe.value); dt && dt->isValid()) {
-                    lxw_datetime x{uint16_t(dt->year()), uint8_t(dt->month()), uint8_t(dt->day()), 0, 0, 0};
-                    rc = worksheet_write_datetime(ws, xr, xc, &x, date);
-                } else if (auto dtt = std::get_if<QDateTime>(&pe.value); dtt && dtt->isValid()) {
-                    const QDate dd = dtt->date();
-                    const QTime tt = dtt->time();
-                    lxw_datetime x{uint16_t(dd.year()), uint8_t(dd.month()), uint8_t(dd.day()),
-                                   uint8_t(tt.hour()), uint8_t(tt.minute()), double(tt.second())};
-                    rc = worksheet_write_datetime(ws, xr, xc, &x, dateTime);
-                } else {
-                    return false;
-                }
-                return true;
-            };
-            const bool written = writeTyped();
-            if (written) {
-                widths[size_t(col)] = std::max(widths[size_t(col)], int(pe.text.size()) + 2);
-                continue;
+            if (!isTypedValue(pe)) {
+                const QByteArray utf8 = pe.text.toUtf8();
+                return worksheet_write_string(ws, xr, xc, utf8.constData(), isBold ? bold : nullptr);
             }
-            widths[size_t(col)] = std::max(widths[size_t(col)], std::min(60, int(pe.text.size()) + 2));
-            const QByteArray utf8 = pe.text.toUtf8();
-            rc = worksheet_write_string(ws, xr, xc, utf8.constData(), isBold ? bold : nullptr);
+            if (auto m = std::get_if<sys::Currency>(&pe.value))
+                return worksheet_write_number(ws, xr, xc, double(m->toLongDouble()), isBold ? boldMoney : money);
+            if (auto i = std::get_if<std::int64_t>(&pe.value))
+                return worksheet_write_number(ws, xr, xc, double(*i), integer);
+            if (auto d = std::get_if<double>(&pe.value))
+                return worksheet_write_number(ws, xr, xc, *d, nullptr);
+            if (auto dt = std::get_if<QDate>(&pe.value)) {
+                lxw_datetime x{uint16_t(dt->year()), uint8_t(dt->month()), uint8_t(dt->day()), 0, 0, 0};
+                return worksheet_write_datetime(ws, xr, xc, &x, date);
+            }
+            const QDateTime& dtt = std::get<QDateTime>(pe.value);
+            const QDate dd = dtt.date();
+            const QTime tt = dtt.time();
+            lxw_datetime x{uint16_t(dd.year()), uint8_t(dd.month()), uint8_t(dd.day()), uint8_t(tt.hour()),
+                           uint8_t(tt.minute()), double(tt.second())};
+            return worksheet_write_datetime(ws, xr, xc, &x, dateTime);
+        };
+        for (int p = 0; p < pages && rc == LXW_NO_ERROR; ++p) {
+            if (progress && !progress->go(pages + p + 1, 2 * pages)) {
+                lxw_workbook_free(wb);
+                return stopped();
+            }
+            sheetLinesOf(
+                *doc.pageAt(p), p, pages,
+                [&](const ChartBar& b) {
+                    const QByteArray label = b.first.toUtf8();
+                    if (rc == LXW_NO_ERROR)
+                        rc = worksheet_write_string(ws, sheetRow, 0, label.constData(), nullptr);
+                    if (rc == LXW_NO_ERROR)
+                        rc = worksheet_write_number(ws, sheetRow, 1, double(b.second.toLongDouble()), money);
+                    ++sheetRow;
+                },
+                [&](std::vector<std::pair<const PlacedElement*, double>>& cells) {
+                    const std::vector<Cell>& placed = rows[line++];
+                    for (size_t i = 0; i < cells.size() && rc == LXW_NO_ERROR; ++i)
+                        rc = writeCell(*cells[i].first, sheetRow, lxw_col_t(placed[i].column));
+                    ++sheetRow;
+                });
         }
+        for (size_t c = 0; c < widths.size() && rc == LXW_NO_ERROR; ++c)
+            rc = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        const lxw_error closeRc = workbook_close(wb);
+        wb = nullptr;
+        if (rc != LXW_NO_ERROR)
+            return fail(QString::fromUtf8(lxw_strerror(rc)));
+        if (closeRc != LXW_NO_ERROR)
+            return fail(QString::fromUtf8(lxw_strerror(closeRc)));
+        QFile::setPermissions(target.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0)
+            return fail(QStringLiteral("arquivo não pode ser criado"));
+        target.setAutoRemove(false);
+        return true;
+    } catch (const PageStoreError& e) {
+        if (wb)
+            lxw_workbook_free(wb);
+        return fail(QString::fromUtf8(e.what()));
     }
-    for (size_t c = 0; c < widths.size() && rc == LXW_NO_ERROR; ++c)
-        rc = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
-    const lxw_error closeRc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(rc)));
-    if (closeRc != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(closeRc)));
-    return true;
 }
 
 } // namespace report

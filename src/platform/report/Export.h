@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Layout.h"
+#include "platform/report/Progress.h"
 
 #include <QString>
 
@@ -13,20 +14,32 @@ struct TextExportOptions
     bool pageHeadersOnce = false;      // page headers and footers only on the first and last page
 };
 
+// The files are written as the pages are read (Document::pageAt: a stored document's
+// pages come one by one from its page store), under a temporary name in the target's
+// folder renamed at the end. The progress counts pages; when it stops the run, or the
+// file cannot be written, no file is left (an earlier file of that name stays as it
+// was) and `error` holds the reason (report::cancelledText() when stopped).
+
 // The pages as plain text: each band's texts on their lines, at the column of their
 // position on the sheet (right-aligned texts end at their right edge).
 QString exportText(const Document& doc, const TextExportOptions& options = {});
 bool writeText(const Document& doc, const QString& path, QString* error = nullptr,
-               const TextExportOptions& options = {});
+               const TextExportOptions& options = {}, const Progress* progress = nullptr);
 
 // The pages as one HTML file: every element at its place, in millimetres.
 QString exportHtml(const Document& doc);
-bool writeHtml(const Document& doc, const QString& path, QString* error = nullptr);
+bool writeHtml(const Document& doc, const QString& path, QString* error = nullptr,
+               const Progress* progress = nullptr);
 
 // The report as a spreadsheet: one sheet row per printed line and one cell per printed
 // text, however close two texts print; texts at nearly the same position on different
 // lines share a column. Numbers and money as numbers, dates as dates. Page headers
-// print once, page footers and repeated group headers are left out.
-bool writeXlsx(const Document& doc, const QString& path, QString* error = nullptr);
+// print once, page footers and repeated group headers are left out. The pages are read
+// twice (the columns are the whole sheet's); what is kept of them between the reads is
+// each cell's anchor and width. The spreadsheet library holds the cells until the file
+// is written at the end, under a temporary name renamed over the target; the progress
+// counts both reads, and a stopped or failed run leaves no file.
+bool writeXlsx(const Document& doc, const QString& path, QString* error = nullptr,
+               const Progress* progress = nullptr);
 
 } // namespace report
