@@ -78,7 +78,12 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m
                 const double z = m_zoomBox->itemData(i).toDouble();
                 setZoom(z > 0 ? z : fitWidthZoom());
             });
-    connect(printButton, &QPushButton::clicked, this, &PreviewDialog::printDocument);
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        if (m_printAction)
+            m_printAction();
+        else
+            printDocument();
+    });
     connect(exportButton, &QPushButton::clicked, this, &PreviewDialog::exportDocument);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 760);

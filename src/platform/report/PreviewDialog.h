@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -27,6 +29,11 @@ public:
     void setZoom(double factor); // 1.0 = actual size on a 96 dpi screen
     // Exports by file suffix (.pdf, .xlsx, .html, .txt); shows nothing, returns the error.
     bool exportTo(const QString& path, QString* error);
+    // What "Imprimir" does instead of the print dialog (a text listing sends its own byte
+    // stream to its printer's queue); an empty action restores the print dialog.
+    void setPrintAction(std::function<void()> action) { m_printAction = std::move(action); }
+    // The print dialog, then the pages through the painter.
+    void printDocument();
 
     // Lays the report out and shows the preview modally.
     static void preview(const Report& report, const DataSource& data, QWidget* parent = nullptr);
@@ -38,10 +45,10 @@ private:
     void render();
     double fitWidthZoom() const;
     void updateControls();
-    void printDocument();
     void exportDocument();
 
     Document m_doc;
+    std::function<void()> m_printAction;
     int m_page = 0;
     double m_zoom = 1.0;
     QScrollArea* m_scroll = nullptr;

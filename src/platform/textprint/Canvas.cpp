@@ -1,6 +1,14 @@
 #include "platform/textprint/Canvas.h"
 
 #include "platform/report/PreviewDialog.h"
+#include "platform/textprint/PrintQueue.h"
+#include "platform/textprint/PrintSettings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+#include <stdexcept>
 
 namespace textprint {
 
@@ -48,7 +56,30 @@ report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& op
 
 report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
 {
-    return new report::PreviewDialog(canvasDocument(doc), parent);
+    auto* dialog = new report::PreviewDialog(canvasDocument(doc), parent);
+    auto text = std::make_shared<const TextDocument>(doc);
+    dialog->setPrintAction([dialog, text] {
+        // The settings as they are when the operator prints.
+        PrintSettings settings;
+        try {
+            settings = PrintSettings::load();
+        } catch (const std::exception& e) {
+            QMessageBox::warning(dialog, QStringLiteral("Atenção"), QString::fromUtf8(e.what()));
+            return;
+        }
+        if (settings.queue.isEmpty()) {
+            // No dot-matrix queue: the sheets as previewed, on a printer chosen in the print dialog.
+            dialog->printDocument();
+            return;
+        }
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool sent = sendRaw(rawStream(*text, settings.codePage), settings.queue, text->title, &error);
+        QApplication::restoreOverrideCursor();
+        if (!sent)
+            QMessageBox::warning(dialog, QStringLiteral("Atenção"), error);
+    });
+    return dialog;
 }
 
 } // namespace textprint

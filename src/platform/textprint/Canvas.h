@@ -24,7 +24,9 @@ struct CanvasOptions
 
 report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& options = {});
 
-// The preview of the listing (pages, zoom, print, save), not shown yet.
+// The preview of the listing (pages, zoom, print, save), not shown yet. "Imprimir" sends
+// the listing's byte stream to the installation's dot-matrix queue (PrintSettings) in its
+// code page; with no queue set, it prints the sheets through the print dialog.
 report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent = nullptr);
 
 } // namespace textprint

@@ -1,9 +1,12 @@
 #include "platform/textprint/TextDocument.h"
 
+#include "platform/textprint/PrintSettings.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
+#include <stdexcept>
 
 namespace textprint {
 
@@ -192,12 +195,7 @@ QByteArray encode(const QString& text, CodePage codePage)
 
 CodePage codePageFromSetting(const QString& setting)
 {
-    const QString s = setting.trimmed().toUpper();
-    if (s == u"1252")
-        return CodePage::Cp1252;
-    if (s == u"ASCII")
-        return CodePage::Ascii;
-    return CodePage::Cp850;
+    return parseCodePage(setting).value_or(CodePage::Cp850);
 }
 
 QByteArray rawStream(const TextDocument& doc, CodePage codePage)
@@ -240,6 +238,24 @@ bool writeRaw(const TextDocument& doc, const QString& path, CodePage codePage, Q
         return false;
     }
     return true;
+}
+
+QByteArray rawStream(const TextDocument& doc)
+{
+    return rawStream(doc, PrintSettings::load().codePage);
+}
+
+bool writeRaw(const TextDocument& doc, const QString& path, QString* error)
+{
+    CodePage codePage = CodePage::Cp850;
+    try {
+        codePage = PrintSettings::load().codePage;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return writeRaw(doc, path, codePage, error);
 }
 
 } // namespace textprint

@@ -82,7 +82,8 @@ std::vector<Span> lineRuns(const Line& line);
 // The characters of a text in the code page; a character the code page lacks is
 // folded to its letter without the accent, or "?".
 QByteArray encode(const QString& text, CodePage codePage);
-// The code page of a setting's text ("850", "1252", "ASCII"); 850 for anything else.
+// The code page of a setting's text ("850", "1252", "ASCII"); 850 for anything else
+// (PrintSettings.h reads the installation's setting and refuses anything else).
 CodePage codePageFromSetting(const QString& setting);
 
 // The printer's stream: ESC @, the line spacing (ESC 0 for 8 lines per inch, ESC 2 for
@@ -90,8 +91,13 @@ CodePage codePageFromSetting(const QString& setting);
 // cpi), the lines with CR LF and the styles switched around their texts (ESC E/F bold,
 // ESC 4/5 italic, ESC - 1/0 underline), FF between pages only.
 QByteArray rawStream(const TextDocument& doc, CodePage codePage);
+// The stream in the installation's code page (PrintSettings, config/impressao.ini);
+// throws std::runtime_error with a Portuguese message when the setting cannot be read.
+QByteArray rawStream(const TextDocument& doc);
 // Writes the stream to a file (or a printer device) under a temporary name renamed at
-// the end; false with a Portuguese message when it cannot be written.
+// the end; false with a Portuguese message when it cannot be written. Without a code
+// page, the installation's.
 bool writeRaw(const TextDocument& doc, const QString& path, CodePage codePage, QString* error = nullptr);
+bool writeRaw(const TextDocument& doc, const QString& path, QString* error = nullptr);
 
 } // namespace textprint
