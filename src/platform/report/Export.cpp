@@ -326,10 +326,40 @@ bool writeText(const Document& doc, const QString& path, QString* error, const T
 
 namespace export_impl {
 
+// Images as PNG in base64, each distinct image encoded once (a logo prints on every
+// page); the last 16 distinct images are kept. Empty for bytes that are no image.
+class PngCache
+{
+public:
+    const QString& of(const QByteArray& bytes)
+    {
+        for (const auto& [key, png] : m_entries)
+            if (key == bytes)
+                return png;
+        if (m_entries.size() >= 16)
+            m_entries.erase(m_entries.begin());
+        QString png;
+        const QImage img = QImage::fromData(bytes);
+        if (!img.isNull()) {
+            QByteArray encoded;
+            QBuffer buf(&encoded);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            png = QString::fromLatin1(encoded.toBase64());
+        }
+        m_entries.emplace_back(bytes, std::move(png));
+        return m_entries.back().second;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_entries;
+};
+
 // The HTML file page by page, as streamText writes the text.
 bool streamHtml(const Document& doc, QTextStream& s, const Progress* progress)
 {
     const QSizeF paper = doc.page.paperSize();
+    PngCache pngs;
     s << "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>" << htmlEscape(doc.title)
       << "</title>\n<style>body{background:#888;margin:0}"
          ".page{position:relative;background:#fff;margin:8mm auto;overflow:hidden;page-break-after:always}"
@@ -391,15 +421,11 @@ bool streamHtml(const Document& doc, QTextStream& s, const Progress* progress)
                     break;
                 }
                 case ElementKind::Image: {
-                    QImage img = QImage::fromData(pe.imageData);
-                    if (img.isNull())
+                    const QString& png = pngs.of(pe.imageData);
+                    if (png.isEmpty())
                         break;
-                    QByteArray png;
-                    QBuffer buf(&png);
-                    buf.open(QIODevice::WriteOnly);
-                    img.save(&buf, "PNG");
                     s << "<img class=\"e\" style=\"" << style << ";object-fit:" << (e.keepAspect ? "contain" : "fill")
-                      << "\" src=\"data:image/png;base64," << QString::fromLatin1(png.toBase64()) << "\" alt=\"\">\n";
+                      << "\" src=\"data:image/png;base64," << png << "\" alt=\"\">\n";
                     break;
                 }
                 default: {
