@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,17 +174,17 @@ void PreviewDialog::printDocument()
         QMessageBox::warning(this, QStringLiteral("Atenção"), error);
 }
 
-bool PreviewDialog::exportTo(const QString& path, QString* error)
+bool PreviewDialog::exportTo(const QString& path, QString* error, const Progress* progress)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"pdf")
-        return writePdf(m_doc, path, error);
+        return writePdf(m_doc, path, error, progress);
     if (suffix == u"xlsx")
-        return writeXlsx(m_doc, path, error);
+        return writeXlsx(m_doc, path, error, progress);
     if (suffix == u"html" || suffix == u"htm")
-        return writeHtml(m_doc, path, error);
+        return writeHtml(m_doc, path, error, progress);
     if (suffix == u"txt")
-        return writeText(m_doc, path, error);
+        return writeText(m_doc, path, error, {}, progress);
     if (error)
         *error = QStringLiteral("Formato de arquivo não suportado: %1").arg(suffix);
     return false;
@@ -208,10 +209,25 @@ void PreviewDialog::exportDocument()
         else
             path += QStringLiteral(".pdf");
     }
+    // Long documents: the pages written, and "Cancelar" (which leaves no file).
+    QProgressDialog wait(QStringLiteral("Exportando o relatório..."), QStringLiteral("Cancelar"), 0,
+                         std::max(1, m_doc.pageCount()), this);
+    wait.setWindowTitle(QStringLiteral("Exportar relatório"));
+    wait.setWindowModality(Qt::WindowModal);
+    wait.setMinimumDuration(500);
+    const Progress progress{[&wait](int done, int total) {
+        if (total > 0 && wait.maximum() != total)
+            wait.setMaximum(total);
+        wait.setValue(std::min(done, wait.maximum()));
+        return !wait.wasCanceled();
+    }};
     QString error;
-    if (!exportTo(path, &error))
-        QMessageBox::warning(this, QStringLiteral("Atenção"), error);
-    else
+    const bool written = exportTo(path, &error, &progress);
+    wait.reset();
+    if (!written) {
+        if (error != cancelledText())
+            QMessageBox::warning(this, QStringLiteral("Atenção"), error);
+    } else
         QMessageBox::information(this, QStringLiteral("Zevor Ozoze"), QStringLiteral("Relatório exportado com sucesso."));
 }
 

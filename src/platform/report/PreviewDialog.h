@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Layout.h"
+#include "platform/report/Progress.h"
 
 #include <QDialog>
 
@@ -28,7 +29,8 @@ public:
     void showPage(int page);
     void setZoom(double factor); // 1.0 = actual size on a 96 dpi screen
     // Exports by file suffix (.pdf, .xlsx, .html, .txt); shows nothing, returns the error.
-    bool exportTo(const QString& path, QString* error);
+    // With a progress, reports the pages written and stops when asked (no file left).
+    bool exportTo(const QString& path, QString* error, const Progress* progress = nullptr);
     // What "Imprimir" does instead of the print dialog (a text listing sends its own byte
     // stream to its printer's queue); an empty action restores the print dialog.
     void setPrintAction(std::function<void()> action) { m_printAction = std::move(action); }

@@ -80,6 +80,13 @@ TEST(PreviewDialogTest, PagesThroughZoomsAndExports)
     }
     EXPECT_FALSE(dialog.exportTo(dir.filePath("r.doc"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("não suportado")));
+    // Stopped through its progress, an export leaves no file.
+    const report::Progress stop{[](int done, int) { return done < 1; }};
+    for (const char* name : {"s.pdf", "s.xlsx", "s.html", "s.txt"}) {
+        EXPECT_FALSE(dialog.exportTo(dir.filePath(name), &error, &stop)) << name;
+        EXPECT_EQ(error, report::cancelledText()) << name;
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name;
+    }
 }
 
 TEST(PrinterOutput, PrintsTheChosenPageRange)
