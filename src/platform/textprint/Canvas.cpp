@@ -74,7 +74,7 @@ report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
         }
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool sent = sendRaw(rawStream(*text, settings.codePage), settings.queue, text->title, &error);
+        const bool sent = printRaw(*text, settings, &error);
         QApplication::restoreOverrideCursor();
         if (!sent)
             QMessageBox::warning(dialog, QStringLiteral("Atenção"), error);

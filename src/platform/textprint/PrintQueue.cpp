@@ -120,6 +120,11 @@ bool printRaw(const TextDocument& doc, QString* error)
     } catch (const std::exception& e) {
         return queue_impl::fail(error, QString::fromUtf8(e.what()));
     }
+    return printRaw(doc, settings, error);
+}
+
+bool printRaw(const TextDocument& doc, const PrintSettings& settings, QString* error)
+{
     if (settings.queue.isEmpty())
         return queue_impl::fail(error, QStringLiteral("Nenhuma fila de impressão foi configurada para a impressora "
                                                       "matricial (fila= na seção [matricial] de config/impressao.ini)."));

@@ -25,8 +25,12 @@ bool isValidQueueName(const QString& queue);
 // known, or lp fails (its own message is shown).
 bool sendRaw(const QByteArray& bytes, const QString& queue, const QString& title, QString* error = nullptr);
 
+struct PrintSettings;
+
 // The document's stream, in the installation's code page, to the installation's queue
 // (PrintSettings). False with a Portuguese message when no queue is set or sending fails.
 bool printRaw(const TextDocument& doc, QString* error = nullptr);
+// The same with settings already read.
+bool printRaw(const TextDocument& doc, const PrintSettings& settings, QString* error = nullptr);
 
 } // namespace textprint
