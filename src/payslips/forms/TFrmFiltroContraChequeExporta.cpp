@@ -7,6 +7,7 @@
 #include "ui/ExceptionHook.h"
 #include "ui/PainelFiltros.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TFrmStatus.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -266,24 +267,47 @@ void TFrmFiltroContraChequeExporta::BTNOKClick()
     }
     m_rodando = true;
     BTNOK->setEnabled(false);
+    // The run's window with "Cancelar": a cancel stops before the next bond and leaves no file.
+    auto* status = new ui::TFrmStatus(this);
+    status->setWindowTitle(windowTitle());
+    status->permitirCancelar();
+    status->show();
+    const auto fecharStatus = [&status] {
+        if (status)
+            status->fechar();
+        status = nullptr;
+    };
     ui::runGuarded(
         [&] {
             ResultadoExportacao r;
             try {
-                r = exportarContraCheques(m_env.dm->VADIravid, escolhas(), [this](std::int64_t n, std::int64_t total) {
+                r = exportarContraCheques(m_env.dm->VADIravid, escolhas(), [this, status](std::int64_t n, std::int64_t total) {
+                    const QString texto = QStringLiteral("Registro %1 de %2").arg(n).arg(total);
+                    status->atualizar(int(n), int(total));
+                    status->Lprog->setText(texto);
                     GProg->setMaximum(int(total));
                     GProg->setValue(int(n));
-                    LProg->setText(QStringLiteral("Registro %1 de %2").arg(n).arg(total));
+                    LProg->setText(texto);
                     ui::ProgressWindow::letEventsThrough();
-                    return true;
+                    return !status->cancelado();
                 });
             } catch (const ErroExportacao& x) {
+                fecharStatus();
                 aviso(x.mensagem());
                 return;
             } catch (const db::Error&) {
+                fecharStatus();
                 throw; // the statement's own message, through the application's handler
             } catch (const std::exception&) {
+                fecharStatus();
                 aviso(kMsgErroExportacao);
+                return;
+            }
+            fecharStatus();
+            if (r.situacao == ResultadoExportacao::Situacao::Interrompido) {
+                GProg->setValue(0);
+                LProg->clear();
+                aviso(kMsgExportacaoCancelada, data::MessageSink::Icon::Information);
                 return;
             }
             if (r.situacao != ResultadoExportacao::Situacao::Gerado) {
@@ -294,6 +318,7 @@ void TFrmFiltroContraChequeExporta::BTNOKClick()
             aviso(kMsgExportacaoGerada, data::MessageSink::Icon::Information, data::kAppTitle);
         },
         m_env.context.errorHandler);
+    fecharStatus();
     m_rodando = false;
     BTNOK->setEnabled(true);
 }
