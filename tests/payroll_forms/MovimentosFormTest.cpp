@@ -142,6 +142,36 @@ TEST_F(MovimentosForm, PlainMovementPickedAndRun)
     foto(f, "filtro_movimentacao");
 }
 
+// F2 on the schedule searches the schedule list; the code chosen shows its hours and is written.
+TEST_F(MovimentosForm, ScheduleIsSearchedWithF2AndWritten)
+{
+    dm.VADIravid.execute("INSERT INTO HORARIOS_TRABALHO (CODIGO, MANHA_ENTRADA, MANHA_SAIDA, TOLERANCIA) "
+                         "VALUES (7, '07:00', '11:00', 0)");
+    dm.commitRetaining();
+    auto* f = keep(new TFrmFiltroMovFunc(env("PA")));
+    f->CBBMov->setCurrentIndex(f->CBBMov->findText("10", Qt::MatchStartsWith));
+    ASSERT_GE(f->CBBMov->currentIndex(), 0);
+    bool abriu = false;
+    f->mostrarMovimento = [&](TFrmMovFunc& m) {
+        abriu = true;
+        searchAnswer = db::Value(QStringLiteral("7"));
+        QTest::keyClick(m.EDestino, Qt::Key_F2);
+        EXPECT_EQ(searches, QStringList{"cdsFindHorario:CODIGO"});
+        EXPECT_EQ(m.EDestino->text(), "7");
+        EXPECT_EQ(m.LDestino->text().trimmed(), "|  07:00 às 11:00");
+        m.LBOrigem->setCurrentRow(0);
+        m.BtnPassa->click();
+        const std::vector<QString> escolhidos = m.destino();
+        ASSERT_EQ(escolhidos.size(), 1u);
+        question.answer = true;
+        m.BtnExec->click();
+        EXPECT_EQ(sink.texts(), QStringList{kMsgMovimentacaoConcluida});
+        EXPECT_EQ(escalar("SELECT ID_HORARIO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '" + escolhidos[0] + "'"), "7");
+    };
+    f->BtnOK->click();
+    EXPECT_TRUE(abriu);
+}
+
 TEST_F(MovimentosForm, NumberedSectorIntoAnotherOrgan)
 {
     tx().execute("UPDATE PARAMS_SYSTEM SET REL_ORG_UO_FON_SET = 1");
