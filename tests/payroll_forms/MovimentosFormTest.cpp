@@ -172,6 +172,53 @@ TEST_F(MovimentosForm, ScheduleIsSearchedWithF2AndWritten)
     EXPECT_TRUE(abriu);
 }
 
+// Enter in a field moves to the next control (no button is pressed behind the
+// operator's back); on a focused button it presses that button.
+TEST_F(MovimentosForm, EnterMovesToTheNextControl)
+{
+    const auto enterEm = [](QWidget* form, QWidget* campo) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        campo->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), campo);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_NE(foco, campo) << campo->objectName().toStdString();
+        EXPECT_TRUE(foco && form->isAncestorOf(foco)) << campo->objectName().toStdString();
+    };
+    auto* f = keep(new TFrmFiltroMovFunc(env("PA")));
+    enterEm(f, f->EOrg);
+    EXPECT_TRUE(sink.texts().isEmpty()) << "OK was not pressed";
+    f->BtnOK->setFocus();
+    QTest::keyClick(f->BtnOK, Qt::Key_Return);
+    EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgSemMovimento}) << "Enter on the button presses it";
+
+    sink.shown.clear();
+    f->CBBMov->setCurrentIndex(1);
+    bool abriu = false;
+    f->mostrarMovimento = [&](TFrmMovFunc& m) {
+        abriu = true;
+        m.LBOrigem->setCurrentRow(0);
+        m.BtnPassa->click();
+        m.EDestino->setText("4");
+        enterEm(&m, m.EDestino);
+        EXPECT_TRUE(question.asked.isEmpty()) << "Executar was not pressed";
+        m.close();
+    };
+    f->BtnOK->click();
+    EXPECT_TRUE(abriu);
+    f->close();
+
+    auto* d = keep(new TfrmDesligamento(env("PA")));
+    enterEm(d, d->DBEMotivo);
+    d->PageControl->setCurrentIndex(1);
+    enterEm(d, d->EOrg);
+    EXPECT_EQ(d->DBGrid1->rowCount(), 0) << "no search was run";
+    EXPECT_TRUE(sink.texts().isEmpty());
+}
+
 TEST_F(MovimentosForm, NumberedSectorIntoAnotherOrgan)
 {
     tx().execute("UPDATE PARAMS_SYSTEM SET REL_ORG_UO_FON_SET = 1");
