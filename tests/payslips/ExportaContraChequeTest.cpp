@@ -180,6 +180,13 @@ protected:
         ASSERT_FALSE(esperado.isEmpty()) << g.toStdString();
         EXPECT_EQ(ler(path), esperado) << golden.toStdString();
     }
+    // An earlier file of the chosen name, "antigo".
+    void escreverAntigo()
+    {
+        QFile antigo(dir.filePath(QStringLiteral("contracheques.txt")));
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
     QStringList arquivosNaPasta() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -290,10 +297,7 @@ TEST_F(ExportaContraChequeTest, FinalThirteenthHeaderAndFilters)
 TEST_F(ExportaContraChequeTest, RefusalsAndRunsThatDoNotFinishLeaveNoFile)
 {
     // An earlier file of the chosen name stays as it was whatever happens to the run.
-    QFile antigo(dir.filePath(QStringLiteral("contracheques.txt")));
-    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-    antigo.write("antigo");
-    antigo.close();
+    escreverAntigo();
     const QStringList antes = arquivosNaPasta();
 
     EscolhasExportacao e = escolhas();
@@ -345,10 +349,7 @@ TEST_F(ExportaContraChequeTest, RefusalsAndRunsThatDoNotFinishLeaveNoFile)
 // way no file is left and an earlier file stays.
 TEST_F(ExportaContraChequeTest, AStopEndsTheRunBeforeTheNextBondAndLeavesNoFile)
 {
-    QFile antigo(dir.filePath(QStringLiteral("contracheques.txt")));
-    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-    antigo.write("antigo");
-    antigo.close();
+    escreverAntigo();
     const QStringList antes = arquivosNaPasta();
     struct Caso
     {

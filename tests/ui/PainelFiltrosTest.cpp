@@ -38,11 +38,7 @@ protected:
         db::ConnectParams p;
         p.database = files.mainPath();
         dm.connectMain(p);
-        int codigo = 1;
-        for (const char* nome : {"Efetivo", "Contratado", "Comissionado"})
-            dm.VADIravid.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
-                                 "LICITACAO, VINCULO_DIRF) VALUES (:C, :N, 'X', 'S', '10', 'S', 1, 'N', 1)",
-                                 {{"C", codigo++}, {"N", QString::fromLatin1(nome)}});
+        uitest::inserirVinculos(dm.VADIravid, {"Efetivo", "Contratado", "Comissionado"});
         dm.VADIravid.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'SAUDE', '01', '01')");
         dm.VADIravid.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (5, 'TESOURO')");
         dm.commitRetaining();

@@ -227,12 +227,8 @@ void TFrmFiltroMovFunc::BTNOK1Click()
 
 void TFrmFiltroMovFunc::keyPressEvent(QKeyEvent* e)
 {
-    if (ui::enterAvanca(e, focusWidget())) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms

@@ -229,12 +229,8 @@ void TFrmMovFunc::reject()
 
 void TFrmMovFunc::keyPressEvent(QKeyEvent* e)
 {
-    if (ui::enterAvanca(e, focusWidget())) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms

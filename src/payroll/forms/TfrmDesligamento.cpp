@@ -548,12 +548,8 @@ void TfrmDesligamento::reject()
 
 void TfrmDesligamento::keyPressEvent(QKeyEvent* e)
 {
-    if (ui::enterAvanca(e, focusWidget())) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms
