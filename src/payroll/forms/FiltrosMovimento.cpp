@@ -7,7 +7,6 @@
 #include "ui/TFrmPesquisa.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
