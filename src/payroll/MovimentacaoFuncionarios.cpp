@@ -29,7 +29,7 @@ const Atributo kAtributos[] = {
     {"Função", "FUNCAO", "CARGOS", "NOME", "cdsFindCargo", "função"},
     {"Nível Salárial", "CD_NIVSAL", "NIVEL_SALARIO", "SALARIO", "cdsFindNivSal", "nível salarial"},
     {"Órgão", "ORGAO", "ORGAO", "NOME", "cdsFindOrgao", "órgão"},
-    {"Horário", "ID_HORARIO", "HORARIOS_TRABALHO", "", "", "horário de trabalho"},
+    {"Horário", "ID_HORARIO", "HORARIOS_TRABALHO", "", "cdsFindHorario", "horário de trabalho"},
 };
 
 bool movimentoValido(int mov, bool numerado)

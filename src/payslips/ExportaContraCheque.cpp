@@ -258,8 +258,12 @@ public:
         for (Arquivo& a : m_arquivos) {
             std::error_code erro;
             std::filesystem::rename(a.temp->fileName().toStdString(), a.destino.toStdString(), erro);
-            if (erro)
+            if (erro) {
+                // A run is all its files or none: the ones already renamed go too.
+                for (const QString& n : std::as_const(nomes))
+                    QFile::remove(n);
                 throw ErroExportacao(kMsgErroExportacao);
+            }
             a.temp->setAutoRemove(false);
             nomes << a.destino;
         }
@@ -339,6 +343,7 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
     QString matriculaAnterior, grupoAnterior, regPrev;
     TotaisExportacao tot;
     std::int64_t pessoa = 0;
+    bool parar = false; // asked by the progress: the run stops at the next bond
     auto totais = [&] {
         BasesContraCheque b = figuras.bases(e.ano, e.mes, e.tipoFolha, matriculaAnterior, 0, QStringLiteral("N"), {});
         tot.margem = tot.liquido() * margem;
@@ -359,6 +364,8 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
             cab.tipoFolha = txt(q, cTipoFolha).trimmed();
         }
         const QString matricula = txt(q, cMatricula).trimmed();
+        if (parar && matricula != matriculaAnterior)
+            break;
         if (r.linhas == 0 || matricula != matriculaAnterior) {
             const QString valorGrupo = grupo.isEmpty() ? QString() : txt(q, cGrupo).trimmed();
             if (r.linhas == 0) {
@@ -422,10 +429,12 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
             tot.debitos += ev.totalDsp;
 
         ++r.linhas;
-        if (progresso && !progresso(r.linhas, total)) {
-            r.situacao = ResultadoExportacao::Situacao::Interrompido;
-            return r;
-        }
+        if (progresso && !progresso(r.linhas, total))
+            parar = true;
+    }
+    if (parar) {
+        r.situacao = ResultadoExportacao::Situacao::Interrompido;
+        return r; // the temporaries go with `arquivos`
     }
     if (r.linhas == 0)
         return r;

@@ -57,6 +57,7 @@ public:
 inline const QString kMsgInformeArquivo = QStringLiteral("Informe o nome do arquivo.");
 inline const QString kMsgSemDadosExportacao = QStringLiteral("A consulta realizada não retornou dados");
 inline const QString kMsgExportacaoGerada = QStringLiteral("Arquivo gerado com sucesso.");
+inline const QString kMsgExportacaoCancelada = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
 inline const QString kMsgErroExportacao
     = QStringLiteral("Erro ao tentar gerar o arquivo ,tente novamente, se o erro persistir contate o suporte ");
 
@@ -139,7 +140,8 @@ struct ResultadoExportacao
 };
 
 // Writes the files of the choices. `progresso(linha, total)` after each pay row;
-// false stops the run (no file is left). Raises ErroExportacao for choices that
+// false asks the run to stop: it stops before the next bond's records (or
+// before the files take their names, after the last bond) and leaves no file. Raises ErroExportacao for choices that
 // cannot run (no file name, no bond type, a code that is no number) and for a file
 // that cannot be written; a failing statement raises its db::Error. Nothing is
 // left on disk by a run that does not finish; an earlier file of the same name

@@ -25,7 +25,7 @@ TEST(TDmPesquisaLists, EveryListIsDeclaredWithItsSearchableParametersBeforeThePr
 {
     TDm dm;
     TDmPesquisa pesq(dm);
-    EXPECT_EQ(pesq.listNames().size(), 51);
+    EXPECT_EQ(pesq.listNames().size(), 52);
     for (const QString& name : pesq.listNames()) {
         const TDmPesquisa::SearchList& l = pesq.list(name);
         ASSERT_FALSE(l.searchable().empty()) << name.toStdString();
@@ -50,6 +50,32 @@ TEST_F(TDmPesquisaTest, EveryMainListOpensOnTheSchema)
             continue;
         EXPECT_NO_THROW(TDmPesquisa::search(l, 0, QString())) << name.toStdString();
     }
+}
+
+// Work schedules by code or by the hour of any entry (morning, afternoon, night),
+// typed text bound, never pasted.
+TEST_F(TDmPesquisaTest, SchedulesAreFoundByCodeOrByAnEntryHour)
+{
+    db.dm.VADIravid.execute("INSERT INTO HORARIOS_TRABALHO (CODIGO, MANHA_ENTRADA, MANHA_SAIDA, TARDE_ENTRADA, "
+                            "TARDE_SAIDA, TOLERANCIA) VALUES (1, '07:00', '11:00', '13:00', '17:00', 10)");
+    db.dm.VADIravid.execute("INSERT INTO HORARIOS_TRABALHO (CODIGO, NOITE_ENTRADA, NOITE_SAIDA, TOLERANCIA) "
+                            "VALUES (12, '19:00', '23:00', 0)");
+    db.dm.VADIravid.execute("INSERT INTO HORARIOS_TRABALHO (CODIGO, MANHA_ENTRADA, MANHA_SAIDA, TOLERANCIA) "
+                            "VALUES (2, '08:00', '12:00', 5)");
+    const struct
+    {
+        int coluna;
+        const char* texto;
+        QStringList codigos;
+    } casos[] = {
+        {0, "", {"1", "2", "12"}},   {0, "1", {"1", "12"}},   {0, "12", {"12"}},
+        {1, "07", {"1"}},           {1, "13:00", {"1"}},     {1, "19", {"12"}},
+        {1, "08:00", {"2"}},        {1, "09", {}},           {0, "1' OR '1'='1", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(find("cdsFindHorario", c.coluna, QString::fromUtf8(c.texto), "CODIGO"), c.codigos) << c.texto;
+    TDmPesquisa::SearchList& l = db.pesq.list("cdsFindHorario");
+    EXPECT_EQ(l.dataset->fieldByName("MANHA_ENTRADA").displayLabel(), QStringLiteral("Entrada manhã"));
 }
 
 TEST_F(TDmPesquisaTest, CodeZeroRowsAreNeverOffered)

@@ -142,6 +142,83 @@ TEST_F(MovimentosForm, PlainMovementPickedAndRun)
     foto(f, "filtro_movimentacao");
 }
 
+// F2 on the schedule searches the schedule list; the code chosen shows its hours and is written.
+TEST_F(MovimentosForm, ScheduleIsSearchedWithF2AndWritten)
+{
+    dm.VADIravid.execute("INSERT INTO HORARIOS_TRABALHO (CODIGO, MANHA_ENTRADA, MANHA_SAIDA, TOLERANCIA) "
+                         "VALUES (7, '07:00', '11:00', 0)");
+    dm.commitRetaining();
+    auto* f = keep(new TFrmFiltroMovFunc(env("PA")));
+    f->CBBMov->setCurrentIndex(f->CBBMov->findText("10", Qt::MatchStartsWith));
+    ASSERT_GE(f->CBBMov->currentIndex(), 0);
+    bool abriu = false;
+    f->mostrarMovimento = [&](TFrmMovFunc& m) {
+        abriu = true;
+        searchAnswer = db::Value(QStringLiteral("7"));
+        QTest::keyClick(m.EDestino, Qt::Key_F2);
+        EXPECT_EQ(searches, QStringList{"cdsFindHorario:CODIGO"});
+        EXPECT_EQ(m.EDestino->text(), "7");
+        EXPECT_EQ(m.LDestino->text().trimmed(), "|  07:00 às 11:00");
+        m.LBOrigem->setCurrentRow(0);
+        m.BtnPassa->click();
+        const std::vector<QString> escolhidos = m.destino();
+        ASSERT_EQ(escolhidos.size(), 1u);
+        question.answer = true;
+        m.BtnExec->click();
+        EXPECT_EQ(sink.texts(), QStringList{kMsgMovimentacaoConcluida});
+        EXPECT_EQ(escalar("SELECT ID_HORARIO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '" + escolhidos[0] + "'"), "7");
+    };
+    f->BtnOK->click();
+    EXPECT_TRUE(abriu);
+}
+
+// Enter in a field moves to the next control (no button is pressed behind the
+// operator's back); on a focused button it presses that button.
+TEST_F(MovimentosForm, EnterMovesToTheNextControl)
+{
+    const auto enterEm = [](QWidget* form, QWidget* campo) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        campo->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), campo);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_NE(foco, campo) << campo->objectName().toStdString();
+        EXPECT_TRUE(foco && form->isAncestorOf(foco)) << campo->objectName().toStdString();
+    };
+    auto* f = keep(new TFrmFiltroMovFunc(env("PA")));
+    enterEm(f, f->EOrg);
+    EXPECT_TRUE(sink.texts().isEmpty()) << "OK was not pressed";
+    f->BtnOK->setFocus();
+    QTest::keyClick(f->BtnOK, Qt::Key_Return);
+    EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgSemMovimento}) << "Enter on the button presses it";
+
+    sink.shown.clear();
+    f->CBBMov->setCurrentIndex(1);
+    bool abriu = false;
+    f->mostrarMovimento = [&](TFrmMovFunc& m) {
+        abriu = true;
+        m.LBOrigem->setCurrentRow(0);
+        m.BtnPassa->click();
+        m.EDestino->setText("4");
+        enterEm(&m, m.EDestino);
+        EXPECT_TRUE(question.asked.isEmpty()) << "Executar was not pressed";
+        m.close();
+    };
+    f->BtnOK->click();
+    EXPECT_TRUE(abriu);
+    f->close();
+
+    auto* d = keep(new TfrmDesligamento(env("PA")));
+    enterEm(d, d->DBEMotivo);
+    d->PageControl->setCurrentIndex(1);
+    enterEm(d, d->EOrg);
+    EXPECT_EQ(d->DBGrid1->rowCount(), 0) << "no search was run";
+    EXPECT_TRUE(sink.texts().isEmpty());
+}
+
 TEST_F(MovimentosForm, NumberedSectorIntoAnotherOrgan)
 {
     tx().execute("UPDATE PARAMS_SYSTEM SET REL_ORG_UO_FON_SET = 1");

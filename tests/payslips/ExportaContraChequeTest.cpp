@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using namespace payslips;
@@ -177,6 +180,13 @@ protected:
         ASSERT_FALSE(esperado.isEmpty()) << g.toStdString();
         EXPECT_EQ(ler(path), esperado) << golden.toStdString();
     }
+    // An earlier file of the chosen name, "antigo".
+    void escreverAntigo()
+    {
+        QFile antigo(dir.filePath(QStringLiteral("contracheques.txt")));
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
     QStringList arquivosNaPasta() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -287,10 +297,7 @@ TEST_F(ExportaContraChequeTest, FinalThirteenthHeaderAndFilters)
 TEST_F(ExportaContraChequeTest, RefusalsAndRunsThatDoNotFinishLeaveNoFile)
 {
     // An earlier file of the chosen name stays as it was whatever happens to the run.
-    QFile antigo(dir.filePath(QStringLiteral("contracheques.txt")));
-    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-    antigo.write("antigo");
-    antigo.close();
+    escreverAntigo();
     const QStringList antes = arquivosNaPasta();
 
     EscolhasExportacao e = escolhas();
@@ -335,6 +342,71 @@ TEST_F(ExportaContraChequeTest, RefusalsAndRunsThatDoNotFinishLeaveNoFile)
     }
     EXPECT_EQ(ler(dir.filePath(QStringLiteral("contracheques.txt"))), QByteArray("antigo"));
     EXPECT_EQ(arquivosNaPasta(), antes);
+}
+
+// A stop asked while a bond is written lets that bond end and stops before the
+// next one; asked on the last row, before the files take their names. Either
+// way no file is left and an earlier file stays.
+TEST_F(ExportaContraChequeTest, AStopEndsTheRunBeforeTheNextBondAndLeavesNoFile)
+{
+    escreverAntigo();
+    const QStringList antes = arquivosNaPasta();
+    struct Caso
+    {
+        GrupoExportacao grupo;
+        std::int64_t pararEm;   // the row whose progress answers false
+        std::int64_t linhas;    // rows written before the stop
+        int vinculos;
+    };
+    // The bonds' rows in the file's order: 4, 3, 2 (by name).
+    for (const Caso& c : {Caso{GrupoExportacao::Nenhum, 1, 4, 1}, Caso{GrupoExportacao::Nenhum, 5, 7, 2},
+                          Caso{GrupoExportacao::Orgao, 4, 4, 1}, Caso{GrupoExportacao::Nenhum, 9, 9, 3},
+                          Caso{GrupoExportacao::Orgao, 9, 9, 3}}) {
+        std::int64_t chamadas = 0;
+        const ResultadoExportacao r = exportarContraCheques(*tx, escolhas(c.grupo), [&](std::int64_t n, std::int64_t) {
+            ++chamadas;
+            return n < c.pararEm;
+        });
+        EXPECT_EQ(r.situacao, ResultadoExportacao::Situacao::Interrompido) << c.pararEm;
+        EXPECT_EQ(r.linhas, c.linhas) << c.pararEm;
+        EXPECT_EQ(chamadas, c.linhas) << c.pararEm;
+        EXPECT_EQ(r.vinculos, c.vinculos) << c.pararEm;
+        EXPECT_TRUE(r.arquivos.isEmpty());
+        EXPECT_EQ(arquivosNaPasta(), antes) << c.pararEm;
+    }
+    EXPECT_EQ(ler(dir.filePath(QStringLiteral("contracheques.txt"))), QByteArray("antigo"));
+    // A run let through writes the same bytes as ever.
+    const ResultadoExportacao r = exportarContraCheques(*tx, escolhas(), [](std::int64_t, std::int64_t) { return true; });
+    ASSERT_EQ(r.situacao, ResultadoExportacao::Situacao::Gerado);
+    comoGolden(r.arquivos[0], QStringLiteral("unico.txt"));
+}
+
+// A write the system refuses (the file-size limit of the process stands in for
+// a full disk): the run says it could not write and leaves no file.
+TEST_F(ExportaContraChequeTest, AFailingWriteLeavesNoFile)
+{
+    const QStringList antes = arquivosNaPasta();
+    auto* anterior = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    for (const GrupoExportacao g : {GrupoExportacao::Nenhum, GrupoExportacao::Orgao}) {
+        rlimit curto = limite;
+        curto.rlim_cur = 600; // the first file's message and header records fit, its first bond does not
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &curto), 0);
+        try {
+            exportarContraCheques(*tx, escolhas(g));
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const ErroExportacao& x) {
+            EXPECT_EQ(x.mensagem(), kMsgErroExportacao);
+        } catch (...) {
+            setrlimit(RLIMIT_FSIZE, &limite);
+            std::signal(SIGXFSZ, anterior);
+            throw;
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        EXPECT_EQ(arquivosNaPasta(), antes);
+    }
+    std::signal(SIGXFSZ, anterior);
 }
 
 } // namespace

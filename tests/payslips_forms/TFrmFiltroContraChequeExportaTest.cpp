@@ -16,6 +16,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include "ui/TFrmStatus.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -109,6 +114,44 @@ TEST_F(TFrmFiltroContraChequeExportaTest, AnEmptySelectionWritesNothing)
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("A consulta realizada não retornou dados")});
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(historicos(), antes);
+}
+
+// "Cancelar" on the run's window: the run stops, no file is written (an earlier
+// one stays), no history row, and the operator is told.
+TEST_F(TFrmFiltroContraChequeExportaTest, CancelLeavesNoFileAndNoHistory)
+{
+    auto* f = abrir();
+    QFile antigo(pasta.filePath(QStringLiteral("saida.txt")));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("antigo");
+    antigo.close();
+    f->ECaminho->setText(pasta.filePath(QStringLiteral("saida.txt")));
+    const int antes = historicos();
+    bool cancelou = false;
+    QTimer::singleShot(0, f, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<ui::TFrmStatus*>(w); s && s->isVisible() && s->BTNCancelar->isVisible()) {
+                s->BTNCancelar->click();
+                cancelou = true;
+            }
+    });
+    QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+    EXPECT_TRUE(cancelou) << "no status window with \"Cancelar\" during the run";
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.")});
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("saida.txt")});
+    QFile depois(pasta.filePath(QStringLiteral("saida.txt")));
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), QByteArray("antigo"));
+    EXPECT_EQ(historicos(), antes);
+    EXPECT_TRUE(f->BTNOK->isEnabled());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ui::TFrmStatus*>(w) && w->isVisible()) << "the status window is closed";
+
+    // Run again without cancelling: the file is written.
+    sink.shown.clear();
+    QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Arquivo gerado com sucesso.")});
+    EXPECT_EQ(historicos(), antes + 1);
 }
 
 } // namespace

@@ -93,11 +93,7 @@ protected:
         db::ConnectParams p;
         p.database = files.mainPath();
         dm.connectMain(p);
-        int codigo = 1;
-        for (const char* nome : {"Efetivo", "Contratado", "Comissionado"})
-            sql("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
-                "VINCULO_DIRF) VALUES (:C, :N, 'X', 'S', '10', 'S', 1, 'N', 1)",
-                {{"C", codigo++}, {"N", nome}});
+        uitest::inserirVinculos(dm.VADIravid, {"Efetivo", "Contratado", "Comissionado"});
         sql("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Secretaria de Saúde', '01', '01')");
         sql("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (2, 'Secretaria de Educação', '02', '02')");
         dm.commitRetaining();

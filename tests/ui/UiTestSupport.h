@@ -3,12 +3,14 @@
 // question that answers as told, and a permission gate with given rights.
 
 #include "data/MessageSink.h"
+#include "platform/db/Db.h"
 #include "ui/IPermissionGate.h"
 #include "ui/MessageBoxes.h"
 
 #include <QSet>
 #include <QStringList>
 
+#include <initializer_list>
 #include <ostream>
 
 // Readable texts in the failure messages.
@@ -67,5 +69,15 @@ struct FakeGate : ui::IPermissionGate
         return granted.contains(tipoacao);
     }
 };
+
+// Bond types numbered from 1 with the given names (the other columns as the schema requires them).
+inline void inserirVinculos(db::Transaction& tx, std::initializer_list<const char*> nomes)
+{
+    int codigo = 1;
+    for (const char* nome : nomes)
+        tx.execute(QStringLiteral("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                                  "LICITACAO, VINCULO_DIRF) VALUES (:C, :N, 'X', 'S', '10', 'S', 1, 'N', 1)"),
+                   {{QStringLiteral("C"), codigo++}, {QStringLiteral("N"), QString::fromUtf8(nome)}});
+}
 
 } // namespace uitest

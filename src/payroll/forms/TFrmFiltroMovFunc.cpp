@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
 #include "payroll/forms/FiltrosMovimento.h"
+#include "ui/TeclaEnter.h"
 #include "payroll/forms/TFrmMovFunc.h"
 #include "ui/CampoData.h"
 #include "ui/IPermissionGate.h"
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,6 +223,12 @@ void TFrmFiltroMovFunc::BTNOK1Click()
         mostrarMovimento(form);
     else
         form.exec();
+}
+
+void TFrmFiltroMovFunc::keyPressEvent(QKeyEvent* e)
+{
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms

@@ -12,19 +12,20 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace ui {
+class CamposCodigo;
 class CampoData;
 class MessageBoxSink;
 }
 
 namespace payroll::forms {
 
-class CamposCodigo;
 class TFrmMovFunc;
 
 class TFrmFiltroMovFunc : public QDialog
@@ -69,13 +70,17 @@ public:
 public slots:
     void BTNOK1Click();
 
+protected:
+    // Enter moves to the next control.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     data::MessageSink& mensagens();
 
     registers::forms::RegisterEnv m_env;
     bool m_numerado = false;
     std::unique_ptr<ui::MessageBoxSink> m_sinkPadrao;
-    CamposCodigo* m_campos = nullptr;
+    ui::CamposCodigo* m_campos = nullptr;
 };
 
 } // namespace payroll::forms

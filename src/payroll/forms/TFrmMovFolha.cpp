@@ -8,6 +8,7 @@
 #include "data/TDmPesquisa.h"
 #include "leave/forms/TFrmInsereFerias.h"
 #include "ui/ProgressWindow.h"
+#include "ui/PainelFiltros.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QCheckBox>
@@ -34,8 +35,6 @@ namespace payroll::forms {
 
 namespace {
 
-const QString kMarcarTodosMov = QStringLiteral("Marcar todos");
-const QString kDesmarcarTodosMov = QStringLiteral("Desmarcar Todos");
 const QString kTituloAtencaoMov = QStringLiteral("Atenção");
 
 const char* const kMesesMov[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",    "04 - Abril",
@@ -161,61 +160,29 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
     auto* meio = new QHBoxLayout;
     auto* gFiltros = new QGroupBox(QStringLiteral(" Filtros (Nos campos abaixo use F2 para pesquisar) "), this);
     auto* lFiltros = new QGridLayout(gFiltros);
-    struct Def
-    {
-        QLineEdit** edit;
-        const char* nome;
-        const char* titulo;
-        const char* lista;
-        const char* coluna;
-        const char* sqlNome;
-    };
-    const Def defs[] = {
-        {&EFunc, "EFunc", "Funcionário", "cdsFindVincFunc", "MATRICULA",
-         "SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
-         "WHERE V.MATRICULA = :C"},
-        {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "CODIGO", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
-        {&ENUM_ORGAO, "ENUM_ORGAO", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", ""},
-        {&ESetor, "ESetor", "Setor", "cdsFindSetor", "CODIGO", "SELECT NOME FROM SETOR WHERE CODIGO = :C"},
-        {&ENUM_SETOR, "ENUM_SETOR", "Setor", "cdsFindSetorNUM", "NUM_SETOR", ""},
-        {&EdtLotacao, "EdtLotacao", "Lotação", "cdsFindLotacao", "CODIGO", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
-        {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "CODIGO", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
-        {&EdtCargo, "EdtCargo", "Cargo", "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
-        {&ECComiss, "ECComiss", "C. Comiss", "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
-        {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
-        {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", "SELECT NOME FROM PROVENTOS WHERE CODIGO = :C"},
-        {&ENivSal, "ENivSal", "Niv. Sal", "cdsFindNivSal", "CODIGO",
-         "SELECT TRIM(COALESCE(REF, '')) || ' - ' || SALARIO FROM NIVEL_SALARIO WHERE CODIGO = :C"},
-    };
-    int linha = 0;
-    for (const Def& d : defs) {
-        auto* e = new QLineEdit(gFiltros);
-        e->setObjectName(QString::fromLatin1(d.nome));
-        auto* rotulo = new QLabel(QString::fromUtf8(d.titulo), gFiltros);
-        auto* n = new QLabel(gFiltros);
-        n->setObjectName(QStringLiteral("L") + QString::fromLatin1(d.nome));
-        lFiltros->addWidget(rotulo, linha, 0);
-        lFiltros->addWidget(e, linha, 1);
-        lFiltros->addWidget(n, linha, 2);
-        ++linha;
-        *d.edit = e;
-        e->installEventFilter(this);
-        m_campos.push_back({e, n, QString::fromLatin1(d.lista), QString::fromLatin1(d.coluna), QString::fromUtf8(d.sqlNome)});
-        // The numbered and the code entries of organ and sector share their place.
-        e->setProperty("rotulo", QVariant::fromValue<QObject*>(rotulo));
-    }
+    m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.sqlEnv),
+                                     m_ctx.errorHandler);
+    using ui::Cadastro;
+    const FuncaoGeral::DbCtx dbc = ctx();
+    const auto k = [&dbc](Cadastro c, QLineEdit** e, const char* n) { return ui::campoCadastro(c, e, n, dbc); };
+    const ui::NomeDoCodigo nomeVinculo = ui::campoCadastro(Cadastro::Vinculo, &EFunc, "EFunc", dbc).nomeDe;
+    m_painel->colocarCampos(
+        {k(Cadastro::Vinculo, &EFunc, "EFunc").nomePor([nomeVinculo](const QString& m) { return nomeVinculo(data::matriculaSete(m)); }),
+         k(Cadastro::Orgao, &EOrg, "EOrg"), {&ENUM_ORGAO, "ENUM_ORGAO", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", {}},
+         k(Cadastro::Setor, &ESetor, "ESetor"), {&ENUM_SETOR, "ENUM_SETOR", "Setor", "cdsFindSetorNUM", "NUM_SETOR", {}},
+         k(Cadastro::Lotacao, &EdtLotacao, "EdtLotacao"), k(Cadastro::Depto, &EDepto, "EDepto"),
+         k(Cadastro::Cargo, &EdtCargo, "EdtCargo"), k(Cadastro::Cargo, &ECComiss, "ECComiss").titulado("C. Comiss"),
+         k(Cadastro::Fonte, &EFonte, "EFonte"),
+         // emptying the event leaves the last name shown
+         {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", k(Cadastro::Evento, &Eeve, "Eeve").nomeDe, true},
+         k(Cadastro::NivelSalarial, &ENivSal, "ENivSal").titulado("Niv. Sal")},
+        lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
     meio->addWidget(gFiltros, 2);
 
-    auto* gVinc = new QGroupBox(QStringLiteral("Selecione os Vínculos "), this);
-    auto* lVinc = new QVBoxLayout(gVinc);
-    ComboBox1 = new QComboBox(gVinc);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({kMarcarTodosMov, kDesmarcarTodosMov});
-    CLBVinculo = new QListWidget(gVinc);
-    CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
-    lVinc->addWidget(ComboBox1);
-    lVinc->addWidget(CLBVinculo);
+    auto* gVinc = m_painel->criarVinculos(QStringLiteral("Selecione os Vínculos "), QStringLiteral("ComboBox1"), this);
+    ComboBox1 = m_painel->marcar();
+    CLBVinculo = m_painel->vinculos();
     meio->addWidget(gVinc, 1);
     raiz->addLayout(meio);
 
@@ -305,9 +272,6 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
     botoes->addWidget(BtnOK);
     raiz->addLayout(botoes);
 
-    for (const Campo& c : m_campos)
-        if (!c.sqlNome.isEmpty())
-            connect(c.edit, &QLineEdit::textChanged, this, [this, c] { mostrarNome(c); });
     connect(EFunc, &QLineEdit::editingFinished, this, [this] { EFunc->setText(data::matriculaSete(EFunc->text().trimmed())); });
     connect(ENUM_ORGAO, &QLineEdit::textChanged, this, [this](const QString& t) {
         ui::runGuarded(
@@ -327,13 +291,6 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
                        m_ctx.errorHandler);
     });
     connect(CBBTIPOFOLHA, &QComboBox::currentIndexChanged, this, [this] { CBTipoParcela->setVisible(decimoEscolhido()); });
-    connect(ComboBox1, &QComboBox::activated, this, [this](int i) {
-        ComboBox1->setCurrentIndex(i);
-        const QSignalBlocker b(CLBVinculo);
-        for (int r = 0; r < CLBVinculo->count(); ++r)
-            CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(CLBVinculo, &QListWidget::itemChanged, this, [this] { marcados(); });
     // Choosing any line of a dismissal-month list, the empty one too, switches to the register-based selection.
     for (QComboBox* c : {CBBMesIniDeslig, CBBMesFimDeslig})
         connect(c, &QComboBox::activated, this, [this] { m_desligamento = true; });
@@ -348,28 +305,12 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
                 db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM")).toString().trimmed()
                 == QLatin1String("1");
             for (auto [codigo, numero] : {std::pair{EOrg, ENUM_ORGAO}, std::pair{ESetor, ENUM_SETOR}}) {
-                for (QLineEdit* e : {codigo, numero}) {
-                    const bool mostrar = (e == numero) == numerado;
-                    e->setVisible(mostrar);
-                    if (auto* r = qobject_cast<QLabel*>(e->property("rotulo").value<QObject*>()))
-                        r->setVisible(mostrar);
-                    for (const Campo& k : m_campos)
-                        if (k.edit == e)
-                            k.nome->setVisible(mostrar);
-                }
+                m_painel->mostrarCampo(codigo, !numerado);
+                m_painel->mostrarCampo(numero, numerado);
             }
             for (const FuncaoGeral::ItemTipoFolha& i : FuncaoGeral::carregaCBBTipofolha(c))
                 CBBTIPOFOLHA->addItem(i.texto, i.valor);
-            const QSignalBlocker b(CLBVinculo);
-            db::Query q(c.tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
-            q.execute();
-            while (q.next()) {
-                auto* item = new QListWidgetItem(data::textoVinculo(q.value(0).toInt(), q.value(1).toString().trimmed()),
-                                                 CLBVinculo);
-                item->setData(Qt::UserRole, qlonglong(q.value(0).toInt()));
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-            }
+            m_painel->carregarVinculos(c.tx);
         },
         m_ctx.errorHandler);
 }
@@ -378,69 +319,7 @@ FuncaoGeral::DbCtx TFrmFiltroMovFolha::ctx() const { return FuncaoGeral::Context
 
 bool TFrmFiltroMovFolha::decimoEscolhido() const { return CBBTIPOFOLHA->currentText().startsWith(QLatin1Char('D')); }
 
-void TFrmFiltroMovFolha::marcados()
-{
-    int n = 0;
-    for (int r = 0; r < CLBVinculo->count(); ++r)
-        n += CLBVinculo->item(r)->checkState() == Qt::Checked ? 1 : 0;
-    ComboBox1->setCurrentIndex(n == CLBVinculo->count() ? 0 : n == 0 ? 1 : -1);
-}
-
-QString TFrmFiltroMovFolha::nomeDe(QLineEdit* campo) const
-{
-    for (const Campo& c : m_campos)
-        if (c.edit == campo)
-            return c.nome->text();
-    return {};
-}
-
-void TFrmFiltroMovFolha::mostrarNome(const Campo& c)
-{
-    const QString codigo = c.edit->text().trimmed();
-    if (codigo.isEmpty()) {
-        if (c.edit != Eeve)   // emptying the event leaves the last name shown
-            c.nome->clear();
-        return;
-    }
-    ui::runGuarded(
-        [&] {
-            const db::Value chave = c.edit == EFunc ? FuncaoGeral::ParamTexto(data::matriculaSete(codigo), 8)
-                                                    : FuncaoGeral::ParamInteiro(codigo);
-            const db::Value v =
-                chave.isNull() ? db::Value() : db::scalar(ctx().tx, c.sqlNome, {{QStringLiteral("C"), chave}});
-            c.nome->setText(v.isNull() ? QString() : v.toString().trimmed());
-        },
-        m_ctx.errorHandler);
-}
-
-bool TFrmFiltroMovFolha::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        for (const Campo& c : m_campos) {
-            if (c.edit != o)
-                continue;
-            ui::runGuarded(
-                [&] {
-                    std::optional<QString> valor;
-                    if (m_ctx.pesquisar) {
-                        valor = m_ctx.pesquisar(c.lista, c.coluna);
-                    } else if (m_ctx.pesquisas) {
-                        TDmPesquisa::SearchList& l = m_ctx.pesquisas->list(c.lista);
-                        if (ui::AbrirPesquisa(l, nullptr, nullptr, this, QString(), QString(),
-                                              ui::PesquisaOpcoes::doConfig(*m_ctx.dm), m_ctx.sqlEnv)
-                                == 1
-                            && l.dataset->isActive() && !l.dataset->isEmpty())
-                            valor = l.dataset->fieldByName(c.coluna).asString().trimmed();
-                    }
-                    if (valor)
-                        c.edit->setText(*valor);
-                },
-                m_ctx.errorHandler);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
+QString TFrmFiltroMovFolha::nomeDe(QLineEdit* campo) const { return m_painel->nomeDe(campo); }
 
 void TFrmFiltroMovFolha::keyPressEvent(QKeyEvent* e)
 {
@@ -459,9 +338,7 @@ FiltroManutencaoMassa TFrmFiltroMovFolha::filtro() const
     f.tipo = CBBTIPOFOLHA->currentText().left(1).trimmed();
     f.linhaDecimo = decimoEscolhido();
     f.parcelaFinal = f.linhaDecimo && CBTipoParcela->isChecked();
-    for (int r = 0; r < CLBVinculo->count(); ++r)
-        if (CLBVinculo->item(r)->checkState() == Qt::Checked)
-            f.escolhas.vinculos << CLBVinculo->item(r)->data(Qt::UserRole).toLongLong();
+    f.escolhas.vinculos = m_painel->vinculosMarcados();
     f.escolhas.matricula = data::matriculaSete(EFunc->text().trimmed());
     f.escolhas.orgao = EOrg->text().trimmed();
     f.escolhas.setor = ESetor->text().trimmed();

@@ -11,6 +11,7 @@
 #include "data/MessageSink.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 
 #include <QDialog>
 
@@ -34,27 +35,19 @@ class QTableWidget;
 class TDm;
 class TDmPesquisa;
 
+
 namespace payroll::forms {
 
 class TFrmMovFolha;
 
-struct MovFolhaContext
+struct MovFolhaContext : ui::ContextoFiltros
 {
-    TDm* dm = nullptr;                          // required
-    TDmPesquisa* pesquisas = nullptr;           // F2 searches
-    data::MessageSink* mensagens = nullptr;     // required
-    ui::IQuestion* pergunta = nullptr;          // empty: a message box
-    QString* nomeform = nullptr;
-    FuncaoGeral::SqlEnv sqlEnv;
     QString usuario;                            // the logged operator
     CalcularLote calcular;                      // required for a run
-    // Replaces the search dialog (tests): list and key column; the chosen key or nothing.
-    std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
     // The vacation periods typed once for every bond; empty: the vacation entry dialog.
     std::function<std::optional<leave::PeriodosFerias>()> periodosFerias;
     // Shows the operation form (tests look at it instead); empty: modally.
     std::function<void(TFrmMovFolha&)> abrirOperacao;
-    ui::ExceptionHandler errorHandler;          // empty: the application's
 };
 
 // ------------------------------------------------------------------ the filter
@@ -108,27 +101,16 @@ public slots:
     void BTNOK1Click();
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     // Enter moves to the next control.
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    struct Campo
-    {
-        QLineEdit* edit;
-        QLabel* nome;
-        QString lista;
-        QString coluna;
-        QString sqlNome;
-    };
     FuncaoGeral::DbCtx ctx() const;
-    void mostrarNome(const Campo& c);
-    void marcados();
     bool decimoEscolhido() const;
 
     MovFolhaContext m_ctx;
     std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
-    std::vector<Campo> m_campos;
+    ui::PainelFiltros* m_painel = nullptr;
     bool m_desligamento = false;   // a line was chosen in a dismissal-month list
 };
 

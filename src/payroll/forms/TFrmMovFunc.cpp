@@ -3,10 +3,12 @@
 #include "data/AppErrors.h"
 #include "data/TDm.h"
 #include "payroll/forms/FiltrosMovimento.h"
+#include "ui/TeclaEnter.h"
 #include "ui/ProgressWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -223,6 +225,12 @@ void TFrmMovFunc::reject()
 {
     if (!m_rodando)
         QDialog::reject();
+}
+
+void TFrmMovFunc::keyPressEvent(QKeyEvent* e)
+{
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms

@@ -13,15 +13,18 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-namespace payroll::forms {
-
+namespace ui {
 class CamposCodigo;
+}
+
+namespace payroll::forms {
 
 inline const QString kTituloMovimentacao = QStringLiteral("Zevor Ozoze - Movimentação de Funcionarios");
 inline const QString kMsgConfirmaMovimentacao =
@@ -64,6 +67,8 @@ public slots:
 
 protected:
     void reject() override;
+    // Enter moves to the next control.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void mover(QListWidget* de, QListWidget* para, bool todas);
@@ -74,7 +79,7 @@ private:
     bool m_numerado;
     std::unique_ptr<ui::MessageBoxSink> m_sinkPadrao;
     std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
-    CamposCodigo* m_campos = nullptr;
+    ui::CamposCodigo* m_campos = nullptr;
     bool m_rodando = false;
     bool m_cancelar = false;
 };

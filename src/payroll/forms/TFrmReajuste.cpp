@@ -10,7 +10,7 @@
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
 #include "ui/CampoData.h"
-#include "ui/TFrmPesquisa.h"
+#include "ui/PainelFiltros.h"
 #include "ui/TFrmStatus.h"
 
 #include <QButtonGroup>
@@ -30,9 +30,6 @@
 namespace payroll::forms {
 
 namespace {
-
-const QString kRjMarcarTodos = QStringLiteral("Marcar todos");
-const QString kRjDesmarcarTodos = QStringLiteral("Desmarcar Todos");
 
 // An amount or percentage as typed: "1.234,56", "1234,56", "1234.56", "10 %"; empty is 0.
 std::optional<sys::Currency> lerValorReajuste(const QString& texto)
@@ -72,37 +69,16 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
     faixa->addWidget(JvVESalFim);
     grade->addLayout(faixa, linha++, 1);
 
-    struct Def
-    {
-        QLineEdit** edit;
-        const char* nome;
-        const char* titulo;
-        const char* lista;
-        const char* sqlNome;
-    };
-    const Def defs[] = {
-        {&Eeve, "Eeve", "Evento", "cdsFindProventos", "SELECT NOME FROM PROVENTOS WHERE CODIGO = :C"},
-        {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
-        {&ELota, "ELota", "Lotação", "cdsFindLotacao", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
-        {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
-        {&ESetor, "ESetor", "Setor", "cdsFindSetor", "SELECT NOME FROM SETOR WHERE CODIGO = :C"},
-        {&ECargo, "ECargo", "Cargo", "cdsFindCargo", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
-        {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
-    };
-    for (const Def& d : defs) {
-        auto* e = new QLineEdit(gFiltros);
-        e->setObjectName(QString::fromLatin1(d.nome));
-        auto* n = new QLabel(gFiltros);
-        n->setObjectName(QStringLiteral("L") + QString::fromLatin1(d.nome));
-        grade->addWidget(new QLabel(QString::fromUtf8(d.titulo), gFiltros), linha, 0);
-        auto* l = new QHBoxLayout;
-        l->addWidget(e);
-        l->addWidget(n, 1);
-        grade->addLayout(l, linha++, 1);
-        *d.edit = e;
-        e->installEventFilter(this);
-        m_campos.push_back({e, n, QString::fromLatin1(d.lista), QString::fromUtf8(d.sqlNome)});
-    }
+    m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.sqlEnv),
+                                     m_ctx.errorHandler);
+    using ui::Cadastro;
+    const FuncaoGeral::DbCtx dbc = ctx();
+    const auto k = [&dbc](Cadastro c, QLineEdit** e, const char* n) { return ui::campoCadastro(c, e, n, dbc); };
+    linha = m_painel->colocarCampos({k(Cadastro::Evento, &Eeve, "Eeve"), k(Cadastro::Orgao, &EOrg, "EOrg"),
+                                     k(Cadastro::Lotacao, &ELota, "ELota"), k(Cadastro::Depto, &EDepto, "EDepto"),
+                                     k(Cadastro::Setor, &ESetor, "ESetor"), k(Cadastro::Cargo, &ECargo, "ECargo"),
+                                     k(Cadastro::Fonte, &EFonte, "EFonte")},
+                                    grade, linha, gFiltros, ui::DisposicaoCampos::NomeAoLado);
 
     grade->addWidget(new QLabel(QStringLiteral("Periodo da Admissão"), gFiltros), linha, 0);
     DeIniPeriodo = new ui::CampoData(gFiltros);
@@ -116,15 +92,9 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
     periodo->addWidget(DEFimPeriodo);
     grade->addLayout(periodo, linha++, 1);
 
-    auto* gVinc = new QGroupBox(QStringLiteral("Selecione os Vínculos "), gFiltros);
-    auto* lVinc = new QVBoxLayout(gVinc);
-    ComboBox1 = new QComboBox(gVinc);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({kRjMarcarTodos, kRjDesmarcarTodos});
-    CLBVinculo = new QListWidget(gVinc);
-    CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
-    lVinc->addWidget(ComboBox1);
-    lVinc->addWidget(CLBVinculo);
+    auto* gVinc = m_painel->criarVinculos(QStringLiteral("Selecione os Vínculos "), QStringLiteral("ComboBox1"), gFiltros);
+    ComboBox1 = m_painel->marcar();
+    CLBVinculo = m_painel->vinculos();
     grade->addWidget(gVinc, linha++, 0, 1, 2);
 
     auto* gTipo = new QGroupBox(QStringLiteral("Tipo de Reajuste "), gFiltros);
@@ -180,8 +150,6 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
     botoes->addWidget(bsSkinButton1);
     raiz->addLayout(botoes);
 
-    for (const Campo& c : m_campos)
-        connect(c.edit, &QLineEdit::textChanged, this, [this, c] { mostrarNome(c); });
     for (QLineEdit* e : {JvVESal, JvVESalFim})
         connect(e, &QLineEdit::editingFinished, this, [e] {
             if (const auto v = lerValorReajuste(e->text()); v && !e->text().trimmed().isEmpty())
@@ -189,13 +157,6 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
         });
     connect(JvVEValor, &QLineEdit::editingFinished, this, &TFrmReajuste::formatarValor);
     connect(grupo, &QButtonGroup::idClicked, this, [this] { formatarValor(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this](int i) {
-        ComboBox1->setCurrentIndex(i);
-        const QSignalBlocker b(CLBVinculo);
-        for (int r = 0; r < CLBVinculo->count(); ++r)
-            CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(CLBVinculo, &QListWidget::itemChanged, this, [this] { marcados(); });
     connect(BtnOK, &QPushButton::clicked, this, &TFrmReajuste::BtnOKClick);
     connect(bsSkinButton1, &QPushButton::clicked, this, &TFrmReajuste::bsSkinButton1Click);
 
@@ -203,16 +164,9 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
         [&] {
             if (m_ctx.nomeform)
                 *m_ctx.nomeform = QStringLiteral("FRMREAJUSTE");
-            const QSignalBlocker b(CLBVinculo);
-            db::Query q(ctx().tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
-            q.execute();
-            while (q.next()) {
-                auto* item = new QListWidgetItem(
-                    q.value(0).toString().trimmed() + QStringLiteral("  -  ") + q.value(1).toString().trimmed(), CLBVinculo);
-                item->setData(Qt::UserRole, qlonglong(q.value(0).toInt()));
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-            }
+            m_painel->carregarVinculos(ctx().tx, [](std::int64_t codigo, const QString& nome) {
+                return QString::number(codigo) + QStringLiteral("  -  ") + nome;
+            });
         },
         m_ctx.errorHandler);
 }
@@ -239,63 +193,7 @@ void TFrmReajuste::formatarValor()
                            : report::formatNumber(*v, QStringLiteral("###,##0.00")));
 }
 
-void TFrmReajuste::marcados()
-{
-    int n = 0;
-    for (int r = 0; r < CLBVinculo->count(); ++r)
-        n += CLBVinculo->item(r)->checkState() == Qt::Checked ? 1 : 0;
-    ComboBox1->setCurrentIndex(n == CLBVinculo->count() ? 0 : n == 0 ? 1 : -1);
-}
-
-QString TFrmReajuste::nomeDe(QLineEdit* campo) const
-{
-    for (const Campo& c : m_campos)
-        if (c.edit == campo)
-            return c.nome->text();
-    return {};
-}
-
-void TFrmReajuste::mostrarNome(const Campo& c)
-{
-    const QString codigo = c.edit->text().trimmed();
-    if (codigo.isEmpty()) {
-        c.nome->clear();
-        return;
-    }
-    ui::runGuarded(
-        [&] {
-            const db::Value chave = FuncaoGeral::ParamInteiro(codigo);
-            const db::Value v = chave.isNull() ? db::Value()
-                                               : db::scalar(ctx().tx, c.sqlNome, {{QStringLiteral("C"), chave}});
-            c.nome->setText(v.isNull() ? QString() : v.toString().trimmed());
-        },
-        m_ctx.errorHandler);
-}
-
-bool TFrmReajuste::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        for (const Campo& c : m_campos) {
-            if (c.edit != o)
-                continue;
-            ui::runGuarded(
-                [&] {
-                    std::optional<QString> valor;
-                    if (m_ctx.pesquisar) {
-                        valor = m_ctx.pesquisar(c.lista, QStringLiteral("CODIGO"));
-                    } else if (m_ctx.pesquisas) {
-                        valor = ui::EscolherNaPesquisa(*m_ctx.pesquisas, c.lista, QStringLiteral("CODIGO"), this,
-                                                       m_ctx.sqlEnv);
-                    }
-                    if (valor)
-                        c.edit->setText(*valor);
-                },
-                m_ctx.errorHandler);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
+QString TFrmReajuste::nomeDe(QLineEdit* campo) const { return m_painel->nomeDe(campo); }
 
 void TFrmReajuste::keyPressEvent(QKeyEvent* e)
 {
@@ -326,9 +224,7 @@ std::optional<FiltroReajuste> TFrmReajuste::filtro()
     f.setor = ESetor->text().trimmed();
     f.cargo = ECargo->text().trimmed();
     f.fonte = EFonte->text().trimmed();
-    for (int r = 0; r < CLBVinculo->count(); ++r)
-        if (CLBVinculo->item(r)->checkState() == Qt::Checked)
-            f.vinculos << CLBVinculo->item(r)->data(Qt::UserRole).toLongLong();
+    f.vinculos = m_painel->vinculosMarcados();
     f.tipo = tipo();
     f.tipoSalario = CBBTPSAL->currentText();
     for (ui::CampoData* d : {DeIniPeriodo, DEFimPeriodo})

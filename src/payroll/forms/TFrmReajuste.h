@@ -12,6 +12,7 @@
 #include "platform/report/Layout.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 
 #include <QDialog>
 
@@ -37,21 +38,12 @@ class CampoData;
 
 namespace payroll::forms {
 
-struct ReajusteContext
+struct ReajusteContext : ui::ContextoFiltros
 {
-    TDm* dm = nullptr;                          // required
-    TDmPesquisa* pesquisas = nullptr;           // F2 searches
-    data::MessageSink* mensagens = nullptr;     // required
-    ui::IQuestion* pergunta = nullptr;          // empty: a message box
-    QString* nomeform = nullptr;
     QString usuario;                            // USUARIO of the rows the engine adds
     std::function<QDate()> hoje;                // empty: the clock's
-    FuncaoGeral::SqlEnv sqlEnv;
-    // Replaces the search dialog (tests): list and key column; the chosen key or nothing.
-    std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
     // Shows the preview's document (tests); empty: the preview window.
     std::function<void(const report::Document&)> mostrarRelatorio;
-    ui::ExceptionHandler errorHandler;          // empty: the application's
 };
 
 class TFrmReajuste : public QDialog
@@ -91,22 +83,12 @@ public slots:
     void bsSkinButton1Click();
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Not while a run is going on.
     void reject() override;
 
 private:
-    struct Campo
-    {
-        QLineEdit* edit;
-        QLabel* nome;
-        QString lista;
-        QString sqlNome;
-    };
     FuncaoGeral::DbCtx ctx() const;
-    void mostrarNome(const Campo& c);
-    void marcados();
     void formatarValor();
     void aviso(const QString& texto);
     // The inputs as the rules read them; a refusal's message when a value is not a number.
@@ -115,7 +97,7 @@ private:
 
     ReajusteContext m_ctx;
     std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
-    std::vector<Campo> m_campos;
+    ui::PainelFiltros* m_painel = nullptr;
     bool m_rodando = false;
 };
 

@@ -5,7 +5,7 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "ui/ProgressWindow.h"
-#include "ui/TFrmPesquisa.h"
+#include "ui/PainelFiltros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +21,6 @@
 #include <QVBoxLayout>
 
 namespace payroll::forms {
-
-namespace {
-
-const QString kMarcarTodos = QStringLiteral("Marcar todos");
-const QString kDesmarcarTodos = QStringLiteral("Desmarcar Todos");
-
-} // namespace
 
 TFrmRecalculo::TFrmRecalculo(RecalculoContext contexto, QWidget* parent) : QDialog(parent), m_ctx(std::move(contexto))
 {
@@ -50,56 +43,23 @@ TFrmRecalculo::TFrmRecalculo(RecalculoContext contexto, QWidget* parent) : QDial
     topo->addWidget(CBTipoParcela);
     raiz->addLayout(topo);
 
-    auto* gVinc = new QGroupBox(QStringLiteral("Vínculos"), this);
-    auto* lVinc = new QVBoxLayout(gVinc);
-    CBMarcar = new QComboBox(gVinc);
-    CBMarcar->setObjectName(QStringLiteral("CBMarcar"));
-    CBMarcar->addItems({kMarcarTodos, kDesmarcarTodos});
-    CLBVinculo = new QListWidget(gVinc);
-    CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
-    lVinc->addWidget(CBMarcar);
-    lVinc->addWidget(CLBVinculo);
-    raiz->addWidget(gVinc);
+    m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.sqlEnv),
+                                     m_ctx.errorHandler);
+    raiz->addWidget(m_painel->criarVinculos(QStringLiteral("Vínculos"), QStringLiteral("CBMarcar"), this));
+    CBMarcar = m_painel->marcar();
+    CLBVinculo = m_painel->vinculos();
 
     auto* gFiltros = new QGroupBox(QStringLiteral(" Filtros básicos (Nos campos abaixo use F2 para pesquisar) "), this);
     auto* lFiltros = new QGridLayout(gFiltros);
-    struct Def
-    {
-        QLineEdit** edit;
-        const char* nome;
-        const char* titulo;
-        const char* lista;
-        const char* coluna;
-        const char* sqlNome;
-    };
-    const Def defs[] = {
-        {&EFunc, "EFunc", "Funcionário", "cdsFindVincFunc", "MATRICULA",
-         "SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
-         "WHERE V.MATRICULA = :C"},
-        {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "CODIGO", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
-        {&EdtLotacao, "EdtLotacao", "Lotação", "cdsFindLotacao", "CODIGO", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
-        {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "CODIGO", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
-        {&ESetor, "ESetor", "Setor", "cdsFindSetor", "CODIGO", "SELECT NOME FROM SETOR WHERE CODIGO = :C"},
-        {&EdtCargo, "EdtCargo", "Cargo", "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
-        {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
-        {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", "SELECT NOME FROM PROVENTOS WHERE CODIGO = :C"},
-        {&ENIvSal, "ENIvSal", "Niv. Sal.", "cdsFindNivSal", "CODIGO",
-         "SELECT TRIM(COALESCE(REF, '')) || ' - ' || SALARIO FROM NIVEL_SALARIO WHERE CODIGO = :C"},
-    };
-    int linha = 0;
-    for (const Def& d : defs) {
-        auto* e = new QLineEdit(gFiltros);
-        e->setObjectName(QString::fromLatin1(d.nome));
-        auto* n = new QLabel(gFiltros);
-        n->setObjectName(QStringLiteral("L") + QString::fromLatin1(d.nome));
-        lFiltros->addWidget(new QLabel(QString::fromUtf8(d.titulo), gFiltros), linha, 0);
-        lFiltros->addWidget(e, linha, 1);
-        lFiltros->addWidget(n, linha, 2);
-        ++linha;
-        *d.edit = e;
-        e->installEventFilter(this);
-        m_campos.push_back({e, n, QString::fromLatin1(d.lista), QString::fromLatin1(d.coluna), QString::fromUtf8(d.sqlNome)});
-    }
+    using ui::Cadastro;
+    const FuncaoGeral::DbCtx dbc = ctx();
+    const auto k = [&dbc](Cadastro c, QLineEdit** e, const char* n) { return ui::campoCadastro(c, e, n, dbc); };
+    m_painel->colocarCampos(
+        {k(Cadastro::Vinculo, &EFunc, "EFunc"), k(Cadastro::Orgao, &EOrg, "EOrg"),
+         k(Cadastro::Lotacao, &EdtLotacao, "EdtLotacao"), k(Cadastro::Depto, &EDepto, "EDepto"),
+         k(Cadastro::Setor, &ESetor, "ESetor"), k(Cadastro::Cargo, &EdtCargo, "EdtCargo"), k(Cadastro::Fonte, &EFonte, "EFonte"),
+         k(Cadastro::Evento, &Eeve, "Eeve"), k(Cadastro::NivelSalarial, &ENIvSal, "ENIvSal")},
+        lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
     raiz->addWidget(gFiltros);
 
@@ -124,18 +84,9 @@ TFrmRecalculo::TFrmRecalculo(RecalculoContext contexto, QWidget* parent) : QDial
     botoes->addWidget(BTNSair);
     raiz->addLayout(botoes);
 
-    for (const Campo& c : m_campos)
-        connect(c.edit, &QLineEdit::textChanged, this, [this, c] { mostrarNome(c); });
     connect(EFunc, &QLineEdit::editingFinished, this, [this] { EFunc->setText(data::matriculaSete(EFunc->text().trimmed())); });
     connect(CBBTIPOFOLHA, &QComboBox::currentIndexChanged, this,
             [this] { CBTipoParcela->setVisible(decimoEscolhido()); });
-    connect(CBMarcar, &QComboBox::activated, this, [this](int i) {
-        CBMarcar->setCurrentIndex(i);
-        const QSignalBlocker b(CLBVinculo);
-        for (int r = 0; r < CLBVinculo->count(); ++r)
-            CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(CLBVinculo, &QListWidget::itemChanged, this, [this] { marcados(); });
     connect(BTNExecutar, &QPushButton::clicked, this, &TFrmRecalculo::BTNExecutarClick);
     connect(BTNCancelar, &QPushButton::clicked, this, [this] { m_cancelar = true; });
     connect(BTNSair, &QPushButton::clicked, this, &QDialog::reject);
@@ -147,16 +98,7 @@ TFrmRecalculo::TFrmRecalculo(RecalculoContext contexto, QWidget* parent) : QDial
             const FuncaoGeral::DbCtx c = ctx();
             for (const FuncaoGeral::ItemTipoFolha& i : FuncaoGeral::carregaCBBTipofolha(c))
                 CBBTIPOFOLHA->addItem(i.texto, i.valor);
-            const QSignalBlocker b(CLBVinculo);
-            db::Query q(c.tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
-            q.execute();
-            while (q.next()) {
-                auto* item = new QListWidgetItem(data::textoVinculo(q.value(0).toInt(), q.value(1).toString().trimmed()),
-                                                 CLBVinculo);
-                item->setData(Qt::UserRole, qlonglong(q.value(0).toInt()));
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-            }
+            m_painel->carregarVinculos(c.tx);
         },
         m_ctx.errorHandler);
 }
@@ -170,68 +112,7 @@ void TFrmRecalculo::aviso(const QString& texto, data::MessageSink::Icon icone, c
 
 bool TFrmRecalculo::decimoEscolhido() const { return CBBTIPOFOLHA->currentText().startsWith(QLatin1Char('D')); }
 
-void TFrmRecalculo::marcados()
-{
-    int n = 0;
-    for (int r = 0; r < CLBVinculo->count(); ++r)
-        n += CLBVinculo->item(r)->checkState() == Qt::Checked ? 1 : 0;
-    CBMarcar->setCurrentIndex(n == CLBVinculo->count() ? 0 : n == 0 ? 1 : -1);
-}
-
-QString TFrmRecalculo::nomeDe(QLineEdit* campo) const
-{
-    for (const Campo& c : m_campos)
-        if (c.edit == campo)
-            return c.nome->text();
-    return {};
-}
-
-void TFrmRecalculo::mostrarNome(const Campo& c)
-{
-    const QString codigo = c.edit->text().trimmed();
-    if (codigo.isEmpty()) {
-        c.nome->clear();
-        return;
-    }
-    ui::runGuarded(
-        [&] {
-            const db::Value chave =
-                c.edit == EFunc ? FuncaoGeral::ParamTexto(codigo, 8) : FuncaoGeral::ParamInteiro(codigo);
-            const db::Value v = chave.isNull() ? db::Value()
-                                               : db::scalar(ctx().tx, c.sqlNome, {{QStringLiteral("C"), chave}});
-            c.nome->setText(v.isNull() ? QString() : v.toString().trimmed());
-        },
-        m_ctx.errorHandler);
-}
-
-bool TFrmRecalculo::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        for (const Campo& c : m_campos) {
-            if (c.edit != o)
-                continue;
-            ui::runGuarded(
-                [&] {
-                    std::optional<QString> valor;
-                    if (m_ctx.pesquisar) {
-                        valor = m_ctx.pesquisar(c.lista, c.coluna);
-                    } else if (m_ctx.pesquisas) {
-                        TDmPesquisa::SearchList& l = m_ctx.pesquisas->list(c.lista);
-                        if (ui::AbrirPesquisa(l, nullptr, nullptr, this, QString(), QString(),
-                                          ui::PesquisaOpcoes::doConfig(*m_ctx.dm), m_ctx.sqlEnv)
-                                == 1
-                            && l.dataset->isActive() && !l.dataset->isEmpty())
-                            valor = l.dataset->fieldByName(c.coluna).asString().trimmed();
-                    }
-                    if (valor)
-                        c.edit->setText(*valor);
-                },
-                m_ctx.errorHandler);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
+QString TFrmRecalculo::nomeDe(QLineEdit* campo) const { return m_painel->nomeDe(campo); }
 
 void TFrmRecalculo::BTNExecutarClick()
 {
@@ -261,9 +142,7 @@ void TFrmRecalculo::BTNExecutarClick()
             }
             FiltroRecalculo f;
             f.tipo = tipo;
-            for (int r = 0; r < CLBVinculo->count(); ++r)
-                if (CLBVinculo->item(r)->checkState() == Qt::Checked)
-                    f.escolhas.vinculos << CLBVinculo->item(r)->data(Qt::UserRole).toLongLong();
+            f.escolhas.vinculos = m_painel->vinculosMarcados();
             f.escolhas.matricula = EFunc->text().trimmed();
             f.escolhas.orgao = EOrg->text().trimmed();
             f.escolhas.lotacao = EdtLotacao->text().trimmed();

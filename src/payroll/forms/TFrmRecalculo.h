@@ -9,6 +9,7 @@
 #include "data/MessageSink.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 
 #include <QDialog>
 
@@ -26,20 +27,12 @@ class QPushButton;
 class TDm;
 class TDmPesquisa;
 
+
 namespace payroll::forms {
 
-struct RecalculoContext
+struct RecalculoContext : ui::ContextoFiltros
 {
-    TDm* dm = nullptr;                          // required
-    TDmPesquisa* pesquisas = nullptr;           // F2 searches
-    data::MessageSink* mensagens = nullptr;     // required
-    ui::IQuestion* pergunta = nullptr;          // empty: a message box
-    QString* nomeform = nullptr;
-    FuncaoGeral::SqlEnv sqlEnv;
     CalcularLote calcular;                      // required for a run
-    // Replaces the search dialog (tests): list and key column; the chosen key or nothing.
-    std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
-    ui::ExceptionHandler errorHandler;          // empty: the application's
 };
 
 inline const QString kMsgInformeTipo = QStringLiteral("Informe o tipo de folha ?");
@@ -81,29 +74,18 @@ public slots:
     void BTNExecutarClick();
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     // Not while a run is going on: "Cancelar" stops it.
     void reject() override;
 
 private:
-    struct Campo
-    {
-        QLineEdit* edit;
-        QLabel* nome;
-        QString lista;
-        QString coluna;
-        QString sqlNome;   // the name by code (one parameter :C); empty: a routine of its own
-    };
     FuncaoGeral::DbCtx ctx() const;
-    void mostrarNome(const Campo& c);
-    void marcados();
     bool decimoEscolhido() const;
     void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning,
                const QString& titulo = QStringLiteral("Atenção"));
 
     RecalculoContext m_ctx;
     std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;
-    std::vector<Campo> m_campos;
+    ui::PainelFiltros* m_painel = nullptr;
     bool m_cancelar = false;
     bool m_rodando = false;
 };

@@ -5,6 +5,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
 #include "payroll/forms/FiltrosMovimento.h"
+#include "ui/TeclaEnter.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
 #include "ui/ProgressWindow.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -542,6 +544,12 @@ void TfrmDesligamento::reject()
 {
     if (!m_rodando)
         QDialog::reject();
+}
+
+void TfrmDesligamento::keyPressEvent(QKeyEvent* e)
+{
+    if (!ui::enterAvanca(e, focusWidget()) || !focusNextChild())
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace payroll::forms

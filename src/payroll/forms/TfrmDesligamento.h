@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,12 +27,12 @@ class QTabWidget;
 class QTreeWidget;
 
 namespace ui {
+class CamposCodigo;
 class CampoData;
 }
 
 namespace payroll::forms {
 
-class CamposCodigo;
 
 class TfrmDesligamento : public QDialog
 {
@@ -109,6 +110,8 @@ public slots:
 
 protected:
     void reject() override;
+    // Enter moves to the next control.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QWidget* montarDados();
@@ -124,7 +127,7 @@ private:
 
     registers::forms::RegisterEnv m_env;
     std::unique_ptr<ui::MessageBoxSink> m_sinkPadrao;
-    CamposCodigo* m_campos = nullptr;
+    ui::CamposCodigo* m_campos = nullptr;
     std::vector<LinhaDesligamento> m_lista;
     bool m_numerado = false;
     bool m_rodando = false;

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/TDmPesquisa.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QComboBox>
@@ -28,28 +29,7 @@ void preencherTiposFolha(QComboBox* combo, const FuncaoGeral::DbCtx& c)
         combo->addItem(i.texto, i.valor);
 }
 
-void preencherVinculos(QListWidget* lista, db::Transaction& tx)
-{
-    const QSignalBlocker b(lista);
-    lista->clear();
-    db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
-    q.execute();
-    while (q.next()) {
-        auto* item = new QListWidgetItem(data::textoVinculo(q.value(0).toInt(), q.value(1).toString().trimmed()), lista);
-        item->setData(Qt::UserRole, qlonglong(q.value(0).toInt()));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-}
-
-QList<std::int64_t> vinculosMarcados(const QListWidget* lista)
-{
-    QList<std::int64_t> r;
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked)
-            r << lista->item(i)->data(Qt::UserRole).toLongLong();
-    return r;
-}
+void preencherVinculos(QListWidget* lista, db::Transaction& tx) { ui::carregarVinculos(tx, lista); }
 
 std::optional<QString> pesquisarContraCheque(const registers::forms::RegisterEnv& env, QWidget* dono,
                                              const QString& lista, const QString& chave,

@@ -4,6 +4,7 @@
 
 #include "data/FuncaoGeralLookups.h"
 #include "registers/forms/TfrmCadastro.h"
+#include "ui/PainelFiltros.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ void preencherTiposFolha(QComboBox* combo, const FuncaoGeral::DbCtx& c);
 
 // One checkable item per bond type in code order (its code in Qt::UserRole), all ticked.
 void preencherVinculos(QListWidget* lista, db::Transaction& tx);
-QList<std::int64_t> vinculosMarcados(const QListWidget* lista);
+using ui::vinculosMarcados;
 
 // The search of a list (TDmPesquisa) from F2, with the list's private parameters:
 // the chosen row's `chave`, or nothing.

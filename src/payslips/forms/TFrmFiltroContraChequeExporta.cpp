@@ -5,7 +5,9 @@
 #include "data/TDm.h"
 #include "payslips/forms/ApoioFiltrosContraCheque.h"
 #include "ui/ExceptionHook.h"
+#include "ui/PainelFiltros.h"
 #include "ui/ProgressWindow.h"
+#include "ui/TFrmStatus.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -27,8 +29,6 @@ namespace payslips::forms {
 
 namespace exporta_form {
 
-const QString kMarcarTodos = QStringLiteral("Marcar todos");
-const QString kDesmarcarTodos = QStringLiteral("Desmarcar Todos");
 const char* const kGrupos[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
 const GrupoExportacao kGrupoDe[] = {GrupoExportacao::Orgao,   GrupoExportacao::Fonte, GrupoExportacao::Setor,
                                     GrupoExportacao::Lotacao, GrupoExportacao::Cargo, GrupoExportacao::Nenhum};
@@ -60,59 +60,45 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
     comp->addWidget(CBBMov, 1);
     raiz->addLayout(comp);
 
-    auto* gVinc = new QGroupBox(QStringLiteral("Vínculos"), this);
-    auto* lVinc = new QVBoxLayout(gVinc);
-    ComboBox1 = new QComboBox(gVinc);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({kMarcarTodos, kDesmarcarTodos});
-    CLBVinculo = new QListWidget(gVinc);
-    CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
-    lVinc->addWidget(ComboBox1);
-    lVinc->addWidget(CLBVinculo);
-    raiz->addWidget(gVinc);
+    // F2 on the registration searches the bonds of the payroll chosen, when it is chosen.
+    const ui::PesquisaCodigo pesquisar = [this](const QString& lista, const QString& coluna) {
+        const EscolhasExportacao e = escolhas();
+        if (lista == QLatin1String("cdsFindVincFunc") && !e.ano.isEmpty() && !e.tipoFolha.isEmpty())
+            return pesquisarContraCheque(m_env, this, QStringLiteral("cdsFindVincFuncFolha"), coluna,
+                                         {{QStringLiteral("PRIV_MES"), db::Value(e.mes)},
+                                          {QStringLiteral("PRIV_ANO"), db::Value(e.ano)},
+                                          {QStringLiteral("PRIV_TIPOFOLHA"), db::Value(e.tipoFolha)}});
+        return pesquisarContraCheque(m_env, this, lista, coluna);
+    };
+    m_painel = new ui::PainelFiltros(this, pesquisar, m_env.context.errorHandler);
+    raiz->addWidget(m_painel->criarVinculos(QStringLiteral("Vínculos"), QStringLiteral("ComboBox1"), this));
+    ComboBox1 = m_painel->marcar();
+    CLBVinculo = m_painel->vinculos();
 
     auto* gFiltros = new QGroupBox(QStringLiteral("Filtros (F2 para pesquisar)"), this);
     auto* lFiltros = new QGridLayout(gFiltros);
-    struct Def
-    {
-        QLineEdit** edit;
-        const char* nome;
-        const char* titulo;
-        const char* lista;
-        const char* chave;
-        QString (*mostrar)(const FuncaoGeral::DbCtx&, const QString&);
+    // The names as the registers' own look-ups give them.
+    const auto mostrar = [this](QString (*f)(const FuncaoGeral::DbCtx&, const QString&)) -> ui::NomeDoCodigo {
+        return [this, f](const QString& codigo) { return f(ctx(), codigo); };
     };
-    const Def defs[] = {
-        {&EFunc, "EFunc", "Matrícula", "cdsFindVincFunc", "MATRICULA", &FuncaoGeral::MostrarVincFunc},
-        {&ENumOrg, "ENumOrg", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", nullptr},
-        {&EOrg, "EOrg", "Órgão", "cdsFindOrgao", "CODIGO",
-         [](const FuncaoGeral::DbCtx& c, const QString& s) { return FuncaoGeral::MostrarOrgao(c, s); }},
-        {&ENUM_UO, "ENUM_UO", "Unid. Orç.", "cdsFindUnidOrcNUM", "CODIGO", nullptr},
-        {&EUnidOrc, "EUnidOrc", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", &FuncaoGeral::MostrarUnidOrc},
-        {&ELota, "ELota", "Lotação", "cdsFindLotacao", "CODIGO", &FuncaoGeral::MostrarLotacao},
-        {&EDepto, "EDepto", "Depto.", "cdsFindDepto", "CODIGO", &FuncaoGeral::Mostrardepto},
-        {&ENum_Setor, "ENum_Setor", "Setor", "cdsFindSetorNUM", "CODIGO", nullptr},
-        {&ESetor, "ESetor", "Setor", "cdsFindSetor", "CODIGO", &FuncaoGeral::MostrarSetor},
-        {&ECargo, "ECargo", "Cargo", "cdsFindCargo", "CODIGO", &FuncaoGeral::MostrarCargo},
-        {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", &FuncaoGeral::MostrarFonte},
-    };
-    int linha = 0;
-    for (const Def& d : defs) {
-        auto* e = new QLineEdit(gFiltros);
-        e->setObjectName(QString::fromLatin1(d.nome));
-        auto* n = new QLabel(gFiltros);
-        n->setObjectName(QStringLiteral("L") + QString::fromLatin1(d.nome));
-        auto* t = new QLabel(QString::fromUtf8(d.titulo), gFiltros);
-        lFiltros->addWidget(t, linha, 0);
-        lFiltros->addWidget(e, linha, 1);
-        lFiltros->addWidget(n, linha, 2);
-        ++linha;
-        *d.edit = e;
-        e->installEventFilter(this);
-        m_campos.push_back({e, n, QString::fromLatin1(d.lista), QString::fromLatin1(d.chave), d.mostrar});
-        // The label follows its edit's visibility.
-        e->setProperty("rotulo", QVariant::fromValue<QObject*>(t));
-    }
+    using ui::Cadastro;
+    const FuncaoGeral::DbCtx dbc = ctx();
+    const auto k = [&dbc](Cadastro c, QLineEdit** e, const char* n) { return ui::campoCadastro(c, e, n, dbc); };
+    m_painel->colocarCampos(
+        {k(Cadastro::Vinculo, &EFunc, "EFunc").titulado("Matrícula").nomePor([this](const QString& m) {
+             return FuncaoGeral::MostrarVincFunc(ctx(), data::matriculaSete(m));
+         }),
+         {&ENumOrg, "ENumOrg", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO", {}},
+         k(Cadastro::Orgao, &EOrg, "EOrg").nomePor([this](const QString& c) { return FuncaoGeral::MostrarOrgao(ctx(), c); }),
+         {&ENUM_UO, "ENUM_UO", "Unid. Orç.", "cdsFindUnidOrcNUM", "CODIGO", {}},
+         {&EUnidOrc, "EUnidOrc", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", mostrar(&FuncaoGeral::MostrarUnidOrc)},
+         k(Cadastro::Lotacao, &ELota, "ELota").nomePor(mostrar(&FuncaoGeral::MostrarLotacao)),
+         k(Cadastro::Depto, &EDepto, "EDepto").nomePor(mostrar(&FuncaoGeral::Mostrardepto)),
+         {&ENum_Setor, "ENum_Setor", "Setor", "cdsFindSetorNUM", "CODIGO", {}},
+         k(Cadastro::Setor, &ESetor, "ESetor").nomePor(mostrar(&FuncaoGeral::MostrarSetor)),
+         k(Cadastro::Cargo, &ECargo, "ECargo").nomePor(mostrar(&FuncaoGeral::MostrarCargo)),
+         k(Cadastro::Fonte, &EFonte, "EFonte").nomePor(mostrar(&FuncaoGeral::MostrarFonte))},
+        lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
     raiz->addWidget(gFiltros);
 
@@ -166,21 +152,12 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
     botoes->addWidget(sair);
     raiz->addLayout(botoes);
 
-    for (const Campo& c : m_campos)
-        connect(c.edit, &QLineEdit::textChanged, this, [this, c] { mostrarNome(c); });
+    // Numbered organs, budget units and sectors fill the code edits behind them.
+    for (QLineEdit* numero : {ENumOrg, ENUM_UO, ENum_Setor})
+        connect(numero, &QLineEdit::textChanged, this, [this, numero] { mostrarNumero(numero); });
     connect(EFunc, &QLineEdit::editingFinished, this, [this] {
         if (!EFunc->text().trimmed().isEmpty())
             EFunc->setText(data::matriculaSete(EFunc->text().trimmed()));
-    });
-    connect(ComboBox1, &QComboBox::activated, this, [this](int i) {
-        ComboBox1->setCurrentIndex(i);
-        const QSignalBlocker b(CLBVinculo);
-        for (int r = 0; r < CLBVinculo->count(); ++r)
-            CLBVinculo->item(r)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-    });
-    connect(CLBVinculo, &QListWidget::itemChanged, this, [this] {
-        const int n = int(vinculosMarcados(CLBVinculo).size());
-        ComboBox1->setCurrentIndex(n == CLBVinculo->count() ? 0 : n == 0 ? 1 : -1);
     });
     connect(BTNProcurar, &QPushButton::clicked, this, [this] {
         const QString f = escolherArquivo ? escolherArquivo(ECaminho->text())
@@ -203,7 +180,7 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
         [&] {
             const FuncaoGeral::DbCtx c = ctx();
             preencherTiposFolha(CBBMov, c);
-            preencherVinculos(CLBVinculo, c.tx);
+            m_painel->carregarVinculos(c.tx);
             const db::Value num = db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM"));
             m_numerado = !num.isNull() && num.toInt() != 0;
             const QString aberta
@@ -216,14 +193,9 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
         m_env.context.errorHandler);
     // Numbered organs, budget units and sectors are typed by number; the code edits stay
     // behind them, filled from the number.
-    for (const Campo& c : m_campos) {
-        const bool porNumero = c.edit == ENumOrg || c.edit == ENUM_UO || c.edit == ENum_Setor;
-        const bool porCodigo = c.edit == EOrg || c.edit == EUnidOrc || c.edit == ESetor;
-        const bool visivel = m_numerado ? !porCodigo : !porNumero;
-        c.edit->setVisible(visivel);
-        c.nome->setVisible(visivel);
-        if (auto* rotulo = qobject_cast<QWidget*>(c.edit->property("rotulo").value<QObject*>()))
-            rotulo->setVisible(visivel);
+    for (auto [codigo, numero] : {std::pair{EOrg, ENumOrg}, std::pair{EUnidOrc, ENUM_UO}, std::pair{ESetor, ENum_Setor}}) {
+        m_painel->mostrarCampo(codigo, !m_numerado);
+        m_painel->mostrarCampo(numero, m_numerado);
     }
     EAno->setFocus();
 }
@@ -238,64 +210,28 @@ void TFrmFiltroContraChequeExporta::aviso(const QString& texto, data::MessageSin
     mensagensContraCheque(m_env).show(titulo, texto, icone);
 }
 
-QString TFrmFiltroContraChequeExporta::nomeDe(QLineEdit* edit) const
-{
-    for (const Campo& c : m_campos)
-        if (c.edit == edit)
-            return c.nome->text();
-    return {};
-}
+QString TFrmFiltroContraChequeExporta::nomeDe(QLineEdit* edit) const { return m_painel->nomeDe(edit); }
 
-void TFrmFiltroContraChequeExporta::mostrarNome(const Campo& c)
+void TFrmFiltroContraChequeExporta::mostrarNumero(QLineEdit* numero)
 {
-    const QString codigo = c.edit->text().trimmed();
+    const QString codigo = numero->text().trimmed();
+    QLabel* nome = m_painel->nome(numero);
     ui::runGuarded(
         [&] {
             const FuncaoGeral::DbCtx x = ctx();
-            if (c.edit == ENumOrg) {
+            if (numero == ENumOrg) {
                 std::int64_t org = -1;
-                c.nome->setText(codigo.isEmpty() ? QString() : FuncaoGeral::MostrarOrgaobyNum(x, codigo, org));
+                nome->setText(codigo.isEmpty() ? QString() : FuncaoGeral::MostrarOrgaobyNum(x, codigo, org));
                 EOrg->setText(codigo.isEmpty() || org < 0 ? QString() : QString::number(org));
-            } else if (c.edit == ENUM_UO) {
+            } else if (numero == ENUM_UO) {
                 EUnidOrc->setText(codigo.isEmpty() ? QString() : data::codigoUnidOrcPorNumero(x, codigo));
-                c.nome->setText(nomeDe(EUnidOrc));
-            } else if (c.edit == ENum_Setor) {
+                nome->setText(nomeDe(EUnidOrc));
+            } else {
                 ESetor->setText(codigo.isEmpty() ? QString() : data::codigoSetorPorNumero(x, codigo));
-                c.nome->setText(nomeDe(ESetor));
-            } else if (c.mostrar) {
-                const QString chave = c.edit == EFunc ? data::matriculaSete(codigo) : codigo;
-                c.nome->setText(codigo.isEmpty() ? QString() : c.mostrar(x, chave));
+                nome->setText(nomeDe(ESetor));
             }
         },
         m_env.context.errorHandler);
-}
-
-bool TFrmFiltroContraChequeExporta::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        for (const Campo& c : m_campos) {
-            if (c.edit != o || c.lista.isEmpty())
-                continue;
-            ui::runGuarded(
-                [&] {
-                    // The registration among the bonds of the payroll chosen, when it is chosen.
-                    QString lista = c.lista;
-                    FuncaoGeral::SqlParams privados;
-                    const EscolhasExportacao e = escolhas();
-                    if (c.edit == EFunc && !e.ano.isEmpty() && !e.tipoFolha.isEmpty()) {
-                        lista = QStringLiteral("cdsFindVincFuncFolha");
-                        privados = {{QStringLiteral("PRIV_MES"), db::Value(e.mes)},
-                                    {QStringLiteral("PRIV_ANO"), db::Value(e.ano)},
-                                    {QStringLiteral("PRIV_TIPOFOLHA"), db::Value(e.tipoFolha)}};
-                    }
-                    if (const auto v = pesquisarContraCheque(m_env, this, lista, c.chave, privados))
-                        c.edit->setText(*v);
-                },
-                m_env.context.errorHandler);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 EscolhasExportacao TFrmFiltroContraChequeExporta::escolhas() const
@@ -304,7 +240,7 @@ EscolhasExportacao TFrmFiltroContraChequeExporta::escolhas() const
     e.ano = EAno->text().trimmed();
     e.mes = CBMes_ref->currentText().left(2);
     e.tipoFolha = CBBMov->currentText().left(1).trimmed();
-    e.vinculos = vinculosMarcados(CLBVinculo);
+    e.vinculos = m_painel->vinculosMarcados();
     e.matricula = EFunc->text().trimmed().isEmpty() ? QString() : data::matriculaSete(EFunc->text().trimmed());
     e.orgao = EOrg->text().trimmed();
     e.lotacao = ELota->text().trimmed();
@@ -331,24 +267,47 @@ void TFrmFiltroContraChequeExporta::BTNOKClick()
     }
     m_rodando = true;
     BTNOK->setEnabled(false);
+    // The run's window with "Cancelar": a cancel stops before the next bond and leaves no file.
+    auto* status = new ui::TFrmStatus(this);
+    status->setWindowTitle(windowTitle());
+    status->permitirCancelar();
+    status->show();
+    const auto fecharStatus = [&status] {
+        if (status)
+            status->fechar();
+        status = nullptr;
+    };
     ui::runGuarded(
         [&] {
             ResultadoExportacao r;
             try {
-                r = exportarContraCheques(m_env.dm->VADIravid, escolhas(), [this](std::int64_t n, std::int64_t total) {
+                r = exportarContraCheques(m_env.dm->VADIravid, escolhas(), [this, status](std::int64_t n, std::int64_t total) {
+                    const QString texto = QStringLiteral("Registro %1 de %2").arg(n).arg(total);
+                    status->atualizar(int(n), int(total));
+                    status->Lprog->setText(texto);
                     GProg->setMaximum(int(total));
                     GProg->setValue(int(n));
-                    LProg->setText(QStringLiteral("Registro %1 de %2").arg(n).arg(total));
+                    LProg->setText(texto);
                     ui::ProgressWindow::letEventsThrough();
-                    return true;
+                    return !status->cancelado();
                 });
             } catch (const ErroExportacao& x) {
+                fecharStatus();
                 aviso(x.mensagem());
                 return;
             } catch (const db::Error&) {
+                fecharStatus();
                 throw; // the statement's own message, through the application's handler
             } catch (const std::exception&) {
+                fecharStatus();
                 aviso(kMsgErroExportacao);
+                return;
+            }
+            fecharStatus();
+            if (r.situacao == ResultadoExportacao::Situacao::Interrompido) {
+                GProg->setValue(0);
+                LProg->clear();
+                aviso(kMsgExportacaoCancelada, data::MessageSink::Icon::Information);
                 return;
             }
             if (r.situacao != ResultadoExportacao::Situacao::Gerado) {
@@ -359,6 +318,7 @@ void TFrmFiltroContraChequeExporta::BTNOKClick()
             aviso(kMsgExportacaoGerada, data::MessageSink::Icon::Information, data::kAppTitle);
         },
         m_env.context.errorHandler);
+    fecharStatus();
     m_rodando = false;
     BTNOK->setEnabled(true);
 }

@@ -22,6 +22,10 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace ui {
+class PainelFiltros;
+}
+
 namespace payslips::forms {
 
 class TFrmFiltroContraChequeExporta : public QDialog
@@ -57,27 +61,17 @@ public:
 public slots:
     void BTNOKClick();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
-    struct Campo
-    {
-        QLineEdit* edit;
-        QLabel* nome;
-        QString lista;   // TDmPesquisa list of F2
-        QString chave;
-        std::function<QString(const FuncaoGeral::DbCtx&, const QString&)> mostrar;
-    };
     FuncaoGeral::DbCtx ctx() const;
-    void mostrarNome(const Campo& c);
+    // A number typed: the code edit behind it and the name.
+    void mostrarNumero(QLineEdit* numero);
     void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning,
                const QString& titulo = QStringLiteral("Atenção"));
     EscolhasExportacao escolhas() const;
     void salvarHistorico();
 
     registers::forms::RegisterEnv m_env;
-    std::vector<Campo> m_campos;
+    ui::PainelFiltros* m_painel = nullptr;
     bool m_numerado = false;
     bool m_rodando = false;
 };
