@@ -245,7 +245,10 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
         f.porMatricula[r.matricula].push_back(std::move(r));
     }
     // Each bond's latest competence before those, of any payroll type and of a
-    // regular one (the thirteenth salary's "last remuneration").
+    // regular one (the thirteenth salary's "last remuneration"). Each bond's
+    // rows are reached by its registration and competence (the key's index):
+    // matched against the competence as one text, every row of that
+    // competence of every bond was gathered for each bond.
     const QString inicio = std::min(c2, ano + QStringLiteral("01"));
     db::Query antes = executar(
         QStringLiteral("SELECT %1 FROM FOLHA F JOIN ("
@@ -253,7 +256,7 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
                        "GROUP BY MATRICULA UNION "
                        "SELECT MATRICULA M, MAX(ANO_REF || MES_REF) C FROM FOLHA WHERE ANO_REF || MES_REF < :I2 "
                        "AND TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') GROUP BY MATRICULA) U "
-                       "ON U.M = F.MATRICULA AND F.ANO_REF || F.MES_REF = U.C")
+                       "ON F.MATRICULA = U.M AND F.ANO_REF = SUBSTRING(U.C FROM 1 FOR 4) AND F.MES_REF = SUBSTRING(U.C FROM 5)")
             .arg(payRowSelectList(QStringLiteral("F"))),
         {{QStringLiteral("I1"), inicio}, {QStringLiteral("I2"), inicio}});
     QSet<QString> comAntigas;

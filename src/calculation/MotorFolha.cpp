@@ -355,7 +355,9 @@ struct GravacaoAlteracoes::Impl
 
     // What TRG_FOLHA_EDITAR does to the bond's grant of the row's event when
     // the row is updated, for a row left as it is (same statements, same
-    // column types: FOLHA's are the block's parameters).
+    // column types: FOLHA's are the block's parameters). A grant that already
+    // holds the value is left unwritten: the table has no update trigger, so
+    // its row is the same either way.
     void efeitoNaConcessao(const PayRow& r)
     {
         db::Query& q = preparado(concessao,
@@ -374,7 +376,8 @@ struct GravacaoAlteracoes::Impl
             "    VALUES (GEN_ID(GEN_CONCESSAO_ITENS_ID, 1), :EVENTO, :PESSOA, :MAT, :BASE, :QTDE, :EVENT_FIXO); "
             "  END "
             "  ELSE "
-            "    UPDATE CONCESSAO_ITENS SET VALOR = :BASE WHERE CODIGO = :GRANT_ID; "
+            "    UPDATE CONCESSAO_ITENS SET VALOR = :BASE WHERE CODIGO = :GRANT_ID "
+            "      AND VALOR IS DISTINCT FROM CAST(:BASE AS NUMERIC(18,2)); "
             "END");
         q.bind("MAT", r.matricula)
             .bind("EVENTO", r.cdProvento)

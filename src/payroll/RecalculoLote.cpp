@@ -2,6 +2,8 @@
 
 #include "calculation/CalculoLote.h"
 
+#include <QHash>
+
 namespace payroll {
 
 namespace {
@@ -82,12 +84,31 @@ SelecaoRecalculo selecionarRecalculo(db::Transaction& tx, const FiltroRecalculo&
         tipos.codigos << QString::number(v);
     const data::CondicaoFiltro tiposItens = data::condicaoLista(QStringLiteral("F.VINCULO"), tipos, QStringLiteral("RC_VINC"), false);
 
+    // Each bond's first item of the payroll (lowest CODIGO), read in one
+    // pass: its person and post are what the bond is computed with.
+    struct PrimeiroItem
+    {
+        std::int64_t codigo = 0;
+        db::Value cdFunciona, cdCargo;
+    };
+    QHash<QString, PrimeiroItem> primeiros;
+    {
+        db::Query f(tx, QStringLiteral("SELECT MATRICULA, CODIGO, CD_FUNCIONA, CD_CARGO FROM FOLHA WHERE ANO_REF = :A "
+                                       "AND MES_REF = :M AND TIPOFOLHA = :T"));
+        f.bind(QStringLiteral("A"), s.ano).bind(QStringLiteral("M"), s.mes).bind(QStringLiteral("T"), filtro.tipo);
+        f.execute();
+        while (f.next()) {
+            const std::int64_t codigo = f.value(1).toInt();
+            auto it = primeiros.find(textoRc(f.value(0)));
+            if (it == primeiros.end())
+                primeiros.insert(textoRc(f.value(0)), {codigo, f.value(2), f.value(3)});
+            else if (codigo < it->codigo)
+                *it = {codigo, f.value(2), f.value(3)};
+        }
+    }
+
     QString sql = QStringLiteral(
-        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.CD_NIVSAL, "
-        "(SELECT FIRST 1 F1.CD_FUNCIONA FROM FOLHA F1 WHERE F1.MATRICULA = VF.MATRICULA AND F1.ANO_REF = :RC_A "
-        "AND F1.MES_REF = :RC_M AND F1.TIPOFOLHA = :RC_T ORDER BY F1.CODIGO), "
-        "(SELECT FIRST 1 F2.CD_CARGO FROM FOLHA F2 WHERE F2.MATRICULA = VF.MATRICULA AND F2.ANO_REF = :RC_A "
-        "AND F2.MES_REF = :RC_M AND F2.TIPOFOLHA = :RC_T ORDER BY F2.CODIGO) "
+        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.CD_NIVSAL "
         "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA "
         "JOIN CARGOS CA ON CA.CODIGO = VF.CARGO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
         "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
@@ -118,8 +139,10 @@ SelecaoRecalculo selecionarRecalculo(db::Transaction& tx, const FiltroRecalculo&
         VinculoRecalculo v;
         v.matricula = textoRc(q.value(0));
         v.cdNivSal = textoRc(q.value(2));
-        v.cdFunciona = q.value(3).isNull() ? (q.value(1).isNull() ? 0 : q.value(1).toInt()) : q.value(3).toInt();
-        v.cargo = textoRc(q.value(4));
+        const PrimeiroItem primeiro = primeiros.value(v.matricula);
+        v.cdFunciona = primeiro.cdFunciona.isNull() ? (q.value(1).isNull() ? 0 : q.value(1).toInt())
+                                                    : primeiro.cdFunciona.toInt();
+        v.cargo = textoRc(primeiro.cdCargo);
         s.vinculos.push_back(std::move(v));
     }
     return s;

@@ -82,3 +82,30 @@ TEST(CargaItens, RegistersAndTheRowsOfTheCompetence)
     EXPECT_TRUE(f.competenciasRegulares.count("202302"));
     EXPECT_EQ(f.linhas("0000002").front().baseCalculo, sys::Currency::fromUnits(3000));
 }
+
+TEST(CargaItens, LatestEarlierMonthOfAnyTypeAndOfARegularOne)
+{
+    Base b(3);
+    // Bond 1: December 2023 holds only a thirteenth row, October 2023 a normal one.
+    b.tx.execute("DELETE FROM FOLHA WHERE MATRICULA = '0000001' AND ANO_REF = '2023' AND MES_REF = '12'");
+    for (const auto& [mes, tipo] : {std::pair{"12", "D"}, std::pair{"10", "N"}})
+        b.tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                     "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+                     "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+                     "VINCULO) VALUES ('2023-12-20', '2023', :M, 'teste', 1, '0000001', 1, 'SB', 'P', 'M', 'N', 30, "
+                     "3000, 3000, 'C', :T, 'N', '1', 1, 1, 1, 1, 1, 1, 1, 1)",
+                     {{"M", mes}, {"T", tipo}});
+    CargaItens carga(b.tx);
+    const FolhasItens f = carga.folhas("2024", "05");
+    const auto antes = [&f](const QString& matricula) {
+        QStringList r;
+        for (const PayRow& l : f.linhas(matricula))
+            if (l.anoRef == "2023")
+                r << l.mesRef + l.tipoFolha;
+        return r;
+    };
+    // Bond 1: the thirteenth's month (latest of any type) and October (latest regular), each row once.
+    EXPECT_EQ(antes("0000001"), (QStringList{"12D", "10N"}));
+    EXPECT_EQ(antes("0000002"), QStringList{"12N"});
+    EXPECT_EQ(antes("0000003"), QStringList{"12N"});
+}

@@ -112,6 +112,37 @@ TEST_F(RecalculoLoteTest, SelectionByItemBondTypeEventAndPayrollType)
               "0");
 }
 
+TEST_F(RecalculoLoteTest, EachBondIsComputedWithThePersonAndPostOfItsFirstItem)
+{
+    // Bond 4's first item of the payroll names another post than its later items and than the bond.
+    const QString primeiro = escalar("SELECT MIN(CODIGO) FROM FOLHA WHERE MATRICULA = '0000004' AND ANO_REF = '2024' "
+                                     "AND MES_REF = '05' AND TIPOFOLHA = 'N'");
+    for (const int cargo : {901, 902})
+        tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+                   "VALUES (:C, 'Outro', 'O', 1000, '1', 'N')",
+                   {{"C", cargo}});
+    tx.execute("UPDATE FOLHA SET CD_CARGO = 901 WHERE CODIGO = :C", {{"C", primeiro.toInt()}});
+    // A row of another payroll type with a lower code does not count.
+    tx.execute("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+               "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+               "SELECT -1, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA + 1, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, 'C', 'C', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, "
+               "CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, 902, VINCULO FROM FOLHA WHERE CODIGO = :C",
+               {{"C", primeiro.toInt()}});
+    const payroll::SelecaoRecalculo s = payroll::selecionarRecalculo(tx, filtro());
+    ASSERT_EQ(s.vinculos.size(), 200u);
+    for (const auto& v : s.vinculos) {
+        const FuncaoGeral::SqlParams m{{"M", v.matricula}};
+        const QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = '2024' AND "
+                                           "MES_REF = '05' AND TIPOFOLHA = 'N' ORDER BY CODIGO");
+        EXPECT_EQ(QString::number(v.cdFunciona), escalar(sql.arg("CD_FUNCIONA"), m)) << v.matricula.toStdString();
+        EXPECT_EQ(v.cargo, escalar(sql.arg("CD_CARGO"), m)) << v.matricula.toStdString();
+        if (v.matricula == QLatin1String("0000004"))
+            EXPECT_EQ(v.cargo, "901");
+    }
+}
+
 TEST_F(RecalculoLoteTest, CancelLeavesEveryRow)
 {
     apagarValores();
