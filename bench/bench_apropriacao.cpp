@@ -113,12 +113,14 @@ int main(int argc, char** argv)
         {
             calculation::Apropriacao a(tx);
             if (round < 3) {
+                a.agruparGravacoes();
                 const auto tc = benchentidade::Clock::now();
                 a.carregar(matriculas, p.ano, p.mes);
                 leitura = benchentidade::secondsSince(tc);
             }
             for (const QString& m : matriculas)
                 a.Apropriar(true, m, p.ano, p.mes, QStringLiteral("N"));
+            a.gravarPendentes();
         }
         tx.commitRetaining();
         const double apr = benchentidade::secondsSince(t0);

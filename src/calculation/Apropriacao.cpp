@@ -1,5 +1,7 @@
 #include "calculation/Apropriacao.h"
 
+#include "data/DbErrorMessages.h"
+#include "data/ExceptionLog.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
@@ -7,8 +9,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace calculation {
@@ -109,53 +114,76 @@ namespace {
 // What the block does with a type's header (K) and first movement (W).
 enum Operacao : int { Nada = 0, Inserir = 1, Alterar = 2 };
 
-// The bond's structure codes, as the block's parameters name them.
-constexpr const char* kEstrutura[] = {"ORGAO", "UNID", "SETOR", "FONTE", "DEPTO", "CARGO", "VINC"};
+// A type's writes of one bond: its header (K) inserted or edited, then its
+// first movement (W) inserted or edited, each only when asked. A routine of
+// the block, called once per bond and type.
+constexpr const char* kGravaTipo =
+    "DECLARE PROCEDURE GRAVA (M VARCHAR(8), A VARCHAR(4), MES VARCHAR(2), TF CHAR(1), ORGAO INTEGER, UNID INTEGER, "
+    "SETOR INTEGER, FONTE INTEGER, DEPTO INTEGER, CARGO INTEGER, VINC INTEGER, TP INTEGER, K SMALLINT, W SMALLINT, "
+    "C INTEGER, AC INTEGER, SANT NUMERIC(18,4), SAPR NUMERIC(18,4), REM NUMERIC(18,4), REF VARCHAR(20), "
+    "APR NUMERIC(18,4), PG NUMERIC(18,4), BX NUMERIC(18,4))\n"
+    "AS\n"
+    "DECLARE VARIABLE CAB INTEGER;\n"
+    "BEGIN\n"
+    "  CAB = C;\n"
+    "  IF (K = 1) THEN\n"
+    "    INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, CD_ORGAO, "
+    "CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR GEN_CAB_APR_ID, :M, :TP, :A, "
+    ":MES, :SANT, :SAPR, :REM, :REF, :ORGAO, :UNID, :SETOR, :FONTE, :DEPTO, :CARGO, :VINC) RETURNING CODIGO INTO :CAB;\n"
+    "  ELSE IF (K = 2) THEN\n"
+    "    UPDATE CAB_APR SET SALD_ANT_APR = :SANT, SALD_APR = :SAPR, REM = :REM, REF = :REF, CD_ORGAO = :ORGAO, "
+    "CD_UNID_ORC = :UNID, CD_SETOR = :SETOR, CD_FONTE = :FONTE, CD_DEPTO = :DEPTO, CD_CARGO = :CARGO, VINCULO = :VINC "
+    "WHERE CODIGO = :C;\n"
+    "  IF (W = 1) THEN\n"
+    "    INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) VALUES (NEXT VALUE FOR GEN_APR_ID, "
+    ":CAB, :APR, :PG, :BX, :TF);\n"
+    "  ELSE IF (W = 2) THEN\n"
+    "    UPDATE APR SET VLR_APR = COALESCE(:APR, VLR_APR), VLR_PG = COALESCE(:PG, VLR_PG), VLR_BAIXA = :BX, "
+    "TIPOFOLHA = :TF WHERE CODIGO = :AC;\n"
+    "END\n";
 
-// Parameters of the block, in this order (bound by position): the bond's
-// fields, then per type K, W, C, AC and the type's values (kPorTipo).
-constexpr const char* kPorTipo[] = {"SANT", "SAPR", "REM", "REF", "APR", "PG", "BX"};
+// Parameters of the block, per bond in this order (bound by position): the
+// bond's fields (M, A, MES, TF and its structure codes), then per type K, W,
+// C, AC and the type's values.
+constexpr const char* kPorVinculo[] = {"VARCHAR(8)", "VARCHAR(4)", "VARCHAR(2)", "CHAR(1)", "INTEGER", "INTEGER",
+                                       "INTEGER",    "INTEGER",    "INTEGER",    "INTEGER", "INTEGER"};
+constexpr const char* kPorTipo[] = {"SMALLINT",      "SMALLINT",      "INTEGER",     "INTEGER",
+                                    "NUMERIC(18,4)", "NUMERIC(18,4)", "NUMERIC(18,4)", "VARCHAR(20)",
+                                    "NUMERIC(18,4)", "NUMERIC(18,4)", "NUMERIC(18,4)"};
+// Bonds per call of grouped writes (the block's text stays well within the
+// server's limit on a statement's length).
+constexpr std::size_t kVinculosPorBloco = 16;
 
-QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos)
+constexpr std::size_t kParametrosPorVinculo(std::size_t tipos)
 {
-    QStringList entrada{QStringLiteral("M VARCHAR(8) = :M"), QStringLiteral("A VARCHAR(4) = :A"),
-                        QStringLiteral("MES VARCHAR(2) = :MES"), QStringLiteral("TF CHAR(1) = :TF")};
-    for (const char* c : kEstrutura)
-        entrada << QStringLiteral("%1 INTEGER = :%1").arg(QLatin1String(c));
+    return std::size(kPorVinculo) + tipos * std::size(kPorTipo);
+}
+
+// The writes of `vinculos` bonds in one call: one GRAVA per bond and type.
+QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos, int vinculos)
+{
+    QStringList entrada;
     QString corpo;
-    for (std::size_t i = 0; i < tipos.size(); ++i) {
-        const QString n = QString::number(i + 1);
-        for (const char* k : {"K", "W"})
-            entrada << QStringLiteral("%1%2 SMALLINT = :%1%2").arg(QLatin1String(k), n);
-        for (const char* k : {"C", "AC"})
-            entrada << QStringLiteral("%1%2 INTEGER = :%1%2").arg(QLatin1String(k), n);
-        for (const char* k : kPorTipo)
-            entrada << QStringLiteral("%1%2 %3 = :%1%2")
-                           .arg(QLatin1String(k), n,
-                                qstrcmp(k, "REF") == 0 ? QStringLiteral("VARCHAR(20)") : QStringLiteral("NUMERIC(18,4)"));
-        // The type's key is a whole number read from TP_APR, written as such.
-        corpo += QStringLiteral(
-                     "  CAB = C@;\n"
-                     "  IF (K@ = 1) THEN\n"
-                     "    INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, "
-                     "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR "
-                     "GEN_CAB_APR_ID, :M, #, :A, :MES, :SANT@, :SAPR@, :REM@, :REF@, :ORGAO, :UNID, :SETOR, :FONTE, "
-                     ":DEPTO, :CARGO, :VINC) RETURNING CODIGO INTO :CAB;\n"
-                     "  ELSE IF (K@ = 2) THEN\n"
-                     "    UPDATE CAB_APR SET SALD_ANT_APR = :SANT@, SALD_APR = :SAPR@, REM = :REM@, REF = :REF@, "
-                     "CD_ORGAO = :ORGAO, CD_UNID_ORC = :UNID, CD_SETOR = :SETOR, CD_FONTE = :FONTE, CD_DEPTO = "
-                     ":DEPTO, CD_CARGO = :CARGO, VINCULO = :VINC WHERE CODIGO = :C@;\n"
-                     "  IF (W@ = 1) THEN\n"
-                     "    INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) VALUES (NEXT VALUE "
-                     "FOR GEN_APR_ID, :CAB, :APR@, :PG@, :BX@, :TF);\n"
-                     "  ELSE IF (W@ = 2) THEN\n"
-                     "    UPDATE APR SET VLR_APR = COALESCE(:APR@, VLR_APR), VLR_PG = COALESCE(:PG@, VLR_PG), "
-                     "VLR_BAIXA = :BX@, TIPOFOLHA = :TF WHERE CODIGO = :AC@;\n")
-                     .replace(QLatin1Char('@'), n)
-                     .replace(QLatin1Char('#'), QString::number(tipos[i].first));
+    auto parametro = [&](const char* tipo) {
+        const QString nome = QStringLiteral("P%1").arg(entrada.size() + 1);
+        entrada << QStringLiteral("%1 %2 = :%1").arg(nome, QLatin1String(tipo));
+        return QLatin1Char(':') + nome;
+    };
+    for (int v = 0; v < vinculos; ++v) {
+        QStringList doVinculo;
+        for (const char* t : kPorVinculo)
+            doVinculo << parametro(t);
+        for (const auto& tipo : tipos) {
+            QStringList valores = doVinculo;
+            // The type's key is a whole number read from TP_APR, written as such.
+            valores << QString::number(tipo.first);
+            for (const char* t : kPorTipo)
+                valores << parametro(t);
+            corpo += QStringLiteral("  EXECUTE PROCEDURE GRAVA(%1);\n").arg(valores.join(QLatin1Char(',')));
+        }
     }
-    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(", "))
-           + QStringLiteral(")\nAS\nDECLARE VARIABLE CAB INTEGER;\nBEGIN\n") + corpo + QStringLiteral("END");
+    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(", ")) + QStringLiteral(")\nAS\n")
+           + QLatin1String(kGravaTipo) + QStringLiteral("BEGIN\n") + corpo + QStringLiteral("END");
 }
 
 // What the appropriation of one bond in one competence reads, besides the
@@ -172,15 +200,21 @@ struct DadosVinculo
         Currency valor;
     };
     QHash<QString, Saldo> saldos;
+    // False when the balances were read from the latest earlier competence of
+    // all bonds and some type was missing there for this bond: its own
+    // balances are then read when first asked.
+    bool saldosCompletos = true;
     QHash<std::int64_t, Gravado> cabs;   // the competence's header of each type (lowest key) and first movement
     QSet<QString> baixas;                // references with a write-off
     bool temDecimoFinal = false;         // a final thirteenth paid in the year up to the month
     Currency adiantado13;                // thirteenth advances paid in the year before the month
 };
 
-// The reads, for one bond (by its registration) or for every bond of a
+// The reads, for one bond (by its registration) or for many bonds of a
 // competence (kept for the bonds asked): one statement per kind, each row
-// naming its bond.
+// naming its bond. For many bonds each kind is found through an index led by
+// the competence (or by key), so what is read grows with the bonds of the
+// month, not with the months kept.
 struct Leituras
 {
     db::Query linhas, vinculo, saldoAnt, cabs, baixas, decimo;
@@ -199,25 +233,58 @@ struct Leituras
                           um, "F.MATRICULA = :M AND "))
         , vinculo(t, texto("SELECT MATRICULA, DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO%M", um,
                            " WHERE MATRICULA = :M"))
-        , saldoAnt(t, texto("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM CAB_APR CA "
-                            "JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE %M CA.ANO || CA.MES < :COMP",
-                            um, "CA.MATRICULA = :M AND "))
-        // Every movement of each header, the first one by key wanted: a FIRST 1 / MIN
-        // over APR would walk its primary key from the start for every header.
-        , cabs(t, texto("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, A.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
-                        "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, "
-                        "CA.VINCULO, A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA FROM CAB_APR CA LEFT JOIN APR A ON "
-                        "A.CD_CAB_APR = CA.CODIGO WHERE %M CA.ANO = :A AND CA.MES = :MES",
-                        um, "CA.MATRICULA = :M AND "))
+        // One bond: every earlier competence. Many bonds: the rows of one
+        // competence (the latest earlier one, found by the caller).
+        , saldoAnt(t, um ? QStringLiteral("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM "
+                                          "CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.MATRICULA = :M "
+                                          "AND CA.ANO || CA.MES < :COMP")
+                         : QStringLiteral("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM "
+                                          "CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.ANO = :A AND "
+                                          "CA.MES = :MES"))
+        // One bond: every movement of each header joined (the first one by key
+        // wanted: a FIRST 1 / MIN over APR would walk its primary key from the
+        // start for every header). Many bonds: the headers alone; their
+        // movements are read by a range of header keys (movimentos below).
+        , cabs(t, um ? QStringLiteral("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
+                                      "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, "
+                                      "CA.CD_CARGO, CA.VINCULO, A.CODIGO, A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA "
+                                      "FROM CAB_APR CA LEFT JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE CA.MATRICULA = :M "
+                                      "AND CA.ANO = :A AND CA.MES = :MES")
+                     : QStringLiteral("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
+                                      "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, "
+                                      "CA.CD_CARGO, CA.VINCULO FROM CAB_APR CA WHERE CA.ANO = :A AND CA.MES = :MES"))
         // One bond: from its headers; every bond: from the movements with a
         // write-off (few), each finding its header by key.
         , baixas(t, um ? QStringLiteral("SELECT CA.MATRICULA, CA.REF FROM CAB_APR CA WHERE CA.MATRICULA = :M AND "
                                         "EXISTS (SELECT 1 FROM APR A WHERE A.CD_CAB_APR = CA.CODIGO AND A.VLR_BAIXA > 0)")
                        : QStringLiteral("SELECT DISTINCT CA.MATRICULA, CA.REF FROM APR A JOIN CAB_APR CA ON CA.CODIGO = "
                                         "A.CD_CAB_APR + 0 WHERE A.VLR_BAIXA > 0"))
-        , decimo(t, texto("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE %M ANO_REF = :A AND "
-                          "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO IN ('F', 'A')",
-                          um, "MATRICULA = :M AND "))
+        // One bond: the year up to the month. Many bonds: one month of the
+        // thirteenth payroll at a time, every segment of the competence index
+        // bound (a range of months would gather every payroll's rows of them).
+        , decimo(t, um ? QStringLiteral("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = "
+                                        ":M AND ANO_REF = :A AND MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND "
+                                        "TIPODECIMO IN ('F', 'A')")
+                       : QStringLiteral("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE ANO_REF = :A "
+                                        "AND MES_REF = :MES AND TIPOFOLHA = 'D' AND CPROV = 'DS' AND TIPODECIMO IN ('F', "
+                                        "'A')"))
+    {
+    }
+};
+
+// What only the reads for many bonds use: the latest earlier competence with
+// headers, and the movements of a range of headers.
+struct LeiturasLote
+{
+    db::Query existe, menorAno, maiorAntes, movimentos;
+
+    explicit LeiturasLote(db::Transaction& t)
+        // Down the index in its order: a plain look-up gathers every row of the competence first.
+        : existe(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR WHERE ANO = :A AND MES = :MES ORDER BY ANO, MES"))
+        , menorAno(t, QStringLiteral("SELECT MIN(ANO) FROM CAB_APR"))
+        , maiorAntes(t, QStringLiteral("SELECT MAX(ANO || MES) FROM CAB_APR WHERE ANO || MES < :COMP"))
+        , movimentos(t, QStringLiteral("SELECT CD_CAB_APR, CODIGO, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA FROM APR WHERE "
+                                       "CD_CAB_APR BETWEEN :DE AND :ATE"))
     {
     }
 };
@@ -245,10 +312,19 @@ struct Apropriacao::Impl
     db::Transaction& tx;
     db::Query regPrev, ferias, quitar, tipos, params;
     std::optional<Leituras> leiturasUm, leiturasLote;
+    std::optional<LeiturasLote> lerLote;
     // The month's writes of one bond, every type in one call (built once the
-    // number of types is known): per type the header inserted or edited and
-    // its first movement inserted or edited, each only when asked.
-    std::optional<db::Query> gravar;
+    // number of types is known), and of kVinculosPorBloco bonds in one call.
+    std::optional<db::Query> gravar, gravarBloco;
+    // Grouped writes: the bonds' parameters held until a block is full or
+    // gravarPendentes() runs.
+    bool agrupar = false;
+    struct Pendente
+    {
+        QString matricula;
+        std::vector<db::Value> parametros;
+    };
+    std::vector<Pendente> pendentes;
     sys::Rate taxaInss;
     sys::Rate taxaPmss;
     QHash<std::int64_t, QString> regPrevCache;
@@ -287,6 +363,58 @@ struct Apropriacao::Impl
         e.close();
     }
 
+    void gravarUm(const std::vector<db::Value>& parametros)
+    {
+        if (!gravar)
+            gravar.emplace(tx, blocoGravacao(tiposApr(), 1));
+        for (std::size_t i = 0; i < parametros.size(); ++i)
+            gravar->bindAt(int(i), parametros[i]);
+        gravar->executeUpdate();
+    }
+
+    // Writes the bonds held, kVinculosPorBloco per call (the last call's
+    // free places write nothing). A block fails as a whole and leaves nothing
+    // behind: its bonds are then written one by one, so that the error raised
+    // is that of the bond whose rows could not be written, naming it.
+    void gravarPendentes()
+    {
+        if (pendentes.empty())
+            return;
+        std::vector<Pendente> grupo;
+        grupo.swap(pendentes);
+        const std::size_t porVinculo = kParametrosPorVinculo(tiposApr().size());
+        if (!gravarBloco)
+            gravarBloco.emplace(tx, blocoGravacao(tiposApr(), kVinculosPorBloco));
+        for (std::size_t inicio = 0; inicio < grupo.size(); inicio += kVinculosPorBloco) {
+            const std::size_t fim = std::min(grupo.size(), inicio + kVinculosPorBloco);
+            int i = 0;
+            for (std::size_t v = inicio; v < inicio + kVinculosPorBloco; ++v)
+                for (std::size_t c = 0; c < porVinculo; ++c, ++i)
+                    gravarBloco->bindAt(i, v < fim ? grupo[v].parametros[c] : vazio(c));
+            try {
+                gravarBloco->executeUpdate();
+            } catch (...) {
+                for (std::size_t v = inicio; v < fim; ++v) {
+                    try {
+                        gravarUm(grupo[v].parametros);
+                    } catch (...) {
+                        data::relancarComPrefixo(
+                            QStringLiteral("Erro na apropriação da matrícula %1:\r\r").arg(grupo[v].matricula), tx);
+                    }
+                }
+            }
+        }
+    }
+
+    // A free place of a block: no header, no movement (K and W 0).
+    static db::Value vazio(std::size_t parametro)
+    {
+        if (parametro < std::size(kPorVinculo))
+            return db::Value();
+        const std::size_t doTipo = (parametro - std::size(kPorVinculo)) % std::size(kPorTipo);
+        return doTipo < 2 ? db::Value(int(Nada)) : db::Value();
+    }
+
     bool habilitada()
     {
         params.execute();
@@ -297,25 +425,147 @@ struct Apropriacao::Impl
 
     // Reads every kind for the bond `m` (one-bond statements) or for every
     // bond of the competence, keeping those already in `destino`.
+    // Runs `q` (for the bond `m`, or for every bond) and hands each row to the
+    // bond it names, when that bond is in `destino`.
+    static void percorrer(db::Query& q, const QString* m,
+                          std::initializer_list<std::pair<const char*, QString>> valores,
+                          QHash<QString, DadosVinculo>& destino, const std::function<void(DadosVinculo&)>& linha)
+    {
+        if (m)
+            q.bind("M", *m);
+        for (const auto& [nome, valor] : valores)
+            q.bind(QString::fromLatin1(nome), valor);
+        q.execute();
+        while (q.next()) {
+            auto it = destino.find(semBrancosFinais(q.value(0)));
+            if (it != destino.end())
+                linha(*it);
+        }
+        q.close();
+    }
+
+    // Of the earlier competences read, the latest; of its rows of a type, the lowest key.
+    static void lerSaldos(db::Query& q, const QString* m, std::initializer_list<std::pair<const char*, QString>> valores,
+                          QHash<QString, DadosVinculo>& destino)
+    {
+        percorrer(q, m, valores, destino, [&](DadosVinculo& d) {
+            DadosVinculo::Saldo s{texto(q.value(2)), inteiro(q.value(3)), dinheiro(q.value(4))};
+            const QString tipo = texto(q.value(1));
+            auto it = d.saldos.find(tipo);
+            if (it == d.saldos.end())
+                d.saldos.insert(tipo, s);
+            else if (s.competencia > it->competencia || (s.competencia == it->competencia && s.codigo < it->codigo))
+                *it = s;
+        });
+    }
+
+    // A header of the competence (columns 1 to 13 of `q`): of several of a
+    // type, the one with the lowest key is kept. Returns it when it is the one
+    // kept.
+    static Gravado* cabecalho(DadosVinculo& d, const db::Query& q)
+    {
+        const std::int64_t tipo = inteiro(q.value(1)), cab = inteiro(q.value(2));
+        auto it = d.cabs.find(tipo);
+        if (it != d.cabs.end() && it->cab < cab)
+            return nullptr;
+        if (it == d.cabs.end() || it->cab > cab) {
+            Gravado g;
+            g.cab = cab;
+            for (int c = 3; c <= 13; ++c)
+                g.valoresCab.push_back(q.value(c));
+            it = d.cabs.insert(tipo, g);
+        }
+        return &*it;
+    }
+
+    // A movement of a header kept (key in column `c` of `q`, then its values):
+    // of several, the first by key.
+    static void movimento(Gravado& g, const db::Query& q, int c)
+    {
+        if (q.value(c).isNull() || (g.apr && inteiro(q.value(c)) >= *g.apr))
+            return;
+        g.apr = inteiro(q.value(c));
+        g.valoresApr.clear();
+        for (int i = c + 1; i <= c + 4; ++i)
+            g.valoresApr.push_back(q.value(i));
+    }
+
+    // The provision types, read once per object (they come with the database).
+    const std::vector<std::pair<std::int64_t, QString>>& tiposApr()
+    {
+        if (listaTipos.empty()) {
+            tipos.execute();
+            while (tipos.next())
+                listaTipos.emplace_back(inteiro(tipos.value(0)), texto(tipos.value(1)));
+            tipos.close();
+        }
+        return listaTipos;
+    }
+
+    static std::optional<QString> primeiroValor(db::Query& q)
+    {
+        q.execute();
+        std::optional<QString> r;
+        if (q.next() && !q.value(0).isNull())
+            r = q.value(0).toString();
+        q.close();
+        return r;
+    }
+
+    // The latest competence ('YYYYMM') before `a`/`mes` with headers; empty
+    // when there is none. Month by month through the competence index (the
+    // month before is the usual answer, one look-up); a scan only beyond ten
+    // years back.
+    QString competenciaAnterior(const QString& a, const QString& mes)
+    {
+        LeiturasLote& l = *lerLote;
+        const std::optional<QString> menor = primeiroValor(l.menorAno);
+        const QString comp = a + mes;
+        if (!menor || *menor >= comp)
+            return QString();
+        const int ano = a.toInt();
+        const int ate = ano - 10;
+        for (int y = ano; y >= ate; --y) {
+            const QString ca = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+            if (ca < menor->left(4))
+                return QString();
+            for (int m = 13; m >= 1; --m) {
+                const QString cm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+                if (ca + cm >= comp)
+                    continue;
+                l.existe.bind("A", ca).bind("MES", cm);
+                if (primeiroValor(l.existe))
+                    return ca + cm;
+            }
+        }
+        l.maiorAntes.bind("COMP", comp);
+        return primeiroValor(l.maiorAntes).value_or(QString());
+    }
+
+    // A bond whose balances were not all in the latest earlier competence of
+    // every bond: its own read over all its earlier competences.
+    void completarSaldos(const QString& m, const QString& a, const QString& mes)
+    {
+        if (dados.saldosCompletos)
+            return;
+        if (!leiturasUm)
+            leiturasUm.emplace(tx, true);
+        QHash<QString, DadosVinculo> um;
+        um.insert(semBrancosFinais(m), DadosVinculo());
+        lerSaldos(leiturasUm->saldoAnt, &m, {{"COMP", a + mes}}, um);
+        dados.saldos = std::move(um.begin()->saldos);
+        dados.saldosCompletos = true;
+    }
+
     void ler(const QString* m, const QString& a, const QString& mes, QHash<QString, DadosVinculo>& destino)
     {
         std::optional<Leituras>& l = m ? leiturasUm : leiturasLote;
         if (!l)
             l.emplace(tx, m != nullptr);
+        if (!m && !lerLote)
+            lerLote.emplace(tx);
         auto rodar = [&](db::Query& q, std::initializer_list<std::pair<const char*, QString>> valores,
-                         const std::function<void(DadosVinculo&)>& linha) {
-            if (m)
-                q.bind("M", *m);
-            for (const auto& [nome, valor] : valores)
-                q.bind(QString::fromLatin1(nome), valor);
-            q.execute();
-            while (q.next()) {
-                auto it = destino.find(semBrancosFinais(q.value(0)));
-                if (it != destino.end())
-                    linha(*it);
-            }
-            q.close();
-        };
+                         const std::function<void(DadosVinculo&)>& linha) { percorrer(q, m, valores, destino, linha); };
         rodar(l->linhas, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
             const db::Query& q = l->linhas;
             Linha r;
@@ -354,46 +604,57 @@ struct Apropriacao::Impl
             v.vinculo = inteiro(q.value(3));
             d.bond = v;
         });
-        // Of the earlier competences, the latest; of its rows of a type, the lowest key.
-        rodar(l->saldoAnt, {{"COMP", a + mes}}, [&](DadosVinculo& d) {
-            const db::Query& q = l->saldoAnt;
-            DadosVinculo::Saldo s{texto(q.value(2)), inteiro(q.value(3)), dinheiro(q.value(4))};
-            const QString tipo = texto(q.value(1));
-            auto it = d.saldos.find(tipo);
-            if (it == d.saldos.end())
-                d.saldos.insert(tipo, s);
-            else if (s.competencia > it->competencia || (s.competencia == it->competencia && s.codigo < it->codigo))
-                *it = s;
-        });
-        // Of several headers of a type, the one with the lowest key; of its movements, the first.
-        rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
-            const db::Query& q = l->cabs;
-            const std::int64_t tipo = inteiro(q.value(1)), cab = inteiro(q.value(2));
-            auto it = d.cabs.find(tipo);
-            if (it != d.cabs.end() && it->cab < cab)
-                return;
-            if (it == d.cabs.end() || it->cab > cab) {
-                Gravado g;
-                g.cab = cab;
-                for (int c = 4; c <= 14; ++c)
-                    g.valoresCab.push_back(q.value(c));
-                it = d.cabs.insert(tipo, g);
+        if (m) {
+            lerSaldos(l->saldoAnt, m, {{"COMP", a + mes}}, destino);
+            rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+                if (Gravado* g = cabecalho(d, l->cabs))
+                    movimento(*g, l->cabs, 14);
+            });
+        } else {
+            // Balances: the rows of the latest earlier competence of all; a bond
+            // missing a type there reads its own when asked (completarSaldos).
+            const QString anterior = competenciaAnterior(a, mes);
+            if (!anterior.isEmpty()) {
+                lerSaldos(l->saldoAnt, nullptr, {{"A", anterior.left(4)}, {"MES", anterior.mid(4)}}, destino);
+                const auto& tipos = tiposApr();
+                for (DadosVinculo& d : destino)
+                    d.saldosCompletos = std::all_of(tipos.begin(), tipos.end(),
+                                                    [&](const auto& t) { return d.saldos.contains(t.second); });
             }
-            if (!q.value(3).isNull() && (!it->apr || inteiro(q.value(3)) < *it->apr)) {
-                it->apr = inteiro(q.value(3));
-                it->valoresApr.clear();
-                for (int c = 15; c <= 18; ++c)
-                    it->valoresApr.push_back(q.value(c));
+            // The headers, then the movements of the range of their keys (read
+            // in storage order, not looked up header by header).
+            QHash<std::int64_t, Gravado*> porCab;
+            std::int64_t de = std::numeric_limits<std::int64_t>::max(), ate = std::numeric_limits<std::int64_t>::min();
+            rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) { cabecalho(d, l->cabs); });
+            for (DadosVinculo& d : destino)
+                for (Gravado& g : d.cabs) {
+                    porCab.insert(g.cab, &g);
+                    de = std::min(de, g.cab);
+                    ate = std::max(ate, g.cab);
+                }
+            if (!porCab.isEmpty()) {
+                db::Query& q = lerLote->movimentos;
+                q.bind("DE", de).bind("ATE", ate);
+                q.execute();
+                while (q.next())
+                    if (Gravado* g = porCab.value(inteiro(q.value(0))))
+                        movimento(*g, q, 1);
+                q.close();
             }
-        });
+        }
         rodar(l->baixas, {}, [&](DadosVinculo& d) { d.baixas.insert(semBrancosFinais(l->baixas.value(1))); });
-        rodar(l->decimo, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+        auto decimo = [&](DadosVinculo& d) {
             const db::Query& q = l->decimo;
             if (texto(q.value(2)) == QLatin1String("F"))
                 d.temDecimoFinal = true;
             else if (semBrancosFinais(q.value(1)) < mes)
                 d.adiantado13 += dinheiro(q.value(3));
-        });
+        };
+        if (m)
+            rodar(l->decimo, {{"A", a}, {"MES", mes}}, decimo);
+        else
+            for (int i = 1; i <= mes.toInt(); ++i)
+                rodar(l->decimo, {{"A", a}, {"MES", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))}}, decimo);
     }
 
     // Makes `m` in the competence the bond being worked: what carregar() read
@@ -412,6 +673,7 @@ struct Apropriacao::Impl
             lote.erase(it);
             return;
         }
+        gravarPendentes();   // a bond read anew sees the rows held for it
         QHash<QString, DadosVinculo> um;
         um.insert(mat, DadosVinculo());
         ler(&m, a, mes, um);
@@ -453,10 +715,24 @@ struct Apropriacao::Impl
 };
 
 Apropriacao::Apropriacao(db::Transaction& tx) : d(std::make_unique<Impl>(tx)) {}
-Apropriacao::~Apropriacao() = default;
+
+Apropriacao::~Apropriacao()
+{
+    // Writes held to the end are a fault of the caller: never written behind
+    // its commit, they go to the exception log.
+    if (!d->pendentes.empty())
+        data::ExceptionLog::global().record(std::make_exception_ptr(std::logic_error(
+            "Apropriacao: gravarPendentes() was not called; " + std::to_string(d->pendentes.size())
+            + " bonds' rows were not written")));
+}
+
+void Apropriacao::agruparGravacoes() { d->agrupar = true; }
+
+void Apropriacao::gravarPendentes() { d->gravarPendentes(); }
 
 void Apropriacao::carregar(const std::vector<QString>& matriculas, const QString& a, const QString& mes)
 {
+    d->gravarPendentes();
     d->lote.clear();
     d->chave.clear();
     d->competenciaLote = a + mes;
@@ -472,6 +748,7 @@ Currency Apropriacao::GerSaldoAntApr(const QString& m, const QString& a, const Q
     if (decimo(t) && mes == QLatin1String("01"))
         return Currency();
     d->carregar(m, a, mes);
+    d->completarSaldos(m, a, mes);
     return d->dados.saldos.value(t).valor;
 }
 
@@ -625,19 +902,10 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
     if (d->dados.rows.empty() || !(d->doLote ? d->habilitadaLote : d->habilitada()))
         return false;
 
-    // The provision types come with the database: read once per object.
-    if (d->listaTipos.empty()) {
-        d->tipos.execute();
-        while (d->tipos.next())
-            d->listaTipos.emplace_back(inteiro(d->tipos.value(0)), texto(d->tipos.value(1)));
-        d->tipos.close();
-    }
-    const auto& tipos = d->listaTipos;
+    const auto& tipos = d->tiposApr();
     const Linha& estrutura = d->dados.rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
 
-    if (!d->gravar)
-        d->gravar.emplace(d->tx, blocoGravacao(tipos));
     // The block's parameters by position: the bond's fields, then each type's.
     std::vector<db::Value> parametros{db::Value(m), db::Value(a), db::Value(mes), db::Value(tipofolha),
                                       estrutura.orgao, estrutura.unidOrc, estrutura.setor, estrutura.fonte,
@@ -691,11 +959,14 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
                            gravado && gravado->apr ? db::Value(*gravado->apr) : db::Value(), valoresCab[0],
                            valoresCab[1], valoresCab[2], valoresCab[3], vApr, vPg, baixa});
     }
-    // Every write of the bond in one call; nothing when no row changes.
-    if (escrever) {
-        for (std::size_t i = 0; i < parametros.size(); ++i)
-            d->gravar->bindAt(int(i), parametros[i]);
-        d->gravar->executeUpdate();
+    // Every write of the bond in one call (or held for a call of many bonds);
+    // nothing when no row changes.
+    if (escrever && d->agrupar) {
+        d->pendentes.push_back({m, std::move(parametros)});
+        if (d->pendentes.size() >= kVinculosPorBloco)
+            d->gravarPendentes();
+    } else if (escrever) {
+        d->gravarUm(parametros);
     }
     return true;
 }

@@ -316,32 +316,89 @@ TEST_F(ApropriacaoDb, ManyBondsReadAtOnceStoreWhatOneBondAtATimeStores)
     std::vector<QString> lista = matriculas;
     lista.push_back(matriculas[3]);
     lista.push_back(QStringLiteral("9999999"));
-    auto rodar = [&](bool deUmaVez) {
+    // Bond by bond; read at once; read at once with the writes of several
+    // bonds per call (blocks of 16: neither the bonds written per month nor
+    // the list are a multiple of it, and the bond listed twice is held when it
+    // comes again).
+    enum Modo { UmAUm, DeUmaVez, Agrupado };
+    auto rodar = [&](Modo modo) {
         std::vector<bool> feitos;
         Apropriacao a(tx);
+        if (modo == Agrupado)
+            a.agruparGravacoes();
         auto mes = [&](const char* m) {
-            if (deUmaVez)
+            if (modo != UmAUm)
                 a.carregar(lista, "2026", m);
             for (const QString& mat : lista)
                 feitos.push_back(a.Apropriar(true, mat, "2026", m, "N"));
         };
         for (const char* m : {"01", "02", "03"})
             mes(m);
+        a.gravarPendentes();
         tx.execute(mudanca);
         for (const char* m : {"02", "03"})
             mes(m);
+        a.gravarPendentes();
         QStringList r = guardado();
         tx.rollbackRetaining();
         return std::make_pair(feitos, r.join(QLatin1Char('\n')));
     };
-    const auto umAUm = rodar(false);
-    const auto deUmaVez = rodar(true);
+    const auto umAUm = rodar(UmAUm);
+    const auto deUmaVez = rodar(DeUmaVez);
+    const auto agrupado = rodar(Agrupado);
     EXPECT_EQ(deUmaVez.first, umAUm.first);
     EXPECT_EQ(deUmaVez.second, umAUm.second);
+    EXPECT_EQ(agrupado.first, umAUm.first);
+    EXPECT_EQ(agrupado.second, umAUm.second);
     EXPECT_GT(umAUm.second.count(QLatin1Char('\n')), 36 * 3 * 5);
     // No rows at all (4 bonds, 5 runs), none in February (4 bonds, 2 runs), the unknown one.
     EXPECT_EQ(std::count(umAUm.first.begin(), umAUm.first.end(), false), 4 * 5 + 4 * 2 + 5);
 }
 
-} // namespace
+// A held write that the server refuses: the error names that bond, whether
+// it comes from the Apropriar that fills a block or from gravarPendentes.
+TEST_F(ApropriacaoDb, AGroupedWriteThatFailsNamesItsBond)
+{
+    std::vector<QString> matriculas;
+    for (int i = 0; i < 20; ++i) {
+        const QString m = QStringLiteral("%1").arg(3000 + i, 7, 10, QLatin1Char('0'));
+        matriculas.push_back(m);
+        deptest::vinculo(tx, 200 + i, m, 7);
+        linhaDe(m, 1, "SB", "01", "1200.00");
+    }
+    tx.execute(QStringLiteral("create exception E_TESTE_APR 'recusado'"));
+    tx.commitRetaining();
+    tx.execute(QStringLiteral("create trigger TRG_TESTE_APR for CAB_APR before insert as begin "
+                              "if (new.MATRICULA in ('0003005', '0003018')) then exception E_TESTE_APR; end"));
+    tx.commitRetaining();
+    const struct
+    {
+        QString recusada;
+        bool noFim;     // raised by gravarPendentes (else by the Apropriar filling the first block)
+    } casos[] = {{QStringLiteral("0003005"), false}, {QStringLiteral("0003018"), true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.recusada.toStdString());
+        std::vector<QString> lista(matriculas.begin() + (c.noFim ? 6 : 0), matriculas.end());
+        Apropriacao a(tx);
+        a.agruparGravacoes();
+        a.carregar(lista, "2026", "01");
+        QString erro;
+        bool noFim = false;
+        try {
+            for (const QString& m : lista)
+                a.Apropriar(true, m, "2026", "01", "N");
+            noFim = true;
+            a.gravarPendentes();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(erro.contains(QStringLiteral("matrícula ") + c.recusada)) << erro.toStdString();
+        EXPECT_EQ(noFim, c.noFim);
+        // No row of the refused bond; the bonds written before it are whole.
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from CAB_APR where MATRICULA = '%1'").arg(c.recusada)).toInt(), 0);
+        EXPECT_EQ(scalar("select count(*) from CAB_APR").toInt() % 11, 0);
+        tx.rollbackRetaining();
+    }
+}
 
+} // namespace
