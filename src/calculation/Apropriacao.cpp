@@ -1,7 +1,5 @@
 #include "calculation/Apropriacao.h"
 
-#include "data/DbErrorMessages.h"
-#include "data/ExceptionLog.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
@@ -12,8 +10,6 @@
 #include <limits>
 
 #include <optional>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace calculation {
@@ -114,76 +110,53 @@ namespace {
 // What the block does with a type's header (K) and first movement (W).
 enum Operacao : int { Nada = 0, Inserir = 1, Alterar = 2 };
 
-// A type's writes of one bond: its header (K) inserted or edited, then its
-// first movement (W) inserted or edited, each only when asked. A routine of
-// the block, called once per bond and type.
-constexpr const char* kGravaTipo =
-    "DECLARE PROCEDURE GRAVA (M VARCHAR(8), A VARCHAR(4), MES VARCHAR(2), TF CHAR(1), ORGAO INTEGER, UNID INTEGER, "
-    "SETOR INTEGER, FONTE INTEGER, DEPTO INTEGER, CARGO INTEGER, VINC INTEGER, TP INTEGER, K SMALLINT, W SMALLINT, "
-    "C INTEGER, AC INTEGER, SANT NUMERIC(18,4), SAPR NUMERIC(18,4), REM NUMERIC(18,4), REF VARCHAR(20), "
-    "APR NUMERIC(18,4), PG NUMERIC(18,4), BX NUMERIC(18,4))\n"
-    "AS\n"
-    "DECLARE VARIABLE CAB INTEGER;\n"
-    "BEGIN\n"
-    "  CAB = C;\n"
-    "  IF (K = 1) THEN\n"
-    "    INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, CD_ORGAO, "
-    "CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR GEN_CAB_APR_ID, :M, :TP, :A, "
-    ":MES, :SANT, :SAPR, :REM, :REF, :ORGAO, :UNID, :SETOR, :FONTE, :DEPTO, :CARGO, :VINC) RETURNING CODIGO INTO :CAB;\n"
-    "  ELSE IF (K = 2) THEN\n"
-    "    UPDATE CAB_APR SET SALD_ANT_APR = :SANT, SALD_APR = :SAPR, REM = :REM, REF = :REF, CD_ORGAO = :ORGAO, "
-    "CD_UNID_ORC = :UNID, CD_SETOR = :SETOR, CD_FONTE = :FONTE, CD_DEPTO = :DEPTO, CD_CARGO = :CARGO, VINCULO = :VINC "
-    "WHERE CODIGO = :C;\n"
-    "  IF (W = 1) THEN\n"
-    "    INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) VALUES (NEXT VALUE FOR GEN_APR_ID, "
-    ":CAB, :APR, :PG, :BX, :TF);\n"
-    "  ELSE IF (W = 2) THEN\n"
-    "    UPDATE APR SET VLR_APR = COALESCE(:APR, VLR_APR), VLR_PG = COALESCE(:PG, VLR_PG), VLR_BAIXA = :BX, "
-    "TIPOFOLHA = :TF WHERE CODIGO = :AC;\n"
-    "END\n";
+// The bond's structure codes, as the block's parameters name them.
+constexpr const char* kEstrutura[] = {"ORGAO", "UNID", "SETOR", "FONTE", "DEPTO", "CARGO", "VINC"};
 
-// Parameters of the block, per bond in this order (bound by position): the
-// bond's fields (M, A, MES, TF and its structure codes), then per type K, W,
-// C, AC and the type's values.
-constexpr const char* kPorVinculo[] = {"VARCHAR(8)", "VARCHAR(4)", "VARCHAR(2)", "CHAR(1)", "INTEGER", "INTEGER",
-                                       "INTEGER",    "INTEGER",    "INTEGER",    "INTEGER", "INTEGER"};
-constexpr const char* kPorTipo[] = {"SMALLINT",      "SMALLINT",      "INTEGER",     "INTEGER",
-                                    "NUMERIC(18,4)", "NUMERIC(18,4)", "NUMERIC(18,4)", "VARCHAR(20)",
-                                    "NUMERIC(18,4)", "NUMERIC(18,4)", "NUMERIC(18,4)"};
-// Bonds per call of grouped writes (the block's text stays well within the
-// server's limit on a statement's length).
-constexpr std::size_t kVinculosPorBloco = 16;
+// Parameters of the block, in this order (bound by position): the bond's
+// fields, then per type K, W, C, AC and the type's values (kPorTipo).
+constexpr const char* kPorTipo[] = {"SANT", "SAPR", "REM", "REF", "APR", "PG", "BX"};
 
-constexpr std::size_t kParametrosPorVinculo(std::size_t tipos)
+QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos)
 {
-    return std::size(kPorVinculo) + tipos * std::size(kPorTipo);
-}
-
-// The writes of `vinculos` bonds in one call: one GRAVA per bond and type.
-QString blocoGravacao(const std::vector<std::pair<std::int64_t, QString>>& tipos, int vinculos)
-{
-    QStringList entrada;
+    QStringList entrada{QStringLiteral("M VARCHAR(8) = :M"), QStringLiteral("A VARCHAR(4) = :A"),
+                        QStringLiteral("MES VARCHAR(2) = :MES"), QStringLiteral("TF CHAR(1) = :TF")};
+    for (const char* c : kEstrutura)
+        entrada << QStringLiteral("%1 INTEGER = :%1").arg(QLatin1String(c));
     QString corpo;
-    auto parametro = [&](const char* tipo) {
-        const QString nome = QStringLiteral("P%1").arg(entrada.size() + 1);
-        entrada << QStringLiteral("%1 %2 = :%1").arg(nome, QLatin1String(tipo));
-        return QLatin1Char(':') + nome;
-    };
-    for (int v = 0; v < vinculos; ++v) {
-        QStringList doVinculo;
-        for (const char* t : kPorVinculo)
-            doVinculo << parametro(t);
-        for (const auto& tipo : tipos) {
-            QStringList valores = doVinculo;
-            // The type's key is a whole number read from TP_APR, written as such.
-            valores << QString::number(tipo.first);
-            for (const char* t : kPorTipo)
-                valores << parametro(t);
-            corpo += QStringLiteral("  EXECUTE PROCEDURE GRAVA(%1);\n").arg(valores.join(QLatin1Char(',')));
-        }
+    for (std::size_t i = 0; i < tipos.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        for (const char* k : {"K", "W"})
+            entrada << QStringLiteral("%1%2 SMALLINT = :%1%2").arg(QLatin1String(k), n);
+        for (const char* k : {"C", "AC"})
+            entrada << QStringLiteral("%1%2 INTEGER = :%1%2").arg(QLatin1String(k), n);
+        for (const char* k : kPorTipo)
+            entrada << QStringLiteral("%1%2 %3 = :%1%2")
+                           .arg(QLatin1String(k), n,
+                                qstrcmp(k, "REF") == 0 ? QStringLiteral("VARCHAR(20)") : QStringLiteral("NUMERIC(18,4)"));
+        // The type's key is a whole number read from TP_APR, written as such.
+        corpo += QStringLiteral(
+                     "  CAB = C@;\n"
+                     "  IF (K@ = 1) THEN\n"
+                     "    INSERT INTO CAB_APR (CODIGO, MATRICULA, CD_TP_CPR, ANO, MES, SALD_ANT_APR, SALD_APR, REM, REF, "
+                     "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES (NEXT VALUE FOR "
+                     "GEN_CAB_APR_ID, :M, #, :A, :MES, :SANT@, :SAPR@, :REM@, :REF@, :ORGAO, :UNID, :SETOR, :FONTE, "
+                     ":DEPTO, :CARGO, :VINC) RETURNING CODIGO INTO :CAB;\n"
+                     "  ELSE IF (K@ = 2) THEN\n"
+                     "    UPDATE CAB_APR SET SALD_ANT_APR = :SANT@, SALD_APR = :SAPR@, REM = :REM@, REF = :REF@, "
+                     "CD_ORGAO = :ORGAO, CD_UNID_ORC = :UNID, CD_SETOR = :SETOR, CD_FONTE = :FONTE, CD_DEPTO = "
+                     ":DEPTO, CD_CARGO = :CARGO, VINCULO = :VINC WHERE CODIGO = :C@;\n"
+                     "  IF (W@ = 1) THEN\n"
+                     "    INSERT INTO APR (CODIGO, CD_CAB_APR, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA) VALUES (NEXT VALUE "
+                     "FOR GEN_APR_ID, :CAB, :APR@, :PG@, :BX@, :TF);\n"
+                     "  ELSE IF (W@ = 2) THEN\n"
+                     "    UPDATE APR SET VLR_APR = COALESCE(:APR@, VLR_APR), VLR_PG = COALESCE(:PG@, VLR_PG), "
+                     "VLR_BAIXA = :BX@, TIPOFOLHA = :TF WHERE CODIGO = :AC@;\n")
+                     .replace(QLatin1Char('@'), n)
+                     .replace(QLatin1Char('#'), QString::number(tipos[i].first));
     }
-    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(", ")) + QStringLiteral(")\nAS\n")
-           + QLatin1String(kGravaTipo) + QStringLiteral("BEGIN\n") + corpo + QStringLiteral("END");
+    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(", "))
+           + QStringLiteral(")\nAS\nDECLARE VARIABLE CAB INTEGER;\nBEGIN\n") + corpo + QStringLiteral("END");
 }
 
 // What the appropriation of one bond in one competence reads, besides the
@@ -314,17 +287,9 @@ struct Apropriacao::Impl
     std::optional<Leituras> leiturasUm, leiturasLote;
     std::optional<LeiturasLote> lerLote;
     // The month's writes of one bond, every type in one call (built once the
-    // number of types is known), and of kVinculosPorBloco bonds in one call.
-    std::optional<db::Query> gravar, gravarBloco;
-    // Grouped writes: the bonds' parameters held until a block is full or
-    // gravarPendentes() runs.
-    bool agrupar = false;
-    struct Pendente
-    {
-        QString matricula;
-        std::vector<db::Value> parametros;
-    };
-    std::vector<Pendente> pendentes;
+    // number of types is known): per type the header inserted or edited and
+    // its first movement inserted or edited, each only when asked.
+    std::optional<db::Query> gravar;
     sys::Rate taxaInss;
     sys::Rate taxaPmss;
     QHash<std::int64_t, QString> regPrevCache;
@@ -361,58 +326,6 @@ struct Apropriacao::Impl
             taxaPmss = sys::Rate::percent(dinheiro(e.value(3)));
         }
         e.close();
-    }
-
-    void gravarUm(const std::vector<db::Value>& parametros)
-    {
-        if (!gravar)
-            gravar.emplace(tx, blocoGravacao(tiposApr(), 1));
-        for (std::size_t i = 0; i < parametros.size(); ++i)
-            gravar->bindAt(int(i), parametros[i]);
-        gravar->executeUpdate();
-    }
-
-    // Writes the bonds held, kVinculosPorBloco per call (the last call's
-    // free places write nothing). A block fails as a whole and leaves nothing
-    // behind: its bonds are then written one by one, so that the error raised
-    // is that of the bond whose rows could not be written, naming it.
-    void gravarPendentes()
-    {
-        if (pendentes.empty())
-            return;
-        std::vector<Pendente> grupo;
-        grupo.swap(pendentes);
-        const std::size_t porVinculo = kParametrosPorVinculo(tiposApr().size());
-        if (!gravarBloco)
-            gravarBloco.emplace(tx, blocoGravacao(tiposApr(), kVinculosPorBloco));
-        for (std::size_t inicio = 0; inicio < grupo.size(); inicio += kVinculosPorBloco) {
-            const std::size_t fim = std::min(grupo.size(), inicio + kVinculosPorBloco);
-            int i = 0;
-            for (std::size_t v = inicio; v < inicio + kVinculosPorBloco; ++v)
-                for (std::size_t c = 0; c < porVinculo; ++c, ++i)
-                    gravarBloco->bindAt(i, v < fim ? grupo[v].parametros[c] : vazio(c));
-            try {
-                gravarBloco->executeUpdate();
-            } catch (...) {
-                for (std::size_t v = inicio; v < fim; ++v) {
-                    try {
-                        gravarUm(grupo[v].parametros);
-                    } catch (...) {
-                        data::relancarComPrefixo(
-                            QStringLiteral("Erro na apropriação da matrícula %1:\r\r").arg(grupo[v].matricula), tx);
-                    }
-                }
-            }
-        }
-    }
-
-    // A free place of a block: no header, no movement (K and W 0).
-    static db::Value vazio(std::size_t parametro)
-    {
-        if (parametro < std::size(kPorVinculo))
-            return db::Value();
-        const std::size_t doTipo = (parametro - std::size(kPorVinculo)) % std::size(kPorTipo);
-        return doTipo < 2 ? db::Value(int(Nada)) : db::Value();
     }
 
     bool habilitada()
@@ -673,7 +586,6 @@ struct Apropriacao::Impl
             lote.erase(it);
             return;
         }
-        gravarPendentes();   // a bond read anew sees the rows held for it
         QHash<QString, DadosVinculo> um;
         um.insert(mat, DadosVinculo());
         ler(&m, a, mes, um);
@@ -716,23 +628,10 @@ struct Apropriacao::Impl
 
 Apropriacao::Apropriacao(db::Transaction& tx) : d(std::make_unique<Impl>(tx)) {}
 
-Apropriacao::~Apropriacao()
-{
-    // Writes held to the end are a fault of the caller: never written behind
-    // its commit, they go to the exception log.
-    if (!d->pendentes.empty())
-        data::ExceptionLog::global().record(std::make_exception_ptr(std::logic_error(
-            "Apropriacao: gravarPendentes() was not called; " + std::to_string(d->pendentes.size())
-            + " bonds' rows were not written")));
-}
-
-void Apropriacao::agruparGravacoes() { d->agrupar = true; }
-
-void Apropriacao::gravarPendentes() { d->gravarPendentes(); }
+Apropriacao::~Apropriacao() = default;
 
 void Apropriacao::carregar(const std::vector<QString>& matriculas, const QString& a, const QString& mes)
 {
-    d->gravarPendentes();
     d->lote.clear();
     d->chave.clear();
     d->competenciaLote = a + mes;
@@ -906,6 +805,8 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
     const Linha& estrutura = d->dados.rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
 
+    if (!d->gravar)
+        d->gravar.emplace(d->tx, blocoGravacao(tipos));
     // The block's parameters by position: the bond's fields, then each type's.
     std::vector<db::Value> parametros{db::Value(m), db::Value(a), db::Value(mes), db::Value(tipofolha),
                                       estrutura.orgao, estrutura.unidOrc, estrutura.setor, estrutura.fonte,
@@ -959,14 +860,11 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
                            gravado && gravado->apr ? db::Value(*gravado->apr) : db::Value(), valoresCab[0],
                            valoresCab[1], valoresCab[2], valoresCab[3], vApr, vPg, baixa});
     }
-    // Every write of the bond in one call (or held for a call of many bonds);
-    // nothing when no row changes.
-    if (escrever && d->agrupar) {
-        d->pendentes.push_back({m, std::move(parametros)});
-        if (d->pendentes.size() >= kVinculosPorBloco)
-            d->gravarPendentes();
-    } else if (escrever) {
-        d->gravarUm(parametros);
+    // Every write of the bond in one call; nothing when no row changes.
+    if (escrever) {
+        for (std::size_t i = 0; i < parametros.size(); ++i)
+            d->gravar->bindAt(int(i), parametros[i]);
+        d->gravar->executeUpdate();
     }
     return true;
 }

@@ -48,14 +48,6 @@ public:
     // appropriating them: what changes in between is not seen.
     void carregar(const std::vector<QString>& matriculas, const QString& ano, const QString& mes);
 
-    // Over many bonds: from now on the writes of several bonds go in one call.
-    // An Apropriar then may leave its bond's writes held; gravarPendentes()
-    // writes them and must run before the caller commits (a read of a bond
-    // anew, or carregar(), writes them first). An error of a held write names
-    // the bond.
-    void agruparGravacoes();
-    void gravarPendentes();
-
     // One bond in one competence; false when nothing was done (no pay rows,
     // not the reserved operator, or appropriation disabled).
     bool Apropriar(bool operadorReservado, const QString& matricula, const QString& ano, const QString& mes,

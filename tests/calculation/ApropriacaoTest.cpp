@@ -316,88 +316,80 @@ TEST_F(ApropriacaoDb, ManyBondsReadAtOnceStoreWhatOneBondAtATimeStores)
     std::vector<QString> lista = matriculas;
     lista.push_back(matriculas[3]);
     lista.push_back(QStringLiteral("9999999"));
-    // Bond by bond; read at once; read at once with the writes of several
-    // bonds per call (blocks of 16: neither the bonds written per month nor
-    // the list are a multiple of it, and the bond listed twice is held when it
-    // comes again).
-    enum Modo { UmAUm, DeUmaVez, Agrupado };
-    auto rodar = [&](Modo modo) {
+    auto rodar = [&](bool deUmaVez) {
         std::vector<bool> feitos;
         Apropriacao a(tx);
-        if (modo == Agrupado)
-            a.agruparGravacoes();
         auto mes = [&](const char* m) {
-            if (modo != UmAUm)
+            if (deUmaVez)
                 a.carregar(lista, "2026", m);
             for (const QString& mat : lista)
                 feitos.push_back(a.Apropriar(true, mat, "2026", m, "N"));
         };
         for (const char* m : {"01", "02", "03"})
             mes(m);
-        a.gravarPendentes();
         tx.execute(mudanca);
         for (const char* m : {"02", "03"})
             mes(m);
-        a.gravarPendentes();
         QStringList r = guardado();
         tx.rollbackRetaining();
         return std::make_pair(feitos, r.join(QLatin1Char('\n')));
     };
-    const auto umAUm = rodar(UmAUm);
-    const auto deUmaVez = rodar(DeUmaVez);
-    const auto agrupado = rodar(Agrupado);
+    const auto umAUm = rodar(false);
+    const auto deUmaVez = rodar(true);
     EXPECT_EQ(deUmaVez.first, umAUm.first);
     EXPECT_EQ(deUmaVez.second, umAUm.second);
-    EXPECT_EQ(agrupado.first, umAUm.first);
-    EXPECT_EQ(agrupado.second, umAUm.second);
     EXPECT_GT(umAUm.second.count(QLatin1Char('\n')), 36 * 3 * 5);
     // No rows at all (4 bonds, 5 runs), none in February (4 bonds, 2 runs), the unknown one.
     EXPECT_EQ(std::count(umAUm.first.begin(), umAUm.first.end(), false), 4 * 5 + 4 * 2 + 5);
 }
 
-// A held write that the server refuses: the error names that bond, whether
-// it comes from the Apropriar that fills a block or from gravarPendentes.
-TEST_F(ApropriacaoDb, AGroupedWriteThatFailsNamesItsBond)
+// Read at once, the balances come from the latest earlier competence of all
+// bonds: across a year, and more than ten years back; a bond missing there
+// reads its own. Bond by bond and at once store the same.
+TEST_F(ApropriacaoDb, EarlierBalancesReadAtOnceAcrossYearsMatchOneBondAtATime)
 {
-    std::vector<QString> matriculas;
-    for (int i = 0; i < 20; ++i) {
-        const QString m = QStringLiteral("%1").arg(3000 + i, 7, 10, QLatin1Char('0'));
-        matriculas.push_back(m);
-        deptest::vinculo(tx, 200 + i, m, 7);
-        linhaDe(m, 1, "SB", "01", "1200.00");
-    }
-    tx.execute(QStringLiteral("create exception E_TESTE_APR 'recusado'"));
-    tx.commitRetaining();
-    tx.execute(QStringLiteral("create trigger TRG_TESTE_APR for CAB_APR before insert as begin "
-                              "if (new.MATRICULA in ('0003005', '0003018')) then exception E_TESTE_APR; end"));
-    tx.commitRetaining();
     const struct
     {
-        QString recusada;
-        bool noFim;     // raised by gravarPendentes (else by the Apropriar filling the first block)
-    } casos[] = {{QStringLiteral("0003005"), false}, {QStringLiteral("0003018"), true}};
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> historico;   // bond, competence 'YYYYMM'
+    } casos[] = {
+        {"December before and a bond only in 2014", {{"0004001", "202512"}, {"0004002", "201406"}, {"0004001", "202406"}}},
+        {"only 2014", {{"0004002", "201406"}}},
+    };
+    const std::vector<QString> lista{QStringLiteral("0004001"), QStringLiteral("0004002"), QStringLiteral("0004003")};
+    for (int i = 0; i < 3; ++i)
+        deptest::vinculo(tx, 300 + i, lista[std::size_t(i)], 7);
+    tx.commitRetaining();
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.recusada.toStdString());
-        std::vector<QString> lista(matriculas.begin() + (c.noFim ? 6 : 0), matriculas.end());
-        Apropriacao a(tx);
-        a.agruparGravacoes();
-        a.carregar(lista, "2026", "01");
-        QString erro;
-        bool noFim = false;
-        try {
-            for (const QString& m : lista)
-                a.Apropriar(true, m, "2026", "01", "N");
-            noFim = true;
-            a.gravarPendentes();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
+        SCOPED_TRACE(c.nome);
+        for (const auto& [m, comp] : c.historico) {
+            linhaDe(QString::fromLatin1(m), 1, "SB", "07", "2400.00");
+            tx.execute("update FOLHA set ANO_REF = :A, MES_REF = :M where MES_REF = '07'",
+                       {{"A", QString::fromLatin1(comp).left(4)}, {"M", QString::fromLatin1(comp).mid(4)}});
+            Apropriacao(tx).Apropriar(true, QString::fromLatin1(m), QString::fromLatin1(comp).left(4),
+                                      QString::fromLatin1(comp).mid(4), "N");
         }
-        EXPECT_TRUE(erro.contains(QStringLiteral("matrícula ") + c.recusada)) << erro.toStdString();
-        EXPECT_EQ(noFim, c.noFim);
-        // No row of the refused bond; the bonds written before it are whole.
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from CAB_APR where MATRICULA = '%1'").arg(c.recusada)).toInt(), 0);
-        EXPECT_EQ(scalar("select count(*) from CAB_APR").toInt() % 11, 0);
-        tx.rollbackRetaining();
+        for (const QString& m : lista)
+            linhaDe(m, 1, "SB", "01", "3000.00");
+        tx.commitRetaining();
+        auto rodar = [&](bool deUmaVez) {
+            Apropriacao a(tx);
+            if (deUmaVez)
+                a.carregar(lista, "2026", "01");
+            for (const QString& m : lista)
+                EXPECT_TRUE(a.Apropriar(true, m, "2026", "01", "N"));
+            const QString r = guardado().join(QLatin1Char('\n'));
+            tx.rollbackRetaining();
+            return r;
+        };
+        const QString umAUm = rodar(false);
+        EXPECT_EQ(rodar(true), umAUm);
+        // The vacation balance of 2014 reaches January 2026.
+        EXPECT_TRUE(umAUm.contains(QStringLiteral("FERI|2026|01|0004002|200.00"))) << umAUm.toStdString();
+        tx.execute("delete from APR");
+        tx.execute("delete from CAB_APR");
+        tx.execute("delete from FOLHA");
+        tx.commitRetaining();
     }
 }
 
