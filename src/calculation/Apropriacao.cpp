@@ -336,8 +336,6 @@ struct Apropriacao::Impl
         return r;
     }
 
-    // Reads every kind for the bond `m` (one-bond statements) or for every
-    // bond of the competence, keeping those already in `destino`.
     // Runs `q` (for the bond `m`, or for every bond) and hands each row to the
     // bond it names, when that bond is in `destino`.
     static void percorrer(db::Query& q, const QString* m,
@@ -470,6 +468,8 @@ struct Apropriacao::Impl
         dados.saldosCompletos = true;
     }
 
+    // Reads every kind for the bond `m` (one-bond statements) or for every
+    // bond of the competence, keeping those already in `destino`.
     void ler(const QString* m, const QString& a, const QString& mes, QHash<QString, DadosVinculo>& destino)
     {
         std::optional<Leituras>& l = m ? leiturasUm : leiturasLote;
@@ -627,7 +627,6 @@ struct Apropriacao::Impl
 };
 
 Apropriacao::Apropriacao(db::Transaction& tx) : d(std::make_unique<Impl>(tx)) {}
-
 Apropriacao::~Apropriacao() = default;
 
 void Apropriacao::carregar(const std::vector<QString>& matriculas, const QString& a, const QString& mes)
