@@ -181,6 +181,10 @@ struct DadosVinculo
     QSet<QString> baixas;                // references with a write-off
     bool temDecimoFinal = false;         // a final thirteenth paid in the year up to the month
     Currency adiantado13;                // thirteenth advances paid in the year before the month
+    // A vacation month's record, read at the first vacation type that asks
+    // (empty: no record), and what each type accrued under its period.
+    std::optional<QString> periodoFerias;
+    QHash<QString, Currency> aQuitar;
 };
 
 // The reads, for one bond (by its registration) or for many bonds of a
@@ -311,9 +315,9 @@ struct Apropriacao::Impl
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
         , ferias(t, QStringLiteral("SELECT FIRST 1 INIAQUIS, FIMAQUISI FROM FERIAS WHERE MATRICULA = :M AND "
                                    "ANO_REF || '' = :A AND MES_REF || '' = :MES AND TIPOFOLHA = :TF"))
-        , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
+        , quitar(t, QStringLiteral("SELECT TA.TIPO, SUM(A.VLR_APR) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
                                    "CA.CD_TP_CPR JOIN APR A ON A.CD_CAB_APR = CA.CODIGO + 0 WHERE CA.MATRICULA = :M AND "
-                                   "TA.TIPO = :T AND CA.REF = :REF"))
+                                   "CA.REF = :REF GROUP BY TA.TIPO"))
         , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
         , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
     {
@@ -609,14 +613,6 @@ struct Apropriacao::Impl
         return dados.bond && dados.bond->desligamento.isValid() && dados.bond->desligamento <= ultimoDia(a, mes);
     }
 
-    Currency soma(db::Query& q)
-    {
-        q.execute();
-        const Currency r = q.next() ? dinheiro(q.value(0)) : Currency();
-        q.close();
-        return r;
-    }
-
     const Linha* linhaUT() const
     {
         for (const Linha& l : dados.rows)
@@ -661,18 +657,29 @@ Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, c
     const Linha* ut = ferias(t) ? d->linhaUT() : nullptr;
     QString perAquis;
     if (ut) {
-        d->ferias.bind("M", m).bind("A", a).bind("MES", mes).bind("TF", ut->tipoFolha);
-        d->ferias.execute();
-        if (d->ferias.next()) {
-            perAquis = QStringLiteral("%1/%2")
-                           .arg(d->ferias.value(0).toDate().year())
-                           .arg(d->ferias.value(1).toDate().year());
+        // Once per bond: the record and, under its period, every type's accrual.
+        DadosVinculo& dv = d->dados;
+        if (!dv.periodoFerias) {
+            d->ferias.bind("M", m).bind("A", a).bind("MES", mes).bind("TF", ut->tipoFolha);
+            d->ferias.execute();
+            dv.periodoFerias = QString();
+            if (d->ferias.next())
+                dv.periodoFerias = QStringLiteral("%1/%2")
+                                       .arg(d->ferias.value(0).toDate().year())
+                                       .arg(d->ferias.value(1).toDate().year());
             d->ferias.close();
-            d->quitar.bind("M", m).bind("T", t).bind("REF", perAquis);
-            p.vlrQuitar = d->soma(d->quitar);
+            if (!dv.periodoFerias->isEmpty()) {
+                d->quitar.bind("M", m).bind("REF", *dv.periodoFerias);
+                d->quitar.execute();
+                while (d->quitar.next())
+                    dv.aQuitar.insert(texto(d->quitar.value(0)), dinheiro(d->quitar.value(1)));
+                d->quitar.close();
+            }
+        }
+        if (!dv.periodoFerias->isEmpty()) {
+            perAquis = *dv.periodoFerias;
+            p.vlrQuitar = dv.aQuitar.value(t);
             p.quitado = true;
-        } else {
-            d->ferias.close();
         }
     }
     const QString reg = d->dados.bond ? d->prev(d->dados.bond->vinculo) : QString();
@@ -865,6 +872,7 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
             d->gravar->bindAt(int(i), parametros[i]);
         d->gravar->executeUpdate();
     }
+    d->chave.clear();   // what was read for the bond may have changed with its writes
     return true;
 }
 
