@@ -2,11 +2,12 @@
 // the same bonds' pay rows once, measured in the same run:
 //   appropriation: every bond of the month, as the closing calls it (one
 //                  object, statements prepared once, what every bond needs
-//                  read at once by carregar()), committed once;
+//                  read at once by carregar(), a bond's writes in one call),
+//                  committed once;
 //   raw read:      per bond, one prepared select of its pay rows of the
 //                  competence with their events, every column read (in key
 //                  order by a sort of the bond's rows, as the appropriation
-//                  reads them).
+//                  reads them); run twice, the better pass counted.
 // The second round is a rerun, which edits the rows the first wrote (and
 // leaves alone those that would not change); the third, for comparison,
 // reruns bond by bond without carregar() (each bond's own reads).
@@ -123,9 +124,13 @@ int main(int argc, char** argv)
         tx.commitRetaining();
         const double apr = benchentidade::secondsSince(t0);
 
-        t0 = benchentidade::Clock::now();
+        // The raw read twice, its better pass counted (the machine is shared:
+        // a single pass may be slowed by others).
         std::int64_t linhas = 0;
-        {
+        double raw = 0;
+        for (int vez = 0; vez < 2; ++vez) {
+            t0 = benchentidade::Clock::now();
+            linhas = 0;
             db::Query q(tx, QStringLiteral("SELECT F.*, P.TIPO, P.ACUM_13SALARIO, P.ACUM_3FERIAS, P.AC_PMSS, P.INSS "
                                            "FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE "
                                            "F.MATRICULA = :M AND F.ANO_REF = :A AND F.MES_REF = :MES ORDER BY F.CODIGO + 0"));
@@ -140,8 +145,9 @@ int main(int argc, char** argv)
                 }
                 q.close();
             }
+            const double s = benchentidade::secondsSince(t0);
+            raw = vez == 0 ? s : std::min(raw, s);
         }
-        const double raw = benchentidade::secondsSince(t0);
         const auto cabs = db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM CAB_APR")).toInt();
         const auto aprs = db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM APR")).toInt();
         if (round == 1)

@@ -512,6 +512,8 @@ const std::vector<SchemaProbes::Probe>& SchemaProbes::probes()
     {K::Column, "USUARIONEW", "CPF_USUARIO", "ALTER TABLE USUARIONEW ADD CPF_USUARIO VARCHAR(20)", F::SecondPass},
     // VINC_FUNC_OCORRENCIAS
     {K::Column, "VINC_FUNC_OCORRENCIAS", "ALERTA", "ALTER TABLE VINC_FUNC_OCORRENCIAS ADD ALERTA VARCHAR(1)", F::SecondPass},
+    // CAB_APR
+    {K::Index, "CAB_APR", "IDX_CAB_APR_COMP", "CREATE INDEX IDX_CAB_APR_COMP ON CAB_APR (ANO, MES)", F::SecondPass},
     };
     return list;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <optional>
 #include <vector>
@@ -172,15 +173,25 @@ struct DadosVinculo
         Currency valor;
     };
     QHash<QString, Saldo> saldos;
+    // False when the balances were read from the latest earlier competence of
+    // all bonds and some type was missing there for this bond: its own
+    // balances are then read when first asked.
+    bool saldosCompletos = true;
     QHash<std::int64_t, Gravado> cabs;   // the competence's header of each type (lowest key) and first movement
     QSet<QString> baixas;                // references with a write-off
     bool temDecimoFinal = false;         // a final thirteenth paid in the year up to the month
     Currency adiantado13;                // thirteenth advances paid in the year before the month
+    // A vacation month's record, read at the first vacation type that asks
+    // (empty: no record), and what each type accrued under its period.
+    std::optional<QString> periodoFerias;
+    QHash<QString, Currency> aQuitar;
 };
 
-// The reads, for one bond (by its registration) or for every bond of a
+// The reads, for one bond (by its registration) or for many bonds of a
 // competence (kept for the bonds asked): one statement per kind, each row
-// naming its bond.
+// naming its bond. For many bonds each kind is found through an index led by
+// the competence (or by key), so what is read grows with the bonds of the
+// month, not with the months kept.
 struct Leituras
 {
     db::Query linhas, vinculo, saldoAnt, cabs, baixas, decimo;
@@ -199,25 +210,58 @@ struct Leituras
                           um, "F.MATRICULA = :M AND "))
         , vinculo(t, texto("SELECT MATRICULA, DAT_ADMISS, DATA_DESLIG, VINCULO FROM VINCULOS_FUNCIONARIO%M", um,
                            " WHERE MATRICULA = :M"))
-        , saldoAnt(t, texto("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM CAB_APR CA "
-                            "JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE %M CA.ANO || CA.MES < :COMP",
-                            um, "CA.MATRICULA = :M AND "))
-        // Every movement of each header, the first one by key wanted: a FIRST 1 / MIN
-        // over APR would walk its primary key from the start for every header.
-        , cabs(t, texto("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, A.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
-                        "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, CA.CD_CARGO, "
-                        "CA.VINCULO, A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA FROM CAB_APR CA LEFT JOIN APR A ON "
-                        "A.CD_CAB_APR = CA.CODIGO WHERE %M CA.ANO = :A AND CA.MES = :MES",
-                        um, "CA.MATRICULA = :M AND "))
+        // One bond: every earlier competence. Many bonds: the rows of one
+        // competence (the latest earlier one, found by the caller).
+        , saldoAnt(t, um ? QStringLiteral("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM "
+                                          "CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.MATRICULA = :M "
+                                          "AND CA.ANO || CA.MES < :COMP")
+                         : QStringLiteral("SELECT CA.MATRICULA, TA.TIPO, CA.ANO || CA.MES, CA.CODIGO, CA.SALD_APR FROM "
+                                          "CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = CA.CD_TP_CPR WHERE CA.ANO = :A AND "
+                                          "CA.MES = :MES"))
+        // One bond: every movement of each header joined (the first one by key
+        // wanted: a FIRST 1 / MIN over APR would walk its primary key from the
+        // start for every header). Many bonds: the headers alone; their
+        // movements are read by a range of header keys (movimentos below).
+        , cabs(t, um ? QStringLiteral("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
+                                      "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, "
+                                      "CA.CD_CARGO, CA.VINCULO, A.CODIGO, A.VLR_APR, A.VLR_PG, A.VLR_BAIXA, A.TIPOFOLHA "
+                                      "FROM CAB_APR CA LEFT JOIN APR A ON A.CD_CAB_APR = CA.CODIGO WHERE CA.MATRICULA = :M "
+                                      "AND CA.ANO = :A AND CA.MES = :MES")
+                     : QStringLiteral("SELECT CA.MATRICULA, CA.CD_TP_CPR, CA.CODIGO, CA.SALD_ANT_APR, CA.SALD_APR, CA.REM, "
+                                      "CA.REF, CA.CD_ORGAO, CA.CD_UNID_ORC, CA.CD_SETOR, CA.CD_FONTE, CA.CD_DEPTO, "
+                                      "CA.CD_CARGO, CA.VINCULO FROM CAB_APR CA WHERE CA.ANO = :A AND CA.MES = :MES"))
         // One bond: from its headers; every bond: from the movements with a
         // write-off (few), each finding its header by key.
         , baixas(t, um ? QStringLiteral("SELECT CA.MATRICULA, CA.REF FROM CAB_APR CA WHERE CA.MATRICULA = :M AND "
                                         "EXISTS (SELECT 1 FROM APR A WHERE A.CD_CAB_APR = CA.CODIGO AND A.VLR_BAIXA > 0)")
                        : QStringLiteral("SELECT DISTINCT CA.MATRICULA, CA.REF FROM APR A JOIN CAB_APR CA ON CA.CODIGO = "
                                         "A.CD_CAB_APR + 0 WHERE A.VLR_BAIXA > 0"))
-        , decimo(t, texto("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE %M ANO_REF = :A AND "
-                          "MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND TIPODECIMO IN ('F', 'A')",
-                          um, "MATRICULA = :M AND "))
+        // One bond: the year up to the month. Many bonds: one month of the
+        // thirteenth payroll at a time, every segment of the competence index
+        // bound (a range of months would gather every payroll's rows of them).
+        , decimo(t, um ? QStringLiteral("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = "
+                                        ":M AND ANO_REF = :A AND MES_REF <= :MES AND CPROV = 'DS' AND TIPOFOLHA = 'D' AND "
+                                        "TIPODECIMO IN ('F', 'A')")
+                       : QStringLiteral("SELECT MATRICULA, MES_REF, TIPODECIMO, VL_TOTAL_PRO FROM FOLHA WHERE ANO_REF = :A "
+                                        "AND MES_REF = :MES AND TIPOFOLHA = 'D' AND CPROV = 'DS' AND TIPODECIMO IN ('F', "
+                                        "'A')"))
+    {
+    }
+};
+
+// What only the reads for many bonds use: the latest earlier competence with
+// headers, and the movements of a range of headers.
+struct LeiturasLote
+{
+    db::Query existe, menorAno, maiorAntes, movimentos;
+
+    explicit LeiturasLote(db::Transaction& t)
+        // Down the index in its order: a plain look-up gathers every row of the competence first.
+        : existe(t, QStringLiteral("SELECT FIRST 1 1 FROM CAB_APR WHERE ANO = :A AND MES = :MES ORDER BY ANO, MES"))
+        , menorAno(t, QStringLiteral("SELECT MIN(ANO) FROM CAB_APR"))
+        , maiorAntes(t, QStringLiteral("SELECT MAX(ANO || MES) FROM CAB_APR WHERE ANO || MES < :COMP"))
+        , movimentos(t, QStringLiteral("SELECT CD_CAB_APR, CODIGO, VLR_APR, VLR_PG, VLR_BAIXA, TIPOFOLHA FROM APR WHERE "
+                                       "CD_CAB_APR BETWEEN :DE AND :ATE"))
     {
     }
 };
@@ -245,6 +289,7 @@ struct Apropriacao::Impl
     db::Transaction& tx;
     db::Query regPrev, ferias, quitar, tipos, params;
     std::optional<Leituras> leiturasUm, leiturasLote;
+    std::optional<LeiturasLote> lerLote;
     // The month's writes of one bond, every type in one call (built once the
     // number of types is known): per type the header inserted or edited and
     // its first movement inserted or edited, each only when asked.
@@ -270,9 +315,9 @@ struct Apropriacao::Impl
         , regPrev(t, QStringLiteral("SELECT REG_PREV FROM VINCULOS WHERE CODIGO = :C"))
         , ferias(t, QStringLiteral("SELECT FIRST 1 INIAQUIS, FIMAQUISI FROM FERIAS WHERE MATRICULA = :M AND "
                                    "ANO_REF || '' = :A AND MES_REF || '' = :MES AND TIPOFOLHA = :TF"))
-        , quitar(t, QStringLiteral("SELECT COALESCE(SUM(A.VLR_APR), 0) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
+        , quitar(t, QStringLiteral("SELECT TA.TIPO, SUM(A.VLR_APR) FROM CAB_APR CA JOIN TP_APR TA ON TA.CODIGO = "
                                    "CA.CD_TP_CPR JOIN APR A ON A.CD_CAB_APR = CA.CODIGO + 0 WHERE CA.MATRICULA = :M AND "
-                                   "TA.TIPO = :T AND CA.REF = :REF"))
+                                   "CA.REF = :REF GROUP BY TA.TIPO"))
         , tipos(t, QStringLiteral("SELECT CODIGO, TIPO FROM TP_APR ORDER BY CODIGO"))
         , params(t, QStringLiteral("SELECT FIRST 1 HAB_APR FROM PARAMS_SYSTEM"))
     {
@@ -295,6 +340,138 @@ struct Apropriacao::Impl
         return r;
     }
 
+    // Runs `q` (for the bond `m`, or for every bond) and hands each row to the
+    // bond it names, when that bond is in `destino`.
+    static void percorrer(db::Query& q, const QString* m,
+                          std::initializer_list<std::pair<const char*, QString>> valores,
+                          QHash<QString, DadosVinculo>& destino, const std::function<void(DadosVinculo&)>& linha)
+    {
+        if (m)
+            q.bind("M", *m);
+        for (const auto& [nome, valor] : valores)
+            q.bind(QString::fromLatin1(nome), valor);
+        q.execute();
+        while (q.next()) {
+            auto it = destino.find(semBrancosFinais(q.value(0)));
+            if (it != destino.end())
+                linha(*it);
+        }
+        q.close();
+    }
+
+    // Of the earlier competences read, the latest; of its rows of a type, the lowest key.
+    static void lerSaldos(db::Query& q, const QString* m, std::initializer_list<std::pair<const char*, QString>> valores,
+                          QHash<QString, DadosVinculo>& destino)
+    {
+        percorrer(q, m, valores, destino, [&](DadosVinculo& d) {
+            DadosVinculo::Saldo s{texto(q.value(2)), inteiro(q.value(3)), dinheiro(q.value(4))};
+            const QString tipo = texto(q.value(1));
+            auto it = d.saldos.find(tipo);
+            if (it == d.saldos.end())
+                d.saldos.insert(tipo, s);
+            else if (s.competencia > it->competencia || (s.competencia == it->competencia && s.codigo < it->codigo))
+                *it = s;
+        });
+    }
+
+    // A header of the competence (columns 1 to 13 of `q`): of several of a
+    // type, the one with the lowest key is kept. Returns it when it is the one
+    // kept.
+    static Gravado* cabecalho(DadosVinculo& d, const db::Query& q)
+    {
+        const std::int64_t tipo = inteiro(q.value(1)), cab = inteiro(q.value(2));
+        auto it = d.cabs.find(tipo);
+        if (it != d.cabs.end() && it->cab < cab)
+            return nullptr;
+        if (it == d.cabs.end() || it->cab > cab) {
+            Gravado g;
+            g.cab = cab;
+            for (int c = 3; c <= 13; ++c)
+                g.valoresCab.push_back(q.value(c));
+            it = d.cabs.insert(tipo, g);
+        }
+        return &*it;
+    }
+
+    // A movement of a header kept (key in column `c` of `q`, then its values):
+    // of several, the first by key.
+    static void movimento(Gravado& g, const db::Query& q, int c)
+    {
+        if (q.value(c).isNull() || (g.apr && inteiro(q.value(c)) >= *g.apr))
+            return;
+        g.apr = inteiro(q.value(c));
+        g.valoresApr.clear();
+        for (int i = c + 1; i <= c + 4; ++i)
+            g.valoresApr.push_back(q.value(i));
+    }
+
+    // The provision types, read once per object (they come with the database).
+    const std::vector<std::pair<std::int64_t, QString>>& tiposApr()
+    {
+        if (listaTipos.empty()) {
+            tipos.execute();
+            while (tipos.next())
+                listaTipos.emplace_back(inteiro(tipos.value(0)), texto(tipos.value(1)));
+            tipos.close();
+        }
+        return listaTipos;
+    }
+
+    static std::optional<QString> primeiroValor(db::Query& q)
+    {
+        q.execute();
+        std::optional<QString> r;
+        if (q.next() && !q.value(0).isNull())
+            r = q.value(0).toString();
+        q.close();
+        return r;
+    }
+
+    // The latest competence ('YYYYMM') before `a`/`mes` with headers; empty
+    // when there is none. Month by month through the competence index (the
+    // month before is the usual answer, one look-up); a scan only beyond ten
+    // years back.
+    QString competenciaAnterior(const QString& a, const QString& mes)
+    {
+        LeiturasLote& l = *lerLote;
+        const std::optional<QString> menor = primeiroValor(l.menorAno);
+        const QString comp = a + mes;
+        if (!menor || *menor >= comp)
+            return QString();
+        const int ano = a.toInt();
+        const int ate = ano - 10;
+        for (int y = ano; y >= ate; --y) {
+            const QString ca = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+            if (ca < menor->left(4))
+                return QString();
+            for (int m = 13; m >= 1; --m) {
+                const QString cm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+                if (ca + cm >= comp)
+                    continue;
+                l.existe.bind("A", ca).bind("MES", cm);
+                if (primeiroValor(l.existe))
+                    return ca + cm;
+            }
+        }
+        l.maiorAntes.bind("COMP", comp);
+        return primeiroValor(l.maiorAntes).value_or(QString());
+    }
+
+    // A bond whose balances were not all in the latest earlier competence of
+    // every bond: its own read over all its earlier competences.
+    void completarSaldos(const QString& m, const QString& a, const QString& mes)
+    {
+        if (dados.saldosCompletos)
+            return;
+        if (!leiturasUm)
+            leiturasUm.emplace(tx, true);
+        QHash<QString, DadosVinculo> um;
+        um.insert(semBrancosFinais(m), DadosVinculo());
+        lerSaldos(leiturasUm->saldoAnt, &m, {{"COMP", a + mes}}, um);
+        dados.saldos = std::move(um.begin()->saldos);
+        dados.saldosCompletos = true;
+    }
+
     // Reads every kind for the bond `m` (one-bond statements) or for every
     // bond of the competence, keeping those already in `destino`.
     void ler(const QString* m, const QString& a, const QString& mes, QHash<QString, DadosVinculo>& destino)
@@ -302,20 +479,10 @@ struct Apropriacao::Impl
         std::optional<Leituras>& l = m ? leiturasUm : leiturasLote;
         if (!l)
             l.emplace(tx, m != nullptr);
+        if (!m && !lerLote)
+            lerLote.emplace(tx);
         auto rodar = [&](db::Query& q, std::initializer_list<std::pair<const char*, QString>> valores,
-                         const std::function<void(DadosVinculo&)>& linha) {
-            if (m)
-                q.bind("M", *m);
-            for (const auto& [nome, valor] : valores)
-                q.bind(QString::fromLatin1(nome), valor);
-            q.execute();
-            while (q.next()) {
-                auto it = destino.find(semBrancosFinais(q.value(0)));
-                if (it != destino.end())
-                    linha(*it);
-            }
-            q.close();
-        };
+                         const std::function<void(DadosVinculo&)>& linha) { percorrer(q, m, valores, destino, linha); };
         rodar(l->linhas, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
             const db::Query& q = l->linhas;
             Linha r;
@@ -354,46 +521,57 @@ struct Apropriacao::Impl
             v.vinculo = inteiro(q.value(3));
             d.bond = v;
         });
-        // Of the earlier competences, the latest; of its rows of a type, the lowest key.
-        rodar(l->saldoAnt, {{"COMP", a + mes}}, [&](DadosVinculo& d) {
-            const db::Query& q = l->saldoAnt;
-            DadosVinculo::Saldo s{texto(q.value(2)), inteiro(q.value(3)), dinheiro(q.value(4))};
-            const QString tipo = texto(q.value(1));
-            auto it = d.saldos.find(tipo);
-            if (it == d.saldos.end())
-                d.saldos.insert(tipo, s);
-            else if (s.competencia > it->competencia || (s.competencia == it->competencia && s.codigo < it->codigo))
-                *it = s;
-        });
-        // Of several headers of a type, the one with the lowest key; of its movements, the first.
-        rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
-            const db::Query& q = l->cabs;
-            const std::int64_t tipo = inteiro(q.value(1)), cab = inteiro(q.value(2));
-            auto it = d.cabs.find(tipo);
-            if (it != d.cabs.end() && it->cab < cab)
-                return;
-            if (it == d.cabs.end() || it->cab > cab) {
-                Gravado g;
-                g.cab = cab;
-                for (int c = 4; c <= 14; ++c)
-                    g.valoresCab.push_back(q.value(c));
-                it = d.cabs.insert(tipo, g);
+        if (m) {
+            lerSaldos(l->saldoAnt, m, {{"COMP", a + mes}}, destino);
+            rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+                if (Gravado* g = cabecalho(d, l->cabs))
+                    movimento(*g, l->cabs, 14);
+            });
+        } else {
+            // Balances: the rows of the latest earlier competence of all; a bond
+            // missing a type there reads its own when asked (completarSaldos).
+            const QString anterior = competenciaAnterior(a, mes);
+            if (!anterior.isEmpty()) {
+                lerSaldos(l->saldoAnt, nullptr, {{"A", anterior.left(4)}, {"MES", anterior.mid(4)}}, destino);
+                const auto& tipos = tiposApr();
+                for (DadosVinculo& d : destino)
+                    d.saldosCompletos = std::all_of(tipos.begin(), tipos.end(),
+                                                    [&](const auto& t) { return d.saldos.contains(t.second); });
             }
-            if (!q.value(3).isNull() && (!it->apr || inteiro(q.value(3)) < *it->apr)) {
-                it->apr = inteiro(q.value(3));
-                it->valoresApr.clear();
-                for (int c = 15; c <= 18; ++c)
-                    it->valoresApr.push_back(q.value(c));
+            // The headers, then the movements of the range of their keys (read
+            // in storage order, not looked up header by header).
+            QHash<std::int64_t, Gravado*> porCab;
+            std::int64_t de = std::numeric_limits<std::int64_t>::max(), ate = std::numeric_limits<std::int64_t>::min();
+            rodar(l->cabs, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) { cabecalho(d, l->cabs); });
+            for (DadosVinculo& d : destino)
+                for (Gravado& g : d.cabs) {
+                    porCab.insert(g.cab, &g);
+                    de = std::min(de, g.cab);
+                    ate = std::max(ate, g.cab);
+                }
+            if (!porCab.isEmpty()) {
+                db::Query& q = lerLote->movimentos;
+                q.bind("DE", de).bind("ATE", ate);
+                q.execute();
+                while (q.next())
+                    if (Gravado* g = porCab.value(inteiro(q.value(0))))
+                        movimento(*g, q, 1);
+                q.close();
             }
-        });
+        }
         rodar(l->baixas, {}, [&](DadosVinculo& d) { d.baixas.insert(semBrancosFinais(l->baixas.value(1))); });
-        rodar(l->decimo, {{"A", a}, {"MES", mes}}, [&](DadosVinculo& d) {
+        auto decimo = [&](DadosVinculo& d) {
             const db::Query& q = l->decimo;
             if (texto(q.value(2)) == QLatin1String("F"))
                 d.temDecimoFinal = true;
             else if (semBrancosFinais(q.value(1)) < mes)
                 d.adiantado13 += dinheiro(q.value(3));
-        });
+        };
+        if (m)
+            rodar(l->decimo, {{"A", a}, {"MES", mes}}, decimo);
+        else
+            for (int i = 1; i <= mes.toInt(); ++i)
+                rodar(l->decimo, {{"A", a}, {"MES", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))}}, decimo);
     }
 
     // Makes `m` in the competence the bond being worked: what carregar() read
@@ -435,14 +613,6 @@ struct Apropriacao::Impl
         return dados.bond && dados.bond->desligamento.isValid() && dados.bond->desligamento <= ultimoDia(a, mes);
     }
 
-    Currency soma(db::Query& q)
-    {
-        q.execute();
-        const Currency r = q.next() ? dinheiro(q.value(0)) : Currency();
-        q.close();
-        return r;
-    }
-
     const Linha* linhaUT() const
     {
         for (const Linha& l : dados.rows)
@@ -472,6 +642,7 @@ Currency Apropriacao::GerSaldoAntApr(const QString& m, const QString& a, const Q
     if (decimo(t) && mes == QLatin1String("01"))
         return Currency();
     d->carregar(m, a, mes);
+    d->completarSaldos(m, a, mes);
     return d->dados.saldos.value(t).valor;
 }
 
@@ -486,18 +657,29 @@ Apropriacao::Pagamento Apropriacao::VlrPag(const QString& m, const QString& a, c
     const Linha* ut = ferias(t) ? d->linhaUT() : nullptr;
     QString perAquis;
     if (ut) {
-        d->ferias.bind("M", m).bind("A", a).bind("MES", mes).bind("TF", ut->tipoFolha);
-        d->ferias.execute();
-        if (d->ferias.next()) {
-            perAquis = QStringLiteral("%1/%2")
-                           .arg(d->ferias.value(0).toDate().year())
-                           .arg(d->ferias.value(1).toDate().year());
+        // Once per bond: the record and, under its period, every type's accrual.
+        DadosVinculo& dv = d->dados;
+        if (!dv.periodoFerias) {
+            d->ferias.bind("M", m).bind("A", a).bind("MES", mes).bind("TF", ut->tipoFolha);
+            d->ferias.execute();
+            dv.periodoFerias = QString();
+            if (d->ferias.next())
+                dv.periodoFerias = QStringLiteral("%1/%2")
+                                       .arg(d->ferias.value(0).toDate().year())
+                                       .arg(d->ferias.value(1).toDate().year());
             d->ferias.close();
-            d->quitar.bind("M", m).bind("T", t).bind("REF", perAquis);
-            p.vlrQuitar = d->soma(d->quitar);
+            if (!dv.periodoFerias->isEmpty()) {
+                d->quitar.bind("M", m).bind("REF", *dv.periodoFerias);
+                d->quitar.execute();
+                while (d->quitar.next())
+                    dv.aQuitar.insert(texto(d->quitar.value(0)), dinheiro(d->quitar.value(1)));
+                d->quitar.close();
+            }
+        }
+        if (!dv.periodoFerias->isEmpty()) {
+            perAquis = *dv.periodoFerias;
+            p.vlrQuitar = dv.aQuitar.value(t);
             p.quitado = true;
-        } else {
-            d->ferias.close();
         }
     }
     const QString reg = d->dados.bond ? d->prev(d->dados.bond->vinculo) : QString();
@@ -625,14 +807,7 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
     if (d->dados.rows.empty() || !(d->doLote ? d->habilitadaLote : d->habilitada()))
         return false;
 
-    // The provision types come with the database: read once per object.
-    if (d->listaTipos.empty()) {
-        d->tipos.execute();
-        while (d->tipos.next())
-            d->listaTipos.emplace_back(inteiro(d->tipos.value(0)), texto(d->tipos.value(1)));
-        d->tipos.close();
-    }
-    const auto& tipos = d->listaTipos;
+    const auto& tipos = d->tiposApr();
     const Linha& estrutura = d->dados.rows.front();
     auto opt = [](Currency v) { return db::Value(v); };
 
@@ -697,6 +872,7 @@ bool Apropriacao::Apropriar(bool operadorReservado, const QString& m, const QStr
             d->gravar->bindAt(int(i), parametros[i]);
         d->gravar->executeUpdate();
     }
+    d->chave.clear();   // what was read for the bond may have changed with its writes
     return true;
 }
 

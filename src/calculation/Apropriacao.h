@@ -11,7 +11,8 @@
 // a bond's writes go in one call, and a rerun rewrites only the rows whose
 // values change; the caller commits. Over many bonds, carregar() first reads
 // what they all need, one statement per kind, and each Apropriar then reads
-// nothing of its own but a vacation month's record.
+// nothing of its own but a vacation month's record, and the earlier balances
+// of a bond that has none in the latest earlier competence of all bonds.
 
 #include "platform/system/Currency.h"
 
@@ -40,8 +41,9 @@ public:
     Apropriacao& operator=(const Apropriacao&) = delete;
 
     // Reads, for these bonds in the competence, what their appropriation
-    // needs: pay rows, bond, the enabling flag, earlier balances, the
-    // competence's rows, written-off references and thirteenth payments, each
+    // needs: pay rows, bond, the enabling flag, earlier balances (those of the
+    // latest earlier competence holding any), the competence's rows,
+    // written-off references and thirteenth payments (month by month), each
     // kind in one statement for all of them. Each bond's next Apropriar (or
     // routine below) in that competence uses it, once; a later call reads
     // anew. Call it when the bonds' pay rows are final, right before

@@ -343,5 +343,54 @@ TEST_F(ApropriacaoDb, ManyBondsReadAtOnceStoreWhatOneBondAtATimeStores)
     EXPECT_EQ(std::count(umAUm.first.begin(), umAUm.first.end(), false), 4 * 5 + 4 * 2 + 5);
 }
 
-} // namespace
+// Read at once, the balances come from the latest earlier competence of all
+// bonds: across a year, and more than ten years back; a bond missing there
+// reads its own. Bond by bond and at once store the same.
+TEST_F(ApropriacaoDb, EarlierBalancesReadAtOnceAcrossYearsMatchOneBondAtATime)
+{
+    const struct
+    {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> historico;   // bond, competence 'YYYYMM'
+    } casos[] = {
+        {"December before and a bond only in 2014", {{"0004001", "202512"}, {"0004002", "201406"}, {"0004001", "202406"}}},
+        {"only 2014", {{"0004002", "201406"}}},
+    };
+    const std::vector<QString> lista{QStringLiteral("0004001"), QStringLiteral("0004002"), QStringLiteral("0004003")};
+    for (int i = 0; i < 3; ++i)
+        deptest::vinculo(tx, 300 + i, lista[std::size_t(i)], 7);
+    tx.commitRetaining();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const auto& [m, comp] : c.historico) {
+            linhaDe(QString::fromLatin1(m), 1, "SB", "07", "2400.00");
+            tx.execute("update FOLHA set ANO_REF = :A, MES_REF = :M where MES_REF = '07'",
+                       {{"A", QString::fromLatin1(comp).left(4)}, {"M", QString::fromLatin1(comp).mid(4)}});
+            Apropriacao(tx).Apropriar(true, QString::fromLatin1(m), QString::fromLatin1(comp).left(4),
+                                      QString::fromLatin1(comp).mid(4), "N");
+        }
+        for (const QString& m : lista)
+            linhaDe(m, 1, "SB", "01", "3000.00");
+        tx.commitRetaining();
+        auto rodar = [&](bool deUmaVez) {
+            Apropriacao a(tx);
+            if (deUmaVez)
+                a.carregar(lista, "2026", "01");
+            for (const QString& m : lista)
+                EXPECT_TRUE(a.Apropriar(true, m, "2026", "01", "N"));
+            const QString r = guardado().join(QLatin1Char('\n'));
+            tx.rollbackRetaining();
+            return r;
+        };
+        const QString umAUm = rodar(false);
+        EXPECT_EQ(rodar(true), umAUm);
+        // The vacation balance of 2014 reaches January 2026.
+        EXPECT_TRUE(umAUm.contains(QStringLiteral("FERI|2026|01|0004002|200.00"))) << umAUm.toStdString();
+        tx.execute("delete from APR");
+        tx.execute("delete from CAB_APR");
+        tx.execute("delete from FOLHA");
+        tx.commitRetaining();
+    }
+}
 
+} // namespace
