@@ -10,10 +10,11 @@
 //       "2" (the models) and "E" (the export file), default "1,6,2,E".
 //
 // This process writes the entity and its payroll, lets go of the database, and
-// then starts each run in a fresh process of this same program
-// (`bench_payslips --run FOLDER JOB`), which reads R and makes the run: the peak
-// memory a run reports is that run's own (R, figures, layout, painting), not the
-// generator's. The generator's own peak is reported apart.
+// then starts R and each run in a fresh process of this same program
+// (`bench_payslips --run FOLDER JOB YEAR MONTH R`): the peak memory each reports is
+// its own (VmHWM), not the generator's, which is reported apart. R's process reads
+// the statement as one whole (the database engine orders it in memory up to its
+// limit); a run's process reads the rows block by block of bonds.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -99,12 +100,22 @@ void exportacaoPorOrgao(db::Transaction& run, const QString& ano, const QString&
     std::printf("ratio to R: export %.2f (target <= 3)\n", r > 0 ? t / r : 0.0);
 }
 
+// Image objects in the PDF, read in pieces (a long run's file is not held whole).
 int contarImagens(const QString& pdf)
 {
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    return int(f.readAll().count("/Subtype /Image"));
+    static const QByteArray marca("/Subtype /Image");
+    int n = 0;
+    QByteArray resto;
+    while (!f.atEnd()) {
+        QByteArray pedaco = resto + f.read(1 << 20);
+        n += int(pedaco.count(marca));
+        // Keep the tail that could begin a mark cut by the piece's end.
+        resto = pedaco.right(marca.size() - 1);
+    }
+    return n;
 }
 
 // This process's own peak resident memory in MiB (VmHWM of /proc/self/status).
@@ -122,39 +133,49 @@ long picoProprioMiB()
     return -1;
 }
 
-// One run in this fresh process: R, then the job ("1", "6", "2": that model to one
-// PDF; "E": the export file), over the databases of `pasta`.
-int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes)
+// The rows of the run: the payslip statement of the payroll.
+payslips::ConsultaContraCheque consultaDaFolha(db::Transaction& run, const QString& ano, const QString& mes)
 {
-    std::printf("\n--- run %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job),
-                picoProprioMiB());
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
-    db::Transaction run(att);
     payslips::EscolhasContraCheque e;
     e.filtro.ano = ano;
     e.filtro.mes = mes;
     e.filtro.tipoFolha = QStringLiteral("N");
     e.filtro.vinculos = {1, 2, 3, 4};
-    const auto consulta = payslips::consultaContraCheque(
-        e, payslips::temHistorico(run, e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha));
+    return payslips::consultaContraCheque(e, payslips::temHistorico(run, ano, mes, e.filtro.tipoFolha));
+}
+
+// One job in this fresh process, over the databases of `pasta`: "R" reads the payslip
+// statement to its end, every column converted, and leaves its time in `pasta`/r.txt;
+// "1", "6", "2" make that model's run into one PDF; "E" writes the export file. `r`
+// is R's time, for the ratios.
+int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoProprioMiB());
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction run(att);
+    const auto consulta = consultaDaFolha(run, ano, mes);
     const long picoAntes = picoProprioMiB();
 
-    // R: the statement read to its end, every column converted.
-    auto t0 = Clock::now();
-    std::int64_t valores = 0;
-    const std::int64_t linhasR = payslips::lerContraCheques(run, consulta, [&](const db::Query& q) {
-        valores += std::int64_t(data::linhaRelatorio(q).size());
-        return true;
-    });
-    const double r = secondsSince(t0);
-    const long picoR = picoProprioMiB(); // the database engine's sort of the statement counts here
-
-    std::printf("rows %lld, R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
-                static_cast<long long>(linhasR), static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
-    std::printf("peak memory of this run: %ld MiB attached, %ld MiB after R\n", picoAntes, picoR);
-
+    if (job == u"R") {
+        const auto t0 = Clock::now();
+        std::int64_t valores = 0;
+        const std::int64_t linhas = payslips::lerContraCheques(run, consulta, [&](const db::Query& q) {
+            valores += std::int64_t(data::linhaRelatorio(q).size());
+            return true;
+        });
+        const double tr = secondsSince(t0);
+        std::printf("rows %lld, R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), static_cast<long long>(valores), tr, tr > 0 ? linhas / tr : 0.0);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end (the database engine orders the "
+                    "whole statement in memory up to its limit)\n",
+                    picoAntes, picoProprioMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(tr, 'g', 10)) < 0)
+            return 1;
+        return 0;
+    }
     if (job == u"E") {
         exportacaoPorOrgao(run, ano, mes, QDir(pasta), r);
         std::printf("peak memory of this run: %ld MiB\n", picoProprioMiB());
@@ -174,8 +195,14 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         if (q.next())
             entidade = {q.value(0).toString(), q.value(1).toString(), q.value(2).toBytes()};
     }
-    // T: figures, layout (the rows read by a forward cursor as it goes, the pages
-    // kept in a store on disk), painting.
+    // T, as the payslip filter runs it: the rows' keys (the cursor starts), figures,
+    // layout (the rows read block by block as it goes, the pages kept in a store on
+    // disk), painting.
+    auto t0 = Clock::now();
+    const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
+    const double tChaves = secondsSince(t0);
+    const long picoChaves = picoProprioMiB();
+
     t0 = Clock::now();
     payslips::FigurasContraCheque figuras(run);
     // The registers and the payroll's figures, read before the layout asks for them.
@@ -189,11 +216,10 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     opcoes.mesRef = mes;
     opcoes.tipoFolhaRef = QStringLiteral("N");
     opcoes.exibirMensagens = true;
-    const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
     const payslips::reports::SaidaContraCheque saida = payslips::reports::gerarContraCheques(
         numero, linhas, figuras, entidade, opcoes, nullptr, report::PageStorage::TemporaryFile);
     const report::Document& doc = *saida.documento;
-    const double tLayout = secondsSince(t0);
+    const double tLayout = secondsSince(t0) + tChaves;
     const long picoLayout = picoProprioMiB();
 
     t0 = Clock::now();
@@ -211,15 +237,18 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
             contracheques += b.name == u"RLBand1";
     std::printf("model %d: payslips %d (%.1f rows each), pages %d, statements of the figures %d, most rows held %d\n",
-                numero, contracheques, contracheques ? double(linhasR) / contracheques : 0.0, doc.pageCount(),
+                numero, contracheques, contracheques ? double(linhas.rowCount()) / contracheques : 0.0, doc.pageCount(),
                 figuras.comandos(), linhas.peakHeldRows());
     std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
-    std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout, tPintura);
+    std::printf("   figures %.2f s, layout with the rows read %.2f s (of which the payslips' keys %.2f s), "
+                "painting %.2f s\n",
+                tFiguras, tLayout, tChaves, tPintura);
     std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
                 tLayout / r, tPintura / r);
     std::printf("PDF %.1f MB, %d image objects\n", QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf));
-    std::printf("peak memory of this run: %ld MiB after the figures, %ld MiB after the layout, %ld MiB at the end\n",
-                picoFiguras, picoLayout, picoProprioMiB());
+    std::printf("peak memory of this run: %ld MiB attached, %ld MiB after the keys, %ld MiB after the figures, %ld MiB "
+                "after the layout, %ld MiB at the end\n",
+                picoAntes, picoChaves, picoFiguras, picoLayout, picoProprioMiB());
     QFile::remove(pdf);
     return 0;
 }
@@ -231,9 +260,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 6 && QByteArray(argv[1]) == "--run")
+    if (argc == 7 && QByteArray(argv[1]) == "--run")
         return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]));
+                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
 
     const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_payslips [N [DIR [JOBS]]]");
     if (n == 0)
@@ -259,17 +288,25 @@ int main(int argc, char** argv)
     std::printf("peak memory of the generator's process: %ld MiB (not the runs')\n", picoProprioMiB());
     std::fflush(stdout);
 
+    // R first, in its own process: its time is every run's reference.
+    QString r = QStringLiteral("0");
     int falhas = 0;
-    for (const QString& job : jobs) {
+    for (const QString& job : QStringList{QStringLiteral("R")} + jobs) {
         QProcess filho;
         filho.setProcessChannelMode(QProcess::ForwardedChannels);
         filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--run"), dir.path(), job.trimmed(), p.ano, p.mes});
+                    {QStringLiteral("--run"), dir.path(), job.trimmed(), p.ano, p.mes, r});
         if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
             std::fprintf(stderr, "run %s failed\n", qPrintable(job));
             ++falhas;
         }
         std::fflush(stdout);
+        if (job == u"R") {
+            QFile f(dir.filePath(QStringLiteral("r.txt")));
+            if (!f.open(QIODevice::ReadOnly))
+                return 1;
+            r = QString::fromLatin1(f.readAll());
+        }
     }
     return falhas == 0 ? 0 : 1;
 }
