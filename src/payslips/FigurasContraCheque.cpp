@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QStringList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace payslips {
 
 namespace figuras_detail {
@@ -207,6 +211,11 @@ struct FigurasContraCheque::Impl
             }
         }
         largarVinculosImpostos();
+#ifdef __GLIBC__
+        // The loads just let go of lie under what stays (the compact figures were made
+        // after them): hand their pages back rather than keep them for the whole run.
+        malloc_trim(0);
+#endif
         return folhas.emplace(chave, std::move(f)).first->second;
     }
 };
