@@ -190,6 +190,9 @@ TEST_F(ConjuntoContraChequeTest, ARunReadInBlocksOfBondsKeepsTheOrderOfTheWholeS
             }
         }
     }
+    EscolhasContraCheque vazia = escolhas();
+    vazia.filtro.mes = QStringLiteral("04");
+    EXPECT_TRUE(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(vazia, false)).isEmpty());
     // By organ: the payslip of 0000001 under organ 2 comes after every payslip of organ 1.
     EscolhasContraCheque e = escolhas();
     e.ordem = u'2';
