@@ -190,6 +190,17 @@ TEST_F(ConjuntoContraChequeTest, ARunReadInBlocksOfBondsKeepsTheOrderOfTheWholeS
             }
         }
     }
+    // Choices that narrow the bonds bind the same values in the blocks.
+    for (const auto& escolher : std::vector<std::function<void(EscolhasContraCheque&)>>{
+             [](auto& e) { e.banco = QStringLiteral("104"); }, [](auto& e) { e.evento = QStringLiteral("2"); },
+             [](auto& e) { e.filtro.matricula = QStringLiteral("0000004"); }}) {
+        EscolhasContraCheque e = escolhas();
+        escolher(e);
+        const auto c = payslips::consultaContraCheque(e, false);
+        const QStringList todas = linhas(payslips::conjuntoContraCheque(*tx, c));
+        EXPECT_FALSE(todas.isEmpty());
+        EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, c, {}, 1)), todas);
+    }
     EscolhasContraCheque vazia = escolhas();
     vazia.filtro.mes = QStringLiteral("04");
     EXPECT_TRUE(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(vazia, false)).isEmpty());
