@@ -12,9 +12,9 @@
 // This process writes the entity and its payroll, lets go of the database, and
 // then starts R and each run in a fresh process of this same program
 // (`bench_payslips --run FOLDER JOB YEAR MONTH R`): the peak memory each reports is
-// its own (VmHWM), not the generator's, which is reported apart. R's process reads
-// the statement as one whole (the database engine orders it in memory up to its
-// limit); a run's process reads the rows block by block of bonds.
+// its own (VmHWM), not the generator's, which is reported apart. R's process and a
+// run's process read the same statement (the database engine orders it in memory up
+// to its limit); a run reads its rows through a forward cursor as the layout goes.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -195,13 +195,13 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         if (q.next())
             entidade = {q.value(0).toString(), q.value(1).toString(), q.value(2).toBytes()};
     }
-    // T, as the payslip filter runs it: the rows' keys (the cursor starts), figures,
-    // layout (the rows read block by block as it goes, the pages kept in a store on
-    // disk), painting.
+    // T, as the payslip filter runs it: the statement opened (the cursor starts; the
+    // engine orders the rows), figures, layout (the rows read by the cursor as it goes,
+    // the pages kept in a store on disk), painting.
     auto t0 = Clock::now();
     const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
-    const double tChaves = secondsSince(t0);
-    const long picoChaves = picoProprioMiB();
+    const double tAbertura = secondsSince(t0);
+    const long picoAbertura = picoProprioMiB();
 
     t0 = Clock::now();
     payslips::FigurasContraCheque figuras(run);
@@ -219,7 +219,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     const payslips::reports::SaidaContraCheque saida = payslips::reports::gerarContraCheques(
         numero, linhas, figuras, entidade, opcoes, nullptr, report::PageStorage::TemporaryFile);
     const report::Document& doc = *saida.documento;
-    const double tLayout = secondsSince(t0) + tChaves;
+    const double tLayout = secondsSince(t0) + tAbertura;
     const long picoLayout = picoProprioMiB();
 
     t0 = Clock::now();
@@ -240,15 +240,15 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
                 numero, contracheques, contracheques ? double(linhas.rowCount()) / contracheques : 0.0, doc.pageCount(),
                 figuras.comandos(), linhas.peakHeldRows());
     std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
-    std::printf("   figures %.2f s, layout with the rows read %.2f s (of which the payslips' keys %.2f s), "
+    std::printf("   figures %.2f s, layout with the rows read %.2f s (of which the statement opened %.2f s), "
                 "painting %.2f s\n",
-                tFiguras, tLayout, tChaves, tPintura);
+                tFiguras, tLayout, tAbertura, tPintura);
     std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
                 tLayout / r, tPintura / r);
     std::printf("PDF %.1f MB, %d image objects\n", QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf));
-    std::printf("peak memory of this run: %ld MiB attached, %ld MiB after the keys, %ld MiB after the figures, %ld MiB "
+    std::printf("peak memory of this run: %ld MiB attached, %ld MiB after the statement opened, %ld MiB after the figures, %ld MiB "
                 "after the layout, %ld MiB at the end\n",
-                picoAntes, picoChaves, picoFiguras, picoLayout, picoProprioMiB());
+                picoAntes, picoAbertura, picoFiguras, picoLayout, picoProprioMiB());
     QFile::remove(pdf);
     return 0;
 }

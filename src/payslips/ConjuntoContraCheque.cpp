@@ -4,12 +4,7 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <memory>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <unordered_set>
 #include <optional>
 #include <stdexcept>
 
@@ -28,26 +23,16 @@ const char* const kColunas =
     "P.OPERACAO, FO.NOME AS NFONTE, FUNC.NOME AS NFUNC, FUNC.RG, VF.*, VF.ORGAO AS ORGAO1, C.NOME AS CNOME, "
     "O.NOME AS ONOME, V.NOME AS VNOME";
 
-// The leading ordering columns of an order: as the statement writes them, and the
-// row columns that carry them.
-struct Ordem
-{
-    QStringList expressoes;
-    QStringList colunas;
-};
-
-Ordem ordemPor(QChar ordem)
+QString ordemPor(QChar ordem)
 {
     switch (ordem.unicode()) {
-    case u'2': return {{QStringLiteral("F.CD_ORGAO")}, {QStringLiteral("CD_ORGAO")}};
-    case u'3': return {{QStringLiteral("F.CD_LOTA")}, {QStringLiteral("CD_LOTA")}};
-    case u'4': return {{QStringLiteral("F.CD_DEPTO")}, {QStringLiteral("CD_DEPTO")}};
-    case u'5':
-        return {{QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR")},
-                {QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR")}};
-    case u'6': return {{QStringLiteral("F.CD_CARGO")}, {QStringLiteral("CD_CARGO")}};
-    case u'7': return {{QStringLiteral("F.CD_FONTE")}, {QStringLiteral("CD_FONTE")}};
-    default: return {{QStringLiteral("FUNC.NOME")}, {QStringLiteral("NFUNC")}};
+    case u'2': return QStringLiteral("F.CD_ORGAO, ");
+    case u'3': return QStringLiteral("F.CD_LOTA, ");
+    case u'4': return QStringLiteral("F.CD_DEPTO, ");
+    case u'5': return QStringLiteral("F.CD_ORGAO, F.CD_SETOR, ");
+    case u'6': return QStringLiteral("F.CD_CARGO, ");
+    case u'7': return QStringLiteral("F.CD_FONTE, ");
+    default: return QStringLiteral("FUNC.NOME, ");
     }
 }
 
@@ -97,7 +82,8 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
         filtro.append(data::filtroBanco(e.filtro));
     const QString chave = e.duasVias ? QStringLiteral("F.MATRICULA || FUNC.NOME || '-' || GRUP.GRUP")
                                      : QStringLiteral("F.MATRICULA || FUNC.NOME");
-    QString sql = tabelasContraCheque(historico ? JuncaoHistorico::Interna : JuncaoHistorico::Nenhuma);
+    QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunas).arg(chave)
+                + tabelasContraCheque(historico ? JuncaoHistorico::Interna : JuncaoHistorico::Nenhuma);
     if (e.duasVias)
         sql += QStringLiteral(" CROSS JOIN (SELECT 1 GRUP FROM RDB$DATABASE UNION ALL SELECT 2 GRUP FROM RDB$DATABASE) GRUP");
     sql += QStringLiteral(" WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)");
@@ -125,20 +111,8 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
         c.params.emplace_back(QStringLiteral("CC_MES"), e.filtro.mes);
         c.params.emplace_back(QStringLiteral("CC_TIPO"), e.filtro.tipoFolha);
     }
-    const Ordem ordem = ordemPor(e.ordem);
-    c.selecao = QString::fromLatin1(kColunas).arg(chave);
-    c.corpo = sql;
-    c.competencia = {e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha};
-    c.ordenacao = ordem.expressoes.join(QStringLiteral(", ")) + QStringLiteral(", MATRICULA_NOME, P.TIPO, P.ORDEM");
-    c.sql = QStringLiteral("SELECT ") + c.selecao + c.corpo + QStringLiteral(" ORDER BY ") + c.ordenacao;
-    // The payslips in order: the ordering columns and the key, then the bond.
-    const QStringList chaves = ordem.expressoes + QStringList{chave};
-    QStringList posicoes;
-    for (qsizetype i = 1; i <= chaves.size(); ++i)
-        posicoes << QString::number(i);
-    c.chaves = QStringLiteral("SELECT DISTINCT ") + chaves.join(QStringLiteral(", ")) + QStringLiteral(", F.MATRICULA")
-             + c.corpo + QStringLiteral(" ORDER BY ") + posicoes.join(QStringLiteral(", "));
-    c.colunasChave = ordem.colunas + QStringList{QStringLiteral("MATRICULA_NOME")};
+    sql += QStringLiteral(" ORDER BY ") + ordemPor(e.ordem) + QStringLiteral("MATRICULA_NOME, P.TIPO, P.ORDEM");
+    c.sql = sql;
     return c;
 }
 
@@ -242,154 +216,8 @@ report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContr
     return ds;
 }
 
-namespace {
-
-// A payslip's place in the order: its ordering values and key, as text.
-template <typename Valor>
-std::string textoChave(int n, Valor&& valor)
+report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
-    std::string t;
-    for (int i = 0; i < n; ++i) {
-        t += valor(i).toString().toStdString();
-        t += '\x1f';
-    }
-    return t;
-}
-
-// The rows of a run by payroll read block by block of bonds: the payslips' keys are read
-// first, in order; each block's statement returns its bonds' rows in order, and a row
-// whose payslip lies outside the block (its bond placed elsewhere too, by another
-// ordering value or a second copy) is left for the block holding that payslip.
-class LeitorPorBlocos
-{
-public:
-    LeitorPorBlocos(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas, int porBloco)
-        : m_porBloco(std::clamp(porBloco, 1, kVinculosPorBloco)), m_params(c.params)
-    {
-        {
-            db::Query q(tx, c.chaves);
-            executarConsulta(q, c);
-            const int n = int(c.colunasChave.size());
-            while (q.next()) {
-                m_inicios.push_back(std::uint32_t(m_chaves.size()));
-                m_chaves += textoChave(n, [&](int i) { return q.value(i); });
-                m_chaves += q.value(n).toString().toStdString();
-            }
-            m_inicios.push_back(std::uint32_t(m_chaves.size()));
-            m_chaves.shrink_to_fit();
-        }
-        // The block's bonds lead (the left side of an outer join is read first, whatever
-        // the index statistics say): each bond's rows of the payroll are found through
-        // its registration and competence, never by going through the whole payroll.
-        QStringList lista;
-        for (int i = 0; i < m_porBloco; ++i)
-            lista << QStringLiteral("SELECT CAST(:CC_B%1 AS VARCHAR(8)) M FROM RDB$DATABASE").arg(i);
-        static const QString kFolha = QStringLiteral(" FROM FOLHA F ");
-        if (!c.corpo.startsWith(kFolha))
-            throw std::logic_error("payslip statement does not start from FOLHA F");
-        m_bloco.emplace(tx, QStringLiteral("SELECT ") + c.selecao + QStringLiteral(" FROM (")
-                                + lista.join(QStringLiteral(" UNION ALL "))
-                                + QStringLiteral(") K LEFT JOIN FOLHA F ON F.MATRICULA = K.M AND F.ANO_REF = :CC_BANO"
-                                                 " AND F.MES_REF = :CC_BMES AND F.TIPOFOLHA = :CC_BTIPO ")
-                                + c.corpo.mid(kFolha.size()) + QStringLiteral(" ORDER BY ") + c.ordenacao);
-        m_params.emplace_back(QStringLiteral("CC_BANO"), c.competencia.value(0));
-        m_params.emplace_back(QStringLiteral("CC_BMES"), c.competencia.value(1));
-        m_params.emplace_back(QStringLiteral("CC_BTIPO"), c.competencia.value(2));
-        // The columns are known once the statement is prepared: run it on an empty block.
-        abrirBloco();
-        m_projecao.emplace(*m_bloco, colunas);
-        const QStringList todas = data::colunasRelatorio(*m_bloco);
-        for (const QString& nome : c.colunasChave)
-            m_posicoesChave.push_back(int(todas.indexOf(nome)));
-    }
-
-    const QStringList& nomes() const { return m_projecao->nomes; }
-
-    bool proxima(std::vector<report::Value>& linha)
-    {
-        for (;;) {
-            while (m_aberto && m_bloco->next()) {
-                const std::string chave = textoChave(int(m_posicoesChave.size()),
-                                                     [&](int i) { return m_bloco->value(m_posicoesChave[size_t(i)]); });
-                if (m_doBloco.count(std::string_view(chave))) {
-                    linha = m_projecao->linha(*m_bloco);
-                    return true;
-                }
-            }
-            if (m_aberto) {
-                m_bloco->close();
-                m_aberto = false;
-            }
-            if (m_proxima + 1 >= m_inicios.size()) {
-                m_chaves = {};
-                m_inicios = {};
-                return false;
-            }
-            abrirBloco();
-        }
-    }
-
-private:
-    // The next block: payslips in order until `m_porBloco` bonds; none before the first read.
-    void abrirBloco()
-    {
-        m_doBloco.clear();
-        std::vector<std::string_view> vinculos;
-        const bool preparando = !m_projecao;
-        while (!preparando && m_proxima + 1 < m_inicios.size()) {
-            // A payslip's text: its key (ending in a separator), then its bond's registration.
-            const std::string_view texto(m_chaves.data() + m_inicios[m_proxima],
-                                         m_inicios[m_proxima + 1] - m_inicios[m_proxima]);
-            const size_t fim = texto.rfind('\x1f') + 1;
-            const std::string_view matricula = texto.substr(fim);
-            if (std::find(vinculos.begin(), vinculos.end(), matricula) == vinculos.end()) {
-                if (int(vinculos.size()) == m_porBloco)
-                    break;
-                vinculos.push_back(matricula);
-            }
-            m_doBloco.insert(texto.substr(0, fim));
-            ++m_proxima;
-        }
-        m_bloco->clearBindings();
-        for (const auto& [nome, valor] : m_params)
-            m_bloco->bind(nome, valor);
-        // Unused places name no bond.
-        for (int i = 0; i < m_porBloco; ++i) {
-            const QString nome = QStringLiteral("CC_B%1").arg(i);
-            if (size_t(i) < vinculos.size())
-                m_bloco->bind(nome, QString::fromUtf8(vinculos[size_t(i)].data(), qsizetype(vinculos[size_t(i)].size())));
-            else
-                m_bloco->bindNull(nome);
-        }
-        m_bloco->execute();
-        m_aberto = true;
-    }
-
-    const int m_porBloco;
-    std::vector<std::pair<QString, db::Value>> m_params;
-    // The payslips in order, as one text (a long run keeps one small entry per payslip):
-    // the key of payslip i and its bond's registration from m_inicios[i] to m_inicios[i + 1].
-    std::string m_chaves;
-    std::vector<std::uint32_t> m_inicios;
-    size_t m_proxima = 0;
-    std::optional<db::Query> m_bloco;
-    bool m_aberto = false;
-    std::optional<Projecao> m_projecao;
-    std::vector<int> m_posicoesChave;
-    std::unordered_set<std::string_view> m_doBloco; // into m_chaves
-};
-
-} // namespace
-
-report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas,
-                                      int vinculosPorBloco)
-{
-    if (!c.chaves.isEmpty()) {
-        auto leitor = std::make_shared<LeitorPorBlocos>(tx, c, colunas, vinculosPorBloco);
-        return report::DataSource::cursor(leitor->nomes(), [leitor](std::vector<report::Value>& linha) {
-            return leitor->proxima(linha);
-        });
-    }
     auto q = std::make_shared<db::Query>(tx, c.sql);
     executarConsulta(*q, c);
     auto p = std::make_shared<const Projecao>(*q, colunas);

@@ -32,23 +32,7 @@ struct ConsultaContraCheque
     QString sql;
     std::vector<std::pair<QString, db::Value>> params;
     bool historico = false; // the events' version of this payroll is read from PROVENTOS_HISTORICOS
-
-    // How a run by payroll is read in blocks of bonds (empty for one bond's payslips,
-    // read by `sql` at once): `chaves` lists the payslips in the run's order (the
-    // ordering columns, MATRICULA_NOME, then the bond's MATRICULA); `sql` is "SELECT " +
-    // `selecao` + `corpo` (" FROM FOLHA F ..." with the conditions) + " ORDER BY " +
-    // `ordenacao`, and a block reads the same with its bonds leading; `colunasChave`
-    // are the row columns matching `chaves`' leading ones; `competencia` is the
-    // payroll's year, month and type.
-    QString chaves;
-    QString selecao, corpo, ordenacao;
-    QStringList colunasChave;
-    QStringList competencia;
 };
-
-// Bonds read per statement by cursorContraCheque (at most: each is a context of the
-// statement, and a statement takes 256).
-inline constexpr int kVinculosPorBloco = 200;
 
 // Whether the payroll keeps its own version of the events.
 bool temHistorico(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha);
@@ -83,11 +67,9 @@ report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContr
                                         const QStringList& colunas = {});
 
 // The same rows as a forward cursor: read one by one as the layout prints them, never
-// all held at once (a long run); `tx` must stay open until the layout is done. A run by
-// payroll first reads its payslips' keys in order (one light statement), then the rows
-// of `vinculosPorBloco` bonds at a time (one statement per block, prepared once), so the
-// database orders a block's rows, never the whole run's at once.
+// all held at once (a long run). The statement runs at once; `tx` must stay open until
+// the layout is done.
 report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c,
-                                      const QStringList& colunas = {}, int vinculosPorBloco = kVinculosPorBloco);
+                                      const QStringList& colunas = {});
 
 } // namespace payslips

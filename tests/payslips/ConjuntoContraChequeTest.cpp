@@ -153,13 +153,12 @@ TEST_F(ConjuntoContraChequeTest, ChoicesSelectTheBonds)
     }
 }
 
-TEST_F(ConjuntoContraChequeTest, ARunReadInBlocksOfBondsKeepsTheOrderOfTheWholeStatement)
+TEST_F(ConjuntoContraChequeTest, TheCursorGivesTheHeldRowsInEveryOrder)
 {
     // Bond 0000001 has one row under another organ: by organ its payslip comes twice, in
-    // two places of the run, and a block holding one of them must not give the other's rows.
+    // two places of the run.
     tx->execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (2, 'SAUDE', '02')");
     tx->execute("update FOLHA set CD_ORGAO = 2 where MATRICULA = '0000001' and CD_PROVENTO = 2");
-    // A fourth bond, so that blocks of two bonds make two blocks.
     leavetest::pessoa(*tx, 4, "ABEL");
     leavetest::vinculo(*tx, 4, "0000004", 4, "2020-01-01");
     folha("0000004", 4, 1, 70000, 0);
@@ -177,29 +176,15 @@ TEST_F(ConjuntoContraChequeTest, ARunReadInBlocksOfBondsKeepsTheOrderOfTheWholeS
     };
     for (QChar ordem : QStringLiteral("1234567")) {
         for (bool duasVias : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("order %1, two copies %2").arg(ordem).arg(duasVias).toStdString());
             EscolhasContraCheque e = escolhas();
             e.ordem = ordem;
             e.duasVias = duasVias;
             const auto c = payslips::consultaContraCheque(e, false);
             const QStringList todas = linhas(payslips::conjuntoContraCheque(*tx, c));
             ASSERT_EQ(todas.size(), duasVias ? 14 : 7);
-            for (int porBloco : {1, 2, 3, payslips::kVinculosPorBloco}) {
-                SCOPED_TRACE(QStringLiteral("order %1, two copies %2, %3 bonds a block")
-                                 .arg(ordem).arg(duasVias).arg(porBloco).toStdString());
-                EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, c, {}, porBloco)), todas);
-            }
+            EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, c)), todas);
         }
-    }
-    // Choices that narrow the bonds bind the same values in the blocks.
-    for (const auto& escolher : std::vector<std::function<void(EscolhasContraCheque&)>>{
-             [](auto& e) { e.banco = QStringLiteral("104"); }, [](auto& e) { e.evento = QStringLiteral("2"); },
-             [](auto& e) { e.filtro.matricula = QStringLiteral("0000004"); }}) {
-        EscolhasContraCheque e = escolhas();
-        escolher(e);
-        const auto c = payslips::consultaContraCheque(e, false);
-        const QStringList todas = linhas(payslips::conjuntoContraCheque(*tx, c));
-        EXPECT_FALSE(todas.isEmpty());
-        EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, c, {}, 1)), todas);
     }
     EscolhasContraCheque vazia = escolhas();
     vazia.filtro.mes = QStringLiteral("04");
@@ -207,7 +192,7 @@ TEST_F(ConjuntoContraChequeTest, ARunReadInBlocksOfBondsKeepsTheOrderOfTheWholeS
     // By organ: the payslip of 0000001 under organ 2 comes after every payslip of organ 1.
     EscolhasContraCheque e = escolhas();
     e.ordem = u'2';
-    EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(e, false), {}, 1)),
+    EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(e, false))),
               (QStringList{"0000001ANA:1:1", "0000002BRUNO:1:1", "0000003CARLA:1:1", "0000003CARLA:2:1",
                            "0000004ABEL:1:1", "0000004ABEL:2:1", "0000001ANA:2:2"}));
 }

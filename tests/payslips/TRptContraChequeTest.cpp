@@ -266,23 +266,18 @@ TEST_F(ContraChequeTest, ALongRunReadsItsRowsByCursorAndStoresItsPages)
     FigurasContraCheque f(*tx);
     const report::Document memoria = imprimir(f, linhas(escolhas()));
     const EscolhasContraCheque e = escolhas();
+    const report::DataSource cursor = payslips::cursorContraCheque(
+        *tx, payslips::consultaContraCheque(e, payslips::temHistorico(*tx, "2026", "03", "N")), TRptContraCheque::colunas());
+    ASSERT_TRUE(cursor.isCursor());
     const report::Report r = TRptContraCheque::definicao(
         f, {QStringLiteral("CÂMARA MUNICIPAL DE TESTE"), QStringLiteral("12345678000195"), {}}, {});
-    // Read block by block of one bond and of the default size: the same pages.
-    for (int porBloco : {1, payslips::kVinculosPorBloco}) {
-        SCOPED_TRACE(porBloco);
-        const report::DataSource cursor = payslips::cursorContraCheque(
-            *tx, payslips::consultaContraCheque(e, payslips::temHistorico(*tx, "2026", "03", "N")),
-            TRptContraCheque::colunas(), porBloco);
-        ASSERT_TRUE(cursor.isCursor());
-        const report::Document guardado = report::layout(r, cursor, nullptr, report::PageStorage::TemporaryFile);
-        ASSERT_TRUE(guardado.isStored());
-        ASSERT_EQ(guardado.pageCount(), memoria.pageCount());
-        for (int p = 0; p < memoria.pageCount(); ++p)
-            EXPECT_EQ(guardado.texts(p), memoria.texts(p)) << p;
-        EXPECT_LT(cursor.peakHeldRows(), 20) << "a payslip's rows at a time, not the run's";
-    }
+    const report::Document guardado = report::layout(r, cursor, nullptr, report::PageStorage::TemporaryFile);
+    ASSERT_TRUE(guardado.isStored());
+    ASSERT_EQ(guardado.pageCount(), memoria.pageCount());
+    for (int p = 0; p < memoria.pageCount(); ++p)
+        EXPECT_EQ(guardado.texts(p), memoria.texts(p)) << p;
     EXPECT_TRUE(memoria.texts(0).contains(QStringLiteral("PAGAMENTO NO DIA 5")));
+    EXPECT_LT(cursor.peakHeldRows(), 20) << "a payslip's rows at a time, not the run's";
 }
 
 } // namespace
