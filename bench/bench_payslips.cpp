@@ -4,10 +4,17 @@
 // disk), against the raw read of the same rows: the payslip statement read to its
 // end with every column converted, measured in the same run.
 //
-//   bench_payslips [N [DIR]]
+//   bench_payslips [N [DIR [JOBS]]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
-//       ("-": created from schema/). Peak memory is the process's: compare two
-//       runs (5000 and 50000) for how it grows with the run.
+//       ("-": created from schema/); JOBS the runs, comma-separated, of "1", "6",
+//       "2" (the models) and "E" (the export file), default "1,6,2,E".
+//
+// This process writes the entity and its payroll, lets go of the database, and
+// then starts R and each run in a fresh process of this same program
+// (`bench_payslips --run FOLDER JOB YEAR MONTH R`): the peak memory each reports is
+// its own (VmHWM), not the generator's, which is reported apart. R's process and a
+// run's process read the same statement (the database engine orders it in memory up
+// to its limit); a run reads its rows through a forward cursor as the layout goes.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -21,9 +28,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -70,16 +77,16 @@ void completarFolha(db::Transaction& tx, const QString& ano, const QString& mes)
 }
 
 // The payslip export file of the same payroll, one file per organ, against the same R.
-void exportacaoPorOrgao(db::Transaction& run, const entidade::Parametros& p, const QTemporaryDir& dir, double r)
+void exportacaoPorOrgao(db::Transaction& run, const QString& ano, const QString& mes, const QDir& dir, double r)
 {
     payslips::EscolhasExportacao e;
-    e.ano = p.ano;
-    e.mes = p.mes;
+    e.ano = ano;
+    e.mes = mes;
     e.tipoFolha = QStringLiteral("N");
     e.vinculos = {1, 2, 3, 4};
     e.mensagem = QStringLiteral("Contracheque do mes");
     e.grupo = payslips::GrupoExportacao::Orgao;
-    QDir(dir.path()).mkpath(QStringLiteral("exportacao"));
+    dir.mkpath(QStringLiteral("exportacao"));
     e.arquivo = dir.filePath(QStringLiteral("exportacao/contracheques.txt"));
     const auto t0 = Clock::now();
     const payslips::ResultadoExportacao res = payslips::exportarContraCheques(run, e);
@@ -93,12 +100,157 @@ void exportacaoPorOrgao(db::Transaction& run, const entidade::Parametros& p, con
     std::printf("ratio to R: export %.2f (target <= 3)\n", r > 0 ? t / r : 0.0);
 }
 
+// Image objects in the PDF, read in pieces (a long run's file is not held whole).
 int contarImagens(const QString& pdf)
 {
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    return int(f.readAll().count("/Subtype /Image"));
+    static const QByteArray marca("/Subtype /Image");
+    int n = 0;
+    QByteArray resto;
+    while (!f.atEnd()) {
+        QByteArray pedaco = resto + f.read(1 << 20);
+        n += int(pedaco.count(marca));
+        // Keep the tail that could begin a mark cut by the piece's end.
+        resto = pedaco.right(marca.size() - 1);
+    }
+    return n;
+}
+
+// This process's own peak resident memory in MiB (VmHWM of /proc/self/status).
+// Unlike ru_maxrss it starts afresh with the program: a child started by fork and
+// exec does not inherit its parent's peak.
+long picoProprioMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    // A file of /proc has no size: read it whole, not by atEnd().
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// The rows of the run: the payslip statement of the payroll.
+payslips::ConsultaContraCheque consultaDaFolha(db::Transaction& run, const QString& ano, const QString& mes)
+{
+    payslips::EscolhasContraCheque e;
+    e.filtro.ano = ano;
+    e.filtro.mes = mes;
+    e.filtro.tipoFolha = QStringLiteral("N");
+    e.filtro.vinculos = {1, 2, 3, 4};
+    return payslips::consultaContraCheque(e, payslips::temHistorico(run, ano, mes, e.filtro.tipoFolha));
+}
+
+// One job in this fresh process, over the databases of `pasta`: "R" reads the payslip
+// statement to its end, every column converted, and leaves its time in `pasta`/r.txt;
+// "1", "6", "2" make that model's run into one PDF; "E" writes the export file. `r`
+// is R's time, for the ratios.
+int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoProprioMiB());
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction run(att);
+    const auto consulta = consultaDaFolha(run, ano, mes);
+    const long picoAntes = picoProprioMiB();
+
+    if (job == u"R") {
+        const auto t0 = Clock::now();
+        std::int64_t valores = 0;
+        const std::int64_t linhas = payslips::lerContraCheques(run, consulta, [&](const db::Query& q) {
+            valores += std::int64_t(data::linhaRelatorio(q).size());
+            return true;
+        });
+        const double tr = secondsSince(t0);
+        std::printf("rows %lld, R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), static_cast<long long>(valores), tr, tr > 0 ? linhas / tr : 0.0);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end (the database engine orders the "
+                    "whole statement in memory up to its limit)\n",
+                    picoAntes, picoProprioMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(tr, 'g', 10)) < 0)
+            return 1;
+        return 0;
+    }
+    if (job == u"E") {
+        exportacaoPorOrgao(run, ano, mes, QDir(pasta), r);
+        std::printf("peak memory of this run: %ld MiB\n", picoProprioMiB());
+        return 0;
+    }
+    const int numero = job.toInt();
+    const payslips::reports::ModeloContraCheque* modelo = payslips::reports::modeloContraCheque(numero);
+    if (!modelo) {
+        std::fprintf(stderr, "no payslip model %s\n", qPrintable(job));
+        return 2;
+    }
+
+    payslips::reports::EntidadeContraCheque entidade;
+    {
+        db::Query q(run, QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO, LOGO_ENT FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        q.execute();
+        if (q.next())
+            entidade = {q.value(0).toString(), q.value(1).toString(), q.value(2).toBytes()};
+    }
+    // T, as the payslip filter runs it: the statement opened (the cursor starts; the
+    // engine orders the rows), figures, layout (the rows read by the cursor as it goes,
+    // the pages kept in a store on disk), painting.
+    auto t0 = Clock::now();
+    const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
+    const double tAbertura = secondsSince(t0);
+    const long picoAbertura = picoProprioMiB();
+
+    t0 = Clock::now();
+    payslips::FigurasContraCheque figuras(run);
+    // The registers and the payroll's figures, read before the layout asks for them.
+    figuras.bases(ano, mes, QStringLiteral("N"), QString(), 1, QString(), {});
+    const double tFiguras = secondsSince(t0);
+    const long picoFiguras = picoProprioMiB();
+
+    t0 = Clock::now();
+    payslips::reports::OpcoesModelo opcoes;
+    opcoes.anoRef = ano;
+    opcoes.mesRef = mes;
+    opcoes.tipoFolhaRef = QStringLiteral("N");
+    opcoes.exibirMensagens = true;
+    const payslips::reports::SaidaContraCheque saida = payslips::reports::gerarContraCheques(
+        numero, linhas, figuras, entidade, opcoes, nullptr, report::PageStorage::TemporaryFile);
+    const report::Document& doc = *saida.documento;
+    const double tLayout = secondsSince(t0) + tAbertura;
+    const long picoLayout = picoProprioMiB();
+
+    t0 = Clock::now();
+    const QString pdf = QDir(pasta).filePath(QStringLiteral("contracheques%1.pdf").arg(numero));
+    QString erro;
+    if (!report::writePdf(doc, pdf, &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double tPintura = secondsSince(t0);
+    const double t = tFiguras + tLayout + tPintura;
+
+    int contracheques = 0;
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+        for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
+            contracheques += b.name == u"RLBand1";
+    std::printf("model %d: payslips %d (%.1f rows each), pages %d, statements of the figures %d, most rows held %d\n",
+                numero, contracheques, contracheques ? double(linhas.rowCount()) / contracheques : 0.0, doc.pageCount(),
+                figuras.comandos(), linhas.peakHeldRows());
+    std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
+    std::printf("   figures %.2f s, layout with the rows read %.2f s (of which the statement opened %.2f s), "
+                "painting %.2f s\n",
+                tFiguras, tLayout, tAbertura, tPintura);
+    std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r, tFiguras / r,
+                tLayout / r, tPintura / r);
+    std::printf("PDF %.1f MB, %d image objects\n", QFileInfo(pdf).size() / 1048576.0, contarImagens(pdf));
+    std::printf("peak memory of this run: %ld MiB attached, %ld MiB after the statement opened, %ld MiB after the figures, %ld MiB "
+                "after the layout, %ld MiB at the end\n",
+                picoAntes, picoAbertura, picoFiguras, picoLayout, picoProprioMiB());
+    QFile::remove(pdf);
+    return 0;
 }
 
 } // namespace
@@ -108,103 +260,53 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_payslips [N [DIR]]");
+    if (argc == 7 && QByteArray(argv[1]) == "--run")
+        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+
+    const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_payslips [N [DIR [JOBS]]]");
     if (n == 0)
         return 2;
+    const QStringList jobs = (argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("1,6,2,E"))
+                                 .split(u',', Qt::SkipEmptyParts);
     QTemporaryDir dir;
     if (!benchentidade::prepararBancos(dir, argc, argv, 2))
         return 1;
-    db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-    db::Transaction tx(att);
     entidade::Parametros p;
     p.vinculos = n;
-    auto t0 = Clock::now();
-    entidade::gerar(tx, p);
-    completarFolha(tx, p.ano, p.mes);
-    tx.commit();
-    std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes), qPrintable(p.ano),
-                secondsSince(t0));
-    const long picoAntes = benchentidade::picoMiB();
-
-    db::Transaction run(att);
-    payslips::EscolhasContraCheque e;
-    e.filtro.ano = p.ano;
-    e.filtro.mes = p.mes;
-    e.filtro.tipoFolha = QStringLiteral("N");
-    e.filtro.vinculos = {1, 2, 3, 4};
-    const auto consulta = payslips::consultaContraCheque(
-        e, payslips::temHistorico(run, e.filtro.ano, e.filtro.mes, e.filtro.tipoFolha));
-
-    // R: the statement read to its end, every column converted.
-    t0 = Clock::now();
-    std::int64_t valores = 0;
-    const std::int64_t linhasR = payslips::lerContraCheques(run, consulta, [&](const db::Query& q) {
-        valores += std::int64_t(data::linhaRelatorio(q).size());
-        return true;
-    });
-    const double r = secondsSince(t0);
-    const long picoR = benchentidade::picoMiB(); // the database engine's sort of the statement counts here
-
-    std::printf("rows %lld, R  raw read of the payslip statement, %lld values converted: %.2f s (%.0f rows/s)\n",
-                static_cast<long long>(linhasR), static_cast<long long>(valores), r, r > 0 ? linhasR / r : 0.0);
-    std::printf("peak memory %ld MiB before the run, %ld MiB after R\n", picoAntes, picoR);
-
-    payslips::reports::EntidadeContraCheque entidade;
     {
-        db::Query q(run, QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO, LOGO_ENT FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
-        q.execute();
-        if (q.next())
-            entidade = {q.value(0).toString(), q.value(1).toString(), q.value(2).toBytes()};
+        db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+        db::Transaction tx(att);
+        const auto t0 = Clock::now();
+        entidade::gerar(tx, p);
+        completarFolha(tx, p.ano, p.mes);
+        tx.commit();
+        std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
+                    qPrintable(p.ano), secondsSince(t0));
+        att.detach();
     }
-    // T per model: figures, layout (the rows read by a forward cursor as it goes, the
-    // pages kept in a store on disk), painting.
-    for (const int numero : {1, 6, 2}) {
-        const payslips::reports::ModeloContraCheque* modelo = payslips::reports::modeloContraCheque(numero);
-        t0 = Clock::now();
-        payslips::FigurasContraCheque figuras(run);
-        // The registers and the payroll's figures, read before the layout asks for them.
-        figuras.bases(p.ano, p.mes, QStringLiteral("N"), QString(), 1, QString(), {});
-        const double tFiguras = secondsSince(t0);
+    std::printf("peak memory of the generator's process: %ld MiB (not the runs')\n", picoProprioMiB());
+    std::fflush(stdout);
 
-        t0 = Clock::now();
-        payslips::reports::OpcoesModelo opcoes;
-        opcoes.anoRef = p.ano;
-        opcoes.mesRef = p.mes;
-        opcoes.tipoFolhaRef = QStringLiteral("N");
-        opcoes.exibirMensagens = true;
-        const report::DataSource linhas = payslips::cursorContraCheque(run, consulta, modelo->colunas());
-        const payslips::reports::SaidaContraCheque saida = payslips::reports::gerarContraCheques(
-            numero, linhas, figuras, entidade, opcoes, nullptr, report::PageStorage::TemporaryFile);
-        const report::Document& doc = *saida.documento;
-        const double tLayout = secondsSince(t0);
-
-        t0 = Clock::now();
-        const QString pdf = dir.filePath(QStringLiteral("contracheques%1.pdf").arg(numero));
-        QString erro;
-        if (!report::writePdf(doc, pdf, &erro)) {
-            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
-            return 1;
+    // R first, in its own process: its time is every run's reference.
+    QString r = QStringLiteral("0");
+    int falhas = 0;
+    for (const QString& job : QStringList{QStringLiteral("R")} + jobs) {
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--run"), dir.path(), job.trimmed(), p.ano, p.mes, r});
+        if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
+            std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+            ++falhas;
         }
-        const double tPintura = secondsSince(t0);
-        const double t = tFiguras + tLayout + tPintura;
-
-        int contracheques = 0;
-        for (int pg = 0; pg < doc.pageCount(); ++pg)
-            for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
-                contracheques += b.name == u"RLBand1";
-        std::printf("\nmodel %d: payslips %d (%.1f rows each), pages %d, statements of the figures %d, most rows held %d\n",
-                    numero, contracheques, contracheques ? double(linhasR) / contracheques : 0.0, doc.pageCount(),
-                    figuras.comandos(), linhas.peakHeldRows());
-        std::printf("T  whole run: %.2f s (%.0f payslips/s)\n", t, t > 0 ? contracheques / t : 0.0);
-        std::printf("   figures %.2f s, layout with the rows read %.2f s, painting %.2f s\n", tFiguras, tLayout,
-                    tPintura);
-        std::printf("ratios to R: T %.1f (target <= 20), figures %.1f, layout %.1f, painting %.1f\n", t / r,
-                    tFiguras / r, tLayout / r, tPintura / r);
-        std::printf("PDF %.1f MB, %d image objects; peak memory so far %ld MiB\n", QFileInfo(pdf).size() / 1048576.0,
-                    contarImagens(pdf), benchentidade::picoMiB());
-        QFile::remove(pdf);
+        std::fflush(stdout);
+        if (job == u"R") {
+            QFile f(dir.filePath(QStringLiteral("r.txt")));
+            if (!f.open(QIODevice::ReadOnly))
+                return 1;
+            r = QString::fromLatin1(f.readAll());
+        }
     }
-
-    exportacaoPorOrgao(run, p, dir, r);
-    return 0;
+    return falhas == 0 ? 0 : 1;
 }

@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QStringList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace payslips {
 
 namespace figuras_detail {
@@ -19,11 +23,21 @@ struct TipoVinculoFgts
     sys::Currency aliquota;
 };
 
+// What a payslip prints of its bond's sums in one payroll: the flagged sums with the
+// income-tax deductions already taken (kept compact: a long run holds one per bond).
+struct SomasVinculo
+{
+    sys::Currency inss;
+    sys::Currency irrf;         // IR sum less the deductions, never below 0
+    sys::Currency pm;
+    sys::Currency salarioBase;  // the first 'SB' row, 0 without one
+    int linhasPm = 0;
+};
+
 // One payroll of the run (year, month, payroll type).
 struct FolhaCarregada
 {
-    QHash<QString, data::SomasSinalizadas> somas;     // by bond
-    QHash<QString, sys::Currency> deducoes;           // by bond
+    QHash<QString, SomasVinculo> vinculos; // by bond
 };
 
 // The months of the thirteenth of a year up to a month.
@@ -152,6 +166,27 @@ struct FigurasContraCheque::Impl
         impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
         carga.vinculosPessoa(*impostos, pessoa);
         comandos += carga.comandos();
+        vinculosImpostos = true;
+    }
+
+    // The tax loads' bonds (the deductions of a payroll need them) are let go of once a
+    // payroll's figures are made, and read again for another payroll; the dependants stay.
+    bool vinculosImpostos = false;
+    void carregarVinculosImpostos()
+    {
+        if (vinculosImpostos)
+            return;
+        impostos->dependentes.clear();
+        calculation::CargaImpostos carga(tx);
+        carga.vinculosPessoa(*impostos, pessoa);
+        comandos += carga.comandos();
+        vinculosImpostos = true;
+    }
+    void largarVinculosImpostos()
+    {
+        impostos->vinculos = {};
+        impostos->porPessoa = {};
+        vinculosImpostos = false;
     }
 
     FolhaCarregada& folha(const QString& ano, const QString& mes, const QString& tipo)
@@ -161,11 +196,26 @@ struct FigurasContraCheque::Impl
         if (it != folhas.end())
             return it->second;
         registros();
+        carregarVinculosImpostos();
         FolhaCarregada f;
-        f.somas = data::somasSinalizadasFolha(tx, ano, mes, tipo, pessoa, &comandos);
-        const QStringList comLinhas = f.somas.keys();
-        f.deducoes = calculation::DeducoesIRRFFolha(*impostos, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0),
-                                                    comLinhas);
+        {
+            QHash<QString, data::SomasSinalizadas> somas =
+                data::somasSinalizadasFolha(tx, ano, mes, tipo, pessoa, &comandos);
+            const QHash<QString, sys::Currency> deducoes = calculation::DeducoesIRRFFolha(
+                *impostos, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0), somas.keys());
+            f.vinculos.reserve(somas.size());
+            for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+                const data::SomasSinalizadas& s = it.value();
+                f.vinculos.insert(it.key(), {s.inss, std::max(s.ir - deducoes.value(it.key()), sys::Currency()), s.pm,
+                                             s.salarioBase.value_or(sys::Currency()), s.linhasPm});
+            }
+        }
+        largarVinculosImpostos();
+#ifdef __GLIBC__
+        // The loads just let go of lie under what stays (the compact figures were made
+        // after them): hand their pages back rather than keep them for the whole run.
+        malloc_trim(0);
+#endif
         return folhas.emplace(chave, std::move(f)).first->second;
     }
 };
@@ -226,7 +276,7 @@ BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& 
 {
     const FolhaCarregada& f = d->folha(ano, mes, tipoFolha);
     BasesContraCheque b;
-    const data::SomasSinalizadas s = f.somas.value(matricula);
+    const SomasVinculo s = f.vinculos.value(matricula);
     // The fixed own-scheme base stands only where some item counts for the scheme.
     if (s.linhasPm > 0)
         b.pm = fixarBasePm.trimmed() == u"S" ? basePm : s.pm;
@@ -237,8 +287,8 @@ BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& 
         b.baseFgts = b.inss;
         b.valorFgts = b.inss * sys::Rate::percent(tv->aliquota);
     }
-    b.irrf = std::max(s.ir - f.deducoes.value(matricula), sys::Currency());
-    b.salario = s.salarioBase.value_or(sys::Currency());
+    b.irrf = s.irrf;
+    b.salario = s.salarioBase;
     return b;
 }
 

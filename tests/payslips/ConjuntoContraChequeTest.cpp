@@ -153,6 +153,50 @@ TEST_F(ConjuntoContraChequeTest, ChoicesSelectTheBonds)
     }
 }
 
+TEST_F(ConjuntoContraChequeTest, TheCursorGivesTheHeldRowsInEveryOrder)
+{
+    // Bond 0000001 has one row under another organ: by organ its payslip comes twice, in
+    // two places of the run.
+    tx->execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (2, 'SAUDE', '02')");
+    tx->execute("update FOLHA set CD_ORGAO = 2 where MATRICULA = '0000001' and CD_PROVENTO = 2");
+    leavetest::pessoa(*tx, 4, "ABEL");
+    leavetest::vinculo(*tx, 4, "0000004", 4, "2020-01-01");
+    folha("0000004", 4, 1, 70000, 0);
+    folha("0000004", 4, 2, 0, 7000);
+
+    const auto linhas = [](const report::DataSource& ds) {
+        QStringList out;
+        for (int r = 0; ds.hasRow(r); ++r) {
+            out << QStringLiteral("%1:%2:%3").arg(report::keyText(ds.value(r, "MATRICULA_NOME")),
+                                                 report::keyText(ds.value(r, "COD_PROV")),
+                                                 report::keyText(ds.value(r, "CD_ORGAO")));
+            ds.release(r);
+        }
+        return out;
+    };
+    for (QChar ordem : QStringLiteral("1234567")) {
+        for (bool duasVias : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("order %1, two copies %2").arg(ordem).arg(duasVias).toStdString());
+            EscolhasContraCheque e = escolhas();
+            e.ordem = ordem;
+            e.duasVias = duasVias;
+            const auto c = payslips::consultaContraCheque(e, false);
+            const QStringList todas = linhas(payslips::conjuntoContraCheque(*tx, c));
+            ASSERT_EQ(todas.size(), duasVias ? 14 : 7);
+            EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, c)), todas);
+        }
+    }
+    EscolhasContraCheque vazia = escolhas();
+    vazia.filtro.mes = QStringLiteral("04");
+    EXPECT_TRUE(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(vazia, false)).isEmpty());
+    // By organ: the payslip of 0000001 under organ 2 comes after every payslip of organ 1.
+    EscolhasContraCheque e = escolhas();
+    e.ordem = u'2';
+    EXPECT_EQ(linhas(payslips::cursorContraCheque(*tx, payslips::consultaContraCheque(e, false))),
+              (QStringList{"0000001ANA:1:1", "0000002BRUNO:1:1", "0000003CARLA:1:1", "0000003CARLA:2:1",
+                           "0000004ABEL:1:1", "0000004ABEL:2:1", "0000001ANA:2:2"}));
+}
+
 TEST_F(ConjuntoContraChequeTest, ChoicesThatCannotMakeAStatementAreRefused)
 {
     EscolhasContraCheque semTipo = escolhas();
