@@ -2,6 +2,7 @@
 
 #include "access/PasswordHash.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/Installation.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +36,6 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-QString withSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 } // namespace settings_impl
 } // namespace
@@ -54,7 +49,7 @@ AccessSettings::AccessSettings()
 
 QString AccessSettings::filePath(const QString& installationRoot)
 {
-    return settings_impl::withSlash(installationRoot) + QStringLiteral("config/seguranca.ini");
+    return sys::withTrailingSlash(installationRoot) + QStringLiteral("config/seguranca.ini");
 }
 
 AccessSettings AccessSettings::load(const QString& installationRoot)

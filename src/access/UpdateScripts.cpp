@@ -25,12 +25,6 @@ namespace update_scripts_impl {
 // NOME_ARQUIVO holds 30 characters: a longer name could never be recorded.
 constexpr int kNomeMax = 30;
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // Scripts come from Windows editors as often as from ours.
 QString decodeScript(const QByteArray& bytes)
@@ -100,7 +94,7 @@ bool encerrarOutrasInstancias(MessageSink* messages, const QString& procRoot,
 
 UpdateScripts::UpdateScripts(TDm& dm, QString scriptFolder, Hooks hooks)
     : m_dm(dm),
-      m_folder(update_scripts_impl::withSlash(scriptFolder.isEmpty() ? sys::scriptFolder() : scriptFolder)),
+      m_folder(sys::withTrailingSlash(scriptFolder.isEmpty() ? sys::scriptFolder() : scriptFolder)),
       m_hooks(std::move(hooks))
 {
 }

@@ -74,6 +74,13 @@ QString installationRoot()
     return rootOfProgramFolder(programFolder());
 }
 
+QString withTrailingSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path.append(u'/');
+    return path;
+}
+
 QString rootPath(const QString& relative)
 {
     return installationRoot() + relative;

@@ -25,6 +25,9 @@ QString programFolder();
 // "/opt/zz/bin/" and "/opt/zz/bin" give "/opt/zz/".
 QString rootOfProgramFolder(const QString& programFolder);
 
+// `path` with a trailing '/' (an empty text stays empty).
+QString withTrailingSlash(QString path);
+
 // A path below the root; `relative` may name a file or a folder ("temp/").
 QString rootPath(const QString& relative);
 

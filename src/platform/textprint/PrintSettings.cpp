@@ -14,13 +14,6 @@ const QString kSection = QStringLiteral("matricial");
 const QString kQueue = QStringLiteral("fila");
 const QString kCodePage = QStringLiteral("pagina_codigo");
 
-QString withSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
 } // namespace settings_impl
 } // namespace
 
@@ -38,7 +31,7 @@ std::optional<CodePage> parseCodePage(const QString& setting)
 
 QString PrintSettings::filePath(const QString& installationRoot)
 {
-    return settings_impl::withSlash(installationRoot) + QStringLiteral("config/impressao.ini");
+    return sys::withTrailingSlash(installationRoot) + QStringLiteral("config/impressao.ini");
 }
 
 PrintSettings PrintSettings::load(const QString& installationRoot)
