@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace payroll {
@@ -418,18 +419,26 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
 {
     // The bonds with items in the payroll (of the organ), then every bond read
     // once and kept by the rule: no statement per bond.
+    // The rows' registrations come unsorted (the set drops repeats; a bond's
+    // rows mostly come together): no sort on the server.
     QSet<QString> comItens;
     {
-        db::Query f(tx, orgao ? QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+        db::Query f(tx, orgao ? QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
                                                "F.MES_REF = :M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
-                              : QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                              : QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
                                                "F.MES_REF = :M AND F.TIPOFOLHA = :T"));
         f.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         if (orgao)
             f.bind(QStringLiteral("ORG"), *orgao);
         f.execute();
-        while (f.next())
-            comItens.insert(textoRegra(f.value(0)));
+        QString ultima;
+        while (f.next()) {
+            QString m = textoRegra(f.value(0));
+            if (m != ultima || comItens.isEmpty()) {
+                comItens.insert(m);
+                ultima = std::move(m);
+            }
+        }
     }
     const bool normal = tipo == QLatin1String("N");
     // The small registers once, by code.
@@ -629,17 +638,12 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         // Every item in one list, numbered by bond as the bonds come: no list
         // per bond. A bond's rows usually come together; when one comes back
         // after another bond, the list is regrouped once at the end.
-        std::vector<ItemFechamento>& lidos = c.todosItens;
+        // The rows are read into blocks of a fixed size (no list copying
+        // itself as it grows), then moved once into `todosItens`, every bond's
+        // together.
+        constexpr std::size_t kBloco = 4096;
+        std::vector<std::vector<ItemFechamento>> blocos;
         std::vector<std::uint32_t> grupoDaLinha;   // by row
-        // Allocated once for every item: grown row by row the list would copy
-        // itself into fresh memory a dozen times.
-        lidos.reserve(std::size_t(std::max<std::int64_t>(
-            0, db::scalar(tx,
-                          QStringLiteral("SELECT COUNT(*) FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND "
-                                         "F.TIPOFOLHA = :T"),
-                          {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}, {QStringLiteral("T"), tipo}})
-                   .toInt())));
-        grupoDaLinha.reserve(lidos.capacity());
         std::vector<QString> matriculas;   // by group
         std::vector<std::size_t> contagem;  // by group
         QHash<QString, std::uint32_t> grupos;
@@ -690,17 +694,29 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             }
             ++contagem[atual];
             grupoDaLinha.push_back(atual);
-            lidos.push_back(std::move(i));
+            if (blocos.empty() || blocos.back().size() == kBloco)
+                blocos.emplace_back().reserve(kBloco);
+            blocos.back().push_back(std::move(i));
         }
         std::vector<std::size_t> inicio(matriculas.size());
         for (std::size_t g = 1; g < inicio.size(); ++g)
             inicio[g] = inicio[g - 1] + contagem[g - 1];
-        if (!juntos) {
-            std::vector<ItemFechamento> agrupados(lidos.size());
+        std::vector<ItemFechamento>& lidos = c.todosItens;
+        if (juntos) {
+            lidos.reserve(grupoDaLinha.size());
+            for (std::vector<ItemFechamento>& b : blocos) {
+                std::move(b.begin(), b.end(), std::back_inserter(lidos));
+                std::vector<ItemFechamento>().swap(b);
+            }
+        } else {
+            lidos.resize(grupoDaLinha.size());
             std::vector<std::size_t> proxima = inicio;
-            for (std::size_t l = 0; l < lidos.size(); ++l)
-                agrupados[proxima[grupoDaLinha[l]]++] = std::move(lidos[l]);
-            lidos.swap(agrupados);
+            std::size_t l = 0;
+            for (std::vector<ItemFechamento>& b : blocos) {
+                for (ItemFechamento& i : b)
+                    lidos[proxima[grupoDaLinha[l++]]++] = std::move(i);
+                std::vector<ItemFechamento>().swap(b);
+            }
         }
         // Each bond's items in key order.
         const auto porCodigo = [](const ItemFechamento& a, const ItemFechamento& b) { return a.codigo < b.codigo; };
