@@ -12,6 +12,8 @@
 //            recomputed, checked, appropriated, the closing written, one
 //            commit), against the raw prepared insert of as many pay rows as
 //            the payroll holds. Target <= 3.
+//            The same closing without the recalculation is timed too: the
+//            closing's own steps.
 //   batch:   the batch recalculation of every bond, against the same raw
 //            insert. Target <= 3.
 //
@@ -35,20 +37,15 @@
 
 using namespace benchentidade;
 
-int main(int argc, char** argv)
+namespace {
+
+const char* const kMedir = "--medir";
+
+// The synthetic entity and its computed month in `dir`'s database.
+void gerarBancos(const QString& dir, const entidade::Parametros& p)
 {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
-    entidade::Parametros p;
-    p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
-    if (p.vinculos == 0)
-        return 2;
-    QTemporaryDir dir;
-    if (!prepararBancos(dir, argc, argv, 2))
-        return 1;
-    SemMensagens sink;
     db::ConnectParams cp;
-    cp.database = dir.filePath(QStringLiteral("folha.fdb"));
+    cp.database = QDir(dir).filePath(QStringLiteral("folha.fdb"));
     db::Attachment att = db::Attachment::attach(cp);
     db::Transaction tx(att);
     entidade::gerar(tx, p);
@@ -68,12 +65,23 @@ int main(int argc, char** argv)
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
     tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
     tx.commit();
+}
+
+// Every measure, in a process of its own that has not generated anything:
+// an operator's closing runs in a program whose memory was not just churned
+// by writing 50,000 bonds (see the notes on the first pass).
+int medir(const QString& dirPath, const entidade::Parametros& p)
+{
+    SemMensagens sink;
+    db::ConnectParams cp;
+    cp.database = QDir(dirPath).filePath(QStringLiteral("folha.fdb"));
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction tx(att);
     // Read the generated tables once untimed: the first reader after the bulk
     // writes collects their back versions, a cost neither measured side should
     // carry; and every page either side reads (tables, the payroll's rows
     // through their index, the bonds joined to their persons) is then in the
     // database's cache for both alike.
-    tx.start(att);
     for (const char* t : {"FOLHA", "VINCULOS_FUNCIONARIO", "FUNCIONARIO", "AFASTAMENTO", "FERIAS", "PROVENTOS",
                           "VINCULOS", "ORGAO", "SETOR", "CARGOS", "TIPO_AFAST"})
         db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
@@ -83,7 +91,7 @@ int main(int argc, char** argv)
                                   "FU.MATRICULA = VF.CD_FUNCIONA"));
     tx.commit();
 
-    const QString temp = dir.filePath(QStringLiteral("temp"));
+    const QString temp = QDir(dirPath).filePath(QStringLiteral("temp"));
     QDir().mkpath(temp);
     const auto calcular = payroll::calculoLote(tx, "BENCH", QDate(2024, 5, 31), sink);
     std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
@@ -168,6 +176,20 @@ int main(int argc, char** argv)
         std::printf("ratio closing/raw insert: %.2f (target <= 3)\n", fechar / bruto);
         payroll::reabrirFolha(tx, p.ano, p.mes, "N", std::nullopt);
 
+        // The closing's own steps (rule check, appropriation call, FP_GERADA,
+        // snapshot, LOG_FECHAMENTOS) without the recomputation.
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALC_FOL_FECHAMENTO = 'N'");
+        t0 = Clock::now();
+        payroll::Fechamento semRecalculo(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, pf, calcular);
+        const auto r2 = semRecalculo.executar({});
+        const double proprios = secondsSince(t0);
+        std::printf("closing without recalculation: %d bonds, %s, %.2f s (%.0f bonds/s); ratio to raw insert: %.2f\n",
+                    r2.vinculos, r2.fechada ? "closed" : "not closed", proprios, r2.vinculos / proprios,
+                    proprios / bruto);
+        payroll::reabrirFolha(tx, p.ano, p.mes, "N", std::nullopt);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALC_FOL_FECHAMENTO = 'S'");
+        tx.commitRetaining();
+
         // The batch recalculation of every bond.
         t0 = Clock::now();
         payroll::FiltroRecalculo f;
@@ -182,4 +204,26 @@ int main(int argc, char** argv)
         tx.commit();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
+    entidade::Parametros p;
+    if (argc == 4 && QByteArray(argv[1]) == kMedir) {
+        p.vinculos = std::atoi(argv[2]);
+        return medir(QString::fromLocal8Bit(argv[3]), p);
+    }
+    p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
+    if (p.vinculos == 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!prepararBancos(dir, argc, argv, 2))
+        return 1;
+    gerarBancos(dir.path(), p);
+    return QProcess::execute(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(kMedir), QString::number(p.vinculos), dir.path()});
 }
