@@ -183,6 +183,41 @@ TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
 
 TEST_F(FechamentoTest, EachBondGetsItsOwnItemsInKeyOrderWhereverTheRowsLie)
 {
+    // Two persons with one CPF; every other CPF is one person's.
+    tx.execute("UPDATE FUNCIONARIO SET CPF = '12345678909' WHERE MATRICULA IN (SELECT FIRST 2 CD_FUNCIONA FROM "
+               "VINCULOS_FUNCIONARIO ORDER BY MATRICULA)");
+    const auto conferir = [this]() {
+        db::Query q(tx, "SELECT MATRICULA, CODIGO FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND "
+                        "TIPOFOLHA = 'N' ORDER BY MATRICULA, CODIGO");
+        q.execute();
+        QMap<QString, QList<qint64>> doBanco;
+        long linhas = 0;
+        while (q.next()) {
+            doBanco[q.value(0).toString().trimmed()] << q.value(1).toInt();
+            ++linhas;
+        }
+        ASSERT_GT(doBanco.size(), 10);
+        std::vector<payroll::PessoaNaFolha> pessoas;
+        payroll::lerVinculosFechamento(tx, "2024", "05", "N", std::nullopt, &pessoas);
+        for (const bool lidas : {true, false}) {
+            const payroll::CompetenciaFechamento c =
+                payroll::lerCompetenciaFechamento(tx, "2024", "05", "N", lidas ? &pessoas : nullptr);
+            QMap<QString, QList<qint64>> lidos;
+            for (auto it = c.itens.begin(); it != c.itens.end(); ++it)
+                for (const payroll::ItemFechamento& i : it.value())
+                    lidos[it.key()] << i.codigo;
+            EXPECT_EQ(lidos, doBanco);
+            EXPECT_EQ(c.totalItens(), std::size_t(linhas));
+            EXPECT_EQ(c.pessoasPorCpf.value("12345678909").size(), 2u);
+            for (auto it = c.pessoasPorCpf.begin(); it != c.pessoasPorCpf.end(); ++it)
+                EXPECT_NE(escalar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = "
+                                  "VF.CD_FUNCIONA WHERE FU.CPF = :C",
+                                  {{"C", it.key()}}),
+                          "1")
+                    << qPrintable(it.key());
+        }
+    };
+    conferir();   // each bond's rows together
     // A row of the first bond stored after every other bond's, with the lowest
     // key: that bond's rows no longer come together nor in key order.
     tx.execute("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
@@ -192,38 +227,8 @@ TEST_F(FechamentoTest, EachBondGetsItsOwnItemsInKeyOrderWhereverTheRowsLie)
                "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
                "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO "
                "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' ORDER BY CODIGO");
-    // Two persons with one CPF; every other CPF is one person's.
-    tx.execute("UPDATE FUNCIONARIO SET CPF = '12345678909' WHERE MATRICULA IN (SELECT FIRST 2 CD_FUNCIONA FROM "
-               "VINCULOS_FUNCIONARIO ORDER BY MATRICULA)");
-    db::Query q(tx, "SELECT MATRICULA, CODIGO FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND "
-                    "TIPOFOLHA = 'N' ORDER BY MATRICULA, CODIGO");
-    q.execute();
-    QMap<QString, QList<qint64>> doBanco;
-    while (q.next())
-        doBanco[q.value(0).toString().trimmed()] << q.value(1).toInt();
-    ASSERT_GT(doBanco.size(), 10);
-    ASSERT_EQ(doBanco.first().first(), -1);
-
-    std::vector<payroll::PessoaNaFolha> pessoas;
-    payroll::lerVinculosFechamento(tx, "2024", "05", "N", std::nullopt, &pessoas);
-    for (const bool lidas : {true, false}) {
-        const payroll::CompetenciaFechamento c =
-            payroll::lerCompetenciaFechamento(tx, "2024", "05", "N", lidas ? &pessoas : nullptr);
-        QMap<QString, QList<qint64>> lidos;
-        for (auto it = c.itens.begin(); it != c.itens.end(); ++it)
-            for (const payroll::ItemFechamento& i : it.value())
-                lidos[it.key()] << i.codigo;
-        EXPECT_EQ(lidos, doBanco);
-        EXPECT_EQ(QString::number(c.totalItens()), escalar("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND "
-                                                      "MES_REF = '05' AND TIPOFOLHA = 'N'"));
-        EXPECT_EQ(c.pessoasPorCpf.value("12345678909").size(), 2u);
-        for (auto it = c.pessoasPorCpf.begin(); it != c.pessoasPorCpf.end(); ++it)
-            EXPECT_NE(escalar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = "
-                              "VF.CD_FUNCIONA WHERE FU.CPF = :C",
-                              {{"C", it.key()}}),
-                      "1")
-                << qPrintable(it.key());
-    }
+    ASSERT_EQ(escalar("SELECT MIN(CODIGO) FROM FOLHA"), "-1");
+    conferir();
 }
 
 TEST_F(FechamentoTest, BondsComeInTheDatabasesOrderOfOrganSectorNameRegistration)
