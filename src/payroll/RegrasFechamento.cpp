@@ -635,22 +635,24 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
         Codigos unico;   // CPROV, TIPOPROV
-        // Every item in one list, numbered by bond as the bonds come: no list
-        // per bond. A bond's rows usually come together; when one comes back
-        // after another bond, the list is regrouped once at the end.
-        // The rows are read into blocks of a fixed size (no list copying
-        // itself as it grows), then moved once into `todosItens`, every bond's
-        // together.
+        // The rows are read into blocks allocated once each (no list copying
+        // itself as it grows), each bond numbered as it first appears. A bond's
+        // rows usually come together: a run of them that would cross the end of
+        // a block moves to the next one, so that each bond's items lie together
+        // and stay where they were read. When a bond's rows come back after
+        // another bond's, every item is moved once into one list, grouped.
         constexpr std::size_t kBloco = 4096;
-        std::vector<std::vector<ItemFechamento>> blocos;
+        std::vector<std::vector<ItemFechamento>>& blocos = c.todosItens;
         std::vector<std::uint32_t> grupoDaLinha;   // by row
-        std::vector<QString> matriculas;   // by group
-        std::vector<std::size_t> contagem;  // by group
+        std::vector<QString> matriculas;           // by group
+        std::vector<std::size_t> contagem;         // by group
+        std::vector<std::pair<std::size_t, std::size_t>> onde;   // by group: block and place of its first item
         QHash<QString, std::uint32_t> grupos;
         if (pessoas) {
             grupos.reserve(qsizetype(pessoas->size()));
             matriculas.reserve(pessoas->size());
             contagem.reserve(pessoas->size());
+            onde.reserve(pessoas->size());
         }
         bool juntos = true;
         std::uint32_t atual = 0;
@@ -679,7 +681,8 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             i.vinculo = inteiroRegra(q.value(13));
             i.codigo = inteiroRegra(q.value(14));
             const QString matricula = textoRegra(q.value(0));
-            if (matriculas.empty() || matricula != ultima) {
+            const bool novaCorrida = matriculas.empty() || matricula != ultima;
+            if (novaCorrida) {
                 ultima = matricula;
                 const auto g = grupos.constFind(matricula);
                 if (g == grupos.constEnd()) {
@@ -687,46 +690,56 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
                     grupos.insert(matricula, atual);
                     matriculas.push_back(matricula);
                     contagem.push_back(0);
+                    onde.emplace_back(0, 0);
                 } else {
                     atual = *g;
                     juntos = false;
                 }
             }
+            if (blocos.empty() || blocos.back().size() == blocos.back().capacity()) {
+                // The bond's run so far, when it goes on past this block.
+                const std::size_t corrida = juntos && !novaCorrida ? contagem[atual] : 0;
+                blocos.emplace_back().reserve(std::max(kBloco, 2 * corrida));
+                if (corrida > 0) {
+                    std::vector<ItemFechamento>& velho = blocos[blocos.size() - 2];
+                    const auto de = velho.end() - std::ptrdiff_t(corrida);
+                    std::move(de, velho.end(), std::back_inserter(blocos.back()));
+                    velho.erase(de, velho.end());
+                    onde[atual] = {blocos.size() - 1, 0};
+                }
+            }
+            if (juntos && contagem[atual] == 0)
+                onde[atual] = {blocos.size() - 1, blocos.back().size()};
             ++contagem[atual];
             grupoDaLinha.push_back(atual);
-            if (blocos.empty() || blocos.back().size() == kBloco)
-                blocos.emplace_back().reserve(kBloco);
             blocos.back().push_back(std::move(i));
         }
-        std::vector<std::size_t> inicio(matriculas.size());
-        for (std::size_t g = 1; g < inicio.size(); ++g)
-            inicio[g] = inicio[g - 1] + contagem[g - 1];
-        std::vector<ItemFechamento>& lidos = c.todosItens;
-        if (juntos) {
-            lidos.reserve(grupoDaLinha.size());
-            for (std::vector<ItemFechamento>& b : blocos) {
-                std::move(b.begin(), b.end(), std::back_inserter(lidos));
-                std::vector<ItemFechamento>().swap(b);
-            }
-        } else {
-            lidos.resize(grupoDaLinha.size());
-            std::vector<std::size_t> proxima = inicio;
+        if (!juntos) {
+            std::vector<ItemFechamento> agrupados(grupoDaLinha.size());
+            std::vector<std::size_t> proxima(matriculas.size());
+            for (std::size_t g = 1; g < proxima.size(); ++g)
+                proxima[g] = proxima[g - 1] + contagem[g - 1];
+            for (std::size_t g = 0; g < proxima.size(); ++g)
+                onde[g] = {0, proxima[g]};
             std::size_t l = 0;
             for (std::vector<ItemFechamento>& b : blocos) {
                 for (ItemFechamento& i : b)
-                    lidos[proxima[grupoDaLinha[l++]]++] = std::move(i);
+                    agrupados[proxima[grupoDaLinha[l++]]++] = std::move(i);
                 std::vector<ItemFechamento>().swap(b);
             }
+            blocos.clear();
+            blocos.push_back(std::move(agrupados));
         }
         // Each bond's items in key order.
         const auto porCodigo = [](const ItemFechamento& a, const ItemFechamento& b) { return a.codigo < b.codigo; };
         c.itens.reserve(qsizetype(matriculas.size()));
         for (std::size_t g = 0; g < matriculas.size(); ++g) {
-            const auto primeiro = lidos.begin() + std::ptrdiff_t(inicio[g]);
+            std::vector<ItemFechamento>& bloco = blocos[onde[g].first];
+            const auto primeiro = bloco.begin() + std::ptrdiff_t(onde[g].second);
             const auto fim = primeiro + std::ptrdiff_t(contagem[g]);
             if (!std::is_sorted(primeiro, fim, porCodigo))
                 std::sort(primeiro, fim, porCodigo);
-            c.itens.insert(matriculas[g], std::span<const ItemFechamento>(lidos.data() + inicio[g], contagem[g]));
+            c.itens.insert(matriculas[g], std::span<const ItemFechamento>(bloco.data() + onde[g].second, contagem[g]));
         }
     }
     {

@@ -96,9 +96,9 @@ struct CompetenciaFechamento
     QHash<QString, std::vector<AfastamentoFechamento>> afastamentos;   // by registration, lowest CODIGO first
     QSet<QString> comFerias;                                          // registrations with FERIAS of the payroll
     // The payroll's items by registration, each bond's in CODIGO order; the
-    // reader keeps them in `todosItens`, every bond's together.
+    // reader keeps them in the blocks of `todosItens`, every bond's together.
     QHash<QString, std::span<const ItemFechamento>> itens;
-    std::vector<ItemFechamento> todosItens;
+    std::vector<std::vector<ItemFechamento>> todosItens;
     // Bonds with items in the payroll by CPF, kept for the CPFs that more than
     // one bond of the entity has (no other bond can share the rest).
     QHash<QString, std::vector<PessoaNaFolha>> pessoasPorCpf;
