@@ -4,12 +4,16 @@
 //   rules:   the closing's rule check over every bond with its snapshot
 //            written as XML (set-based reads, judged in memory), against one
 //            prepared select of the payroll's pay rows with every column
-//            read, each twice in turn and each side's better pass counted;
-//            the packing of the snapshot timed apart. Target <= 3.
+//            read; the packing of the snapshot timed apart. Target <= 3 on
+//            the first pass, the one an operator pays: both sides after the
+//            same untimed read of every page they read, the select first.
+//            A second pass of each is printed beside it.
 //   closing: a whole closing with CALC_FOL_FECHAMENTO 'S' (every bond
 //            recomputed, checked, appropriated, the closing written, one
 //            commit), against the raw prepared insert of as many pay rows as
 //            the payroll holds. Target <= 3.
+//            The same closing without the recalculation is timed too: the
+//            closing's own steps.
 //   batch:   the batch recalculation of every bond, against the same raw
 //            insert. Target <= 3.
 //
@@ -27,25 +31,21 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <sys/resource.h>
+
 #include <cstdio>
 
 using namespace benchentidade;
 
-int main(int argc, char** argv)
+namespace {
+
+const char* const kMedir = "--medir";
+
+// The synthetic entity and its computed month in `dir`'s database.
+void gerarBancos(const QString& dir, const entidade::Parametros& p)
 {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
-    entidade::Parametros p;
-    p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
-    if (p.vinculos == 0)
-        return 2;
-    QTemporaryDir dir;
-    if (!prepararBancos(dir, argc, argv, 2))
-        return 1;
-    SemMensagens sink;
     db::ConnectParams cp;
-    cp.database = dir.filePath(QStringLiteral("folha.fdb"));
+    cp.database = QDir(dir).filePath(QStringLiteral("folha.fdb"));
     db::Attachment att = db::Attachment::attach(cp);
     db::Transaction tx(att);
     entidade::gerar(tx, p);
@@ -65,15 +65,33 @@ int main(int argc, char** argv)
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
     tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
     tx.commit();
+}
+
+// Every measure, in a process of its own that has not generated anything:
+// an operator's closing runs in a program whose memory was not just churned
+// by writing 50,000 bonds (see the notes on the first pass).
+int medir(const QString& dirPath, const entidade::Parametros& p)
+{
+    SemMensagens sink;
+    db::ConnectParams cp;
+    cp.database = QDir(dirPath).filePath(QStringLiteral("folha.fdb"));
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction tx(att);
     // Read the generated tables once untimed: the first reader after the bulk
     // writes collects their back versions, a cost neither measured side should
-    // carry.
-    tx.start(att);
-    for (const char* t : {"FOLHA", "VINCULOS_FUNCIONARIO", "FUNCIONARIO", "AFASTAMENTO", "FERIAS"})
+    // carry; and every page either side reads (tables, the payroll's rows
+    // through their index, the bonds joined to their persons) is then in the
+    // database's cache for both alike.
+    for (const char* t : {"FOLHA", "VINCULOS_FUNCIONARIO", "FUNCIONARIO", "AFASTAMENTO", "FERIAS", "PROVENTOS",
+                          "VINCULOS", "ORGAO", "SETOR", "CARGOS", "TIPO_AFAST"})
         db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
+    db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M AND TIPOFOLHA = 'N'"),
+               {{"A", p.ano}, {"M", p.mes}});
+    db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON "
+                                  "FU.MATRICULA = VF.CD_FUNCIONA"));
     tx.commit();
 
-    const QString temp = dir.filePath(QStringLiteral("temp"));
+    const QString temp = QDir(dirPath).filePath(QStringLiteral("temp"));
     QDir().mkpath(temp);
     const auto calcular = payroll::calculoLote(tx, "BENCH", QDate(2024, 5, 31), sink);
     std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
@@ -87,27 +105,13 @@ int main(int argc, char** argv)
                                      .toInt());
         std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
 
-        // Rules and snapshot against the raw select, each twice in turn, each
-        // side's better pass counted (as the forecast's benchmark does): the
-        // first pass in a process runs slower on both sides alike.
-        double regras = 0, select = 0;
-        for (int passada = 1; passada <= 2; ++passada) {
+        // Rules and snapshot against the raw select: the select, then the
+        // rules, twice. The first pass is the one counted (an operator's
+        // closing runs once); the second shows what is left once the process
+        // has memory of that size at hand.
+        double regras[2] = {}, select[2] = {};
+        for (int passada = 0; passada < 2; ++passada) {
             auto t0 = Clock::now();
-            std::vector<payroll::PessoaNaFolha> pessoas;
-            const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
-            const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
-            std::vector<payroll::Inconsistencia> inc;
-            std::vector<payroll::LinhaSnapshot> snap;
-            for (const auto& v : vinculos)
-                payroll::validarVinculo(comp, v, inc, snap);
-            payroll::ordenarInconsistencias(inc);
-            const QString xml = QDir(temp).filePath("fp_file.xml");
-            payroll::escreverXmlSnapshot(snap, xml);
-            const double r = secondsSince(t0);
-            t0 = Clock::now();
-            FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
-            const double pacote = secondsSince(t0);
-            t0 = Clock::now();
             long lidas = 0;
             {
                 db::Query q(tx, QStringLiteral("SELECT F.* FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND "
@@ -120,16 +124,42 @@ int main(int argc, char** argv)
                     ++lidas;
                 }
             }
-            const double sel = secondsSince(t0);
+            select[passada] = secondsSince(t0);
+
+            struct rusage antes, depois;
+            getrusage(RUSAGE_SELF, &antes);
+            t0 = Clock::now();
+            std::vector<payroll::PessoaNaFolha> pessoas;
+            const auto vinculos = payroll::lerVinculosFechamento(tx, p.ano, p.mes, "N", std::nullopt, &pessoas);
+            const double tVinculos = secondsSince(t0);
+            const auto comp = payroll::lerCompetenciaFechamento(tx, p.ano, p.mes, "N", &pessoas);
+            const double tCompetencia = secondsSince(t0);
+            std::vector<payroll::Inconsistencia> inc;
+            std::vector<payroll::LinhaSnapshot> snap;
+            snap.reserve(comp.totalItens());
+            for (const auto& v : vinculos)
+                payroll::validarVinculo(comp, v, inc, snap);
+            payroll::ordenarInconsistencias(inc);
+            const double tJulgar = secondsSince(t0);
+            const QString xml = QDir(temp).filePath("fp_file.xml");
+            payroll::escreverXmlSnapshot(snap, xml);
+            const double r = secondsSince(t0);
+            getrusage(RUSAGE_SELF, &depois);
+            regras[passada] = r;
+            t0 = Clock::now();
+            FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
+            const double pacote = secondsSince(t0);
+            std::printf("pass %d: raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", passada + 1, lidas,
+                        select[passada], lidas / select[passada]);
             std::printf("pass %d: rules + snapshot: %zu bonds, %zu inconsistencies, %zu snapshot rows, %.2f s "
-                        "(%.0f bonds/s); packing %.2f s\n",
-                        passada, vinculos.size(), inc.size(), snap.size(), r, vinculos.size() / r, pacote);
-            std::printf("pass %d: raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", passada, lidas, sel,
-                        lidas / sel);
-            regras = passada == 1 ? r : std::min(regras, r);
-            select = passada == 1 ? sel : std::min(select, sel);
+                        "(%.0f bonds/s; bonds %.2f, rest of the competence %.2f, judging %.2f, XML %.2f; "
+                        "%ld page faults); packing %.2f s\n",
+                        passada + 1, vinculos.size(), inc.size(), snap.size(), r, vinculos.size() / r, tVinculos,
+                        tCompetencia - tVinculos, tJulgar - tCompetencia, r - tJulgar,
+                        depois.ru_minflt - antes.ru_minflt, pacote);
         }
-        std::printf("ratio rules+snapshot/raw select (better pass of each): %.2f (target <= 3)\n", regras / select);
+        std::printf("ratio rules+snapshot/raw select, first pass: %.2f (target <= 3); second pass: %.2f\n",
+                    regras[0] / select[0], regras[1] / select[1]);
 
         const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
@@ -146,6 +176,20 @@ int main(int argc, char** argv)
         std::printf("ratio closing/raw insert: %.2f (target <= 3)\n", fechar / bruto);
         payroll::reabrirFolha(tx, p.ano, p.mes, "N", std::nullopt);
 
+        // The closing's own steps (rule check, appropriation call, FP_GERADA,
+        // snapshot, LOG_FECHAMENTOS) without the recomputation.
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALC_FOL_FECHAMENTO = 'N'");
+        t0 = Clock::now();
+        payroll::Fechamento semRecalculo(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, pf, calcular);
+        const auto r2 = semRecalculo.executar({});
+        const double proprios = secondsSince(t0);
+        std::printf("closing without recalculation: %d bonds, %s, %.2f s (%.0f bonds/s); ratio to raw insert: %.2f\n",
+                    r2.vinculos, r2.fechada ? "closed" : "not closed", proprios, r2.vinculos / proprios,
+                    proprios / bruto);
+        payroll::reabrirFolha(tx, p.ano, p.mes, "N", std::nullopt);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALC_FOL_FECHAMENTO = 'S'");
+        tx.commitRetaining();
+
         // The batch recalculation of every bond.
         t0 = Clock::now();
         payroll::FiltroRecalculo f;
@@ -160,4 +204,26 @@ int main(int argc, char** argv)
         tx.commit();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures as they come
+    entidade::Parametros p;
+    if (argc == 4 && QByteArray(argv[1]) == kMedir) {
+        p.vinculos = std::atoi(argv[2]);
+        return medir(QString::fromLocal8Bit(argv[3]), p);
+    }
+    p.vinculos = numeroDeVinculos(argc, argv, 50000, "bench_fechamento [N [DIR]]");
+    if (p.vinculos == 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!prepararBancos(dir, argc, argv, 2))
+        return 1;
+    gerarBancos(dir.path(), p);
+    return QProcess::execute(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(kMedir), QString::number(p.vinculos), dir.path()});
 }

@@ -90,6 +90,7 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
         }
 
         const CompetenciaFechamento comp = lerCompetenciaFechamento(tx, m_p.ano, m_p.mes, m_p.tipo, &pessoas);
+        m_snapshot.reserve(comp.totalItens());
         calculation::Apropriacao apropriacao(tx);
         if (m_p.operadorReservado) {
             // What the appropriation of every bond needs, read at once after the recalculation.

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace payroll {
@@ -25,6 +26,21 @@ std::optional<Currency> dinheiroRegra(const db::Value& v)
         return std::nullopt;
     return v.toCurrency();
 }
+
+// Short codes (flags, kinds) kept once each, not once per row that holds them.
+class Codigos
+{
+public:
+    QString operator()(const db::Value& v)
+    {
+        const QString t = textoRegra(v);
+        const auto it = m_textos.constFind(t);
+        return it != m_textos.constEnd() ? *it : *m_textos.insert(t, t);
+    }
+
+private:
+    QHash<QString, QString> m_textos;
+};
 
 const QString kLM = QStringLiteral("\"LICENÇA MATERNIDADE\"");
 const QString kSB = QStringLiteral("\"SALÁRIO BASE\"");
@@ -47,7 +63,7 @@ struct Juiz
     std::vector<Inconsistencia>& saida;
     QString comp;
     bool normal;
-    const std::vector<ItemFechamento>& itens;
+    std::span<const ItemFechamento> itens;
     const std::vector<AfastamentoFechamento>& afast;
 
     void add(const QString& mensagem)
@@ -331,7 +347,6 @@ struct Juiz
     }
 };
 
-const std::vector<ItemFechamento> kSemItens;
 const std::vector<AfastamentoFechamento> kSemAfastamentos;
 
 } // namespace
@@ -361,7 +376,7 @@ void validarVinculo(const CompetenciaFechamento& c, const VinculoFechamento& v, 
            saida,
            c.ano + c.mes,
            c.tipo == QLatin1String("N"),
-           it == c.itens.constEnd() ? kSemItens : *it,
+           it == c.itens.constEnd() ? std::span<const ItemFechamento>() : *it,
            af == c.afastamentos.constEnd() ? kSemAfastamentos : *af};
     j.regra1();
     j.regra2();
@@ -373,6 +388,14 @@ void validarVinculo(const CompetenciaFechamento& c, const VinculoFechamento& v, 
     j.regra8();
     j.regra9();
     j.regra10(snapshot);
+}
+
+std::size_t CompetenciaFechamento::totalItens() const
+{
+    std::size_t n = 0;
+    for (const auto& lista : itens)
+        n += lista.size();
+    return n;
 }
 
 void ordenarInconsistencias(std::vector<Inconsistencia>& lista)
@@ -396,18 +419,26 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
 {
     // The bonds with items in the payroll (of the organ), then every bond read
     // once and kept by the rule: no statement per bond.
+    // The rows' registrations come unsorted (the set drops repeats; a bond's
+    // rows mostly come together): no sort on the server.
     QSet<QString> comItens;
     {
-        db::Query f(tx, orgao ? QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+        db::Query f(tx, orgao ? QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
                                                "F.MES_REF = :M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
-                              : QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
+                              : QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
                                                "F.MES_REF = :M AND F.TIPOFOLHA = :T"));
         f.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         if (orgao)
             f.bind(QStringLiteral("ORG"), *orgao);
         f.execute();
-        while (f.next())
-            comItens.insert(textoRegra(f.value(0)));
+        QString ultima;
+        while (f.next()) {
+            QString m = textoRegra(f.value(0));
+            if (m != ultima || comItens.isEmpty()) {
+                comItens.insert(m);
+                ultima = std::move(m);
+            }
+        }
     }
     const bool normal = tipo == QLatin1String("N");
     // The small registers once, by code.
@@ -423,6 +454,11 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     const QHash<std::int64_t, QString> orgaos = nomes("SELECT CODIGO, NOME FROM ORGAO");
     const QHash<std::int64_t, QString> setores = nomes("SELECT CODIGO, NOME FROM SETOR");
     const QHash<std::int64_t, QString> cargos = nomes("SELECT CODIGO, NOME FROM CARGOS");
+    // The lists below are allocated once, for every bond of the entity: grown
+    // row by row they would copy themselves into fresh memory a dozen times.
+    const auto estimativa =
+        std::size_t(std::max<std::int64_t>(0, db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"))
+                                                  .toInt()));
     db::Query q(tx, QStringLiteral(
         "SELECT VF.MATRICULA, VF.CD_FUNCIONA, FU.NOME, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, FU.CPF, VF.ATIVO, "
         "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO "
@@ -431,61 +467,67 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     // Ordered here, as the database orders ORGAO, SETOR, NOME, MATRICULA
     // (text by code point, trailing blanks ignored): sorting the
     // joined rows in memory costs a fraction of the server's sort of them.
-    struct Lido
+    // The keys are kept apart from the bonds, so that only they move while sorting.
+    struct Chave
     {
-        VinculoFechamento v;
-        PessoaNaFolha pessoa;
-        bool incluir = false;
         std::int64_t orgao = 0, setor = 0;   // both required
-        QString nome, matricula;
+        QString nome, matricula;             // as stored
+        PessoaNaFolha pessoa;
+        std::ptrdiff_t vinculo = -1;         // in `lidos`; -1 when the closing does not go through the bond
     };
-    std::vector<Lido> lidos;
+    std::vector<Chave> chaves;
+    std::vector<VinculoFechamento> lidos;
+    Codigos codigo;   // PROCESSA, ATIVO, OPT_PM
+    chaves.reserve(estimativa);
+    lidos.reserve(estimativa);
     while (q.next()) {
-        Lido l;
-        VinculoFechamento& v = l.v;
-        v.matricula = textoRegra(q.value(0));
-        l.pessoa = {v.matricula, textoRegra(q.value(6)), textoRegra(q.value(2))};
-        l.orgao = inteiroRegra(q.value(11));
-        l.setor = inteiroRegra(q.value(12));
-        l.nome = q.value(2).isNull() ? QString() : q.value(2).toString();
-        l.matricula = q.value(0).isNull() ? QString() : q.value(0).toString();
-        const bool ativoDoOrgao = normal && textoRegra(q.value(7)) == QLatin1String("S")
-                                  && (!orgao || l.orgao == *orgao);
-        l.incluir = ativoDoOrgao || comItens.contains(v.matricula);
-        if (l.incluir) {
-            v.cdFunciona = inteiroRegra(q.value(1));
-            v.nome = textoRegra(q.value(2));
-            v.processa = textoRegra(q.value(3));
-            v.cdNivSal = q.value(4);
-            v.cargo = inteiroRegra(q.value(5));
-            const std::int64_t tipoVinculo = inteiroRegra(q.value(15));
-            v.temDados = !q.value(15).isNull() && regPrev.contains(tipoVinculo)
-                         && orgaos.contains(inteiroRegra(q.value(11))) && setores.contains(inteiroRegra(q.value(12)))
-                         && cargos.contains(v.cargo);
-            if (v.temDados) {
-                v.cpf = textoRegra(q.value(6));
-                v.ativo = textoRegra(q.value(7));
-                v.dataDeslig = dataRegra(q.value(8));
-                v.datAdmiss = dataRegra(q.value(9));
-                v.optPm = textoRegra(q.value(10));
-                v.orgao = inteiroRegra(q.value(11));
-                v.setor = inteiroRegra(q.value(12));
-                v.departamento = inteiroRegra(q.value(13));
-                v.lotacao = inteiroRegra(q.value(14));
-                v.regPrev = regPrev.value(tipoVinculo);
-                v.nomeOrgao = orgaos.value(v.orgao);
-                v.nomeSetor = setores.value(v.setor);
-                v.nomeCargo = cargos.value(v.cargo);
-            }
+        const db::Value matricula = q.value(0);
+        const db::Value nome = q.value(2);
+        const db::Value cdOrgao = q.value(11);
+        const db::Value cdSetor = q.value(12);
+        Chave& k = chaves.emplace_back();
+        k.orgao = inteiroRegra(cdOrgao);
+        k.setor = inteiroRegra(cdSetor);
+        k.nome = nome.isNull() ? QString() : nome.toString();
+        k.matricula = matricula.isNull() ? QString() : matricula.toString();
+        k.pessoa = {k.matricula.trimmed(), textoRegra(q.value(6)), k.nome.trimmed()};
+        const QString ativo = codigo(q.value(7));
+        const bool ativoDoOrgao = normal && ativo == QLatin1String("S") && (!orgao || k.orgao == *orgao);
+        if (!ativoDoOrgao && !comItens.contains(k.pessoa.matricula))
+            continue;
+        k.vinculo = std::ptrdiff_t(lidos.size());
+        VinculoFechamento& v = lidos.emplace_back();
+        v.matricula = k.pessoa.matricula;
+        v.cdFunciona = inteiroRegra(q.value(1));
+        v.nome = k.pessoa.nome;
+        v.processa = codigo(q.value(3));
+        v.cdNivSal = q.value(4);
+        v.cargo = inteiroRegra(q.value(5));
+        const db::Value tipoVinculo = q.value(15);
+        v.temDados = !tipoVinculo.isNull() && regPrev.contains(inteiroRegra(tipoVinculo))
+                     && orgaos.contains(k.orgao) && setores.contains(k.setor) && cargos.contains(v.cargo);
+        if (v.temDados) {
+            v.cpf = k.pessoa.cpf;
+            v.ativo = ativo;
+            v.dataDeslig = dataRegra(q.value(8));
+            v.datAdmiss = dataRegra(q.value(9));
+            v.optPm = codigo(q.value(10));
+            v.orgao = k.orgao;
+            v.setor = k.setor;
+            v.departamento = inteiroRegra(q.value(13));
+            v.lotacao = inteiroRegra(q.value(14));
+            v.regPrev = regPrev.value(inteiroRegra(tipoVinculo));
+            v.nomeOrgao = orgaos.value(v.orgao);
+            v.nomeSetor = setores.value(v.setor);
+            v.nomeCargo = cargos.value(v.cargo);
         }
-        lidos.push_back(std::move(l));
     }
-    std::vector<std::size_t> ordem(lidos.size());
+    std::vector<std::size_t> ordem(chaves.size());
     for (std::size_t i = 0; i < ordem.size(); ++i)
         ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(), [&lidos](std::size_t a, std::size_t b) {
-        const Lido& x = lidos[a];
-        const Lido& y = lidos[b];
+    std::stable_sort(ordem.begin(), ordem.end(), [&chaves](std::size_t a, std::size_t b) {
+        const Chave& x = chaves[a];
+        const Chave& y = chaves[b];
         if (x.orgao != y.orgao)
             return x.orgao < y.orgao;
         if (x.setor != y.setor)
@@ -494,17 +536,35 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
             return c < 0;
         return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
     });
-    std::vector<VinculoFechamento> r;
-    r.reserve(lidos.size());
+    // The bonds put in that order where they are, following each cycle of the
+    // permutation: no second list of them.
+    std::vector<std::ptrdiff_t> origem;   // origem[j]: the bond of `lidos` that goes to position j
+    origem.reserve(lidos.size());
     if (pessoas)
-        pessoas->reserve(pessoas->size() + lidos.size());
+        pessoas->reserve(pessoas->size() + chaves.size());
     for (const std::size_t i : ordem) {
         if (pessoas)
-            pessoas->push_back(std::move(lidos[i].pessoa));
-        if (lidos[i].incluir)
-            r.push_back(std::move(lidos[i].v));
+            pessoas->push_back(std::move(chaves[i].pessoa));
+        if (chaves[i].vinculo >= 0)
+            origem.push_back(chaves[i].vinculo);
     }
-    return r;
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(origem.size()); ++i) {
+        if (origem[std::size_t(i)] < 0 || origem[std::size_t(i)] == i)
+            continue;
+        VinculoFechamento guardado = std::move(lidos[std::size_t(i)]);
+        std::ptrdiff_t j = i;
+        for (;;) {
+            const std::ptrdiff_t k = origem[std::size_t(j)];
+            origem[std::size_t(j)] = -1;
+            if (k == i) {
+                lidos[std::size_t(j)] = std::move(guardado);
+                break;
+            }
+            lidos[std::size_t(j)] = std::move(lidos[std::size_t(k)]);
+            j = k;
+        }
+    }
+    return lidos;
 }
 
 CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
@@ -574,8 +634,29 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             "F.CODIGO FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T"));
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
-        // Grouped by bond here, each bond's items then put in key order.
-        QHash<QString, std::vector<std::pair<std::int64_t, ItemFechamento>>> porVinculo;
+        Codigos unico;   // CPROV, TIPOPROV
+        // The rows are read into blocks allocated once each (no list copying
+        // itself as it grows), each bond numbered as it first appears. A bond's
+        // rows usually come together: a run of them that would cross the end of
+        // a block moves to the next one, so that each bond's items lie together
+        // and stay where they were read. When a bond's rows come back after
+        // another bond's, every item is moved once into one list, grouped.
+        constexpr std::size_t kBloco = 4096;
+        std::vector<std::vector<ItemFechamento>>& blocos = c.todosItens;
+        std::vector<std::uint32_t> grupoDaLinha;   // by row
+        std::vector<QString> matriculas;           // by group
+        std::vector<std::size_t> contagem;         // by group
+        std::vector<std::pair<std::size_t, std::size_t>> onde;   // by group: block and place of its first item
+        QHash<QString, std::uint32_t> grupos;
+        if (pessoas) {
+            grupos.reserve(qsizetype(pessoas->size()));
+            matriculas.reserve(pessoas->size());
+            contagem.reserve(pessoas->size());
+            onde.reserve(pessoas->size());
+        }
+        bool juntos = true;
+        std::uint32_t atual = 0;
+        QString ultima;
         while (q.next()) {
             ItemFechamento i;
             i.cdProvento = inteiroRegra(q.value(1));
@@ -585,9 +666,10 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
                 continue;
             i.nomeEvento = ev->nome;
             i.permiteRepeticao = ev->permiteRepeticao;
-            i.cprov = textoRegra(q.value(2));
-            i.tipoprov = textoRegra(q.value(3));
-            i.quantidade = q.value(4).isNull() ? Currency() : q.value(4).toCurrency();
+            i.cprov = unico(q.value(2));
+            i.tipoprov = unico(q.value(3));
+            const db::Value quantidade = q.value(4);
+            i.quantidade = quantidade.isNull() ? Currency() : quantidade.toCurrency();
             i.valorPro = dinheiroRegra(q.value(5));
             i.valorDsp = dinheiroRegra(q.value(6));
             i.orgao = inteiroRegra(q.value(7));
@@ -597,34 +679,89 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             i.lota = inteiroRegra(q.value(11));
             i.cargo = inteiroRegra(q.value(12));
             i.vinculo = inteiroRegra(q.value(13));
-            porVinculo[textoRegra(q.value(0))].emplace_back(inteiroRegra(q.value(14)), std::move(i));
+            i.codigo = inteiroRegra(q.value(14));
+            const QString matricula = textoRegra(q.value(0));
+            const bool novaCorrida = matriculas.empty() || matricula != ultima;
+            if (novaCorrida) {
+                ultima = matricula;
+                const auto g = grupos.constFind(matricula);
+                if (g == grupos.constEnd()) {
+                    atual = std::uint32_t(matriculas.size());
+                    grupos.insert(matricula, atual);
+                    matriculas.push_back(matricula);
+                    contagem.push_back(0);
+                    onde.emplace_back(0, 0);
+                } else {
+                    atual = *g;
+                    juntos = false;
+                }
+            }
+            if (blocos.empty() || blocos.back().size() == blocos.back().capacity()) {
+                // The bond's run so far, when it goes on past this block.
+                const std::size_t corrida = juntos && !novaCorrida ? contagem[atual] : 0;
+                blocos.emplace_back().reserve(std::max(kBloco, 2 * corrida));
+                if (corrida > 0) {
+                    std::vector<ItemFechamento>& velho = blocos[blocos.size() - 2];
+                    const auto de = velho.end() - std::ptrdiff_t(corrida);
+                    std::move(de, velho.end(), std::back_inserter(blocos.back()));
+                    velho.erase(de, velho.end());
+                    onde[atual] = {blocos.size() - 1, 0};
+                }
+            }
+            if (juntos && contagem[atual] == 0)
+                onde[atual] = {blocos.size() - 1, blocos.back().size()};
+            ++contagem[atual];
+            grupoDaLinha.push_back(atual);
+            blocos.back().push_back(std::move(i));
         }
-        c.itens.reserve(porVinculo.size());
-        for (auto it = porVinculo.begin(); it != porVinculo.end(); ++it) {
-            auto& linhas = it.value();
-            std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            std::vector<ItemFechamento>& lista = c.itens[it.key()];
-            lista.reserve(linhas.size());
-            for (auto& l : linhas)
-                lista.push_back(std::move(l.second));
+        if (!juntos) {
+            std::vector<ItemFechamento> agrupados(grupoDaLinha.size());
+            std::vector<std::size_t> proxima(matriculas.size());
+            for (std::size_t g = 1; g < proxima.size(); ++g)
+                proxima[g] = proxima[g - 1] + contagem[g - 1];
+            for (std::size_t g = 0; g < proxima.size(); ++g)
+                onde[g] = {0, proxima[g]};
+            std::size_t l = 0;
+            for (std::vector<ItemFechamento>& b : blocos) {
+                for (ItemFechamento& i : b)
+                    agrupados[proxima[grupoDaLinha[l++]]++] = std::move(i);
+                std::vector<ItemFechamento>().swap(b);
+            }
+            blocos.clear();
+            blocos.push_back(std::move(agrupados));
+        }
+        // Each bond's items in key order.
+        const auto porCodigo = [](const ItemFechamento& a, const ItemFechamento& b) { return a.codigo < b.codigo; };
+        c.itens.reserve(qsizetype(matriculas.size()));
+        for (std::size_t g = 0; g < matriculas.size(); ++g) {
+            std::vector<ItemFechamento>& bloco = blocos[onde[g].first];
+            const auto primeiro = bloco.begin() + std::ptrdiff_t(onde[g].second);
+            const auto fim = primeiro + std::ptrdiff_t(contagem[g]);
+            if (!std::is_sorted(primeiro, fim, porCodigo))
+                std::sort(primeiro, fim, porCodigo);
+            c.itens.insert(matriculas[g], std::span<const ItemFechamento>(bloco.data() + onde[g].second, contagem[g]));
         }
     }
     {
-        // Every bond with its person, kept when it has items in the payroll.
-        if (pessoas) {
-            for (const PessoaNaFolha& p : *pessoas)
-                if (c.itens.contains(p.matricula))
-                    c.addPessoa(p);
-        } else {
+        // Every bond with its person: kept when it has items in the payroll
+        // and its CPF is another bond's too.
+        std::vector<PessoaNaFolha> lidas;
+        if (!pessoas) {
             db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, FU.CPF, FU.NOME FROM VINCULOS_FUNCIONARIO VF "
                                            "JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
             q.execute();
-            while (q.next()) {
-                const QString m = textoRegra(q.value(0));
-                if (c.itens.contains(m))
-                    c.addPessoa({m, textoRegra(q.value(1)), textoRegra(q.value(2))});
-            }
+            while (q.next())
+                lidas.push_back({textoRegra(q.value(0)), textoRegra(q.value(1)), textoRegra(q.value(2))});
+            pessoas = &lidas;
         }
+        QHash<QString, int> porCpf;
+        porCpf.reserve(qsizetype(pessoas->size()));
+        for (const PessoaNaFolha& p : *pessoas)
+            if (!p.cpf.isEmpty())
+                ++porCpf[p.cpf];
+        for (const PessoaNaFolha& p : *pessoas)
+            if (!p.cpf.isEmpty() && porCpf.value(p.cpf) > 1 && c.itens.contains(p.matricula))
+                c.addPessoa(p);
     }
     {
         db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, NOT_SB FROM VINCULOS"));

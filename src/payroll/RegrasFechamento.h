@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace payroll {
@@ -71,6 +72,7 @@ struct ItemFechamento
     std::optional<sys::Currency> valorPro, valorDsp;
     std::int64_t orgao = 0, setor = 0, fonte = 0, depto = 0, lota = 0, cargo = 0, vinculo = 0;
     QString permiteRepeticao;
+    std::int64_t codigo = 0;      // the pay row's key
 };
 
 // A bond with items in the payroll, with its person (for the same-CPF rule).
@@ -93,10 +95,23 @@ struct CompetenciaFechamento
     QString ano, mes, tipo;
     QHash<QString, std::vector<AfastamentoFechamento>> afastamentos;   // by registration, lowest CODIGO first
     QSet<QString> comFerias;                                          // registrations with FERIAS of the payroll
-    QHash<QString, std::vector<ItemFechamento>> itens;                // by registration, in CODIGO order
-    QHash<QString, std::vector<PessoaNaFolha>> pessoasPorCpf;         // by CPF, each by registration
+    // The payroll's items by registration, each bond's in CODIGO order; the
+    // reader keeps them in the blocks of `todosItens`, every bond's together.
+    QHash<QString, std::span<const ItemFechamento>> itens;
+    std::vector<std::vector<ItemFechamento>> todosItens;
+    // Bonds with items in the payroll by CPF, kept for the CPFs that more than
+    // one bond of the entity has (no other bond can share the rest).
+    QHash<QString, std::vector<PessoaNaFolha>> pessoasPorCpf;
     void addPessoa(const PessoaNaFolha& p) { pessoasPorCpf[p.cpf].push_back(p); }
     QHash<std::int64_t, TipoVinculoFechamento> tiposVinculo;          // VINCULOS by CODIGO
+    std::size_t totalItens() const;                                   // items of every bond
+
+    CompetenciaFechamento() = default;
+    CompetenciaFechamento(CompetenciaFechamento&&) noexcept = default;
+    CompetenciaFechamento& operator=(CompetenciaFechamento&&) noexcept = default;
+    // A copy's `itens` would point into the original's items.
+    CompetenciaFechamento(const CompetenciaFechamento&) = delete;
+    CompetenciaFechamento& operator=(const CompetenciaFechamento&) = delete;
 };
 
 // One line of the inconsistency report.
@@ -135,7 +150,8 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
 CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QString& ano, const QString& mes,
                                                const QString& tipo, const std::vector<PessoaNaFolha>* pessoas = nullptr);
 
-// Judges one bond; appends its inconsistencies and its snapshot rows.
+// Judges one bond; appends its inconsistencies and its snapshot rows (one per
+// item: reserve the snapshot for totalItens() of the competence).
 void validarVinculo(const CompetenciaFechamento& c, const VinculoFechamento& v, std::vector<Inconsistencia>& saida,
                     std::vector<LinhaSnapshot>& snapshot);
 

@@ -181,6 +181,65 @@ TEST_F(FechamentoTest, FailureOrCancelLeavesRowsProvisionsAndClosingsAsBefore)
 
 } // namespace
 
+TEST_F(FechamentoTest, EachBondGetsItsOwnItemsInKeyOrderWhereverTheRowsLie)
+{
+    // Two persons with one CPF; every other CPF is one person's.
+    tx.execute("UPDATE FUNCIONARIO SET CPF = '12345678909' WHERE MATRICULA IN (SELECT FIRST 2 CD_FUNCIONA FROM "
+               "VINCULOS_FUNCIONARIO ORDER BY MATRICULA)");
+    const auto conferir = [this](const QString& mes) {
+        db::Query q(tx, "SELECT MATRICULA, CODIGO FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = :M AND "
+                        "TIPOFOLHA = 'N' ORDER BY MATRICULA, CODIGO");
+        q.bind("M", mes).execute();
+        QMap<QString, QList<qint64>> doBanco;
+        long linhas = 0;
+        while (q.next()) {
+            doBanco[q.value(0).toString().trimmed()] << q.value(1).toInt();
+            ++linhas;
+        }
+        ASSERT_GT(doBanco.size(), 10);
+        std::vector<payroll::PessoaNaFolha> pessoas;
+        payroll::lerVinculosFechamento(tx, "2024", mes, "N", std::nullopt, &pessoas);
+        for (const bool lidas : {true, false}) {
+            const payroll::CompetenciaFechamento c =
+                payroll::lerCompetenciaFechamento(tx, "2024", mes, "N", lidas ? &pessoas : nullptr);
+            QMap<QString, QList<qint64>> lidos;
+            for (auto it = c.itens.begin(); it != c.itens.end(); ++it)
+                for (const payroll::ItemFechamento& i : it.value())
+                    lidos[it.key()] << i.codigo;
+            EXPECT_EQ(lidos, doBanco);
+            EXPECT_EQ(c.totalItens(), std::size_t(linhas));
+            EXPECT_EQ(c.pessoasPorCpf.value("12345678909").size(), 2u);
+            for (auto it = c.pessoasPorCpf.begin(); it != c.pessoasPorCpf.end(); ++it)
+                EXPECT_NE(escalar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = "
+                                  "VF.CD_FUNCIONA WHERE FU.CPF = :C",
+                                  {{"C", it.key()}}),
+                          "1")
+                    << qPrintable(it.key());
+        }
+    };
+    // June: the rows written bond by bond, each bond's together and in key order.
+    tx.execute("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+               "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+               "SELECT GEN_ID(GEN_FOLHA, 1), DAT_GERAR, ANO_REF, '06', USUARIO, CD_FUNCIONA, MATRICULA, "
+               "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+               "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO "
+               "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' ORDER BY MATRICULA, CODIGO");
+    conferir("06");
+    conferir("05");   // May: the rows as the month's calculation left them
+    // A row of the first bond stored after every other bond's, with the lowest
+    // key: that bond's rows no longer come together nor in key order.
+    tx.execute("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+               "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+               "SELECT FIRST 1 -1, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
+               "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+               "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO "
+               "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' ORDER BY CODIGO");
+    ASSERT_EQ(escalar("SELECT MIN(CODIGO) FROM FOLHA"), "-1");
+    conferir("05");
+}
+
 TEST_F(FechamentoTest, BondsComeInTheDatabasesOrderOfOrganSectorNameRegistration)
 {
     // Names that tell code-point order from others (accent, case, blanks).

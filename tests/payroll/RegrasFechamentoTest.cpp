@@ -54,6 +54,7 @@ struct Folha
 {
     CompetenciaFechamento comp;
     VinculoFechamento v;
+    std::vector<ItemFechamento> lista;   // the bond's items in the payroll
 
     Folha()
     {
@@ -75,18 +76,27 @@ struct Folha
         itens().push_back(item(1, "SB", "P", "1000", "30"));
         comp.addPessoa({v.matricula, v.cpf, v.nome});
     }
-    std::vector<ItemFechamento>& itens() { return comp.itens[v.matricula]; }
+    std::vector<ItemFechamento>& itens() { return lista; }
     void semItens()
     {
-        comp.itens.remove(v.matricula);
+        lista.clear();
         comp.pessoasPorCpf.clear();
+    }
+    // The competence with the bond's items as they stand.
+    const CompetenciaFechamento& competencia()
+    {
+        if (lista.empty())
+            comp.itens.remove(v.matricula);
+        else
+            comp.itens[v.matricula] = lista;
+        return comp;
     }
     std::vector<AfastamentoFechamento>& afastamentos() { return comp.afastamentos[v.matricula]; }
     QStringList julgar()
     {
         std::vector<Inconsistencia> saida;
         std::vector<LinhaSnapshot> snapshot;
-        validarVinculo(comp, v, saida, snapshot);
+        validarVinculo(competencia(), v, saida, snapshot);
         QStringList r;
         for (const Inconsistencia& i : saida)
             r << i.inconsistencia;
@@ -281,7 +291,7 @@ TEST(RegrasFechamento, SnapshotRowsAndReportOrder)
     f.itens().push_back(item(12, "GR", "X", "5"));
     std::vector<Inconsistencia> saida;
     std::vector<LinhaSnapshot> snap;
-    validarVinculo(f.comp, f.v, saida, snap);
+    validarVinculo(f.competencia(), f.v, saida, snap);
     ASSERT_EQ(snap.size(), 5u);
     EXPECT_EQ(snap[0].valor, 1000);
     EXPECT_EQ(snap[1].valor, 10);   // halves to the even neighbour
