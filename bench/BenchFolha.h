@@ -4,6 +4,7 @@
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
+#include "platform/system/Currency.h"
 
 namespace benchentidade {
 
@@ -30,6 +31,26 @@ inline double insercaoBrutaFolha(db::Transaction& tx, long linhas, int vinculos,
     tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE ANO_REF = '2023' AND MES_REF = '01'"));
     tx.commitRetaining();
     return s;
+}
+
+// The tax tables of the benchmarks' computed months (the INSS bands of 2024,
+// one income-tax band at 0 %) and the amounts a calculation would leave on the
+// generated input rows.
+inline void impostosEValoresDoMes(db::Transaction& tx)
+{
+    const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
+                             {"4000.04", "7786.02", "14"}};
+    for (const auto& f : inss)
+        tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                   "VALUES (:A, :B, :P, 908.86, '2024', '01')",
+                   {{"A", *sys::Currency::parse(f[0])}, {"B", *sys::Currency::parse(f[1])},
+                    {"P", *sys::Currency::parse(f[2])}});
+    tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
+    tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+               "VALUES (1, 1, 0, 99999999, 0, 0)");
+    // Amounts as a calculation would leave them.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
 }
 
 } // namespace benchentidade

@@ -51,19 +51,7 @@ void gerarBancos(const QString& dir, const entidade::Parametros& p)
     entidade::gerar(tx, p);
     tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', CALC_FOL_FECHAMENTO = 'S', INS_EVE_LIC_MED = 'N', "
                "CAD_FERIAS_AUTOMATICO = 'N', ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'");
-    const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
-                             {"4000.04", "7786.02", "14"}};
-    for (const auto& f : inss)
-        tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
-                   "VALUES (:A, :B, :P, 908.86, '2024', '01')",
-                   {{"A", *sys::Currency::parse(f[0])}, {"B", *sys::Currency::parse(f[1])},
-                    {"P", *sys::Currency::parse(f[2])}});
-    tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
-    tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
-               "VALUES (1, 1, 0, 99999999, 0, 0)");
-    // Amounts as a calculation would leave them.
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+    impostosEValoresDoMes(tx);
     tx.commit();
 }
 
