@@ -33,10 +33,9 @@ inline double insercaoBrutaFolha(db::Transaction& tx, long linhas, int vinculos,
     return s;
 }
 
-// The tax tables of the benchmarks' computed months (the INSS bands of 2024,
-// one income-tax band at 0 %) and the amounts a calculation would leave on the
-// generated input rows.
-inline void impostosEValoresDoMes(db::Transaction& tx)
+// The INSS bands of 2024 and the income-tax table's header (its bands are the
+// caller's).
+inline void faixasInss2024(db::Transaction& tx)
 {
     const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
                              {"4000.04", "7786.02", "14"}};
@@ -46,11 +45,33 @@ inline void impostosEValoresDoMes(db::Transaction& tx)
                    {{"A", *sys::Currency::parse(f[0])}, {"B", *sys::Currency::parse(f[1])},
                     {"P", *sys::Currency::parse(f[2])}});
     tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
+}
+
+// The tax tables of the benchmarks' computed months (the INSS bands of 2024,
+// one income-tax band at 0 %) and the amounts a calculation would leave on the
+// generated input rows.
+inline void impostosEValoresDoMes(db::Transaction& tx)
+{
+    faixasInss2024(tx);
     tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
                "VALUES (1, 1, 0, 99999999, 0, 0)");
     // Amounts as a calculation would leave them.
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
     tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+}
+
+// The start of a round with the pay-row audit on or off: the transaction
+// started, the normal payroll's rows counted and announced.
+inline long iniciarRodada(db::Attachment& att, db::Transaction& tx, bool ativa, const entidade::Parametros& p)
+{
+    auditoriaFolha(att, ativa);
+    tx.start(att);
+    const long linhas = long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND "
+                                                            "MES_REF = :M AND TIPOFOLHA = 'N'"),
+                                        {{"A", p.ano}, {"M", p.mes}})
+                                 .toInt());
+    std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
+    return linhas;
 }
 
 } // namespace benchentidade

@@ -15,6 +15,7 @@
 //       folha.fdb and auditoria.fdb to copy ("-" or none: created from schema/)
 
 #include "BenchEntidade.h"
+#include "BenchFolha.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "platform/db/Db.h"
@@ -61,14 +62,7 @@ int main(int argc, char** argv)
         inserirEventos(tx, kEventos);
         tx.execute("UPDATE PROVENTOS SET ORDEM = LPAD(CODIGO, 3, '0')");
         tx.execute("INSERT INTO BASE_DE_CALCULO (CODIGO, CD_PROV1, CD_PROV2) VALUES (1, 7, 1)");
-        const char* inss[][3] = {{"0", "1412", "7.5"}, {"1412.01", "2666.68", "9"}, {"2666.69", "4000.03", "12"},
-                                 {"4000.04", "7786.02", "14"}};
-        for (const auto& f : inss)
-            tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
-                       "VALUES (:A, :B, :P, 908.86, '2024', '01')",
-                       {{"A", *sys::Currency::parse(f[0])}, {"B", *sys::Currency::parse(f[1])},
-                        {"P", *sys::Currency::parse(f[2])}});
-        tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 189.59, 0)");
+        faixasInss2024(tx);
         tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
                    "VALUES (1, 1, 0, 2259.20, 0, 0)");
         tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "

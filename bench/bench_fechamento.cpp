@@ -85,13 +85,7 @@ int medir(const QString& dirPath, const entidade::Parametros& p)
     std::printf("%d bonds, normal payroll %s/%s\n", p.vinculos, qPrintable(p.ano), qPrintable(p.mes));
 
     for (const bool ativa : {true, false}) {
-        auditoriaFolha(att, ativa);
-        tx.start(att);
-        const long linhas = long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND "
-                                                                "MES_REF = :M AND TIPOFOLHA = 'N'"),
-                                            {{"A", p.ano}, {"M", p.mes}})
-                                     .toInt());
-        std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
+        const long linhas = iniciarRodada(att, tx, ativa, p);
 
         // Rules and snapshot against the raw select: the select, then the
         // rules, twice. The first pass is the one counted (an operator's
