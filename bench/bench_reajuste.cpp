@@ -82,13 +82,7 @@ int main(int argc, char** argv)
                 qPrintable(p.ano), qPrintable(p.mes));
 
     for (const bool ativa : {true, false}) {
-        auditoriaFolha(att, ativa);
-        tx.start(att);
-        const long linhas = long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND "
-                                                                "MES_REF = :M AND TIPOFOLHA = 'N'"),
-                                            {{"A", p.ano}, {"M", p.mes}})
-                                     .toInt());
-        std::printf("\naudit LOG_FOLHA %s; %ld pay rows in the payroll\n", ativa ? "active" : "inactive", linhas);
+        const long linhas = iniciarRodada(att, tx, ativa, p);
         const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
 
