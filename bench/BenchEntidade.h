@@ -150,4 +150,12 @@ inline void inserirEventos(db::Transaction& tx, std::span<const Ev> eventos)
                     {"TB", *e.tipoBase ? db::Value(e.tipoBase) : db::Value()}});
 }
 
+// The generated input rows' amounts as a calculation would leave them (the
+// base as the earning or the deduction).
+inline void valoresComoCalculados(db::Transaction& tx)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+}
+
 } // namespace benchentidade

@@ -55,9 +55,7 @@ inline void impostosEValoresDoMes(db::Transaction& tx)
     faixasInss2024(tx);
     tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
                "VALUES (1, 1, 0, 99999999, 0, 0)");
-    // Amounts as a calculation would leave them.
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+    valoresComoCalculados(tx);
 }
 
 // The start of a round with the pay-row audit on or off: the transaction

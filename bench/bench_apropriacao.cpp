@@ -97,9 +97,7 @@ int main(int argc, char** argv)
     db::Transaction tx;
     tx.start(att);
     entidade::gerar(tx, p);
-    // Amounts as a calculation would leave them, so the provisions accrue.
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+    benchentidade::valoresComoCalculados(tx); // so the provisions accrue
     tx.execute("UPDATE PARAMS_SYSTEM SET HAB_APR = 'S'");
     tx.commitRetaining();
 

@@ -139,8 +139,7 @@ int main(int argc, char** argv)
     tx.execute("DELETE FROM AFASTAMENTO");
     tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', FRM_FERIAS_AUTOMATICO = 'N'");
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'P'");
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) WHERE TIPOPROV = 'D'");
+    valoresComoCalculados(tx);
     tx.commit();
 
     std::vector<payroll::ItemMassa> todos;
