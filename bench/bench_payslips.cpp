@@ -174,6 +174,9 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(tr, 'g', 10)) < 0)
             return 1;
+        QFile pico(QDir(pasta).filePath(QStringLiteral("r-pico.txt")));
+        if (!pico.open(QIODevice::WriteOnly) || pico.write(QByteArray::number(qlonglong(picoProprioMiB()))) < 0)
+            return 1;
         return 0;
     }
     if (job == u"E") {
@@ -249,6 +252,15 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     std::printf("peak memory of this run: %ld MiB attached, %ld MiB after the statement opened, %ld MiB after the figures, %ld MiB "
                 "after the layout, %ld MiB at the end\n",
                 picoAntes, picoAbertura, picoFiguras, picoLayout, picoProprioMiB());
+    {
+        // R holds nothing of what it reads: its peak is the database engine's for this statement
+        // (its page cache and the statement's ordering, which grow until their configured limits).
+        QFile f(QDir(pasta).filePath(QStringLiteral("r-pico.txt")));
+        const long picoR = f.open(QIODevice::ReadOnly) ? f.readAll().toLong() : 0;
+        if (picoR > 0)
+            std::printf("peak memory above R's (%ld MiB, the engine's for the same statement): %ld MiB\n", picoR,
+                        picoProprioMiB() - picoR);
+    }
     QFile::remove(pdf);
     return 0;
 }

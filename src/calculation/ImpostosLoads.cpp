@@ -1,5 +1,7 @@
 #include "calculation/ImpostosLoads.h"
 
+#include <algorithm>
+
 namespace calculation {
 
 namespace impostos_carga {
@@ -40,66 +42,149 @@ const char* const kVinculosImposto =
     "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ";
 
+// The current row of a kVinculosImposto statement; a registration already held keeps its first row.
+void lerVinculoImposto(const db::Query& q, DadosImpostos& d)
+{
+    VinculoImposto v;
+    v.matricula = q.value(0).toString();
+    v.cdFunciona = q.value(1).toInt();
+    const QString reg = textoImp(q.value(2));
+    v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
+    v.autonomo = simImp(q.value(3));
+    v.inssBruto2Vinculos = textoImp(q.value(4));
+    v.deduzirInssOutroVinc = simImp(q.value(5));
+    v.inssOutro = valorOpcImp(q.value(6));
+    v.irrfBruto2Vinculos = textoImp(q.value(7));
+    v.deduzirIrOutroVinc = textoImp(q.value(8));
+    v.aposentado = simImp(q.value(9));
+    v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
+    v.pinss = simImp(q.value(11));
+    v.fixarBasePm = simImp(q.value(12));
+    v.basePm = valorOpcImp(q.value(13));
+    v.tipoVinculo = textoImp(q.value(14));
+    if (!d.vinculos.contains(v.matricula))
+        d.vinculos.insert(v.matricula, v);
+}
+
 void lerVinculosImposto(db::Query& q, DadosImpostos& d)
 {
-    while (q.next()) {
-        VinculoImposto v;
-        v.matricula = q.value(0).toString();
-        v.cdFunciona = q.value(1).toInt();
-        const QString reg = textoImp(q.value(2));
-        v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
-        v.autonomo = simImp(q.value(3));
-        v.inssBruto2Vinculos = textoImp(q.value(4));
-        v.deduzirInssOutroVinc = simImp(q.value(5));
-        v.inssOutro = valorOpcImp(q.value(6));
-        v.irrfBruto2Vinculos = textoImp(q.value(7));
-        v.deduzirIrOutroVinc = textoImp(q.value(8));
-        v.aposentado = simImp(q.value(9));
-        v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
-        v.pinss = simImp(q.value(11));
-        v.fixarBasePm = simImp(q.value(12));
-        v.basePm = valorOpcImp(q.value(13));
-        v.tipoVinculo = textoImp(q.value(14));
-        if (!d.vinculos.contains(v.matricula))
-            d.vinculos.insert(v.matricula, v);
-    }
+    while (q.next())
+        lerVinculoImposto(q, d);
+}
+
+const char* const kDependentes =
+    "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES ";
+
+// The current row of a kDependentes statement.
+DependenteImposto lerDependente(const db::Query& q)
+{
+    DependenteImposto dep;
+    dep.datNasc = q.value(1).toDate();
+    dep.depSf = simImp(q.value(2));
+    dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
+    dep.tipoDep = textoImp(q.value(4));
+    dep.irrf = simImp(q.value(5));
+    if (!q.value(6).isNull())
+        dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
+    return dep;
 }
 
 void lerDependentes(db::Query& q, DadosImpostos& d)
 {
-    while (q.next()) {
-        DependenteImposto dep;
-        dep.datNasc = q.value(1).toDate();
-        dep.depSf = simImp(q.value(2));
-        dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
-        dep.tipoDep = textoImp(q.value(4));
-        dep.irrf = simImp(q.value(5));
-        if (!q.value(6).isNull())
-            dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
-        d.dependentes[q.value(0).toInt()].push_back(dep);
-    }
+    while (q.next())
+        d.dependentes[q.value(0).toInt()].push_back(lerDependente(q));
 }
 
 } // namespace
 
 void CargaImpostos::vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa)
 {
-    const char* const dependentes =
-        "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES ";
     if (!pessoa) {
         db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("ORDER BY VF.CODIGO"));
         lerVinculosImposto(v, d);
-        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
+        db::Query dep = executar(QString::fromLatin1(kDependentes) + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
         lerDependentes(dep, d);
     } else {
         db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
                                *pessoa);
         lerVinculosImposto(v, d);
-        db::Query dep = executar(QString::fromLatin1(dependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO + 0"),
+        db::Query dep = executar(QString::fromLatin1(kDependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO + 0"),
                                  *pessoa);
         lerDependentes(dep, d);
     }
     d.indexar();
+}
+
+void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<std::int64_t> pessoa,
+                                     int pessoasPorBloco, const std::function<void(const DadosImpostos&)>& cada)
+{
+    const QString soPessoa = pessoa ? QStringLiteral("WHERE VF.CD_FUNCIONA = :P ") : QString();
+    db::Query v = executar(QString::fromLatin1(kVinculosImposto) + soPessoa
+                               + QStringLiteral("ORDER BY VF.CD_FUNCIONA"),
+                           pessoa);
+    db::Query dep = executar(QString::fromLatin1(kDependentes)
+                                 + (pessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
+                                 + QStringLiteral("ORDER BY COD_FUNCIO"),
+                             pessoa);
+    DadosImpostos bloco;
+    bloco.configuracao = base.configuracao;
+    bloco.tabelas = base.tabelas;
+    bloco.eventosAcumFamilia = base.eventosAcumFamilia;
+    // Both statements come in person order (an unknown person, null, first, read as 0
+    // as vinculosPessoa reads it): a block takes whole persons of the bonds, then the
+    // dependants up to its last person.
+    bool haVinculo = v.next();
+    bool haDependente = dep.next();
+    const int limite = std::max(pessoasPorBloco, 1);
+    while (haVinculo) {
+        int pessoas = 0;
+        std::int64_t ultima = 0;
+        while (haVinculo) {
+            const std::int64_t p = v.value(1).toInt();
+            if (pessoas == 0 || p != ultima) {
+                if (pessoas == limite)
+                    break;
+                ++pessoas;
+                ultima = p;
+            }
+            lerVinculoImposto(v, bloco);
+            haVinculo = v.next();
+        }
+        for (; haDependente; haDependente = dep.next()) {
+            const std::int64_t p = dep.value(0).toInt();
+            if (p > ultima)
+                break;
+            bloco.dependentes[p].push_back(lerDependente(dep));
+        }
+        bloco.indexar();
+        cada(bloco);
+        bloco.vinculos.clear();
+        bloco.porPessoa.clear();
+        bloco.dependentes.clear();
+    }
+}
+
+void CargaImpostos::dependentesPorPessoa(
+    std::optional<std::int64_t> pessoa,
+    const std::function<void(std::int64_t, const std::vector<DependenteImposto>&)>& cada)
+{
+    db::Query q = executar(QString::fromLatin1(kDependentes)
+                               + (pessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
+                               + QStringLiteral("ORDER BY COD_FUNCIO"),
+                           pessoa);
+    std::vector<DependenteImposto> deps;
+    std::int64_t atual = 0;
+    while (q.next()) {
+        const std::int64_t p = q.value(0).toInt();
+        if (!deps.empty() && p != atual) {
+            cada(atual, deps);
+            deps.clear();
+        }
+        atual = p;
+        deps.push_back(lerDependente(q));
+    }
+    if (!deps.empty())
+        cada(atual, deps);
 }
 
 void CargaImpostos::vinculo(DadosImpostos& d, const QString& matricula)

@@ -9,6 +9,7 @@
 #include "calculation/CargaContada.h"
 #include "platform/db/Db.h"
 
+#include <functional>
 #include <optional>
 
 namespace calculation {
@@ -26,6 +27,19 @@ public:
     void vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa);
     // Adds one bond (without its dependants) and indexes.
     void vinculo(DadosImpostos& d, const QString& matricula);
+
+    // The bonds and dependants of every person (or of one), a block of whole persons
+    // at a time, for a run that needs them once and need not hold them all: each call
+    // of `cada` gets `base`'s settings, tables and events with the bonds and
+    // dependants of up to `pessoasPorBloco` persons (in person order), indexed as
+    // vinculosPessoa indexes them. Two statements, whatever the number of blocks.
+    void vinculosEmBlocos(const DadosImpostos& base, std::optional<std::int64_t> pessoa, int pessoasPorBloco,
+                          const std::function<void(const DadosImpostos& bloco)>& cada);
+    // Every person's dependants (or one person's), one person at a time in person
+    // order; persons without dependants are not named. One statement.
+    void dependentesPorPessoa(std::optional<std::int64_t> pessoa,
+                              const std::function<void(std::int64_t pessoa,
+                                                       const std::vector<DependenteImposto>& deps)>& cada);
 
 private:
     using CargaContada::executar;

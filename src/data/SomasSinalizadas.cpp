@@ -15,9 +15,10 @@ QString entre(const QStringList& codigos)
 
 } // namespace
 
-QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes,
-                                                       const QString& tipoFolha, std::optional<std::int64_t> pessoa,
-                                                       int* comandos)
+void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
+                              std::optional<std::int64_t> pessoa, int* comandos,
+                              const std::function<void(const QString&, const SomasSinalizadas&)>& soma,
+                              const std::function<void(const QString&, sys::Currency)>& salario)
 {
     auto contar = [&] {
         if (comandos)
@@ -52,7 +53,6 @@ QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, cons
             q.bind(QStringLiteral("PESSOA"), *pessoa);
     };
     const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
-    QHash<QString, SomasSinalizadas> r;
     {
         db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1, %4, 0)), SUM(IIF(%2, %4, 0)), "
                                        "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)) FROM FOLHA F")
@@ -62,11 +62,12 @@ QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, cons
         q.execute();
         contar();
         while (q.next()) {
-            SomasSinalizadas& s = r[q.value(0).toString().trimmed()];
+            SomasSinalizadas s;
             s.inss = q.value(1).toCurrency();
             s.ir = q.value(2).toCurrency();
             s.pm = q.value(3).toCurrency();
             s.linhasPm = int(q.value(4).toInt());
+            soma(q.value(0).toString().trimmed(), s);
         }
     }
     {
@@ -75,13 +76,9 @@ QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, cons
         ligar(q);
         q.execute();
         contar();
-        while (q.next()) {
-            auto it = r.find(q.value(0).toString().trimmed());
-            if (it != r.end() && !it->salarioBase)
-                it->salarioBase = q.value(1).toCurrency();
-        }
+        while (q.next())
+            salario(q.value(0).toString().trimmed(), q.value(1).toCurrency());
     }
-    return r;
 }
 
 } // namespace data

@@ -8,8 +8,8 @@
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
-#include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace data {
@@ -20,14 +20,16 @@ struct SomasSinalizadas
     sys::Currency ir;                        // IR 'S'
     sys::Currency pm;                        // AC_PMSS 'S'
     int linhasPm = 0;                        // rows counted in `pm` (a fixed own-scheme base needs one)
-    std::optional<sys::Currency> salarioBase; // VL_TOTAL_PRO of the first 'SB' row (by CODIGO)
 };
 
-// By bond (MATRICULA): every bond with rows in the payroll, or, with `pessoa`,
-// every bond of that person with rows in it. `comandos` counts the statements run.
-QHash<QString, SomasSinalizadas> somasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes,
-                                                       const QString& tipoFolha,
-                                                       std::optional<std::int64_t> pessoa = std::nullopt,
-                                                       int* comandos = nullptr);
+// Every bond with rows in the payroll, or, with `pessoa`, every bond of that
+// person with rows in it: `soma` gets each bond's sums, then `salario` the
+// VL_TOTAL_PRO of every 'SB' row of those bonds, by bond and CODIGO (the first
+// of a bond is its base salary). `comandos` counts the statements run
+// (three). The caller keeps the sums its own way (a long run, compactly).
+void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
+                              std::optional<std::int64_t> pessoa, int* comandos,
+                              const std::function<void(const QString& matricula, const SomasSinalizadas&)>& soma,
+                              const std::function<void(const QString& matricula, sys::Currency)>& salario);
 
 } // namespace data

@@ -9,9 +9,7 @@
 #include <QSet>
 #include <QStringList>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <algorithm>
 
 namespace payslips {
 
@@ -23,6 +21,102 @@ struct TipoVinculoFgts
     sys::Currency aliquota;
 };
 
+// Values by a text key, held compactly for a long run: the keys in one pool, the
+// entries sorted by key (no allocation per entry). The first value given for a key stays.
+template <typename T>
+class IndiceTexto
+{
+public:
+    void acrescentar(QStringView chave, const T& valor)
+    {
+        m_entradas.push_back({quint32(m_pool.size()), quint32(chave.size()), valor});
+        m_pool.append(chave);
+    }
+    // Sorts what was given; call once all is given, before looking up.
+    void ordenar()
+    {
+        std::stable_sort(m_entradas.begin(), m_entradas.end(),
+                         [this](const Entrada& a, const Entrada& b) { return chave(a) < chave(b); });
+        m_entradas.erase(std::unique(m_entradas.begin(), m_entradas.end(),
+                                     [this](const Entrada& a, const Entrada& b) { return chave(a) == chave(b); }),
+                         m_entradas.end());
+        m_entradas.shrink_to_fit();
+        m_pool.squeeze();
+    }
+    T* achar(QStringView procurada)
+    {
+        auto it = std::lower_bound(m_entradas.begin(), m_entradas.end(), procurada,
+                                   [this](const Entrada& e, QStringView k) { return chave(e) < k; });
+        return it != m_entradas.end() && chave(*it) == procurada ? &it->valor : nullptr;
+    }
+    template <typename F>
+    void paraCada(F&& f)
+    {
+        for (Entrada& e : m_entradas)
+            f(chave(e), e.valor);
+    }
+
+private:
+    struct Entrada
+    {
+        quint32 inicio;
+        quint32 tamanho;
+        T valor;
+    };
+    QStringView chave(const Entrada& e) const { return QStringView(m_pool).mid(e.inicio, e.tamanho); }
+
+    QString m_pool;
+    std::vector<Entrada> m_entradas;
+};
+
+// Values by a number, sorted once given (the first value given for a number stays).
+template <typename T>
+class IndiceNumero
+{
+public:
+    void acrescentar(std::int64_t chave, const T& valor) { m_entradas.push_back({chave, valor}); }
+    void ordenar()
+    {
+        auto menor = [](const Entrada& a, const Entrada& b) { return a.chave < b.chave; };
+        if (!std::is_sorted(m_entradas.begin(), m_entradas.end(), menor))
+            std::stable_sort(m_entradas.begin(), m_entradas.end(), menor);
+        m_entradas.erase(std::unique(m_entradas.begin(), m_entradas.end(),
+                                     [](const Entrada& a, const Entrada& b) { return a.chave == b.chave; }),
+                         m_entradas.end());
+        m_entradas.shrink_to_fit();
+    }
+    const T* achar(std::int64_t procurada) const
+    {
+        auto it = std::lower_bound(m_entradas.begin(), m_entradas.end(), procurada,
+                                   [](const Entrada& e, std::int64_t k) { return e.chave < k; });
+        return it != m_entradas.end() && it->chave == procurada ? &it->valor : nullptr;
+    }
+
+private:
+    struct Entrada
+    {
+        std::int64_t chave;
+        T valor;
+    };
+    std::vector<Entrada> m_entradas;
+};
+
+// A person's birth date and where its PIS/PASEP and CPF lie in the persons' text pool.
+struct PessoaCompacta
+{
+    QDate nascimento;
+    quint32 inicio = 0;
+    quint16 tamanhoPis = 0;
+    quint16 tamanhoCpf = 0;
+};
+
+// A person's dependants counted for one competence.
+struct DependentesContados
+{
+    quint16 ir = 0;
+    quint16 sf = 0;
+};
+
 // What a payslip prints of its bond's sums in one payroll: the flagged sums with the
 // income-tax deductions already taken (kept compact: a long run holds one per bond).
 struct SomasVinculo
@@ -32,12 +126,13 @@ struct SomasVinculo
     sys::Currency pm;
     sys::Currency salarioBase;  // the first 'SB' row, 0 without one
     int linhasPm = 0;
+    bool temSalarioBase = false;
 };
 
 // One payroll of the run (year, month, payroll type).
 struct FolhaCarregada
 {
-    QHash<QString, SomasVinculo> vinculos; // by bond
+    IndiceTexto<SomasVinculo> vinculos; // by bond
 };
 
 // The months of the thirteenth of a year up to a month.
@@ -57,6 +152,7 @@ struct FigurasContraCheque::Impl
 {
     db::Transaction& tx;
     std::optional<std::int64_t> pessoa;
+    int pessoasPorBloco;
     int comandos = 0;
 
     bool registrosLidos = false;
@@ -71,15 +167,17 @@ struct FigurasContraCheque::Impl
     std::map<QString, QHash<QString, sys::Currency>> margens; // by payroll, then bond
     std::map<QString, std::vector<MensagemCC>> mensagens;       // by payroll
     QHash<std::int64_t, TipoVinculoFgts> tiposVinculo;
-    QHash<std::int64_t, DadosPessoa> pessoas;
-    std::unique_ptr<calculation::DadosImpostos> impostos;
+    IndiceNumero<PessoaCompacta> pessoas;
+    QString textosPessoas; // every person's PIS/PASEP and CPF, one after another
+    std::unique_ptr<calculation::DadosImpostos> impostos; // settings and tables, without bonds or dependants
+    std::map<QString, IndiceNumero<DependentesContados>> dependentes; // by year and calendar month
 
     std::map<QString, FolhaCarregada> folhas;        // by year, month and type
     std::map<QString, MesesDecimo> decimos;          // by year and month
     std::map<QString, QHash<QString, std::pair<QDate, QDate>>> ferias; // by year and month, then bond
     std::map<QString, QHash<QString, QString>> afastamentos; // by interval
 
-    Impl(db::Transaction& t, std::optional<std::int64_t> p) : tx(t), pessoa(p) {}
+    Impl(db::Transaction& t, std::optional<std::int64_t> p, int bloco) : tx(t), pessoa(p), pessoasPorBloco(bloco) {}
 
     db::Query abrir(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {})
     {
@@ -159,36 +257,24 @@ struct FigurasContraCheque::Impl
             db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
                                     + daPessoa(QStringLiteral("MATRICULA")),
                                 p);
-            while (q.next())
-                pessoas.insert(q.value(0).toInt(), {q.value(1).toDate(), q.value(2).toString(), q.value(3).toString()});
+            while (q.next()) {
+                const QString pis = q.value(2).toString(), cpf = q.value(3).toString();
+                const auto tamanho = [](const QString& t) { return quint16(std::min<qsizetype>(t.size(), 0xFFFF)); };
+                PessoaCompacta pc{q.value(1).toDate(), quint32(textosPessoas.size()), tamanho(pis), tamanho(cpf)};
+                textosPessoas.append(QStringView(pis).left(pc.tamanhoPis));
+                textosPessoas.append(QStringView(cpf).left(pc.tamanhoCpf));
+                pessoas.acrescentar(q.value(0).toInt(), pc);
+            }
+            pessoas.ordenar();
+            textosPessoas.squeeze();
         }
         calculation::CargaImpostos carga(tx);
         impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
-        carga.vinculosPessoa(*impostos, pessoa);
         comandos += carga.comandos();
-        vinculosImpostos = true;
     }
 
-    // The tax loads' bonds (the deductions of a payroll need them) are let go of once a
-    // payroll's figures are made, and read again for another payroll; the dependants stay.
-    bool vinculosImpostos = false;
-    void carregarVinculosImpostos()
-    {
-        if (vinculosImpostos)
-            return;
-        impostos->dependentes.clear();
-        calculation::CargaImpostos carga(tx);
-        carga.vinculosPessoa(*impostos, pessoa);
-        comandos += carga.comandos();
-        vinculosImpostos = true;
-    }
-    void largarVinculosImpostos()
-    {
-        impostos->vinculos = {};
-        impostos->porPessoa = {};
-        vinculosImpostos = false;
-    }
-
+    // A payroll's figures: the flagged sums of every bond with rows, then, a block of
+    // persons at a time, the bonds' income-tax deductions taken from their IR sums.
     FolhaCarregada& folha(const QString& ano, const QString& mes, const QString& tipo)
     {
         const QString chave = ano + mes + tipo;
@@ -196,32 +282,72 @@ struct FigurasContraCheque::Impl
         if (it != folhas.end())
             return it->second;
         registros();
-        carregarVinculosImpostos();
         FolhaCarregada f;
-        {
-            QHash<QString, data::SomasSinalizadas> somas =
-                data::somasSinalizadasFolha(tx, ano, mes, tipo, pessoa, &comandos);
-            const QHash<QString, sys::Currency> deducoes = calculation::DeducoesIRRFFolha(
-                *impostos, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0), somas.keys());
-            f.vinculos.reserve(somas.size());
-            for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-                const data::SomasSinalizadas& s = it.value();
-                f.vinculos.insert(it.key(), {s.inss, std::max(s.ir - deducoes.value(it.key()), sys::Currency()), s.pm,
-                                             s.salarioBase.value_or(sys::Currency()), s.linhasPm});
+        bool ordenada = false; // the sums come first, the base salaries after them
+        data::lerSomasSinalizadasFolha(
+            tx, ano, mes, tipo, pessoa, &comandos,
+            [&](const QString& matricula, const data::SomasSinalizadas& s) {
+                f.vinculos.acrescentar(matricula, {s.inss, s.ir, s.pm, sys::Currency(), s.linhasPm, false});
+            },
+            [&](const QString& matricula, sys::Currency salario) {
+                if (!ordenada) {
+                    f.vinculos.ordenar();
+                    ordenada = true;
+                }
+                SomasVinculo* v = f.vinculos.achar(matricula);
+                if (v && !v->temSalarioBase) {
+                    v->salarioBase = salario;
+                    v->temSalarioBase = true;
+                }
+            });
+        if (!ordenada)
+            f.vinculos.ordenar();
+
+        const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
+        calculation::CargaImpostos carga(tx);
+        carga.vinculosEmBlocos(*impostos, pessoa, pessoasPorBloco, [&](const calculation::DadosImpostos& bloco) {
+            QStringList comLinhas;
+            for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+                if (f.vinculos.achar(v.key()))
+                    comLinhas << v.key();
+            const QHash<QString, sys::Currency> deducoes =
+                calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas);
+            for (auto d = deducoes.cbegin(); d != deducoes.cend(); ++d) {
+                SomasVinculo* v = f.vinculos.achar(d.key());
+                v->irrf = std::max(v->irrf - d.value(), sys::Currency());
             }
-        }
-        largarVinculosImpostos();
-#ifdef __GLIBC__
-        // The loads just let go of lie under what stays (the compact figures were made
-        // after them): hand their pages back rather than keep them for the whole run.
-        malloc_trim(0);
-#endif
+        });
+        comandos += carga.comandos();
+        // A bond whose registration the bonds' register does not hold has no deductions.
+        f.vinculos.paraCada([](QStringView, SomasVinculo& v) { v.irrf = std::max(v.irrf, sys::Currency()); });
         return folhas.emplace(chave, std::move(f)).first->second;
+    }
+
+    // The persons' dependants counted for a competence (month 13 as December).
+    const IndiceNumero<DependentesContados>& contagens(const QString& ano, const QString& mes)
+    {
+        const QString mesCal = mesCalendario(mes);
+        auto it = dependentes.find(ano + mesCal);
+        if (it != dependentes.end())
+            return it->second;
+        // An invalid competence is refused as the count refuses it, with or without dependants.
+        calculation::NumDepend(std::vector<calculation::DependenteImposto>{}, mesCal, ano, QStringLiteral("S"));
+        IndiceNumero<DependentesContados> porPessoa;
+        calculation::CargaImpostos carga(tx);
+        carga.dependentesPorPessoa(pessoa, [&](std::int64_t p, const std::vector<calculation::DependenteImposto>& deps) {
+            const int ir = calculation::NumDepend(deps, mesCal, ano, QStringLiteral("S"));
+            const int sf = calculation::NumDepend(deps, mesCal, ano, QStringLiteral("N"));
+            if (ir || sf)
+                porPessoa.acrescentar(p, {quint16(std::min(ir, 0xFFFF)), quint16(std::min(sf, 0xFFFF))});
+        });
+        comandos += carga.comandos();
+        porPessoa.ordenar();
+        return dependentes.emplace(ano + mesCal, std::move(porPessoa)).first->second;
     }
 };
 
-FigurasContraCheque::FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa)
-    : d(std::make_unique<Impl>(tx, pessoa))
+FigurasContraCheque::FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa, int pessoasPorBloco)
+    : d(std::make_unique<Impl>(tx, pessoa, pessoasPorBloco))
 {
 }
 
@@ -263,20 +389,24 @@ QString FigurasContraCheque::refNivel(std::int64_t codigo)
     return d->niveis.value(codigo);
 }
 
-const DadosPessoa* FigurasContraCheque::pessoa(std::int64_t codigo)
+std::optional<DadosPessoa> FigurasContraCheque::pessoa(std::int64_t codigo)
 {
     d->registros();
-    auto it = d->pessoas.constFind(codigo);
-    return it == d->pessoas.cend() ? nullptr : &*it;
+    const PessoaCompacta* p = d->pessoas.achar(codigo);
+    if (!p)
+        return std::nullopt;
+    return DadosPessoa{p->nascimento, d->textosPessoas.mid(p->inicio, p->tamanhoPis),
+                       d->textosPessoas.mid(p->inicio + p->tamanhoPis, p->tamanhoCpf)};
 }
 
 BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& mes, const QString& tipoFolha,
                                              const QString& matricula, std::int64_t tipoVinculo,
                                              const QString& fixarBasePm, sys::Currency basePm)
 {
-    const FolhaCarregada& f = d->folha(ano, mes, tipoFolha);
+    FolhaCarregada& f = d->folha(ano, mes, tipoFolha);
     BasesContraCheque b;
-    const SomasVinculo s = f.vinculos.value(matricula);
+    const SomasVinculo* achada = f.vinculos.achar(matricula);
+    const SomasVinculo s = achada ? *achada : SomasVinculo{};
     // The fixed own-scheme base stands only where some item counts for the scheme.
     if (s.linhasPm > 0)
         b.pm = fixarBasePm.trimmed() == u"S" ? basePm : s.pm;
@@ -294,9 +424,8 @@ BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& 
 
 int FigurasContraCheque::dependentes(std::int64_t pessoa, const QString& ano, const QString& mes, bool ir)
 {
-    d->registros();
-    return calculation::NumDepend(*d->impostos, pessoa, mesCalendario(mes), ano,
-                                  ir ? QStringLiteral("S") : QStringLiteral("N"));
+    const DependentesContados* c = d->contagens(ano, mes).achar(pessoa);
+    return c ? (ir ? c->ir : c->sf) : 0;
 }
 
 std::optional<std::pair<QDate, QDate>> FigurasContraCheque::ferias(const QString& ano, const QString& mes,

@@ -1,10 +1,11 @@
 #pragma once
 // What a payslip run reads besides its rows, loaded set-based: the registers
 // once (settings, payroll types, posts, salary levels, bond types, persons, the
-// tax loads), and each payroll of the run once (the flagged sums and base salary
-// of every bond, the income-tax deductions, and, when a line asks for them, the
-// vacations and the months of the thirteenth). A run of fifty thousand payslips
-// costs the same few statements as a run of one.
+// tax tables), each payroll of the run once (the flagged sums and base salary of
+// every bond, the income-tax deductions, made from the bonds and dependants read
+// a block of persons at a time), each competence's dependants once, and, when a
+// line asks for them, the vacations and the months of the thirteenth. A run of
+// fifty thousand payslips costs the same few statements as a run of one.
 
 #include "data/SomasSinalizadas.h"
 #include "platform/db/Db.h"
@@ -49,7 +50,10 @@ class FigurasContraCheque
 {
 public:
     // With `pessoa`, only that person's bonds and figures are read (a run of one person).
-    explicit FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa = std::nullopt);
+    // A payroll's figures are made `pessoasPorBloco` persons at a time: what is held
+    // for the run is a few compact numbers a bond, whatever the number of bonds.
+    explicit FigurasContraCheque(db::Transaction& tx, std::optional<std::int64_t> pessoa = std::nullopt,
+                                 int pessoasPorBloco = 1000);
     ~FigurasContraCheque();
     FigurasContraCheque(const FigurasContraCheque&) = delete;
     FigurasContraCheque& operator=(const FigurasContraCheque&) = delete;
@@ -62,7 +66,7 @@ public:
     QString nomeTipoFolha(const QString& tipo);     // TIPOS_FOLHA.NOME by COD_TIPO
     QString nomeCargo(std::int64_t codigo);         // CARGOS.NOME
     QString refNivel(std::int64_t codigo);          // NIVEL_SALARIO.REF
-    const DadosPessoa* pessoa(std::int64_t codigo); // FUNCIONARIO
+    std::optional<DadosPessoa> pessoa(std::int64_t codigo); // FUNCIONARIO
 
     // The bases of a bond's payroll: `fixarBasePm` and `basePm` are the bond's own
     // FIXAR_BASE_PM and BASE_PM, `tipoVinculo` its bond type.

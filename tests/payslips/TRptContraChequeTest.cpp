@@ -111,6 +111,63 @@ TEST_F(ContraChequeTest, BasesAgreeWithTheBondByBondRoutines)
     EXPECT_EQ(grande.bases("2026", "03", "N", "0000001", 1, "N", {}).irrf, Currency());
 }
 
+// A payroll's figures are made a block of persons at a time: blocks of one person give
+// what one block of all gives. ANA's second bond gets no deduction (her first bond with
+// rows takes it); DIEGO has a daughter counted for income tax and a son for family allowance.
+TEST_F(ContraChequeTest, FiguresMadeABlockOfPersonsAtATimeAreTheWholeRunsFigures)
+{
+    leavetest::vinculo(*tx, 4, "0000004", 1, "2023-01-01", "S", 1);
+    leavetest::pessoa(*tx, 4, "DIEGO");
+    leavetest::vinculo(*tx, 5, "0000005", 4, "2023-01-01", "S", 1);
+    tx->execute("insert into DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+                "values (2, 4, 'FILHA', 'FILHA', '2010-06-01', '01', 'S', 'S')");
+    tx->execute("insert into DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+                "values (3, 4, 'FILHO', 'FILHO', '2022-06-01', '01', 'N', 'S')");
+    for (const char* m : {"0000004", "0000005"}) {
+        const int pes = m[6] == '4' ? 1 : 4;
+        linha(m, pes, 1, "30", "2000", "2000", nullptr);
+        linha(m, pes, 6, "1", "11", nullptr, "220");
+    }
+    tx->commitRetaining();
+    calculation::MotorImpostos referencia(*tx);
+    EXPECT_EQ(referencia.DeducoesIRRF({}, "0000004", "03", "N", "2026"), Currency());
+    EXPECT_EQ(referencia.DeducoesIRRF({}, "0000005", "03", "N", "2026"), M("189.59"));
+
+    FigurasContraCheque todos(*tx);
+    for (int porBloco : {1, 2}) {
+        FigurasContraCheque f(*tx, std::nullopt, porBloco);
+        for (const char* m : {"0000001", "0000002", "0000003", "0000004", "0000005"}) {
+            const auto a = f.bases("2026", "03", "N", m, 1, "N", {});
+            const auto b = todos.bases("2026", "03", "N", m, 1, "N", {});
+            EXPECT_EQ(a.irrf, b.irrf) << porBloco << m;
+            EXPECT_EQ(a.inss, b.inss) << porBloco << m;
+            EXPECT_EQ(a.salario, b.salario) << porBloco << m;
+        }
+        EXPECT_EQ(f.comandos(), todos.comandos()) << "the same statements whatever the blocks";
+    }
+    // IR sums: ANA's second bond 2000 - 220, nothing deducted; DIEGO's the same less his dependant.
+    EXPECT_EQ(todos.bases("2026", "03", "N", "0000004", 1, "N", {}).irrf, M("1780"));
+    EXPECT_EQ(todos.bases("2026", "03", "N", "0000005", 1, "N", {}).irrf, M("1780") - M("189.59"));
+    EXPECT_EQ(todos.bases("2026", "03", "N", "0000005", 1, "N", {}).salario, M("2000"));
+    EXPECT_EQ(todos.bases("2026", "03", "N", "0000009", 1, "N", {}).irrf, Currency()) << "a bond without rows";
+
+    // Dependants of a competence, month 13 as December; an invalid competence is refused.
+    EXPECT_EQ(todos.dependentes(4, "2026", "03", true), 1);
+    EXPECT_EQ(todos.dependentes(4, "2026", "03", false), 1);
+    EXPECT_EQ(todos.dependentes(1, "2026", "13", true), 1);
+    EXPECT_EQ(todos.dependentes(3, "2026", "03", true), 0);
+    // The daughter, born in 2010, turned 14 in June 2024: counted for the allowance before, not after.
+    EXPECT_EQ(todos.dependentes(4, "2024", "05", false), 2);
+    EXPECT_EQ(todos.dependentes(4, "2024", "07", false), 1);
+    EXPECT_THROW(todos.dependentes(3, "2026", "14", true), std::invalid_argument);
+    // The persons' registers: birth date, PIS/PASEP and CPF, none for an unknown person.
+    const auto carla = todos.pessoa(3);
+    ASSERT_TRUE(carla);
+    EXPECT_EQ(carla->nascimento, QDate(1990, 3, 15));
+    EXPECT_EQ(carla->pisPasep, QStringLiteral("12345678901"));
+    EXPECT_FALSE(todos.pessoa(99));
+}
+
 TEST_F(ContraChequeTest, AFewReadsWhateverTheNumberOfPayslips)
 {
     EscolhasContraCheque um = escolhas();

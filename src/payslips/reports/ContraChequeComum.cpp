@@ -111,7 +111,7 @@ QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteRefe
     return textoReferencia(lr, c, variante);
 }
 
-bool aniversarioNoMes(const DadosPessoa* p, const QString& mes)
+bool aniversarioNoMes(const std::optional<DadosPessoa>& p, const QString& mes)
 {
     return p && p->nascimento.isValid() && p->nascimento.month() == mes.toInt();
 }

@@ -39,7 +39,7 @@ LinhaReferencia linhaReferencia(const LinhaCC& l);
 QString referenciaDaLinha(FigurasContraCheque& f, const LinhaCC& l, VarianteReferencia variante);
 
 // Whether the person of the row was born in the payslip's month (never in month 13).
-bool aniversarioNoMes(const DadosPessoa* p, const QString& mes);
+bool aniversarioNoMes(const std::optional<DadosPessoa>& p, const QString& mes);
 
 // "IR n SF m".
 QString textoDependentes(FigurasContraCheque& f, const LinhaCC& l);

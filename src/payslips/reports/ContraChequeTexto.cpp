@@ -167,7 +167,7 @@ LeiturasTexto leiturasTexto(FigurasContraCheque& figuras)
     l.d13Salario = figuras.d13Salario();
     FigurasContraCheque* f = &figuras;
     l.nascimento = [f](std::int64_t pessoa) {
-        const DadosPessoa* p = f->pessoa(pessoa);
+        const std::optional<DadosPessoa> p = f->pessoa(pessoa);
         return p ? p->nascimento : QDate();
     };
     l.ferias = [f](const QString& ano, const QString& mes, const QString& matricula) {

@@ -59,7 +59,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
         definirTexto(ctx.report, kCabecalho, QStringLiteral("DAT_ADMISS"),
                      admissao.isValid() ? report::formatDate(admissao) : QString());
         const auto pessoa = l.i("CD_FUNCIONA");
-        const DadosPessoa* p = pessoa ? estado->figuras.pessoa(*pessoa) : nullptr;
+        const std::optional<DadosPessoa> p = pessoa ? estado->figuras.pessoa(*pessoa) : std::nullopt;
         definirTexto(ctx.report, kCabecalho, QStringLiteral("PIS_PASEP"), p ? p->pisPasep : QString());
         definirTexto(ctx.report, kTotais, QStringLiteral("BANCO"), l.t("BANCO"));
     });

@@ -67,7 +67,7 @@ void inicioContraCheque(Estado& e, report::PrintContext& ctx)
 
     const QString ano = l.t("ANO");
     const QString mes = l.t("MES");
-    const DadosPessoa* p = l.i("CD_FUNCIONA") ? e.figuras.pessoa(*l.i("CD_FUNCIONA")) : nullptr;
+    const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? e.figuras.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
     definirTexto(r, kTotais, QStringLiteral("PIS_PASEP"), p ? p->pisPasep : QString());
     const bool aniversario = aniversarioNoMes(p, mes);
     definirTexto(r, kTotais, QStringLiteral("RLLAniversario"),

@@ -48,7 +48,7 @@ void inicio(Estado& e, report::PrintContext& ctx)
 
     const QDate admissao = l.data("DAT_ADMISS");
     const QString textoAdmissao = admissao.isValid() ? report::formatDate(admissao) : QString();
-    const DadosPessoa* p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : nullptr;
+    const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
     const QString pis = report::formatEditMask(p ? p->pisPasep.trimmed() : QString(), QStringLiteral("0000000000\\-0;0;"));
     const QString cpf = report::formatEditMask(p ? p->cpf.trimmed() : QString(), QStringLiteral("000\\.000\\.000\\-00;0;"));
 

@@ -47,7 +47,7 @@ void inicio(Estado& e, report::PrintContext& ctx)
     const QString ano = l.t("ANO"), mes = l.t("MES"), tipo = l.t("TIPOFOLHA");
 
     // Documents and bank data of the person and bond.
-    const DadosPessoa* p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : nullptr;
+    const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
     definirTexto(r, kCabecalho, QStringLiteral("RLLCPF"),
                  report::formatEditMask(p ? p->cpf.trimmed() : QString(), QStringLiteral("000\\.000\\.000\\-00;0;")));
     definirTexto(r, kCabecalho, QStringLiteral("RLLPIS"),
