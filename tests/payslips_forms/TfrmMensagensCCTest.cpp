@@ -3,6 +3,8 @@
 
 #include "../registers_forms/RegisterFormsSupport.h"
 
+#include "../employees/DependentesDb.h"
+
 #include "payslips/forms/TfrmMensagensCC.h"
 
 #include "platform/dataset/Dataset.h"
@@ -149,6 +151,13 @@ TEST_F(TfrmMensagensCCTest, TargetsShowTheirNamesAndTheRegistrationIsPadded)
     exec("insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) values (1, 'SECRETARIA DE ADMINISTRACAO', '01', '01')");
     exec("insert into UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) values (1, 'GABINETE', 1, '01', '01')");
     exec("insert into SETOR (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC, NUM_SETOR) values (1, 'PESSOAL', 1, 1, '001')");
+    // Registrations of seven and eight characters that share their first seven.
+    for (const auto& [codigo, matricula, nome] : {std::tuple{1, "0000123", "ANA"}, std::tuple{2, "1234567", "BRUNO"},
+                                                  std::tuple{3, "12345678", "CARLA"}}) {
+        deptest::pessoa(dm.VADIravid, codigo, QString::fromLatin1(nome));
+        deptest::vinculo(dm.VADIravid, codigo, QString::fromLatin1(matricula), codigo);
+    }
+    dm.commitRetaining();
     auto* f = open();
     f->BTNnovo->click();
     f->choosePage(QStringLiteral("Filtros"));
@@ -169,7 +178,9 @@ TEST_F(TfrmMensagensCCTest, TargetsShowTheirNamesAndTheRegistrationIsPadded)
         const char* typed;
         const char* name;
     };
-    for (const Case& c : {Case{"ORGAO", "01", "SECRETARIA DE ADMINISTRACAO"}, Case{"UNID_ORC", "0101", "GABINETE"},
+    for (const Case& c : {Case{"MATRICULA", "123", "ANA"}, Case{"MATRICULA", "1234567", "BRUNO"},
+                          Case{"MATRICULA", "12345678", "CARLA"}, Case{"MATRICULA", "99", ""},
+                          Case{"ORGAO", "01", "SECRETARIA DE ADMINISTRACAO"}, Case{"UNID_ORC", "0101", "GABINETE"},
                           Case{"SETOR", "0101001", "PESSOAL"}, Case{"SETOR", "101001", "PESSOAL"},
                           Case{"SETOR", "X1", ""}, Case{"SETOR", "", ""}}) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);

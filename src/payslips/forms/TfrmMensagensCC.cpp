@@ -110,12 +110,14 @@ RegisterDescription descricaoMensagensCC()
     }
     d.fields = {ano, mes, tipo, mensagem, mensagem6};
     // The names beside the targets; every code is compared as text, so that whatever
-    // is typed finds a name or none, never a failed statement.
+    // is typed finds a name or none, never a failed statement. A registration shorter
+    // than seven characters is padded with '0'; an eight-character one is looked up whole.
     d.fields.push_back(alvo("FUNCIONARIO", "Funcionário", "cdsFindFuncionario", "MATRICULA",
                             "SELECT NOME FROM FUNCIONARIO WHERE CAST(MATRICULA AS VARCHAR(12)) = :CODIGO"));
     d.fields.push_back(alvo("MATRICULA", "Matrícula", "cdsFindVincFunc", "MATRICULA",
                             "SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
-                            "WHERE V.MATRICULA = LPAD(CAST(:CODIGO AS VARCHAR(8)), 7, '0')"));
+                            "WHERE V.MATRICULA = LPAD(CAST(:CODIGO AS VARCHAR(8)), "
+                            "MAXVALUE(7, CHAR_LENGTH(CAST(:CODIGO AS VARCHAR(8)))), '0')"));
     d.fields.push_back(alvo("ORGAO", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO",
                             "SELECT NOME FROM ORGAO WHERE NUM_ORGAO = :CODIGO"));
     d.fields.push_back(alvo("UNID_ORC", "Unid. Orc.", "cdsFindUnidOrcNUM", "CODIGO",
