@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,16 +78,22 @@ TEST_F(TfrmMensagensCCTest, SaveWritesTheTickedTypesAndANewMessageStartsEmpty)
     ASSERT_EQ(f->CLBVinculos->count(), 3);
     EXPECT_EQ(f->CLBVinculos->item(2)->text(), QStringLiteral("10 - CONTRATADO"));
 
+    // The grid of all messages is the group " Visualização ", at rest while a message is edited.
+    auto* visualizacao = qobject_cast<QGroupBox*>(f->grid(0)->parentWidget());
+    ASSERT_NE(visualizacao, nullptr);
+    EXPECT_EQ(visualizacao->title(), QStringLiteral(" Visualização "));
     f->BTNnovo->click();
     EXPECT_TRUE(f->control("ANO")->hasFocus());
     EXPECT_TRUE(ticked(f).isEmpty());
-    EXPECT_FALSE(f->grid(0)->isEnabled());
+    EXPECT_FALSE(visualizacao->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_FORM"))
+        f->grab().save(qEnvironmentVariable("ZZ_KEEP_FORM") + "/mensagenscc-dados.png");
     fill(f, "2024", 3, "BOAS FESTAS");
     tick(f, 2);
     tick(f, 0);
     f->BTNSalvar->click();
     ASSERT_EQ(f->dataset(0)->state(), ds::DatasetState::Browse) << sink.texts().join('\n').toStdString();
-    EXPECT_TRUE(f->grid(0)->isEnabled());
+    EXPECT_TRUE(visualizacao->isEnabled());
     EXPECT_EQ(committed("select VINCULOS from MENSAGENS_CC where MENSAGEM = 'BOAS FESTAS'").toString(), "1,10");
     EXPECT_EQ(committed("select MES from MENSAGENS_CC where MENSAGEM = 'BOAS FESTAS'").toString(), "03");
 

@@ -169,15 +169,26 @@ TfrmMensagensCC::TfrmMensagensCC(RegisterEnv env, QWidget* parent)
     // Leaving "Matrícula" pads it to seven characters (after the edit has written it).
     if (auto* matricula = qobject_cast<QLineEdit*>(control(QStringLiteral("MATRICULA"))))
         connect(matricula, &QLineEdit::editingFinished, this, [this] { padMatricula(); });
+    // The grid of all messages sits in its own group on the page of the message.
+    QWidget* visualizacao = grid(0);
+    if (ui::DBGrid* g = grid(0)) {
+        if (auto* pagina = qobject_cast<QBoxLayout*>(g->parentWidget() ? g->parentWidget()->layout() : nullptr)) {
+            auto* grupoGrade = new QGroupBox(QStringLiteral(" Visualização "), g->parentWidget());
+            grupoGrade->setObjectName(QStringLiteral("GBVisualizacao"));
+            pagina->insertWidget(pagina->indexOf(g), grupoGrade, 1);
+            (new QVBoxLayout(grupoGrade))->addWidget(g);
+            visualizacao = grupoGrade;
+        }
+    }
     if (ds::Dataset* d = dataset(0)) {
-        // The list follows the grid's current message; the grid rests while one is edited.
+        // The list follows the grid's current message; the grid's group rests while one is edited.
         connect(d, &ds::Dataset::currentRowChanged, this, [this, d] {
             if (d->state() == ds::DatasetState::Browse)
                 CarregaVinculos();
         });
-        connect(d, &ds::Dataset::stateChanged, this, [this](ds::DatasetState st) {
-            if (ui::DBGrid* g = grid(0))
-                g->setEnabled(st != ds::DatasetState::Insert && st != ds::DatasetState::Edit);
+        connect(d, &ds::Dataset::stateChanged, this, [visualizacao](ds::DatasetState st) {
+            if (visualizacao)
+                visualizacao->setEnabled(st != ds::DatasetState::Insert && st != ds::DatasetState::Edit);
         });
     }
     CarregaVinculos();
