@@ -30,6 +30,7 @@ enum class ControlKind {
     Radio,      // radio group of `items`, storing as List does
     Code,       // code edit: F2 opens `searchList` and writes its `searchKey`; `nameSql` gives the name beside
     Lookup,     // drop-down over the rows of `lookupSql`, storing `lookupKey` and showing `lookupShow`
+    Memo,       // multi-line text (Enter makes a new line); `maxLength` caps what is typed
 };
 
 // One control bound to one field of a data source.
@@ -50,7 +51,7 @@ struct FieldDescription
     QString checked = QStringLiteral("S");
     QString unchecked = QStringLiteral("N");
     QString mask;               // Masked: Qt input mask
-    int maxLength = 0;          // line edits: at most this many characters (0: the field's size)
+    int maxLength = 0;          // line edits and memos: at most this many characters (0: the field's size)
     QString searchList;         // Code: the list of the search data module F2 opens
     QString searchKey = QStringLiteral("CODIGO");   // Code: column of the chosen row written
     QString tabSearch;          // Code: F2 opens the older search dialog over this key instead of searchList;

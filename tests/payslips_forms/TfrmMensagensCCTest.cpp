@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,8 +56,15 @@ protected:
         QTest::keyClick(qobject_cast<QLineEdit*>(f->control("ANO")), Qt::Key_Return);
         f->dataset(0)->fieldByName("MES").setAsString(QStringLiteral("%1").arg(mes, 2, 10, QChar(u'0')));
         f->dataset(0)->fieldByName("TIPOFOLHA").setAsString(QStringLiteral("N"));
-        QTest::keyClicks(qobject_cast<QLineEdit*>(f->control("MENSAGEM")), texto);
-        QTest::keyClick(qobject_cast<QLineEdit*>(f->control("MENSAGEM")), Qt::Key_Return);
+        // The messages are memos: Enter starts a new line.
+        auto* memo = qobject_cast<QPlainTextEdit*>(f->control("MENSAGEM"));
+        ASSERT_NE(memo, nullptr);
+        const QStringList linhas = texto.split(u'\n');
+        for (int i = 0; i < linhas.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, linhas[i]);
+        }
     }
 };
 
@@ -88,14 +96,18 @@ TEST_F(TfrmMensagensCCTest, SaveWritesTheTickedTypesAndANewMessageStartsEmpty)
     EXPECT_FALSE(visualizacao->isEnabled());
     if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_FORM"))
         f->grab().save(qEnvironmentVariable("ZZ_KEEP_FORM") + "/mensagenscc-dados.png");
-    fill(f, "2024", 3, "BOAS FESTAS");
+    fill(f, "2024", 3, "BOAS\nFESTAS");
+    // Model 6's text takes at most 90 characters, whatever is typed.
+    QTest::keyClicks(qobject_cast<QPlainTextEdit*>(f->control("MENSAGEM6")), QString(95, u'X'));
     tick(f, 2);
     tick(f, 0);
     f->BTNSalvar->click();
     ASSERT_EQ(f->dataset(0)->state(), ds::DatasetState::Browse) << sink.texts().join('\n').toStdString();
     EXPECT_TRUE(visualizacao->isEnabled());
-    EXPECT_EQ(committed("select VINCULOS from MENSAGENS_CC where MENSAGEM = 'BOAS FESTAS'").toString(), "1,10");
-    EXPECT_EQ(committed("select MES from MENSAGENS_CC where MENSAGEM = 'BOAS FESTAS'").toString(), "03");
+    const QString boasFestas = QStringLiteral(" from MENSAGENS_CC where MENSAGEM = 'BOAS' || ascii_char(10) || 'FESTAS'");
+    EXPECT_EQ(committed("select VINCULOS" + boasFestas).toString(), "1,10");
+    EXPECT_EQ(committed("select MES" + boasFestas).toString(), "03");
+    EXPECT_EQ(committed("select MENSAGEM6" + boasFestas).toString(), QString(90, u'X'));
 
     // The next message of the window starts from an empty list; none ticked stores nothing.
     f->BTNnovo->click();

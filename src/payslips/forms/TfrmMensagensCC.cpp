@@ -100,9 +100,9 @@ RegisterDescription descricaoMensagensCC()
                   QStringLiteral("A - Adiantamento de Salário"), QStringLiteral("F - Adiantamento de Férias"),
                   QStringLiteral("O - Folha Complementar 2")};
     tipo.storeChars = 1;
-    FieldDescription mensagem{QStringLiteral("MENSAGEM"), QStringLiteral("Modelo 2"), ControlKind::Text};
+    FieldDescription mensagem{QStringLiteral("MENSAGEM"), QStringLiteral("Modelo 2"), ControlKind::Memo};
     mensagem.maxLength = 1000;
-    FieldDescription mensagem6{QStringLiteral("MENSAGEM6"), QStringLiteral("Modelo 6"), ControlKind::Text};
+    FieldDescription mensagem6{QStringLiteral("MENSAGEM6"), QStringLiteral("Modelo 6"), ControlKind::Memo};
     mensagem6.maxLength = 90;
     for (FieldDescription* f : {&ano, &mes, &tipo, &mensagem, &mensagem6}) {
         f->page = kPaginaDados;

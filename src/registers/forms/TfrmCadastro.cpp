@@ -16,6 +16,7 @@
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
 #include "ui/DBLookupCombo.h"
+#include "ui/DBMemo.h"
 #include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
 #include "ui/SearchWriteBack.h"
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace registers::forms {
@@ -400,6 +402,26 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
     case ControlKind::Radio:
         result = new ChoiceRadio(f, src, parent);
         break;
+    case ControlKind::Memo: {
+        auto* m = new ui::DBMemo(src, f.field, parent);
+        m->setMinimumHeight(m->fontMetrics().lineSpacing() * 4);
+        if (f.maxLength > 0) {
+            // What is typed or pasted past the limit is cut off, as a line edit's limit does.
+            const int limite = f.maxLength;
+            connect(m, &QPlainTextEdit::textChanged, m, [m, limite] {
+                const QString texto = m->toPlainText();
+                if (texto.size() <= limite)
+                    return;
+                const int posicao = std::min(m->textCursor().position(), limite);
+                m->setPlainText(texto.left(limite));
+                QTextCursor c = m->textCursor();
+                c.setPosition(posicao);
+                m->setTextCursor(c);
+            });
+        }
+        result = m;
+        break;
+    }
     case ControlKind::Lookup: {
         auto* list = new ds::Dataset(m_env.dm->VADIravid, this);
         list->setObjectName(name + QStringLiteral("Lista"));
