@@ -180,6 +180,18 @@ TEST_F(TfrmMensagensCCTest, TargetsShowTheirNamesAndTheRegistrationIsPadded)
     auto* f = open();
     f->BTNnovo->click();
     f->choosePage(QStringLiteral("Filtros"));
+    // The bond types at the right of the target edits.
+    f->show();
+    QApplication::processEvents();
+    auto* vinculos = f->findChild<QGroupBox*>(QStringLiteral("GBVinculos"));
+    QGroupBox* alvos = nullptr;
+    for (QGroupBox* g : f->findChildren<QGroupBox*>())
+        if (g->title() == QStringLiteral(" Filtros básicos (Use F2 para pesquisar) "))
+            alvos = g;
+    ASSERT_NE(vinculos, nullptr);
+    ASSERT_NE(alvos, nullptr);
+    EXPECT_GE(vinculos->mapTo(f, QPoint(0, 0)).x(), alvos->mapTo(f, QPoint(alvos->width(), 0)).x());
+    EXPECT_LT(vinculos->mapTo(f, QPoint(0, 0)).y(), alvos->mapTo(f, QPoint(0, alvos->height())).y());
     auto* matricula = qobject_cast<QLineEdit*>(f->control("MATRICULA"));
     ASSERT_NE(matricula, nullptr);
     QTest::keyClicks(matricula, "123");

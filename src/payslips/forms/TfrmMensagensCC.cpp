@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,9 +156,22 @@ TfrmMensagensCC::TfrmMensagensCC(RegisterEnv env, QWidget* parent)
     CLBVinculos->setObjectName(QStringLiteral("CLBVinculos"));
     lay->addWidget(CBMarcar);
     lay->addWidget(CLBVinculos);
+    // The bond types sit at the right of the target edits.
     if (QWidget* filtros = pages() ? pages()->widget(pageIndex(kPaginaFiltros)) : nullptr) {
-        if (filtros->layout())
+        auto* pagina = qobject_cast<QBoxLayout*>(filtros->layout());
+        QGroupBox* alvos = nullptr;
+        for (QGroupBox* b : filtros->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+            if (b->title() == kGrupoFiltros)
+                alvos = b;
+        if (pagina && alvos && pagina->indexOf(alvos) >= 0) {
+            auto* linha = new QHBoxLayout;
+            pagina->insertLayout(pagina->indexOf(alvos), linha, 1);
+            pagina->removeWidget(alvos);
+            linha->addWidget(alvos, 3);
+            linha->addWidget(grupo, 2);
+        } else if (filtros->layout()) {
             filtros->layout()->addWidget(grupo);
+        }
     }
     connect(CBMarcar, &QCheckBox::clicked, this, [this](bool marcar) { marcarTodos(marcar); });
     connect(CLBVinculos, &QListWidget::itemChanged, this, [this] {
