@@ -75,6 +75,13 @@ void lerVinculosImposto(db::Query& q, DadosImpostos& d)
 const char* const kDependentes =
     "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES ";
 
+// Every person's dependants (or one person's, bound to :P) in person order, by the person index.
+QString dependentesEmOrdem(bool umaPessoa)
+{
+    return QString::fromLatin1(kDependentes) + (umaPessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
+        + QStringLiteral("ORDER BY COD_FUNCIO");
+}
+
 // The current row of a kDependentes statement.
 DependenteImposto lerDependente(const db::Query& q)
 {
@@ -122,10 +129,7 @@ void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<st
     db::Query v = executar(QString::fromLatin1(kVinculosImposto) + soPessoa
                                + QStringLiteral("ORDER BY VF.CD_FUNCIONA"),
                            pessoa);
-    db::Query dep = executar(QString::fromLatin1(kDependentes)
-                                 + (pessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
-                                 + QStringLiteral("ORDER BY COD_FUNCIO"),
-                             pessoa);
+    db::Query dep = executar(dependentesEmOrdem(pessoa.has_value()), pessoa);
     DadosImpostos bloco;
     bloco.configuracao = base.configuracao;
     bloco.tabelas = base.tabelas;
@@ -168,10 +172,7 @@ void CargaImpostos::dependentesPorPessoa(
     std::optional<std::int64_t> pessoa,
     const std::function<void(std::int64_t, const std::vector<DependenteImposto>&)>& cada)
 {
-    db::Query q = executar(QString::fromLatin1(kDependentes)
-                               + (pessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
-                               + QStringLiteral("ORDER BY COD_FUNCIO"),
-                           pessoa);
+    db::Query q = executar(dependentesEmOrdem(pessoa.has_value()), pessoa);
     std::vector<DependenteImposto> deps;
     std::int64_t atual = 0;
     while (q.next()) {

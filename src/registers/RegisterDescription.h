@@ -78,6 +78,7 @@ struct SourceDescription
     QString listSql;            // statement the form opens it with; empty: as it is
     QStringList keys;           // key fields; the saved row is made current by them after the list is read again
     std::vector<ColumnDescription> columns;   // the grid over this source; empty: no grid
+    QString gridGroup;          // the grid sits in a group box of this caption (empty: bare)
     QString page;               // page that shows the grid (empty: the first page)
     bool formCheck = false;     // Save runs the form check on this source's record
     bool rereadAfterInsert = true;   // after saving a new record, read the list again in its order

@@ -5,6 +5,7 @@
 #include "data/TDm.h"
 #include "payslips/forms/ApoioFiltrosContraCheque.h"
 #include "ui/ExceptionHook.h"
+#include "ui/LimiteTexto.h"
 #include "ui/PainelFiltros.h"
 #include "ui/ProgressWindow.h"
 #include "ui/TFrmStatus.h"
@@ -166,13 +167,7 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
             ECaminho->setText(f);
     });
     // The message holds at most 80 characters.
-    connect(MemMensagem, &QPlainTextEdit::textChanged, this, [this] {
-        if (MemMensagem->toPlainText().size() > 80) {
-            const QSignalBlocker b(MemMensagem);
-            MemMensagem->setPlainText(MemMensagem->toPlainText().left(80));
-            MemMensagem->moveCursor(QTextCursor::End);
-        }
-    });
+    ui::limitarTexto(MemMensagem, 80);
     connect(BTNOK, &QPushButton::clicked, this, &TFrmFiltroContraChequeExporta::BTNOKClick);
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -83,6 +83,7 @@ RegisterDescription descricaoMensagensCC()
                  {QStringLiteral("MENSAGEM"), QStringLiteral("Modelo 2")},
                  {QStringLiteral("MENSAGEM6"), QStringLiteral("Modelo 6")}};
     s.page = kPaginaDados;
+    s.gridGroup = QStringLiteral(" Visualização ");
     s.formCheck = true;
     d.sources = {s};
     d.pages = {{kPaginaDados, 0, {}}, {kPaginaFiltros, 0, {}}};
@@ -183,17 +184,8 @@ TfrmMensagensCC::TfrmMensagensCC(RegisterEnv env, QWidget* parent)
     // Leaving "Matrícula" pads it to seven characters (after the edit has written it).
     if (auto* matricula = qobject_cast<QLineEdit*>(control(QStringLiteral("MATRICULA"))))
         connect(matricula, &QLineEdit::editingFinished, this, [this] { padMatricula(); });
-    // The grid of all messages sits in its own group on the page of the message.
-    QWidget* visualizacao = grid(0);
-    if (ui::DBGrid* g = grid(0)) {
-        if (auto* pagina = qobject_cast<QBoxLayout*>(g->parentWidget() ? g->parentWidget()->layout() : nullptr)) {
-            auto* grupoGrade = new QGroupBox(QStringLiteral(" Visualização "), g->parentWidget());
-            grupoGrade->setObjectName(QStringLiteral("GBVisualizacao"));
-            pagina->insertWidget(pagina->indexOf(g), grupoGrade, 1);
-            (new QVBoxLayout(grupoGrade))->addWidget(g);
-            visualizacao = grupoGrade;
-        }
-    }
+    // The grid of all messages sits in its group " Visualização ".
+    QWidget* visualizacao = grid(0) ? grid(0)->parentWidget() : nullptr;
     if (ds::Dataset* d = dataset(0)) {
         // The list follows the grid's current message; the grid's group rests while one is edited.
         connect(d, &ds::Dataset::currentRowChanged, this, [this, d] {

@@ -17,6 +17,7 @@
 #include "ui/DBGrid.h"
 #include "ui/DBLookupCombo.h"
 #include "ui/DBMemo.h"
+#include "ui/LimiteTexto.h"
 #include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
 #include "ui/SearchWriteBack.h"
@@ -35,7 +36,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace registers::forms {
@@ -313,10 +313,17 @@ void TfrmCadastro::build()
         }
         g->setColumns(fields, titles);
         g->setMinimumHeight(120);
+        QWidget* placed = g;
+        if (!s.gridGroup.isEmpty()) {
+            auto* box = new QGroupBox(s.gridGroup, dataArea());
+            box->setObjectName(QStringLiteral("GB") + s.gridGroup.simplified().remove(QLatin1Char(' ')));
+            (new QVBoxLayout(box))->addWidget(g);
+            placed = box;
+        }
         if (!s.page.isEmpty() && pageWidgets.contains(s.page))
-            static_cast<QVBoxLayout*>(pageWidgets.value(s.page)->layout())->addWidget(g, 1);
+            static_cast<QVBoxLayout*>(pageWidgets.value(s.page)->layout())->addWidget(placed, 1);
         else
-            area->addWidget(g, 1);
+            area->addWidget(placed, 1);
         m_grids.insert(s.index, g);
     }
     for (auto* holder : pageWidgets)
@@ -405,20 +412,8 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
     case ControlKind::Memo: {
         auto* m = new ui::DBMemo(src, f.field, parent);
         m->setMinimumHeight(m->fontMetrics().lineSpacing() * 4);
-        if (f.maxLength > 0) {
-            // What is typed or pasted past the limit is cut off, as a line edit's limit does.
-            const int limite = f.maxLength;
-            connect(m, &QPlainTextEdit::textChanged, m, [m, limite] {
-                const QString texto = m->toPlainText();
-                if (texto.size() <= limite)
-                    return;
-                const int posicao = std::min(m->textCursor().position(), limite);
-                m->setPlainText(texto.left(limite));
-                QTextCursor c = m->textCursor();
-                c.setPosition(posicao);
-                m->setTextCursor(c);
-            });
-        }
+        if (f.maxLength > 0)
+            ui::limitarTexto(m, f.maxLength);
         result = m;
         break;
     }
