@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     t0 = Clock::now();
     db::Query q(tx, kSelect);
     q.execute();
-    const report::DataSource cursor = data::cursorRelatorio(std::move(q), int(rows));
+    const report::DataSource cursor = data::cursorRelatorio(std::move(q), {}, int(rows));
     const report::Document stored = report::layout(model, cursor, &storedPeak.progress, report::PageStorage::TemporaryFile);
     const double storedLayout = secondsSince(t0);
     const long afterLayoutKb = residentKb();

@@ -4,9 +4,7 @@
 
 #include <QRegularExpression>
 
-#include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace payslips {
 
@@ -145,39 +143,6 @@ void executarConsulta(db::Query& q, const ConsultaContraCheque& c)
     q.execute();
 }
 
-// The columns kept of the statement's (all of them when none are named) and how a row is read.
-struct Projecao
-{
-    QStringList nomes;
-    std::vector<int> posicoes; // the statement's column of each kept one; empty: all
-
-    Projecao(const db::Query& q, const QStringList& colunas)
-    {
-        const QStringList todas = data::colunasRelatorio(q);
-        if (colunas.isEmpty()) {
-            nomes = todas;
-            return;
-        }
-        nomes = colunas;
-        for (const QString& nome : colunas) {
-            const auto i = todas.indexOf(nome.toUpper());
-            if (i < 0)
-                throw std::invalid_argument("payslip rows have no column " + nome.toStdString());
-            posicoes.push_back(int(i));
-        }
-    }
-
-    std::vector<report::Value> linha(const db::Query& q) const
-    {
-        if (posicoes.empty())
-            return data::linhaRelatorio(q);
-        std::vector<report::Value> l;
-        l.reserve(posicoes.size());
-        for (int i : posicoes)
-            l.push_back(data::valorRelatorio(q.value(i)));
-        return l;
-    }
-};
 
 } // namespace
 
@@ -202,7 +167,7 @@ std::int64_t lerContraCheques(db::Transaction& tx, const ConsultaContraCheque& c
 report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
     report::DataSource ds;
-    std::optional<Projecao> p;
+    std::optional<data::ColunasRelatorio> p;
     lerContraCheques(
         tx, c,
         [&](const db::Query& q) {
@@ -218,17 +183,9 @@ report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContr
 
 report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
-    auto q = std::make_shared<db::Query>(tx, c.sql);
-    executarConsulta(*q, c);
-    auto p = std::make_shared<const Projecao>(*q, colunas);
-    return report::DataSource::cursor(p->nomes, [q, p](std::vector<report::Value>& linha) {
-        if (!q->next()) {
-            q->close();
-            return false;
-        }
-        linha = p->linha(*q);
-        return true;
-    });
+    db::Query q(tx, c.sql);
+    executarConsulta(q, c);
+    return data::cursorRelatorio(std::move(q), colunas);
 }
 
 } // namespace payslips

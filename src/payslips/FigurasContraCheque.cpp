@@ -4,12 +4,15 @@
 #include "calculation/ImpostosMotor.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/FuncaoGeral.h"
+#include "data/SomasSinalizadas.h"
 #include "payslips/MensagensContraCheque.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 
 namespace payslips {
 

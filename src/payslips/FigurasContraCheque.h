@@ -7,14 +7,11 @@
 // line asks for them, the vacations and the months of the thirteenth. A run of
 // fifty thousand payslips costs the same few statements as a run of one.
 
-#include "data/SomasSinalizadas.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>

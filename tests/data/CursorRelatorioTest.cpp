@@ -34,7 +34,7 @@ TEST(CursorRelatorio, ReadsTheQueryRowByRowAsATableWouldHoldIt)
     db::Query q(tx, kSql);
     q.bind("FLAG", 1);
     q.execute();
-    const report::DataSource cursor = data::cursorRelatorio(std::move(q), table.rowCount());
+    const report::DataSource cursor = data::cursorRelatorio(std::move(q), {}, table.rowCount());
     EXPECT_TRUE(cursor.isCursor());
     EXPECT_EQ(cursor.columns(), (QStringList{"NOME", "ID", "NOME1"}));
     EXPECT_EQ(cursor.expectedRows(), table.rowCount());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <memory>
+#include <stdexcept>
 
 namespace data {
 
@@ -103,17 +104,45 @@ std::vector<report::Value> linhaRelatorio(const db::Query& q)
     return linha;
 }
 
-report::DataSource cursorRelatorio(db::Query q, int esperadas)
+ColunasRelatorio::ColunasRelatorio(const db::Query& q, const QStringList& colunas)
+{
+    const QStringList todas = colunasRelatorio(q);
+    if (colunas.isEmpty()) {
+        nomes = todas;
+        return;
+    }
+    nomes = colunas;
+    for (const QString& nome : colunas) {
+        const auto i = todas.indexOf(nome.toUpper());
+        if (i < 0)
+            throw std::invalid_argument("the report's rows have no column " + nome.toStdString());
+        posicoes.push_back(int(i));
+    }
+}
+
+std::vector<report::Value> ColunasRelatorio::linha(const db::Query& q) const
+{
+    if (posicoes.empty())
+        return linhaRelatorio(q);
+    std::vector<report::Value> l;
+    l.reserve(posicoes.size());
+    for (int i : posicoes)
+        l.push_back(valorRelatorio(q.value(i)));
+    return l;
+}
+
+report::DataSource cursorRelatorio(db::Query q, const QStringList& colunas, int esperadas)
 {
     auto consulta = std::make_shared<db::Query>(std::move(q));
+    auto escolhidas = std::make_shared<const ColunasRelatorio>(*consulta, colunas);
     return report::DataSource::cursor(
-        colunasRelatorio(*consulta),
-        [consulta](std::vector<report::Value>& linha) {
+        escolhidas->nomes,
+        [consulta, escolhidas](std::vector<report::Value>& linha) {
             if (!consulta->next()) {
                 consulta->close();
                 return false;
             }
-            linha = linhaRelatorio(*consulta);
+            linha = escolhidas->linha(*consulta);
             return true;
         },
         esperadas);

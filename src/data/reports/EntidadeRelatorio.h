@@ -7,6 +7,8 @@
 #include "platform/report/PageFrame.h"
 #include "platform/report/Value.h"
 
+#include <vector>
+
 namespace data {
 
 // The entity in use (ENT_PADRAO = 'S') as the documents print it: name, CNPJ,
@@ -45,10 +47,22 @@ QStringList colunasRelatorio(const db::Query& q);
 // The current row of a query as report values, in column order.
 std::vector<report::Value> linhaRelatorio(const db::Query& q);
 
+// Some columns of an executed query's rows, by name (the names colunasRelatorio gives),
+// or all of them when none are named; a name the query lacks is refused.
+struct ColunasRelatorio
+{
+    QStringList nomes;
+    std::vector<int> posicoes; // the query's column of each kept one; empty: all
+
+    ColunasRelatorio(const db::Query& q, const QStringList& colunas);
+    std::vector<report::Value> linha(const db::Query& q) const;
+};
+
 // The rows of an executed query as a forward cursor (report::DataSource::cursor): read
-// one by one as the layout prints them, never held all at once. The data set keeps the
-// query; its transaction must stay open until the layout is done, and the query is
-// closed at its last row. `esperadas` (0: unknown) only feeds the progress.
-report::DataSource cursorRelatorio(db::Query q, int esperadas = 0);
+// one by one as the layout prints them, never held all at once; only `colunas` when
+// some are named. The data set keeps the query; its transaction must stay open until
+// the layout is done, and the query is closed at its last row. `esperadas` (0:
+// unknown) only feeds the progress.
+report::DataSource cursorRelatorio(db::Query q, const QStringList& colunas = {}, int esperadas = 0);
 
 } // namespace data
