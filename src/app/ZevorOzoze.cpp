@@ -42,6 +42,7 @@
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
 #include "registers/forms/TabelasImpostosForms.h"
+#include "reports/employees/reports/TFrmRptFimContrato.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -180,9 +181,19 @@ void ZevorOzoze::registerForms()
     });
     // The vacation document, notice and forecast filters.
     registrarFiltros(leave::reports::filtroFormTable());
+    // What the competence opening opens of the subsystems above it.
+    leave::forms::FeriasColetivasContext coletivas;
+    coletivas.dm = m_dm.get();
+    coletivas.messages = m_sink;
+    coletivas.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    leave::forms::registrarFormasPorNome(m_porNome, std::move(coletivas));
+    reports_employees::TFrmRptFimContrato::registrarPorNome(m_porNome, [this] {
+        return FuncaoGeral::ContextoDe(*m_dm, nullptr, {QString(), m_sink, nullptr, {}});
+    });
     // The competence opening; the opened bonds are computed by the configured engine in its transaction.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
         calculation::forms::CompetenciaContext c;
+        c.formularios = &m_porNome;
         c.dm = m_dm.get();
         c.pesquisas = m_dmPesquisa.get();
         c.mensagens = m_sink;
