@@ -119,10 +119,13 @@ Currency taxaDaFaixa(const std::vector<LinhaInss>& tabela, Currency salinss)
     return taxa;
 }
 
-// Each band from the previous band's upper limit to its own, summed exactly
-// (amount x percent in units of 10^-10) and rounded once.
+// Each band from the previous band's upper limit (0 for the first) to its own,
+// summed exactly (amount x percent in units of 10^-10) and rounded once. A base
+// below the first band's lower limit is in no band and pays nothing, as before.
 Currency progressiva(const std::vector<LinhaInss>& tabela, Currency base)
 {
+    if (tabela.empty() || base < tabela.front().minimo)
+        return Currency();
     __int128 soma = 0;
     Currency anterior;
     for (const LinhaInss& l : tabela) {

@@ -304,7 +304,10 @@ Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, cons
 {
     const IrrfVigente tab = TabelaVigente(t, Ano, mes);
     const Currency dedDep = tab.versao ? tab.versao->dedDep : Currency();
-    const Currency base = Bruto - Previdencia - dedDep * Dependentes;
+    Currency deducoes = Previdencia + dedDep * Dependentes;
+    if (IrrfComDescontoSimplificado(Ano, mes, QChar(kFolhaNormal)))
+        deducoes = std::max(deducoes, DescontoSimplificado(tab));
+    const Currency base = Bruto - deducoes;
     const FaixaIrrf* b = BandaIrrf(tab, base);
     return b ? base * sys::Rate::percent(b->aliquota) - b->deducao : Currency();
 }

@@ -182,8 +182,9 @@ bool InssProgressivo(const QString& ano, const QString& mes);
 // before the ceiling. From March 2020: each band from the previous band's
 // upper limit (0 for the first) to its own, at its rate, the slices summed
 // exactly and rounded once to four places; a base above every band pays every
-// band whole. Before: the rate of the band holding the base on the whole base
-// (0 without a band). 0 for a base not above 0.
+// band whole, one below the first band's lower limit nothing. Before: the rate
+// of the band holding the base on the whole base (0 without a band). 0 for a
+// base not above 0.
 sys::Currency ContribuicaoInss(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency base);
 // The rate (percent) of the band holding `salinss` in the table in force
 // ("13" read as "12"); 0 when none. From March 2020 the effective rate of the
@@ -284,7 +285,9 @@ ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTip
 // deductions: `deducoesEventos` is the bond's legal-deduction debits already
 // inside the flagged sum (the rows' own when not given).
 sys::Currency DeducoesIRRF(const ImpostoContext& c, std::optional<sys::Currency> deducoesEventos = std::nullopt);
-// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band).
+// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band);
+// from May 2023 the contribution and the dependants give way to the simplified
+// discount where it is greater.
 sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
                                    sys::Currency Bruto, sys::Currency Previdencia);
 inline void BaseCalculoIRRF(const QString&) {}
