@@ -382,7 +382,7 @@ TEST_F(ConfigToolsDb, OccupationsComeFromTheParadoxTable)
 #if !defined(ZZ_HAVE_PXLIB)
     GTEST_SKIP() << "built without pxlib";
 #else
-    sql("INSERT INTO CBO (ID_CBO, NOME) VALUES ('223505', 'Enfermeiro')");
+    sql("UPDATE OR INSERT INTO CBO (ID_CBO, NOME) VALUES ('223505', 'Enfermeiro') MATCHING (ID_CBO)");
     commit();
     const QString p = QDir(pasta.path()).filePath("tb8CBO.DB");
     escreverParadox(p, {{"223505", "Outro nome"}, {"517410", "Porteiro"}, {"999999", ""}});
