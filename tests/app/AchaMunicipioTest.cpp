@@ -30,8 +30,10 @@ protected:
         dm.connectMain(p);
         env.root = root.path();
         env.mensagens = &sink;
-        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'Fortaleza', 'CE') MATCHING (COD_IBGE)");
-        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2507507', 'João Pessoa', 'PB') MATCHING (COD_IBGE)");
+        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'Fortaleza', 'CE') "
+            "MATCHING (COD_IBGE)");
+        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2507507', 'João Pessoa', 'PB') "
+            "MATCHING (COD_IBGE)");
     }
 
     void sql(const QString& text)

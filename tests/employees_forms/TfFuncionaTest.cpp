@@ -172,7 +172,8 @@ TEST_F(TfFuncionaTest, KeysMoveBetweenTabsAndEscCascades)
     exec(pessoa(1, QStringLiteral("ANA")));
     exec(pessoa(2, QStringLiteral("BRUNO")));
     exec(vinculo(1, QStringLiteral("0000123"), 2));
-    exec(QStringLiteral("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE') MATCHING (COD_IBGE)"));
+    exec(QStringLiteral("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE') "
+                        "MATCHING (COD_IBGE)"));
     TfFunciona* f = abrir();
     EXPECT_EQ(f->nameLabel("COD_IBGE", 0)->text(), QStringLiteral("FORTALEZA - CE"));
     // The highest-numbered person is shown.
