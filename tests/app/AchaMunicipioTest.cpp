@@ -78,7 +78,7 @@ TEST_F(AchaMunicipio, GivesNameAndStateOfTheCodeOrTwoEmptyResults)
     EXPECT_EQ(aux.TblMunicipio.fieldByName("COD_IBGE").asString(), "2304400");
     EXPECT_TRUE(sink.todas().isEmpty());
     EXPECT_TRUE(failedStatementFiles().isEmpty());
-    EXPECT_EQ(db::scalar(dm.VADIravid, "SELECT COUNT(*) FROM MUNICIPIO").toInt(), 2);
+    EXPECT_EQ(db::scalar(dm.VADIravid, "SELECT COUNT(*) FROM MUNICIPIO").toInt(), 5570);   // the shipped list, no more
 }
 
 TEST_F(AchaMunicipio, AFailingQueryRaisesAfterSavingAndShowingIt)

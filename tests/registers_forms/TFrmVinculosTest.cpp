@@ -86,18 +86,17 @@ TEST_F(TFrmVinculosTest, ANewDatabaseOffersTheDirfClassesAndSavesABondType)
     EXPECT_EQ(dirf->itemText(i0561), "0561   RENDIMENTO DO TRABALHO ASSALARIADO NO PAÍS E AUSENTE NO EXTERIOR A SERVIÇO DO PAÍS");
 
     ds::Dataset* d = f->dataset(0);
-    set(d, "NOME", "ESTATUTARIO");
-    set(d, "VINC_BB", "1 - CONTRATO PERMANENTE");
+    fill(d, "ESTATUTARIO");   // DIRF class 1 (0561), changed below through the list
     set(d, "VINCULO_RAIS", "30");
     set(d, "CATEGORIA", "21");
     choose(f->control("REG_PREV"), 1);
-    choose(dirf, i0561);
+    choose(dirf, dirf->findText(QStringLiteral("3533"), Qt::MatchStartsWith));
     f->BTNSalvar->click();
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
     EXPECT_EQ(committed("select V.VINCULO_RAIS || '|' || V.CATEGORIA || '|' || D.ID_VINC_DIRF from VINCULOS V "
                         "join VINCULOS_DIRF D on D.CODIGO = V.VINCULO_DIRF")
                   .toString(),
-              "30|21|0561");
+              "30|21|3533");
 }
 
 TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)
