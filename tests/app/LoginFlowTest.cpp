@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace login_flow_test {
+
 namespace {
 
 struct RecordingSink : data::MessageSink
@@ -181,3 +183,5 @@ TEST_F(LoginFlow, ThePayslipsByEmployeeAndTheExportAreInTheFormRegistry)
 }
 
 } // namespace
+
+} // namespace login_flow_test
