@@ -32,7 +32,8 @@ struct Operador
     uitest::FakeQuestion pergunta;
     TDm dm{&sink};
     QStringList entregues;
-    std::function<void()> antesDoCalculo;
+    // Called at each step of the calculation (0 before the first bond).
+    std::function<void(int)> noCalculo;
     std::unique_ptr<TFrmCompetencia> form;
 
     Operador(const db::ConnectParams& params, const QString& nome)
@@ -47,7 +48,7 @@ struct Operador
         c.hoje = [] { return QDate(2024, 6, 3); };
         c.checarpermissoes = [](const QString&, const QString&) { return true; };
         c.abrirManutencao = [this](const calculation::FolhaManutencao& f) {
-            entregues << f.ano + f.mes;
+            entregues << f.compano + f.compmes;
             return true;
         };
         c.fimContrato = [](const QString&, const QString&) {};
@@ -55,13 +56,18 @@ struct Operador
         c.calcular = [this, nome](const QString& ano, const QString& mes,
                                   const std::vector<calculation::VinculoACalcular>& v,
                                   const std::function<bool(int, int)>& progresso) {
-            if (antesDoCalculo)
-                antesDoCalculo();
+            if (noCalculo)
+                noCalculo(0);
+            const auto passo = [this, &progresso](int n, int total) {
+                if (noCalculo)
+                    noCalculo(n);
+                return !progresso || progresso(n, total);
+            };
             const calculation::CalculoAbertura a{
                 FuncaoGeral::ContextoDe(dm, nullptr, {}),
                 calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
                 ano, mes, nome, QDate(2024, 6, 3), sink};
-            calculation::calcularVinculosAbertura(a, v, progresso);
+            calculation::calcularVinculosAbertura(a, v, passo);
         };
         form = std::make_unique<TFrmCompetencia>(std::move(c));
         form->show();
@@ -76,6 +82,10 @@ struct Operador
     }
 };
 
+// Beto confirms the same opening while Ana's is still uncommitted: as Ana's
+// carried rows wait for their calculation, or halfway through it. Ana's
+// opening goes on; Beto gets the conflict message, never the server's text,
+// and his carried rows go with his rollback.
 TEST(AberturaServidor, TheSecondOpeningOfTheSameMonthGetsTheConflictMessage)
 {
     testsupport::FirebirdServer* server = nullptr;
@@ -84,50 +94,65 @@ TEST(AberturaServidor, TheSecondOpeningOfTheSameMonthGetsTheConflictMessage)
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
-    testsupport::TestDatabase tdb;
+    const QString conflito =
+        "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado por outro Usuário";
+    const struct
     {
-        db::ConnectParams local;
-        local.database = tdb.mainPath();
-        db::Attachment att = db::Attachment::attach(local);
-        db::Transaction tx(att);
-        entidade::Parametros p;
-        p.vinculos = 20;   // normal month 2024/05, closed
-        entidade::gerar(tx, p);
-        tx.execute("INSERT INTO FP_GERADA (CODIGO, ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES "
-                   "(GEN_ID(GEN_FP_GERADA_ID, 1), '2024', '05', 'N', 'FECHADA')");
-        tx.commit();
-        att.detach();
+        const char* quando;
+        int passo;   // Ana's calculation step at which Beto confirms
+    } casos[] = {{"before Ana's calculation", 0}, {"halfway through Ana's calculation", 10}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quando);
+        testsupport::TestDatabase tdb;
+        {
+            db::ConnectParams local;
+            local.database = tdb.mainPath();
+            db::Attachment att = db::Attachment::attach(local);
+            db::Transaction tx(att);
+            entidade::Parametros p;
+            p.vinculos = 20;   // normal month 2024/05, closed
+            entidade::gerar(tx, p);
+            tx.execute("INSERT INTO FP_GERADA (CODIGO, ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES "
+                       "(GEN_ID(GEN_FP_GERADA_ID, 1), '2024', '05', 'N', 'FECHADA')");
+            tx.commit();
+            att.detach();
+        }
+        db::ConnectParams params;
+        params.database = server->remotePath(tdb.mainPath());
+        params.user = server->user();
+        params.password = server->password();
+
+        Operador ana(params, "ANA");
+        Operador beto(params, "BETO");
+        ASSERT_TRUE(ana.form->JvDBLookupCombo1->currentIndex() >= 0);
+        bool confirmou = false;
+        ana.noCalculo = [&](int passo) {
+            if (passo == caso.passo && !confirmou) {
+                confirmou = true;
+                beto.form->BTNOK->click();
+            }
+        };
+        ana.form->BTNOK->click();
+        ASSERT_TRUE(confirmou);
+
+        EXPECT_TRUE(ana.sink.shown.empty()) << ana.sink.texts().join("|").toStdString();
+        EXPECT_EQ(ana.entregues, QStringList{"202406"});
+        ASSERT_EQ(beto.sink.shown.size(), 1u) << beto.sink.texts().join("|").toStdString();
+        const QString said = beto.sink.shown[0].text;
+        EXPECT_TRUE(said.endsWith(conflito)) << said.toStdString();
+        EXPECT_FALSE(said.contains("deadlock") || said.contains("TRG_")) << said.toStdString();
+        EXPECT_EQ(beto.sink.shown[0].title, data::kAttentionTitle);
+        EXPECT_TRUE(beto.entregues.isEmpty());
+        EXPECT_TRUE(beto.form->isVisible());
+
+        // The month is opened once: Beto's carried rows went with his rollback.
+        EXPECT_EQ(db::scalar(beto.dm.VADIravid,
+                             "SELECT COUNT(*) FROM (SELECT MATRICULA, CD_PROVENTO FROM FOLHA WHERE ANO_REF = '2024' "
+                             "AND MES_REF = '06' GROUP BY MATRICULA, CD_PROVENTO HAVING COUNT(*) > 1)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db::scalar(beto.dm.VADIravid, "SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
     }
-    db::ConnectParams params;
-    params.database = server->remotePath(tdb.mainPath());
-    params.user = server->user();
-    params.password = server->password();
-
-    Operador ana(params, "ANA");
-    Operador beto(params, "BETO");
-    ASSERT_TRUE(ana.form->JvDBLookupCombo1->currentIndex() >= 0);
-    // Ana has carried the month forward and not committed yet when Beto confirms the same opening.
-    ana.antesDoCalculo = [&] { beto.form->BTNOK->click(); };
-    ana.form->BTNOK->click();
-
-    EXPECT_TRUE(ana.sink.shown.empty()) << ana.sink.texts().join("|").toStdString();
-    EXPECT_EQ(ana.entregues, QStringList{"202406"});
-    ASSERT_EQ(beto.sink.shown.size(), 1u) << beto.sink.texts().join("|").toStdString();
-    const QString said = beto.sink.shown[0].text;
-    EXPECT_EQ(said, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado "
-                    "por outro Usuário")
-        << said.toStdString();
-    EXPECT_EQ(beto.sink.shown[0].title, data::kAttentionTitle);
-    EXPECT_TRUE(beto.entregues.isEmpty());
-    EXPECT_TRUE(beto.form->isVisible());
-
-    // The month is opened once: Beto's carried rows went with his rollback.
-    EXPECT_EQ(db::scalar(beto.dm.VADIravid, "SELECT COUNT(*) FROM (SELECT MATRICULA, CD_PROVENTO FROM FOLHA "
-                                            "WHERE ANO_REF = '2024' AND MES_REF = '06' GROUP BY MATRICULA, CD_PROVENTO "
-                                            "HAVING COUNT(*) > 1)")
-                  .toInt(),
-              0);
-    EXPECT_EQ(db::scalar(beto.dm.VADIravid, "SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
 }
 
 } // namespace
