@@ -76,6 +76,9 @@ ZevorOzoze::ZevorOzoze(Options options)
     m_dmSagres->createDatasets(m_dm->VADIravid);
     m_dmSagresPi->createDatasets(m_dm->VADIravid);
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
+    // Every form fits the screen with its buttons in view.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(&m_ajusteTela);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
@@ -94,6 +97,7 @@ ZevorOzoze::ZevorOzoze(Options options)
     services.mensagens = m_options.mensagens;
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+    services.legenda = [this] { return acesso::AtualizaFrmPrincipal(*m_dm); };
     m_fFolha = std::make_unique<TfFolha>(m_sessao, std::move(services));
     m_principal = m_fFolha.get();
     registerForms();
@@ -103,6 +107,8 @@ ZevorOzoze::ZevorOzoze(Options options)
 ZevorOzoze::~ZevorOzoze()
 {
     ui::setApplicationExceptionHandler({});
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(&m_ajusteTela);
     m_principal = nullptr;
 }
 

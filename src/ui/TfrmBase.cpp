@@ -1,10 +1,13 @@
 #include "ui/TfrmBase.h"
 
+#include "ui/AjusteTela.h"
+
 #include "ui/FuncaoGeralTela.h"
 
 #include "data/DbErrorMessages.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DBEdit.h"
 #include "ui/DBRadioPanel.h"
@@ -14,15 +17,20 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -116,9 +124,13 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
-    m_dataArea = new QWidget(this);
+    // The data scroll when the screen is smaller than the form; the buttons below stay in view.
+    auto* rolagem = new AreaRolavel(this);
+    rolagem->setObjectName(QStringLiteral("PnlBaseRolagem"));
+    m_dataArea = new QWidget(rolagem);
     m_dataArea->setObjectName(QStringLiteral("PnlBaseDados"));
-    layout->addWidget(m_dataArea, 1);
+    rolagem->setWidget(m_dataArea);
+    layout->addWidget(rolagem, 1);
 
     PnlBaseBotoes = new QFrame(this);
     PnlBaseBotoes->setObjectName(QStringLiteral("PnlBaseBotoes"));
@@ -241,6 +253,35 @@ IQuestion& TfrmBase::question()
 
 void TfrmBase::handleError(std::exception_ptr e)
 {
+    // Required fields refused by the post are named as the form labels them, and the cursor
+    // goes to the first of them.
+    const ds::Dataset* faltando = nullptr;
+    QString primeiro;
+    try {
+        std::rethrow_exception(e);
+    } catch (const ds::RequiredFieldError& erro) {
+        QStringList rotulos;
+        for (const QString& campo : erro.fieldNames()) {
+            QString rotulo = campo;
+            for (DataSource* s : m_sources) {
+                const ds::Dataset* d = s->dataset();
+                const ds::Field* f = d && d->isEditing() ? d->findField(campo) : nullptr;
+                if (!f)
+                    continue;
+                rotulo = rotuloDoCampo(*d, campo);
+                if (rotulo.isEmpty())
+                    rotulo = f->displayLabel();
+                if (!faltando) {
+                    faltando = d;
+                    primeiro = campo;
+                }
+                break;
+            }
+            rotulos << rotulo;
+        }
+        e = std::make_exception_ptr(ds::RequiredFieldError(erro.fieldNames(), rotulos));
+    } catch (...) {
+    }
     db::Transaction* tx = m_context.mainTransaction;
     if (!tx) {
         const ds::Dataset* d = nullptr;
@@ -249,6 +290,8 @@ void TfrmBase::handleError(std::exception_ptr e)
         tx = d ? d->transaction() : nullptr;
     }
     handleFormException(e, m_context.errorHandler, tx, messages());
+    if (faltando && faltando->isEditing())
+        focarCampo(*faltando, primeiro);
 }
 
 bool TfrmBase::run(const std::function<void()>& work)
@@ -301,8 +344,7 @@ bool TfrmBase::saveRecord()
         return false;
     // What the operator typed in the control that still has the focus.
     s->updateRecord();
-    if (m_formCheck[std::size_t(IndiceDataSource)]
-        && !ValidarFormulario(*d, messages(), filledOnPost(IndiceDataSource)))
+    if (m_formCheck[std::size_t(IndiceDataSource)] && !validarFormulario(*d, filledOnPost(IndiceDataSource)))
         return false;
     d->post();
     if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
@@ -477,6 +519,7 @@ void TfrmBase::showEvent(QShowEvent* e)
     if (!m_shownOnce) {
         m_shownOnce = true;
         CamposUpperCase();
+        marcarObrigatorios();
         // Again, now that the derived form's controls are in the chain.
         orderButtons();
         if (const QScreen* screen = this->screen())
@@ -501,4 +544,107 @@ void TfrmBase::done(int result)
     QDialog::done(result);
 }
 
+// ------------------------------------------------------------ fields and their labels
+
+namespace {
+namespace rotulo_impl {
+
+// The label beside a control: a label whose buddy is the control (or the row holding it), else
+// the label of its form-layout row.
+QLabel* rotuloDoControle(QWidget* controle, const QWidget* form)
+{
+    const QList<QLabel*> rotulos = form->findChildren<QLabel*>();
+    for (QWidget* w = controle; w && w != form; w = w->parentWidget()) {
+        for (QLabel* l : rotulos)
+            if (l->buddy() == w)
+                return l;
+        QWidget* pai = w->parentWidget();
+        if (auto* fl = qobject_cast<QFormLayout*>(pai ? pai->layout() : nullptr))
+            if (auto* l = qobject_cast<QLabel*>(fl->labelForField(w)))
+                return l;
+    }
+    return nullptr;
+}
+
+QString semMarcador(QString texto)
+{
+    texto.remove(QLatin1Char('&'));
+    texto = texto.trimmed();
+    while (texto.endsWith(QLatin1Char('*')) || texto.endsWith(QLatin1Char(':')))
+        texto = texto.left(texto.size() - 1).trimmed();
+    return texto;
+}
+
+} // namespace rotulo_impl
+} // namespace
+
+QWidget* TfrmBase::controleDoCampo(const ds::Dataset& dataset, const QString& campo) const
+{
+    for (FieldLink* link : findChildren<FieldLink*>()) {
+        const ds::Field* f = link->field();
+        if (f && &f->dataset() == &dataset && f->name().compare(campo, Qt::CaseInsensitive) == 0)
+            if (auto* w = qobject_cast<QWidget*>(link->parent()))
+                return w;
+    }
+    return nullptr;
+}
+
+QString TfrmBase::rotuloDoCampo(const ds::Dataset& dataset, const QString& campo) const
+{
+    QWidget* controle = controleDoCampo(dataset, campo);
+    const QLabel* l = controle ? rotulo_impl::rotuloDoControle(controle, this) : nullptr;
+    return l ? rotulo_impl::semMarcador(l->text()) : QString();
+}
+
+void TfrmBase::focarCampo(const ds::Dataset& dataset, const QString& campo)
+{
+    QWidget* controle = controleDoCampo(dataset, campo);
+    if (!controle)
+        return;
+    // The pages that hold it come to the front, outermost first.
+    QList<QWidget*> paginas;
+    for (QWidget* w = controle; w && w != this; w = w->parentWidget())
+        if (qobject_cast<QStackedWidget*>(w->parentWidget()))
+            paginas.prepend(w);
+    for (QWidget* pagina : paginas) {
+        auto* pilha = static_cast<QStackedWidget*>(pagina->parentWidget());
+        if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+            abas->setCurrentWidget(pagina);
+        else
+            pilha->setCurrentWidget(pagina);
+    }
+    controle->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmBase::validarFormulario(const ds::Dataset& dataset, const QStringList& filledOnPost)
+{
+    QString campo;
+    const bool ok = ValidarFormulario(
+        dataset, messages(), filledOnPost, [this, &dataset](const ds::Field& f) { return rotuloDoCampo(dataset, f.name()); },
+        &campo);
+    if (!ok && !campo.isEmpty())
+        focarCampo(dataset, campo);
+    return ok;
+}
+
+void TfrmBase::marcarObrigatorios()
+{
+    for (int i = 0; i < kDataSourceCount; ++i) {
+        const ds::Dataset* d = m_sources[std::size_t(i)]->dataset();
+        if (!d || !d->isActive())
+            continue;
+        const QStringList preenchidos = filledOnPost(i);
+        for (int c = 0; c < d->fieldCount(); ++c) {
+            const ds::Field& f = d->field(c);
+            if (!f.isRequired() || f.isReadOnly() || f.isCalculated() || preenchidos.contains(f.name(), Qt::CaseInsensitive))
+                continue;
+            QWidget* controle = controleDoCampo(*d, f.name());
+            QLabel* l = controle ? rotulo_impl::rotuloDoControle(controle, this) : nullptr;
+            if (l && !l->text().trimmed().endsWith(QLatin1Char('*')))
+                l->setText(l->text().trimmed() + QLatin1Char('*'));
+        }
+    }
+}
+
 } // namespace ui
+

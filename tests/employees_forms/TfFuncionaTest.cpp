@@ -495,6 +495,46 @@ TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
     EXPECT_TRUE(cpf->hasFocus());
 }
 
+TEST_F(TfFuncionaTest, BancoDoBrasilAccountIsCheckedOnceWhenTypedAndNeverWhenEmpty)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    v.fieldByName("BANCO").setAsString(QStringLiteral("001"));
+    auto* conta = qobject_cast<QLineEdit*>(f->control("CONTA", 1));
+    ASSERT_NE(conta, nullptr);
+    const auto sair = [&](const QString& digitado) {
+        conta->setFocus();
+        conta->selectAll();
+        if (digitado.isEmpty())
+            QTest::keyClick(conta, Qt::Key_Delete);
+        else
+            QTest::keyClicks(conta, digitado);
+        tecla(conta, Qt::Key_Tab);
+    };
+    sink.shown.clear();
+
+    // Empty: nothing to check, the cursor moves on.
+    sair(QString());
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    EXPECT_FALSE(conta->hasFocus());
+
+    // A wrong account warns and takes the cursor back, once: leaving again lets the operator go
+    // (to change the bank, say).
+    sair(QStringLiteral("000000012346"));
+    EXPECT_EQ(sink.texts(), QStringList{employees::kMsgContaBB});
+    EXPECT_TRUE(conta->hasFocus());
+    tecla(conta, Qt::Key_Tab);
+    EXPECT_EQ(sink.texts().size(), 1);
+    EXPECT_FALSE(conta->hasFocus());
+    f->BTNCancelarClick();
+}
+
 TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
 {
     cadastro();

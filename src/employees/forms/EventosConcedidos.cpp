@@ -144,11 +144,12 @@ EventosConcedidos::EventosConcedidos(registers::forms::RegisterEnv env, Variante
         botoes->addWidget(b);
         return b;
     };
-    BTNnovo = botao(QStringLiteral("&Novo"), "BTNnovo", &EventosConcedidos::novo);
-    BTNeditar = botao(QStringLiteral("&Editar"), "BTNeditar", &EventosConcedidos::editar);
-    BTNSalvar = botao(QStringLiteral("&Salvar"), "BTNSalvar", &EventosConcedidos::salvar);
-    BTNCancelar = botao(QStringLiteral("&Cancelar"), "BTNCancelar", &EventosConcedidos::cancelar);
-    BTNExcluir = botao(QStringLiteral("E&xcluir"), "BTNExcluir", &EventosConcedidos::excluir);
+    // The register's own buttons below keep N, E, S, C and X: these take other letters of their words.
+    BTNnovo = botao(QStringLiteral("N&ovo"), "BTNnovo", &EventosConcedidos::novo);
+    BTNeditar = botao(QStringLiteral("E&ditar"), "BTNeditar", &EventosConcedidos::editar);
+    BTNSalvar = botao(QStringLiteral("Sal&var"), "BTNSalvar", &EventosConcedidos::salvar);
+    BTNCancelar = botao(QStringLiteral("Cance&lar"), "BTNCancelar", &EventosConcedidos::cancelar);
+    BTNExcluir = botao(QStringLiteral("Excl&uir"), "BTNExcluir", &EventosConcedidos::excluir);
     raiz->addLayout(botoes);
 
     connect(&m_lista, &ds::Dataset::currentRowChanged, this, [this] {
