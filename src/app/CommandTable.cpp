@@ -165,7 +165,7 @@ std::vector<Command> montarTabela()
     }
     add(folha(mov("Manu&tenção da Folha"), "TFrmFiltroMovFolha", "FILTROMOVFOLHA"));
     add(folha(mov("&Movimentação de Funcionários"), "TFrmFiltroMovFunc", "FILTROMOVFUNC"));
-    add(folha(mov("Reajuste salárial"), "TFrmReajuste", "FRMREAJUSTE"));
+    add(folha(mov("Reajuste salarial"), "TFrmReajuste", "FRMREAJUSTE"));
     add(folha(mov("Rescisão de Contrato"), "TFrmRescisao"));
     add(folha(mov("Recálculo"), "TFrmRecalculo", "FRMRECALCULO"));
     add(ler(mov("Fechamento de Folha"), "T2369014", "TFrmFechamentoFolha"));

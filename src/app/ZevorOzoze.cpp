@@ -313,7 +313,7 @@ void ZevorOzoze::registerForms()
         c.menusPrincipal = [principal](bool aberto) {
             const QString mov = QStringLiteral("&Movimentação");
             for (const char* e : {"&Folha de Pagamento", "Manu&tenção da Folha", "&Movimentação de Funcionários",
-                                  "Reajuste salárial", "Rescisão de Contrato"})
+                                  "Reajuste salarial", "Rescisão de Contrato"})
                 if (QAction* a = principal->acao({mov, QString::fromUtf8(e)}))
                     a->setEnabled(!aberto);
             if (QToolBar* barra = principal->barraBotoes())

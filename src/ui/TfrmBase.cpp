@@ -1,6 +1,7 @@
 #include "ui/TfrmBase.h"
 
 #include "ui/AjusteTela.h"
+#include "ui/RotulosCampos.h"
 
 #include "ui/FuncaoGeralTela.h"
 
@@ -33,6 +34,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -255,33 +258,13 @@ void TfrmBase::handleError(std::exception_ptr e)
 {
     // Required fields refused by the post are named as the form labels them, and the cursor
     // goes to the first of them.
-    const ds::Dataset* faltando = nullptr;
-    QString primeiro;
-    try {
-        std::rethrow_exception(e);
-    } catch (const ds::RequiredFieldError& erro) {
-        QStringList rotulos;
-        for (const QString& campo : erro.fieldNames()) {
-            QString rotulo = campo;
-            for (DataSource* s : m_sources) {
-                const ds::Dataset* d = s->dataset();
-                const ds::Field* f = d && d->isEditing() ? d->findField(campo) : nullptr;
-                if (!f)
-                    continue;
-                rotulo = rotuloDoCampo(*d, campo);
-                if (rotulo.isEmpty())
-                    rotulo = f->displayLabel();
-                if (!faltando) {
-                    faltando = d;
-                    primeiro = campo;
-                }
-                break;
-            }
-            rotulos << rotulo;
-        }
-        e = std::make_exception_ptr(ds::RequiredFieldError(erro.fieldNames(), rotulos));
-    } catch (...) {
-    }
+    QList<const ds::Dataset*> datasets;
+    for (DataSource* s : m_sources)
+        datasets << s->dataset();
+    QWidget* primeiro = nullptr;
+    e = nomearCamposObrigatorios(
+        e, this, datasets, [this](const ds::Dataset& d, const QString& campo) { return controleDoCampo(d, campo); },
+        &primeiro);
     db::Transaction* tx = m_context.mainTransaction;
     if (!tx) {
         const ds::Dataset* d = nullptr;
@@ -290,8 +273,8 @@ void TfrmBase::handleError(std::exception_ptr e)
         tx = d ? d->transaction() : nullptr;
     }
     handleFormException(e, m_context.errorHandler, tx, messages());
-    if (faltando && faltando->isEditing())
-        focarCampo(*faltando, primeiro);
+    if (primeiro)
+        focarControle(primeiro, this);
 }
 
 bool TfrmBase::run(const std::function<void()>& work)
@@ -546,74 +529,20 @@ void TfrmBase::done(int result)
 
 // ------------------------------------------------------------ fields and their labels
 
-namespace {
-namespace rotulo_impl {
-
-// The label beside a control: a label whose buddy is the control (or the row holding it), else
-// the label of its form-layout row.
-QLabel* rotuloDoControle(QWidget* controle, const QWidget* form)
-{
-    const QList<QLabel*> rotulos = form->findChildren<QLabel*>();
-    for (QWidget* w = controle; w && w != form; w = w->parentWidget()) {
-        for (QLabel* l : rotulos)
-            if (l->buddy() == w)
-                return l;
-        QWidget* pai = w->parentWidget();
-        if (auto* fl = qobject_cast<QFormLayout*>(pai ? pai->layout() : nullptr))
-            if (auto* l = qobject_cast<QLabel*>(fl->labelForField(w)))
-                return l;
-    }
-    return nullptr;
-}
-
-QString semMarcador(QString texto)
-{
-    texto.remove(QLatin1Char('&'));
-    texto = texto.trimmed();
-    while (texto.endsWith(QLatin1Char('*')) || texto.endsWith(QLatin1Char(':')))
-        texto = texto.left(texto.size() - 1).trimmed();
-    return texto;
-}
-
-} // namespace rotulo_impl
-} // namespace
-
 QWidget* TfrmBase::controleDoCampo(const ds::Dataset& dataset, const QString& campo) const
 {
-    for (FieldLink* link : findChildren<FieldLink*>()) {
-        const ds::Field* f = link->field();
-        if (f && &f->dataset() == &dataset && f->name().compare(campo, Qt::CaseInsensitive) == 0)
-            if (auto* w = qobject_cast<QWidget*>(link->parent()))
-                return w;
-    }
-    return nullptr;
+    return controleLigado(this, dataset, campo);
 }
 
 QString TfrmBase::rotuloDoCampo(const ds::Dataset& dataset, const QString& campo) const
 {
-    QWidget* controle = controleDoCampo(dataset, campo);
-    const QLabel* l = controle ? rotulo_impl::rotuloDoControle(controle, this) : nullptr;
-    return l ? rotulo_impl::semMarcador(l->text()) : QString();
+    return rotuloDoControle(controleDoCampo(dataset, campo), this);
 }
 
 void TfrmBase::focarCampo(const ds::Dataset& dataset, const QString& campo)
 {
-    QWidget* controle = controleDoCampo(dataset, campo);
-    if (!controle)
-        return;
-    // The pages that hold it come to the front, outermost first.
-    QList<QWidget*> paginas;
-    for (QWidget* w = controle; w && w != this; w = w->parentWidget())
-        if (qobject_cast<QStackedWidget*>(w->parentWidget()))
-            paginas.prepend(w);
-    for (QWidget* pagina : paginas) {
-        auto* pilha = static_cast<QStackedWidget*>(pagina->parentWidget());
-        if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
-            abas->setCurrentWidget(pagina);
-        else
-            pilha->setCurrentWidget(pagina);
-    }
-    controle->setFocus(Qt::OtherFocusReason);
+    if (QWidget* controle = controleDoCampo(dataset, campo))
+        focarControle(controle, this);
 }
 
 bool TfrmBase::validarFormulario(const ds::Dataset& dataset, const QStringList& filledOnPost)
@@ -639,7 +568,7 @@ void TfrmBase::marcarObrigatorios()
             if (!f.isRequired() || f.isReadOnly() || f.isCalculated() || preenchidos.contains(f.name(), Qt::CaseInsensitive))
                 continue;
             QWidget* controle = controleDoCampo(*d, f.name());
-            QLabel* l = controle ? rotulo_impl::rotuloDoControle(controle, this) : nullptr;
+            QLabel* l = controle ? etiquetaDoControle(controle, this) : nullptr;
             if (l && !l->text().trimmed().endsWith(QLatin1Char('*')))
                 l->setText(l->text().trimmed() + QLatin1Char('*'));
         }

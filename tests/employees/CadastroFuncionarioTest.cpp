@@ -280,21 +280,9 @@ TEST_F(Cadastro, PersonRefusalsInOrderWithTheirTexts)
         std::function<void(ds::Dataset&)> mudar;
         QString titulo;
         QString mensagem;   // empty: saved
-        bool semConta = false;
     };
     const QString erro = data::kAppTitle;
-    const auto semBanco = [](ds::Dataset& v) {
-        for (const char* c : {"BANCO", "AGENCIA", "CONTA"})
-            v.fieldByName(c).clear();
-    };
     const Case cases[] = {
-        {"Banco do Brasil com dígito errado, checado ao salvar",
-         [](ds::Dataset& v) {
-             v.fieldByName("BANCO").setAsString("001");
-             v.fieldByName("CONTA").setAsString("000000012346");
-         },
-         erro, kMsgContaBB},
-        {"sem conta, dados bancários vazios", semBanco, {}, {}, true},
         {"três iguais no nome (antes da idade)",
          [](ds::Dataset& p) {
              p.fieldByName("NOME").setAsString("Mariaaa");

@@ -676,7 +676,11 @@ TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
                   .toString(2),
               QStringLiteral("5000.00"));
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
-    EXPECT_TRUE(sink.texts().contains(QStringLiteral("Preencha o campo \"Data da Posse\"")));
+    // Every missing court field at once, by its label; the acts' "Número" and "Data" by their group.
+    const QString faltando = sink.texts().filter(QStringLiteral("Preencha os campos")).value(0);
+    EXPECT_TRUE(faltando.startsWith(QStringLiteral("Preencha os campos \"Data da Posse\", \"Tipo de Cargo\", ")))
+        << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(faltando.count(QStringLiteral("\"Número\"")), 0) << faltando.toStdString();
     EXPECT_TRUE(ce->dataSource(3)->dataset()->isEditing());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE").toInt(), 0);
 }

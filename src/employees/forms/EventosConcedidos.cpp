@@ -13,6 +13,7 @@
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFrmPesquisa.h"
+#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,8 +186,15 @@ void EventosConcedidos::run(const std::function<void()>& work)
     } catch (...) {
         data::MessageSink* sink = m_env.context.messages ? m_env.context.messages : m_env.dm->messages();
         ui::MessageBoxSink caixa;
-        ui::handleFormException(std::current_exception(), m_env.context.errorHandler, &m_env.dm->VADIravid,
+        // Required fields by their labels here, the cursor on the first.
+        QWidget* primeiro = nullptr;
+        const std::exception_ptr erro = ui::nomearCamposObrigatorios(
+            std::current_exception(), this, {&edicao()},
+            [this](const ds::Dataset& d, const QString& campo) { return ui::controleLigado(this, d, campo); }, &primeiro);
+        ui::handleFormException(erro, m_env.context.errorHandler, &m_env.dm->VADIravid,
                                 sink ? *sink : static_cast<data::MessageSink&>(caixa));
+        if (primeiro && edicao().isEditing())
+            ui::focarControle(primeiro, this);
     }
 }
 
