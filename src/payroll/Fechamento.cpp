@@ -6,11 +6,15 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/HistoricoEventos.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DatasetError.h"
 
+#include "platform/system/Folders.h"
+
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -129,8 +133,8 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
 void Fechamento::gravarSnapshot()
 {
     // The files of the previous closing go first: a failure never stores them
-    // as this closing's snapshot.
-    if (!QDir().mkpath(m_p.pastaTemp))
+    // as this closing's snapshot. The folder is the owner's only.
+    if (!sys::createPrivateFolder(m_p.pastaTemp))
         falhaArquivo(QStringLiteral("Não foi possível criar a pasta %1.").arg(m_p.pastaTemp));
     const QString xml = QDir(m_p.pastaTemp).filePath(kArquivoSnapshot);
     const QString pacote = QDir(m_p.pastaTemp).filePath(kArquivoPacote);
@@ -144,6 +148,9 @@ void Fechamento::gravarFechamento()
 {
     db::Transaction& tx = m_db.tx;
     const db::Value orgao = m_p.orgao ? db::Value(*m_p.orgao) : db::Value();
+    // The payroll's copy of the event flags is completed before the closing
+    // row freezes it: every event with pay rows keeps the flags it was paid with.
+    data::completarHistoricoEventos(tx, m_p.ano, m_p.mes, m_p.tipo.isEmpty() ? QChar(u'N') : m_p.tipo.at(0));
     tx.execute(QStringLiteral("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) "
                               "VALUES (:A, :M, :T, :O, :TF)"),
                {{QStringLiteral("A"), m_p.ano},
@@ -151,6 +158,12 @@ void Fechamento::gravarFechamento()
                 {QStringLiteral("T"), m_p.tipo},
                 {QStringLiteral("O"), orgao},
                 {QStringLiteral("TF"), m_p.orgao ? db::Value() : db::Value(QStringLiteral("FECHADA"))}});
+    // The snapshot's files hold the whole payroll: they go as soon as the
+    // packed bytes are read, also when anything failed.
+    const auto semArquivos = qScopeGuard([this] {
+        for (const QString& nome : {kArquivoSnapshot, kArquivoPacote})
+            QFile::remove(QDir(m_p.pastaTemp).filePath(nome));
+    });
     gravarSnapshot();
     QFile f(QDir(m_p.pastaTemp).filePath(kArquivoPacote));
     if (!f.open(QIODevice::ReadOnly))

@@ -4,8 +4,9 @@
 //
 // The closing runs in the main transaction after a commit: the optional
 // recomputation of the bonds, the consistency rules over the whole payroll,
-// the appropriation of every bond, and, when no rule failed, the FP_GERADA row
-// and the LOG_FECHAMENTOS row with the packed snapshot; then one commit. With
+// the appropriation of every bond, and, when no rule failed, the payroll's
+// copy of the event flags completed (it is frozen from then on), the FP_GERADA
+// row and the LOG_FECHAMENTOS row with the packed snapshot; then one commit. With
 // inconsistencies the recomputations and appropriations are committed and no
 // closing is written. An error or a cancel rolls everything back to how it was
 // before the run.
@@ -43,7 +44,8 @@ inline const QString kMsgInconsistencias = QStringLiteral(
 inline const QString kMsgReaberta = QStringLiteral("Folha aberta com sucesso.");
 inline const QString kMsgNaoHaFechadas = QStringLiteral("Não há folhas fechadas com os critérios selecionados.");
 
-// The snapshot's file names inside the temp folder.
+// The snapshot's file names inside the temp folder (owner-only); a closing
+// removes them once it has stored the packed bytes, or when it fails.
 inline const QString kArquivoSnapshot = QStringLiteral("fp_file.xml");
 inline const QString kArquivoPacote = QStringLiteral("temp.fp");
 

@@ -270,9 +270,10 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
         {"a general-regime bond gets INSS and income tax",
          [](Entidade&) {}, {},
          [](Entidade& e, const QStringList& r) {
-             // 3,000.00 x 12 %; the INSS event does not count for income tax here: 3,000.00 x 15 % - 381.44
-             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 360.00"});
-             EXPECT_EQ(e.de(r, "IR"), QStringList{"IR 68.56"});
+             // 1,412.00 x 7.5 % + 1,254.68 x 9 % + 333.32 x 12 % = 258.8196; the INSS event does not
+             // count for income tax here, so the simplified 564.80 applies: 2,435.20 x 7.5 % - 169.44
+             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 258.82"});
+             EXPECT_EQ(e.de(r, "IR"), QStringList{"IR 13.20"});
          }},
         {"a typed income-tax row keeps its amount through both passes",
          [](Entidade& e) {
@@ -324,7 +325,7 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
          [](Entidade& e, const QStringList& r) {
              EXPECT_EQ(e.de(r, "DP"), QStringList{"DP 1500.00"});
              EXPECT_EQ(e.de(r, "RD").size(), 1);
-             EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 135.00"}); // 1,500.00 x 9 %
+             EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 113.82"}); // 1,412.00 x 7.5 % + 88.00 x 9 %
              EXPECT_TRUE(e.de(r, "PS").isEmpty());
              // the thirteenth's income-tax base of the RD row
              EXPECT_EQ(e.contar("SELECT COUNT(*) FROM BASES WHERE MATRICULA = '0000001' AND ANO = '2099' "
@@ -376,7 +377,7 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
          [](Entidade& e) { e.linha("0000001", 29, "PD", 'P', "1", "50", "50", 'D'); }, {},
          [](Entidade& e, const QStringList& r) {
              EXPECT_EQ(e.de(r, "PD"), QStringList{"PD 50.00"});
-             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 366.00"});
+             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 264.82"}); // 3,050.00: 258.8196 + 50.00 x 12 %
              const auto concessoes = [&](int evento) {
                  return e.contar(QStringLiteral("SELECT COUNT(*) FROM CONCESSAO_ITENS WHERE MATRICULA = '0000001' "
                                                 "AND CONC_CD_PROVENTO = %1").arg(evento));
@@ -515,6 +516,34 @@ TEST(CalculadorFolha, LeavesTheSharedDatasetsOnTheBondAndItsPayroll)
     EXPECT_EQ(dm.tblVincFunc().recordCount(), 1);
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), "0000001");
     dm.VADIravid.rollback();
+}
+
+// One bond calculated between two runs: the events it added get the payroll's
+// copy of their flags; an event the copy already holds keeps its copy.
+TEST(CalculadorFolha, OneBondsCalculationAddsItsNewEventsToThePayrollsCopyOfTheFlags)
+{
+    Entidade e;
+    e.tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, INSS, IR) "
+                 "VALUES ('2099', '06', 'N', 1, 'N', 'N')");
+    e.calcular();
+    const auto linhas = [&](const char* sql) {
+        db::Query q(e.tx, QString::fromLatin1(sql));
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString().trimmed();
+        return r;
+    };
+    const QStringList eventos = linhas("SELECT DISTINCT CD_PROVENTO FROM FOLHA WHERE ANO_REF = '2099' AND MES_REF = '06' "
+                                       "AND TIPOFOLHA = 'N' ORDER BY 1");
+    ASSERT_GE(eventos.size(), 3);   // SB, IN, IR at least
+    EXPECT_EQ(linhas("SELECT CD_PROVENTO FROM PROVENTOS_HISTORICOS WHERE ANO_REF = '2099' AND MES_REF = '06' "
+                     "AND TIPOFOLHA = 'N' ORDER BY 1"),
+              eventos);
+    // Event 1 (INSS and IR 'S' now) keeps the copy it had; event 11 gets its current flags.
+    EXPECT_EQ(linhas("SELECT H.CD_PROVENTO || '|' || H.INSS || H.IR || COALESCE(H.ACUM_LIQUIDO, '-') "
+                     "FROM PROVENTOS_HISTORICOS H WHERE H.CD_PROVENTO IN (1, 11) ORDER BY H.CD_PROVENTO"),
+              (QStringList{"1|NN-", "11|NNS"}));
 }
 
 TEST(CalculadorFolha, AWholeCompetenceGivesTheSameRowsAsEachBondAlone)
