@@ -417,6 +417,13 @@ TEST_F(Cadastro, BondRefusalsInOrderWithTheirTexts)
          },
          erro, kMsgContaBB},
         {"sem conta, dados bancários vazios", semBanco, {}, {}, true},
+        {"sem conta, Banco do Brasil sem conta digitada",
+         [](ds::Dataset& v) {
+             v.fieldByName("BANCO").setAsString("001");
+             v.fieldByName("AGENCIA").clear();
+             v.fieldByName("CONTA").clear();
+         },
+         {}, {}, true},
         {"conta de outros (três, a inativa conta)",
          [](ds::Dataset& v) {
              v.fieldByName("AGENCIA").setAsString("00123");
