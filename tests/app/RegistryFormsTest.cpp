@@ -46,6 +46,15 @@
 
 namespace {
 
+// The program's tests run on a 1366x768 desktop (less a 32-pixel panel): the offscreen screen is
+// set before the application starts, since ctest hands only one variable to the discovered tests.
+const bool telaDoTeste = [] {
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (plataforma.isEmpty() || plataforma == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZZ_FIXTURES_DIR "/tela-1366x768.json");
+    return true;
+}();
+
 // Where a window's client area may lie: the screen less a title bar.
 constexpr int kTitulo = 36;
 const QSize kTela(1366, 736);
@@ -267,8 +276,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(QApplication::primaryScreen()->availableSize(), kTela)
-            << "the test's screen comes from tests/app/fixtures (run it through ctest)";
+        ASSERT_TRUE(telaDoTeste);
+        ASSERT_EQ(QApplication::primaryScreen()->availableSize(), kTela) << "the test's screen: tests/app/fixtures";
         deptest::pessoa(fx.tx, 1, "ANA");
         fx.vinculo("0000011", 1, 1);
         fx.linha("0000011", 1, {calctest::ev::SB, "30"});

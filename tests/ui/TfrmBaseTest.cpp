@@ -242,7 +242,7 @@ TEST_F(TfrmBaseTest, FormCheckRefusesAnEmptyRequiredFieldAndKeepsTheRecordInEdit
     // cursor goes to it. The label carries the required marker; the key's does not.
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown[0].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Preencha o campo \"Nome\""));
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Preencha o campo \"Nome (Dados)\""));
     EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Warning);
     EXPECT_EQ(QApplication::focusWidget(), f->edNome);
     auto* dados = static_cast<QFormLayout*>(f->GBox1->layout());
