@@ -110,10 +110,10 @@ TEST_P(CalculoAberturaTest, ComputesEveryBondOfTheNewMonth)
         int vinculo;
         const char* linhas;
     } casos[] = {
-        // 4,000.00 x 12 %; (4,000.00 - 189.59 for the dependant) x 22.5 % - 662.77
-        {13, "SB 4000.0000 | IN 480.0000 | IR 194.5700"},
-        // 5,100.00 x 14 %; 5,100.00 x 27.5 % - 896.00 (the INSS event does not count for income tax)
-        {15, "SB 5000.0000 | PD 100.0000 | IN 714.0000 | IR 506.5000"},
+        // 4,000.00 x 12 %; (4,000.00 - 480.00 of INSS - 189.59 for the dependant) = 3,330.41 x 15 % - 381.44
+        {13, "SB 4000.0000 | IN 480.0000 | IR 118.1200"},
+        // 5,100.00 x 14 %; (5,100.00 - 714.00 of INSS) = 4,386.00 x 22.5 % - 662.77
+        {15, "SB 5000.0000 | PD 100.0000 | IN 714.0000 | IR 324.0800"},
         // exempt from both
         {11, "SB 3000.0000"},
     };
