@@ -211,8 +211,9 @@ TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
             const ResultadoRemessa r = bank::executarRemessa(ctx(), e);
             EXPECT_TRUE(!c.recusa && !c.erro) << c.nome;
             EXPECT_EQ(r.situacao, c.situacao) << c.nome;
-            if (r.situacao == ResultadoRemessa::Situacao::Negativo)
+            if (r.situacao == ResultadoRemessa::Situacao::Negativo) {
                 EXPECT_EQ(r.matriculaNegativa, QStringLiteral("0000015")) << c.nome;
+            }
         } catch (const bank::RecusaRemessa& x) {
             ASSERT_TRUE(c.recusa) << c.nome << ": " << x.mensagem().toStdString();
             EXPECT_TRUE(x.mensagem().startsWith(QString::fromUtf8(c.recusa))) << x.mensagem().toStdString();
@@ -295,6 +296,7 @@ TEST_F(RemessaBB, SplitByOrganGivesOneWholeFilePerOrgan)
         QStringList nomes;
         for (qsizetype i = 2; i < 2 + detalhes; i += 2)
             nomes << linhas.at(i).mid(43, 30).trimmed();
+        nomes.sort(); // within a group the rows come in the database's order
         EXPECT_EQ(nomes, e.nomes);
         const QString trailer = linhas.at(linhas.size() - 2);
         EXPECT_EQ(trailer.mid(17, 6).toInt(), detalhes + 2);

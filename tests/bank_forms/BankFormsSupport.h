@@ -8,6 +8,9 @@
 #include "ui/TFrmFiltroBase.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 
 namespace bankformtest {

@@ -8,8 +8,11 @@
 #include "bank/forms/TFrmResPAg.h"
 #include "ui/CampoData.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,7 +84,7 @@ TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
     EXPECT_EQ(f->CBBNIVEL->currentIndex(), -1);
     EXPECT_EQ(f->RgGroupItens->checkedId(), -1);
     // Alt letters of the visible controls: one control each.
-    QStringList letras;
+    QHash<QString, QString> donos;
     for (QWidget* w : f->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
@@ -91,10 +94,10 @@ TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
         else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
             texto = l->text();
         const QKeySequence k = QKeySequence::mnemonic(texto);
-        if (!k.isEmpty()) {
-            EXPECT_FALSE(letras.contains(k.toString())) << texto.toStdString();
-            letras << k.toString();
-        }
+        if (k.isEmpty())
+            continue;
+        EXPECT_FALSE(donos.contains(k.toString())) << texto.toStdString() << " / " << donos.value(k.toString()).toStdString();
+        donos.insert(k.toString(), texto);
     }
     foto(f, QStringLiteral("TFrmFiltroPagamentoBB.png"));
 
@@ -175,9 +178,10 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
             EXPECT_EQ(sink.shown.at(0).title, c.titulo) << c.nome;
         }
         EXPECT_EQ(question.asked.size(), c.pergunta ? 1 : 0) << c.nome;
-        if (c.pergunta)
+        if (c.pergunta) {
             EXPECT_EQ(question.asked.at(0),
                       QStringLiteral("A competência selecionada é anterior a folha atual. Tem certeza que deseja continuar ?"));
+        }
         EXPECT_FALSE(QFile::exists(arquivo())) << c.nome;
         EXPECT_EQ(historicos(), 0) << c.nome;
         EXPECT_TRUE(resumos.empty()) << c.nome;

@@ -79,7 +79,8 @@ TEST_F(RptPagamento, GroupedLandscapeWithTheAuthorizationAndTheSignatures)
     const report::Document d = documento(p, bank::Agrupamento::Orgao);
     EXPECT_EQ(d.page.orientation, report::Orientation::Landscape);
     const QString texto = pdf(d, QStringLiteral("pagamento_orgao.pdf"));
-    EXPECT_EQ(missingInOrder(texto, {QStringLiteral("PAGAMENTO EM BANCO"), QStringLiteral("Maio de 2024"),
+    // The memo wraps where the page ends: its phrases are looked for in the text run together.
+    EXPECT_EQ(missingInOrder(texto.simplified(), {QStringLiteral("PAGAMENTO EM BANCO"), QStringLiteral("Maio de 2024"),
                                      QStringLiteral("N - Folha Normal"), QStringLiteral("SECRETARIA DE ADMINISTRACAO"),
                                      QStringLiteral("1-ESTATUTARIO"), QStringLiteral("Matríc."), QStringLiteral("Tipo de Conta"),
                                      QStringLiteral("Órgão : 1 - SECRETARIA DE ADMINISTRACAO"), QStringLiteral("ANA MARIA"),
@@ -106,7 +107,7 @@ TEST_F(RptPagamento, GroupedLandscapeWithTheAuthorizationAndTheSignatures)
 
     // A second preparation prints the same totals.
     const QString outra = pdf(documento(p, bank::Agrupamento::Orgao), QStringLiteral("pagamento_orgao2.pdf"));
-    EXPECT_TRUE(outra.contains(QStringLiteral("CONTENDO 4 LANÇAMENTOS, NO VALOR TOTAL DE 4.705,35")));
+    EXPECT_TRUE(outra.simplified().contains(QStringLiteral("CONTENDO 4 LANÇAMENTOS, NO VALOR TOTAL DE 4.705,35")));
     EXPECT_EQ(lineWith(outra, QStringLiteral("Líquido Geral :")), lineWith(texto, QStringLiteral("Líquido Geral :")));
 }
 

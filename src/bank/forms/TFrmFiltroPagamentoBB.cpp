@@ -136,10 +136,10 @@ void TFrmFiltroPagamentoBB::montarControles()
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
     CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
-    CBBAgrupar = caixa(area, "CBBAgrupar", QStringLiteral("Agrupar por Órgão/&Setor"));
-    CBUnificarMatricula = caixa(area, "CBUnificarMatricula", QStringLiteral("&Unificar matrículas"));
+    CBBAgrupar = caixa(area, "CBBAgrupar", QStringLiteral("Agrupar por Órgão/Setor"));
+    CBUnificarMatricula = caixa(area, "CBUnificarMatricula", QStringLiteral("Unificar matrículas"));
     CBFuncSemConta = caixa(area, "CBFuncSemConta", QStringLiteral("Funcionários com conta &zerada"));
-    CBFuncComConta = caixa(area, "CBFuncComConta", QStringLiteral("Func&ionários sem conta zerada"));
+    CBFuncComConta = caixa(area, "CBFuncComConta", QStringLiteral("Funcionários sem conta zerada"));
     chbMostraCpf = caixa(area, "chbMostraCpf", QStringLiteral("Mostrar CPF"));
     chbMostraTpConta = caixa(area, "chbMostraTpConta", QStringLiteral("Mostrar Tipo de Conta"));
     CBIncSegB = caixa(area, "CBIncSegB", QStringLiteral("Incluir o Segmento B"));
@@ -158,7 +158,7 @@ void TFrmFiltroPagamentoBB::montarControles()
     }
     RgGroup->hide();
     Edit1 = edit(area, "Edit1", 0, false);
-    BitBtn1 = new QPushButton(QStringLiteral("&Procurar ..."), area);
+    BitBtn1 = new QPushButton(QStringLiteral("Pro&curar ..."), area);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     LProg = new QLabel(area);
     LProg->setObjectName(QStringLiteral("LProg"));
@@ -167,24 +167,24 @@ void TFrmFiltroPagamentoBB::montarControles()
     GProg->setRange(0, 1);
     GProg->setValue(0);
 
-    g->addWidget(rotulo(QStringLiteral("Dta. Pa&gamento"), DEDataLanc), 0, 0);
+    g->addWidget(rotulo(QStringLiteral("&Dta. Pagamento"), DEDataLanc), 0, 0);
     g->addWidget(DEDataLanc, 0, 1);
     g->addWidget(BtnSElConta, 0, 2);
-    g->addWidget(rotulo(QStringLiteral("Agê&ncia"), Eagencia), 0, 3);
+    g->addWidget(rotulo(QStringLiteral("Agênc&ia"), Eagencia), 0, 3);
     g->addWidget(Eagencia, 0, 4);
-    g->addWidget(rotulo(QStringLiteral("&Conta"), Econta), 0, 5);
+    g->addWidget(rotulo(QStringLiteral("Conta"), Econta), 0, 5);
     g->addWidget(Econta, 0, 6);
     g->addWidget(rotulo(QStringLiteral("Descrição"), EDescBanco), 0, 7);
     g->addWidget(EDescBanco, 0, 8);
     g->addWidget(rotulo(QStringLiteral("Cód.Con&vênio"), EcodConv), 1, 0);
     g->addWidget(EcodConv, 1, 1);
-    g->addWidget(rotulo(QStringLiteral("&Remessa"), Erem), 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Remes&sa"), Erem), 1, 3);
     g->addWidget(Erem, 1, 4);
-    g->addWidget(rotulo(QStringLiteral("&Formato"), CBBFormato), 1, 5);
+    g->addWidget(rotulo(QStringLiteral("Formato"), CBBFormato), 1, 5);
     g->addWidget(CBBFormato, 1, 6);
-    g->addWidget(rotulo(QStringLiteral("Forma de &Lançamento"), CBBFormaLanc), 1, 7);
+    g->addWidget(rotulo(QStringLiteral("Forma de Lançamento"), CBBFormaLanc), 1, 7);
     g->addWidget(CBBFormaLanc, 1, 8);
-    g->addWidget(rotulo(QStringLiteral("Nív&el"), CBBNIVEL), 2, 0);
+    g->addWidget(rotulo(QStringLiteral("Nível"), CBBNIVEL), 2, 0);
     g->addWidget(CBBNIVEL, 2, 1, 1, 2);
     g->addWidget(CBBAgrupar, 2, 3, 1, 3);
     g->addWidget(CBUnificarMatricula, 2, 6, 1, 2);
