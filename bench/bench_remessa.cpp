@@ -56,6 +56,12 @@ db::Attachment anexar(const QString& pasta)
 int gerar(const QString& pasta, int n)
 {
     db::Attachment att = anexar(pasta);
+    {
+        // The payroll is made, not measured: its rows go in without the pay-row audit.
+        db::Transaction ddl(att);
+        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
+        ddl.commit();
+    }
     const auto t0 = Clock::now();
     entidade::Parametros p;
     p.vinculos = n;

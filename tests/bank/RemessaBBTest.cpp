@@ -195,6 +195,11 @@ TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
              };
          },
          {}, nullptr, true, [] {}},
+        {"stopped by the operator after two rows", [] {},
+         [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) {
+             e.progresso = [](qint64 feito, qint64) { return feito < 2; };
+         },
+         ResultadoRemessa::Situacao::Cancelado, nullptr, false, [] {}},
         {"an empty selection", [] {},
          [](bank::SelecaoRemessa& s, bank::ExecucaoRemessa&) { s.filtro.mes = QStringLiteral("06"); },
          ResultadoRemessa::Situacao::SemRegistros, nullptr, false, [] {}},

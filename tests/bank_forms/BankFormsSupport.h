@@ -7,7 +7,11 @@
 #include "data/TDm.h"
 #include "ui/TFrmFiltroBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
+#include <QKeySequence>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +88,29 @@ protected:
         db::Attachment outra = db::Attachment::attach(p);
         db::Transaction t(outra);
         return db::scalar(t, sql);
+    }
+
+    // The Alt letters that more than one visible control of the form claims ("&Banco / &Bairro").
+    static QStringList letrasRepetidas(QWidget* form)
+    {
+        QHash<QString, QString> donos;
+        QStringList repetidas;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString texto;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                texto = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+                texto = l->text();
+            const QString k = QKeySequence::mnemonic(texto).toString();
+            if (k.isEmpty())
+                continue;
+            if (donos.contains(k))
+                repetidas << texto + QStringLiteral(" / ") + donos.value(k);
+            donos.insert(k, texto);
+        }
+        return repetidas;
     }
 
     // The picture of a form, where ZZ_SCREENSHOT_DIR points.

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +50,10 @@ protected:
         f->geracao = QDateTime(QDate(2024, 5, 30), QTime(14, 25, 36));
         f->mostrarResumo = [this](TFrmResPAg& r) {
             resumos.push_back({r.LValor->text(), r.LQtde->text(), r.parametros});
+            r.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(r.bsSkinButton1->isVisible());
+            foto(&r, QStringLiteral("TFrmResPAg.png"));
             r.mostrarDocumento = [this](const report::Document& d) { documentos.push_back(d); };
             uitest::FakeQuestion q;
             q.answer = responderSim;
@@ -84,21 +87,7 @@ TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
     EXPECT_EQ(f->CBBNIVEL->currentIndex(), -1);
     EXPECT_EQ(f->RgGroupItens->checkedId(), -1);
     // Alt letters of the visible controls: one control each.
-    QHash<QString, QString> donos;
-    for (QWidget* w : f->findChildren<QWidget*>()) {
-        if (!w->isVisible())
-            continue;
-        QString texto;
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            texto = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
-            texto = l->text();
-        const QKeySequence k = QKeySequence::mnemonic(texto);
-        if (k.isEmpty())
-            continue;
-        EXPECT_FALSE(donos.contains(k.toString())) << texto.toStdString() << " / " << donos.value(k.toString()).toStdString();
-        donos.insert(k.toString(), texto);
-    }
+    EXPECT_EQ(letrasRepetidas(f), QStringList());
     foto(f, QStringLiteral("TFrmFiltroPagamentoBB.png"));
 
     // "Unificar matrículas" and "Agrupar por Órgão/Setor" exclude each other.

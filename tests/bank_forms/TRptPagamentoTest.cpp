@@ -145,6 +145,8 @@ TEST_F(RptPagamento, TheReportsOwnFilterWithItsBankBound)
     f->chbMostraCpf->setChecked(true);
     f->CbCCFopag->setChecked(true);
     bankformtest::BankFormTest::foto(f, QStringLiteral("TFrmFiltroRptPagamento1.png"));
+    EXPECT_EQ(letrasRepetidas(f), QStringList());
+    EXPECT_FALSE(f->CBBORDEM->isVisible()); // the report keeps its own order
     ASSERT_TRUE(f->executarOK()) << sink.texts().join(u'|').toStdString();
     ASSERT_EQ(docs.size(), 1u);
     QString texto;

@@ -27,6 +27,8 @@ TFrmFiltroRptPagamento1::TFrmFiltroRptPagamento1(ui::FiltroBaseContext context, 
 {
     setObjectName(QStringLiteral("FrmFiltroRptPagamento1"));
     setWindowTitle(QStringLiteral("Relatório de pagamento em banco"));
+    // The report keeps its own order (the group chosen, then the name): the ordering box would do nothing.
+    CBBORDEM->parentWidget()->hide();
     QWidget* area = areaPropria();
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
@@ -55,10 +57,10 @@ TFrmFiltroRptPagamento1::TFrmFiltroRptPagamento1(ui::FiltroBaseContext context, 
         rg->addWidget(b, i / 3, i % 3);
     }
     CBQuebra = caixa("CBQuebra", QStringLiteral("Inserir &quebra após agrupamentos."));
-    CBFiltros = caixa("CBFiltros", QStringLiteral("Exibir &Filtros"));
+    CBFiltros = caixa("CBFiltros", QStringLiteral("Exibir Filtro&s"));
     chbMostraCpf = caixa("chbMostraCpf", QStringLiteral("Mostrar &CPF"));
     chbMostraTpConta = caixa("chbMostraTpConta", QStringLiteral("Mostrar T&ipo de Conta"));
-    CbCCFopag = caixa("CbCCFopag", QStringLiteral("Exibir Conta Fo&pag:"));
+    CbCCFopag = caixa("CbCCFopag", QStringLiteral("E&xibir Conta Fopag:"));
     LContaFopag = new QLabel(QStringLiteral("Conta Fopag:"), area);
     LContaFopag->setObjectName(QStringLiteral("LContaFopag"));
     DBLContaFopag = new QComboBox(area);
@@ -66,9 +68,9 @@ TFrmFiltroRptPagamento1::TFrmFiltroRptPagamento1(ui::FiltroBaseContext context, 
     LContaFopag->hide();
     DBLContaFopag->hide();
 
-    auto* lData = new QLabel(QStringLiteral("Dta. Pa&gamento"), area);
+    auto* lData = new QLabel(QStringLiteral("&Dta. Pagamento"), area);
     lData->setBuddy(DEDataLanc);
-    auto* lBanco = new QLabel(QStringLiteral("Ba&nco"), area);
+    auto* lBanco = new QLabel(QStringLiteral("&Banco"), area);
     lBanco->setBuddy(ECdBanco);
     g->addWidget(lData, 0, 0);
     g->addWidget(DEDataLanc, 0, 1);
