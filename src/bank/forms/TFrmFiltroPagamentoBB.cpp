@@ -145,7 +145,7 @@ void TFrmFiltroPagamentoBB::montarControles()
     CBIncSegB = caixa(area, "CBIncSegB", QStringLiteral("Incluir o Segmento B"));
     CBIncSegB->setChecked(true);
     CBIncSegB->hide();
-    // One file per group value: built as the original has it, hidden and never chosen.
+    // One file per group value: the box stays hidden, so nothing chooses it and one file is written.
     RgGroup = new QGroupBox(QStringLiteral(" Gerar por "), area);
     RgGroup->setObjectName(QStringLiteral("RgGroup"));
     RgGroupItens = new QButtonGroup(RgGroup);
