@@ -8,6 +8,7 @@
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
+#include "bank/forms/BankForms.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -375,6 +376,8 @@ void ZevorOzoze::registerForms()
     registrarCadastros(payslips::forms::payslipFormTable());
     // The payslip filters.
     registrarFiltros(payslips::forms::payslipFiltroTable());
+    // The bank remittances and the payment report.
+    registrarFiltros(bank::forms::bankFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

@@ -181,3 +181,14 @@ TEST_F(LoginFlow, ThePayslipsByEmployeeAndTheExportAreInTheFormRegistry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginFlow, TheBancoDoBrasilRemittanceAndThePaymentReportAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmFiltroPagamentoBB", "TFrmFiltroRptPagamento1"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace
