@@ -18,6 +18,7 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -375,6 +376,8 @@ void ZevorOzoze::registerForms()
     registrarCadastros(payslips::forms::payslipFormTable());
     // The payslip filters.
     registrarFiltros(payslips::forms::payslipFiltroTable());
+    // The payroll listings' filters.
+    registrarFiltros(listings::reports::filtroFormTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;
