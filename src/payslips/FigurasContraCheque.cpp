@@ -143,9 +143,9 @@ struct FolhaCarregada
 // The months of the thirteenth of a year up to a month.
 struct MesesDecimo
 {
-    QHash<QString, int> meses;  // by bond: months with rows of events that count for it
-    int ultimoMes = 0;          // latest normal payroll's month of the year, 0 without one
-    QSet<QString> noUltimoMes;  // bonds with rows in that payroll
+    IndiceTexto<int> meses;        // by bond: months with rows of events that count for it
+    int ultimoMes = 0;             // latest normal payroll's month of the year, 0 without one
+    IndiceTexto<char> noUltimoMes; // bonds with rows in that payroll
 };
 
 QString mesCalendario(const QString& mes) { return mes == u"13" ? QStringLiteral("12") : mes; }
@@ -174,6 +174,7 @@ struct FigurasContraCheque::Impl
     std::map<QString, QHash<QString, sys::Currency>> margens; // by payroll, then bond
     std::map<QString, std::vector<MensagemCC>> mensagens;       // by payroll
     QHash<std::int64_t, TipoVinculoFgts> tiposVinculo;
+    bool pessoasLidas = false;
     IndiceNumero<PessoaCompacta> pessoas;
     QString textosPessoas; // every person's PIS/PASEP and CPF, one after another
     std::unique_ptr<calculation::DadosImpostos> impostos; // settings and tables, without bonds or dependants
@@ -264,26 +265,32 @@ struct FigurasContraCheque::Impl
             while (q.next())
                 numerosSetor.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
         }
-        {
-            std::vector<std::pair<QString, db::Value>> p;
-            ligarPessoa(p);
-            db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
-                                    + daPessoa(QStringLiteral("MATRICULA")),
-                                p);
-            while (q.next()) {
-                const QString pis = q.value(2).toString(), cpf = q.value(3).toString();
-                const auto tamanho = [](const QString& t) { return quint16(std::min<qsizetype>(t.size(), 0xFFFF)); };
-                PessoaCompacta pc{q.value(1).toDate(), quint32(textosPessoas.size()), tamanho(pis), tamanho(cpf)};
-                textosPessoas.append(QStringView(pis).left(pc.tamanhoPis));
-                textosPessoas.append(QStringView(cpf).left(pc.tamanhoCpf));
-                pessoas.acrescentar(q.value(0).toInt(), pc);
-            }
-            pessoas.ordenar();
-            textosPessoas.squeeze();
-        }
         calculation::CargaImpostos carga(tx);
         impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
         comandos += carga.comandos();
+    }
+
+    // The persons' birth date, PIS/PASEP and CPF, read when a payslip first asks.
+    void lerPessoas()
+    {
+        if (pessoasLidas)
+            return;
+        pessoasLidas = true;
+        std::vector<std::pair<QString, db::Value>> p;
+        ligarPessoa(p);
+        db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
+                                + daPessoa(QStringLiteral("MATRICULA")),
+                            p);
+        while (q.next()) {
+            const QString pis = q.value(2).toString(), cpf = q.value(3).toString();
+            const auto tamanho = [](const QString& t) { return quint16(std::min<qsizetype>(t.size(), 0xFFFF)); };
+            PessoaCompacta pc{q.value(1).toDate(), quint32(textosPessoas.size()), tamanho(pis), tamanho(cpf)};
+            textosPessoas.append(QStringView(pis).left(pc.tamanhoPis));
+            textosPessoas.append(QStringView(cpf).left(pc.tamanhoCpf));
+            pessoas.acrescentar(q.value(0).toInt(), pc);
+        }
+        pessoas.ordenar();
+        textosPessoas.squeeze();
     }
 
     // A payroll's flagged sums of every bond with rows.
@@ -414,6 +421,7 @@ QString FigurasContraCheque::refNivel(std::int64_t codigo)
 std::optional<DadosPessoa> FigurasContraCheque::pessoa(std::int64_t codigo)
 {
     d->registros();
+    d->lerPessoas();
     const PessoaCompacta* p = d->pessoas.achar(codigo);
     if (!p)
         return std::nullopt;
@@ -493,7 +501,8 @@ int FigurasContraCheque::mesesDecimo(const QString& ano, const QString& mes, con
                     + d->daPessoa(QStringLiteral("F.CD_FUNCIONA")) + QStringLiteral(" GROUP BY F.MATRICULA"),
                 p);
             while (q.next())
-                m.meses.insert(q.value(0).toString().trimmed(), int(q.value(1).toInt()));
+                m.meses.acrescentar(q.value(0).toString().trimmed(), int(q.value(1).toInt()));
+            m.meses.ordenar();
         }
         QString ultimo;
         {
@@ -511,14 +520,16 @@ int FigurasContraCheque::mesesDecimo(const QString& ano, const QString& mes, con
                                        + d->daPessoa(QStringLiteral("CD_FUNCIONA")),
                                    pu);
             while (q.next())
-                m.noUltimoMes.insert(q.value(0).toString().trimmed());
+                m.noUltimoMes.acrescentar(q.value(0).toString().trimmed(), 1);
         }
+        m.noUltimoMes.ordenar();
         it = d->decimos.emplace(chave, std::move(m)).first;
     }
-    const MesesDecimo& m = it->second;
+    MesesDecimo& m = it->second;
+    const int* meses = m.meses.achar(matricula);
     if (m.ultimoMes == 0)
-        return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), 0, false);
-    return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), m.ultimoMes, m.noUltimoMes.contains(matricula));
+        return FuncaoGeral::QtdeMesesDecimo(meses ? *meses : 0, 0, false);
+    return FuncaoGeral::QtdeMesesDecimo(meses ? *meses : 0, m.ultimoMes, m.noUltimoMes.achar(matricula) != nullptr);
 }
 
 QString FigurasContraCheque::afastamento(const QString& matricula, const QString& ini, const QString& fim)

@@ -108,8 +108,9 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
          "12 COMPRAS", "0000002", "BRUNO", "INSS", "110,00", "IRRF", "20,00", "Totais", "130,00", "-130,00",
          "Pagamento em Contra Cheque", "1", "-130,00", "Total de Vínculos:", "1",
          // The second organ, whose responsible names nobody: the entity's manager signs.
-         "2 SECRETARIA DE SAUDE", "3 POSTO DE SAUDE", "0000004", "DAVI", "Pague-se em __/__/____", "MARIA GESTORA",
-         "PRESIDENTE"});
+         "2 SECRETARIA DE SAUDE", "3 POSTO DE SAUDE", "0000004", "DAVI", "Obs.:", "LICENÇA MÉDICA",
+         "Funcionários Afastados", "DAVI", "08 - LICENÇA MÉDICA", "DAVI", "13 - OUTROS", "Pagamento em Contra Cheque",
+         "Total de Vínculos:", "3", "Pague-se em __/__/____", "MARIA GESTORA", "PRESIDENTE"});
     EXPECT_TRUE(falta.isEmpty()) << "missing or out of order: " << falta.toStdString() << "\n" << t.toStdString();
 
     // A benefit is not carried to the next employee; the line out of the net pay is not listed.

@@ -9,7 +9,8 @@
 //                  admitted 2020-01-10; salary, service years, overtime, INSS, IR, loan 12
 //   0000002 BRUNO  organ 1 sector 12 type 3, paid by payslip, bank 104; debits only
 //   0000003 CARLA  organ 1 sector 1  type 3, paid in bank 001, admitted 2022-03-15, vacation from 2026-03-05
-//   0000004 DAVI   organ 2 sector 3  type 23, paid by payslip, bank 237; an overtime line of zero
+//   0000004 DAVI   organ 2 sector 3  type 23, paid by payslip, bank 237; an overtime line of zero;
+//                  two leaves in March (CODIGO 2 medical, CODIGO 3 with no note)
 //   0000005 ELZA   organ 1 sector 1  type 23, dismissed 2026-03-15 (reason 11), no pay lines
 //   0000006 FABIO  organ 1 sector 1  type 23, on maternity leave (04) from February to April
 //
@@ -182,6 +183,13 @@ inline void inserir(db::Transaction& tx)
     tx.execute("insert into AFASTAMENTO (CODIGO, CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, DATA_FINAL, "
                "ANO_INI, MES_INI, ANO_FIM, MES_FIM) values (1, 6, '0000006', '04', '04 - LICENÇA MATERNIDADE', "
                "'2026-02-01', '2026-04-30', '2026', '02', '2026', '04')");
+    // Two leaves of DAVI cover March: the one of lowest CODIGO (medical, 08) gives the note, not 13 (none).
+    tx.execute("insert into AFASTAMENTO (CODIGO, CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, DATA_FINAL, "
+               "ANO_INI, MES_INI, ANO_FIM, MES_FIM) values (3, 4, '0000004', '13', '13 - OUTROS', '2026-03-01', "
+               "'2026-03-31', '2026', '03', '2026', '03')");
+    tx.execute("insert into AFASTAMENTO (CODIGO, CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, DATA_FINAL, "
+               "ANO_INI, MES_INI, ANO_FIM, MES_FIM) values (2, 4, '0000004', '08', '08 - LICENÇA MÉDICA', '2026-03-10', "
+               "'2026-03-20', '2026', '03', '2026', '03')");
     tx.execute("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
                "values (1, 3, '0000003', '2025-03-15', '2026-03-14', '2026-03-05', '2026-04-03')");
 }

@@ -134,7 +134,8 @@ report::DataSource listaAfastados(db::Transaction& tx, const OpcoesFolhaSetor& o
                        "AND VF.ATIVO = 'S' AND VF.CD_FUNCIONA = FUNC.MATRICULA")
         + f.sql
         + QStringLiteral(" AND AF.ANO_INI || AF.MES_INI <= CAST(:LA_COMP AS VARCHAR(6))"
-                         " AND AF.ANO_FIM || AF.MES_FIM >= CAST(:LA_COMP AS VARCHAR(6)) ORDER BY FUNC.NOME");
+                         " AND AF.ANO_FIM || AF.MES_FIM >= CAST(:LA_COMP AS VARCHAR(6))"
+                         " ORDER BY FUNC.NOME, VF.MATRICULA, AF.CODIGO");
     return tabela(tx, sql, comParametros(f, {{QStringLiteral("LA_COMP"), o.competencia()}}), comandos);
 }
 
@@ -149,7 +150,7 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
                        "AND VF.ATIVO = 'N'")
         + f.sql
         + QStringLiteral(" AND EXTRACT(YEAR FROM VF.DATA_DESLIG) = :LD_ANO AND EXTRACT(MONTH FROM VF.DATA_DESLIG) = "
-                         ":LD_MES ORDER BY FUNC.NOME");
+                         ":LD_MES ORDER BY FUNC.NOME, VF.MATRICULA");
     report::DataSource ds = tabela(
         tx, sql,
         comParametros(f, {{QStringLiteral("LD_ANO"), o.ano().toInt()}, {QStringLiteral("LD_MES"), o.mes().toInt()}}),
