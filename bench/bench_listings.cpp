@@ -17,7 +17,6 @@
 #include "BenchFolha.h"
 
 #include "data/reports/EntidadeRelatorio.h"
-#include "reports/listings/FigurasListagem.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
 
 #include <QDir>
@@ -98,11 +97,10 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         return 0;
     }
 
-    // T, as the filter runs it: the statement opened, the lists and figures read, the
+    // T, as the filter runs it: the figures and lists read and the statement opened, the
     // layout (rows read by the cursor as it goes, pages to a store on disk), the PDF.
     auto t0 = Clock::now();
-    listings::FigurasListagem figuras(run);
-    const report::DataSource linhas = listings::cursorFolhaSetor(run, o, figuras.numerado(), figuras.contador());
+    listings::reports::ExecucaoFolhaSetor execucao(run, o);
     const double tAbertura = secondsSince(t0);
     const long picoAbertura = picoProprioMiB();
     t0 = Clock::now();
@@ -110,8 +108,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         FuncaoGeral::SqlEnv env;
         return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
     }();
-    const report::Document doc = listings::reports::TRptFolhaSetor::documento(run, o, linhas, figuras, entidade, nullptr,
-                                                                              report::PageStorage::TemporaryFile);
+    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
     const double tLayout = secondsSince(t0);
     const long picoLayout = picoProprioMiB();
     t0 = Clock::now();
@@ -129,12 +126,12 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
             empregados += b.name == u"cabFuncionario";
     std::printf("  T  whole run: %.2f s (%d employee blocks, %d pages, %.1f MB PDF, %.0f bonds/s)\n", t, empregados,
                 doc.pageCount(), QFileInfo(pdf).size() / 1048576.0, t > 0 ? empregados / t : 0.0);
-    std::printf("     statement opened %.2f s, lists, figures and layout %.2f s, painting %.2f s; most rows held %d\n",
-                tAbertura, tLayout, tPintura, linhas.peakHeldRows());
+    std::printf("     figures, lists and the statement opened %.2f s, layout %.2f s, painting %.2f s; most rows held %d\n",
+                tAbertura, tLayout, tPintura, execucao.linhas().peakHeldRows());
     std::printf("     T/R %.1f (target <= 20); statements %d; peak %ld MiB (opened %ld, laid out %ld)\n", r > 0 ? t / r : 0.0,
-                figuras.comandos(), picoProprioMiB(), picoAbertura, picoLayout);
+                execucao.comandos(), picoProprioMiB(), picoAbertura, picoLayout);
     gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "t-comandos.txt", QByteArray::number(figuras.comandos()));
+    gravar(pasta, "t-comandos.txt", QByteArray::number(execucao.comandos()));
     gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
     QFile::remove(pdf);
     return 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using listings::FigurasListagem;
+using listings::reports::ExecucaoFolhaSetor;
 using listings::OpcoesFolhaSetor;
 using listings::reports::TRptFolhaSetor;
 using reports_fixture::missingInOrder;
@@ -58,12 +58,10 @@ protected:
 
     report::Document listar(const OpcoesFolhaSetor& o, int* comandos = nullptr)
     {
-        FigurasListagem f(dm.VADIravid);
-        const report::DataSource linhas = listings::cursorFolhaSetor(dm.VADIravid, o, f.numerado(), f.contador());
-        report::Document doc = TRptFolhaSetor::documento(dm.VADIravid, o, linhas, f, data::entidadeRelatorio(ctx(), false),
-                                                         nullptr, report::PageStorage::Memory);
+        ExecucaoFolhaSetor execucao(dm.VADIravid, o);
+        report::Document doc = execucao.documento(data::entidadeRelatorio(ctx(), false), nullptr, report::PageStorage::Memory);
         if (comandos)
-            *comandos = f.comandos();
+            *comandos = execucao.comandos();
         return doc;
     }
 
@@ -217,17 +215,15 @@ TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
         o.escolhas.ano = "2024";
         o.escolhas.mes = "05";
         o.escolhas.vinculos = {1, 2, 3, 4};
-        FigurasListagem f(tx);
-        const report::DataSource linhas = listings::cursorFolhaSetor(tx, o, f.numerado(), f.contador());
-        const report::Document doc = TRptFolhaSetor::documento(tx, o, linhas, f, report::EntityInfo{}, nullptr,
-                                                               report::PageStorage::TemporaryFile);
+        ExecucaoFolhaSetor execucao(tx, o);
+        const report::Document doc = execucao.documento(report::EntityInfo{});
         EXPECT_GT(doc.pageCount(), 1);
         int linhasEvento = 0;
         for (int pg = 0; pg < doc.pageCount(); ++pg)
             for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
                 linhasEvento += b.name == u"linhaEvento";
         EXPECT_GT(linhasEvento, vinculos);
-        return f.comandos();
+        return execucao.comandos();
     };
     const int dez = rodar(10);
     EXPECT_EQ(dez, rodar(200));

@@ -59,6 +59,27 @@ void FigurasListagem::configuracao()
     }
 }
 
+void FigurasListagem::preparar(const QString& ano, const QString& mes, const QString& tipoFolha, bool bases,
+                               bool ferias, bool expediente, bool beneficio, bool responsaveis)
+{
+    configuracao();
+    const QString comp = ano + mes;
+    m_cc.adicionalNoturno();
+    m_cc.codigoAfastamento(QString(), comp, comp);
+    m_cc.mesesDecimo(ano, mes, QString());
+    m_cc.dependentes(0, ano, mes, true);
+    if (bases)
+        m_cc.somas(ano, mes, tipoFolha, QString());
+    if (ferias)
+        feriasNoMes(ano, mes, QString());
+    if (expediente)
+        this->expediente(QString());
+    if (beneficio)
+        tipoBeneficio(QString());
+    if (responsaveis)
+        responsavel(0);
+}
+
 bool FigurasListagem::numerado()
 {
     configuracao();

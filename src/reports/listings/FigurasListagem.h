@@ -63,6 +63,13 @@ public:
 
     payslips::FigurasContraCheque& contraCheque() { return m_cc; }
 
+    // Reads at once what a listing with these options will ask for (the payroll's flagged
+    // sums, the months of the thirteenth, the dependants, the leaves, what the options
+    // print): a caller reads them before it opens its rows, so the database's work for
+    // them is done and let go of before the rows' statement holds its own.
+    void preparar(const QString& ano, const QString& mes, const QString& tipoFolha, bool bases, bool ferias,
+                  bool expediente, bool beneficio, bool responsaveis);
+
     // PARAMS_SYSTEM
     bool numerado();                 // REL_ORG_UO_FON_SET = 1
     bool descontos13Parc1();         // DESCONTOS_13_PARC1 = 'S'

@@ -6,7 +6,6 @@
 #include "data/TextosFolha.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
-#include "reports/listings/FigurasListagem.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
 #include "ui/CampoData.h"
 #include "ui/TFrmProgressoRpt.h"
@@ -270,16 +269,15 @@ void TFrmFiltroRptFolhaSetor::BTNOKClick()
 
     const OpcoesFolhaSetor o = opcoes();
     FuncaoGeral::DbCtx c = db();
-    FigurasListagem figuras(c.tx);
-    report::DataSource linhas;
+    std::unique_ptr<ExecucaoFolhaSetor> execucao;
     try {
-        linhas = cursorFolhaSetor(c.tx, o, figuras.numerado(), figuras.contador());
+        execucao = std::make_unique<ExecucaoFolhaSetor>(c.tx, o);
     } catch (const data::FiltroBaseErro& x) {
         aviso(x.message());
         throw data::Abort();
     }
-    if (linhas.isEmpty()) {
-        m_comandos = figuras.comandos();
+    m_comandos = execucao->comandos();
+    if (execucao->vazia()) {
         mensagem(kConsultaVazia);
         return;
     }
@@ -295,18 +293,18 @@ void TFrmFiltroRptFolhaSetor::BTNOKClick()
     const report::Progress p{passo};
     report::Document doc;
     try {
-        doc = TRptFolhaSetor::documento(c.tx, o, linhas, figuras, entidade, &p, report::PageStorage::TemporaryFile);
+        doc = execucao->documento(entidade, &p, report::PageStorage::TemporaryFile);
     } catch (const report::Cancelled&) {
         // A stopped run shows nothing and counts nothing.
         if (janela)
             janela->close();
-        m_comandos = figuras.comandos();
+        m_comandos = execucao->comandos();
         mensagem(report::cancelledText());
         return;
     }
     if (janela)
         janela->close();
-    m_comandos = figuras.comandos();
+    m_comandos = execucao->comandos();
     FuncaoGeral::addatividade(c.tx, context().dm->operatorName(), QStringLiteral("EMISSAO"), QStringLiteral("RESSETOR"));
 
     textprint::DraftOptions rascunho;

@@ -694,14 +694,23 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     return r;
 }
 
-report::Document TRptFolhaSetor::documento(db::Transaction& tx, const OpcoesFolhaSetor& o,
-                                           const report::DataSource& linhas, FigurasListagem& figuras,
-                                           const report::EntityInfo& entidade, const report::Progress* progress,
-                                           report::PageStorage storage)
+ExecucaoFolhaSetor::ExecucaoFolhaSetor(db::Transaction& tx, OpcoesFolhaSetor opcoes)
+    : m_opcoes(std::move(opcoes)), m_figuras(tx)
 {
-    const ListasSetor listas = ListasSetor::ler(tx, o, figuras);
-    const report::Report r = definicao(o, figuras, listas, entidade, linhas);
-    return report::layout(r, linhas, progress, storage);
+    const OpcoesFolhaSetor& o = m_opcoes;
+    // The conditions are checked before anything is read.
+    filtroPagamentos(o);
+    m_figuras.preparar(o.ano(), o.mes(), o.escolhas.tipoFolha, o.bases, o.ferias, o.expedienteNomeacao, o.beneficio,
+                       o.assinaturaResponsavel);
+    m_listas = ListasSetor::ler(tx, o, m_figuras);
+    m_linhas = cursorFolhaSetor(tx, o, m_figuras.numerado(), m_figuras.contador());
+}
+
+report::Document ExecucaoFolhaSetor::documento(const report::EntityInfo& entidade, const report::Progress* progress,
+                                               report::PageStorage storage)
+{
+    const report::Report r = TRptFolhaSetor::definicao(m_opcoes, m_figuras, m_listas, entidade, m_linhas);
+    return report::layout(r, m_linhas, progress, storage);
 }
 
 } // namespace listings::reports

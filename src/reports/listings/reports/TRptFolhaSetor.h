@@ -39,12 +39,31 @@ public:
     static report::Report definicao(const OpcoesFolhaSetor& o, FigurasListagem& figuras, const ListasSetor& listas,
                                     const report::EntityInfo& entidade, const report::DataSource& linhas);
 
-    // The whole run over the rows of the main statement (not empty): the lists read,
-    // the definition made and laid out. Statements count on `figuras`.
-    static report::Document documento(db::Transaction& tx, const OpcoesFolhaSetor& o, const report::DataSource& linhas,
-                                      FigurasListagem& figuras, const report::EntityInfo& entidade,
-                                      const report::Progress* progress = nullptr,
-                                      report::PageStorage storage = report::PageStorage::TemporaryFile);
+};
+
+// One run of the listing: what it reads besides its rows (figures and sector lists)
+// read first, then its rows' statement opened as a forward cursor. Raises
+// data::FiltroBaseErro with the operator's message for options that cannot make a
+// statement. The transaction must stay open until the listing is laid out.
+class ExecucaoFolhaSetor
+{
+public:
+    ExecucaoFolhaSetor(db::Transaction& tx, OpcoesFolhaSetor opcoes);
+
+    // Whether the statement found no pay line.
+    bool vazia() const { return m_linhas.isEmpty(); }
+    // The listing laid out (its rows read once, as the layout goes).
+    report::Document documento(const report::EntityInfo& entidade, const report::Progress* progress = nullptr,
+                               report::PageStorage storage = report::PageStorage::TemporaryFile);
+    // Statements run so far.
+    int comandos() const { return m_figuras.comandos(); }
+    const report::DataSource& linhas() const { return m_linhas; }
+
+private:
+    OpcoesFolhaSetor m_opcoes;
+    FigurasListagem m_figuras;
+    ListasSetor m_listas;
+    report::DataSource m_linhas;
 };
 
 } // namespace listings::reports
