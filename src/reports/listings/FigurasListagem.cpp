@@ -47,15 +47,14 @@ void FigurasListagem::configuracao()
     if (m_configLida)
         return;
     m_configLida = true;
-    db::Query q = abrir(QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET, DESCONTOS_13_PARC1, ASS1, ASS2, ASS3, "
-                                       "CARGOASS1, CARGOASS2, CARGOASS3 FROM PARAMS_SYSTEM ORDER BY CODIGO"));
+    db::Query q = abrir(QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET, ASS1, ASS2, ASS3, CARGOASS1, CARGOASS2, "
+                                       "CARGOASS3 FROM PARAMS_SYSTEM ORDER BY CODIGO"));
     if (!q.next())
         return;
     m_numerado = q.value(0).toInt() == 1;
-    m_descontos13 = q.value(1).toString().trimmed() == u"S";
     for (int i = 0; i < 3; ++i) {
-        m_assinaturas.nome[size_t(i)] = q.value(2 + i).toString().trimmed();
-        m_assinaturas.cargo[size_t(i)] = q.value(5 + i).toString().trimmed();
+        m_assinaturas.nome[size_t(i)] = q.value(1 + i).toString().trimmed();
+        m_assinaturas.cargo[size_t(i)] = q.value(4 + i).toString().trimmed();
     }
 }
 
@@ -84,12 +83,6 @@ bool FigurasListagem::numerado()
 {
     configuracao();
     return m_numerado;
-}
-
-bool FigurasListagem::descontos13Parc1()
-{
-    configuracao();
-    return m_descontos13;
 }
 
 const Assinaturas& FigurasListagem::assinaturas()

@@ -72,7 +72,6 @@ public:
 
     // PARAMS_SYSTEM
     bool numerado();                 // REL_ORG_UO_FON_SET = 1
-    bool descontos13Parc1();         // DESCONTOS_13_PARC1 = 'S'
     const Assinaturas& assinaturas();
 
     // Who signs for the organ beside "Pague-se": its RESPONSAVEL and CARGO_RESP when
@@ -118,7 +117,6 @@ private:
 
     bool m_configLida = false;
     bool m_numerado = false;
-    bool m_descontos13 = false;
     Assinaturas m_assinaturas;
     std::optional<Responsavel> m_gestor;
     std::optional<QHash<std::int64_t, Responsavel>> m_orgaos;

@@ -44,9 +44,8 @@ std::optional<sys::Currency> dinheiro(const DataSource& d, int r, const char* co
     return std::nullopt;
 }
 
-std::int64_t inteiro(const DataSource& d, int r, const char* coluna)
+std::int64_t inteiroDe(const Value& v)
 {
-    const Value& v = d.value(r, QString::fromLatin1(coluna));
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return *i;
     if (const auto* c = std::get_if<sys::Currency>(&v))
@@ -54,11 +53,9 @@ std::int64_t inteiro(const DataSource& d, int r, const char* coluna)
     return report::keyText(v).trimmed().toLongLong();
 }
 
-std::int64_t inteiroDe(const Value& v)
+std::int64_t inteiro(const DataSource& d, int r, const char* coluna)
 {
-    if (const auto* i = std::get_if<std::int64_t>(&v))
-        return *i;
-    return report::keyText(v).trimmed().toLongLong();
+    return inteiroDe(d.value(r, QString::fromLatin1(coluna)));
 }
 
 sys::Currency valorDe(const Value& v)
@@ -99,7 +96,7 @@ struct Item
     Element valor; // its rect's width is the room it takes
 };
 
-double fluxo(Band& b, double y, const std::vector<Item>& itens, double largura_)
+void fluxo(Band& b, double y, const std::vector<Item>& itens, double largura_)
 {
     double x = 0;
     for (const Item& i : itens) {
@@ -110,7 +107,7 @@ double fluxo(Band& b, double y, const std::vector<Item>& itens, double largura_)
         Element v = i.valor;
         v.rect.moveLeft(x);
         v.rect.moveTop(y);
-        // The last item of a row never runs past the band: it wraps under itself.
+        // An item that would run past the band wraps within the room left to it.
         if (v.rect.right() > largura_) {
             v.rect.setRight(largura_);
             v.wordWrap = v.autoGrow = true;
@@ -118,7 +115,6 @@ double fluxo(Band& b, double y, const std::vector<Item>& itens, double largura_)
         b.add(v);
         x += v.rect.width() + 2;
     }
-    return x;
 }
 
 // Columns of the event lines and the summaries (mm).
