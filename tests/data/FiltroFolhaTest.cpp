@@ -203,8 +203,9 @@ TEST_F(FiltroFolhaTest, RowsEqualThoseOfTheOriginalTextForEachEdge)
         const auto nossos = linhas(2, vinculos.sql, vinculos.params);
         EXPECT_EQ(nossos.size(), c.vinculos);
         // Over the bonds the benefit option narrows the lists too, where the original text lists every bond.
-        if (o.tipoBeneficio.isEmpty())
+        if (o.tipoBeneficio.isEmpty()) {
             EXPECT_EQ(nossos, linhas(2, textoOriginal(e, o, 2)));
+        }
         EXPECT_FALSE(vinculos.sql.contains("MES_REF")) << "the bonds are never filtered by competence";
     }
 }

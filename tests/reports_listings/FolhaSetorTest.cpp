@@ -82,7 +82,8 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
          // ANA: heading rows, event lines with their references, totals, bases.
          "0000001", "ANA", "AUXILIAR ADMINISTRATIVO", "Vínc.:", "CELETISTA", "Lotação.:", "CH:", "200",
          "Dta. Admiss.:", "10/01/2020", "Nivel Salarial:", "1.500,00 - NS-01", "Cargo 2", "ASSESSOR ESPECIAL", "CHP:",
-         "20", "JORNADA:", "220", "Tipo de Benefício : 1-Aposentadoria voluntária por", "contribuição", "Cód.",
+         "20", "JORNADA:", "220", "Exp. Nomeação:", "123/2020", "Data:", "05/01/2020", "Tipo:", "P-Portaria",
+         "Tipo de Benefício : 1-Aposentadoria voluntária por", "contribuição", "Cód.",
          "Evento", "Referência", "Proventos", "Descontos", "Valor Líquido", "SALARIO BASE", "30d", "1.500,00",
          "ANUENIO", "10%/2 Anos", "150,00", "HORA EXTRA", "10h/50%", "200,00", "INSS", "11%", "203,50", "IRRF", "7,5%",
          "50,00", "EMPRESTIMO", "10/12", "150,00", "CPF:", "00000000001", "CC:", "001-00001-000000000001", "Totais",
@@ -114,6 +115,9 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
     // A benefit is not carried to the next employee; the line out of the net pay is not listed.
     const qsizetype carla = t.indexOf("CARLA");
     EXPECT_FALSE(t.mid(carla, t.indexOf("FABIO", carla) - carla).contains("Tipo de Benefício"));
+    // CARLA's act is of a kind without a name: its number and date, no kind.
+    const QString atoCarla = reports_fixture::lineWith(t.mid(carla), "Exp. Nomeação:").simplified();
+    EXPECT_EQ(atoCarla, "Exp. Nomeação: 77 Data: 01/03/2022 Tipo:");
     EXPECT_FALSE(t.contains("DESCONTO FORA DO LIQUIDO"));
     // BRUNO's credit total stays empty.
     const QString totaisBruno = reports_fixture::lineWith(t.mid(t.indexOf("BRUNO")), "Totais");
@@ -147,6 +151,20 @@ TEST_F(FolhaSetorTest, OptionsOffLeaveNoRoomAndTheVinculosCountOnlyThePaidBonds)
     EXPECT_NEAR(doc.pages[0].bands[0].rect.height(), report::pxToMm(51), 0.01) << "the page header without information";
 }
 
+TEST_F(FolhaSetorTest, NumberedEntityOrdersAndPrintsByNumbers)
+{
+    // Organ 2 numbered before organ 1: the listing follows the numbers and prints them.
+    exec("update PARAMS_SYSTEM set REL_ORG_UO_FON_SET = 1");
+    exec("update ORGAO set NUM_ORGAO = '00' where CODIGO = 2");
+    exec("update UNID_ORC set CD_ORG_TCM = '0' || CODIGO");
+    const QString t = pdf(listar(marco()), QStringLiteral("folha-setor-numerado.pdf"));
+    const QString falta = missingInOrder(
+        t, {"00 SECRETARIA DE SAUDE", "0002003 POSTO DE SAUDE", "Cód. UO: 02.02", "DAVI", "RESUMO DO SETOR",
+            "01 SECRETARIA DE ADMINISTRACAO", "0101001 PESSOAL", "Cód. UO: 01.01", "ANA", "RESUMO DO SETOR",
+            "0101012 COMPRAS", "BRUNO"});
+    EXPECT_TRUE(falta.isEmpty()) << falta.toStdString() << "\n" << t.toStdString();
+}
+
 TEST_F(FolhaSetorTest, ByBondTypeSectorsSplitOnThreeColumns)
 {
     // Organ 1, sector 1, type 23 (ANA) and organ 1, sector 12, type 3 (BRUNO) read "1123" both as one text.
@@ -167,9 +185,11 @@ TEST_F(FolhaSetorTest, BreakBeforeTheSummaryStartsItOnANewPage)
         o.quebra = quebra;
         const QStringList paginas = pdfPages(listar(o), QStringLiteral("folha-setor-quebra.pdf"));
         ASSERT_FALSE(paginas.isEmpty());
-        for (const QString& p : paginas)
-            if (p.contains("RESUMO DO SETOR"))
+        for (const QString& p : paginas) {
+            if (p.contains("RESUMO DO SETOR")) {
                 EXPECT_EQ(p.contains("CPF:"), !quebra) << p.toStdString();
+            }
+        }
         EXPECT_EQ(paginas.size(), quebra ? 6 : 3);
     }
 }

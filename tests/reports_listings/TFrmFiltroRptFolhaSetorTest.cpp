@@ -93,8 +93,9 @@ TEST_F(FiltroFolhaSetorTest, FitsTheScreenWithUniqueShortcuts)
     for (QWidget* w : f->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled())
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled()) {
             EXPECT_TRUE(f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
         QString texto;
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             texto = b->text();

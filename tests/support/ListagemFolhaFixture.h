@@ -6,9 +6,11 @@
 //   bond types 3 ESTATUTARIO (own scheme) and 23 CELETISTA (general scheme, FGTS 8 %).
 //
 //   0000001 ANA    organ 1 sector 1  type 23, higher level, paid in bank 001, benefit 1,
-//                  admitted 2020-01-10; salary, service years, overtime, INSS, IR, loan 12
+//                  admitted 2020-01-10, appointed by ordinance 123/2020; salary, service
+//                  years, overtime, INSS, IR, loan 12
 //   0000002 BRUNO  organ 1 sector 12 type 3, paid by payslip, bank 104; debits only
-//   0000003 CARLA  organ 1 sector 1  type 3, paid in bank 001, admitted 2022-03-15, vacation from 2026-03-05
+//   0000003 CARLA  organ 1 sector 1  type 3, paid in bank 001, admitted 2022-03-15, vacation from 2026-03-05,
+//                  an appointment act of a kind without a name
 //   0000004 DAVI   organ 2 sector 3  type 23, paid by payslip, bank 237; an overtime line of zero;
 //                  two leaves in March (CODIGO 2 medical, CODIGO 3 with no note)
 //   0000005 ELZA   organ 1 sector 1  type 23, dismissed 2026-03-15 (reason 11), no pay lines
@@ -21,6 +23,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <tuple>
 
 namespace listagem_fixture {
 
@@ -192,6 +196,14 @@ inline void inserir(db::Transaction& tx)
                "'2026-03-20', '2026', '03', '2026', '03')");
     tx.execute("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
                "values (1, 3, '0000003', '2025-03-15', '2026-03-14', '2026-03-05', '2026-04-03')");
+    for (const auto& [matricula, pessoa, numero, data, tipo] :
+         {std::tuple{"0000001", 1, "123/2020", "2020-01-05", "P"}, std::tuple{"0000003", 3, "77", "2022-03-01", "X"}})
+        tx.execute("insert into FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+                   "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, "
+                   "DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) values (:M, :P, :D, '01', '1', '1', '1', '1', '1', :N, "
+                   ":D, :T, '1', :D, :D, '1')",
+                   {{"M", matricula}, {"P", pessoa}, {"N", numero},
+                    {"D", QDate::fromString(QString::fromLatin1(data), Qt::ISODate)}, {"T", tipo}});
 }
 
 } // namespace listagem_fixture
