@@ -85,10 +85,15 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     EInformacoes = new QLineEdit(area);
     EInformacoes->setObjectName(QStringLiteral("EInformacoes"));
 
-    campos->addWidget(rotulo(QStringLiteral("Evento")), 0, 0);
+    // Alt shortcuts on letters the base form leaves free.
+    QLabel* rotuloEvento = rotulo(QStringLiteral("E&vento"));
+    rotuloEvento->setBuddy(EEve);
+    QLabel* rotuloBanco = rotulo(QStringLiteral("Ban&co"));
+    rotuloBanco->setBuddy(EBanco);
+    campos->addWidget(rotuloEvento, 0, 0);
     campos->addWidget(EEve, 0, 1);
     campos->addWidget(LEve, 0, 2);
-    campos->addWidget(rotulo(QStringLiteral("Banco")), 0, 3);
+    campos->addWidget(rotuloBanco, 0, 3);
     campos->addWidget(EBanco, 0, 4);
     campos->addWidget(rotulo(QStringLiteral("Emissão:")), 1, 0);
     campos->addWidget(DeEmiss, 1, 1, 1, 2);
