@@ -19,6 +19,7 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -376,6 +377,8 @@ void ZevorOzoze::registerForms()
     registrarCadastros(payslips::forms::payslipFormTable());
     // The payslip filters.
     registrarFiltros(payslips::forms::payslipFiltroTable());
+    // The payroll listings' filters.
+    registrarFiltros(listings::reports::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The employee register.

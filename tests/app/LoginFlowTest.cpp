@@ -142,7 +142,8 @@ TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
-                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
+                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2",
+                               "TFrmFiltroRptFolhaSetor"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
