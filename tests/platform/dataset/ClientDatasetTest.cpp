@@ -690,7 +690,8 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
     std::mt19937 rng(36);
     const auto start = std::chrono::steady_clock::now();
     int inputs = 0, loaded = 0;
-    while (inputs < 20000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+    // 200 inputs however slow the machine (AddressSanitizer under load), then up to 20,000 within 2.5 s.
+    while (inputs < 200 || (inputs < 20000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))) {
         const QByteArray xml = packet_fuzz::mutate(seeds[inputs % std::size(seeds)], rng);
         ++inputs;
         ClientDataset cds;
@@ -708,7 +709,6 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
                 (void)cds.field(f).asString();
     }
     std::printf("[ fuzz ] %d mutated packets, %d loaded whole\n", inputs, loaded);
-    EXPECT_GT(inputs, 200);   // about 20,000 in a normal build, fewer under AddressSanitizer
     EXPECT_GT(loaded, 0);
 }
 
