@@ -77,6 +77,12 @@ ZevorOzoze::ZevorOzoze(Options options)
     // The courts' tables of the main database live on its transaction.
     m_dmSagres->createDatasets(m_dm->VADIravid);
     m_dmSagresPi->createDatasets(m_dm->VADIravid);
+    {
+        FuncaoGeral::SqlEnv env;
+        env.root = sys::installationRoot();
+        env.mensagens = m_sink;
+        m_dmIntegra->createDatasets(FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env));
+    }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
