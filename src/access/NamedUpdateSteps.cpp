@@ -171,6 +171,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_TABSF2017", &S::UPD_ADD_TABSF2017},
         {"UPD_ADD_TABINSS2018", &S::UPD_ADD_TABINSS2018},
         {"UPD_ADD_TABSF2018", &S::UPD_ADD_TABSF2018},
+        {"UPD_ADD_VIEWS_RELATORIOS", &S::UPD_ADD_VIEWS_RELATORIOS},
     };
     return list;
 }

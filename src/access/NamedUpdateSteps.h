@@ -12,6 +12,7 @@
 #include "data/MessageSink.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,8 @@ namespace acesso {
 
 // "Não foi possível executar a atualização <nome> , o sistema será fechado, contate o suporte"
 QString msgAtualizacaoFalhou(const QString& nome);
+// The views and procedures reports read could not be created (they are named).
+QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);
 
 class NamedUpdateSteps
 {
@@ -61,6 +64,9 @@ public:
     UpgradeOutcome UPD_ADD_TABSF2017();
     UpgradeOutcome UPD_ADD_TABINSS2018();
     UpgradeOutcome UPD_ADD_TABSF2018();
+    // The views and procedures reports read, those the database lacks
+    // (NamedUpdateStepsRelatorios.cpp); a failure is told, not fatal.
+    UpgradeOutcome UPD_ADD_VIEWS_RELATORIOS();
 
 private:
     UpgradeOutcome fatal(const QString& message);
