@@ -174,8 +174,8 @@ int main(int argc, char** argv)
         db::Transaction tx(att);
         const auto t0 = Clock::now();
         entidade::gerar(tx, p);
-        completarFolha(tx, p.ano, p.mes);
         cadastrosDasContribuicoes(tx, p.ano, p.mes);
+        completarFolha(tx, p.ano, p.mes);
         decimoTerceiro(tx, p.ano, p.mes);
         tx.commit();
         std::printf("entity of %d bonds, its payroll %s/%s and thirteenth written in %.1f s\n", n, qPrintable(p.mes),

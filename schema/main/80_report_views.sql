@@ -13,15 +13,21 @@ GROUP BY ANO_REF, MES_REF, TIPOFOLHA, MATRICULA;
 
 /* A bond's totals in one payroll: BRUTO the credits and LIQUIDO the credits less
    the debits, both over the rows whose event counts in net pay (ACUM_LIQUIDO 'S'),
-   the rule of the pay-row store's net pay. Read by the rescission term. The outer
-   join keeps FOLHA the driving table, so a bond's totals are read through its index
+   the rule of the pay-row store's net pay, by the payroll's own copy of the event
+   flags (PROVENTOS_HISTORICOS) where it has one for the event, else by the
+   register's, as the payslip counts them: an event changed after the payroll
+   leaves its totals as they were. Read by the rescission term. The outer joins
+   keep FOLHA the driving table, so a bond's totals are read through its index
    (a row without an event counts in neither). */
 CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS
 SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
-       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END),
-       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)
+       SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END),
+       SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S'
+                THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)
 FROM FOLHA F
 LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO
+LEFT JOIN PROVENTOS_HISTORICOS H ON H.ANO_REF = F.ANO_REF AND H.MES_REF = F.MES_REF
+                                AND H.TIPOFOLHA = F.TIPOFOLHA AND H.CD_PROVENTO = F.CD_PROVENTO
 GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA;
 
 /* A bond's gross pay in one payroll (BRUTO of TOTAIS_FOLHA): the credits that
@@ -77,9 +83,9 @@ LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO;
 
 /* The sums of a bond's payroll that the contribution amounts are made of, over
    the rows whose event counts in net pay (ACUM_LIQUIDO 'S'), by the event's
-   flags as the register holds them now (PROVENTOS), as the employer-charges
-   summaries and the guides' detail reports read them; the category is the row's
-   own (FOLHA.CPROV). Credits less debits (null as 0) unless said:
+   flags in the payroll's own copy (PROVENTOS_HISTORICOS) where it has one for
+   the event, else as the register holds them now (PROVENTOS), the flags the
+   payslip and TOTAIS_FOLHA count by; the category is the row's own (FOLHA.CPROV). Credits less debits (null as 0) unless said:
    LIQ_INSS rows with INSS 'S'; LIQ_AGENTE rows with INSS 'S' or of category 'DP'
    (each row once); LIQ_PM rows with AC_PMSS 'S'; DSP_INSS debits of 'IN' and
    'ID' (INSS, and INSS on the thirteenth); DSP_PM debits of 'PM' and 'PS' (own
@@ -95,9 +101,10 @@ CREATE VIEW FOLHA_SOMAS_CONTRIBUICAO (MATRICULA, ANO_REF, MES_REF, TIPOFOLHA, CO
                                       BASE_PM_CALCULO, DSP_INSS, DSP_PM, DSP_DT, PRO_SF, PRO_LM, PRO_XD) AS
 SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
        MOD(MIN(IIF(F.CPROV = 'SB', 0, 4294967296) + F.CODIGO), 4294967296),
-       SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
-       SUM(IIF(P.INSS = 'S' OR F.CPROV = 'DP', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
-       SUM(IIF(P.AC_PMSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
+       SUM(IIF(COALESCE(H.INSS, P.INSS) = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
+       SUM(IIF(COALESCE(H.INSS, P.INSS) = 'S' OR F.CPROV = 'DP',
+               COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
+       SUM(IIF(COALESCE(H.AC_PMSS, P.AC_PMSS) = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)),
        MAX(IIF(F.CPROV IN ('PM', 'PS'), F.BASE_PM, NULL)),
        COALESCE(SUM(IIF(F.CPROV IN ('IN', 'ID'), F.VL_TOTAL_DSP, 0)), 0),
        COALESCE(SUM(IIF(F.CPROV IN ('PM', 'PS'), F.VL_TOTAL_DSP, 0)), 0),
@@ -107,7 +114,9 @@ SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
        COALESCE(SUM(IIF(F.CPROV = 'XD', F.VL_TOTAL_PRO, 0)), 0)
 FROM PROVENTOS P
 JOIN FOLHA F ON F.CD_PROVENTO = P.CODIGO
-WHERE P.ACUM_LIQUIDO = 'S'
+LEFT JOIN PROVENTOS_HISTORICOS H ON H.ANO_REF = F.ANO_REF AND H.MES_REF = F.MES_REF
+                                AND H.TIPOFOLHA = F.TIPOFOLHA AND H.CD_PROVENTO = F.CD_PROVENTO
+WHERE COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S'
 GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA;
 
 /* The contribution amounts of a bond's payroll, one row per bond and payroll,

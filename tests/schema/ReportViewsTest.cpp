@@ -8,6 +8,7 @@
 
 #include "../leave/LeaveDb.h"
 #include "data/FuncaoGeral.h"
+#include "data/HistoricoEventos.h"
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
@@ -381,6 +382,40 @@ TEST_F(ReportViewsTest, GrossAndNetPayAreThePayRowStoresRule)
         }
     }
     EXPECT_EQ(folhas, 11); // eight bonds in March, three in the thirteenth
+}
+
+TEST_F(ReportViewsTest, AnEventChangedAfterThePayrollKeepsThePayrollsAmounts)
+{
+    // March gets its own copy of the event flags; then event 2 (the 512.35 credit of bond 1)
+    // leaves INSS and net pay. March keeps counting it; the thirteenth, which has no copy,
+    // follows the register, so a 100.00 of that event there counts nowhere.
+    data::atualizarHistoricoEventos(*tx, "2024", "03", u'N');
+    linha("0000001", 1, 2, 1, "100.00", nullptr, "12", "D", "F");
+    tx->execute("update PROVENTOS set INSS = 'N', ACUM_LIQUIDO = 'N' where CODIGO = 2");
+    struct Caso
+    {
+        const char* sql;
+        const char* mes;
+        const char* tipo;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"SELECT VALOR FROM VIEW_DADOS_GPS WHERE TIPO = 'BASE_INSS' AND MATRICULA = '0000001' AND ANO_REF = '2024' "
+         "AND MES_REF = :M AND TIPOFOLHA = :T", "03", "N", "3412.35"},
+        {"SELECT VALOR FROM VIEW_DADOS_GPS WHERE TIPO = 'BASE_INSS' AND MATRICULA = '0000001' AND ANO_REF = '2024' "
+         "AND MES_REF = :M AND TIPOFOLHA = :T", "12", "D", "1500.00"},
+        {"SELECT SAL_BRUTO FROM SAL_BRUTO WHERE MATRICULA = '0000001' AND ANO = '2024' AND MES = :M AND TIPOFOLHA = :T",
+         "03", "N", "3577.35"},
+        {"SELECT SAL_BRUTO FROM SAL_BRUTO WHERE MATRICULA = '0000001' AND ANO = '2024' AND MES = :M AND TIPOFOLHA = :T",
+         "12", "D", "3000.00"},
+        {"SELECT SAL_LIQUIDO FROM SAL_LIQUIDO WHERE MATRICULA = '0000001' AND ANO = '2024' AND MES = :M "
+         "AND TIPOFOLHA = :T", "03", "N", "3147.35"},
+        {"SELECT SAL_LIQUIDO FROM SAL_LIQUIDO WHERE MATRICULA = '0000001' AND ANO = '2024' AND MES = :M "
+         "AND TIPOFOLHA = :T", "12", "D", "1170.00"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(db::scalar(*tx, QString::fromLatin1(c.sql), {{"M", c.mes}, {"T", c.tipo}}).toCurrency(), M(c.valor))
+            << c.sql << " " << c.mes;
 }
 
 TEST_F(ReportViewsTest, StructureOfAPayrollStaysAfterASectorChange)
