@@ -1,8 +1,9 @@
-/* The views and the procedure that summaries, guides, files and the customised
-   report read: a bond's remuneration, gross and net pay, its structure in one
-   payroll, its base salary, the contribution amounts of the general and the own
-   pension schemes, and ages. Each amount is defined once here; nothing writes
-   through them. The login's upkeep creates any of them an older database lacks. */
+/* The views and procedures that summaries, listings, guides, files and the
+   customised report read: a bond's remuneration, gross and net pay, its structure
+   in one payroll, its base salary, repeated events, an event in two competences,
+   the contribution amounts of the general and the own pension schemes, and ages.
+   Each amount is defined once here; nothing writes through them. The login's
+   upkeep creates any of them an older database lacks. */
 
 /* A bond's remuneration in one payroll: the credits of its pay rows. Read by the
    rescission term and the bond figures; never written. */
@@ -78,6 +79,15 @@ SELECT VF.MATRICULA,
 FROM VINCULOS_FUNCIONARIO VF
 LEFT JOIN NIVEL_SALARIO N ON N.CODIGO = VF.CD_NIVSAL
 LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO;
+
+/* The pay rows whose event is repeated for one bond in one payroll: a bond, event,
+   competence and payroll type with more than one row. Read by the payroll
+   listing's "Eventos Duplicados" choice, which joins it on these five columns. */
+CREATE VIEW EVENTOS_DUPLICADOS_FOLHA (MATRICULA, CD_PROVENTO, ANO_REF, MES_REF, TIPOFOLHA) AS
+SELECT F.MATRICULA, F.CD_PROVENTO, F.ANO_REF, F.MES_REF, F.TIPOFOLHA
+FROM FOLHA F
+GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA, F.CD_PROVENTO
+HAVING COUNT(*) > 1;
 
 /* ------------------------------------------------------------ contributions */
 
@@ -374,6 +384,35 @@ FROM (
 ) G;
 
 SET TERM ^ ;
+
+/* One event in the normal payrolls ('N') of two competences, one row per bond
+   paid it in either: its quantity and amount (the credit or the debit of its
+   rows) in the earlier competence (QTDE_INI, VL_INI) and in the later one
+   (QTDE_FIM, VL_FIM), 0 where the bond has no row. Arguments: the event, the
+   later month and year, the earlier month and year. The event's rows of each
+   competence are read through IDX_FOLHA_PROV_COMP. Read by the event comparison. */
+CREATE PROCEDURE PROCED_COMPARA_COMP (EVENTO INTEGER, MES_FIM CHAR(2), ANO_FIM CHAR(4), MES_INI CHAR(2),
+                                     ANO_INI CHAR(4))
+RETURNS (MATRICULA VARCHAR(8), CD_PROVENTO INTEGER, QTDE_INI NUMERIC(18, 3), VL_INI NUMERIC(18, 2),
+         QTDE_FIM NUMERIC(18, 3), VL_FIM NUMERIC(18, 2))
+AS
+BEGIN
+  CD_PROVENTO = EVENTO;
+  FOR SELECT F.MATRICULA,
+             SUM(IIF(F.ANO_REF = :ANO_INI AND F.MES_REF = :MES_INI, COALESCE(F.QUANTIDADE, 0), 0)),
+             SUM(IIF(F.ANO_REF = :ANO_INI AND F.MES_REF = :MES_INI,
+                     COALESCE(F.VL_TOTAL_PRO, 0) + COALESCE(F.VL_TOTAL_DSP, 0), 0)),
+             SUM(IIF(F.ANO_REF = :ANO_FIM AND F.MES_REF = :MES_FIM, COALESCE(F.QUANTIDADE, 0), 0)),
+             SUM(IIF(F.ANO_REF = :ANO_FIM AND F.MES_REF = :MES_FIM,
+                     COALESCE(F.VL_TOTAL_PRO, 0) + COALESCE(F.VL_TOTAL_DSP, 0), 0))
+      FROM FOLHA F
+      WHERE F.CD_PROVENTO = :EVENTO AND F.TIPOFOLHA = 'N'
+        AND ((F.ANO_REF = :ANO_INI AND F.MES_REF = :MES_INI) OR (F.ANO_REF = :ANO_FIM AND F.MES_REF = :MES_FIM))
+      GROUP BY F.MATRICULA
+      INTO :MATRICULA, :QTDE_INI, :VL_INI, :QTDE_FIM, :VL_FIM
+  DO
+    SUSPEND;
+END^
 
 /* A person's age in whole calendar years on a date, by the program's one rule
    (the same as FuncaoGeral::AnosCompletos): a year is complete on its

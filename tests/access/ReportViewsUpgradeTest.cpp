@@ -18,8 +18,10 @@ namespace {
 // Dependants before what they read.
 const char* const kViews[] = {"VIEW_GPS", "VIEW_GPM", "VIEW_DADOS_GPS", "VIEW_DADOS_GPM", "VIEW_DADOS_GPM13",
                               "FOLHA_CONTRIBUICOES", "FOLHA_SOMAS_CONTRIBUICAO", "SALARIO_BASE", "VINC_FUNC_FOLHA",
-                              "FOLHA_LINHA_VINCULO", "SAL_LIQUIDO", "SAL_BRUTO", "TOTAIS_FOLHA", "REMUNERACAO"};
-const char* const kProcedures[] = {"CALCULA_IDADE", "TIPOS_CONTRIBUICAO_GPS", "TIPOS_CONTRIBUICAO_GPM"};
+                              "FOLHA_LINHA_VINCULO", "SAL_LIQUIDO", "SAL_BRUTO", "TOTAIS_FOLHA", "REMUNERACAO",
+                              "EVENTOS_DUPLICADOS_FOLHA"};
+const char* const kProcedures[] = {"CALCULA_IDADE", "PROCED_COMPARA_COMP", "TIPOS_CONTRIBUICAO_GPS",
+                                   "TIPOS_CONTRIBUICAO_GPM"};
 const char* const kIndexes[] = {"IDX_FOLHA_PROV_COMP", "IDX_FOLHA_MAT_COMP_DESC"};
 
 struct Upkeep

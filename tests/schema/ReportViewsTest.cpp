@@ -468,6 +468,59 @@ TEST_F(ReportViewsTest, BaseSalaryOfTheLatestNormalPayroll)
     EXPECT_EQ(db::scalar(*tx, "SELECT COUNT(*) FROM SALARIO_BASE").toInt(), 10);
 }
 
+TEST_F(ReportViewsTest, RepeatedEventsAndTheEventComparison)
+{
+    // March: bond 1 gets a second row of event 2. April's normal payroll: bond 1's salary
+    // 3,100.00 and INSS 341.00; bond 9 (new) its salary in two rows; a thirteenth row of
+    // April stays out of the comparison.
+    linha("0000001", 1, 2, 1, "50.00");
+    linha("0000001", 1, 1, 1, "3100.00", nullptr, "04");
+    linha("0000001", 1, 4, 1, nullptr, "341.00", "04");
+    linha("0000009", 9, 1, 1, "900.00", nullptr, "04");
+    linha("0000009", 9, 1, 1, "100.00", nullptr, "04");
+    linha("0000001", 1, 1, 1, "200.00", nullptr, "04", "D", "P");
+
+    QStringList repetidos;
+    db::Query d(*tx, "SELECT MATRICULA, CD_PROVENTO, ANO_REF, MES_REF, TIPOFOLHA FROM EVENTOS_DUPLICADOS_FOLHA "
+                     "ORDER BY 1, 2, 3, 4, 5");
+    d.execute();
+    while (d.next())
+        repetidos << QStringLiteral("%1/%2/%3-%4/%5")
+                         .arg(d.value(0).toString(), d.value(1).toString(), d.value(2).toString(),
+                              d.value(3).toString(), d.value(4).toString());
+    EXPECT_EQ(repetidos, (QStringList{"0000001/2/2024-03/N", "0000009/1/2024-04/N"}));
+
+    // Event, then bond: quantity and amount earlier (March), then later (April).
+    struct Caso
+    {
+        int evento;
+        std::map<QString, QString> linhas;
+    };
+    const Caso casos[] = {
+        {1,
+         {{"0000001", "1|3000.00|1|3100.00"}, {"0000002", "1|1000.00|0|0.00"}, {"0000003", "1|4000.00|0|0.00"},
+          {"0000004", "1|2000.00|0|0.00"}, {"0000005", "1|1500.00|0|0.00"}, {"0000006", "1|3333.33|0|0.00"},
+          {"0000007", "1|10000.00|0|0.00"}, {"0000008", "1|1200.00|0|0.00"}, {"0000009", "0|0.00|2|1000.00"}}},
+        {4,
+         {{"0000001", "1|330.00|1|341.00"}, {"0000002", "1|270.00|0|0.00"}, {"0000005", "1|112.50|0|0.00"},
+          {"0000008", "1|90.00|0|0.00"}}},
+        {99, {}},
+    };
+    for (const Caso& c : casos) {
+        db::Query q(*tx, "SELECT MATRICULA, CD_PROVENTO, QTDE_INI, VL_INI, QTDE_FIM, VL_FIM "
+                         "FROM PROCED_COMPARA_COMP(:E, '04', '2024', '03', '2024')");
+        q.bind("E", c.evento).execute();
+        std::map<QString, QString> obtido;
+        while (q.next()) {
+            EXPECT_EQ(q.value(1).toInt(), c.evento);
+            obtido[q.value(0).toString()] = QStringLiteral("%1|%2|%3|%4")
+                                                .arg(q.value(2).toCurrency().toString(0), q.value(3).toCurrency().toString(2),
+                                                     q.value(4).toCurrency().toString(0), q.value(5).toCurrency().toString(2));
+        }
+        EXPECT_EQ(obtido, c.linhas) << "event " << c.evento;
+    }
+}
+
 TEST(CalculaIdade, WholeYearsAsTheProgramCountsThem)
 {
     testsupport::TestDatabase tdb;
