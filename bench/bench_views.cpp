@@ -1,4 +1,4 @@
-// The views and the procedure of the main database that summaries, guides and
+// The views and procedures of the main database that summaries, guides and
 // files read, over a computed month of the synthetic entity: each view's rows of
 // one competence read to their end (every column converted), against the raw
 // read of that competence's pay rows (every column of FOLHA), measured in the
@@ -105,13 +105,21 @@ const Leitura kLeituras[] = {
     {"SAL_LIQUIDO", "SELECT * FROM SAL_LIQUIDO S WHERE S.ANO = :A AND S.MES = :M AND S.TIPOFOLHA = :T", "N"},
     {"VINC_FUNC_FOLHA", "SELECT * FROM VINC_FUNC_FOLHA V WHERE V.ANO_REF = :A AND V.MES_REF = :M AND V.TIPOFOLHA = :T",
      "N"},
+    {"EVENTOS_DUPLIC.", "SELECT * FROM EVENTOS_DUPLICADOS_FOLHA E WHERE E.ANO_REF = :A AND E.MES_REF = :M "
+     "AND E.TIPOFOLHA = :T", "N"},
+    // The employees' INSS of the month against the same month a year before (no rows there).
+    {"PROCED_COMPARA", "SELECT * FROM PROCED_COMPARA_COMP(7, :M, :A, :M, CAST(CAST(:A AS INTEGER) - 1 AS CHAR(4)))",
+     "N"},
 };
 
 // Reads a statement to its end, every column converted; the rows read.
 long lerTudo(db::Transaction& tx, const QString& sql, const QString& ano, const QString& mes, const QString& tipo)
 {
     db::Query q(tx, sql);
-    q.bind("A", ano).bind("M", mes).bind("T", tipo).execute();
+    q.bind("A", ano).bind("M", mes);
+    if (sql.contains(QLatin1String(":T")))
+        q.bind("T", tipo);
+    q.execute();
     const int cols = int(q.columns().size());
     long n = 0;
     while (q.next()) {
