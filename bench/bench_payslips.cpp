@@ -242,7 +242,7 @@ int main(int argc, char** argv)
         db::Transaction tx(att);
         const auto t0 = Clock::now();
         entidade::gerar(tx, p);
-        completarFolha(tx, p.ano, p.mes);
+        benchentidade::completarFolha(tx, p.ano, p.mes);
         tx.commit();
         std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                     qPrintable(p.ano), secondsSince(t0));
