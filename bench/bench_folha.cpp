@@ -10,7 +10,7 @@
 //             sample bonds spread over the entity (median and worst; the
 //             engine object reads the registers once, before them).
 // Targets: month / raw write of its rows <= 3; opening / raw write of the rows
-// it leaves <= 2; Calcular well under 100 ms.
+// it leaves <= 1.5; Calcular well under 100 ms.
 //
 // The entity is generated once; each engine (CALCULOS_NOVOS 'S', then 'N')
 // runs on its own copy of the database.
@@ -195,7 +195,7 @@ void motor(const QString& banco, const char* calculosNovos, int n)
                 linhasAbertura, transferir, calculados, calcular, abertura, calculados / abertura);
     std::printf("  raw insert of %ld rows: %.2f s (%.0f rows/s)\n", linhasAbertura, brutoAbertura,
                 linhasAbertura / brutoAbertura);
-    std::printf("  ratio opening/raw: %.2f (target <= 2)\n", abertura / brutoAbertura);
+    std::printf("  ratio opening/raw: %.2f (target <= 1.5)\n", abertura / brutoAbertura);
     const auto quantis = [](const char* nome, const std::vector<double>& t) {
         if (!t.empty())
             std::printf("  %s on %zu bonds: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n", nome, t.size(),

@@ -8,6 +8,7 @@
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
+#include "bank/forms/BankForms.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -18,6 +19,7 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -75,6 +77,12 @@ ZevorOzoze::ZevorOzoze(Options options)
     // The courts' tables of the main database live on its transaction.
     m_dmSagres->createDatasets(m_dm->VADIravid);
     m_dmSagresPi->createDatasets(m_dm->VADIravid);
+    {
+        FuncaoGeral::SqlEnv env;
+        env.root = sys::installationRoot();
+        env.mensagens = m_sink;
+        m_dmIntegra->createDatasets(FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env));
+    }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Every form fits the screen with its buttons in view.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -381,6 +389,10 @@ void ZevorOzoze::registerForms()
     registrarCadastros(payslips::forms::payslipFormTable());
     // The payslip filters.
     registrarFiltros(payslips::forms::payslipFiltroTable());
+    // The payroll listings' filters.
+    registrarFiltros(listings::reports::filtroFormTable());
+    // The bank remittances and the payment report.
+    registrarFiltros(bank::forms::bankFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

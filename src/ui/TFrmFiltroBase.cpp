@@ -7,6 +7,8 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "platform/system/Folders.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Installation.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
 #include "ui/SavedScreens.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -985,6 +988,7 @@ bool TFrmFiltroBase::abrirBusca(QLineEdit* edit, const QString& lista, const QSt
 
 bool TFrmFiltroBase::executarOK()
 {
+    salvarCaixas();
     bool feito = false;
     guarded([&] {
         BTNOKClick();
@@ -1256,7 +1260,66 @@ bool TFrmFiltroBase::CarregarTelaSalva()
     return restaurada;
 }
 
+// ---------------------------------------------------------------- remembered boxes
+
+QString TFrmFiltroBase::arquivoCaixasLembradas()
+{
+    return sys::configFolder() + QStringLiteral("filtros.ini");
+}
+
+void TFrmFiltroBase::lembrarCaixas(const QList<QCheckBox*>& caixas)
+{
+    for (QCheckBox* c : caixas)
+        if (c && !m_caixasLembradas.contains(c))
+            m_caixasLembradas.append(c);
+}
+
+bool TFrmFiltroBase::restaurarCaixas()
+{
+    if (m_caixasLembradas.isEmpty())
+        return true;
+    try {
+        sys::IniFile ini(arquivoCaixasLembradas());
+        if (!ini.load())
+            return true;
+        const QString secao = nomeTela();
+        for (QCheckBox* c : std::as_const(m_caixasLembradas))
+            if (const auto v = ini.value(secao, c->objectName()))
+                c->setChecked(v->trimmed().toUpper() == u"S");
+        return true;
+    } catch (const std::exception& e) {
+        aviso(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TFrmFiltroBase::salvarCaixas()
+{
+    if (m_caixasLembradas.isEmpty())
+        return true;
+    try {
+        const QString arquivo = arquivoCaixasLembradas();
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        sys::IniFile ini(arquivo);
+        ini.load();
+        const QString secao = nomeTela();
+        for (QCheckBox* c : std::as_const(m_caixasLembradas))
+            ini.setValue(secao, c->objectName(), c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+        ini.save();
+        return true;
+    } catch (const std::exception& e) {
+        aviso(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- events
+
+void TFrmFiltroBase::done(int r)
+{
+    salvarCaixas();
+    QDialog::done(r);
+}
 
 void TFrmFiltroBase::showEvent(QShowEvent* e)
 {
@@ -1264,6 +1327,7 @@ void TFrmFiltroBase::showEvent(QShowEvent* e)
     CBF_AVANCClick();
     if (!m_shownOnce) {
         m_shownOnce = true;
+        restaurarCaixas();
         if (!m_telasCarregadas)
             carregarTelasSalvas();
         EAno->setFocus();
