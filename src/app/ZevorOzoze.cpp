@@ -84,6 +84,9 @@ ZevorOzoze::ZevorOzoze(Options options)
         m_dmIntegra->createDatasets(FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env));
     }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
+    // Every form fits the screen with its buttons in view.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(&m_ajusteTela);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
@@ -102,6 +105,7 @@ ZevorOzoze::ZevorOzoze(Options options)
     services.mensagens = m_options.mensagens;
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+    services.legenda = [this] { return acesso::AtualizaFrmPrincipal(*m_dm); };
     m_fFolha = std::make_unique<TfFolha>(m_sessao, std::move(services));
     m_principal = m_fFolha.get();
     registerForms();
@@ -111,6 +115,8 @@ ZevorOzoze::ZevorOzoze(Options options)
 ZevorOzoze::~ZevorOzoze()
 {
     ui::setApplicationExceptionHandler({});
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(&m_ajusteTela);
     m_principal = nullptr;
 }
 
@@ -315,7 +321,7 @@ void ZevorOzoze::registerForms()
         c.menusPrincipal = [principal](bool aberto) {
             const QString mov = QStringLiteral("&Movimentação");
             for (const char* e : {"&Folha de Pagamento", "Manu&tenção da Folha", "&Movimentação de Funcionários",
-                                  "Reajuste salárial", "Rescisão de Contrato"})
+                                  "Reajuste salarial", "Rescisão de Contrato"})
                 if (QAction* a = principal->acao({mov, QString::fromUtf8(e)}))
                     a->setEnabled(!aberto);
             if (QToolBar* barra = principal->barraBotoes())

@@ -243,7 +243,7 @@ struct Juiz
             if (item)
                 add(QStringLiteral("Funcionária possui afastamento de Licença Maternidade superior a 4 meses e está com "
                                    "o evento ")
-                    + kLM + QStringLiteral(", quando não é permitdo para essa situação."));
+                    + kLM + QStringLiteral(", quando não é permitido para essa situação."));
             return;
         }
         if (!item) {

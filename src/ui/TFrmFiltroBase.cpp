@@ -1,5 +1,7 @@
 #include "ui/TFrmFiltroBase.h"
 
+#include "ui/AjusteTela.h"
+
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralLookupsDb.h"
 #include "data/TDm.h"
@@ -95,15 +97,15 @@ struct ListaDef
 };
 
 const ListaDef kListas[TFrmFiltroBase::NumListas] = {
-    {"Funcionários", "ESelFunc", "LSelFunc", "LVFunc", "CBBFUN", "&Matrícula:"},
-    {"Órgãos", "ESelOrgao", "LSelOrgao", "LVOrg", "CBBORG", "Có&digo:"},
-    {"Unid. Orçamentárias", "ESelUO", "LSelUO", "LvUO", "CBBSelUO", "Có&digo:"},
-    {"Setores", "ESelSetor", "LSelSetor", "LVSet", "CBBSET", "Có&digo:"},
-    {"Fontes", "ESelFonte", "LSelFonte", "LVFON", "CBBFON", "Có&digo:"},
-    {"Lotações", "ESelLota", "LSelLota", "LVLOT", "CBBLOT", "Có&digo:"},
-    {"Departamentos", "ESelDepto", "LSelDepto", "LVDEP", "CBBDEP", "Có&digo:"},
-    {"Cargos", "ESelCargo", "LSelCargo", "LVCar", "CBBCAR", "Có&digo:"},
-    {"Bancos", nullptr, nullptr, "LVBanco", "CBBBANCO", "&Banco:"},
+    {"Funcionários", "ESelFunc", "LSelFunc", "LVFunc", "CBBFUN", "Matrícula:"},
+    {"Órgãos", "ESelOrgao", "LSelOrgao", "LVOrg", "CBBORG", "Código:"},
+    {"Unid. Orçamentárias", "ESelUO", "LSelUO", "LvUO", "CBBSelUO", "Código:"},
+    {"Setores", "ESelSetor", "LSelSetor", "LVSet", "CBBSET", "Código:"},
+    {"Fontes", "ESelFonte", "LSelFonte", "LVFON", "CBBFON", "Código:"},
+    {"Lotações", "ESelLota", "LSelLota", "LVLOT", "CBBLOT", "Código:"},
+    {"Departamentos", "ESelDepto", "LSelDepto", "LVDEP", "CBBDEP", "Código:"},
+    {"Cargos", "ESelCargo", "LSelCargo", "LVCar", "CBBCAR", "Código:"},
+    {"Bancos", nullptr, nullptr, "LVBanco", "CBBBANCO", "Banco:"},
 };
 
 } // namespace filtrobaseform_impl
@@ -188,11 +190,13 @@ void TFrmFiltroBase::montarTela()
     CBBTIPOFOLHA->setObjectName(QStringLiteral("CBBTIPOFOLHA"));
     CBBTIPOFOLHA->setMinimumWidth(200);
     auto* compLay = new QHBoxLayout(comp);
-    auto* lAno = new QLabel(QStringLiteral("&Ano:"), comp);
+    // The base's labels and page buttons take no Alt letter: the derived forms' own captions
+    // have them, and a letter answers one control of the window.
+    auto* lAno = new QLabel(QStringLiteral("Ano:"), comp);
     lAno->setBuddy(EAno);
-    auto* lMes = new QLabel(QStringLiteral("&Mês:"), comp);
+    auto* lMes = new QLabel(QStringLiteral("Mês:"), comp);
     lMes->setBuddy(CBMes_ref);
-    auto* lTipo = new QLabel(QStringLiteral("&Tipo de Folha:"), comp);
+    auto* lTipo = new QLabel(QStringLiteral("Tipo de Folha:"), comp);
     lTipo->setBuddy(CBBTIPOFOLHA);
     compLay->addWidget(lAno);
     compLay->addWidget(EAno);
@@ -209,7 +213,7 @@ void TFrmFiltroBase::montarTela()
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(0);
     auto* ordemLay = new QHBoxLayout(ordem);
-    auto* lOrdem = new QLabel(QStringLiteral("Or&dem:"), ordem);
+    auto* lOrdem = new QLabel(QStringLiteral("Ordem:"), ordem);
     lOrdem->setBuddy(CBBORDEM);
     ordemLay->addWidget(lOrdem);
     ordemLay->addWidget(CBBORDEM, 1);
@@ -257,10 +261,14 @@ void TFrmFiltroBase::montarTela()
     auto* meio = new QHBoxLayout;
     meio->addWidget(vinc);
     meio->addLayout(direita, 1);
-    m_areaPropria = new QWidget(this);
+    // A filter's own controls scroll when the screen is short; OK stays in view.
+    auto* rolagem = new AreaRolavel(this);
+    rolagem->setObjectName(QStringLiteral("PnlFiltroRolagem"));
+    m_areaPropria = new QWidget(rolagem);
     m_areaPropria->setObjectName(QStringLiteral("PnlFiltroProprio"));
+    rolagem->setWidget(m_areaPropria);
     auto* baixo = new QHBoxLayout;
-    baixo->addWidget(m_areaPropria, 1);
+    baixo->addWidget(rolagem, 1);
     baixo->addWidget(BTNOK, 0, Qt::AlignBottom);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(10, 10, 10, 10);
@@ -313,11 +321,11 @@ QWidget* TFrmFiltroBase::montarBasico()
         QLabel* nome;
     };
     const Linha linhas[] = {
-        {"&Funcionário:", nullptr, EFuncionario, LFuncionario}, {"Matrícu&la:", nullptr, EMatricula, LMatricula},
-        {"Ó&rgão:", ENumOrg, EOrg, Lorgao},                     {"&Unid. Orçamentária:", ENUM_UO, EUnidOrc, LUnidOrc},
-        {"S&etor:", ENum_Setor, ESetor, LSetor},                {"Lota&ção:", nullptr, ELotacao, LLotacao},
-        {"De&partamento:", nullptr, EDepto, LDepto},            {"Fo&nte:", nullptr, Efonte, LFonte},
-        {"Car&go:", nullptr, ECargo, LCargo},
+        {"Funcionário:", nullptr, EFuncionario, LFuncionario}, {"Matrícula:", nullptr, EMatricula, LMatricula},
+        {"Órgão:", ENumOrg, EOrg, Lorgao},                     {"Unid. Orçamentária:", ENUM_UO, EUnidOrc, LUnidOrc},
+        {"Setor:", ENum_Setor, ESetor, LSetor},                {"Lotação:", nullptr, ELotacao, LLotacao},
+        {"Departamento:", nullptr, EDepto, LDepto},            {"Fonte:", nullptr, Efonte, LFonte},
+        {"Cargo:", nullptr, ECargo, LCargo},
     };
     auto* grid = new QGridLayout(p);
     int row = 0;
@@ -394,9 +402,9 @@ QWidget* TFrmFiltroBase::montarAvancado()
         ui.tipo->setObjectName(QString::fromLatin1(def.combo));
         ui.tipo->addItems({QStringLiteral("Seleção"), QStringLiteral("Deselecão")});
         ui.tipo->setCurrentIndex(-1);
-        ui.adicionar = novoBotao(QStringLiteral("&Adicionar"), page);
-        ui.excluir = novoBotao(QStringLiteral("E&xcluir"), page);
-        ui.limpar = novoBotao(QStringLiteral("L&impar"), page);
+        ui.adicionar = novoBotao(QStringLiteral("Adicionar"), page);
+        ui.excluir = novoBotao(QStringLiteral("Excluir"), page);
+        ui.limpar = novoBotao(QStringLiteral("Limpar"), page);
 
         auto* grid = new QGridLayout(page);
         auto* rot = new QLabel(QString::fromUtf8(def.rotulo), page);
@@ -405,7 +413,7 @@ QWidget* TFrmFiltroBase::montarAvancado()
         grid->addWidget(codigo, 0, 1);
         if (ui.label)
             grid->addWidget(ui.label, 0, 2, 1, 3);
-        auto* rotTipo = new QLabel(QStringLiteral("&Tipo de Seleção:"), page);
+        auto* rotTipo = new QLabel(QStringLiteral("Tipo de Seleção:"), page);
         rotTipo->setBuddy(ui.tipo);
         grid->addWidget(rotTipo, 1, 0);
         grid->addWidget(ui.tipo, 1, 1);
@@ -424,7 +432,7 @@ QWidget* TFrmFiltroBase::montarAvancado()
             LVSetNumSetor->setRootIsDecorated(false);
             LVSetNumSetor->setSelectionMode(QAbstractItemView::ExtendedSelection);
             LVSetNumSetor->setHeaderLabels({QStringLiteral("Número"), QStringLiteral("Descrição")});
-            auto* rotNum = new QLabel(QStringLiteral("&Número:"), page);
+            auto* rotNum = new QLabel(QStringLiteral("Número:"), page);
             rotNum->setObjectName(QStringLiteral("LRotSetNumSetor"));
             rotNum->setBuddy(ESelSetNumSetor);
             grid->addWidget(rotNum, 2, 0);
@@ -477,9 +485,9 @@ QWidget* TFrmFiltroBase::montarSalvos()
     DBGRelSalvos->horizontalHeader()->setStretchLastSection(true);
     DBGRelSalvos->installEventFilter(this);
 
-    auto* rotTitulo = new QLabel(QStringLiteral("Títu&lo para o relatório"), p);
+    auto* rotTitulo = new QLabel(QStringLiteral("Título para o relatório"), p);
     rotTitulo->setBuddy(EdtTituloRel);
-    auto* rotGrade = new QLabel(QStringLiteral("Relatórios &Salvos"), p);
+    auto* rotGrade = new QLabel(QStringLiteral("Relatórios Salvos"), p);
     rotGrade->setBuddy(DBGRelSalvos);
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(BTNInserirRpt);
