@@ -107,6 +107,22 @@ inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir)
     return att;
 }
 
+// Refreshes the selectivity of every user index, as a restored database has
+// it after the tables were filled.
+inline void atualizarEstatisticas(db::Attachment& att)
+{
+    db::Transaction stats(att);
+    QStringList indices;
+    db::Query q(stats, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    q.execute();
+    while (q.next())
+        indices << q.value(0).toString();
+    q.close();
+    for (const QString& i : indices)
+        stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
+    stats.commit();
+}
+
 inline const char* const kInsert =
     "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
     "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, "

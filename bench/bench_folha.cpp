@@ -240,19 +240,7 @@ int main(int argc, char** argv)
             tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                                       "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'"));
             tx.commit();
-            {
-                // The selectivity of populated tables, as a restored database has it.
-                db::Transaction stats(att);
-                db::Query q(stats, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0"));
-                q.execute();
-                QStringList indices;
-                while (q.next())
-                    indices << q.value(0).toString().trimmed();
-                q.close();
-                for (const QString& i : indices)
-                    stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
-                stats.commit();
-            }
+            benchentidade::atualizarEstatisticas(att);   // as a restored database has it
             std::printf("audit LOG_FOLHA: %s\n", semAuditoria ? "inactive" : "active");
             std::printf("entity: %d bonds, %d persons, %d dependants, %d loans, %d input rows, generated in %.1f s\n",
                         r.vinculos, r.pessoas, r.dependentes, r.emprestimos, r.linhasFolha, secondsSince(t0));

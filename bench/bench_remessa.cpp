@@ -74,19 +74,7 @@ int gerar(const QString& pasta, int n)
                                   "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
         tx.commit();
     }
-    {
-        // The selectivity of populated tables, as a restored database has it.
-        db::Transaction stats(att);
-        db::Query q(stats, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0"));
-        q.execute();
-        QStringList indices;
-        while (q.next())
-            indices << q.value(0).toString().trimmed();
-        q.close();
-        for (const QString& i : indices)
-            stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
-        stats.commit();
-    }
+    benchentidade::atualizarEstatisticas(att);   // as a restored database has it
     db::Transaction tx(att);
     std::vector<calculation::VinculoLote> vinculos;
     {
