@@ -1,11 +1,11 @@
 #include "ArquivosIntegracao.h"
 
 #include "platform/dataset/ClientDataset.h"
-#include "platform/dataset/DatasetError.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <ibase.h>
 

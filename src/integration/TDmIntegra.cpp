@@ -34,7 +34,7 @@ void declarar(ds::ClientDataset& d, std::initializer_list<Coluna> colunas)
     }
 }
 
-void texto(ds::ClientDataset& d, std::initializer_list<std::pair<const char*, int>> colunas)
+void declararTextos(ds::ClientDataset& d, std::initializer_list<std::pair<const char*, int>> colunas)
 {
     for (const auto& [nome, largura] : colunas)
         d.addField(QString::fromLatin1(nome), QString::fromLatin1(nome), FieldKind::Text, largura);
@@ -108,9 +108,9 @@ TDmIntegra::TDmIntegra(QObject* parent) : QObject(parent)
                      {"DTA_COM", 6, N}, {"TP_FOL", 2, T}, {"DTA_EMI", 8, N}, {"NUM_CPF", 11, T}, {"FRM_ING", 1, T},
                      {"COD_VINC", 1, T}, {"NUM_EXP", 10, T}, {"COD_ITN", 4, N}, {"VLR_ITN", 0, N, true},
                      {"CLA_ITN", 1, T}, {"DTA_REF", 6, N}, {"CH_MEN", 3, N}});
-    texto(cdsErros, {{"TIPO", 20}, {"CHAVE", 20}, {"DESC_CHAVE", 60}, {"MENSAGEM", 200}, {"TIPO_DESC", 60}});
-    texto(cdsErroAGENTES, {{"MATRICULA", 7}, {"NOME", 40}, {"MENSAGEM_ERRO", 500}});
-    texto(cdsErrosIR, {{"CODIGO", 4}, {"DESCRICAO", 40}, {"MENSAGEM", 200}});
+    declararTextos(cdsErros, {{"TIPO", 20}, {"CHAVE", 20}, {"DESC_CHAVE", 60}, {"MENSAGEM", 200}, {"TIPO_DESC", 60}});
+    declararTextos(cdsErroAGENTES, {{"MATRICULA", 7}, {"NOME", 40}, {"MENSAGEM_ERRO", 500}});
+    declararTextos(cdsErrosIR, {{"CODIGO", 4}, {"DESCRICAO", 40}, {"MENSAGEM", 200}});
     for (ds::ClientDataset* d : {&cdsErros, &cdsAP, &cdsErroAGENTES, &cdsIR, &cdsCR, &cdsFP, &cdsAF, &cdsErrosIR})
         d->createDataset();
     cdsAP.hooks.beforePost = [this](ds::Dataset& d) { cdsAPBeforePost(d); };
