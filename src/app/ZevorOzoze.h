@@ -18,6 +18,7 @@
 #include "integration/TDmIntegra.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "sim/TDmSIM.h"
+#include "ui/AjusteTela.h"
 #include "ui/IPermissionGate.h"
 #include "ui/NamedForms.h"
 #include "ui/TFrmFiltroBase.h"
@@ -89,6 +90,8 @@ private:
     Session m_sessao;
     FormRegistry m_formularios;
     ui::NamedForms m_porNome;
+    // Bounds every window by the screen when it first shows.
+    ui::AjusteTela m_ajusteTela;
     std::unique_ptr<TDm> m_dm;
     std::unique_ptr<TDmAux> m_dmAux;
     std::unique_ptr<TDmRpt> m_dmRpt;

@@ -144,7 +144,8 @@ TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
-                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
+                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2",
+                               "TFrmFiltroRptFolhaSetor"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
@@ -179,6 +180,17 @@ TEST_F(LoginFlow, ThePayslipsByEmployeeAndTheExportAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmFiltroContrachequeFunc", "TFrmFiltroContraChequeExporta"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginFlow, TheBancoDoBrasilRemittanceAndThePaymentReportAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmFiltroPagamentoBB", "TFrmFiltroRptPagamento1"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
