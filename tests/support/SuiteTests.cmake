@@ -1,9 +1,10 @@
 # Read by CTest when it loads the tests of one GoogleTest executable (see
-# zz_test in tests/CMakeLists.txt): one CTest test per test suite, run as
-# "<exe> --gtest_filter=<suite>.*", so that a suite's tests share one process
-# (the program's libraries, the Qt application and the embedded database
-# engine start once per suite, not once per test; each test still gets its own
-# fixture and its own copy of the template databases).
+# zz_test in tests/CMakeLists.txt): one CTest test per test suite, named
+# "<exe>:<suite>" and run as "<exe> --gtest_filter=<suite>.*", so that a
+# suite's tests share one process (the program's libraries, the Qt application
+# and the embedded database engine start once per suite, not once per test;
+# each test still gets its own fixture and its own copy of the template
+# databases).
 #
 # Set by the includer: ZZ_EXE, ZZ_CMAKE, ZZ_TARGET, ZZ_SUITES (the cached list), ZZ_ENV.
 if(NOT EXISTS "${ZZ_EXE}")
@@ -49,9 +50,11 @@ foreach(entry IN LISTS suites)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 suite)
   list(GET entry 1 state)
-  add_test("${suite}" "${ZZ_EXE}" "--gtest_filter=${suite}.*")
-  set_tests_properties("${suite}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}")
+  # Two programs may hold suites of the same name: the test is named for both.
+  set(name "${ZZ_TARGET}:${suite}")
+  add_test("${name}" "${ZZ_EXE}" "--gtest_filter=${suite}.*")
+  set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}")
   if(NOT state STREQUAL "enabled")
-    set_tests_properties("${suite}" PROPERTIES DISABLED TRUE)
+    set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
   endif()
 endforeach()
