@@ -27,6 +27,7 @@
 #include "calculation/NovoMesNormal.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
+#include "data/HistoricoEventos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ void motor(const QString& banco, const char* calculosNovos, int n)
     db::Attachment att = db::Attachment::attach(cp);
     SemMensagens sink;
     const QDate hoje(2024, 6, 3);
-    double mes = 0, transferir = 0, calcular = 0;
+    double mes = 0, transferir = 0, calcular = 0, historico = 0;
     long linhasMes = 0, linhasAbertura = 0;
     std::size_t calculados = 0;
     {
@@ -111,6 +112,12 @@ void motor(const QString& banco, const char* calculosNovos, int n)
         tx.commitRetaining();
         mes = secondsSince(t0);
         linhasMes = contar(tx, "2024", "05");
+        // The run ends with one statement over the payroll's events (its copy of the
+        // event flags); the same statement again, with nothing left to write, times it.
+        t0 = Clock::now();
+        data::atualizarHistoricoEventos(tx, QStringLiteral("2024"), QStringLiteral("05"), QChar('N'));
+        historico = secondsSince(t0);
+        tx.commitRetaining();
 
         ParametrosNovoMes p;
         p.ano = QStringLiteral("2024");
@@ -181,6 +188,8 @@ void motor(const QString& banco, const char* calculosNovos, int n)
                 n / mes, linhasMes / mes);
     std::printf("  raw insert of %ld rows: %.2f s (%.0f rows/s)\n", linhasMes, brutoMes, linhasMes / brutoMes);
     std::printf("  ratio month/raw:  %.2f (target <= 3)\n", mes / brutoMes);
+    std::printf("  of which the payroll's event history: %.3f s (%.1f %% of the month)\n", historico,
+                100 * historico / mes);
     std::printf("  opening 2024/06:  %ld rows left, carry-forward %.2f s + calculation of %zu bonds %.2f s = %.2f s "
                 "(%.0f bonds/s)\n",
                 linhasAbertura, transferir, calculados, calcular, abertura, calculados / abertura);

@@ -174,8 +174,9 @@ CREATE TABLE RELATORIOS (
 );
 CREATE GENERATOR GEN_RELATORIOS_ID;
 
-/* Reference lists read by the lookups and search dialogs. Their rows come from
-   official lists loaded into an installation; none is delivered here. */
+/* Reference lists read by the lookups and search dialogs. The DIRF classes, the RAIS
+   codes, the SEFIP categories, the municipalities and the CBO occupations come with a
+   new database (96_reference_lists.sql); the other lists are loaded into an installation. */
 CREATE TABLE TCM_CE_TIPO_CARGO (
     CODIGO     VARCHAR(2) NOT NULL,
     DESCRICAO  VARCHAR(50),

@@ -1,6 +1,8 @@
 #include "access/NamedUpdateSteps.h"
 
+#include "access/ListasReferencia.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/HistoricoEventos.h"
 #include "data/TDm.h"
 #include "platform/system/Currency.h"
 
@@ -171,6 +173,8 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_TABSF2017", &S::UPD_ADD_TABSF2017},
         {"UPD_ADD_TABINSS2018", &S::UPD_ADD_TABINSS2018},
         {"UPD_ADD_TABSF2018", &S::UPD_ADD_TABSF2018},
+        {"UPD_ADD_LISTAS_REFERENCIA", &S::UPD_ADD_LISTAS_REFERENCIA},
+        {"UPD_ADD_PROVENTOS_HISTORICOS", &S::UPD_ADD_PROVENTOS_HISTORICOS},
     };
     return list;
 }
@@ -618,6 +622,66 @@ UpgradeOutcome NamedUpdateSteps::UPD_CORRECT_TVINCTCMDUPLIC()
     } catch (const std::exception&) {
         return fatal(QStringLiteral("Não foi possível executar a atualização UPD_CORRECT_TVINCTCMDUPLIC, o sistema "
                                     "será fechado, contate o suporte"));
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
+// ------------------------------------------------------------------ reference lists and event history
+
+// Neither stops the login: a failure is rolled back, told, and tried again at the next login.
+
+UpgradeOutcome NamedUpdateSteps::UPD_ADD_LISTAS_REFERENCIA()
+{
+    const QString nome = QStringLiteral("ADD_LISTAS_REFERENCIA");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    try {
+        preencherListasVazias(m_dm.VADIravid, listasReferencia());
+        m_dm.commitRetaining();
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle,
+                             QStringLiteral("Não foi possível incluir as listas de referência (municípios, CBO, "
+                                            "códigos da DIRF, da RAIS e da SEFIP). Contate o suporte."));
+        return UpgradeOutcome::Continue;
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
+UpgradeOutcome NamedUpdateSteps::UPD_ADD_PROVENTOS_HISTORICOS()
+{
+    const QString nome = QStringLiteral("ADD_PROVENTOS_HISTORICOS");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    db::Transaction& tx = m_dm.VADIravid;
+    try {
+        struct Folha
+        {
+            QString ano, mes;
+            QChar tipo;
+        };
+        std::vector<Folha> folhas;
+        {
+            db::Query q(tx, QStringLiteral("SELECT DISTINCT ANO, MES, TIPOFOLHA FROM FP_GERADA WHERE ANO IS NOT NULL "
+                                           "AND MES IS NOT NULL AND TIPOFOLHA IS NOT NULL AND TIPOFOLHA <> ''"));
+            q.execute();
+            while (q.next())
+                folhas.push_back({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                  q.value(2).toString().at(0)});
+        }
+        for (const Folha& f : folhas)
+            data::completarHistoricoEventos(tx, f.ano, f.mes, f.tipo);
+        m_dm.commitRetaining();
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle,
+                             QStringLiteral("Não foi possível gravar o histórico dos eventos das folhas fechadas. "
+                                            "Contate o suporte."));
+        return UpgradeOutcome::Continue;
     }
     m_scripts.SalvaScriptAtualizacao(nome);
     return UpgradeOutcome::Continue;

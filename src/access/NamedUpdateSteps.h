@@ -61,6 +61,11 @@ public:
     UpgradeOutcome UPD_ADD_TABSF2017();
     UpgradeOutcome UPD_ADD_TABINSS2018();
     UpgradeOutcome UPD_ADD_TABSF2018();
+    // The reference lists (access/ListasReferencia.h) into the tables still empty.
+    UpgradeOutcome UPD_ADD_LISTAS_REFERENCIA();
+    // The closed payrolls' copy of the event flags, from the current flags, for
+    // the events that have none (data/HistoricoEventos.h).
+    UpgradeOutcome UPD_ADD_PROVENTOS_HISTORICOS();
 
 private:
     UpgradeOutcome fatal(const QString& message);

@@ -8,6 +8,7 @@
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/HistoricoEventos.h"
 #include "data/PayRowStore.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -147,6 +148,8 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
                 data::relancarComPrefixo(QStringLiteral("Erro no cálculo da matrícula %1:\r\r").arg(v->matricula), tx);
             }
         }
+        // The payroll's copy of the event flags, as they stand for this run.
+        data::atualizarHistoricoEventos(tx, lote.ano, lote.mes, lote.tipoFolha);
     } catch (...) {
         tx.execute(QString::fromLatin1(kDesfaz));
         tx.execute(QString::fromLatin1(kLibera));

@@ -12,7 +12,8 @@
 // pensioner's bond) is what the one-bond Calcula would read from the
 // database. Each bond's change set is written right after it through the
 // pay-row store, every statement prepared once for the run; rows that existed
-// keep their CODIGO.
+// keep their CODIGO. After the last bond the payroll's copy of the event flags
+// is brought up to date in one statement (data/HistoricoEventos.h).
 //
 // The run is one unit inside the caller's transaction: on a failure or a
 // cancel, everything it wrote is undone (a savepoint) and the error goes on;

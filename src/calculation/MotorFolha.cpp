@@ -1,5 +1,7 @@
 #include "calculation/MotorFolha.h"
 
+#include "data/HistoricoEventos.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -409,6 +411,13 @@ void GravacaoAlteracoes::gravar(AlteracoesFolha& a)
     d->preparado(d->marca, kMarca).executeUpdate();
     try {
         escrever(a);
+        // One bond's calculation between two runs: the payroll's copy of the
+        // event flags gets the events it added (the run keeps the whole copy).
+        QSet<QString> matriculas{a.chave.matricula};
+        for (const PayRow& r : a.outrasInseridas)
+            matriculas.insert(r.matricula);
+        for (const QString& m : matriculas)
+            data::completarHistoricoEventosVinculo(d->tx, m, a.chave.ano, a.chave.mes, a.chave.tipoFolha);
         d->preparado(d->libera, kLibera).executeUpdate();
     } catch (...) {
         a.codigosGravados.clear();

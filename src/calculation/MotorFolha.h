@@ -263,7 +263,9 @@ void aplicarResultado(PayRow& linha, const ResultadoItem& r, FolhaMemoria& memor
 // under a savepoint, rows computed (UPDATE, even when unchanged), rows added
 // (INSERT, then UPDATE when they were computed after being added), rows
 // deleted, other bonds' rows, vacation records, BASES rows and the loan
-// instalments with their loans' progress. On failure the
+// instalments with their loans' progress; the payroll's copy of the event
+// flags (PROVENTOS_HISTORICOS) gets the events of the bond it had no row for
+// (data/HistoricoEventos.h). On failure the
 // savepoint is rolled back (the database is as before the call) and the
 // error goes on to the caller. Nothing is committed. The provisional codes of
 // `alteracoes` are replaced by the real ones.
@@ -282,7 +284,8 @@ public:
     // One change set in one unit, as gravarAlteracoes.
     void gravar(AlteracoesFolha& alteracoes);
     // One change set without a unit of its own: the caller's savepoint
-    // undoes it on failure (a run that undoes itself whole). A computed row
+    // undoes it on failure (a run that undoes itself whole); the run keeps
+    // the payroll's copy of the event flags itself, once. A computed row
     // for which `inalterada` answers true (the caller knows it is exactly as
     // stored) is not rewritten: only what its update would do to the bond's
     // grant of its event (TRG_FOLHA_EDITAR) is done, at its place in the

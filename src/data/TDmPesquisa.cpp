@@ -22,6 +22,10 @@ struct ListDef
 // Text of a number column for like.
 #define ZZ_TXT(col) "CAST(" col " AS VARCHAR(20))"
 
+// The shipped reference lists keep their accents; their names are searched and
+// ordered without regard to accents or case ("SAO" finds "SÃO PAULO").
+#define ZZ_AI(col) col " COLLATE UNICODE_CI_AI"
+
 // The bonds' common head: registration, person, CPF.
 #define ZZ_BOND_COLS "SELECT V.MATRICULA, F.NOME, F.CPF, V.CD_FUNCIONA, V.CODIGO, V.ATIVO FROM VINCULOS_FUNCIONARIO V " \
                      "JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
@@ -36,7 +40,7 @@ const ListDef kLists[] = {
      "CODIGO=Código|NOME=Nome", "CODIGO=Código|NOME=Nome|NUM_ORGAO=Número", false},
     {"cdsFindMunicipio",
      "SELECT M.COD_IBGE, M.NOME_MUNICIPIO, M.COD_UF FROM MUNICIPIO M WHERE (M.COD_IBGE LIKE :COD_IBGE OR "
-     "M.NOME_MUNICIPIO LIKE :NOME) ORDER BY M.NOME_MUNICIPIO",
+     ZZ_AI("M.NOME_MUNICIPIO") " LIKE :NOME) ORDER BY " ZZ_AI("M.NOME_MUNICIPIO") ", M.COD_UF",
      "COD_IBGE=Código|NOME=Nome", "COD_IBGE=Código|NOME_MUNICIPIO=Município|COD_UF=UF", false},
     {"cdsFindCargo",
      "SELECT C.CODIGO, C.NOME, C.SALARIO_BASE, C.CBO FROM CARGOS C WHERE (" ZZ_TXT("C.CODIGO") " LIKE :CODIGO OR "
@@ -84,8 +88,8 @@ const ListDef kLists[] = {
      "E.RAZAO_SOCIAL LIKE :RAZAO_SOCIAL) ORDER BY E.RAZAO_SOCIAL",
      "CODIGO=Código|RAZAO_SOCIAL=Razão Social", "CODIGO=Código|RAZAO_SOCIAL=Razão Social|INSCRICAO=Inscrição", false},
     {"cdsFindCBO",
-     "SELECT C.ID_CBO, C.NOME FROM CBO C WHERE (C.ID_CBO LIKE :ID_CBO OR C.NOME LIKE :NOME) "
-     "AND CHAR_LENGTH(C.ID_CBO) = 6 ORDER BY C.NOME",
+     "SELECT C.ID_CBO, C.NOME FROM CBO C WHERE (C.ID_CBO LIKE :ID_CBO OR " ZZ_AI("C.NOME") " LIKE :NOME) "
+     "AND CHAR_LENGTH(C.ID_CBO) = 6 ORDER BY " ZZ_AI("C.NOME"),
      "ID_CBO=Código|NOME=Nome", "ID_CBO=Código|NOME=Nome", false},
     {"cdsFindSetor",
      "SELECT S.CODIGO, S.NOME, S.CD_ORGAO, S.ATIVO FROM SETOR S WHERE (" ZZ_TXT("S.CODIGO") " LIKE :CODIGO OR "
@@ -181,11 +185,12 @@ const ListDef kLists[] = {
      "ORDER BY E.NOME",
      "CODIGO=Código|NOME=Nome", "ID=Código|NOME=Nome", false},
     {"cdsFindVincRais",
-     "SELECT R.CODIGO, R.NOME FROM VINCULO_RAIS R WHERE (R.CODIGO LIKE :CODIGO OR R.NOME LIKE :NOME) ORDER BY R.CODIGO",
+     "SELECT R.CODIGO, R.NOME FROM VINCULO_RAIS R WHERE (R.CODIGO LIKE :CODIGO OR " ZZ_AI("R.NOME") " LIKE :NOME) "
+     "ORDER BY R.CODIGO",
      "CODIGO=Código|NOME=Nome", "CODIGO=Código|NOME=Nome", false},
     {"cdsFindCategoria",
      "SELECT C.CODIGO, C.DESCRICAO FROM CATEGORIA_TRABALHADOR C WHERE (" ZZ_TXT("C.CODIGO") " LIKE :CODIGO OR "
-     "C.DESCRICAO LIKE :DESCRICAO) ORDER BY C.CODIGO",
+     ZZ_AI("C.DESCRICAO") " LIKE :DESCRICAO) ORDER BY C.CODIGO",
      "CODIGO=Código|DESCRICAO=Descrição", "CODIGO=Código|DESCRICAO=Descrição", false},
     {"cdsIBQFindEveSagresPB",
      "SELECT DISTINCT E.CD_VANTAGEMDESCONTO, E.DE_NOMENCLATURA, E.TP_LANCAMENTO FROM CODIGO_VANTAGENSDESCONTOS E "
@@ -284,6 +289,7 @@ const ListDef kLists[] = {
 };
 
 #undef ZZ_TXT
+#undef ZZ_AI
 #undef ZZ_BOND_COLS
 #undef ZZ_BOND_SEARCH
 #undef ZZ_BOND_PARAMS

@@ -6,6 +6,7 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/HistoricoEventos.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -144,6 +145,9 @@ void Fechamento::gravarFechamento()
 {
     db::Transaction& tx = m_db.tx;
     const db::Value orgao = m_p.orgao ? db::Value(*m_p.orgao) : db::Value();
+    // The payroll's copy of the event flags is completed before the closing
+    // row freezes it: every event with pay rows keeps the flags it was paid with.
+    data::completarHistoricoEventos(tx, m_p.ano, m_p.mes, m_p.tipo.isEmpty() ? QChar(u'N') : m_p.tipo.at(0));
     tx.execute(QStringLiteral("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) "
                               "VALUES (:A, :M, :T, :O, :TF)"),
                {{QStringLiteral("A"), m_p.ano},

@@ -4,8 +4,9 @@
 //
 // The closing runs in the main transaction after a commit: the optional
 // recomputation of the bonds, the consistency rules over the whole payroll,
-// the appropriation of every bond, and, when no rule failed, the FP_GERADA row
-// and the LOG_FECHAMENTOS row with the packed snapshot; then one commit. With
+// the appropriation of every bond, and, when no rule failed, the payroll's
+// copy of the event flags completed (it is frozen from then on), the FP_GERADA
+// row and the LOG_FECHAMENTOS row with the packed snapshot; then one commit. With
 // inconsistencies the recomputations and appropriations are committed and no
 // closing is written. An error or a cancel rolls everything back to how it was
 // before the run.

@@ -42,6 +42,9 @@ using S = KD::Source;
 
 // The folded text as a text of its own length (never the column's).
 #define ZZ_TEXTO "CAST(:TEXTO AS VARCHAR(201))"
+// The shipped reference lists keep their accents: the folded text finds their
+// names whatever the accents, and they are listed in alphabetical order.
+#define ZZ_AI(col) col " COLLATE UNICODE_CI_AI"
 
 const KD kKeys[] = {
     {"tblOrgao", "o Orgão", false, S::Dm, "TblOrgao", "Código:CODIGO|Descrição:NOME",
@@ -61,14 +64,16 @@ const KD kKeys[] = {
     {"TBLUNIDORC", "a Unidade Orçamentária", false, S::Dm, "TblUnidOrc", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM UNID_ORC WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblMunicipio", "o Município", false, S::Aux, "TblMunicipio", "Município:NOME_MUNICIPIO|UF:COD_UF",
-     "SELECT * FROM MUNICIPIO WHERE NOME_MUNICIPIO LIKE " ZZ_TEXTO " ORDER BY NOME_MUNICIPIO ASC", "NOME_MUNICIPIO",
+     "SELECT * FROM MUNICIPIO WHERE " ZZ_AI("NOME_MUNICIPIO") " LIKE " ZZ_TEXTO
+     " ORDER BY " ZZ_AI("NOME_MUNICIPIO") " ASC", "NOME_MUNICIPIO",
      false},
     {"tblCBOr", "o CBO", false, S::Aux, "TblCbor", "Código:ID_CBO|Descrição:NOME",
-     "SELECT * FROM CBO WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
+     "SELECT * FROM CBO WHERE " ZZ_AI("NOME") " LIKE " ZZ_TEXTO " ORDER BY " ZZ_AI("NOME") " ASC", "NOME", false},
     {"tblCBOcaged", "o CBO ´para Caged", false, S::Aux, "TblCbor", "Código:ID_CBO|Descrição:NOME",
-     "SELECT * FROM CBO WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
+     "SELECT * FROM CBO WHERE " ZZ_AI("NOME") " LIKE " ZZ_TEXTO " ORDER BY " ZZ_AI("NOME") " ASC", "NOME", false},
     {"TBLCATEGORIA", "a Categoria do Trabalhador", false, S::Aux, "tblCategTrab", "Código:CODIGO|Descrição:DESCRICAO",
-     "SELECT * FROM CATEGORIA_TRABALHADOR WHERE DESCRICAO LIKE " ZZ_TEXTO " ORDER BY DESCRICAO ASC", "DESCRICAO",
+     "SELECT * FROM CATEGORIA_TRABALHADOR WHERE " ZZ_AI("DESCRICAO") " LIKE " ZZ_TEXTO
+     " ORDER BY " ZZ_AI("DESCRICAO") " ASC", "DESCRICAO",
      false},
     {"TBLCARGO_TCM_CE", "o Tipo de Cargo", false, S::Aux, "TblCARGO_TCM_CE", "Código:CODIGO|Descrição:DESCRICAO",
      "SELECT * FROM TCM_CE_TIPO_CARGO WHERE DESCRICAO LIKE " ZZ_TEXTO " ORDER BY DESCRICAO ASC", "DESCRICAO", false},
@@ -108,6 +113,7 @@ const KD kKeys[] = {
 };
 
 #undef ZZ_TEXTO
+#undef ZZ_AI
 
 const KD* findKey(const QString& key)
 {

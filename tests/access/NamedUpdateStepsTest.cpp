@@ -1,6 +1,8 @@
 // Named update steps: each runs once (run twice, same rows), with the listed
 // values; the duplicate TCM-CE bond types keep one row per bond type; orphan
-// structure codes get "INDEFINIDO" rows and the pay rows their foreign keys.
+// structure codes get "INDEFINIDO" rows and the pay rows their foreign keys;
+// the reference lists fill only empty tables; closed payrolls get their copy
+// of the event flags.
 
 #include "SchemaUpgradeTestSupport.h"
 #include "access/NamedUpdateSteps.h"
@@ -111,8 +113,8 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "2018|01|0.01|877.67|45.00|14", "2018|01|877.68|1319.18|31.71|14"}));
     // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves.
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
-              (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LOG",
-                           "UPD_ADD_PM13", "UPD_CORRECT_CARGOS_FK", "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
+              (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
+                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "UPD_ADD_PM13", "UPD_CORRECT_CARGOS_FK", "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
                            "UPD_CORRECT_UO_FK"}));
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_ORGAO'"), 1);
@@ -220,4 +222,88 @@ TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
     EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Fatal);
     EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2 , o sistema será fechado, "
                                         "contate o suporte"});
+}
+
+TEST(NamedUpdateSteps, ReferenceListsFillTheEmptyTablesOnceAndLeaveFilledOnesAlone)
+{
+    StepsRun r;
+    // An older database: three lists empty, the occupations changed by hand.
+    for (const char* t : {"VINCULOS_DIRF", "VINCULO_RAIS", "CATEGORIA_TRABALHADOR"})
+        r.db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    r.db.exec("UPDATE CBO SET NOME = 'PREFEITA' WHERE ID_CBO = '111250'");
+    r.db.exec("DELETE FROM CBO WHERE ID_CBO = '010105'");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_LISTAS_REFERENCIA(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM VINCULOS_DIRF"), 5);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM VINCULO_RAIS"), 19);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM CATEGORIA_TRABALHADOR"), 23);
+    EXPECT_EQ(r.db.rows("SELECT ID_VINC_DIRF FROM VINCULOS_DIRF ORDER BY ID_VINC_DIRF"),
+              (QStringList{"0561", "0588", "1889", "3533", "3562"}));
+    EXPECT_EQ(r.db.rows("SELECT NOME FROM VINCULO_RAIS WHERE CODIGO = '97'"),
+              QStringList{"CONTRATO DE TRABALHO POR PRAZO DETERMINADO, REGIDO POR LEI MUNICIPAL"});
+    EXPECT_EQ(r.db.rows("SELECT DESCRICAO FROM CATEGORIA_TRABALHADOR WHERE CODIGO = 21"),
+              QStringList{"SERVIDOR PÚBLICO TITULAR DE CARGO EFETIVO, MAGISTRADO, MEMBRO DO MINISTÉRIO PÚBLICO E DO "
+                          "TRIBUNAL E CONSELHO DE CONTAS"});
+    // A table with rows keeps them as they are.
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM CBO"), 2665);
+    EXPECT_EQ(r.db.rows("SELECT NOME FROM CBO WHERE ID_CBO = '111250'"), QStringList{"PREFEITA"});
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM MUNICIPIO"), 5570);
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_LISTAS_REFERENCIA"));
+
+    // Once only: a list emptied afterwards stays empty.
+    r.dm.VADIravid.execute("DELETE FROM VINCULO_RAIS");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.steps->UPD_ADD_LISTAS_REFERENCIA(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM VINCULO_RAIS"), 0);
+}
+
+TEST(NamedUpdateSteps, ReferenceListsThatCannotBeWrittenAreToldAndTriedAgain)
+{
+    StepsRun r;
+    r.db.exec("DELETE FROM VINCULOS_DIRF");
+    r.db.exec("DELETE FROM VINCULO_RAIS");
+    r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
+    r.db.ddl("CREATE TRIGGER VINCULO_RAIS_RECUSA FOR VINCULO_RAIS BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_LISTAS_REFERENCIA(), UpgradeOutcome::Continue);
+    ASSERT_EQ(r.sink.texts.size(), 1);
+    EXPECT_TRUE(r.sink.texts[0].startsWith("Não foi possível incluir as listas de referência"));
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM VINCULOS_DIRF"), 0);   // the whole step rolled back
+    EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("ADD_LISTAS_REFERENCIA"));
+}
+
+TEST(NamedUpdateSteps, ClosedPayrollsGetTheMissingEventsOfTheirHistoryFromTheCurrentFlags)
+{
+    StepsRun r;
+    upgradetest::dropPayRowKeys(r.db);
+    r.event(901, "+", "SB", "N");
+    r.event(902, "-", "DS", "N");
+    r.db.exec("UPDATE PROVENTOS SET INSS = 'S', IR = 'S' WHERE CODIGO = 901");
+    const auto linha = [&](const char* mes, int evento) {
+        r.db.exec("INSERT INTO FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                  "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+                  "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO) VALUES (GEN_ID(GEN_FOLHA, 1), "
+                  "CURRENT_DATE, '2024', :MES, 'teste', 1, '0001', :E, 'SB', '+', 'M', 'S', 0, 0, 'N', 'N', 'N', 1, "
+                  "1, 1, 0, 0, 0, 1)",
+                  {{"MES", QString::fromLatin1(mes)}, {"E", evento}});
+    };
+    linha("03", 901);
+    linha("03", 901);
+    linha("03", 902);
+    linha("04", 901);   // an open payroll: its next run or closing writes its history
+    r.db.exec("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO) VALUES ('2024', '03', 'N', 5)");
+    // What the closed payroll already holds stays as it is.
+    r.db.exec("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, INSS, IR) "
+              "VALUES ('2024', '03', 'N', 902, 'S', 'S')");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_PROVENTOS_HISTORICOS(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.rows("SELECT MES_REF, CD_PROVENTO, INSS, IR, ACUM_LIQUIDO FROM PROVENTOS_HISTORICOS "
+                        "ORDER BY MES_REF, CD_PROVENTO"),
+              (QStringList{"03|901|S|S|N", "03|902|S|S|<null>"}));
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_PROVENTOS_HISTORICOS"));
 }

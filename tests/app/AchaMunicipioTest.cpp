@@ -30,8 +30,10 @@ protected:
         dm.connectMain(p);
         env.root = root.path();
         env.mensagens = &sink;
-        sql("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'Fortaleza', 'CE')");
-        sql("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2507507', 'João Pessoa', 'PB')");
+        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'Fortaleza', 'CE') "
+            "MATCHING (COD_IBGE)");
+        sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2507507', 'João Pessoa', 'PB') "
+            "MATCHING (COD_IBGE)");
     }
 
     void sql(const QString& text)
@@ -76,7 +78,7 @@ TEST_F(AchaMunicipio, GivesNameAndStateOfTheCodeOrTwoEmptyResults)
     EXPECT_EQ(aux.TblMunicipio.fieldByName("COD_IBGE").asString(), "2304400");
     EXPECT_TRUE(sink.todas().isEmpty());
     EXPECT_TRUE(failedStatementFiles().isEmpty());
-    EXPECT_EQ(db::scalar(dm.VADIravid, "SELECT COUNT(*) FROM MUNICIPIO").toInt(), 2);
+    EXPECT_EQ(db::scalar(dm.VADIravid, "SELECT COUNT(*) FROM MUNICIPIO").toInt(), 5570);   // the shipped list, no more
 }
 
 TEST_F(AchaMunicipio, AFailingQueryRaisesAfterSavingAndShowingIt)

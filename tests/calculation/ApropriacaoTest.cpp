@@ -31,7 +31,8 @@ protected:
         DbTest::SetUp();
         tx.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                    "VINCULO_DIRF, REG_PREV) values (1, 'CLT', 'X', 'S', '10', 'S', 1, 'N', 1, '1')");
-        tx.execute("insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE')");
+        tx.execute("update or insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE') "
+                   "matching (COD_IBGE)");
         for (const char* e : {"1, 'OUTRA', 'N', 10, 1, 5, 0.5", "2, 'EM USO', 'S', 20, 2, 11, 1"})
             tx.execute(QStringLiteral(
                            "insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, ENT_PADRAO, INSS_EMPRESA, RAT, PERC_PMSS, FAP, "

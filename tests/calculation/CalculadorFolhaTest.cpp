@@ -517,6 +517,34 @@ TEST(CalculadorFolha, LeavesTheSharedDatasetsOnTheBondAndItsPayroll)
     dm.VADIravid.rollback();
 }
 
+// One bond calculated between two runs: the events it added get the payroll's
+// copy of their flags; an event the copy already holds keeps its copy.
+TEST(CalculadorFolha, OneBondsCalculationAddsItsNewEventsToThePayrollsCopyOfTheFlags)
+{
+    Entidade e;
+    e.tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, INSS, IR) "
+                 "VALUES ('2099', '06', 'N', 1, 'N', 'N')");
+    e.calcular();
+    const auto linhas = [&](const char* sql) {
+        db::Query q(e.tx, QString::fromLatin1(sql));
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString().trimmed();
+        return r;
+    };
+    const QStringList eventos = linhas("SELECT DISTINCT CD_PROVENTO FROM FOLHA WHERE ANO_REF = '2099' AND MES_REF = '06' "
+                                       "AND TIPOFOLHA = 'N' ORDER BY 1");
+    ASSERT_GE(eventos.size(), 3);   // SB, IN, IR at least
+    EXPECT_EQ(linhas("SELECT CD_PROVENTO FROM PROVENTOS_HISTORICOS WHERE ANO_REF = '2099' AND MES_REF = '06' "
+                     "AND TIPOFOLHA = 'N' ORDER BY 1"),
+              eventos);
+    // Event 1 (INSS and IR 'S' now) keeps the copy it had; event 11 gets its current flags.
+    EXPECT_EQ(linhas("SELECT H.CD_PROVENTO || '|' || H.INSS || H.IR || COALESCE(H.ACUM_LIQUIDO, '-') "
+                     "FROM PROVENTOS_HISTORICOS H WHERE H.CD_PROVENTO IN (1, 11) ORDER BY H.CD_PROVENTO"),
+              (QStringList{"1|NN-", "11|NNS"}));
+}
+
 TEST(CalculadorFolha, AWholeCompetenceGivesTheSameRowsAsEachBondAlone)
 {
     Entidade e;

@@ -382,14 +382,14 @@ TEST_F(ConfigToolsDb, OccupationsComeFromTheParadoxTable)
 #if !defined(ZZ_HAVE_PXLIB)
     GTEST_SKIP() << "built without pxlib";
 #else
-    sql("INSERT INTO CBO (ID_CBO, NOME) VALUES ('223505', 'Enfermeiro')");
+    sql("UPDATE OR INSERT INTO CBO (ID_CBO, NOME) VALUES ('223505', 'Enfermeiro') MATCHING (ID_CBO)");
     commit();
     const QString p = QDir(pasta.path()).filePath("tb8CBO.DB");
-    escreverParadox(p, {{"223505", "Outro nome"}, {"517410", "Porteiro"}, {"999999", ""}});
+    escreverParadox(p, {{"223505", "Outro nome"}, {"517499", "Porteiro"}, {"999999", ""}});
     const Resultado r = CorrigirCBO(tx(), p);
     EXPECT_EQ(r.linhas, 3);
     EXPECT_EQ(r.gravadas, 1);
-    EXPECT_EQ(db::scalar(tx(), "SELECT NOME FROM CBO WHERE ID_CBO = '517410'").toString(), "Porteiro");
+    EXPECT_EQ(db::scalar(tx(), "SELECT NOME FROM CBO WHERE ID_CBO = '517499'").toString(), "Porteiro");
     EXPECT_EQ(db::scalar(tx(), "SELECT NOME FROM CBO WHERE ID_CBO = '223505'").toString(), "Enfermeiro");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CBO WHERE ID_CBO = '999999'"), 0);
     EXPECT_THROW(CorrigirCBO(tx(), QDir(pasta.path()).filePath("falta.DB")), std::runtime_error);

@@ -90,8 +90,24 @@ TEST_F(TDmPesquisaTest, CodeZeroRowsAreNeverOffered)
 
 TEST_F(TDmPesquisaTest, CboListOffersOnlySixCharacterCodes)
 {
-    EXPECT_EQ(find("cdsFindCBO", 1, "MEDICO", "ID_CBO"), QStringList({"225125"}));
-    EXPECT_EQ(find("cdsFindCBO", 0, "2251", "ID_CBO"), QStringList({"225125"}));
+    // "MEDICO DA TABELA ANTIGA" (code 22512) is left out.
+    EXPECT_EQ(find("cdsFindCBO", 1, "MEDICO DA", "ID_CBO"), QStringList({"225142"}));
+    // By name: CANCEROLOGISTA, CARDIOLOGISTA, CLINICO, ONCOLOGISTA, PEDIATRA, PNEUMOLOGISTA.
+    EXPECT_EQ(find("cdsFindCBO", 0, "22512", "ID_CBO"),
+              QStringList({"225122", "225120", "225125", "225121", "225124", "225127"}));
+}
+
+// The shipped lists keep their accents; their names are found typed without them, in either case.
+TEST_F(TDmPesquisaTest, ReferenceListsAreFoundWhateverTheAccents)
+{
+    EXPECT_EQ(find("cdsFindMunicipio", 1, "SAO PAULO", "COD_IBGE"),
+              QStringList({"3550308", "4319307", "1303908", "2412609"}));
+    EXPECT_EQ(find("cdsFindMunicipio", 1, "são paulo d", "NOME_MUNICIPIO"),
+              QStringList({"SÃO PAULO DAS MISSÕES", "SÃO PAULO DE OLIVENÇA", "SÃO PAULO DO POTENGI"}));
+    EXPECT_EQ(find("cdsFindMunicipio", 0, "35503", "NOME_MUNICIPIO"), QStringList({"SÃO PAULO"}));
+    EXPECT_EQ(find("cdsFindVincRais", 1, "SERVIDOR REGIDO PELO REGIME JURIDICO", "CODIGO"), QStringList({"30", "31"}));
+    EXPECT_EQ(find("cdsFindCategoria", 1, "AGENTE POLITICO", "CODIGO"), QStringList({"19"}));
+    EXPECT_EQ(find("cdsFindCBO", 1, "TECNICO DE ENFERMAGEM DA", "ID_CBO"), QStringList({"322245"}));
 }
 
 TEST_F(TDmPesquisaTest, SearchIsAPrefixMatchOnTheChosenColumnAndPercentFindsAnywhere)

@@ -40,7 +40,7 @@ const char* const kEstrutura[] = {
     "INSERT INTO FONTE (CODIGO, NOME) VALUES (5, 'TESOURO')",
     "INSERT INTO DEPARTAMENTO (CODIGO, NOME) VALUES (3, 'ADMINISTRACAO')",
     "INSERT INTO LOTACAO (CODIGO, NOME, DISTRITO, CD_ORGAO) VALUES (7, 'POSTO CENTRAL', 0, 3)",
-    "INSERT INTO CBO (ID_CBO, NOME) VALUES ('225125', 'MEDICO CLINICO')",
+    "UPDATE OR INSERT INTO CBO (ID_CBO, NOME) VALUES ('225125', 'MEDICO CLINICO') MATCHING (ID_CBO)",
     "INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, 'MEDICO', '1', 5000, '225125', 'N')",
     "INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, VINCULO_DIRF) "
     "VALUES (1, 'EFETIVO', '1', 'S', '10', 'S', 1, 'N', 1)",
@@ -172,7 +172,8 @@ TEST_F(TfFuncionaTest, KeysMoveBetweenTabsAndEscCascades)
     exec(pessoa(1, QStringLiteral("ANA")));
     exec(pessoa(2, QStringLiteral("BRUNO")));
     exec(vinculo(1, QStringLiteral("0000123"), 2));
-    exec(QStringLiteral("INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE')"));
+    exec(QStringLiteral("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', 'FORTALEZA', 'CE') "
+                        "MATCHING (COD_IBGE)"));
     TfFunciona* f = abrir();
     EXPECT_EQ(f->nameLabel("COD_IBGE", 0)->text(), QStringLiteral("FORTALEZA - CE"));
     // The highest-numbered person is shown.

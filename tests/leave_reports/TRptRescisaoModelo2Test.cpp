@@ -27,7 +27,8 @@ protected:
         BaseRelatorios::SetUp();
         db::Transaction& tx = dm.VADIravid;
         leavetest::estrutura(tx);
-        tx.execute("insert into CATEGORIA_TRABALHADOR (CODIGO, DESCRICAO) values (1, 'Empregado')");
+        tx.execute("update or insert into CATEGORIA_TRABALHADOR (CODIGO, DESCRICAO) values (1, 'Empregado') "
+                   "matching (CODIGO)");
         tx.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                    "REG_PREV, VINCULO_DIRF) values (1, 'CELETISTA', '1 - PERMANENTE', 'S', '10', 'S', 1, 'N', '1', 1)");
         leavetest::pessoa(tx, 7, QStringLiteral("MARIA DA SILVA"));

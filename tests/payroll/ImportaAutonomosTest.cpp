@@ -29,7 +29,7 @@ protected:
         db::ConnectParams p;
         p.database = tdb.mainPath();
         dm.connectMain(p);
-        dm.VADIravid.execute("insert into CBO (ID_CBO, NOME) values ('123456', 'PINTOR')");
+        dm.VADIravid.execute("update or insert into CBO (ID_CBO, NOME) values ('123456', 'PINTOR') matching (ID_CBO)");
         // A payment the database refuses: its worker must not stay either.
         dm.VADIravid.executeImmediate(
             "ALTER TABLE AUTONOMOS_LANCAMENTOS ADD CONSTRAINT CK_TESTE_REMUN CHECK (REMUNERACAO <> 777)");

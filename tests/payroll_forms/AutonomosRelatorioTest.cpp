@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PayrollFormTest::SetUp();
-        exec("insert into CBO (ID_CBO, NOME) values ('000123', 'PEDREIRO')");
+        exec("update or insert into CBO (ID_CBO, NOME) values ('000123', 'PEDREIRO') matching (ID_CBO)");
         exec("insert into AUTONOMOS (CODIGO, NOME, PIS, CPF, RG, DATANASC, RUA, NRUA, BAIRRO, CIDADE, UF, CEP) values "
              "(1, 'JOSE DA SILVA', '12012345672', '52998224725', 'RG77', '1980-02-01', 'RUA A', '10', 'CENTRO', "
              "'BELEM', 'PA', '66000-000')");

@@ -55,7 +55,7 @@ TEST_F(AutonomosTest, PaymentsShowTheirBaseAndEditCorrectsCategoryAndOccupation)
     autonomo(2, "PEDRO");
     pagamento(10, 2, 15, "1000");
     pagamento(11, 2, 13, "1000");
-    exec("insert into CBO (ID_CBO, NOME) values ('782510', 'MOTORISTA')");
+    exec("update or insert into CBO (ID_CBO, NOME) values ('782510', 'MOTORISTA') matching (ID_CBO)");
     auto* f = abrir();
     searchAnswer = db::Value(std::int64_t(2));
     f->BTNLocalizar->click();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         PayrollFormTest::SetUp();
-        exec("insert into CBO (ID_CBO, NOME) values ('123456', 'PINTOR')");
+        exec("update or insert into CBO (ID_CBO, NOME) values ('123456', 'PINTOR') matching (ID_CBO)");
         dm.VADIravid.executeImmediate(
             "ALTER TABLE AUTONOMOS_LANCAMENTOS ADD CONSTRAINT CK_TESTE_REMUN CHECK (REMUNERACAO <> 777)");
         dm.commitRetaining();

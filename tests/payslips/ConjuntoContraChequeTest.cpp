@@ -27,7 +27,8 @@ protected:
         att.emplace(db::Attachment::attach(p));
         tx.emplace(*att);
         leavetest::estrutura(*tx);
-        tx->execute("insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE')");
+        tx->execute("update or insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE') "
+                    "matching (COD_IBGE)");
         for (int t : {1, 2})
             tx->execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                         "REG_PREV, VINCULO_DIRF) values (:C, :N, '1', 'S', '10', 'S', 1, 'N', '1', 1)",

@@ -53,7 +53,8 @@ inline void popular(db::Transaction& tx)
     leavetest::estrutura(tx);
     tx.execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (2, 'SECRETARIA DE SAÚDE', '02')");
     tx.execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (12, 'FUNDO DE EDUCAÇÃO', '12')");
-    tx.execute("insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE')");
+    tx.execute("update or insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE') "
+               "matching (COD_IBGE)");
     tx.execute("insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, "
                "PORTE, ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, ENT_PADRAO, "
                "DIA_COMERC, COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, "

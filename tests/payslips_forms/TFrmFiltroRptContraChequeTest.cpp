@@ -28,7 +28,8 @@ protected:
         RegisterFormTest::SetUp();
         db::Transaction& tx = dm.VADIravid;
         leavetest::estrutura(tx);
-        tx.execute("insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE')");
+        tx.execute("update or insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE') "
+                   "matching (COD_IBGE)");
         tx.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                    "REG_PREV, VINCULO_DIRF, CALC_FGTS, ALIQ_FGTS) values (1, 'CELETISTA', '1', 'S', '10', 'S', 1, 'N', "
                    "'1', 1, 'N', 0)");

@@ -1,5 +1,6 @@
 // Bond types: the pension regime shown and saved back, the codes kept with
-// their trailing blank, and the court classification only for CE.
+// their trailing blank, the court classification only for CE, and a new
+// database's DIRF classes, RAIS codes and SEFIP categories to choose from.
 
 #include "RegisterFormsSupport.h"
 
@@ -17,11 +18,6 @@ using registers::forms::TFrmVinculos;
 class TFrmVinculosTest : public regtest::RegisterFormTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterFormTest::SetUp();
-        exec("insert into VINCULOS_DIRF (CODIGO, ID_VINC_DIRF, DESCRICAO) values (1, '0561', 'TRABALHO')");
-    }
     TFrmVinculos* open(const QString& uf) { return keep(new TFrmVinculos(env(uf, QStringLiteral("T2368601")))); }
     static void set(ds::Dataset* d, const char* field, const QString& value)
     {
@@ -72,6 +68,35 @@ TEST_F(TFrmVinculosTest, PensionRegimeAndCourtCodesRoundTrip)
     // Not CE: no court row.
     EXPECT_EQ(committed("select count(*) from VINCULOS_TCMCE").toInt(), 0);
     EXPECT_EQ(f->control("SIT_FUNC", 1), nullptr);
+}
+
+TEST_F(TFrmVinculosTest, ANewDatabaseOffersTheDirfClassesAndSavesABondType)
+{
+    auto* f = open("SP");
+    f->BTNnovo->click();
+    auto* dirf = qobject_cast<QComboBox*>(f->control("VINCULO_DIRF"));
+    ASSERT_NE(dirf, nullptr);
+    QStringList itens;
+    for (int i = 0; i < dirf->count(); ++i)
+        if (!dirf->itemText(i).isEmpty())
+            itens << dirf->itemText(i).left(4);
+    EXPECT_EQ(itens, (QStringList{"0561", "0588", "1889", "3533", "3562"}));
+    const int i0561 = dirf->findText(QStringLiteral("0561"), Qt::MatchStartsWith);
+    ASSERT_GE(i0561, 0);
+    EXPECT_EQ(dirf->itemText(i0561), "0561   RENDIMENTO DO TRABALHO ASSALARIADO NO PAÍS E AUSENTE NO EXTERIOR A SERVIÇO DO PAÍS");
+
+    ds::Dataset* d = f->dataset(0);
+    fill(d, "ESTATUTARIO");   // DIRF class 1 (0561), changed below through the list
+    set(d, "VINCULO_RAIS", "30");
+    set(d, "CATEGORIA", "21");
+    choose(f->control("REG_PREV"), 1);
+    choose(dirf, dirf->findText(QStringLiteral("3533"), Qt::MatchStartsWith));
+    f->BTNSalvar->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select V.VINCULO_RAIS || '|' || V.CATEGORIA || '|' || D.ID_VINC_DIRF from VINCULOS V "
+                        "join VINCULOS_DIRF D on D.CODIGO = V.VINCULO_DIRF")
+                  .toString(),
+              "30|21|3533");
 }
 
 TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)
