@@ -80,6 +80,18 @@ AuditMoveWorker::Pass AuditMoveWorker::flush()
     return m_last;
 }
 
+bool AuditMoveWorker::busy() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running || m_requested > m_finished;
+}
+
+std::uint64_t AuditMoveWorker::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requested;
+}
+
 void AuditMoveWorker::run()
 {
     std::unique_lock lock(m_mutex);

@@ -60,6 +60,11 @@ public:
     // returns it. Returns an empty pass when no databases are set.
     Pass flush();
 
+    // Whether a pass is under way or asked for.
+    bool busy() const;
+    // Passes asked for so far, by commits and by waits (tests follow the worker with it).
+    std::uint64_t requests() const;
+
 private:
     void run();
     Pass pass(const db::ConnectParams& main, const db::ConnectParams& audit, const AuditMoveOptions& options);
