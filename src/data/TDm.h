@@ -72,12 +72,18 @@ public:
     // upgrade, backup form, restore): after connecting it prepares the new
     // session (applySessionContext), so that every change made through it is
     // audited with the operator's name.
+    //
+    // Both first wait for the audit worker to move what the previous
+    // connection committed. connectAudit, with the main database connected,
+    // makes both ready for the moves before anything is staged
+    // (data::prepareAuditMove) and asks the worker to move what earlier
+    // programs left staged.
     void connectMain(const db::ConnectParams& params);
     void connectAudit(const db::ConnectParams& params);
     void connectBaseAnexar(const db::ConnectParams& params);
     void connectAnexo27(const db::ConnectParams& params);
-    // Closes the datasets and every connection without committing (logoff);
-    // forgets the operator.
+    // Closes the datasets and every connection without committing (logoff),
+    // once the audit worker has moved what was committed; forgets the operator.
     void disconnectAll();
     bool isMainConnected() const { return DOZAridad.isConnected(); }
 
