@@ -1,6 +1,7 @@
 #include "access/AccessSettings.h"
 
 #include "access/PasswordHash.h"
+#include "access/ShippedRootPassword.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Installation.h"
 
@@ -119,6 +120,11 @@ bool AccessSettings::isRootPassword(const QString& typed) const
     return PasswordHash::equalTexts(m_rootSecret, typed);
 }
 
+bool AccessSettings::isShippedRootPassword(const QString& typed)
+{
+    return !typed.isEmpty() && PasswordHash::isHash(kShippedRootHash) && PasswordHash::verify(kShippedRootHash, typed);
+}
+
 void AccessSettings::setRootPassword(const QString& plain)
 {
     m_rootSecret = plain;
@@ -137,6 +143,8 @@ std::optional<QString> AccessSettings::changeRootPassword(const QString& install
         return kMsgSenhaRootVazia;
     if (nova != nova.trimmed())
         return kMsgSenhaRootEspacos;
+    if (isShippedRootPassword(nova))
+        return kMsgSenhaRootInicial;
     s.setRootPassword(nova);
     s.save(installationRoot);
     return std::nullopt;

@@ -28,6 +28,8 @@ inline const QString kMsgSenhaRootConfirmacao = QStringLiteral("Confirmação de
 inline const QString kMsgSenhaRootVazia = QStringLiteral("Informe a senha do usuário");
 inline const QString kMsgSenhaRootEspacos =
     QStringLiteral("A senha não pode começar nem terminar com espaços");
+inline const QString kMsgSenhaRootInicial =
+    QStringLiteral("A nova senha não pode ser a senha inicial do usuário root");
 
 class AccessSettings
 {
@@ -51,14 +53,19 @@ public:
     // verified, a plain setting compared exactly, in constant time).
     bool isRootPassword(const QString& typed) const;
     bool hasRootPassword() const { return !m_rootSecret.isEmpty(); }
+    // Whether `typed` is the reserved operator's first password, the one the
+    // installation ships (config/seguranca.ini): known to whoever read that
+    // file, so a login with it must set a new one first, and no change sets it.
+    static bool isShippedRootPassword(const QString& typed);
     void setRootPassword(const QString& plain);
 
     // Changes the reserved operator's password in the file below
     // `installationRoot` (written as a hash, mode 0600). `atual` is checked
     // first unless `conferirAtual` is false (an administrator of the machine,
     // who may write the file anyway). Returns the refusal's message, or
-    // nothing when the password was changed. Throws std::runtime_error when
-    // the file cannot be read or written.
+    // nothing when the password was changed. The new password is refused when
+    // it is the first one the installation ships. Throws std::runtime_error
+    // when the file cannot be read or written.
     static std::optional<QString> changeRootPassword(const QString& installationRoot, const QString& atual,
                                                      const QString& nova, const QString& confirmacao,
                                                      bool conferirAtual = true);

@@ -1,13 +1,17 @@
 #include "access/Backup.h"
 
+#include "access/ConnectionList.h"
+#include "access/Login.h"
 #include "access/RestoreSwap.h"
 #include "data/ExceptionLog.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
 #include "data/TDm.h"
 #include "platform/db/Services.h"
+#include "platform/system/Folders.h"
 #include "platform/system/IniFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +43,24 @@ QString databaseFileName(const QString& database)
     const QString path = db::Services::split(database).path;
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(cut + 1);
+}
+
+// A database of this machine (no server in its name).
+bool isLocal(const QString& database)
+{
+    return db::Services::split(database).server.isEmpty();
+}
+
+// The current row of the connection list names `path`; the list is written
+// whole beside the old one and then renamed over it.
+void setCurrentPath(ds::ClientDataset& lista, const QString& file, const QString& path)
+{
+    if (!ConnectionList::current(lista))
+        throw std::runtime_error(QStringLiteral("A lista de conexões %1 não tem conexão atual.").arg(file).toStdString());
+    lista.edit();
+    lista.fieldByName(QStringLiteral("CAMINHO")).setAsString(path);
+    lista.post();
+    ConnectionList::save(lista, file);
 }
 
 // Whether the database file can be seen from here: a local file that exists.
@@ -95,99 +117,74 @@ void checkOpens(db::ConnectParams params)
         throw std::runtime_error("A restauração não foi concluída: o banco de dados restaurado está fechado.");
 }
 
-// One database replaced by a restore. A local file is restored beside the
-// live one and swapped in only when every database of the pack restored and
-// opens, so a failed restore never touches the live files; the replaced file
-// is kept until the whole restore succeeded. A database on a server, out of
-// reach of the file system here, is saved by the server's backup service
-// first, restored over, and restored from that copy when anything failed.
+// One database replaced by a restore; the database in use is never written
+// over. A local file is restored beside the live one ("<file>.restaurando")
+// and swapped in under the journal of RestoreSwap. A database on a server,
+// out of reach of the file system here, is restored beside it on the server
+// under a new name (ConnectionList::restoredName) that the connection list is
+// pointed at once every database restored; the previous file stays there.
 class Replacement
 {
 public:
-    Replacement(QString database, const AccessSettings& settings, QString workFolder)
-        : m_database(std::move(database)), m_settings(settings), m_work(std::move(workFolder))
+    Replacement(QString database, QString target, const AccessSettings& settings)
+        : m_database(std::move(database)), m_target(std::move(target)), m_settings(settings)
     {
-        const db::Services::Location where = db::Services::split(m_database);
-        m_local = where.server.isEmpty();
-        m_path = where.path;
+        m_local = db::Services::split(m_database).server.isEmpty();
     }
 
-    // Restores the backup file; throws when the restore failed.
+    // Restores the backup file into the target and checks that it opens;
+    // throws when anything failed.
     void restore(const QString& backupFile, const std::function<void(const QString&)>& onLine)
     {
-        QString target = m_database;
-        if (m_local) {
-            target = m_path + QStringLiteral(".restaurando");
-            QFile::remove(target);
-            m_staged = target;
-        } else {
-            m_kept = m_work + QStringLiteral("anterior_") + databaseFileName(m_database) + QStringLiteral(".fbk");
-            ServiceLines saved(onLine);
-            db::Services::backup(m_settings.connectParams(m_database), m_kept, db::BackupOptions{}, saved.callback());
-            saved.check();
-        }
+        db::RestoreOptions options;
+        if (m_local)
+            QFile::remove(m_target);   // a file of ours, left by an earlier attempt
+        else
+            options.replace = false;   // a new name on the server: never over anything there
+        m_started = true;
         ServiceLines lines(onLine);
-        db::Services::restore(backupFile, m_settings.connectParams(target), db::RestoreOptions{}, lines.callback());
+        db::Services::restore(backupFile, m_settings.connectParams(m_target), options, lines.callback());
         lines.check();
-        checkOpens(m_settings.connectParams(target));
+        checkOpens(m_settings.connectParams(m_target));
     }
 
     bool isLocal() const { return m_local; }
-    const QString& stagedPath() const { return m_staged; }
+    const QString& database() const { return m_database; }
+    // Where the backup is restored: beside the live file (local) or the new name (server).
+    const QString& target() const { return m_target; }
     // The restored file's place in the swap of local files (RestoreSwap).
-    SwapEntry swapEntry() const { return {m_path, m_staged, m_path + QStringLiteral(".anterior")}; }
-    // The swap put the restored file in place and removed the replaced one.
-    void markSwapped()
-    {
-        m_staged.clear();
-        m_kept.clear();
-    }
+    SwapEntry swapEntry() const { return {m_database, m_target, m_database + QStringLiteral(".anterior")}; }
+    // The restored database is in use now: nothing to discard.
+    void keep() { m_started = false; }
 
-    // Something failed: the live database as it was. False when that failed
-    // too (the kept copy stays where keptPath() says).
-    bool putBack(const std::function<void(const QString&)>& onLine)
+    // Something failed: what this part restored goes (the database in use was
+    // never touched). A database on a server that cannot be dropped stays
+    // under its new name, which nothing points at.
+    void discard()
     {
-        if (!m_staged.isEmpty())
-            QFile::remove(m_staged);
-        m_staged.clear();
-        if (m_kept.isEmpty())
-            return true;
+        if (!m_started)
+            return;
+        m_started = false;
+        if (m_local) {
+            QFile::remove(m_target);
+            return;
+        }
         try {
-            if (!m_local) {
-                ServiceLines lines(onLine);
-                db::Services::restore(m_kept, m_settings.connectParams(m_database), db::RestoreOptions{},
-                                      lines.callback());
-                lines.check();
-                checkOpens(m_settings.connectParams(m_database));
-                QFile::remove(m_kept);
-            }
+            db::ConnectParams params = m_settings.connectParams(m_target);
+            params.noDbTriggers = true;
+            db::Attachment att = db::Attachment::attach(params);
+            att.dropDatabase();
         } catch (const std::exception&) {
             data::ExceptionLog::global().record(std::current_exception());
-            return false;
         }
-        m_kept.clear();
-        return true;
     }
-
-    // Every database restored: the kept copy is no longer needed.
-    void release()
-    {
-        if (!m_kept.isEmpty())
-            QFile::remove(m_kept);
-        m_kept.clear();
-    }
-
-    const QString& keptPath() const { return m_kept; }
-    const QString& database() const { return m_database; }
 
 private:
     QString m_database;
+    QString m_target;
     AccessSettings m_settings;
-    QString m_work;
-    QString m_path;
-    QString m_staged;   // the restored file beside the live one, not yet swapped in
-    QString m_kept;     // the replaced database (local file or the server's backup of it)
     bool m_local = true;
+    bool m_started = false;   // the target may hold something of this restore
 };
 
 // Files the backup and the restore write (work files, packs) are the owner's
@@ -219,9 +216,8 @@ struct EmptyOnExit
 // Creates the work folder, owner only, and empties it.
 void prepareWorkFolder(const QString& work)
 {
-    if (!QDir().mkpath(work))
+    if (!sys::createPrivateFolder(work))
         throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
-    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QStringList left = FuncaoGeral::DeletaDir(work);
     if (!left.isEmpty())
         throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
@@ -276,6 +272,12 @@ QString Backup::switchPackType(const QString& path, TipoBackup tipo)
     else
         p.replace(QLatin1String("P.BKP"), QLatin1String("R.BKP"));
     return p;
+}
+
+void Backup::restoreStep(const QString& name) const
+{
+    if (m_ctx.onRestoreStep)
+        m_ctx.onRestoreStep(name);
 }
 
 void Backup::line(const QString& text) const
@@ -592,17 +594,37 @@ RestoreResult Backup::restore(const QString& packPathIn)
         result.tipo = tipo;
         result.numero = numero;
 
-        // The databases to replace, confirmed by the operator.
+        // The databases to replace, confirmed by the operator. The SIM history
+        // database is connected only from a file here, so only such a one is restored.
         struct Part
         {
             QString database;
             QString file;
         };
         std::vector<Part> parts{{mainDb, kFbkPrincipal}, {auditDb, kFbkAuditoria}};
-        if (!simDb.isEmpty() && unpacked.contains(kFbkSim) && backup_impl::databasePresent(simDb))
+        const bool simAqui = !simDb.isEmpty() && backup_impl::databasePresent(simDb) && backup_impl::isLocal(simDb);
+        if (simAqui && unpacked.contains(kFbkSim))
             parts.push_back({simDb, kFbkSim});
         else if (unpacked.contains(kFbkSim))
             line(QStringLiteral("O banco de dados SIM do backup não será restaurado: esta instalação não tem banco SIM."));
+
+        // A main database on a server is put in use through the connection
+        // list, whose current row must name it.
+        const bool mainLocal = backup_impl::isLocal(mainDb);
+        const QString listFile = ConnectionList::filePath(m_ctx.programFolder);
+        ds::ClientDataset lista;
+        if (!mainLocal) {
+            std::optional<Connection> atual;
+            if (!m_ctx.programFolder.isEmpty() && QFileInfo::exists(listFile)) {
+                ConnectionList::load(lista, listFile);
+                atual = ConnectionList::current(lista);
+            }
+            if (!atual || atual->caminho.trimmed() != mainDb) {
+                show(kMsgRestauraSemConexao.arg(mainDb, listFile), MI::Warning);
+                return result;
+            }
+        }
+
         QString question = QStringLiteral("A restauração substituirá os bancos de dados abaixo pelos do backup:");
         for (const Part& p : parts)
             question += QStringLiteral("\r") + p.database;
@@ -610,19 +632,46 @@ RestoreResult Backup::restore(const QString& packPathIn)
         if (!m_ctx.confirm || !m_ctx.confirm(question))
             return result;
 
-        // 10-11. Every database replaced, each kept until all are restored.
+        // Local files: this restore holds their folders' lock until the swap
+        // ended, so that no other start clears its restored files meanwhile.
+        std::vector<RestoreSwap::Lock> locks;
+        QStringList lockedFolders;
+        for (const Part& p : parts) {
+            const QString folder = QFileInfo(p.database).absolutePath();
+            if (!backup_impl::isLocal(p.database) || lockedFolders.contains(folder))
+                continue;
+            locks.emplace_back(p.database);
+            if (!locks.back().held()) {
+                show(kMsgRestauraEmAndamento.arg(folder), MI::Warning);
+                return result;
+            }
+            lockedFolders << folder;
+        }
+
+        // 10-11. Every database restored beside the one in use, and checked;
+        // nothing in use is touched until all of them are.
         disconnectMain();
         disconnectAudit();
         const bool simParte = parts.size() > 2;
         if (simParte && m_ctx.disconnectSim)
             m_ctx.disconnectSim();
 
+        const QString newMain = mainLocal ? mainDb
+                                          : ConnectionList::restoredName(
+                                                mainDb, QDateTime::currentDateTime().toString(
+                                                            QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        const QString newAudit = mainLocal ? auditDb : ConnectionList::companionDatabase(newMain, kAuditDatabaseName);
         std::vector<backup_impl::Replacement> replaced;
+        replaced.reserve(parts.size());
         QString failure;
         for (const Part& p : parts) {
-            replaced.emplace_back(p.database, m_ctx.settings, work);
+            QString target = p.database + kStagedSuffix;
+            if (!backup_impl::isLocal(p.database))
+                target = p.database == mainDb ? newMain : newAudit;
+            replaced.emplace_back(p.database, target, m_ctx.settings);
             try {
                 replaced.back().restore(work + p.file, m_ctx.onLine);
+                restoreStep(QStringLiteral("restaurado ") + p.file);
             } catch (const std::exception& e) {
                 data::ExceptionLog::global().record(std::current_exception());
                 line(backup_impl::errorText(e));
@@ -631,11 +680,29 @@ RestoreResult Backup::restore(const QString& packPathIn)
             }
         }
         // The pack's number and role go into the restored main database before
-        // it is put in place, so a swap finished after a crash needs nothing more.
-        const bool mainLocal = !replaced.empty() && replaced.front().isLocal();
-        if (failure.isEmpty() && mainLocal) {
+        // it is put in use, so that nothing more is needed after a crash.
+        if (failure.isEmpty()) {
             try {
-                writeRole(replaced.front().stagedPath(), numero, tipo != QLatin1String("RESERVA"));
+                writeRole(replaced.front().target(), numero, tipo != QLatin1String("RESERVA"));
+                restoreStep(QStringLiteral("papel"));
+            } catch (const std::exception& e) {
+                data::ExceptionLog::global().record(std::current_exception());
+                line(backup_impl::errorText(e));
+                failure = mainDb;
+            }
+        }
+        // Put in use. A main database on a server: the connection list names
+        // the new file, written whole and then renamed over the old list; a
+        // kill before that leaves the previous database in use, after it the
+        // restored one, and the previous file stays on the server either way.
+        QString mainEmUso = mainDb;
+        QString auditEmUso = auditDb;
+        if (failure.isEmpty() && !mainLocal) {
+            try {
+                backup_impl::setCurrentPath(lista, listFile, newMain);
+                mainEmUso = newMain;
+                auditEmUso = newAudit;
+                restoreStep(QStringLiteral("lista"));
             } catch (const std::exception& e) {
                 data::ExceptionLog::global().record(std::current_exception());
                 line(backup_impl::errorText(e));
@@ -652,52 +719,56 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 if (const auto error = RestoreSwap::run(RestoreSwap::journalFor(swaps.front().live), swaps)) {
                     line(*error);
                     failure = swaps.front().live;
-                } else {
-                    for (backup_impl::Replacement& r : replaced)
-                        if (r.isLocal())
-                            r.markSwapped();
                 }
             }
         }
 
-        QStringList notPutBack;
+        bool listaDeVolta = true;
         if (failure.isEmpty()) {
             for (backup_impl::Replacement& r : replaced)
-                r.release();
+                r.keep();
             for (const Part& p : parts)
                 QFile::remove(work + p.file);
+            // The workstations that share the list through the server get it at their next login.
+            if (!mainLocal)
+                SincronizaArquivosServidor(QStringLiteral("/bin"), listFile, m_ctx.programFolder);
         } else {
+            // The list names the previous database again (a local swap failed after it).
+            if (mainEmUso != mainDb) {
+                try {
+                    backup_impl::setCurrentPath(lista, listFile, mainDb);
+                    mainEmUso = mainDb;
+                    auditEmUso = auditDb;
+                } catch (const std::exception& e) {
+                    data::ExceptionLog::global().record(std::current_exception());
+                    listaDeVolta = false;
+                }
+            }
             for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
-                if (!it->putBack(m_ctx.onLine))
-                    notPutBack << it->database() + QStringLiteral(" (cópia mantida em ") + it->keptPath()
-                                      + QStringLiteral(")");
-            // A copy that could not be put back stays where the message says.
-            if (!notPutBack.isEmpty())
-                emptyWork.folder.clear();
+                if (listaDeVolta || it->isLocal())
+                    it->discard();   // the restored databases the list still names stay
         }
 
         // Connections again, whatever happened.
-        m_dm.connectMain(m_ctx.settings.connectParams(mainDb));
-        m_dm.connectAudit(m_ctx.settings.connectParams(auditDb));
+        m_dm.connectMain(m_ctx.settings.connectParams(mainEmUso));
+        m_dm.connectAudit(m_ctx.settings.connectParams(auditEmUso));
         if (simParte && m_ctx.connectSim)
             m_ctx.connectSim(m_ctx.settings.connectParams(simDb));
+        result.mainDatabase = mainEmUso;
 
         if (!failure.isEmpty()) {
             QString text = kMsgRestauraErroServico + QStringLiteral("\rFalhou a restauração de: ") + failure;
-            if (notPutBack.isEmpty())
+            if (listaDeVolta)
                 text += QStringLiteral("\rNenhum banco de dados foi alterado.");
             else
-                text += QStringLiteral("\rNão foi possível recolocar: ") + notPutBack.join(QStringLiteral("; "));
+                text += QStringLiteral("\rA lista de conexões %1 continua com o banco restaurado %2.")
+                            .arg(listFile, mainEmUso);
             show(text, MI::Error);
             return result;
         }
         result.restored = true;
-
-        // 12. The pack's number and role (already in a local main database).
-        if (!mainLocal) {
-            setVersao(numero);
-            setInstPrincipal(tipo != QLatin1String("RESERVA"));
-        }
+        if (!mainLocal)
+            line(QStringLiteral("O banco de dados restaurado é %1; o anterior foi mantido em %2.").arg(newMain, mainDb));
         line(kMsgRestauraSucesso);
         show(kMsgRestauraSucesso, MI::Information);
         result.ok = true;

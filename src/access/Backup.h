@@ -16,9 +16,14 @@
 //    entity (CNPJ), from a pack that is not older (a reserve pack of the same
 //    number, a principal pack of a greater one), and only when nobody else is
 //    connected to the main database. The operator confirms the databases to
-//    be replaced; each replaced database is kept until every part of the
-//    restore succeeded, and put back when any part failed. Local files are
-//    swapped under a journal (RestoreSwap) that the next login finishes.
+//    be replaced. No database in use is written over: each is restored
+//    beside it and checked, and only when every part succeeded are they put
+//    in use; a failure or a kill at any moment leaves the previous databases
+//    in use. Local files are swapped under a journal (RestoreSwap) that the
+//    next login finishes. Databases on a server are restored there under new
+//    names (ConnectionList::restoredName), and the connection list, written
+//    whole and renamed over the old one, then names the new main database;
+//    the previous files stay on the server.
 //
 // Both ask the change right of "Criar/Restaurar Backup" first, write their
 // work files and packs for the owner only and leave no work file in temp/.
@@ -68,6 +73,13 @@ inline const QString kMsgRestauraVersao = QStringLiteral(
 inline const QString kMsgRestauraErroServico = QStringLiteral(
     "Erro ao tentar restaurar o backup, verifique se a máquina utilizada é o servidor da folha.");
 inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
+// %1 the main database, %2 the connection list.
+inline const QString kMsgRestauraSemConexao = QStringLiteral(
+    "A restauração de um banco de dados num servidor passa a usar o banco restaurado pela lista de conexões, "
+    "mas a conexão atual da lista %2 não é a do banco %1.");
+// %1 the folder of the databases.
+inline const QString kMsgRestauraEmAndamento =
+    QStringLiteral("Outra restauração de backup está em andamento na pasta %1.");
 
 // The permission code of "Criar/Restaurar Backup".
 inline const QString kCodigoBackup = QStringLiteral("U000060S");
@@ -90,6 +102,8 @@ struct BackupContext
 {
     // The installation root: the work folder is its temp/, the packs' default folder its BKP/.
     QString installationRoot;
+    // The program's folder with the connection list (a restore on a server points it at the restored database).
+    QString programFolder;
     // Administrator login for the services and the connections.
     AccessSettings settings;
     MessageSink* messages = nullptr;                      // required
@@ -105,6 +119,8 @@ struct BackupContext
     // The permission gate: the backup and the restore ask the change right of
     // the form's code first; without a gate nothing is done.
     std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
+    // Tests: called after each step of a restore ("restaurado <file>", "papel", "lista").
+    std::function<void(const QString& passo)> onRestoreStep;
 };
 
 enum class TipoBackup { Principal, Reserva };
@@ -122,6 +138,7 @@ struct RestoreResult
     bool restored = false;   // the databases were replaced (all of them)
     int numero = 0;          // the pack's sequence number
     QString tipo;            // the pack's type
+    QString mainDatabase;    // the main database in use afterwards (connected)
 };
 
 class Backup
@@ -160,6 +177,7 @@ private:
     void setVersao(std::optional<int> versao);
     void setInstPrincipal(bool principal);
     void line(const QString& text) const;
+    void restoreStep(const QString& name) const;
     void show(const QString& text, MessageSink::Icon icon = MessageSink::Icon::None) const;
     bool saveDatabase(const QString& database, const QString& file);
     void disconnectMain();

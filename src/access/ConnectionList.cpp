@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -215,6 +216,37 @@ QString fileBesideDatabase(const QString& databasePath, const QString& name)
             return folder + entry;
     }
     return path;
+}
+
+QString restoreTag(const QString& databasePath)
+{
+    static const QRegularExpression tagged(QStringLiteral("-restauracao-([0-9]{8}-[0-9]{6}-[0-9]{3})(\\.[^./\\\\]*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = tagged.match(databasePath.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString restoredName(const QString& databasePath, const QString& tag)
+{
+    const QString path = databasePath.trimmed();
+    const QString folder = databaseFolder(path);
+    QString file = path.mid(folder.size());
+    // The extension stays as it is written; an earlier restore's tag goes.
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? file.mid(dot) : QString();
+    QString stem = dot > 0 ? file.left(dot) : file;
+    const QString old = restoreTag(path);
+    if (!old.isEmpty())
+        stem.chop(QStringLiteral("-restauracao-").size() + old.size());
+    return folder + stem + QStringLiteral("-restauracao-") + tag + extension;
+}
+
+QString companionDatabase(const QString& mainDatabasePath, const QString& name)
+{
+    const QString tag = restoreTag(mainDatabasePath);
+    if (tag.isEmpty())
+        return fileBesideDatabase(mainDatabasePath, name);
+    return restoredName(databaseFolder(mainDatabasePath) + name, tag);
 }
 
 } // namespace ConnectionList

@@ -76,6 +76,18 @@ QString databaseFolder(const QString& databasePath);
 // database, an existing file whose name differs only in case is found too.
 QString fileBesideDatabase(const QString& databasePath, const QString& name);
 
+// A restore on a server never writes over a database in use: it restores
+// beside it under a new name that carries the restore's tag
+// ("folha.fdb" -> "folha-restauracao-<tag>.fdb"; a tag of an earlier restore
+// is replaced), and the databases restored with it carry the same tag.
+QString restoredName(const QString& databasePath, const QString& tag);
+// The tag of a restored name; empty for any other name.
+QString restoreTag(const QString& databasePath);
+// The database `name` ("auditoria.fdb") that belongs beside a main database:
+// the one restored with it when the main database carries a restore's tag
+// ("auditoria-restauracao-<tag>.fdb"), else `name` itself (fileBesideDatabase).
+QString companionDatabase(const QString& mainDatabasePath, const QString& name);
+
 } // namespace ConnectionList
 
 // Result of keeping a local file in step with its server copy.

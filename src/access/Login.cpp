@@ -179,6 +179,8 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
                 show(*stop, MI::Error, true);
                 return result;
             }
+            // What a restore killed before its swap left beside the databases.
+            RestoreSwap::clearLeftovers(v.databasePath);
         }
 
         // The main database; its failure reaches the application handler.
@@ -192,7 +194,7 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         // The audit database beside it: without it the program ends.
         try {
             m_dm.connectAudit(config.connectParams(
-                ConnectionList::fileBesideDatabase(v.databasePath, kAuditDatabaseName)));
+                ConnectionList::companionDatabase(v.databasePath, kAuditDatabaseName)));
         } catch (...) {
             data::ExceptionLog::global().record(std::current_exception());
             show(kMsgAuditoriaNaoEncontrado, MI::Error, true);
@@ -220,6 +222,12 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         if (!valid) {
             show(kMsgUsuarioSenhaInvalido);
             result.focusName = true;
+            return result;
+        }
+        // The reserved operator with the password the installation shipped:
+        // a new one first, before anything else opens.
+        if (v.reservedOperator && AccessSettings::isShippedRootPassword(password)) {
+            result.outcome = LoginOutcome::ChangeRootPassword;
             return result;
         }
         m_checked = true;

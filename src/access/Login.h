@@ -64,6 +64,10 @@ enum class LoginOutcome {
     LoggedIn,    // the whole sequence ran: close the form, enable the main window
     TryAgain,    // a message was shown; the form stays open
     EndProgram,  // the program must end now (no audit database, or the schema upkeep asked it)
+    // The reserved operator typed the password the installation shipped: it
+    // must be changed (AccessSettings::changeRootPassword) before a login;
+    // nothing else ran.
+    ChangeRootPassword,
 };
 
 struct LoginResult

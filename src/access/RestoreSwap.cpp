@@ -8,6 +8,10 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace acesso {
 
 namespace restore_swap_impl {
@@ -133,6 +137,48 @@ std::optional<QString> RestoreSwap::finishPending(const QString& journal)
     for (const SwapEntry& e : *entries)
         QFile::remove(e.kept);
     return std::nullopt;
+}
+
+QStringList RestoreSwap::clearLeftovers(const QString& databaseFile)
+{
+    QStringList removed;
+    const QDir folder = QFileInfo(databaseFile).absoluteDir();
+    if (exists(journalFor(databaseFile)))
+        return removed;   // the journal's files are the swap's, finished by finishPending
+    const Lock lock(databaseFile);
+    if (!lock.held())
+        return removed;   // a restore of another process is at work here
+    const QStringList staged =
+        folder.entryList({QStringLiteral("*") + kStagedSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : staged)
+        if (QFile::remove(folder.filePath(name)))
+            removed << folder.filePath(name);
+    return removed;
+}
+
+RestoreSwap::Lock::Lock(const QString& databaseFile)
+{
+    const QByteArray path =
+        QFile::encodeName(QFileInfo(databaseFile).absoluteDir().filePath(kRestoreLockName));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+RestoreSwap::Lock::Lock(Lock&& other) noexcept : m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
+
+RestoreSwap::Lock::~Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);   // closing drops the lock
 }
 
 } // namespace acesso

@@ -14,8 +14,15 @@
 // database: every database is in one of three states (not begun, live file
 // kept away, done), and each is carried to "done". So a crash never leaves a
 // missing main or audit file, nor a new main database beside an old audit one.
+//
+// A restore holds the folder's lock ("restauracao.lock", an advisory lock the
+// system drops with the process) from its first restored file to the end of
+// the swap. A restore killed before it wrote the journal leaves restored
+// files that nothing names; the next login clears them when no journal names
+// them and no restore holds the lock.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,6 +31,9 @@
 namespace acesso {
 
 inline const QString kRestoreJournalName = QStringLiteral("restauracao.pendente");
+inline const QString kRestoreLockName = QStringLiteral("restauracao.lock");
+// The name a database is restored under beside its live file.
+inline const QString kStagedSuffix = QStringLiteral(".restaurando");
 
 struct SwapEntry
 {
@@ -49,6 +59,28 @@ public:
     // Returns a Portuguese message when it cannot be finished; the files are
     // then left as they are for support.
     static std::optional<QString> finishPending(const QString& journal);
+
+    // Removes the restored files ("*.restaurando") beside a local database
+    // that a killed restore left: nothing while a journal exists or another
+    // process holds the folder's lock. Returns the files removed.
+    static QStringList clearLeftovers(const QString& databaseFile);
+
+    // The folder's lock of a restore, taken without waiting.
+    class Lock
+    {
+    public:
+        explicit Lock(const QString& databaseFile);
+        ~Lock();
+        Lock(Lock&& other) noexcept;
+        Lock& operator=(Lock&&) = delete;
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        // False when another process holds it (or it could not be made).
+        bool held() const { return m_fd >= 0; }
+
+    private:
+        int m_fd = -1;
+    };
 };
 
 } // namespace acesso

@@ -11,6 +11,7 @@
 #include "app/StateMenus.h"
 #include "data/AppErrors.h"
 #include "data/DmCipher.h"
+#include "platform/system/Folders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -598,7 +599,7 @@ void TfFolha::iniciarFotoDigital()
     }
     // The companion program knows by this file that the payroll program started it.
     const QString temp = QDir(raiz_).filePath(QStringLiteral("temp"));
-    QDir().mkpath(temp);
+    sys::createPrivateFolder(temp);
     QFile arquivo(QDir(temp).filePath(QStringLiteral("digitalfoto.txt")));
     // The token is an installation setting (config/seguranca.ini), never a literal here.
     const QByteArray token = DmCipher::EncryptSTR(acesso::AccessSettings::load(raiz_).companionToken().toUtf8(),

@@ -426,6 +426,7 @@ void ZevorOzoze::registerForms()
         const QString root = sys::installationRoot();
         acesso::BackupContext context;
         context.installationRoot = root;
+        context.programFolder = root + QStringLiteral("bin/");
         context.settings = acesso::AccessSettings::load(root);
         context.messages = m_options.mensagens;
         context.simDatabase = [this] { return m_dmSim->isConnected() ? m_dmSim->IBDSIM.databaseName() : QString(); };

@@ -2,6 +2,7 @@
 
 #include "access/AccessSettings.h"
 #include "data/ExceptionLog.h"
+#include "platform/system/Folders.h"
 #include "platform/system/Installation.h"
 #include "ui/FuncaoGeralTela.h"
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
 
     // The exception log is ready before anything else exists.
     data::ExceptionLog::global().startInRoot(sys::installationRoot());
+    // The work folder holds copies of the payroll while runs work: the owner's only, from the start.
+    sys::createPrivateFolder(sys::tempFolder());
     // Every exception a handler takes leaves its block, also the ones ignored.
     data::ExceptionLog::setLogCaughtExceptions(true);
 

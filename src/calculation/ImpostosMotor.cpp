@@ -142,7 +142,8 @@ sys::Currency MotorImpostos::BaseCalculoPMSS13(const QString& matricula, const Q
 }
 
 QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, const QString& ano, const QString& mes,
-                                                QChar tipoFolha, const QStringList& comLinhas)
+                                                QChar tipoFolha, const QStringList& comLinhas,
+                                                const QHash<QString, sys::Currency>& deducoesEventos)
 {
     // One row per bond stands for its rows of the payroll.
     FolhasItens folhas;
@@ -164,7 +165,7 @@ QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, cons
         VinculoItem v;
         v.matricula = m;
         const ItemContext ic{tabelas, folhas, v, ano, mes, tipoFolha, QString(), QDate()};
-        r.insert(m, calculation::DeducoesIRRF(ImpostoContext{ic, dados}));
+        r.insert(m, calculation::DeducoesIRRF(ImpostoContext{ic, dados}, deducoesEventos.value(m)));
     }
     return r;
 }

@@ -61,8 +61,11 @@ private:
 // payroll ano/mes/tipoFolha (all of them, or all of some persons' bonds): the
 // deductions depend on the pay rows only through which of a person's bonds
 // have rows in that payroll, so a whole payroll costs the tax loads and that
-// one list. Bonds missing from `dados` get no entry.
+// one list, and, from May 2023, each bond's legal-deduction debits inside its
+// flagged sum (`deducoesEventos`, by registration; none means 0). Bonds missing
+// from `dados` get no entry.
 QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, const QString& ano, const QString& mes,
-                                                QChar tipoFolha, const QStringList& comLinhas);
+                                                QChar tipoFolha, const QStringList& comLinhas,
+                                                const QHash<QString, sys::Currency>& deducoesEventos = {});
 
 } // namespace calculation

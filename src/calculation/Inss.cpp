@@ -50,16 +50,30 @@ Currency tetoVigente(const ImpostoContext& c)
     return t.empty() ? Currency() : t.front().tetoMax.value_or(Currency());
 }
 
-// The rate of the row: the band's on a calculated row, the typed one
-// otherwise; 11 % for an autonomous worker's bond type in every case.
-Currency aliquota(const ImpostoContext& c, const PayRow& linha, Currency base)
+// The row's rate and the contribution on `base` before the ceiling: the
+// table's on a calculated row (progressive from March 2020, its effective rate
+// shown), the typed rate on the whole base otherwise; 11 % on the whole base
+// for an autonomous worker's bond type in every case.
+struct Contribuicao
 {
-    Currency taxa = linha.baseCalculo;
-    if (linha.acao == QLatin1Char(kAcaoCalculada))
-        taxa = FaixaInss(c.dados.tabelas, c.item.mes, c.item.ano, c.item.vinculo.matricula, c.item.tipoFolha, base);
-    if (c.vinculo().autonomo)
-        taxa = Currency::fromUnits(11);
-    return taxa;
+    Currency taxa;
+    Currency valor;
+};
+
+Contribuicao contribuicao(const ImpostoContext& c, const PayRow& linha, Currency base)
+{
+    if (c.vinculo().autonomo) {
+        const Currency taxa = Currency::fromUnits(11);
+        return {taxa, base * sys::Rate::percent(taxa)};
+    }
+    if (linha.acao == QLatin1Char(kAcaoCalculada)) {
+        const TabelasImpostos& t = c.dados.tabelas;
+        const Currency taxa = FaixaInss(t, c.item.mes, c.item.ano, c.item.vinculo.matricula, c.item.tipoFolha, base);
+        if (InssProgressivo(c.item.ano, c.item.mes))
+            return {taxa, ContribuicaoInss(t, c.item.mes, c.item.ano, base)};
+        return {taxa, base * sys::Rate::percent(taxa)};
+    }
+    return {linha.baseCalculo, base * sys::Rate::percent(linha.baseCalculo)};
 }
 
 // The ceiling with what was contributed at another employer.
@@ -89,14 +103,64 @@ Currency inssDecimoParc1(const ImpostoContext& c, const PayRow* atual, const QSt
 using namespace inss_detail;
 using sys::Currency;
 
-Currency FaixaInss(const TabelasImpostos& t, const QString& mes, const QString& ano, const QString&, QChar,
-                   Currency salinss)
+bool InssProgressivo(const QString& ano, const QString& mes)
+{
+    return ano + mesTabela(mes) >= QLatin1String("202003");
+}
+
+namespace inss_detail {
+
+Currency taxaDaFaixa(const std::vector<LinhaInss>& tabela, Currency salinss)
 {
     Currency taxa;
-    for (const LinhaInss& l : TabelaVigente(t.inss, ano, mesTabela(mes)))
+    for (const LinhaInss& l : tabela)
         if (l.minimo <= salinss && salinss <= l.maximo)
             taxa = l.servPerc;
     return taxa;
+}
+
+// Each band from the previous band's upper limit (0 for the first) to its own,
+// summed exactly (amount x percent in units of 10^-10) and rounded once. A base
+// below the first band's lower limit is in no band and pays nothing, as before.
+Currency progressiva(const std::vector<LinhaInss>& tabela, Currency base)
+{
+    if (tabela.empty() || base < tabela.front().minimo)
+        return Currency();
+    __int128 soma = 0;
+    Currency anterior;
+    for (const LinhaInss& l : tabela) {
+        const Currency ate = std::min(base, l.maximo);
+        if (ate > anterior)
+            soma += static_cast<__int128>((ate - anterior).raw()) * l.servPerc.raw();
+        anterior = std::max(anterior, l.maximo);
+        if (anterior >= base)
+            break;
+    }
+    return Currency::fromRaw(sys::divRoundHalfEven(soma, static_cast<__int128>(100) * Currency::Scale));
+}
+
+} // namespace inss_detail
+
+Currency ContribuicaoInss(const TabelasImpostos& t, const QString& mes, const QString& ano, Currency base)
+{
+    if (!(base > Currency()))
+        return Currency();
+    const std::vector<LinhaInss> tabela = TabelaVigente(t.inss, ano, mesTabela(mes));
+    if (!InssProgressivo(ano, mes))
+        return base * sys::Rate::percent(taxaDaFaixa(tabela, base));
+    return progressiva(tabela, base);
+}
+
+Currency FaixaInss(const TabelasImpostos& t, const QString& mes, const QString& ano, const QString&, QChar,
+                   Currency salinss)
+{
+    const std::vector<LinhaInss> tabela = TabelaVigente(t.inss, ano, mesTabela(mes));
+    if (!InssProgressivo(ano, mes) || !(salinss > Currency()))
+        return taxaDaFaixa(tabela, salinss);
+    // contribution / base x 100 at three places
+    const Currency valor = progressiva(tabela, salinss);
+    const std::int64_t milesimos = sys::divRoundHalfEven(static_cast<__int128>(valor.raw()) * 100 * 1000, salinss.raw());
+    return Currency::fromScaled(milesimos, 3);
 }
 
 Currency TetoMaximoINSS(const TabelasImpostos& t, const QString& ano, const QString& mes)
@@ -227,8 +291,8 @@ ResultadoItem calculaINSS(const ImpostoContext& c, const PayRow& linha, TTipoDec
     const VinculoImposto& v = c.vinculo();
     const bool indiv = c.dados.configuracao.calcInssIndiv;
     const Currency sinss = SalInss(c);
-    const Currency taxa = aliquota(c, linha, sinss);
-    Currency insslocal = sinss * sys::Rate::percent(taxa);
+    const auto [taxa, contribuido] = contribuicao(c, linha, sinss);
+    Currency insslocal = contribuido;
     const Currency outras = InssOutrasFolhas(c, TipoDecimo, &linha);
     if (!indiv)
         insslocal -= outras;
@@ -255,8 +319,7 @@ ResultadoItem calculaINSS13(const ImpostoContext& c, const PayRow& linha, TTipoD
 {
     const VinculoImposto& v = c.vinculo();
     const Currency sinss = SalInss13(c);
-    const Currency taxa = aliquota(c, linha, sinss);
-    const Currency insslocal = sinss * sys::Rate::percent(taxa);
+    const auto [taxa, insslocal] = contribuicao(c, linha, sinss);
     const Currency totalOutVinc = inssTotalOutVinc(c, &linha);
     const Currency inssoutro = v.inssOutro.value_or(Currency());
     const Currency teto = tetoVigente(c);

@@ -2,6 +2,7 @@
 // amounts, the payslip's deductions and the autonomous worker's tax.
 
 #include "calculation/ImpostosApoio.h"
+#include "data/SomasSinalizadas.h"
 
 #include <algorithm>
 
@@ -71,16 +72,37 @@ Currency decimoParc1(const ImpostoContext& c, const char* cprov, TTipoDecimo td,
     });
 }
 
-// Steps shared by both bases: minus the dependants, the retiree's portion and
-// the thirteenth advance's contribution; never below 0.
-Currency baseLiquida(const ImpostoContext& c, Currency salIr, TTipoDecimo td, const PayRow* atual)
+Currency deducaoDependentes(const ImpostoContext& c, const IrrfVigente& tab)
 {
-    const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
-    const Currency dedDep = tab.versao
+    return tab.versao
         ? tab.versao->dedDep * NumDepend(c.dados, c.vinculo().cdFunciona, mesTabela(c.item.mes), c.item.ano, "S")
         : Currency();
-    const Currency base = salIr - dedDep - DedAposentado(c, tab) - decimoParc1(c, "IN", td, atual);
+}
+
+// Steps shared by both bases: minus the dependants, the retiree's portion and
+// the thirteenth advance's contribution; never below 0. With the simplified
+// discount, `deducoesEventos` (the legal-deduction debits inside `salIr`), the
+// dependants and the advance's contribution give way to the discount where it
+// is greater.
+Currency baseLiquida(const ImpostoContext& c, Currency salIr, TTipoDecimo td, const PayRow* atual,
+                     std::optional<Currency> deducoesEventos = std::nullopt)
+{
+    const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
+    const Currency legais = deducaoDependentes(c, tab) + decimoParc1(c, "IN", td, atual);
+    Currency base = salIr - legais - DedAposentado(c, tab);
+    if (deducoesEventos) {
+        const Currency simplificado = DescontoSimplificado(tab);
+        if (simplificado > *deducoesEventos + legais)
+            base = salIr + *deducoesEventos - simplificado - DedAposentado(c, tab);
+    }
     return std::max(base, Currency());
+}
+
+// A debit of an income-tax event that is a legal deduction (INSS, own scheme,
+// alimony ...), not a reduction of the income itself.
+Currency deducaoLegal(const ImpostoContext& c, const PayRow& r)
+{
+    return data::reduzRendimentoIrrf(cprovDe(c.item, r)) ? Currency() : r.vlTotalDsp.value_or(Currency());
 }
 
 Currency taxaDaLinha(const ImpostoContext& c, const PayRow& linha, Currency base)
@@ -117,6 +139,20 @@ const FaixaIrrf* BandaIrrf(const IrrfVigente& tabela, Currency base)
     return achada;
 }
 
+bool IrrfComDescontoSimplificado(const QString& ano, const QString& mes, QChar tipoFolha)
+{
+    return tipoFolha != QLatin1Char(kFolhaDecimo) && ano + mesTabela(mes) >= QLatin1String("202305");
+}
+
+Currency DescontoSimplificado(const IrrfVigente& tabela)
+{
+    Currency limite;
+    for (const FaixaIrrf& f : tabela.faixas)
+        if (f.aliquota.isZero())
+            limite = std::max(limite, f.valorMax);
+    return limite * sys::Rate::ratio(1, 4);
+}
+
 Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, Currency salIr)
 {
     const IrrfVigente tab = TabelaVigente(t, ano, mesTabela(mes));
@@ -149,14 +185,18 @@ Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* 
     const VinculoImposto& v = c.vinculo();
     const bool todos = c.dados.configuracao.calcIrrfIndiv == QLatin1String("N") || v.irrfBruto2Vinculos == QLatin1String("S");
     const std::vector<QString> mats = todos ? vinculosPessoa(c) : std::vector<QString>{v.matricula};
-    Currency salIr;
+    Currency salIr, deducoes;
     for (const QString& m : mats)
         for (const PayRow& r : c.item.folhas.linhas(m)) {
             const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha))
+            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha)) {
                 salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+                deducoes += deducaoLegal(c, r);
+            }
         }
-    return baseLiquida(c, salIr, TipoDecimo, atual);
+    if (!IrrfComDescontoSimplificado(c.item.ano, c.item.mes, c.item.tipoFolha))
+        return baseLiquida(c, salIr, TipoDecimo, atual);
+    return baseLiquida(c, salIr, TipoDecimo, atual, deducoes);
 }
 
 Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual)
@@ -230,7 +270,7 @@ ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTip
     return r;
 }
 
-Currency DeducoesIRRF(const ImpostoContext& c)
+Currency DeducoesIRRF(const ImpostoContext& c, std::optional<Currency> deducoesEventos)
 {
     if (outroVinculoTributaBruto(c))
         return Currency();
@@ -243,8 +283,20 @@ Currency DeducoesIRRF(const ImpostoContext& c)
     const IrrfVigente tab = TabelaVigente(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes));
     if (!tab.versao)
         return Currency();
-    const int n = NumDepend(c.dados, c.vinculo().cdFunciona, mesTabela(c.item.mes), c.item.ano, "S");
-    return tab.versao->dedDep * n + DedAposentado(c, tab);
+    const Currency dependentes = deducaoDependentes(c, tab);
+    if (!IrrfComDescontoSimplificado(c.item.ano, c.item.mes, c.item.tipoFolha))
+        return dependentes + DedAposentado(c, tab);
+    if (!deducoesEventos) {
+        deducoesEventos = Currency();
+        for (const PayRow& r : c.item.linhas()) {
+            const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
+            if (e && e->ir && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha)
+                *deducoesEventos += deducaoLegal(c, r);
+        }
+    }
+    // The flagged sum already holds the legal-deduction debits: the discount
+    // replaces them and the dependants where it is greater.
+    return std::max(dependentes, DescontoSimplificado(tab) - *deducoesEventos) + DedAposentado(c, tab);
 }
 
 Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
@@ -252,7 +304,10 @@ Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, cons
 {
     const IrrfVigente tab = TabelaVigente(t, Ano, mes);
     const Currency dedDep = tab.versao ? tab.versao->dedDep : Currency();
-    const Currency base = Bruto - Previdencia - dedDep * Dependentes;
+    Currency deducoes = Previdencia + dedDep * Dependentes;
+    if (IrrfComDescontoSimplificado(Ano, mes, QChar(kFolhaNormal)))
+        deducoes = std::max(deducoes, DescontoSimplificado(tab));
+    const Currency base = Bruto - deducoes;
     const FaixaIrrf* b = BandaIrrf(tab, base);
     return b ? base * sys::Rate::percent(b->aliquota) - b->deducao : Currency();
 }

@@ -173,8 +173,24 @@ struct ImpostoContext
 
 // ---------------------------------------------------------------- INSS
 
+// From March 2020 the general regime's contribution is progressive (each
+// band's rate on the part of the base inside it: Emenda Constitucional
+// 103/2019, art. 28); before, the rate of the band the whole base falls in
+// applies to all of it. "13" is read as "12".
+bool InssProgressivo(const QString& ano, const QString& mes);
+// The contribution on `base` by the table in force ("13" read as "12"),
+// before the ceiling. From March 2020: each band from the previous band's
+// upper limit (0 for the first) to its own, at its rate, the slices summed
+// exactly and rounded once to four places; a base above every band pays every
+// band whole, one below the first band's lower limit nothing. Before: the rate
+// of the band holding the base on the whole base (0 without a band). 0 for a
+// base not above 0.
+sys::Currency ContribuicaoInss(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency base);
 // The rate (percent) of the band holding `salinss` in the table in force
-// ("13" read as "12"); 0 when none.
+// ("13" read as "12"); 0 when none. From March 2020 the effective rate of the
+// progressive contribution (contribution / base x 100, three places, half to
+// even), so that rows and reports that show the rate stay meaningful; a base
+// not above 0 gets the rate of the band holding it, as before.
 sys::Currency FaixaInss(const TabelasImpostos& t, const QString& mes, const QString& ano, const QString& matricula,
                         QChar sTipoFolha, sys::Currency salinss);
 // The ceiling (TETOMAX) of the table in force, 0 when null or none.
@@ -223,6 +239,17 @@ BaseSalarioFamilia BaseCalculoSalarioFamilia(const ImpostoContext& c, const PayR
 // The band holding `base` (limits included, the last in the fixed order
 // wins); none when no band holds it.
 const FaixaIrrf* BandaIrrf(const IrrfVigente& tabela, sys::Currency base);
+// From May 2023 (Medida Provisória 1.171/2023 and the laws after it) the
+// monthly base is the taxable income less the greater of the legal deductions
+// (the debits of income-tax events that are not reductions of the income,
+// dependants, the thirteenth advance's contribution) and the simplified
+// discount; the retiree's exempt portion is subtracted besides. The
+// thirteenth salary ('D' payroll and the RD rows), taxed on its own, keeps the
+// legal deductions alone. "13" is read as "12".
+bool IrrfComDescontoSimplificado(const QString& ano, const QString& mes, QChar tipoFolha);
+// The simplified monthly discount of a version: 25 % of the upper limit of its
+// zero-rate band (564.80 for 02/2024, 607.20 for 05/2025); 0 without such a band.
+sys::Currency DescontoSimplificado(const IrrfVigente& tabela);
 // ALIQUOTA of the band of `salIr` in the table in force ("13" read as "12"); 0 when none.
 sys::Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency salIr);
 // Whole calendar years from `nascimento` to `fim` (a birthday not yet
@@ -251,10 +278,16 @@ struct ResultadoIrrf13
     BaseIrrf13 bases;                        // the BASES row to edit or append
 };
 ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
-// The bond's deductions shown on the payslip: dependants and the retiree's
-// portion, on the person's first bond with rows in the payroll only.
-sys::Currency DeducoesIRRF(const ImpostoContext& c);
-// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band).
+// What the payslip subtracts from the bond's income-tax flagged sum: the
+// dependants and the retiree's portion, on the person's first bond with rows
+// in the payroll only. From May 2023 (not the thirteenth) the dependants give
+// way to the simplified discount where it is greater than the legal
+// deductions: `deducoesEventos` is the bond's legal-deduction debits already
+// inside the flagged sum (the rows' own when not given).
+sys::Currency DeducoesIRRF(const ImpostoContext& c, std::optional<sys::Currency> deducoesEventos = std::nullopt);
+// The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band);
+// from May 2023 the contribution and the dependants give way to the simplified
+// discount where it is greater.
 sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
                                    sys::Currency Bruto, sys::Currency Previdencia);
 inline void BaseCalculoIRRF(const QString&) {}

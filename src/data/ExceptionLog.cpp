@@ -40,6 +40,12 @@ struct InsideLog
     ~InsideLog() { t_insideLog = previous; }
 };
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Secrets of this many characters or more are masked wherever they occur;
+// shorter ones only where they stand as a whole word.
+constexpr qsizetype kMaskAnywhere = 4;
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -122,10 +128,13 @@ bool ExceptionLog::start(const QString& filePath)
         const QString previous = info.dir().filePath(info.completeBaseName() + QStringLiteral(".anterior.")
                                                      + info.suffix());
         QFile::remove(previous);
-        QFile::rename(filePath, previous);
+        if (QFile::rename(filePath, previous))
+            QFile::setPermissions(previous, exptlog_impl::kOwnerOnly);   // a log of an older version may be wider
     }
+    // The blocks hold statements and server texts of the payroll: the owner's only, from the start.
     QFile f(filePath);
-    m_writeToFile = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_writeToFile = f.open(QIODevice::WriteOnly | QIODevice::Truncate, exptlog_impl::kOwnerOnly)
+        && f.setPermissions(exptlog_impl::kOwnerOnly);
     return m_writeToFile;
 }
 
@@ -181,9 +190,15 @@ void ExceptionLog::clearSecrets()
 
 QString ExceptionLog::mask(QString text) const
 {
-    // Only where the secret stands as a whole word: a password "a" must not
-    // turn every "a" of the text into stars.
-    for (const QString& s : m_secrets) {
+    // A secret of some length is masked wherever it stands, also inside a
+    // longer word ("Segr3do2", "xSegr3do"); a short one only as a whole word,
+    // so that a password "a" does not turn every "a" of the text into stars.
+    // Longer secrets first: one that contains another is masked whole.
+    QStringList secrets = m_secrets;
+    std::stable_sort(secrets.begin(), secrets.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& s : secrets) {
+        const bool anywhere = s.size() >= exptlog_impl::kMaskAnywhere;
         qsizetype from = 0;
         while ((from = text.indexOf(s, from)) >= 0) {
             const qsizetype end = from + s.size();
@@ -191,7 +206,7 @@ QString ExceptionLog::mask(QString text) const
                 from == 0 || !exptlog_impl::isWordChar(text.at(from - 1)) || !exptlog_impl::isWordChar(s.front());
             const bool endsWord =
                 end >= text.size() || !exptlog_impl::isWordChar(text.at(end)) || !exptlog_impl::isWordChar(s.back());
-            if (startsWord && endsWord) {
+            if (anywhere || (startsWord && endsWord)) {
                 text.replace(from, s.size(), QStringLiteral("****"));
                 from += 4;
             } else {
@@ -333,7 +348,7 @@ __attribute__((noinline)) void ExceptionLog::write(std::exception_ptr e) noexcep
         if (!m_writeToFile)
             return;
         QFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append, exptlog_impl::kOwnerOnly))
             return;
         f.write((text + exptlog_impl::kEol).toUtf8());
         f.close();

@@ -26,11 +26,13 @@
 // reaches the log: database errors carry the server's text and the statement
 // text (whose values are bound parameters), never the connection parameters
 // or the password; texts registered with addSecret (a typed password or
-// login) are masked where they stand as a whole word, so that a short secret
-// does not garble the rest of the text; conversion errors are logged with the
-// kind of error and the field but without the quoted value typed. The log never
+// login) are masked wherever they occur when they have 4 characters or more,
+// and a shorter one only where it stands as a whole word, so that it does not
+// garble the rest of the text; conversion errors are logged with the kind of
+// error and the field but without the quoted value typed. The log never
 // raises and never shows anything; a block that cannot be written to the file
-// is dropped.
+// is dropped. The file (and the previous run's, kept beside it) is the
+// owner's only (0600).
 
 #include "data/ExceptionCatchHookCalls.h"
 

@@ -6,6 +6,9 @@ namespace data {
 
 namespace {
 
+// The categories of reduzRendimentoIrrf, for the statement below.
+const char* const kReduzemRendimento[] = {"FA", "DA", "DF", "DT"};
+
 // "F.CD_PROVENTO IN (1,2)": the codes are integers read from the database.
 QString entre(const QStringList& codigos)
 {
@@ -14,6 +17,14 @@ QString entre(const QStringList& codigos)
 }
 
 } // namespace
+
+bool reduzRendimentoIrrf(QStringView cprov)
+{
+    for (const char* c : kReduzemRendimento)
+        if (cprov == QLatin1String(c))
+            return true;
+    return false;
+}
 
 void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
                               std::optional<std::int64_t> pessoa, int* comandos,
@@ -54,9 +65,14 @@ void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QSt
     };
     const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
     {
+        QStringList reduz;
+        for (const char* c : kReduzemRendimento)
+            reduz << QStringLiteral("'%1'").arg(QLatin1String(c));
         db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1, %4, 0)), SUM(IIF(%2, %4, 0)), "
-                                       "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)) FROM FOLHA F")
-                            .arg(entre(inss), entre(ir), entre(pm), liquido)
+                                       "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)), "
+                                       "SUM(IIF(%2 AND F.CPROV NOT IN (%5), COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
+                                       "FROM FOLHA F")
+                            .arg(entre(inss), entre(ir), entre(pm), liquido, reduz.join(u','))
                             + onde + QStringLiteral(" GROUP BY F.MATRICULA"));
         ligar(q);
         q.execute();
@@ -67,6 +83,7 @@ void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QSt
             s.ir = q.value(2).toCurrency();
             s.pm = q.value(3).toCurrency();
             s.linhasPm = int(q.value(4).toInt());
+            s.irDeducoes = q.value(5).toCurrency();
             soma(q.value(0).toString().trimmed(), s);
         }
     }

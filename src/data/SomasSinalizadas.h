@@ -18,9 +18,17 @@ struct SomasSinalizadas
 {
     sys::Currency inss;                      // rows whose event has INSS 'S'
     sys::Currency ir;                        // IR 'S'
+    sys::Currency irDeducoes;                // the legal deductions inside `ir` (its debits but reductions of the income)
     sys::Currency pm;                        // AC_PMSS 'S'
     int linhasPm = 0;                        // rows counted in `pm` (a fixed own-scheme base needs one)
 };
+
+// The categories of income-tax debits that lower the income itself rather than
+// deduct from it: an absence and the deductions of advances already paid
+// (salary, vacation, thirteenth). Every other debit of an income-tax event
+// (INSS, own scheme, alimony ...) is a legal deduction, which the simplified
+// discount replaces where it is greater.
+bool reduzRendimentoIrrf(QStringView cprov);
 
 // Every bond with rows in the payroll, or, with `pessoa`, every bond of that
 // person with rows in it: `soma` gets each bond's sums, then `salario` the

@@ -10,8 +10,11 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DatasetError.h"
 
+#include "platform/system/Folders.h"
+
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -130,8 +133,8 @@ ResultadoFechamento Fechamento::executar(const ProgressoFechamento& progresso)
 void Fechamento::gravarSnapshot()
 {
     // The files of the previous closing go first: a failure never stores them
-    // as this closing's snapshot.
-    if (!QDir().mkpath(m_p.pastaTemp))
+    // as this closing's snapshot. The folder is the owner's only.
+    if (!sys::createPrivateFolder(m_p.pastaTemp))
         falhaArquivo(QStringLiteral("Não foi possível criar a pasta %1.").arg(m_p.pastaTemp));
     const QString xml = QDir(m_p.pastaTemp).filePath(kArquivoSnapshot);
     const QString pacote = QDir(m_p.pastaTemp).filePath(kArquivoPacote);
@@ -155,6 +158,12 @@ void Fechamento::gravarFechamento()
                 {QStringLiteral("T"), m_p.tipo},
                 {QStringLiteral("O"), orgao},
                 {QStringLiteral("TF"), m_p.orgao ? db::Value() : db::Value(QStringLiteral("FECHADA"))}});
+    // The snapshot's files hold the whole payroll: they go as soon as the
+    // packed bytes are read, also when anything failed.
+    const auto semArquivos = qScopeGuard([this] {
+        for (const QString& nome : {kArquivoSnapshot, kArquivoPacote})
+            QFile::remove(QDir(m_p.pastaTemp).filePath(nome));
+    });
     gravarSnapshot();
     QFile f(QDir(m_p.pastaTemp).filePath(kArquivoPacote));
     if (!f.open(QIODevice::ReadOnly))

@@ -44,7 +44,8 @@ inline const QString kMsgInconsistencias = QStringLiteral(
 inline const QString kMsgReaberta = QStringLiteral("Folha aberta com sucesso.");
 inline const QString kMsgNaoHaFechadas = QStringLiteral("Não há folhas fechadas com os critérios selecionados.");
 
-// The snapshot's file names inside the temp folder.
+// The snapshot's file names inside the temp folder (owner-only); a closing
+// removes them once it has stored the packed bytes, or when it fails.
 inline const QString kArquivoSnapshot = QStringLiteral("fp_file.xml");
 inline const QString kArquivoPacote = QStringLiteral("temp.fp");
 

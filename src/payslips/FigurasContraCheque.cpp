@@ -126,6 +126,7 @@ struct SomasVinculo
 {
     sys::Currency inss;
     sys::Currency irrf;         // IR sum less the deductions, never below 0
+    sys::Currency irDeducoes;   // the legal deductions inside the IR sum
     sys::Currency pm;
     sys::Currency salarioBase;  // the first 'SB' row, 0 without one
     int linhasPm = 0;
@@ -290,7 +291,7 @@ struct FigurasContraCheque::Impl
         data::lerSomasSinalizadasFolha(
             tx, ano, mes, tipo, pessoa, &comandos,
             [&](const QString& matricula, const data::SomasSinalizadas& s) {
-                f.vinculos.acrescentar(matricula, {s.inss, s.ir, s.pm, sys::Currency(), s.linhasPm, false});
+                f.vinculos.acrescentar(matricula, {s.inss, s.ir, s.irDeducoes, s.pm, sys::Currency(), s.linhasPm, false});
             },
             [&](const QString& matricula, sys::Currency salario) {
                 if (!ordenada) {
@@ -310,11 +311,14 @@ struct FigurasContraCheque::Impl
         calculation::CargaImpostos carga(tx);
         carga.vinculosEmBlocos(*impostos, pessoa, pessoasPorBloco, [&](const calculation::DadosImpostos& bloco) {
             QStringList comLinhas;
+            QHash<QString, sys::Currency> deducoesEventos;
             for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
-                if (f.vinculos.achar(v.key()))
+                if (const SomasVinculo* s = f.vinculos.achar(v.key())) {
                     comLinhas << v.key();
+                    deducoesEventos.insert(v.key(), s->irDeducoes);
+                }
             const QHash<QString, sys::Currency> deducoes =
-                calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas);
+                calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas, deducoesEventos);
             for (auto d = deducoes.cbegin(); d != deducoes.cend(); ++d) {
                 SomasVinculo* v = f.vinculos.achar(d.key());
                 v->irrf = std::max(v->irrf - d.value(), sys::Currency());

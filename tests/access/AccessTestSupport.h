@@ -4,6 +4,7 @@
 // with config/, main and audit databases) with operators and rights rows.
 
 #include "TestDatabase.h"
+#include "access/AccessSettings.h"
 #include "access/Login.h"
 #include "access/PasswordHash.h"
 #include "data/DmCipher.h"
@@ -114,6 +115,9 @@ inline void addRights(const QString& database, const QString& user, const QStrin
          {"E", flag(excluir, Words::Delete, Keys::DeleteRight)}});
 }
 
+// A reserved operator's password of the tests' own (the shipped one only opens its change).
+inline const QString kRootPassword = QStringLiteral("Raiz#Teste1");
+
 // A throwaway installation: databases, a program folder whose list points at
 // the main database, and a root with its config/ folder.
 struct Installation
@@ -130,6 +134,11 @@ struct Installation
         QFile::copy(QStringLiteral(ZZ_SOURCE_DIR "/config/seguranca.ini"), settings);
         QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
         writeConnectionList(listFile(), {{"Treino", "/nao/existe/treino.fdb", "N"}, {"Local", db.mainPath(), "S"}});
+    }
+    // The reserved operator's password changed from the shipped one, as after the first login.
+    void setRootPassword(const QString& password = kRootPassword) const
+    {
+        acesso::AccessSettings::changeRootPassword(root(), QString(), password, password, false);
     }
     QString programFolder() const { return programDir.path() + "/"; }
     QString root() const { return rootDir.path() + "/"; }

@@ -2,8 +2,12 @@
 // with the installation's role and backup sequence.
 
 #include "AccessTestSupport.h"
+#include "FirebirdServer.h"
 #include "access/Backup.h"
+#include "access/ConnectionList.h"
+#include "access/Login.h"
 #include "data/FuncaoGeral.h"
+#include "platform/system/Folders.h"
 #include "platform/system/IniFile.h"
 #include "data/TDm.h"
 
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -401,6 +406,214 @@ TEST_F(RestoreRefusals, NoWorkFilesStayAndPacksAreOwnerOnly)
     EXPECT_FALSE(c.backup->restore(pack).ok);
     EXPECT_EQ(c.lastMessage(), kMsgRestauraEmPrincipal);
     EXPECT_TRUE(QDir(c.work()).entryList(QDir::Files).isEmpty());
+}
+
+// ---------------------------------------------------------------- on a server
+
+// An installation laid out as scripts/run lays it out (bin/connection.xml,
+// dados/folha.fdb and auditoria.fdb, temp/, config/seguranca.ini) whose
+// databases the private server serves: the connection list names them by
+// address and port. Marker, role and sequence are written before the server
+// opens the files.
+struct ServerSite
+{
+    testsupport::FirebirdServer& server;
+    QTemporaryDir dir;
+    AccessSettings settings;
+
+    ServerSite(testsupport::FirebirdServer& s, const QString& marker, const QString& inst, int versao) : server(s)
+    {
+        testsupport::TestDatabase files;
+        insertEntity(files.mainPath(), kCnpj);
+        run(files.mainPath(), "update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V", {{"I", inst}, {"V", versao}});
+        for (const QString& path : {files.mainPath(), files.auditPath()}) {
+            run(path, "create table MARCA_TESTE (NOME varchar(20))");
+            run(path, "insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}});
+        }
+        for (const char* sub : {"bin", "dados", "config"})
+            QDir(dir.path()).mkpath(sub);
+        sys::createPrivateFolder(root() + "temp");
+        EXPECT_TRUE(QFile::copy(files.mainPath(), mainFile()));
+        EXPECT_TRUE(QFile::copy(files.auditPath(), auditFile()));
+        settings.setDatabaseUser(server.user());
+        settings.setDatabasePassword(server.password());
+        settings.setRootPassword(accesstest::kRootPassword);
+        settings.save(root());
+        accesstest::writeConnectionList(listFile(), {{"Servidor", server.remotePath(mainFile()), "S"}});
+    }
+
+    QString root() const { return dir.path() + "/"; }
+    QString programFolder() const { return root() + "bin/"; }
+    QString listFile() const { return root() + "bin/connection.xml"; }
+    QString mainFile() const { return root() + "dados/folha.fdb"; }
+    QString auditFile() const { return root() + "dados/auditoria.fdb"; }
+    // The main database the connection list names now.
+    QString caminho() const
+    {
+        ds::ClientDataset list;
+        ConnectionList::load(list, listFile());
+        const auto c = ConnectionList::current(list);
+        return c ? c->caminho.trimmed() : QString();
+    }
+    QString value(const QString& database, const QString& sql) const
+    {
+        db::Attachment att = db::Attachment::attach(settings.connectParams(database));
+        db::Transaction tx(att);
+        const QString v = db::scalar(tx, sql).toString().trimmed();
+        tx.commit();
+        att.detach();
+        return v;
+    }
+    // Files a restore on the server left in dados/ under a restored name.
+    QStringList restoredFiles() const
+    {
+        return QDir(root() + "dados").entryList({"*-restauracao-*"}, QDir::Files, QDir::Name);
+    }
+};
+
+testsupport::FirebirdServer* privateServer()
+{
+    try {
+        return &testsupport::FirebirdServer::shared();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return nullptr;
+    }
+}
+
+// The database in use on a server is never written over: the restore makes
+// new files beside it, and only the connection list, rewritten whole, puts
+// them in use. Killed at any step, the next login finds a whole, usable pair
+// of databases (the previous one, or the restored one once the list names
+// it), and the previous files always stay as they were.
+TEST_F(RestoreRefusals, OnAServerAKillAtAnyStepLeavesAWholeDatabaseInUse)
+{
+    testsupport::FirebirdServer* server = privateServer();
+    ASSERT_TRUE(server);
+    struct Case
+    {
+        const char* step;
+        bool switched;
+    };
+    const Case cases[] = {
+        {"linha:30", false},                   // inside the main database's restore
+        {"restaurado dodudi.fbk", false},
+        {"restaurado auditoria.fbk", false},
+        {"papel", false},                      // the pack's role written into the new main database
+        {"lista", true},                       // the list names the restored database
+        {"", true},                            // no kill: the whole restore
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ServerSite b(*server, "B", "N", 0);
+        const QString previous = b.caminho();
+        QProcess child;
+        child.start(QStringLiteral(ZZ_RESTORE_SERVER_CHILD), {b.dir.path(), pack, c.step});
+        ASSERT_TRUE(child.waitForFinished(180000));
+        const QString childErr = QString::fromLocal8Bit(child.readAllStandardError());
+        if (*c.step)
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << childErr.toStdString();
+        else
+            ASSERT_EQ(child.exitCode(), 0) << childErr.toStdString();
+
+        const QString now = b.caminho();
+        EXPECT_EQ(now != previous, c.switched) << now.toStdString();
+        if (c.switched) {
+            EXPECT_EQ(ConnectionList::databaseFolder(now), ConnectionList::databaseFolder(previous));
+            EXPECT_FALSE(ConnectionList::restoreTag(now).isEmpty()) << now.toStdString();
+        }
+        // The next login opens the database the list names and the audit database beside it.
+        accesstest::RecordingSink sink;
+        TDm dm(&sink);
+        LoginContext ctx;
+        ctx.programFolder = b.programFolder();
+        ctx.installationRoot = b.root();
+        ctx.messages = &sink;
+        Login login(dm, ctx);
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+        ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn) << sink.texts().join("|").toStdString();
+        const QString audit = dm.IBDAuditoria.databaseName();
+        dm.disconnectAll();
+        EXPECT_EQ(audit, ConnectionList::companionDatabase(now, kAuditDatabaseName));
+        const QString marker = c.switched ? "A" : "B";
+        EXPECT_EQ(b.value(now, "select NOME from MARCA_TESTE"), marker);
+        EXPECT_EQ(b.value(audit, "select NOME from MARCA_TESTE"), marker);
+        EXPECT_EQ(b.value(now, "select INST_PRINCIPAL || VERSAO_BANCO from PARAMS_SYSTEM"), c.switched ? "S3" : "N0");
+        // The previous pair was never written and stays usable.
+        EXPECT_EQ(b.value(previous, "select NOME from MARCA_TESTE"), "B");
+        EXPECT_EQ(b.value(server->remotePath(b.auditFile()), "select NOME from MARCA_TESTE"), "B");
+    }
+}
+
+// A restore on a server that fails, or that this installation may not run,
+// leaves the list and the database in use as they were and no restored file
+// behind.
+TEST_F(RestoreRefusals, OnAServerAFailedOrRefusedRestoreChangesNothing)
+{
+    testsupport::FirebirdServer* server = privateServer();
+    ASSERT_TRUE(server);
+    // The pack with a damaged audit backup.
+    QTemporaryDir parts;
+    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path());
+    {
+        QFile f(parts.filePath("auditoria.fbk"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 3));
+    }
+    QStringList paths;
+    for (const QString& n : names)
+        paths << parts.filePath(n);
+    const QString damaged = parts.filePath("DANIFICADO.BKP");
+    FuncaoGeral::Comprimir(damaged, paths);
+
+    struct Case
+    {
+        const char* name;
+        QString pack;
+        bool mayChange;
+        bool otherList;   // the list's current row names another database
+        QString message;
+    };
+    const Case cases[] = {
+        {"damaged audit backup", damaged, true, false, kMsgRestauraErroServico},
+        {"read-only operator", pack, false, false, QString()},
+        {"the list names another database", pack, true, true, kMsgRestauraSemConexao.section('%', 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerSite b(*server, "B", "N", 0);
+        const QString inUse = server->remotePath(b.mainFile());
+        if (c.otherList)
+            accesstest::writeConnectionList(b.listFile(), {{"Servidor", inUse, "N"}, {"Outra", "/outra/folha.fdb", "S"}});
+        const QString listBefore = b.caminho();
+        accesstest::RecordingSink sink;
+        TDm dm(&sink);
+        dm.connectMain(b.settings.connectParams(inUse));
+        dm.connectAudit(b.settings.connectParams(server->remotePath(b.auditFile())));
+        BackupContext ctx;
+        ctx.installationRoot = b.root();
+        ctx.programFolder = b.programFolder();
+        ctx.settings = b.settings;
+        ctx.messages = &sink;
+        ctx.confirm = [](const QString&) { return true; };
+        ctx.checarpermissoes = [&c](const QString&, const QString&) { return c.mayChange; };
+        Backup backup(dm, ctx);
+        const RestoreResult r = backup.restore(c.pack);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.restored);
+        const QString last = sink.shown.empty() ? QString() : sink.shown.back().text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(sink.shown.empty()) << last.toStdString();
+        else
+            EXPECT_TRUE(last.startsWith(c.message)) << last.toStdString();
+        EXPECT_TRUE(dm.isMainConnected());
+        EXPECT_EQ(dm.DOZAridad.databaseName(), inUse);
+        dm.disconnectAll();
+        EXPECT_EQ(b.caminho(), listBefore);
+        EXPECT_EQ(b.restoredFiles(), QStringList());
+        EXPECT_EQ(b.value(inUse, "select NOME from MARCA_TESTE"), "B");
+        EXPECT_EQ(b.value(inUse, "select INST_PRINCIPAL || VERSAO_BANCO from PARAMS_SYSTEM"), "N0");
+    }
 }
 
 } // namespace backup_test

@@ -169,6 +169,45 @@ TEST(ConnectionPaths, HostPrefixFolderAndFilesBesideTheDatabase)
     EXPECT_EQ(ConnectionList::fileBesideDatabase("srv:" + main, "auditoria.fdb"), "srv:" + dir.filePath("auditoria.fdb"));
 }
 
+// A restore on a server names its databases beside the ones in use; the
+// audit database that belongs to a restored main database is the one
+// restored with it, and an earlier restore's tag is replaced, not stacked.
+TEST(ConnectionListNames, RestoredNamesAndTheAuditDatabaseThatGoesWithThem)
+{
+    const QString t = "20250612-153012-123";
+    struct Case
+    {
+        const char* path;
+        const char* restored;
+        const char* audit;   // companionDatabase of the restored name
+    };
+    const Case cases[] = {
+        {"10.0.0.5/3051:/dados/folha.fdb", "10.0.0.5/3051:/dados/folha-restauracao-20250612-153012-123.fdb",
+         "10.0.0.5/3051:/dados/auditoria-restauracao-20250612-153012-123.fdb"},
+        {"srv:/dados/FOLHA.FDB", "srv:/dados/FOLHA-restauracao-20250612-153012-123.FDB",
+         "srv:/dados/auditoria-restauracao-20250612-153012-123.fdb"},
+        {"srv:/dados/folha-restauracao-20240101-000000-000.fdb",
+         "srv:/dados/folha-restauracao-20250612-153012-123.fdb",
+         "srv:/dados/auditoria-restauracao-20250612-153012-123.fdb"},
+        {"srv:C:\\Dados\\folha.fdb", "srv:C:\\Dados\\folha-restauracao-20250612-153012-123.fdb",
+         "srv:C:\\Dados\\auditoria-restauracao-20250612-153012-123.fdb"},
+    };
+    for (const Case& c : cases) {
+        const QString restored = ConnectionList::restoredName(c.path, t);
+        EXPECT_EQ(restored, c.restored) << c.path;
+        EXPECT_EQ(ConnectionList::restoreTag(restored), t) << c.path;
+        EXPECT_EQ(ConnectionList::companionDatabase(restored, "auditoria.fdb"), c.audit) << c.path;
+    }
+    // Names without a restore's tag keep the audit database of always.
+    for (const char* plain : {"srv:/dados/folha.fdb", "srv:/dados-restauracao-20250612-153012-123/folha.fdb",
+                              "srv:/dados/folha-restauracao-2025.fdb"}) {
+        EXPECT_EQ(ConnectionList::restoreTag(plain), "") << plain;
+        EXPECT_EQ(ConnectionList::companionDatabase(plain, "auditoria.fdb"),
+                  ConnectionList::databaseFolder(plain) + "auditoria.fdb")
+            << plain;
+    }
+}
+
 namespace {
 
 struct ServerCopy : ::testing::Test

@@ -53,6 +53,13 @@ protected:
     }
 
     std::int64_t loginCount() { return db::scalar(dm.VADIravid, "SELECT ID_CONECTION FROM PARAMS_SYSTEM").toInt(); }
+
+    // The reserved operator, its password changed from the shipped one.
+    LoginResult rootLogin(Login& login)
+    {
+        inst->setRootPassword();
+        return login.BtOkClick("root", accesstest::kRootPassword);
+    }
 };
 
 } // namespace
@@ -125,28 +132,45 @@ TEST_F(LoginTest, WrongOrMissingCredentialsKeepTheFormOpen)
     EXPECT_EQ(loginCount(), 0);
 }
 
-TEST_F(LoginTest, ReservedOperatorUsesThePasswordSetInConfig)
+// The shipped password is printed where anyone may read it: with it the
+// reserved operator reaches only the change of it, and after the change it
+// no longer opens anything.
+TEST_F(LoginTest, ReservedOperatorWithTheShippedPasswordReachesOnlyItsChange)
 {
+    const QString shipped = "629460836";   // the hash config/seguranca.ini ships
     Login login = makeLogin();
-    LoginResult r = login.BtOkClick("root", "629460836");
+    LoginResult r = login.BtOkClick("root", shipped);
+    EXPECT_EQ(r.outcome, LoginOutcome::ChangeRootPassword);
+    EXPECT_FALSE(login.operatorChecked());
+    EXPECT_TRUE(calls.isEmpty());   // no schema upkeep, no audit triggers
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(dm.contextUser().isEmpty());
+    EXPECT_TRUE(r.values.NOME_U.isEmpty());
+
+    // The change keeps its rules and never sets the shipped password again,
+    // neither here nor from the machine's administrator (--senha-root).
+    using R = std::optional<QString>;
+    EXPECT_EQ(AccessSettings::changeRootPassword(inst->root(), shipped, "Nova#Raiz1", "Nova#Raiz2"),
+              R(kMsgSenhaRootConfirmacao));
+    EXPECT_EQ(AccessSettings::changeRootPassword(inst->root(), shipped, shipped, shipped), R(kMsgSenhaRootInicial));
+    EXPECT_EQ(AccessSettings::changeRootPassword(inst->root(), QString(), shipped, shipped, false),
+              R(kMsgSenhaRootInicial));
+    EXPECT_EQ(AccessSettings::changeRootPassword(inst->root(), shipped, "Nova#Raiz1", "Nova#Raiz1"), R());
+
+    EXPECT_EQ(login.BtOkClick("root", shipped).outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
+    r = login.BtOkClick("ROOT", "Nova#Raiz1");
     ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
     EXPECT_TRUE(r.values.reservedOperator);
     // The reserved operator may apply the update scripts.
     EXPECT_EQ(calls, QStringList({"sim off", "upkeep+scripts", "triggers"}));
-
-    AccessSettings changed;
-    changed.setRootPassword("Outra#Senha");
-    changed.save(inst->root());
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
-    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
-    EXPECT_EQ(login.BtOkClick("ROOT", "Outra#Senha").outcome, LoginOutcome::LoggedIn);
 
     // An account row under the reserved name never stands in for it.
     accesstest::addOperator(inst->db.mainPath(), "root", "conta");
     sink.shown.clear();
     EXPECT_EQ(login.BtOkClick("root", "conta").outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
-    EXPECT_TRUE(login.usuario_OK(" root ", "Outra#Senha"));
+    EXPECT_TRUE(login.usuario_OK(" root ", "Nova#Raiz1"));
     EXPECT_FALSE(login.usuario_OK("root", "conta"));
 }
 
@@ -185,7 +209,7 @@ TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
 {
     ASSERT_TRUE(QFile::rename(inst->db.auditPath(), inst->db.dir() + "/AUDITORIA.FDB"));
     Login login = makeLogin();
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::LoggedIn);
+    EXPECT_EQ(rootLogin(login).outcome, LoginOutcome::LoggedIn);
     EXPECT_EQ(dm.IBDAuditoria.databaseName(), inst->db.dir() + "/AUDITORIA.FDB");
 }
 
@@ -226,18 +250,18 @@ TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
     Login login = makeLogin();
     // No list at all.
     QFile::remove(inst->listFile());
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(rootLogin(login).outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.texts(), QStringList({kMsgConfigureCaminho}));
     // A list without a current row.
     sink.shown.clear();
     accesstest::writeConnectionList(inst->listFile(), {{"Local", inst->db.mainPath(), "N"}});
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(rootLogin(login).outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.texts(), QStringList({kMsgConfigureCaminho}));
     EXPECT_FALSE(dm.isMainConnected());
     // A current row whose database cannot be opened: the application handler's message.
     sink.shown.clear();
     accesstest::writeConnectionList(inst->listFile(), {{"Sumiu", inst->db.dir() + "/sumiu.fdb", "S"}});
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(rootLogin(login).outcome, LoginOutcome::TryAgain);
     EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_FALSE(dm.isMainConnected());
     // A damaged list (a row before the fields it uses, as a bad copy on the
@@ -250,7 +274,7 @@ TEST_F(LoginTest, ConnectionListProblemsAreReportedAndNothingIsConnected)
                 R"(<ROW NOME="Local" CAMINHO="/x.fdb" ATUAL="S"/><FIELD attrname="NOME" fieldtype="string" WIDTH="30"/>)"
                 R"(</FIELDS></METADATA><ROWDATA></ROWDATA></DATAPACKET>)");
     }
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    EXPECT_EQ(rootLogin(login).outcome, LoginOutcome::TryAgain);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.texts().front().contains(inst->listFile())) << sink.texts().front().toStdString();
     EXPECT_FALSE(dm.isMainConnected());
@@ -273,7 +297,7 @@ TEST_F(LoginTest, ANewerServerCopyOfTheListIsUsedAtTheNextLogin)
     ini.close();
 
     Login login = makeLogin();
-    const LoginResult r = login.BtOkClick("root", "629460836");
+    const LoginResult r = rootLogin(login);
     ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
     EXPECT_EQ(r.values.connectionName, "Servidor");
 }
@@ -283,7 +307,7 @@ TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
     inst = std::make_unique<accesstest::Installation>(true);
     config("UF = 'RN', CAMINHO_SIM = '" + inst->db.dir() + "', INST_PRINCIPAL = 'N'");
     Login login = makeLogin();
-    LoginResult r = login.BtOkClick("root", "629460836");
+    LoginResult r = rootLogin(login);
     ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
     EXPECT_TRUE(sink.shown.empty());
     EXPECT_TRUE(r.values.simConnected);
@@ -299,7 +323,7 @@ TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
     ASSERT_TRUE(QFile::remove(inst->db.anexo27Path()));
     config("CAMINHO_SIM = ''");
     simConnectedTo.clear();
-    r = login.BtOkClick("root", "629460836");
+    r = rootLogin(login);
     ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn);
     EXPECT_EQ(sink.texts(), QStringList({kMsgAnexo27NaoEncontrado}));
     EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);

@@ -69,6 +69,7 @@ TEST(RestoreSwap, AKillAtEveryRenameIsFinishedByTheNextLogin)
         ASSERT_TRUE(QFileInfo::exists(journal));
 
         // The next start: the login finishes the swap before it opens anything.
+        inst.setRootPassword();
         RecordingSink sink;
         TDm dm(&sink);
         LoginContext ctx;
@@ -76,7 +77,7 @@ TEST(RestoreSwap, AKillAtEveryRenameIsFinishedByTheNextLogin)
         ctx.installationRoot = inst.root();
         ctx.messages = &sink;
         Login login(dm, ctx);
-        const LoginResult r = login.BtOkClick("root", "629460836");
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
         ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn) << sink.texts().join("|").toStdString();
         dm.disconnectAll();
 
@@ -114,7 +115,8 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
     ctx.installationRoot = inst.root();
     ctx.messages = &sink;
     Login login(dm, ctx);
-    EXPECT_EQ(login.BtOkClick("root", "629460836").outcome, LoginOutcome::TryAgain);
+    inst.setRootPassword();
+    EXPECT_EQ(login.BtOkClick("root", accesstest::kRootPassword).outcome, LoginOutcome::TryAgain);
     ASSERT_EQ(sink.texts().size(), 1);
     EXPECT_TRUE(sink.texts().front().startsWith("Uma restauração de backup foi interrompida")) << sink.texts().front().toStdString();
     EXPECT_FALSE(dm.isMainConnected());
@@ -122,4 +124,41 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
     EXPECT_EQ(digest(main), before);
     EXPECT_TRUE(QFileInfo::exists(audit + ".anterior"));
     EXPECT_FALSE(QFileInfo::exists(audit));
+}
+
+// A restore killed while the service wrote its files (before any journal)
+// leaves "*.restaurando" beside the databases: the next login clears them,
+// unless a restore holds the folder's lock at that moment.
+TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
+{
+    accesstest::Installation inst;
+    inst.setRootPassword();
+    const QString main = inst.db.mainPath();
+    const QStringList staged{main + kStagedSuffix, inst.db.auditPath() + kStagedSuffix};
+    for (const QString& f : staged)
+        ASSERT_TRUE(QFile::copy(main, f));
+    auto login = [&] {
+        RecordingSink sink;
+        TDm dm(&sink);
+        LoginContext ctx;
+        ctx.programFolder = inst.programFolder();
+        ctx.installationRoot = inst.root();
+        ctx.messages = &sink;
+        Login l(dm, ctx);
+        const LoginOutcome o = l.BtOkClick("root", accesstest::kRootPassword).outcome;
+        dm.disconnectAll();
+        return o;
+    };
+    {
+        const RestoreSwap::Lock working(main);   // a restore of another run at work here
+        ASSERT_TRUE(working.held());
+        ASSERT_EQ(login(), LoginOutcome::LoggedIn);
+        for (const QString& f : staged)
+            EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    }
+    ASSERT_EQ(login(), LoginOutcome::LoggedIn);
+    for (const QString& f : staged)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(main));
+    EXPECT_TRUE(QFileInfo::exists(inst.db.auditPath()));
 }

@@ -1,10 +1,16 @@
 #include "../access/AccessTestSupport.h"
 #include "access/ConnectionList.h"
+#include "access/Operadores.h"
 #include "access/forms/TFormLogin.h"
 #include "access/forms/TFrmConexoes.h"
+#include "access/forms/TFrmSenhaRootInicial.h"
 #include "data/TDm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +111,77 @@ TEST_F(LoginFormTest, MissingAuditDatabaseEndsTheProgram)
     EXPECT_EQ(sink.texts(), QStringList({kMsgAuditoriaNaoEncontrado}));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->endProgram());
+}
+
+// The reserved operator with the shipped password gets the form that sets a
+// new one, typed twice, and nothing else; once it is set the login goes on
+// with it, and the shipped one opens nothing any more.
+TEST_F(LoginFormTest, TheShippedRootPasswordOpensOnlyTheFormThatChangesIt)
+{
+    const QString shipped = "629460836";   // the hash config/seguranca.ini ships
+    QStringList said;
+    QStringList mnemonics;
+    bool fits = false;
+    form->onRootPasswordForm = [&](QDialog& d) {
+        auto& f = static_cast<TFrmSenhaRootInicial&>(d);
+        QTimer::singleShot(0, &f, [&] {
+            EXPECT_TRUE(dm.contextUser().isEmpty());   // nobody logged in while it is open
+            f.resize(f.sizeHint());
+            fits = f.width() <= 1366 && f.height() <= 768;
+            for (QWidget* w : f.findChildren<QWidget*>()) {
+                QString text;
+                if (auto* b = qobject_cast<QPushButton*>(w))
+                    text = b->text();
+                else if (auto* l = qobject_cast<QLabel*>(w))
+                    text = l->text();
+                const auto m = QRegularExpression("&([^&])").match(text);
+                if (m.hasMatch())
+                    mnemonics << m.captured(1).toLower();
+            }
+            EXPECT_TRUE(f.grab().save(QDir::temp().filePath("senha_root_inicial.png")));
+            // Typed twice, different: refused, the form stays.
+            f.ENovaSenha->setText("Nova#Raiz1");
+            f.ECNovaSenha->setText("Nova#Raiz2");
+            QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+            said << sink.texts();
+            // The shipped one again: refused.
+            sink.shown.clear();
+            f.ENovaSenha->setText(shipped);
+            f.ECNovaSenha->setText(shipped);
+            QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+            said << sink.texts();
+            EXPECT_TRUE(f.isVisible());
+            sink.shown.clear();
+            f.ENovaSenha->setText("Nova#Raiz1");
+            f.ECNovaSenha->setText("Nova#Raiz1");
+            QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+            said << sink.texts();
+        });
+    };
+    typeAndEnter("root", shipped);
+    EXPECT_EQ(said, (QStringList{kMsgSenhaRootConfirmacao, kMsgSenhaRootInicial, kMsgSenhaAlterada}));
+    EXPECT_TRUE(fits);
+    mnemonics.sort();
+    EXPECT_EQ(mnemonics.removeDuplicates(), 0) << mnemonics.join(",").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->loginResult().values.reservedOperator);
+    EXPECT_EQ(dm.contextUser(), "root");
+    EXPECT_TRUE(login->usuario_OK("root", "Nova#Raiz1"));
+    EXPECT_FALSE(login->usuario_OK("root", shipped));
+}
+
+TEST_F(LoginFormTest, CancellingTheRootPasswordChangeLeavesOnlyTheLoginForm)
+{
+    form->onRootPasswordForm = [&](QDialog& d) {
+        auto& f = static_cast<TFrmSenhaRootInicial&>(d);
+        QTimer::singleShot(0, &f, [&f] { QTest::mouseClick(f.BtnCancelar, Qt::LeftButton); });
+    };
+    typeAndEnter("root", "629460836");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->ESenha->text().isEmpty());
+    EXPECT_TRUE(dm.contextUser().isEmpty());
+    EXPECT_TRUE(login->usuario_OK("root", "629460836"));   // still the shipped one
 }
 
 TEST_F(LoginFormTest, F3OpensTheConnectionSettingsOverTheList)

@@ -270,9 +270,10 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
         {"a general-regime bond gets INSS and income tax",
          [](Entidade&) {}, {},
          [](Entidade& e, const QStringList& r) {
-             // 3,000.00 x 12 %; the INSS event does not count for income tax here: 3,000.00 x 15 % - 381.44
-             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 360.00"});
-             EXPECT_EQ(e.de(r, "IR"), QStringList{"IR 68.56"});
+             // 1,412.00 x 7.5 % + 1,254.68 x 9 % + 333.32 x 12 % = 258.8196; the INSS event does not
+             // count for income tax here, so the simplified 564.80 applies: 2,435.20 x 7.5 % - 169.44
+             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 258.82"});
+             EXPECT_EQ(e.de(r, "IR"), QStringList{"IR 13.20"});
          }},
         {"a typed income-tax row keeps its amount through both passes",
          [](Entidade& e) {
@@ -324,7 +325,7 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
          [](Entidade& e, const QStringList& r) {
              EXPECT_EQ(e.de(r, "DP"), QStringList{"DP 1500.00"});
              EXPECT_EQ(e.de(r, "RD").size(), 1);
-             EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 135.00"}); // 1,500.00 x 9 %
+             EXPECT_EQ(e.de(r, "ID"), QStringList{"ID 113.82"}); // 1,412.00 x 7.5 % + 88.00 x 9 %
              EXPECT_TRUE(e.de(r, "PS").isEmpty());
              // the thirteenth's income-tax base of the RD row
              EXPECT_EQ(e.contar("SELECT COUNT(*) FROM BASES WHERE MATRICULA = '0000001' AND ANO = '2099' "
@@ -376,7 +377,7 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
          [](Entidade& e) { e.linha("0000001", 29, "PD", 'P', "1", "50", "50", 'D'); }, {},
          [](Entidade& e, const QStringList& r) {
              EXPECT_EQ(e.de(r, "PD"), QStringList{"PD 50.00"});
-             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 366.00"});
+             EXPECT_EQ(e.de(r, "IN"), QStringList{"IN 264.82"}); // 3,050.00: 258.8196 + 50.00 x 12 %
              const auto concessoes = [&](int evento) {
                  return e.contar(QStringLiteral("SELECT COUNT(*) FROM CONCESSAO_ITENS WHERE MATRICULA = '0000001' "
                                                 "AND CONC_CD_PROVENTO = %1").arg(evento));

@@ -110,10 +110,12 @@ TEST_P(CalculoAberturaTest, ComputesEveryBondOfTheNewMonth)
         int vinculo;
         const char* linhas;
     } casos[] = {
-        // 4,000.00 x 12 %; (4,000.00 - 189.59 for the dependant) x 22.5 % - 662.77
-        {13, "SB 4000.0000 | IN 480.0000 | IR 194.5700"},
-        // 5,100.00 x 14 %; 5,100.00 x 27.5 % - 896.00 (the INSS event does not count for income tax)
-        {15, "SB 5000.0000 | PD 100.0000 | IN 714.0000 | IR 506.5000"},
+        // 4,000.00 by the progression: 258.8196 + 1,000.00 x 12 % = 378.8196; the simplified 564.80
+        // beats the dependant's 189.59 (the INSS event does not count for income tax):
+        // 3,435.20 x 15 % - 381.44
+        {13, "SB 4000.0000 | IN 378.8200 | IR 133.8400"},
+        // 5,100.00: 378.8196 + 0.03 x 12 % + 1,099.97 x 14 % = 532.819; 4,535.20 x 22.5 % - 662.77
+        {15, "SB 5000.0000 | PD 100.0000 | IN 532.8200 | IR 357.6500"},
         // exempt from both
         {11, "SB 3000.0000"},
     };
@@ -169,7 +171,7 @@ TEST_P(CalculoAberturaTest, AMessageIsShownOnceWithItsNumberOfBonds)
     abrir();
     ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('\n').toStdString();
     EXPECT_TRUE(sink.textos.front().endsWith(QStringLiteral("\r\r(2 vínculos)"))) << sink.textos.front().toStdString();
-    EXPECT_EQ(linhas(Perfil::matricula(13)).join(" | ").toStdString(), "SB 4000.0000 | IN 480.0000");
+    EXPECT_EQ(linhas(Perfil::matricula(13)).join(" | ").toStdString(), "SB 4000.0000 | IN 378.8200");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CalculoAberturaTest, ::testing::Values("S", "N"));

@@ -1,4 +1,7 @@
-// Income tax withheld on the published tables of 02/2024 and 05/2025.
+// Income tax withheld on the published tables of 02/2024 and 05/2025. From
+// 05/2023 the monthly base subtracts the simplified discount (564.80 with the
+// 02/2024 table, 607.20 with 05/2025) wherever it is greater than the legal
+// deductions.
 
 #include "ImpostosFixture.h"
 
@@ -51,30 +54,31 @@ struct Irrf : FixtureImpostos
 
 TEST_F(Irrf, BandasComLimitesIncluidos)
 {
-    struct Caso { const char* base; const char* valor; const char* conta; };
+    // Each salary is the base plus the simplified discount of 564.80.
+    struct Caso { const char* sb; const char* valor; const char* conta; };
     const Caso casos[] = {
-        {"2259.20", "0", "exempt band's top"},
-        {"2259.21", "0.0008", "2,259.21 x 7.5 % = 169.44075 -> 169.4408 - 169.44"},
-        {"2826.65", "42.5588", "2,826.65 x 7.5 % = 211.99875 -> 211.9988 - 169.44"},
-        {"2826.66", "42.559", "2,826.66 x 15 % = 423.999 - 381.44"},
-        {"5000.00", "479.00", "5,000.00 x 27.5 % = 1,375.00 - 896.00"},
+        {"2824.00", "0", "base 2,259.20: exempt band's top"},
+        {"2824.01", "0.0008", "2,259.21 x 7.5 % = 169.44075 -> 169.4408 - 169.44"},
+        {"3391.45", "42.5588", "2,826.65 x 7.5 % = 211.99875 -> 211.9988 - 169.44"},
+        {"3391.46", "42.559", "2,826.66 x 15 % = 423.999 - 381.44"},
+        {"5564.80", "479.00", "5,000.00 x 27.5 % = 1,375.00 - 896.00"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.conta);
         f.porMatricula.clear();
-        linha("2024", "05", 'N', 1, k.base, "30", k.base, nullptr);
+        linha("2024", "05", 'N', 1, k.sb, "30", k.sb, nullptr);
         EXPECT_EQ(ir().valor, M(k.valor));
     }
-    // 05/2025: 2,428.80 exempt, 2,428.81 x 7.5 % = 182.16075 -> 182.1608 - 182.16 = 0.0008.
+    // 05/2025, less 607.20: base 2,428.80 exempt, 2,428.81 x 7.5 % = 182.16075 -> 182.1608 - 182.16 = 0.0008.
     f.porMatricula.clear();
-    linha("2025", "05", 'N', 1, "2428.80", "30", "2428.80", nullptr);
+    linha("2025", "05", 'N', 1, "3036.00", "30", "3036.00", nullptr);
     EXPECT_EQ(ir("2025", "05").valor, Currency());
     f.porMatricula.clear();
-    linha("2025", "05", 'N', 1, "2428.81", "30", "2428.81", nullptr);
+    linha("2025", "05", 'N', 1, "3036.01", "30", "3036.01", nullptr);
     EXPECT_EQ(ir("2025", "05").valor, M("0.0008"));
-    // 04/2025 still uses 02/2024: 2,428.81 x 7.5 % - 169.44 = 12.7208.
+    // 04/2025 still uses 02/2024 (less 564.80): 2,428.81 x 7.5 % - 169.44 = 12.7208.
     f.porMatricula.clear();
-    linha("2025", "04", 'N', 1, "2428.81", "30", "2428.81", nullptr);
+    linha("2025", "04", 'N', 1, "2993.61", "30", "2993.61", nullptr);
     EXPECT_EQ(ir("2025", "04").valor, M("12.7208"));
 }
 
@@ -82,17 +86,18 @@ TEST_F(Irrf, DependentesEAbatimento)
 {
     linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
     linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
-    // 3,000.00 - 360.00 = 2,640.00 x 7.5 % = 198.00 - 169.44 = 28.56.
+    // The INSS of 360.00 is less than the simplified 564.80: 3,000.00 - 564.80 = 2,435.20
+    // x 7.5 % = 182.64 - 169.44 = 13.20.
     ResultadoItem r = ir();
     EXPECT_EQ(r.base, M("7.5"));
-    EXPECT_EQ(r.valor, M("28.56"));
-    // Two dependants: 2,640.00 - 2 x 189.59 = 2,260.82 x 7.5 % = 169.5615 - 169.44 = 0.1215.
+    EXPECT_EQ(r.valor, M("13.20"));
+    // Two dependants: 360.00 + 2 x 189.59 = 739.18 win: 2,260.82 x 7.5 % = 169.5615 - 169.44 = 0.1215.
     dependentes(2);
     EXPECT_EQ(ir().valor, M("0.1215"));
     dependentes(0);
-    // An AI rebate of 20.00: 28.56 - 20.00 = 8.56; of 50.00: below 0, so 0.
-    PayRow& ai = linha("2024", "05", 'N', 12, "20", "1", "20", nullptr);
-    EXPECT_EQ(ir().valor, M("8.56"));
+    // An AI rebate of 5.00: 13.20 - 5.00 = 8.20; of 50.00: below 0, so 0.
+    PayRow& ai = linha("2024", "05", 'N', 12, "5", "1", "5", nullptr);
+    EXPECT_EQ(ir().valor, M("8.20"));
     ai.vlTotalPro = M("50");
     EXPECT_EQ(ir().valor, Currency());
 }
@@ -101,13 +106,13 @@ TEST_F(Irrf, DezReaisNaoRetidos)
 {
     linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
     linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
-    PayRow& ai = linha("2024", "05", 'N', 12, "18.56", "1", "18.56", nullptr);
+    PayRow& ai = linha("2024", "05", 'N', 12, "3.20", "1", "3.20", nullptr);
     d.configuracao.notDescIrrfMenos10 = true;
-    EXPECT_EQ(ir().valor, Currency());          // 28.56 - 18.56 = 10.00: not withheld
-    ai.vlTotalPro = M("18.55");
-    EXPECT_EQ(ir().valor, M("10.01"));          // 28.56 - 18.55 = 10.01: withheld
+    EXPECT_EQ(ir().valor, Currency());          // 13.20 - 3.20 = 10.00: not withheld
+    ai.vlTotalPro = M("3.19");
+    EXPECT_EQ(ir().valor, M("10.01"));          // 13.20 - 3.19 = 10.01: withheld
     d.configuracao.notDescIrrfMenos10 = false;
-    ai.vlTotalPro = M("18.56");
+    ai.vlTotalPro = M("3.20");
     EXPECT_EQ(ir().valor, M("10.00"));
 }
 
@@ -115,12 +120,14 @@ TEST_F(Irrf, AposentadoPelasDatasDeNascimento)
 {
     struct Caso { QDate nasc; bool aposentado; const char* ano; const char* mes; const char* valor; const char* conta; };
     const Caso casos[] = {
-        {{1960, 2, 1}, true, "2025", "01", "82.963",
-         "65 on 01/02/2025: 5,000 - 1,903.98 = 3,096.02 x 15 % = 464.403 - 381.44 (02/2024 table)"},
-        {{1961, 2, 1}, true, "2026", "01", "70.243",
-         "65 on 01/02/2026 in calendar years: 3,096.02 x 15 % = 464.403 - 394.16 (05/2025 table)"},
-        {{1961, 2, 2}, true, "2026", "01", "466.27", "64 on 01/02/2026: 5,000 x 27.5 % = 1,375.00 - 908.73"},
-        {{1950, 1, 1}, false, "2025", "01", "479.00", "not retired: 1,375.00 - 896.00"},
+        // The retiree's portion is subtracted besides the simplified discount.
+        {{1960, 2, 1}, true, "2025", "01", "20.4015",
+         "65 on 01/02/2025: 5,000 - 564.80 - 1,903.98 = 2,531.22 x 7.5 % = 189.8415 - 169.44 (02/2024 table)"},
+        {{1961, 2, 1}, true, "2026", "01", "4.5015",
+         "65 on 01/02/2026 in calendar years: 5,000 - 607.20 - 1,903.98 = 2,488.82 x 7.5 % = 186.6615 - 182.16"},
+        {{1961, 2, 2}, true, "2026", "01", "312.89",
+         "64 on 01/02/2026: 5,000 - 607.20 = 4,392.80 x 22.5 % = 988.38 - 675.49"},
+        {{1950, 1, 1}, false, "2025", "01", "335.15", "not retired: 4,435.20 x 22.5 % = 997.92 - 662.77"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.conta);
@@ -136,13 +143,14 @@ TEST_F(Irrf, ComplementarEFerias)
 {
     linha("2024", "05", 'N', 1, "3000", "30", "3000", nullptr);
     linha("2024", "05", 'N', 3, "12", "1", nullptr, "360");
-    linha("2024", "05", 'N', 4, "7.5", "1", nullptr, "28.56");
+    linha("2024", "05", 'N', 4, "7.5", "1", nullptr, "13.20");
     linha("2024", "05", 'C', 5, "1000", "1", "1000", nullptr);
-    // C with N: 2,640.00 + 1,000.00 = 3,640.00 x 15 % = 546.00 - 381.44 = 164.56 - 28.56 withheld in N = 136.00.
-    EXPECT_EQ(ir("2024", "05", 'C').valor, M("136.00"));
-    // F alone: 3,000.00 x 15 % = 450.00 - 381.44 = 68.56, nothing of N subtracted.
+    // C with N: 4,000.00 less the simplified 564.80 (greater than the INSS 360.00) =
+    // 3,435.20 x 15 % = 515.28 - 381.44 = 133.84 - 13.20 withheld in N = 120.64.
+    EXPECT_EQ(ir("2024", "05", 'C').valor, M("120.64"));
+    // F alone: 3,000.00 - 564.80 = 2,435.20 x 7.5 % = 182.64 - 169.44 = 13.20, nothing of N subtracted.
     linha("2024", "05", 'F', 1, "3000", "30", "3000", nullptr);
-    EXPECT_EQ(ir("2024", "05", 'F').valor, M("68.56"));
+    EXPECT_EQ(ir("2024", "05", 'F').valor, M("13.20"));
 }
 
 TEST_F(Irrf, OutrosVinculos)
@@ -154,14 +162,14 @@ TEST_F(Irrf, OutrosVinculos)
     linha("2024", "05", 'N', 1, "2000", "30", "2000", nullptr, kMat2);
     // The first bond: the second taxes the gross of both: 0.
     EXPECT_EQ(ir().valor, Currency());
-    // The second: 3,000 + 2,000 = 5,000 x 27.5 % - 896.00 = 479.00.
-    EXPECT_EQ(ir("2024", "05", 'N', kMat2).valor, M("479.00"));
-    // Taxed together by the settings, flags off: the first bond's base is 5,000 and the
-    // other bond's 100.00 withheld is subtracted: 479.00 - 100.00 = 379.00.
+    // The second: 3,000 + 2,000 - 564.80 = 4,435.20 x 22.5 % - 662.77 = 335.15.
+    EXPECT_EQ(ir("2024", "05", 'N', kMat2).valor, M("335.15"));
+    // Taxed together by the settings, flags off: the first bond's base is the same and the
+    // other bond's 100.00 withheld is subtracted: 335.15 - 100.00 = 235.15.
     d.vinculos[kMat2].irrfBruto2Vinculos.clear();
     d.configuracao.calcIrrfIndiv = "N";
     linha("2024", "05", 'N', 4, "0", "1", nullptr, "100", kMat2);
-    EXPECT_EQ(ir().valor, M("379.00"));
+    EXPECT_EQ(ir().valor, M("235.15"));
 }
 
 TEST_F(Irrf, DecimoTerceiroEscreveABase)
@@ -210,17 +218,75 @@ TEST_F(Irrf, DeducoesDoContrachequeEAutonomo)
     vinculo(kMat2, 1, "N");
     linha("2024", "05", 'N', 1, "2000", "30", "2000", nullptr, kMat2);
     const ItemContext ic1 = ctxDe(kMat, "2024", "05", 'N');
-    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("379.18")); // 2 x 189.59
+    // 2 x 189.59 = 379.18 give way to the simplified 564.80 (no legal-deduction rows).
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("564.80"));
+    // With an INSS row of 300.00 inside the flagged sum: 564.80 - 300.00 = 264.80 < 379.18.
+    linha("2024", "05", 'N', 3, "9", "1", nullptr, "300");
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("379.18"));
+    // Given by the caller: 100.00 inside the flagged sum leaves 464.80 of the discount.
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}, M("100")), M("464.80"));
     d.vinculos[kMat].aposentado = true;
     d.vinculos[kMat].dataNasc = QDate(1950, 1, 1);
     EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic1, d}), M("2283.16")); // 379.18 + 1,903.98
+    // Before 05/2023 the dependants alone (the 02/2024 table is not yet in force: nothing).
+    const ItemContext ic0 = ctxDe(kMat, "2023", "04", 'N');
+    EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic0, d}), Currency());
     // The second bond is not the person's first with rows: nothing.
     const ItemContext ic2 = ctxDe(kMat2, "2024", "05", 'N');
     EXPECT_EQ(DeducoesIRRF(ImpostoContext{ic2, d}), Currency());
-    // 5,000 - 550 - 189.59 = 4,260.41 x 22.5 % = 958.59225 -> 958.5922 - 662.77 = 295.8222.
+    // 5,000 - 550 - 189.59 = 4,260.41 x 22.5 % = 958.59225 -> 958.5922 - 662.77 = 295.8222
+    // (550 + 189.59 above the simplified 564.80).
     EXPECT_EQ(CalculaIRRF_Autonomo(d.tabelas, "2024", "05", 1, M("5000"), M("550")), M("295.8222"));
+    // No deductions: 3,000 - 564.80 = 2,435.20 x 7.5 % = 182.64 - 169.44 = 13.20.
+    EXPECT_EQ(CalculaIRRF_Autonomo(d.tabelas, "2024", "05", 0, M("3000"), Currency()), M("13.20"));
     // Before every version: no band.
     EXPECT_EQ(CalculaIRRF_Autonomo(d.tabelas, "2023", "05", 1, M("5000"), M("550")), Currency());
+}
+
+TEST_F(Irrf, DescontoSimplificadoDesdeMaioDe2023)
+{
+    // 05/2023's table: exempt to 2,112.00 (simplified discount 528.00), 7.5 % less 158.40,
+    // 15 % less 370.40, 22.5 % less 651.73, 27.5 % less 884.96; valid from 04/2023 here so
+    // that one table shows the rule's first month.
+    versao(3, "2023", "04", "189.59", "1903.98");
+    faixa(3, "0.00", "2112.00", "0", "0");
+    faixa(3, "2112.01", "2826.65", "7.5", "158.40");
+    faixa(3, "2826.66", "3751.05", "15", "370.40");
+    faixa(3, "3751.06", "4664.68", "22.5", "651.73");
+    faixa(3, "4664.69", "9999999.99", "27.5", "884.96");
+    struct Caso { const char* ano; const char* mes; const char* sb; const char* inss; int deps; const char* valor; const char* conta; };
+    const Caso casos[] = {
+        {"2023", "04", "3000", "300", 0, "44.10", "legal deductions only: 2,700.00 x 7.5 % = 202.50 - 158.40"},
+        {"2023", "05", "3000", "300", 0, "27.00", "528.00 > 300.00: 2,472.00 x 7.5 % = 185.40 - 158.40"},
+        {"2025", "06", "5000", "509.60", 2, "249.5345",
+         "509.60 + 2 x 189.59 = 888.78 > 607.20: 4,111.22 x 22.5 % = 925.0245 - 675.49"},
+        {"2025", "06", "3500", "313.41", 0, "39.76", "607.20 > 313.41: 2,892.80 x 15 % = 433.92 - 394.16"},
+        {"2025", "06", "3500", "313.41", 2, "28.3958",
+         "313.41 + 379.18 = 692.59 > 607.20: 2,807.41 x 7.5 % = 210.55575 -> 210.5558 - 182.16 = 28.3958"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.ano) + "/" + k.mes + ": " + k.conta);
+        f.porMatricula.clear();
+        dependentes(k.deps);
+        linha(k.ano, k.mes, 'N', 1, k.sb, "30", k.sb, nullptr);
+        linha(k.ano, k.mes, 'N', 3, "0", "1", nullptr, k.inss);
+        EXPECT_EQ(ir(k.ano, k.mes).valor, M(k.valor));
+    }
+    // An absence lowers the income itself, whatever discount applies: 3,500.00 - 100.00
+    // - 607.20 = 2,792.80 x 7.5 % = 209.46 - 182.16 = 27.30.
+    f.porMatricula.clear();
+    dependentes(0);
+    auto& fa = evento(13, "FA", '-', 'M');
+    fa.ir = fa.acumLiquido = true;
+    linha("2025", "06", 'N', 1, "3500", "30", "3500", nullptr);
+    linha("2025", "06", 'N', 13, "1", "1", nullptr, "100");
+    EXPECT_EQ(ir("2025", "06").valor, M("27.30"));
+    // The thirteenth payroll keeps the legal deductions: 3,500.00 x 15 % - 394.16 = 130.84.
+    f.porMatricula.clear();
+    linha("2025", "12", 'D', 1, "3500", "1", "3500", nullptr);
+    EXPECT_EQ(ir("2025", "12", 'D').valor, M("130.84"));
+    EXPECT_EQ(DescontoSimplificado(TabelaVigente(d.tabelas, "2024", "05")), M("564.80"));
+    EXPECT_EQ(DescontoSimplificado(TabelaVigente(d.tabelas, "2025", "13")), M("607.20"));
 }
 
 } // namespace

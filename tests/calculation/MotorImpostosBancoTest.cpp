@@ -77,8 +77,11 @@ TEST_F(MotorBanco, DependentesEFaixasDaCompetencia)
         const char* base;
         const char* taxa;
     };
-    for (const Faixa& f : {Faixa{"1412.00", "7.5"}, Faixa{"1412.01", "9"}, Faixa{"2666.68", "9"},
-                           Faixa{"2666.69", "12"}, Faixa{"7786.02", "14"}})
+    // The effective rates of the progressive contribution (amount / base x 100, three places):
+    // 1,412.01 gives 105.9009; 2,666.68 gives 105.90 + 1,254.68 x 9 % = 218.8212; 2,666.69 adds
+    // 0.01 x 12 %; 7,786.02 gives 908.8618.
+    for (const Faixa& f : {Faixa{"1412.00", "7.5"}, Faixa{"1412.01", "7.5"}, Faixa{"2666.68", "8.206"},
+                           Faixa{"2666.69", "8.206"}, Faixa{"7786.02", "11.673"}})
         EXPECT_EQ(m.FaixaInss("05", "2024", "0000001", "N", M(f.base)), M(f.taxa)) << f.base;
     EXPECT_EQ(m.TetoMaximoINSS("2024", "05"), M("908.86"));
     // 5,000.00 - 550.00 - 189.59 = 4,260.41, 22.5 % = 958.59225 - 662.77 = 295.82225 -> 295.8222 (half even).
@@ -95,13 +98,14 @@ TEST_F(MotorBanco, DeducoesDoContrachequeNoPrimeiroVinculo)
     };
     // Each case keeps the changes of the cases before it.
     const Caso casos[] = {
-        // 2 x 189.59 on the person's first bond with rows; nothing on the other.
-        {"", "0000001", "379.18"},
+        // On the person's first bond with rows, 2 x 189.59 = 379.18 give way to the simplified
+        // discount of 564.80 (no legal-deduction rows); nothing on the other.
+        {"", "0000001", "564.80"},
         {"", "0000003", "0"},
-        // Retired and 65 on 01/06/2024 (born 01/05/1959): 379.18 + 1,903.98 = 2,283.16.
-        {"UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'S' WHERE MATRICULA = '0000001'", "0000001", "2283.16"},
+        // Retired and 65 on 01/06/2024 (born 01/05/1959): 564.80 + 1,903.98 = 2,468.78.
+        {"UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'S' WHERE MATRICULA = '0000001'", "0000001", "2468.78"},
         // Born 02/06/1959: 64 on 01/06/2024, no retiree's portion.
-        {"UPDATE FUNCIONARIO SET DATANASC = '1959-06-02' WHERE MATRICULA = 1", "0000001", "379.18"},
+        {"UPDATE FUNCIONARIO SET DATANASC = '1959-06-02' WHERE MATRICULA = 1", "0000001", "564.80"},
         // The other bond taxes the gross of both without deducting: neither shows deductions.
         {"UPDATE VINCULOS_FUNCIONARIO SET IRRF_BRUTO_2VINCULOS = 'S', DEDUZIR_IR_OUTROVINC = 'N' "
          "WHERE MATRICULA = '0000003'", "0000001", "0"},

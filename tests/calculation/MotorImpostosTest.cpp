@@ -43,14 +43,14 @@ TEST_F(Motor, AssinaturasDeFora)
 {
     MotorImpostos m = motor();
     FuncaoGeral::MotorBases& bases = m;
-    EXPECT_EQ(bases.DeducoesIRRF("1", kMat, "05", "N", "2024"), M("379.18"));      // 2 x 189.59
+    EXPECT_EQ(bases.DeducoesIRRF("1", kMat, "05", "N", "2024"), M("564.80"));      // the simplified discount over 2 x 189.59
     EXPECT_EQ(bases.BaseCalculoPMSS(kMat, "05", "2024", "N", 0), M("1234.56"));    // cut to cents
     EXPECT_EQ(m.NumDepend("1", "05", "2024", "S"), 2);
     EXPECT_EQ(m.NumDepend("", "05", "2024", "S"), 0);
     const QHash<std::int64_t, int> sf = m.NumDependCompetencia("05", "2024", "N");
     EXPECT_EQ(sf.value(1), 2);                                                    // two children under 14
     EXPECT_EQ(sf.value(7), 0);                                                    // 34 years old
-    EXPECT_EQ(m.FaixaInss("05", "2024", kMat, "N", M("1412.01")), M("9"));
+    EXPECT_EQ(m.FaixaInss("05", "2024", kMat, "N", M("1412.01")), M("7.5")); // 105.9009 / 1,412.01
     EXPECT_EQ(m.TetoMaximoINSS("2025", "03"), M("951.63"));
     EXPECT_EQ(m.BasePMSS(), M("11"));
     EXPECT_THROW(bases.DeducoesIRRF("1", "9999999", "05", "N", "2024"), std::runtime_error);

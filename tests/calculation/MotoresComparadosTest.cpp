@@ -155,3 +155,48 @@ TEST(MotoresComparados, EachDifferenceShowsInItsOwnRows)
         c.confere(r);
     }
 }
+
+// A base salary of 3,000.00 and a bonus of 500.00 in 11/2025, on the tables in force then,
+// through both engines: the contribution by the progression and the income tax with the
+// simplified discount.
+TEST(MotoresComparados, ContribuicoesPelaLeiEmVigorEmNovembroDe2025)
+{
+    const Resultado r = ambos(
+        [](calctest::MotorFixture& f) {
+            const char* const inss[][3] = {{"0", "1518.00", "7.5"}, {"1518.01", "2793.88", "9"},
+                                           {"2793.89", "4190.83", "12"}, {"4190.84", "8157.41", "14"}};
+            for (const auto& b : inss)
+                f.tx.execute("INSERT INTO INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, "
+                             "MES_VIRG) VALUES (GEN_ID(GEN_INSS_DESC_PREV_ID, 1), :MI, :MA, :P, 951.63, '2025', '01')",
+                             {{"MI", M(b[0])}, {"MA", M(b[1])}, {"P", M(b[2])}});
+            f.tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) "
+                         "VALUES (2, '05', '2025', 189.59, 1903.98)");
+            const char* const irrf[][4] = {{"0", "2428.80", "0", "0"}, {"2428.81", "2826.65", "7.5", "182.16"},
+                                           {"2826.66", "3751.05", "15", "394.16"},
+                                           {"3751.06", "4664.68", "22.5", "675.49"},
+                                           {"4664.69", "9999999.99", "27.5", "908.73"}};
+            int codigo = 101;
+            for (const auto& b : irrf)
+                f.tx.execute("INSERT INTO ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                             "VALUES (:C, 2, :MI, :MA, :A, :D)",
+                             {{"C", codigo++}, {"MI", M(b[0])}, {"MA", M(b[1])}, {"A", M(b[2])}, {"D", M(b[3])}});
+            f.vinculo(kMat, 1, 1);
+            f.linha(kMat, 1, {ev::SB, "30", "3000", nullptr, 'C', "2025", "11"});
+            f.linha(kMat, 1, {ev::PD, "1", "500", "500", 'C', "2025", "11"});
+        },
+        kMat, 1, "2025", "11", "N", tdNone);
+    EXPECT_EQ(r.antigo, r.novo);
+    const auto um = [&](const char* cprov) {
+        const auto l = calctest::MotorFixture::de(r.novo, cprov);
+        return l.size() == 1 ? l.front().vlTotalDsp.value_or(sys::Currency()) : sys::Currency::fromUnits(-1);
+    };
+    // 1,518.00 x 7.5 % + 1,275.88 x 9 % + 706.12 x 12 % = 313.4136; the row shows 8.955 %.
+    EXPECT_EQ(um("IN"), M("313.41"));
+    EXPECT_EQ(calctest::MotorFixture::de(r.novo, "IN").front().baseCalculo, M("8.955"));
+    // 607.20 (25 % of 2,428.80) is more than the INSS: 3,500.00 - 607.20 = 2,892.80 x 15 % - 394.16.
+    EXPECT_EQ(um("IR"), M("39.76"));
+    sys::Currency liquido;
+    for (const PayRow& l : r.novo)
+        liquido += l.vlTotalPro.value_or(sys::Currency()) - l.vlTotalDsp.value_or(sys::Currency());
+    EXPECT_EQ(liquido, M("3146.83"));
+}

@@ -164,7 +164,7 @@ TEST_F(FixtureRescisao, InsertedDeductionRows)
     struct Caso { const char* salario; const char* taxa; const char* conta; };
     const Caso casos[] = {
         {"1412.00", "7.5", "first band, top included"},
-        {"3000.00", "12", "third band"},
+        {"3000.00", "8.627", "the progressive contribution's effective rate: 258.8196 / 3,000.00"},
         {"0", "7.5", "salary 0 (the rescission form): first band"},
     };
     for (const Caso& k : casos) {

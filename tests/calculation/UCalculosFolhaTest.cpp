@@ -141,15 +141,15 @@ TEST_F(MotorAntigo, ContributionRowsByRegime)
     EXPECT_TRUE(de(linhas, "IR").empty());
     EXPECT_TRUE(de(linhas, "PM").empty());
 
-    // General regime with a salary: IN at the band's rate on the whole base, IR added.
+    // General regime with a salary: IN by the progression, IR added.
     vinculo("0000002", 2, 1);
     linha("0000002", 2, {ev::SB, "30", "3000"});
     linha("0000002", 2, {ev::PD, "1", "500"});
     calcular("0000002", 2);
     linhas = folha("0000002");
     EXPECT_EQ(uma(linhas, "SB").vlTotalPro, M("3000"));
-    EXPECT_EQ(uma(linhas, "IN").vlTotalDsp, M("420.00"));   // 3,500.00 x 12 %
-    EXPECT_EQ(uma(linhas, "IR").vlTotalDsp, M("80.56"));    // (3,500.00 - 420.00) x 15 % - 381.44
+    EXPECT_EQ(uma(linhas, "IN").vlTotalDsp, M("318.82"));   // 3,500.00: 258.8196 + 500.00 x 12 % = 318.8196
+    EXPECT_EQ(uma(linhas, "IR").vlTotalDsp, M("58.84"));    // (3,500.00 - simplified 564.80) x 15 % - 381.44
 
     // Own scheme: PM added at the event's rate; no IN.
     vinculo("0000003", 3, 2);
@@ -252,8 +252,8 @@ TEST_F(MotorAntigo, ThirteenthInssByTheRowsBondType)
     const auto linhas = folha("0000001");
     EXPECT_EQ(uma(linhas, "DP").vlTotalPro, M("1500"));     // 6 x 3,000.00 / 12
     const auto id = uma(linhas, "ID");
-    EXPECT_EQ(id.baseCalculo, M("9"));
-    EXPECT_EQ(id.vlTotalDsp, M("135.00"));                  // 1,500.00 x 9 %
+    EXPECT_EQ(id.baseCalculo, M("7.588"));                  // 113.82 / 1,500.00
+    EXPECT_EQ(id.vlTotalDsp, M("113.82"));                  // 1,412.00 x 7.5 % + 88.00 x 9 %
     EXPECT_TRUE(de(folha("0000002"), "ID").empty());
 }
 

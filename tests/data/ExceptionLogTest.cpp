@@ -160,6 +160,58 @@ TEST_F(ExceptionLogFile, SecretsAreMasked)
     EXPECT_TRUE(bytes.contains("login recusado para a senha ****"));
 }
 
+// A secret of four characters or more is masked wherever it stands, also
+// inside a longer word; a shorter one only as a whole word. A secret that
+// holds another is masked whole.
+TEST_F(ExceptionLogFile, SecretsAreMaskedInsideWordsFromFourCharacters)
+{
+    ASSERT_TRUE(log.start(path));
+    for (const char* secret : {"Segr3do", "Segr3do2024", "a", "abc"})
+        log.addSecret(secret);
+    const struct
+    {
+        const char* message;
+        const char* logged;
+    } cases[] = {
+        {"senha Segr3do2 recusada", "senha ****2 recusada"},
+        {"senha xSegr3do recusada", "senha x**** recusada"},
+        {"senha Segr3do2024 recusada", "senha **** recusada"},
+        {"a casa abc abcd", "**** casa **** abcd"},
+    };
+    for (const auto& c : cases)
+        takeAndRecord(std::runtime_error(c.message));
+    const QString text = QString::fromUtf8(readBytes(path));
+    for (const auto& c : cases)
+        EXPECT_TRUE(text.contains(QStringLiteral("message: ") + c.logged)) << c.message << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Segr3do"));
+}
+
+// The log holds statements and server texts of the payroll: the owner's
+// only, the previous run's kept beside it too.
+TEST_F(ExceptionLogFile, TheLogAndThePreviousOneAreTheOwnersOnly)
+{
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("a run of an older version");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(log.startInRoot(dir.path()));
+    takeAndRecord(std::runtime_error("x"));
+    for (const QString& f : {path, dir.filePath("ExptLog.anterior.txt")}) {
+        ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_EQ(QFile::permissions(f) & others, QFileDevice::Permissions()) << f.toStdString();
+        EXPECT_EQ(QFile::permissions(f) & ownerOnly, ownerOnly) << f.toStdString();
+    }
+    // Removed while the program runs: the next block makes it again, the owner's only.
+    ASSERT_TRUE(QFile::remove(path));
+    takeAndRecord(std::runtime_error("y"));
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+}
+
 TEST_F(ExceptionLogFile, AFailedConnectionLeavesNoPasswordInTheLog)
 {
     ASSERT_TRUE(log.start(path));

@@ -85,14 +85,36 @@ TEST_F(FechamentoTest, WholeBodyClosingWritesItsRowAndPackedSnapshotOfThatPayrol
     EXPECT_EQ(cds.fieldByName("MATRICULA").size(), 8);
     EXPECT_EQ(cds.fieldNames().join(','),
               "MATRICULA,CD_PROVENTO,CD_ORGAO,CD_SETOR,CD_FONTE,CD_DEPTO,CD_LOTA,CD_CARGO,CD_VINCULO,VALOR");
-    // The files stay in the temp folder, as the run left them.
-    EXPECT_TRUE(QFile::exists(QDir(temp.path()).filePath("temp.fp")));
 
     EXPECT_EQ(fechamento().recusa(), payroll::kMsgJaFechada);
     EXPECT_EQ(fechamento(1).recusa(), payroll::kMsgJaFechada);
     payroll::ParametrosFechamento junho{"2024", "06", "N", {}, false, temp.path()};
     EXPECT_EQ(payroll::Fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, junho, {}).recusa(),
               payroll::kMsgNaoAberta);
+}
+
+// The snapshot's files hold the whole payroll: the closing writes them in a
+// folder only its owner may enter and removes them when it ends, closed or
+// failed after writing them.
+TEST_F(FechamentoTest, TheSnapshotFilesGoWhenTheClosingEnds)
+{
+    const QString pasta = temp.filePath("raiz/temp");
+    auto naPasta = [&](std::optional<std::int64_t> orgao) {
+        payroll::ParametrosFechamento p{"2024", "05", "N", orgao, true, pasta};
+        return payroll::Fechamento(FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, p, calcular());
+    };
+    ASSERT_TRUE(naPasta(1).executar({}).fechada);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QFile::permissions(pasta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(contar("LOG_FECHAMENTOS"), "1");
+
+    // The log row cannot be written: the closing fails after the files were written.
+    tx.execute("ALTER TABLE LOG_FECHAMENTOS ADD CONSTRAINT CK_TESTE_FALHA CHECK (CD_ORGAO IS NOT NULL)");
+    tx.commitRetaining();
+    EXPECT_THROW(naPasta({}).executar({}), db::Error);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(fechamentos(), QStringList{"1/-"});
 }
 
 TEST_F(FechamentoTest, OrgansThenWholeBodyAndBothReopenings)

@@ -111,6 +111,22 @@ TEST_F(ContraChequeTest, BasesAgreeWithTheBondByBondRoutines)
     EXPECT_EQ(grande.bases("2026", "03", "N", "0000001", 1, "N", {}).irrf, Currency());
 }
 
+// From 05/2023 the simplified discount takes the place of the legal deductions inside the
+// income-tax sum and of the dependants where it is greater; an absence lowers the income itself.
+TEST_F(ContraChequeTest, TheSimplifiedDiscountReplacesTheLegalDeductionsWhereGreater)
+{
+    // A zero-rate band up to 2,259.20: the simplified discount is 564.80.
+    tx->execute("insert into ITENS_IRRF (CODIGO, COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                "values (1, 1, 0, 2259.20, 0, 0)");
+    tx->commitRetaining();
+    FigurasContraCheque f(*tx);
+    // ANA: the sum 2,920.00 holds her INSS of 330.00 (not the absence of 200.00):
+    // 564.80 - 330.00 = 234.80 beats the dependant's 189.59: 2,920.00 - 234.80 = 2,685.20.
+    EXPECT_EQ(f.bases("2026", "03", "N", "0000001", 1, "N", {}).irrf, M("2685.20"));
+    // CARLA: 1,000.00 - 110.00 = 890.00, no dependant: 890.00 - (564.80 - 110.00) = 435.20.
+    EXPECT_EQ(f.bases("2026", "03", "N", "0000003", 1, "N", {}).irrf, M("435.20"));
+}
+
 // A payroll's figures are made a block of persons at a time: blocks of one person give
 // what one block of all gives. ANA's second bond gets no deduction (her first bond with
 // rows takes it); DIEGO has a daughter counted for income tax and a son for family allowance.

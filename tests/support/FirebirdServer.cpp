@@ -90,10 +90,20 @@ FirebirdServer::FirebirdServer()
     const QString root = base + "/root";
     for (const char* sub : {"root", "lock", "tmp"})
         QDir(base).mkpath(QString::fromLatin1(sub));
-    for (const char* item : {"plugins", "intl", "firebird.msg", "lib", "plugins.conf", "UDF"}) {
+    for (const char* item : {"plugins", "firebird.msg", "lib", "plugins.conf", "UDF"}) {
         const QString from = QString::fromLatin1(kInstalledRoot) + '/' + item;
         if (QFileInfo::exists(from) && !QFile::link(from, root + '/' + item))
             fail(QStringLiteral("ligação para %1").arg(from));
+    }
+    // The character sets' module is loaded only from real files under the
+    // server's own root: through a link the server knows no WIN1252, and a
+    // restore of the program's databases fails.
+    {
+        const QDir intl(QString::fromLatin1(kInstalledRoot) + "/intl");
+        QDir(root).mkdir("intl");
+        for (const QString& name : intl.entryList(QDir::Files))
+            if (!QFile::copy(intl.filePath(name), root + "/intl/" + name))
+                fail(QStringLiteral("cópia de %1").arg(intl.filePath(name)));
     }
 
     m_port = freeLoopbackPort();
@@ -204,7 +214,8 @@ FirebirdServer::~FirebirdServer()
 
 QString FirebirdServer::remotePath(const QString& file) const
 {
-    return QStringLiteral("localhost/%1:%2").arg(m_port).arg(file);
+    // By address: a root whose hosts file does not name "localhost" still reaches it.
+    return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(file);
 }
 
 FirebirdServer& FirebirdServer::shared()

@@ -25,7 +25,7 @@ public:
     int port() const { return m_port; }
     QString user() const { return QStringLiteral("SYSDBA"); }
     const QString& password() const { return m_password; }
-    // "localhost/<port>:<file>"
+    // "127.0.0.1/<port>:<file>"
     QString remotePath(const QString& file) const;
 
     // The server of this test process, started on first use. Throws (every

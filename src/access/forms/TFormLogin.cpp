@@ -2,6 +2,7 @@
 
 #include "access/forms/MessageBoxSink.h"
 #include "access/forms/TFrmConexoes.h"
+#include "access/forms/TFrmSenhaRootInicial.h"
 #include "data/ExceptionLog.h"
 
 #include <QApplication>
@@ -209,7 +210,30 @@ void TFormLogin::BtOkClick()
             Enome->selectAll();
         }
         return;
+    case LoginOutcome::ChangeRootPassword:
+        trocarSenhaRoot();
+        return;
     }
+}
+
+void TFormLogin::trocarSenhaRoot()
+{
+    const QString atual = ESenha->text().trimmed();
+    ESenha->clear();
+    QString nova;
+    {
+        TFrmSenhaRootInicial form(m_login.context().installationRoot, atual, *m_messages, this);
+        if (onRootPasswordForm)
+            onRootPasswordForm(form);
+        if (form.exec() != QDialog::Accepted) {
+            ESenha->setFocus();
+            return;   // still the login form: nothing else opens
+        }
+        nova = form.novaSenha();
+    }
+    // The login again, with the new password.
+    ESenha->setText(nova);
+    BtOkClick();
 }
 
 } // namespace acesso

@@ -3,6 +3,8 @@
 // password) runs the login; a wrong name or password keeps the form open.
 // F3 opens the connection settings. The form is accepted only when the whole
 // login ran; closing it any other way (Esc) tells the caller to end the program.
+// The reserved operator with the password the installation shipped gets the
+// form that sets a new one, and nothing else, until it is set.
 
 #include "access/Login.h"
 
@@ -36,6 +38,9 @@ public:
 
     // Called with the settings form before it is shown modally (tests drive it from here).
     std::function<void(TFrmConexoes&)> onConnectionSettings;
+    // Called with the form that sets the reserved operator's new password
+    // before it is shown modally (tests drive it from here).
+    std::function<void(QDialog&)> onRootPasswordForm;
 
     QLineEdit* Enome = nullptr;
     QLineEdit* ESenha = nullptr;
@@ -53,6 +58,8 @@ protected:
 
 private:
     void buildUi();
+    // The reserved operator typed the shipped password: a new one, then the login again.
+    void trocarSenhaRoot();
 
     Login& m_login;
     std::unique_ptr<data::MessageSink> m_ownSink;

@@ -22,6 +22,22 @@ FolderResult deleteFilesIn(const QString& folder)
     return r;
 }
 
+bool createPrivateFolder(const QString& folder)
+{
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString path = QDir::cleanPath(folder);
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        // Never a moment with a wider mode: the last level is made with its own.
+        if (!QDir().mkpath(parent) || (!QDir().mkdir(path, kOwnerOnly) && !QFileInfo(path).isDir()))
+            return false;
+    }
+    return QFile::setPermissions(path, kOwnerOnly);
+}
+
 FolderResult copyFiles(const QString& source, const QString& destination)
 {
     FolderResult r;

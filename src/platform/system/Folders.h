@@ -25,6 +25,11 @@ FolderResult deleteFilesIn(const QString& folder);
 // std::runtime_error (Portuguese message) when the destination cannot be created.
 FolderResult copyFiles(const QString& source, const QString& destination);
 
+// A folder only its owner may enter (0700): created so, with every missing
+// level above it (those with the default mode), or narrowed to it when it
+// exists already. False when it cannot be created or narrowed.
+bool createPrivateFolder(const QString& folder);
+
 // Number of lines of a text file: 0 for an empty file, a last line without
 // line end counts. Throws std::runtime_error when the file cannot be read.
 std::int64_t countLines(const QString& file);

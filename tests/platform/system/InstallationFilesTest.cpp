@@ -178,6 +178,31 @@ TEST(Folders, CopyCreatesTheDestinationAndNeverOverwrites)
     EXPECT_EQ(r2.done, 2);
 }
 
+// A private folder: made 0700 with its missing levels, an existing wider one
+// narrowed, and a file in its place refused.
+TEST(Folders, PrivateFolderIsTheOwnersOnlyFromTheStart)
+{
+    QTemporaryDir dir;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString fresh = dir.filePath("raiz/temp");
+    ASSERT_TRUE(sys::createPrivateFolder(fresh));
+    EXPECT_EQ(QFile::permissions(fresh) & (others | owner), owner);
+
+    const QString wide = dir.filePath("larga");
+    ASSERT_TRUE(QDir().mkpath(wide));
+    ASSERT_TRUE(QFile::setPermissions(wide, owner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(sys::createPrivateFolder(wide + "/"));
+    EXPECT_EQ(QFile::permissions(wide) & (others | owner), owner);
+
+    QFile file(dir.filePath("arquivo"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(sys::createPrivateFolder(file.fileName()));
+    EXPECT_FALSE(sys::createPrivateFolder(""));
+}
+
 TEST(Folders, CountLines)
 {
     QTemporaryDir dir;
