@@ -41,6 +41,21 @@ inline long picoMiB()
     return ru.ru_maxrss / 1024;
 }
 
+// This process's own peak resident memory in MiB (VmHWM of /proc/self/status).
+// Unlike ru_maxrss it starts afresh with the program: a child started by fork and
+// exec does not inherit its parent's peak.
+inline long picoProprioMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    // A file of /proc has no size: read it whole, not by atEnd().
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
 inline double secondsSince(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -90,6 +105,22 @@ inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir)
     ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
     ddl.commit();
     return att;
+}
+
+// Refreshes the selectivity of every user index, as a restored database has
+// it after the tables were filled.
+inline void atualizarEstatisticas(db::Attachment& att)
+{
+    db::Transaction stats(att);
+    QStringList indices;
+    db::Query q(stats, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    q.execute();
+    while (q.next())
+        indices << q.value(0).toString();
+    q.close();
+    for (const QString& i : indices)
+        stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
+    stats.commit();
 }
 
 inline const char* const kInsert =

@@ -4,7 +4,7 @@
 //   rules:   the closing's rule check over every bond with its snapshot
 //            written as XML (set-based reads, judged in memory), against one
 //            prepared select of the payroll's pay rows with every column
-//            read; the packing of the snapshot timed apart. Target <= 3 on
+//            read; the packing of the snapshot timed apart. Target <= 2.5 on
 //            the first pass, the one an operator pays: both sides after the
 //            same untimed read of every page they read, the select first.
 //            A second pass of each is printed beside it.
@@ -140,7 +140,7 @@ int medir(const QString& dirPath, const entidade::Parametros& p)
                         tCompetencia - tVinculos, tJulgar - tCompetencia, r - tJulgar,
                         depois.ru_minflt - antes.ru_minflt, pacote);
         }
-        std::printf("ratio rules+snapshot/raw select, first pass: %.2f (target <= 3); second pass: %.2f\n",
+        std::printf("ratio rules+snapshot/raw select, first pass: %.2f (target <= 2.5); second pass: %.2f\n",
                     regras[0] / select[0], regras[1] / select[1]);
 
         const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);

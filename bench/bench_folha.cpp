@@ -10,7 +10,7 @@
 //             sample bonds spread over the entity (median and worst; the
 //             engine object reads the registers once, before them).
 // Targets: month / raw write of its rows <= 3; opening / raw write of the rows
-// it leaves <= 2; Calcular well under 100 ms.
+// it leaves <= 1.5; Calcular well under 100 ms.
 //
 // The entity is generated once; each engine (CALCULOS_NOVOS 'S', then 'N')
 // runs on its own copy of the database.
@@ -195,7 +195,7 @@ void motor(const QString& banco, const char* calculosNovos, int n)
                 linhasAbertura, transferir, calculados, calcular, abertura, calculados / abertura);
     std::printf("  raw insert of %ld rows: %.2f s (%.0f rows/s)\n", linhasAbertura, brutoAbertura,
                 linhasAbertura / brutoAbertura);
-    std::printf("  ratio opening/raw: %.2f (target <= 2)\n", abertura / brutoAbertura);
+    std::printf("  ratio opening/raw: %.2f (target <= 1.5)\n", abertura / brutoAbertura);
     const auto quantis = [](const char* nome, const std::vector<double>& t) {
         if (!t.empty())
             std::printf("  %s on %zu bonds: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n", nome, t.size(),
@@ -240,19 +240,7 @@ int main(int argc, char** argv)
             tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                                       "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'"));
             tx.commit();
-            {
-                // The selectivity of populated tables, as a restored database has it.
-                db::Transaction stats(att);
-                db::Query q(stats, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0"));
-                q.execute();
-                QStringList indices;
-                while (q.next())
-                    indices << q.value(0).toString().trimmed();
-                q.close();
-                for (const QString& i : indices)
-                    stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
-                stats.commit();
-            }
+            benchentidade::atualizarEstatisticas(att);   // as a restored database has it
             std::printf("audit LOG_FOLHA: %s\n", semAuditoria ? "inactive" : "active");
             std::printf("entity: %d bonds, %d persons, %d dependants, %d loans, %d input rows, generated in %.1f s\n",
                         r.vinculos, r.pessoas, r.dependentes, r.emprestimos, r.linhasFolha, secondsSince(t0));

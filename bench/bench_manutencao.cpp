@@ -70,20 +70,7 @@ int main(int argc, char** argv)
         tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S'");
         tx.commit();
         const double geracao = secondsSince(tg);
-        {
-            // The selectivity of every index of the populated tables, as a restored database has it.
-            db::Transaction stats(att);
-            QStringList indices;
-            db::Query q(stats, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
-                                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-            q.execute();
-            while (q.next())
-                indices << q.value(0).toString();
-            q.close();
-            for (const QString& i : indices)
-                stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(i));
-            stats.commit();
-        }
+        benchentidade::atualizarEstatisticas(att);   // as a restored database has it
 
         std::vector<QString> vinculos;
         for (int i = 0; i < amostras; ++i)

@@ -16,7 +16,7 @@
 // run's process read the same statement (the database engine orders it in memory up
 // to its limit); a run reads its rows through a forward cursor as the layout goes.
 
-#include "BenchEntidade.h"
+#include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
 #include "data/reports/EntidadeRelatorio.h"
@@ -38,43 +38,9 @@ namespace {
 
 using benchentidade::Clock;
 using benchentidade::secondsSince;
+using benchentidade::completarFolha;
+using benchentidade::picoProprioMiB;
 
-
-// The generator leaves the month's input rows without amounts: give them amounts,
-// add the contribution and tax rows a calculation would, and keep the payroll's
-// version of the event flags, as a closed payroll has it.
-void completarFolha(db::Transaction& tx, const QString& ano, const QString& mes)
-{
-    const std::vector<std::pair<QString, db::Value>> comp{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(CPROV = 'SB', BASE_CALCULO, IIF(CPROV = 'HE', QUANTIDADE * 20, "
-               "QUANTIDADE * BASE_CALCULO)) WHERE TIPOPROV = 'P' AND ANO_REF = :ANO AND MES_REF = :MES",
-               comp);
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = BASE_CALCULO WHERE TIPOPROV = 'D' AND ANO_REF = :ANO AND MES_REF = :MES",
-               comp);
-    // Rows a month of a real payroll has besides the items (about fifteen a bond):
-    // event, category, credit or debit, rate of the salary, bond types.
-    const char* const outras[][5] = {{"7", "IN", "D", "11", "1"},          {"9", "PM", "D", "14", "2, 3"},
-                                     {"8", "IR", "D", "7.5", "1, 2, 3, 4"}, {"10", "SF", "P", "2", "1, 2, 3, 4"},
-                                     {"12", "FE", "P", "50", "1, 2, 3, 4"}, {"13", "UT", "P", "33.33", "1, 2, 3, 4"},
-                                     {"14", "DS", "P", "50", "1, 2, 3, 4"}, {"15", "AS", "P", "40", "1, 2, 3, 4"},
-                                     {"11", "DF", "D", "40", "1, 2, 3, 4"}};
-    for (const auto& d : outras)
-        tx.execute(QStringLiteral(
-                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
-                       "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_DSP, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
-                       "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
-                       "CD_CARGO, VINCULO) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, %1, "
-                       "'%2', '%5', 'P', 'N', 1, %3, IIF('%5' = 'D', CAST(VL_TOTAL_PRO * %3 / 100 AS NUMERIC(18, 2)), "
-                       "NULL), IIF('%5' = 'P', CAST(VL_TOTAL_PRO * %3 / 100 AS NUMERIC(18, 2)), NULL), 'C', 'N', 'N', "
-                       "'1', CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA "
-                       "WHERE CPROV = 'SB' AND ANO_REF = :ANO AND MES_REF = :MES AND VINCULO IN (%4)")
-                       .arg(QString::fromLatin1(d[0]), QString::fromLatin1(d[1]), QString::fromLatin1(d[3]),
-                            QString::fromLatin1(d[4]), QString::fromLatin1(d[2])),
-                   comp);
-    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, INSS, IR, "
-               "AC_PMSS) SELECT :ANO, :MES, 'N', CODIGO, ACUM_LIQUIDO, INSS, IR, AC_PMSS FROM PROVENTOS",
-               comp);
-}
 
 // The payslip export file of the same payroll, one file per organ, against the same R.
 void exportacaoPorOrgao(db::Transaction& run, const QString& ano, const QString& mes, const QDir& dir, double r)
@@ -116,21 +82,6 @@ int contarImagens(const QString& pdf)
         resto = pedaco.right(marca.size() - 1);
     }
     return n;
-}
-
-// This process's own peak resident memory in MiB (VmHWM of /proc/self/status).
-// Unlike ru_maxrss it starts afresh with the program: a child started by fork and
-// exec does not inherit its parent's peak.
-long picoProprioMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // A file of /proc has no size: read it whole, not by atEnd().
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    return -1;
 }
 
 // The rows of the run: the payslip statement of the payroll.
@@ -291,7 +242,7 @@ int main(int argc, char** argv)
         db::Transaction tx(att);
         const auto t0 = Clock::now();
         entidade::gerar(tx, p);
-        completarFolha(tx, p.ano, p.mes);
+        benchentidade::completarFolha(tx, p.ano, p.mes);
         tx.commit();
         std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                     qPrintable(p.ano), secondsSince(t0));

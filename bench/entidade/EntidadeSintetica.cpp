@@ -8,24 +8,63 @@ namespace entidade {
 
 namespace {
 
-struct EventoDef { int codigo; const char* nome; const char* cprov; char tipo; char fixo; char operacao; };
+// The incidence flags of an event, as a real entity sets them: each base
+// takes only the events that belong in it, so that no event's base holds the
+// event itself or an event whose own base holds it (the service bonus and
+// overtime do not feed each other; the family allowance enters net pay only).
+struct Incidencias
+{
+    const char* ir;        // IR: the income-tax base (debits are deducted from it)
+    const char* inss;      // INSS
+    const char* horaExtra; // H_EXTRA: the overtime base
+    const char* familia;   // ACUM_FAMILIA: the family-allowance base
+    const char* terco;     // ACUM_3FERIAS: the base of the vacation one third
+    const char* decimo;    // ACUM_13SALARIO
+    const char* ferias;    // AC_FERIAS: the vacation base
+    const char* anuenio;   // AC_ANUENIO: the base of the yearly service bonus
+    const char* faltas;    // FALTAS: the base absences are deducted from
+    const char* pmss;      // AC_PMSS: the own pension scheme's base
+};
+
+// Remuneration: every base.
+constexpr Incidencias kRemuneracao{"S", "S", "S", "S", "S", "S", "S", "S", "S", "S"};
+// A gratification: every base but the service bonus's, which is of the salary.
+constexpr Incidencias kGratificacao{"S", "S", "S", "S", "S", "S", "S", "N", "S", "S"};
+// The service bonus: neither its own base nor the overtime's (the older engine
+// computes overtime before the service bonuses, so an overtime of the bonus
+// would follow a change of it one calculation late).
+constexpr Incidencias kAnuenio{"S", "S", "N", "S", "S", "S", "S", "N", "S", "S"};
+// Overtime: the taxes and the family allowance, none of the bases of other items.
+constexpr Incidencias kHoraExtra{"S", "S", "N", "S", "N", "N", "N", "N", "N", "N"};
+// Vacation pay: the taxes, the family allowance and its own one third.
+constexpr Incidencias kFerias{"S", "S", "N", "S", "S", "N", "N", "N", "N", "N"};
+// The one third and the thirteenth: the taxes (and the third the family allowance).
+constexpr Incidencias kTerco{"S", "S", "N", "S", "N", "N", "N", "N", "N", "N"};
+constexpr Incidencias kDecimo{"S", "S", "N", "N", "N", "N", "N", "N", "N", "N"};
+// INSS and the own pension contribution are deducted from the income-tax base.
+constexpr Incidencias kDeduzIrrf{"S", "N", "N", "N", "N", "N", "N", "N", "N", "N"};
+// Net pay alone: deductions, the income tax, the family allowance, the advances.
+constexpr Incidencias kSoLiquido{"N", "N", "N", "N", "N", "N", "N", "N", "N", "N"};
+
+struct EventoDef { int codigo; const char* nome; const char* cprov; char tipo; char fixo; char operacao;
+                   Incidencias inc; };
 
 const EventoDef kEventos[] = {
-    {evSalarioBase, "SALARIO BASE", "SB", '+', 'S', 'M'},
-    {evGratificacao, "GRATIFICACAO", "PD", '+', 'S', 'M'},
-    {evParcela, "RESSARCIMENTO PARCELADO", "PD", '-', 'N', 'M'},
-    {evConsignado, "EMPRESTIMO CONSIGNADO", "EC", '-', 'N', 'M'},
-    {evAnuenio, "ANUENIO", "AE", '+', 'S', 'P'},
-    {evHoraExtra, "HORA EXTRA 50%", "HE", '+', 'N', 'M'},
-    {evInss, "INSS", "IN", '-', 'N', 'P'},
-    {evIrrf, "IRRF", "IR", '-', 'N', 'P'},
-    {evPrevidencia, "PREVIDENCIA MUNICIPAL", "PM", '-', 'N', 'P'},
-    {evSalarioFamilia, "SALARIO FAMILIA", "SF", '+', 'N', 'M'},
-    {evDescFerias, "DESC. ADIANTAMENTO DE FERIAS", "DF", '-', 'N', 'M'},
-    {evFerias, "FERIAS", "FE", '+', 'N', 'M'},
-    {evTercoFerias, "1/3 DE FERIAS", "UT", '+', 'N', 'M'},
-    {evDecimo, "13 SALARIO", "DS", '+', 'N', 'M'},
-    {evAdiantamento, "ADIANTAMENTO DE SALARIO", "AS", '+', 'N', 'P'},
+    {evSalarioBase, "SALARIO BASE", "SB", '+', 'S', 'M', kRemuneracao},
+    {evGratificacao, "GRATIFICACAO", "PD", '+', 'S', 'M', kGratificacao},
+    {evParcela, "RESSARCIMENTO PARCELADO", "PD", '-', 'N', 'M', kSoLiquido},
+    {evConsignado, "EMPRESTIMO CONSIGNADO", "EC", '-', 'N', 'M', kSoLiquido},
+    {evAnuenio, "ANUENIO", "AE", '+', 'S', 'P', kAnuenio},
+    {evHoraExtra, "HORA EXTRA 50%", "HE", '+', 'N', 'M', kHoraExtra},
+    {evInss, "INSS", "IN", '-', 'N', 'P', kDeduzIrrf},
+    {evIrrf, "IRRF", "IR", '-', 'N', 'P', kSoLiquido},
+    {evPrevidencia, "PREVIDENCIA MUNICIPAL", "PM", '-', 'N', 'P', kDeduzIrrf},
+    {evSalarioFamilia, "SALARIO FAMILIA", "SF", '+', 'N', 'M', kSoLiquido},
+    {evDescFerias, "DESC. ADIANTAMENTO DE FERIAS", "DF", '-', 'N', 'M', kSoLiquido},
+    {evFerias, "FERIAS", "FE", '+', 'N', 'M', kFerias},
+    {evTercoFerias, "1/3 DE FERIAS", "UT", '+', 'N', 'M', kTerco},
+    {evDecimo, "13 SALARIO", "DS", '+', 'N', 'M', kDecimo},
+    {evAdiantamento, "ADIANTAMENTO DE SALARIO", "AS", '+', 'N', 'P', kSoLiquido},
 };
 
 constexpr int kCargos = 8;
@@ -93,12 +132,13 @@ void inserirCadastros(db::Transaction& tx, const Parametros& p)
     db::Query ev(tx, QStringLiteral(
         "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
         "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "
-        "PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) VALUES (:C, :N, :INC, :INC, :INC, 'S', :INC, "
-        ":INC, :INC, :CP, :INC, 'N', :INC, 'S', 'N', '1', 'N', 'N', :T, :OP, :F, :VF, 'S')"));
+        "AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) VALUES (:C, :N, :IR, :INSS, :HE, 'S', "
+        ":FAM, :TERCO, :DECIMO, :CP, :FER, 'N', :ANU, :FALTAS, 'N', '1', 'N', :PMSS, 'N', :T, :OP, :F, :VF, 'S')"));
     for (const EventoDef& e : kEventos) {
-        // The earnings count in every base; deductions and taxes in none.
-        const bool credito = e.tipo == '+';
-        ev.bind("C", e.codigo).bind("N", e.nome).bind("INC", credito ? "S" : "N").bind("CP", e.cprov)
+        ev.bind("C", e.codigo).bind("N", e.nome).bind("CP", e.cprov)
+            .bind("IR", e.inc.ir).bind("INSS", e.inc.inss).bind("HE", e.inc.horaExtra).bind("FAM", e.inc.familia)
+            .bind("TERCO", e.inc.terco).bind("DECIMO", e.inc.decimo).bind("FER", e.inc.ferias)
+            .bind("ANU", e.inc.anuenio).bind("FALTAS", e.inc.faltas).bind("PMSS", e.inc.pmss)
             .bind("T", QString(QChar::fromLatin1(e.tipo))).bind("OP", QString(QChar::fromLatin1(e.operacao)))
             .bind("F", QString(QChar::fromLatin1(e.fixo)))
             .bind("VF", "N")

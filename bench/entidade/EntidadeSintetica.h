@@ -3,7 +3,10 @@
 // default): the entity in use, organs with their budget units and sectors, posts, salary levels,
 // four bond types (general regime, own scheme, own scheme by option,
 // autonomous), persons of one or two bonds, dependants, granted items, loans,
-// leaves, temporary contracts and the input rows of one normal month.
+// leaves, temporary contracts and the input rows of one normal month. Its
+// events carry the incidence flags a real entity gives them: no base holds an
+// event whose amount depends on that base, so a second calculation of an
+// unchanged month changes nothing.
 //
 // The same parameters always give the same rows. Everything is written on the
 // caller's transaction with one prepared insert per table, reused; the caller

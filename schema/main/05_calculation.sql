@@ -84,6 +84,10 @@ CREATE INDEX IDX_FOLHA_FUNCIONA ON FOLHA (CD_FUNCIONA);
    the top of these rather than by scanning the table. */
 CREATE DESCENDING INDEX IDX_FOLHA_ANO_MES_DESC ON FOLHA (ANO_REF, MES_REF);
 CREATE DESCENDING INDEX IDX_FOLHA_COMPETENCIA_DESC ON FOLHA COMPUTED BY (ANO_REF || MES_REF);
+/* An event's rows of one payroll (the contribution sums, FOLHA_SOMAS_CONTRIBUICAO). */
+CREATE INDEX IDX_FOLHA_PROV_COMP ON FOLHA (CD_PROVENTO, ANO_REF, MES_REF, TIPOFOLHA);
+/* A bond's latest payroll (its base salary, SALARIO_BASE) from the top of this. */
+CREATE DESCENDING INDEX IDX_FOLHA_MAT_COMP_DESC ON FOLHA (MATRICULA, ANO_REF, MES_REF);
 CREATE GENERATOR GEN_FOLHA;
 
 SET TERM ^ ;
@@ -265,23 +269,3 @@ CREATE TABLE APR (
 );
 CREATE INDEX IDX_APR_CAB ON APR (CD_CAB_APR);
 CREATE GENERATOR GEN_APR_ID;
-
-/* A bond's remuneration in one payroll: the credits of its pay rows. Read by the
-   rescission term and the bond figures; never written. */
-CREATE VIEW REMUNERACAO (MATRICULA, ANO, MES, TIPOFOLHA, REMUNERACAO) AS
-SELECT MATRICULA, ANO_REF, MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO)
-FROM FOLHA
-GROUP BY MATRICULA, ANO_REF, MES_REF, TIPOFOLHA;
-
-/* A bond's totals in one payroll: BRUTO the credits and LIQUIDO the credits less
-   the debits, both over the rows whose event counts in net pay (ACUM_LIQUIDO 'S'),
-   the rule of the pay-row store's net pay. Read by the rescission term. The outer
-   join keeps FOLHA the driving table, so a bond's totals are read through its index
-   (a row without an event counts in neither). */
-CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS
-SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
-       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END),
-       SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)
-FROM FOLHA F
-LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO
-GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA;

@@ -12,6 +12,7 @@
 #include "data/MessageSink.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,8 @@ namespace acesso {
 
 // "Não foi possível executar a atualização <nome> , o sistema será fechado, contate o suporte"
 QString msgAtualizacaoFalhou(const QString& nome);
+// The views and procedures reports read could not be created (they are named).
+QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);
 
 class NamedUpdateSteps
 {
@@ -66,6 +69,9 @@ public:
     // The closed payrolls' copy of the event flags, from the current flags, for
     // the events that have none (data/HistoricoEventos.h).
     UpgradeOutcome UPD_ADD_PROVENTOS_HISTORICOS();
+    // The views and procedures reports read, those the database lacks
+    // (NamedUpdateStepsRelatorios.cpp); a failure is told, not fatal.
+    UpgradeOutcome UPD_ADD_VIEWS_RELATORIOS();
 
 private:
     UpgradeOutcome fatal(const QString& message);

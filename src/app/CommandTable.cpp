@@ -165,7 +165,7 @@ std::vector<Command> montarTabela()
     }
     add(folha(mov("Manu&tenção da Folha"), "TFrmFiltroMovFolha", "FILTROMOVFOLHA"));
     add(folha(mov("&Movimentação de Funcionários"), "TFrmFiltroMovFunc", "FILTROMOVFUNC"));
-    add(folha(mov("Reajuste salárial"), "TFrmReajuste", "FRMREAJUSTE"));
+    add(folha(mov("Reajuste salarial"), "TFrmReajuste", "FRMREAJUSTE"));
     add(folha(mov("Rescisão de Contrato"), "TFrmRescisao"));
     add(folha(mov("Recálculo"), "TFrmRecalculo", "FRMRECALCULO"));
     add(ler(mov("Fechamento de Folha"), "T2369014", "TFrmFechamentoFolha"));
@@ -292,7 +292,7 @@ std::vector<Command> montarTabela()
     // ---- Utilitários
     add(ler(uti({"&Entidade", "&Informações da Entidade"}), "T2368001", "TFEntidade", "FEntidade"));
     add(ler(uti({"&Entidade", "&Contas bancárias da Entidade"}), "T2369008", "TFrmContasEntidade", "CONTAS"));
-    add(ler(uti({"&Tabelas", "INSS-&Desconto Previdênciário"}), "T2369009", "TFormDescPrev", "DESCPREV"));
+    add(ler(uti({"&Tabelas", "INSS-&Desconto Previdenciário"}), "T2369009", "TFormDescPrev", "DESCPREV"));
     add(ler(uti({"&Tabelas", "INSS-&Salário Família"}), "T2369010", "TFormSalFam", "SALFAM"));
     add(ler(uti({"&Tabelas", "&Receita Federal - IRRF"}), "T2369011", "TFrmIRRF", "IRRF"));
 

@@ -29,4 +29,11 @@ bool FormRegistry::contem(const QString& classe) const
     return fabricas_.contains(classe) || acoes_.contains(classe);
 }
 
+QStringList FormRegistry::classes() const
+{
+    QStringList r = fabricas_.keys();
+    r.sort();
+    return r;
+}
+
 } // namespace app

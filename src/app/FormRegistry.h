@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +46,8 @@ public:
     const FormFactory* fabrica(const QString& classe) const;
     const CommandAction* acao(const QString& nome) const;
     bool contem(const QString& classe) const;
+    // The form classes registered, in alphabetical order (the program-wide form checks walk them).
+    QStringList classes() const;
 
 private:
     QHash<QString, FormFactory> fabricas_;

@@ -255,7 +255,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
            << check(QStringLiteral("Transferir infomações de folhas complementares da competência anterior"),
                     QStringLiteral("TRANSF_FOLHA_COMPL"))
            << CBPermitDuplicEve
-           << check(QStringLiteral("Cadastrar férias automáticamente ao inserir o 1/3 de Férias"),
+           << check(QStringLiteral("Cadastrar férias automaticamente ao inserir o 1/3 de Férias"),
                     QStringLiteral("CAD_FERIAS_AUTOMATICO"))
            << check(QStringLiteral("Exibir Formulário para inserção do períodos de férias ao inserir 1/3 de Férias"),
                     QStringLiteral("FRM_FERIAS_AUTOMATICO"))

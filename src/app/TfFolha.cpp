@@ -12,6 +12,7 @@
 #include "data/AppErrors.h"
 #include "data/DmCipher.h"
 #include "platform/system/Folders.h"
+#include "ui/AjusteTela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -131,13 +133,28 @@ QIcon iconeDe(Figura figura)
 // the program's name over a quiet gradient.
 class PainelPrincipal final : public QMdiArea {
 public:
-    explicit PainelPrincipal(QWidget* parent) : QMdiArea(parent)
+    PainelPrincipal(QMenuBar* barra, QWidget* parent) : QMdiArea(parent), barra_(barra)
     {
         setObjectName(QStringLiteral("pnPrincipal"));
         setFrameShape(QFrame::NoFrame);
     }
 
 protected:
+    bool event(QEvent* evento) override
+    {
+        // An Alt key typed in a form of this area belongs to the form: the menu bar's letters
+        // share the window with it and would otherwise answer too (the form's "&Salvar" against
+        // the menu's "&Sair", which ends the program). The bar is switched off only while the
+        // key is dispatched and comes back as soon as the event loop runs again.
+        if (evento->type() == QEvent::ShortcutOverride && barra_ && barra_->isEnabled()
+            && (static_cast<QKeyEvent*>(evento)->modifiers() & Qt::AltModifier) && focoNumaJanela()) {
+            barra_->setEnabled(false);
+            QMetaObject::invokeMethod(
+                barra_, [b = barra_] { if (b) b->setEnabled(true); }, Qt::QueuedConnection);
+        }
+        return QMdiArea::event(evento);
+    }
+
     void paintEvent(QPaintEvent* evento) override
     {
         QPainter p(viewport());
@@ -163,6 +180,18 @@ protected:
         p.drawText(QRect(r.left(), meio, r.width(), 30), Qt::AlignHCenter | Qt::AlignTop,
                    QStringLiteral("Sistema de Folha de Pagamento"));
     }
+
+private:
+    // The focus is in one of the area's windows (not on the area itself).
+    bool focoNumaJanela() const
+    {
+        for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+            if (auto* janela = qobject_cast<QMdiSubWindow*>(w))
+                return janela->mdiArea() == this;
+        return false;
+    }
+
+    QPointer<QMenuBar> barra_;
 };
 
 } // namespace main_window_impl
@@ -192,7 +221,7 @@ TfFolha::TfFolha(Session& sessao, TfFolhaServices servicos, QWidget* parent)
     montarBotoes();
     montarStatus();
 
-    pnPrincipal_ = new main_window_impl::PainelPrincipal(this);
+    pnPrincipal_ = new main_window_impl::PainelPrincipal(menuBar(), this);
     setCentralWidget(pnPrincipal_);
 
     // On each tick the timer only lets pending events through.
@@ -415,6 +444,10 @@ void TfFolha::abrir(const Command& comando, const QString& classe)
     // Forms free themselves when closed; one that did not is freed here.
     if (!form.isNull())
         delete form.data();
+    // The entity registered or renamed shows in the title at once, not at the next login.
+    if (servicos_.legenda)
+        if (const QString titulo = servicos_.legenda(); !titulo.isEmpty())
+            setWindowTitle(titulo);
 }
 
 // ---------------------------------------------------------------- maintenance form
@@ -434,6 +467,13 @@ bool TfFolha::abrirManutencao(QWidget* formulario)
     janela->setAttribute(Qt::WA_DeleteOnClose);
     fManuProve_ = janela;
     janela->show();
+    // The form takes the whole area, so that long names show whole, and never more than it.
+    const QSize espaco = pnPrincipal_->viewport()->size();
+    if (!espaco.isEmpty()) {
+        janela->resize(espaco);
+        ui::caberEm(janela, espaco);
+        janela->move(0, 0);
+    }
     return true;
 }
 
@@ -668,6 +708,11 @@ void TfFolha::closeEvent(QCloseEvent* evento)
 {
     if (encerrando_) {
         evento->accept();
+        return;
+    }
+    // The maintenance form answers first: with an item in edit it asks, and a No keeps the program.
+    if (manutencaoAberta() && !fManuProve_->close()) {
+        evento->ignore();
         return;
     }
     encerrando_ = true;

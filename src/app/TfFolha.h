@@ -65,6 +65,9 @@ struct TfFolhaServices {
     QString raizInstalacao;
     // Ends the process once the main window closed; empty: quits the application's event loop.
     std::function<void()> encerrar;
+    // The main window's title as the database gives it now (the entity in use may have been
+    // renamed or registered by the form that just closed); empty answer: the title stays.
+    std::function<QString()> legenda;
 };
 
 inline const QString kMsgRecursoIndisponivel = QStringLiteral("Recurso ainda não disponível nesta versão.");

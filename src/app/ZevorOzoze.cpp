@@ -8,6 +8,7 @@
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
+#include "bank/forms/BankForms.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -18,6 +19,7 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -99,7 +101,16 @@ ZevorOzoze::ZevorOzoze(Options options)
     // The courts' tables of the main database live on its transaction.
     m_dmSagres->createDatasets(m_dm->VADIravid);
     m_dmSagresPi->createDatasets(m_dm->VADIravid);
+    {
+        FuncaoGeral::SqlEnv env;
+        env.root = sys::installationRoot();
+        env.mensagens = m_sink;
+        m_dmIntegra->createDatasets(FuncaoGeral::ContextoDe(*m_dm, m_dmAux.get(), env));
+    }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
+    // Every form fits the screen with its buttons in view.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(&m_ajusteTela);
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
@@ -118,6 +129,7 @@ ZevorOzoze::ZevorOzoze(Options options)
     services.mensagens = m_options.mensagens;
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
+    services.legenda = [this] { return acesso::AtualizaFrmPrincipal(*m_dm); };
     m_fFolha = std::make_unique<TfFolha>(m_sessao, std::move(services));
     m_principal = m_fFolha.get();
     registerForms();
@@ -127,6 +139,8 @@ ZevorOzoze::ZevorOzoze(Options options)
 ZevorOzoze::~ZevorOzoze()
 {
     ui::setApplicationExceptionHandler({});
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(&m_ajusteTela);
     m_principal = nullptr;
 }
 
@@ -331,7 +345,7 @@ void ZevorOzoze::registerForms()
         c.menusPrincipal = [principal](bool aberto) {
             const QString mov = QStringLiteral("&Movimentação");
             for (const char* e : {"&Folha de Pagamento", "Manu&tenção da Folha", "&Movimentação de Funcionários",
-                                  "Reajuste salárial", "Rescisão de Contrato"})
+                                  "Reajuste salarial", "Rescisão de Contrato"})
                 if (QAction* a = principal->acao({mov, QString::fromUtf8(e)}))
                     a->setEnabled(!aberto);
             if (QToolBar* barra = principal->barraBotoes())
@@ -399,6 +413,10 @@ void ZevorOzoze::registerForms()
     registrarCadastros(payslips::forms::payslipFormTable());
     // The payslip filters.
     registrarFiltros(payslips::forms::payslipFiltroTable());
+    // The payroll listings' filters.
+    registrarFiltros(listings::reports::filtroFormTable());
+    // The bank remittances and the payment report.
+    registrarFiltros(bank::forms::bankFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

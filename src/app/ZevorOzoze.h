@@ -18,6 +18,7 @@
 #include "integration/TDmIntegra.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "sim/TDmSIM.h"
+#include "ui/AjusteTela.h"
 #include "ui/IPermissionGate.h"
 #include "ui/TFrmFiltroBase.h"
 
@@ -88,6 +89,8 @@ private:
     data::MessageSink* m_sink = nullptr;
     Session m_sessao;
     FormRegistry m_formularios;
+    // Bounds every window by the screen when it first shows.
+    ui::AjusteTela m_ajusteTela;
     std::unique_ptr<TDm> m_dm;
     std::unique_ptr<TDmAux> m_dmAux;
     std::unique_ptr<TDmRpt> m_dmRpt;

@@ -5,6 +5,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Installation.h"
 #include "ui/FuncaoGeralTela.h"
+#include "ui/TraducoesQt.h"
 
 #include <QApplication>
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationVersion(sys::appVersionString());
+    // Qt's own dialogs in Portuguese; without the translations installed they stay in English.
+    if (!ui::carregarTraducoesQt(application))
+        qWarning("Traduções do Qt (qt6-translations-l10n) não encontradas: os diálogos do Qt ficam em inglês.");
     // Key states are followed from the first key press on.
     ui::RegistrarEstadoTeclas();
 

@@ -14,32 +14,66 @@ const char* const kColunasInsert =
     "VL_TOTAL_PRO, VL_TOTAL_DSP, OPERACAO, TIPOPROV, MATRICULA, REF, CH_DIF, CD_DEPTO, CD_SETOR, CD_ORGAO, CD_LOTA, "
     "CD_FONTE, VINCULO, CD_CARGO, CD_UNID_ORC, QUANTIDADE, FIXO, CPROV, TIPOFOLHA, TIPODECIMO, ACAO) ";
 
-// The source rows of a bond whose event is granted to it: SB restarts at 30
-// days, an instalment item (PD or EC whose event is not fixed) loses one, an
-// own-pension row is calculated again. `tipos` and `extra` narrow the source.
-QString insertItens(const char* tipos, const char* extra)
+// The quantity of a carried row: SB restarts at 30 days, an instalment item
+// (PD or EC whose event is not fixed) loses one.
+const char* const kQuantidadeNova =
+    "CASE WHEN P.CPROV = 'SB' THEN 30 WHEN P.CPROV IN ('PD', 'EC') AND P.FIXO = 'N' THEN F.QUANTIDADE - 1 "
+    "ELSE F.QUANTIDADE END";
+
+// What must not recur, on the row as it would be carried (its CPROV and FIXO
+// are the event's, its quantity the new one): a paid-off instalment; a
+// non-fixed row (other than PD and EC) not granted as fixed; a non-fixed PD
+// row of a fixed-value event not granted as fixed. Such rows are left out of
+// the insert itself, never inserted and then deleted.
+QString naoRecorre()
+{
+    const QString semConcessaoFixa = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS CF WHERE CF.MATRICULA = F.MATRICULA "
+        "AND CF.CONC_CD_PROVENTO = F.CD_PROVENTO AND CF.FIXO = 'S')");
+    return QStringLiteral("((P.CPROV IN ('PD', 'EC') AND %1 = 0) "
+                          "OR (P.FIXO = 'N' AND P.CPROV NOT IN ('PD', 'EC') AND %2) "
+                          "OR (P.FIXO = 'N' AND P.CPROV = 'PD' AND P.VALOR_FIXO = 'S' AND %2))")
+        .arg(QLatin1String(kQuantidadeNova), semConcessaoFixa);
+}
+
+// The carried rows of the source rows F (with their event P and bond VF)
+// that the rest of the statement picks: granted to the bond and recurring. An
+// own-pension row is calculated again.
+QString insertItens(const QString& origem, const QString& condicao)
 {
     return QString::fromLatin1(kColunasInsert)
            + QStringLiteral(
                "SELECT :HOJE, :ANO, :MES, F.USUARIO, F.CD_FUNCIONA, F.CD_PROVENTO, F.TIPO_CALCULO, F.BASE_CALCULO, "
                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.OPERACAO, F.TIPOPROV, F.MATRICULA, F.REF, F.CH_DIF, VF.DEPARTAMENTO, "
-               "VF.SETOR, VF.ORGAO, VF.LOTACAO, VF.FONTE, VF.VINCULO, VF.CARGO, VF.CD_UNID_ORC, "
-               "CASE WHEN P.CPROV = 'SB' THEN 30 "
-               "WHEN P.CPROV IN ('PD', 'EC') AND P.FIXO = 'N' THEN F.QUANTIDADE - 1 ELSE F.QUANTIDADE END, "
+               "VF.SETOR, VF.ORGAO, VF.LOTACAO, VF.FONTE, VF.VINCULO, VF.CARGO, VF.CD_UNID_ORC, %1, "
                "P.FIXO, P.CPROV, 'N', 'N', CASE WHEN P.CPROV = 'PM' THEN 'C' ELSE F.ACAO END "
-               "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-               "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-               "WHERE F.MATRICULA = :MAT AND F.ANO_REF = :AS AND F.MES_REF = :MS AND F.TIPOFOLHA IN (%1) "
-               "AND EXISTS (SELECT 1 FROM CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA "
-               "AND C.CONC_CD_PROVENTO = F.CD_PROVENTO)%2 "
+               "FROM %2 JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+               "WHERE %3 AND EXISTS (SELECT 1 FROM CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA "
+               "AND C.CONC_CD_PROVENTO = F.CD_PROVENTO) AND %4 IS NOT TRUE "
                "ORDER BY F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, F.CD_PROVENTO")
-               .arg(QLatin1String(tipos), QLatin1String(extra));
+               .arg(QLatin1String(kQuantidadeNova), origem, condicao, naoRecorre());
 }
+
+// The source rows of the bonds of `lista` (a condition on VF) whose own
+// latest competence of `tipos` rows before the new one is their source: a
+// bond's competence is read once, then its rows of it.
+QString origemPropria(const char* tipos, const QString& lista)
+{
+    return QStringLiteral("(SELECT VF.MATRICULA AS MAT, (SELECT MAX(X.ANO_REF || X.MES_REF) FROM FOLHA X "
+                          "WHERE X.MATRICULA = VF.MATRICULA AND X.TIPOFOLHA IN (%1) AND X.ANO_REF || X.MES_REF < :COMP) "
+                          "AS ORIGEM FROM VINCULOS_FUNCIONARIO VF WHERE %2) O "
+                          "JOIN FOLHA F ON F.MATRICULA = O.MAT AND F.ANO_REF = SUBSTRING(O.ORIGEM FROM 1 FOR 4) "
+                          "AND F.MES_REF = SUBSTRING(O.ORIGEM FROM 5 FOR 2) AND F.TIPOFOLHA IN (%1) "
+                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+        .arg(QLatin1String(tipos), lista);
+}
+
+// The source rows of the previous competence.
+const char* const kOrigemAnterior = "FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA";
 
 // The bond's vacation-advance credits of the new competence.
 const char* const kCreditosFerias =
-    "F.MATRICULA = :MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'F' AND F.TIPOPROV = 'P' "
-    "AND F.CPROV <> 'FE'";
+    "F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'F' AND F.TIPOPROV = 'P' AND F.CPROV <> 'FE'";
 
 // A whole quantity, the nearest integer with ties to even.
 const char* const kQuantidadeInteira =
@@ -56,11 +90,6 @@ struct NovoMesNormal::Impl
     ParametrosNovoMes p;
     QDate inicio, ultimo, inicioAnt, ultimoAnt;
 
-    // Per bond, prepared on first use and reused.
-    std::unique_ptr<db::Query> temRowsAnt, ultimaN, ultimaCO, insNormal, insCompl, del1, temCreditos, insCreditos,
-        insDesconto;
-    std::optional<db::Value> eventoDF;   // read once: the first DF debit event, null when none
-
     Impl(db::Transaction& t, ParametrosNovoMes pp) : tx(t), p(std::move(pp))
     {
         inicio = QDate(p.ano.toInt(), p.mes.toInt(), 1);
@@ -71,64 +100,37 @@ struct NovoMesNormal::Impl
             throw std::invalid_argument("NovoMesNormal: invalid competence");
     }
 
-    db::Query& q(std::unique_ptr<db::Query>& slot, const QString& sql)
-    {
-        if (!slot)
-            slot = std::make_unique<db::Query>(tx, sql);
-        return *slot;
-    }
-
     bool config(const char* coluna)
     {
         return db::scalar(tx, QStringLiteral("SELECT %1 FROM PARAMS_SYSTEM").arg(QLatin1String(coluna))).toString()
                == QLatin1String("S");
     }
 
-    // The bond's source competence of `tipos` rows: COMP_ANT when the bonds
-    // of the previous competence are taken or when the bond has rows there
-    // (one indexed probe), else its own latest (one more probe, by its
-    // registration). Empty when it has none.
-    std::pair<QString, QString> origem(const QString& mat, bool complementar)
+    // The bonds of the list, as a condition on VF.
+    QString lista() const
     {
         if (p.transfCompAnt)
-            return {p.anoAnt, p.mesAnt};
-        const QString tipos = complementar ? QStringLiteral("'C', 'O'") : QStringLiteral("'N'");
-        db::Query& probe = q(complementar ? ultimaCO : temRowsAnt,
-                             complementar ? QStringLiteral("SELECT FIRST 1 F.ANO_REF, F.MES_REF FROM FOLHA F WHERE "
-                                                           "F.MATRICULA = :MAT AND F.TIPOFOLHA IN ('C', 'O') "
-                                                           "AND F.ANO_REF || F.MES_REF < :COMP "
-                                                           "ORDER BY F.ANO_REF DESC, F.MES_REF DESC")
-                                          : QStringLiteral("SELECT FIRST 1 1 FROM FOLHA F WHERE F.MATRICULA = :MAT "
-                                                           "AND F.ANO_REF = :AA AND F.MES_REF = :MA AND F.TIPOFOLHA = 'N'"));
-        if (complementar) {
-            probe.bind("MAT", mat).bind("COMP", competenciaDe(p.ano, p.mes)).execute();
-            std::pair<QString, QString> r;
-            if (probe.next())
-                r = {probe.value(0).toString(), probe.value(1).toString()};
-            probe.close();
-            return r;
-        }
-        probe.bind("MAT", mat).bind("AA", p.anoAnt).bind("MA", p.mesAnt).execute();
-        const bool temAnt = probe.next();
-        probe.close();
-        if (temAnt)
-            return {p.anoAnt, p.mesAnt};
-        db::Query& ultima = q(ultimaN, QStringLiteral("SELECT FIRST 1 F.ANO_REF, F.MES_REF FROM FOLHA F WHERE "
-                                                      "F.MATRICULA = :MAT AND F.TIPOFOLHA = 'N' "
-                                                      "AND F.ANO_REF || F.MES_REF < :COMP "
-                                                      "ORDER BY F.ANO_REF DESC, F.MES_REF DESC"));
-        ultima.bind("MAT", mat).bind("COMP", competenciaDe(p.ano, p.mes)).execute();
-        std::pair<QString, QString> r;
-        if (ultima.next())
-            r = {ultima.value(0).toString(), ultima.value(1).toString()};
-        ultima.close();
-        return r;
+            return QStringLiteral("EXISTS (SELECT 1 FROM FOLHA L WHERE L.MATRICULA = VF.MATRICULA AND L.ANO_REF = :AA "
+                                  "AND L.MES_REF = :MA%1)")
+                .arg(p.transfCompl ? QStringLiteral(" AND L.TIPOFOLHA IN ('N', 'C', 'O')") : QString());
+        return QStringLiteral("VF.ATIVO = 'S' AND VF.PROCESSA = 'S'");
     }
 
-    void bindNovo(db::Query& ins, const QString& mat)
+    // Runs one statement of the carry-forward, binding the values it names.
+    std::int64_t executar(const QString& sql)
     {
-        ins.bind("HOJE", p.hoje).bind("ANO", p.ano).bind("MES", p.mes).bind("MAT", mat);
+        db::Query q(tx, sql);
+        const std::pair<const char*, db::Value> valores[] = {
+            {"HOJE", p.hoje}, {"ANO", p.ano}, {"MES", p.mes}, {"AA", p.anoAnt}, {"MA", p.mesAnt},
+            {"COMP", competenciaDe(p.ano, p.mes)}, {"USU", p.usuario}, {"EV", eventoDF},
+        };
+        for (const auto& [nome, valor] : valores)
+            if (q.hasParameter(QLatin1String(nome)))
+                q.bind(QLatin1String(nome), valor);
+        return q.executeUpdate();
     }
+
+    db::Value eventoDF;   // the first DF debit event, null when none
 };
 
 NovoMesNormal::NovoMesNormal(db::Transaction& tx, ParametrosNovoMes p) : d(std::make_unique<Impl>(tx, std::move(p))) {}
@@ -184,93 +186,84 @@ std::vector<VinculoNovoMes> NovoMesNormal::listaVinculos()
     return lista;
 }
 
-int NovoMesNormal::transferirVinculo(const VinculoNovoMes& v)
+std::vector<QString> NovoMesNormal::passos() const
 {
-    Impl& s = *d;
-    int linhas = 0;   // the bond has no rows in the new month before
-    // Normal items.
-    if (const auto [a, m] = s.origem(v.matricula, false); !a.isEmpty()) {
-        db::Query& ins = s.q(s.insNormal, insertItens("'N'", ""));
-        s.bindNovo(ins, v.matricula);
-        linhas += int(ins.bind("AS", a).bind("MS", m).executeUpdate());
-    }
-    // Complementary items, once per event and never one the new month has.
+    const Impl& s = *d;
+    const QString lista = s.lista();
+    std::vector<QString> r;
+    // Normal items of the bonds with a normal payroll in the previous
+    // competence (with the bonds of that competence, every bond's source).
+    r.push_back(insertItens(QString::fromLatin1(kOrigemAnterior),
+                            QStringLiteral("F.ANO_REF = :AA AND F.MES_REF = :MA AND F.TIPOFOLHA = 'N' AND ") + lista));
+    // The other bonds: from their own latest normal payroll.
+    if (!s.p.transfCompAnt)
+        r.push_back(insertItens(
+            origemPropria("'N'", lista + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM FOLHA Y WHERE Y.MATRICULA = "
+                                                        "VF.MATRICULA AND Y.ANO_REF = :AA AND Y.MES_REF = :MA AND "
+                                                        "Y.TIPOFOLHA = 'N')")),
+            QStringLiteral("1 = 1")));
+    // Complementary items, once per event and never one the bond's normal
+    // items brought (even one that did not recur).
     if (s.p.transfCompl) {
-        if (const auto [a, m] = s.origem(v.matricula, true); !a.isEmpty()) {
-            db::Query& ins = s.q(
-                s.insCompl,
-                insertItens("'C', 'O'",
-                            " AND NOT EXISTS (SELECT 1 FROM FOLHA N WHERE N.MATRICULA = F.MATRICULA AND N.ANO_REF = :ANO "
-                            "AND N.MES_REF = :MES AND N.TIPOFOLHA = 'N' AND N.CD_PROVENTO = F.CD_PROVENTO) "
-                            "AND NOT EXISTS (SELECT 1 FROM FOLHA E WHERE E.MATRICULA = F.MATRICULA AND E.ANO_REF = F.ANO_REF "
-                            "AND E.MES_REF = F.MES_REF AND E.TIPOFOLHA IN ('C', 'O') AND E.CD_PROVENTO = F.CD_PROVENTO "
-                            "AND E.CODIGO < F.CODIGO)"));
-            s.bindNovo(ins, v.matricula);
-            linhas += int(ins.bind("AS", a).bind("MS", m).executeUpdate());
-        }
+        const QString umaVez = QStringLiteral(
+            " AND NOT EXISTS (SELECT 1 FROM FOLHA N WHERE N.MATRICULA = F.MATRICULA AND N.ANO_REF = :ANO "
+            "AND N.MES_REF = :MES AND N.TIPOFOLHA = 'N' AND N.CD_PROVENTO = F.CD_PROVENTO) "
+            "AND NOT EXISTS (SELECT 1 FROM FOLHA E WHERE E.MATRICULA = F.MATRICULA AND E.ANO_REF = F.ANO_REF "
+            "AND E.MES_REF = F.MES_REF AND E.TIPOFOLHA IN ('C', 'O') AND E.CD_PROVENTO = F.CD_PROVENTO "
+            "AND E.CODIGO < F.CODIGO)");
+        // The normal source rows of the same event: the normal items were
+        // carried from them, those that did not recur included.
+        const QString origemNormal = QStringLiteral(
+            " AND NOT EXISTS (SELECT 1 FROM FOLHA S WHERE S.MATRICULA = F.MATRICULA AND S.TIPOFOLHA = 'N' "
+            "AND S.CD_PROVENTO = F.CD_PROVENTO AND (S.ANO_REF = :AA AND S.MES_REF = :MA%1))")
+                                         .arg(s.p.transfCompAnt
+                                                  ? QString()
+                                                  : QStringLiteral(
+                                                        " OR NOT EXISTS (SELECT 1 FROM FOLHA Y WHERE Y.MATRICULA = "
+                                                        "F.MATRICULA AND Y.ANO_REF = :AA AND Y.MES_REF = :MA AND "
+                                                        "Y.TIPOFOLHA = 'N') AND S.ANO_REF || S.MES_REF = (SELECT "
+                                                        "MAX(X.ANO_REF || X.MES_REF) FROM FOLHA X WHERE X.MATRICULA = "
+                                                        "F.MATRICULA AND X.TIPOFOLHA = 'N' AND X.ANO_REF || X.MES_REF < "
+                                                        ":COMP)"));
+        if (s.p.transfCompAnt)
+            r.push_back(insertItens(QString::fromLatin1(kOrigemAnterior),
+                                    QStringLiteral("F.ANO_REF = :AA AND F.MES_REF = :MA AND F.TIPOFOLHA IN ('C', 'O') AND ")
+                                        + lista + umaVez + origemNormal));
+        else
+            r.push_back(insertItens(origemPropria("'C', 'O'", lista), QStringLiteral("1 = 1") + umaVez + origemNormal));
     }
-    // Removals in the bond's new normal rows, in one statement: paid-off
-    // instalments; non-fixed rows (other than PD and EC) not granted as fixed;
-    // non-fixed PD rows of a fixed-value PD event not granted as fixed.
-    const QString semConcessaoFixa = QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA "
-        "AND C.CONC_CD_PROVENTO = F.CD_PROVENTO AND C.FIXO = 'S')");
-    db::Query& del = s.q(
-        s.del1,
-        QStringLiteral("DELETE FROM FOLHA F WHERE F.MATRICULA = :MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES "
-                       "AND F.TIPOFOLHA = 'N' AND ((F.CPROV IN ('PD', 'EC') AND F.QUANTIDADE = 0) "
-                       "OR (F.FIXO = 'N' AND F.CPROV NOT IN ('PD', 'EC') AND %1) "
-                       "OR (F.FIXO = 'N' AND F.CPROV = 'PD' AND EXISTS (SELECT 1 FROM PROVENTOS P WHERE P.CODIGO = "
-                       "F.CD_PROVENTO AND P.VALOR_FIXO = 'S' AND P.CPROV = 'PD') AND %1))")
-            .arg(semConcessaoFixa));
-    linhas -= int(del.bind("MAT", v.matricula).bind("ANO", s.p.ano).bind("MES", s.p.mes).executeUpdate());
     // Credits of the vacation advance, each amount in its own column; an event
     // that may not repeat comes once.
-    db::Query& tem = s.q(s.temCreditos,
-                         QStringLiteral("SELECT FIRST 1 1 FROM FOLHA F WHERE ") + QLatin1String(kCreditosFerias));
-    tem.bind("MAT", v.matricula).bind("ANO", s.p.ano).bind("MES", s.p.mes).execute();
-    const bool temCreditos = tem.next();
-    tem.close();
-    if (temCreditos) {
-        db::Query& ins = s.q(
-            s.insCreditos,
-            QString::fromLatin1(kColunasInsert)
+    r.push_back(QString::fromLatin1(kColunasInsert)
                 + QStringLiteral(
                     "SELECT :HOJE, :ANO, :MES, :USU, F.CD_FUNCIONA, F.CD_PROVENTO, F.TIPO_CALCULO, F.BASE_CALCULO, "
                     "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.OPERACAO, F.TIPOPROV, F.MATRICULA, NULL, NULL, VF.DEPARTAMENTO, "
                     "VF.SETOR, VF.ORGAO, VF.LOTACAO, VF.FONTE, VF.VINCULO, VF.CARGO, VF.CD_UNID_ORC, %1, F.FIXO, "
                     "P.CPROV, 'N', 'N', F.ACAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE %2 "
+                    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE %2 AND %3 "
                     "AND NOT (P.PERMITE_REPETICAO = 'N' AND (EXISTS (SELECT 1 FROM FOLHA N WHERE N.MATRICULA = "
                     "F.MATRICULA AND N.ANO_REF = :ANO AND N.MES_REF = :MES AND N.TIPOFOLHA = 'N' AND N.CD_PROVENTO = "
                     "F.CD_PROVENTO) OR EXISTS (SELECT 1 FROM FOLHA E WHERE E.MATRICULA = F.MATRICULA AND E.ANO_REF = "
                     "F.ANO_REF AND E.MES_REF = F.MES_REF AND E.TIPOFOLHA = 'F' AND E.TIPOPROV = 'P' AND E.CPROV <> 'FE' "
                     "AND E.CD_PROVENTO = F.CD_PROVENTO AND E.CODIGO < F.CODIGO))) ORDER BY F.CODIGO")
-                      .arg(QLatin1String(kQuantidadeInteira), QLatin1String(kCreditosFerias)));
-        s.bindNovo(ins, v.matricula);
-        linhas += int(ins.bind("USU", s.p.usuario).executeUpdate());
-
-        // Their discount: the net of the bond's vacation-advance payroll, as one row of the first DF debit event.
-        if (!s.eventoDF)
-            s.eventoDF = db::scalar(s.tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM PROVENTOS WHERE CPROV = 'DF' "
-                                                         "AND TIPO = '-' ORDER BY CODIGO"));
-        if (!s.eventoDF->isNull()) {
-            db::Query& df = s.q(
-                s.insDesconto,
-                QString::fromLatin1(kColunasInsert)
-                    + QStringLiteral(
-                        "SELECT :HOJE, :ANO, :MES, :USU, VF.CD_FUNCIONA, :EV, '1', L.NET, NULL, L.NET, 'M', 'D', "
-                        "VF.MATRICULA, NULL, NULL, VF.DEPARTAMENTO, VF.SETOR, VF.ORGAO, VF.LOTACAO, VF.FONTE, VF.VINCULO, "
-                        "VF.CARGO, VF.CD_UNID_ORC, 1, 'N', 'DF', 'N', 'N', 'C' FROM VINCULOS_FUNCIONARIO VF CROSS JOIN "
-                        "(SELECT COALESCE(SUM(COALESCE(F.VL_TOTAL_PRO, 0)), 0) - COALESCE(SUM(COALESCE(F.VL_TOTAL_DSP, "
-                        "0)), 0) AS NET FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.MATRICULA = "
-                        ":MAT AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'F' AND P.ACUM_LIQUIDO = 'S') L "
-                        "WHERE VF.MATRICULA = :MAT"));
-            s.bindNovo(df, v.matricula);
-            linhas += int(df.bind("USU", s.p.usuario).bind("EV", *s.eventoDF).executeUpdate());
-        }
-    }
-    return linhas;
+                      .arg(QLatin1String(kQuantidadeInteira), QLatin1String(kCreditosFerias), lista));
+    // Their discount: the net of each such bond's vacation-advance payroll,
+    // as one row of the first DF debit event.
+    if (!s.eventoDF.isNull())
+        r.push_back(
+            QString::fromLatin1(kColunasInsert)
+            + QStringLiteral(
+                "SELECT :HOJE, :ANO, :MES, :USU, D.CD_FUNCIONA, :EV, '1', D.NET, NULL, D.NET, 'M', 'D', D.MATRICULA, "
+                "NULL, NULL, D.DEPARTAMENTO, D.SETOR, D.ORGAO, D.LOTACAO, D.FONTE, D.VINCULO, D.CARGO, D.CD_UNID_ORC, "
+                "1, 'N', 'DF', 'N', 'N', 'C' FROM (SELECT VF.CD_FUNCIONA, VF.MATRICULA, VF.DEPARTAMENTO, VF.SETOR, "
+                "VF.ORGAO, VF.LOTACAO, VF.FONTE, VF.VINCULO, VF.CARGO, VF.CD_UNID_ORC, (SELECT "
+                "COALESCE(SUM(COALESCE(F.VL_TOTAL_PRO, 0)), 0) - COALESCE(SUM(COALESCE(F.VL_TOTAL_DSP, 0)), 0) "
+                "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.MATRICULA = VF.MATRICULA AND "
+                "F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'F' AND P.ACUM_LIQUIDO = 'S') AS NET "
+                "FROM VINCULOS_FUNCIONARIO VF WHERE %1 AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = "
+                "VF.MATRICULA AND %2)) D ORDER BY D.MATRICULA")
+                .arg(lista, QLatin1String(kCreditosFerias)));
+    return r;
 }
 
 void NovoMesNormal::gravarCompAberta()
@@ -285,14 +278,23 @@ std::vector<VinculoNovoMes> NovoMesNormal::executar(const std::function<bool(int
     saidasParaAfastamento();
     std::vector<VinculoNovoMes> lista = listaVinculos();
     const int total = int(lista.size());
-    for (int i = 0; i < total; ++i) {
-        if (progresso && !progresso(i + 1, total))
+    if (total == 0)
+        return lista;
+    d->eventoDF = db::scalar(d->tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM PROVENTOS WHERE CPROV = 'DF' "
+                                                   "AND TIPO = '-' ORDER BY CODIGO"));
+    // A few statements over the whole list; the progress moves over the
+    // bonds by the share of the statements done.
+    const std::vector<QString> sqls = passos();
+    const int n = int(sqls.size());
+    for (int i = 0; i < n; ++i) {
+        if (progresso && !progresso(std::max(1, int(std::int64_t(i) * total / n)), total))
             throw data::Abort();
-        transferirVinculo(lista[std::size_t(i)]);
+        d->executar(sqls[std::size_t(i)]);
     }
-    // Recorded with the first bond carried, as the month then exists.
-    if (total > 0)
-        gravarCompAberta();
+    if (progresso && !progresso(total, total))
+        throw data::Abort();
+    // Recorded with the month, which now exists.
+    gravarCompAberta();
     return lista;
 }
 

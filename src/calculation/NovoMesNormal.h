@@ -1,16 +1,16 @@
 #pragma once
 // Carrying a new normal month forward: the leave flags of the bonds that
-// return from or go on leave, then, per bond of the list, its granted
+// return from or go on leave, then, for every bond of the list, its granted
 // recurring items copied from its last normal payroll (and, when configured,
-// from the complementary ones), what must not recur removed, the credits of
+// from the complementary ones) except what must not recur, the credits of
 // the month's vacation-advance payroll brought in with their discount, and the
 // open competence recorded. The calculation of the bonds that received rows
 // comes after, by the engine the configuration names (the caller's step).
 //
 // Nothing here commits: the caller runs the whole opening in its transaction
 // and commits once at the end, or rolls everything back on a failure or a
-// cancel. Every statement is prepared once and reused per bond; every value
-// is bound.
+// cancel. Each step is one statement over the whole list; every value is
+// bound.
 
 #include "platform/db/Db.h"
 
@@ -73,18 +73,17 @@ public:
     // of the person's bonds last, then by registration.
     std::vector<VinculoNovoMes> listaVinculos();
 
-    // Steps of one bond: normal items, complementary items, removals,
-    // vacation-advance credits and their discount. Returns the rows the bond
-    // has in the new normal payroll afterwards.
-    int transferirVinculo(const VinculoNovoMes& v);
-
     // PARAMS_SYSTEM.COMP_ABERTA := the new competence.
     void gravarCompAberta();
 
-    // The whole carry-forward (everything above in order). `progresso` is
-    // called before each bond with its position (1-based) and the count; a
-    // false answer cancels (data::Abort is raised; the caller rolls back).
-    // Returns the list of bonds.
+    // The whole carry-forward: the leave flags, the list, then the list's
+    // items carried in a few statements over the whole list (normal items,
+    // complementary items, vacation-advance credits and their discount), each
+    // leaving out what must not recur, and the open competence. `progresso`
+    // is called before each statement with a position (1-based) over the
+    // list's bonds and their count, and once more at the end; a false answer
+    // cancels (data::Abort is raised; the caller rolls back). Returns the list
+    // of bonds.
     std::vector<VinculoNovoMes> executar(const std::function<bool(int, int)>& progresso = {});
 
     // The bonds of the list that have rows in the new normal payroll, in the
@@ -92,6 +91,8 @@ public:
     std::vector<VinculoACalcular> vinculosACalcular(const std::vector<VinculoNovoMes>& lista);
 
 private:
+    std::vector<QString> passos() const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -250,9 +250,10 @@ AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyTe
             d.message = *role;
         else
             d.message = TrataErroIB(err, fkText);
-    } catch (const ds::RequiredFieldError&) {
+    } catch (const ds::RequiredFieldError& err) {
+        // The fields by name, so that the operator knows what to fill.
         d.rollback = true;
-        d.message = dberr_impl::plain(QStringLiteral("Campo(s) obrigatório(s) não preenchido(s)"));
+        d.message = dberr_impl::plain(err.message());
     } catch (const ds::ClosedDatasetError&) {
         d.rollback = true;
         d.message = dberr_impl::plain(QStringLiteral("Tabela fechada. Feche o formulário e abra-o novamente"));

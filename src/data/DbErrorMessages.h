@@ -75,7 +75,7 @@ struct AppExceptionDecision
 
 // Chooses the message and whether to roll back, without showing anything:
 //  - db::Error: TrataErroIBRole for a permission error, else TrataErroIB; roll back;
-//  - a required field: "Campo(s) obrigatório(s) não preenchido(s)"; roll back;
+//  - a required field: "Campo(s) obrigatório(s) não preenchido(s): " and the fields' labels; roll back;
 //  - a closed dataset: "Tabela fechada. Feche o formulário e abra-o novamente"; roll back;
 //  - another dataset error: "hello " + its message; roll back;
 //  - a conversion error: the conversion message; roll back;

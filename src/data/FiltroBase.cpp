@@ -119,6 +119,11 @@ void CondicaoFiltro::append(const CondicaoFiltro& other)
     params.insert(params.end(), other.params.begin(), other.params.end());
 }
 
+QString mensagemCodigoInvalido(const QString& nome, const QString& codigo)
+{
+    return filtrobase_impl::mensagemCodigo(nome, codigo);
+}
+
 QString matriculaSete(const QString& texto)
 {
     const QString t = texto.trimmed();

@@ -105,6 +105,10 @@ enum class FiltroSobre { Folha, Vinculo };
 // (an empty text stays empty).
 QString matriculaSete(const QString& texto);
 
+// The operator's message for a code that is not a valid number: `nome` says
+// what the code is ("banco", "evento"), `codigo` is the text as typed.
+QString mensagemCodigoInvalido(const QString& nome, const QString& codigo);
+
 // The first problem of the choices that would make the statement invalid,
 // as the message for the operator; empty when there is none: no bond type
 // checked, a structure code that is no whole number, a registration or person

@@ -250,6 +250,17 @@ ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pes
     if (!processa.isEmpty())
         gravar(v, "PROCESSA", processa);
 
+    // A bond without account ("Sem Conta") needs no bank data: what was left empty is stored as
+    // the placeholders that mean "no account".
+    if (tela.semConta)
+        for (auto [campo, vazio] : {std::pair{"BANCO", "000"}, std::pair{"AGENCIA", "00000"},
+                                    std::pair{"CONTA", "000000000000"}})
+            if (texto(v, campo).trimmed().isEmpty())
+                gravar(v, campo, QString::fromLatin1(vazio));
+    // A Banco do Brasil account is checked again here: leaving the field warns only once.
+    if (auto aviso = VerificarContaBB(texto(v, "BANCO"), texto(v, "CONTA")))
+        return recusar(mensagens, data::kAppTitle, *aviso, QStringLiteral("CONTA"));
+
     if (auto recusa = VerificarVinculo(ctx, v, pessoa))
         return recusar(mensagens, recusa->titulo, recusa->mensagem, recusa->campo);
 

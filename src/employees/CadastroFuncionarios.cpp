@@ -210,6 +210,12 @@ PreparoVinculo PrepararVinculoFuncionarios(const DbCtx& ctx, ds::Dataset& v, std
         FuncaoGeral::addatividade(tx, passos.usuario, QStringLiteral("DESATIVACAO"), QStringLiteral("DSTVFUNC"),
                                   passos.hoje.isValid() ? passos.hoje : QDate::currentDate());
     }
+    // A bond paid without account ("000 - Sem conta") needs no branch nor account: what was left
+    // empty takes the placeholders that mean "no account".
+    if (passos.bancoSemConta)
+        for (auto [campo, vazio] : {std::pair{"AGENCIA", "00000"}, std::pair{"CONTA", "000000000000"}})
+            if (ds::Field* f = v.findField(QString::fromLatin1(campo)); f && f->asString().trimmed().isEmpty())
+                f->setAsString(QString::fromLatin1(vazio));
     // 4. Required fields.
     if (passos.validarFormulario && !passos.validarFormulario()) {
         r.recusa = Recusa{};

@@ -1,17 +1,60 @@
 #pragma once
-// Data module of the accounting integration: its in-memory lists of records
-// read and of errors found.
+// Data module of the accounting integration: a dataset with keyed update
+// statements over each exchange table (the organ, sector, bond-type and event
+// names of the accounting's tables calculated for the integration form), the
+// dataset over the SIM payrolls, the in-memory records of the court's SIM
+// files with their column layouts and checks, and the error lists.
 
+#include "data/FuncaoGeralLookups.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Dataset.h"
 
+#include <QHash>
 #include <QObject>
+
+#include <functional>
+#include <optional>
 
 class TDmIntegra : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TDmIntegra(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TDmIntegra(QObject* parent = nullptr);
 
-    ds::ClientDataset cdsErros, cdsAP, cdsErroAGENTES, cdsIR, cdsCR, cdsFP, cdsAF, cdsErrosIR;
+    // The SIM records: a column with tag kNumero is a number (left-padded with
+    // zeros, a decimal written with two decimals and a point), with tag kTexto
+    // a text (quoted, right-padded with blanks); size is the width in the line.
+    static constexpr int kTexto = 0;
+    static constexpr int kNumero = 1;
+    ds::ClientDataset cdsAP, cdsIR, cdsCR, cdsFP, cdsAF;
+    // Findings of the checks: TIPO, CHAVE, DESC_CHAVE, MENSAGEM (cut to 200), TIPO_DESC.
+    ds::ClientDataset cdsErros;
+    ds::ClientDataset cdsErroAGENTES, cdsErrosIR;
+    // The scratch dataset exchange files are written from and read into.
+    ds::ClientDataset cdsIntegra;
+
+    // Makes the datasets over the main database on its transaction (once).
+    // `ctx` serves the calculated names and the item check's duplicate count.
+    void createDatasets(const FuncaoGeral::DbCtx& ctx);
+    // A dataset over a table by its name (IBQINTEGRAFOL100 ... IBQINTEGRAFOL560,
+    // IBQINTEGRAFOL501, IBQINTEGRAFOL260, IBQFP); DatasetError when unknown.
+    ds::Dataset& dataset(const QString& name) const;
+    bool hasDataset(const QString& name) const { return m_datasets.contains(name); }
+
+    void insereErroAgente(const QString& chave, const QString& nome, const QString& mensagem);
+    void insereErroIR(const QString& codigo, const QString& descricao, const QString& mensagem);
+
+    // The names the grids show for the accounting's codes; empty for an empty
+    // code or when nothing matches.
+    QString nomeOrgao(const QString& cdSecreta) const;
+    QString nomeSetor(const QString& cdSecreta, const QString& cdSetor) const;
+
+private:
+    void cdsAPBeforePost(ds::Dataset& d);
+    void cdsIRBeforePost(ds::Dataset& d);
+    int contaCodigoTcm(const QString& codigoTcm) const;
+
+    std::optional<FuncaoGeral::DbCtx> m_ctx;
+    QHash<QString, ds::Dataset*> m_datasets;
 };

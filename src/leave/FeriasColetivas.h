@@ -70,11 +70,12 @@ private:
     QString m_buscaDestino;
 };
 
-// Writes the vacation record of every chosen bond whose FE is "0": the row of
-// the bond with this competence's ANO_REF and MES_REF is updated when there is
-// one, else a row is added; TIPOFOLHA 'F', the same periods (entered once) for all. Runs on
-// `tx` without committing: the caller commits the whole run as one unit, or
-// rolls it back. Returns how many bonds got a record.
+// Writes the vacation record of every chosen bond whose FE is "0": the
+// bond's records of this competence's ANO_REF and MES_REF are updated when
+// there are some, else one is added; TIPOFOLHA 'F', the same periods (entered
+// once) for all. The competence's records are read once. Runs on `tx` without
+// committing: the caller commits the whole run as one unit, or rolls it back.
+// Returns how many bonds got a record.
 int gravarFeriasColetivas(db::Transaction& tx, const QString& ano, const QString& mes,
                           const std::vector<CandidatoColetivo>& escolhidos, const PeriodosFerias& periodos);
 
@@ -88,9 +89,7 @@ struct VinculoEscolhido
 
 // The chosen bonds' MATRICULA, CARGO and CD_FUNCIONA, in the order of the
 // registrations given, each bond once (a registration given twice, or one that
-// names no bond, adds nothing more). The registrations are bound values, at
-// most `porComando` in one statement.
-std::vector<VinculoEscolhido> lerVinculosEscolhidos(db::Transaction& tx, const QStringList& matriculas,
-                                                    int porComando = 1000);
+// names no bond, adds nothing more). The bonds are read in one statement.
+std::vector<VinculoEscolhido> lerVinculosEscolhidos(db::Transaction& tx, const QStringList& matriculas);
 
 } // namespace leave

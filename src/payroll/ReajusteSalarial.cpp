@@ -69,7 +69,8 @@ SelecaoReajuste selecionarReajuste(db::Transaction& tx, const FiltroReajuste& f)
         params.emplace_back(QStringLiteral("RJ_ADM2"), db::Value(f.admissaoFim));
     }
     if (f.salarioIni != sys::Currency() && f.salarioFim != sys::Currency()) {
-        sql += QStringLiteral(" AND F.VL_TOTAL_PRO BETWEEN :RJ_SAL1 AND :RJ_SAL2");
+        // The range is of the base, the salary the preview prints and the adjustment raises.
+        sql += QStringLiteral(" AND F.BASE_CALCULO BETWEEN :RJ_SAL1 AND :RJ_SAL2");
         params.emplace_back(QStringLiteral("RJ_SAL1"), db::Value(f.salarioIni));
         params.emplace_back(QStringLiteral("RJ_SAL2"), db::Value(f.salarioFim));
     }

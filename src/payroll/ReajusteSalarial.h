@@ -30,7 +30,7 @@ enum class TipoReajuste { Moeda, Percentual };
 struct FiltroReajuste
 {
     QString evento;                      // required by the form; takes no part in the selection
-    sys::Currency salarioIni, salarioFim; // VL_TOTAL_PRO between them; either at 0: no range
+    sys::Currency salarioIni, salarioFim; // the row's base (BASE_CALCULO) between them; either at 0: no range
     QString orgao, lotacao, depto, setor, cargo, fonte;   // the pay row's structure codes, empty: any
     QList<std::int64_t> vinculos;        // the pay row's bond types; none ticked: every type
     TipoReajuste tipo = TipoReajuste::Percentual;
@@ -47,7 +47,9 @@ inline const QString kMsgReajusteIncompleto =
 QString validarReajuste(const FiltroReajuste& f);
 
 // The new base: base + valor ("Moeda"), base + base × valor ÷ 100
-// ("Percentual"), to four places with ties to even.
+// ("Percentual"), to four places with ties to even. It starts from the row's
+// base, the monthly salary: starting from the amount would halve the salary
+// of a row paid for 15 days.
 sys::Currency novaBaseReajuste(sys::Currency base, TipoReajuste tipo, sys::Currency valor);
 
 struct LinhaReajuste

@@ -243,7 +243,7 @@ struct Juiz
             if (item)
                 add(QStringLiteral("Funcionária possui afastamento de Licença Maternidade superior a 4 meses e está com "
                                    "o evento ")
-                    + kLM + QStringLiteral(", quando não é permitdo para essa situação."));
+                    + kLM + QStringLiteral(", quando não é permitido para essa situação."));
             return;
         }
         if (!item) {
@@ -417,29 +417,11 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
                                                      const QString& tipo, std::optional<std::int64_t> orgao,
                                                      std::vector<PessoaNaFolha>* pessoas)
 {
-    // The bonds with items in the payroll (of the organ), then every bond read
-    // once and kept by the rule: no statement per bond.
-    // The rows' registrations come unsorted (the set drops repeats; a bond's
-    // rows mostly come together): no sort on the server.
-    QSet<QString> comItens;
-    {
-        db::Query f(tx, orgao ? QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
-                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T AND F.CD_ORGAO = :ORG")
-                              : QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :A AND "
-                                               "F.MES_REF = :M AND F.TIPOFOLHA = :T"));
-        f.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
-        if (orgao)
-            f.bind(QStringLiteral("ORG"), *orgao);
-        f.execute();
-        QString ultima;
-        while (f.next()) {
-            QString m = textoRegra(f.value(0));
-            if (m != ultima || comItens.isEmpty()) {
-                comItens.insert(m);
-                ultima = std::move(m);
-            }
-        }
-    }
+    // Every bond read once, with whether the closing goes through it, and
+    // every person read once: no statement per bond. The bonds and the persons
+    // are read apart, each in its table's order, and joined here by person: the
+    // engine's join would look each bond's person up by its index, a read
+    // slower than all the payroll's rows.
     const bool normal = tipo == QLatin1String("N");
     // The small registers once, by code.
     const auto nomes = [&tx](const char* sql) {
@@ -459,10 +441,38 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     const auto estimativa =
         std::size_t(std::max<std::int64_t>(0, db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"))
                                                   .toInt()));
+    // The persons: name (as stored) and CPF, by person code.
+    struct Pessoa
+    {
+        QString nome, cpf;
+    };
+    QHash<std::int64_t, Pessoa> pessoasPorCodigo;
+    pessoasPorCodigo.reserve(qsizetype(estimativa));
+    {
+        db::Query fu(tx, QStringLiteral("SELECT FU.MATRICULA, FU.NOME, FU.CPF FROM FUNCIONARIO FU"));
+        fu.execute();
+        while (fu.next()) {
+            const db::Value nome = fu.value(1);
+            pessoasPorCodigo.insert(fu.value(0).toInt(),
+                                    {nome.isNull() ? QString() : nome.toString(), textoRegra(fu.value(2))});
+        }
+    }
+    // A bond the closing goes through: for a normal payroll an active one (of
+    // the organ); else, or when it is not, one with items in the payroll (of
+    // the organ), looked up only then.
+    const QString comItens = QStringLiteral(
+        "EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :A AND F.MES_REF = :M "
+        "AND F.TIPOFOLHA = :T%1)").arg(orgao ? QStringLiteral(" AND F.CD_ORGAO = :ORG") : QString());
+    const QString ativoDoOrgao =
+        QStringLiteral("VF.ATIVO = 'S'%1").arg(orgao ? QStringLiteral(" AND VF.ORGAO = :ORG") : QString());
     db::Query q(tx, QStringLiteral(
-        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, FU.NOME, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, FU.CPF, VF.ATIVO, "
-        "VF.DATA_DESLIG, VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO "
-        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA"));
+        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.PROCESSA, VF.CD_NIVSAL, VF.CARGO, VF.ATIVO, VF.DATA_DESLIG, "
+        "VF.DAT_ADMISS, VF.OPT_PM, VF.ORGAO, VF.SETOR, VF.DEPARTAMENTO, VF.LOTACAO, VF.VINCULO, "
+        "CASE %1WHEN %2 THEN 1 ELSE 0 END FROM VINCULOS_FUNCIONARIO VF")
+                        .arg(normal ? QStringLiteral("WHEN %1 THEN 1 ").arg(ativoDoOrgao) : QString(), comItens));
+    q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
+    if (orgao)
+        q.bind(QStringLiteral("ORG"), *orgao);
     q.execute();
     // Ordered here, as the database orders ORGAO, SETOR, NOME, MATRICULA
     // (text by code point, trailing blanks ignored): sorting the
@@ -481,41 +491,45 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     chaves.reserve(estimativa);
     lidos.reserve(estimativa);
     while (q.next()) {
+        // Only the bonds with a person (the rules' rows are a join with it).
+        const db::Value cdFunciona = q.value(1);
+        const auto pessoa =
+            cdFunciona.isNull() ? pessoasPorCodigo.constEnd() : pessoasPorCodigo.constFind(cdFunciona.toInt());
+        if (pessoa == pessoasPorCodigo.constEnd())
+            continue;
         const db::Value matricula = q.value(0);
-        const db::Value nome = q.value(2);
-        const db::Value cdOrgao = q.value(11);
-        const db::Value cdSetor = q.value(12);
+        const db::Value cdOrgao = q.value(9);
+        const db::Value cdSetor = q.value(10);
         Chave& k = chaves.emplace_back();
         k.orgao = inteiroRegra(cdOrgao);
         k.setor = inteiroRegra(cdSetor);
-        k.nome = nome.isNull() ? QString() : nome.toString();
+        k.nome = pessoa->nome;
         k.matricula = matricula.isNull() ? QString() : matricula.toString();
-        k.pessoa = {k.matricula.trimmed(), textoRegra(q.value(6)), k.nome.trimmed()};
-        const QString ativo = codigo(q.value(7));
-        const bool ativoDoOrgao = normal && ativo == QLatin1String("S") && (!orgao || k.orgao == *orgao);
-        if (!ativoDoOrgao && !comItens.contains(k.pessoa.matricula))
+        k.pessoa = {k.matricula.trimmed(), pessoa->cpf, k.nome.trimmed()};
+        if (q.value(14).toInt() == 0)
             continue;
+        const QString ativo = codigo(q.value(5));
         k.vinculo = std::ptrdiff_t(lidos.size());
         VinculoFechamento& v = lidos.emplace_back();
         v.matricula = k.pessoa.matricula;
-        v.cdFunciona = inteiroRegra(q.value(1));
+        v.cdFunciona = inteiroRegra(cdFunciona);
         v.nome = k.pessoa.nome;
-        v.processa = codigo(q.value(3));
-        v.cdNivSal = q.value(4);
-        v.cargo = inteiroRegra(q.value(5));
-        const db::Value tipoVinculo = q.value(15);
+        v.processa = codigo(q.value(2));
+        v.cdNivSal = q.value(3);
+        v.cargo = inteiroRegra(q.value(4));
+        const db::Value tipoVinculo = q.value(13);
         v.temDados = !tipoVinculo.isNull() && regPrev.contains(inteiroRegra(tipoVinculo))
                      && orgaos.contains(k.orgao) && setores.contains(k.setor) && cargos.contains(v.cargo);
         if (v.temDados) {
             v.cpf = k.pessoa.cpf;
             v.ativo = ativo;
-            v.dataDeslig = dataRegra(q.value(8));
-            v.datAdmiss = dataRegra(q.value(9));
-            v.optPm = codigo(q.value(10));
+            v.dataDeslig = dataRegra(q.value(6));
+            v.datAdmiss = dataRegra(q.value(7));
+            v.optPm = codigo(q.value(8));
             v.orgao = k.orgao;
             v.setor = k.setor;
-            v.departamento = inteiroRegra(q.value(13));
-            v.lotacao = inteiroRegra(q.value(14));
+            v.departamento = inteiroRegra(q.value(11));
+            v.lotacao = inteiroRegra(q.value(12));
             v.regPrev = regPrev.value(inteiroRegra(tipoVinculo));
             v.nomeOrgao = orgaos.value(v.orgao);
             v.nomeSetor = setores.value(v.setor);

@@ -125,7 +125,8 @@ struct DependentesContados
 struct SomasVinculo
 {
     sys::Currency inss;
-    sys::Currency irrf;         // IR sum less the deductions, never below 0
+    sys::Currency ir;           // the IR sum as flagged
+    sys::Currency irrf;         // IR sum less the deductions, never below 0 (once they are taken)
     sys::Currency irDeducoes;   // the legal deductions inside the IR sum
     sys::Currency pm;
     sys::Currency salarioBase;  // the first 'SB' row, 0 without one
@@ -137,14 +138,15 @@ struct SomasVinculo
 struct FolhaCarregada
 {
     IndiceTexto<SomasVinculo> vinculos; // by bond
+    bool deducoes = false;              // the income-tax deductions taken
 };
 
 // The months of the thirteenth of a year up to a month.
 struct MesesDecimo
 {
-    QHash<QString, int> meses;  // by bond: months with rows of events that count for it
-    int ultimoMes = 0;          // latest normal payroll's month of the year, 0 without one
-    QSet<QString> noUltimoMes;  // bonds with rows in that payroll
+    IndiceTexto<int> meses;        // by bond: months with rows of events that count for it
+    int ultimoMes = 0;             // latest normal payroll's month of the year, 0 without one
+    IndiceTexto<char> noUltimoMes; // bonds with rows in that payroll
 };
 
 QString mesCalendario(const QString& mes) { return mes == u"13" ? QStringLiteral("12") : mes; }
@@ -164,6 +166,8 @@ struct FigurasContraCheque::Impl
     QHash<QString, QString> tiposFolha;
     QHash<std::int64_t, QString> cargos;
     QHash<std::int64_t, QString> niveis;
+    QHash<std::int64_t, sys::Currency> salariosNivel;
+    QHash<std::int64_t, QString> tiposAts;
     QHash<std::int64_t, QString> classesNivel;
     QHash<std::int64_t, QString> numerosSetor;
     QHash<std::int64_t, QString> regimes;
@@ -171,6 +175,7 @@ struct FigurasContraCheque::Impl
     std::map<QString, QHash<QString, sys::Currency>> margens; // by payroll, then bond
     std::map<QString, std::vector<MensagemCC>> mensagens;       // by payroll
     QHash<std::int64_t, TipoVinculoFgts> tiposVinculo;
+    bool pessoasLidas = false;
     IndiceNumero<PessoaCompacta> pessoas;
     QString textosPessoas; // every person's PIS/PASEP and CPF, one after another
     std::unique_ptr<calculation::DadosImpostos> impostos; // settings and tables, without bonds or dependants
@@ -179,9 +184,12 @@ struct FigurasContraCheque::Impl
     std::map<QString, FolhaCarregada> folhas;        // by year, month and type
     std::map<QString, MesesDecimo> decimos;          // by year and month
     std::map<QString, QHash<QString, std::pair<QDate, QDate>>> ferias; // by year and month, then bond
-    std::map<QString, QHash<QString, QString>> afastamentos; // by interval
+    // By interval, then bond: the first covering leave's T_AFAST and COD_AFAST.
+    std::map<QString, QHash<QString, std::pair<QString, QString>>> afastamentos;
 
     Impl(db::Transaction& t, std::optional<std::int64_t> p, int bloco) : tx(t), pessoa(p), pessoasPorBloco(bloco) {}
+
+    std::pair<QString, QString> afastamento(const QString& matricula, const QString& ini, const QString& fim);
 
     db::Query abrir(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params = {})
     {
@@ -233,19 +241,22 @@ struct FigurasContraCheque::Impl
                 cargos.insert(q.value(0).toInt(), q.value(1).toString());
         }
         {
-            db::Query q = abrir(QStringLiteral("SELECT N.CODIGO, N.REF, C.NOME FROM NIVEL_SALARIO N "
+            db::Query q = abrir(QStringLiteral("SELECT N.CODIGO, N.REF, C.NOME, N.SALARIO FROM NIVEL_SALARIO N "
                                                "LEFT JOIN CLASSES C ON C.CODIGO = N.CD_CLASSE"));
             while (q.next()) {
                 niveis.insert(q.value(0).toInt(), q.value(1).toString());
                 classesNivel.insert(q.value(0).toInt(), q.value(2).toString());
+                if (!q.value(3).isNull())
+                    salariosNivel.insert(q.value(0).toInt(), q.value(3).toCurrency());
             }
         }
         {
-            db::Query q = abrir(QStringLiteral("SELECT CODIGO, CALC_FGTS, ALIQ_FGTS, REG_PREV FROM VINCULOS"));
+            db::Query q = abrir(QStringLiteral("SELECT CODIGO, CALC_FGTS, ALIQ_FGTS, REG_PREV, TIPO_ATS FROM VINCULOS"));
             while (q.next()) {
                 tiposVinculo.insert(q.value(0).toInt(),
                                     {q.value(1).toString().trimmed() == u"S", q.value(2).toCurrency()});
                 regimes.insert(q.value(0).toInt(), q.value(3).toString().trimmed());
+                tiposAts.insert(q.value(0).toInt(), q.value(4).toString().trimmed());
             }
         }
         {
@@ -255,31 +266,36 @@ struct FigurasContraCheque::Impl
             while (q.next())
                 numerosSetor.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
         }
-        {
-            std::vector<std::pair<QString, db::Value>> p;
-            ligarPessoa(p);
-            db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
-                                    + daPessoa(QStringLiteral("MATRICULA")),
-                                p);
-            while (q.next()) {
-                const QString pis = q.value(2).toString(), cpf = q.value(3).toString();
-                const auto tamanho = [](const QString& t) { return quint16(std::min<qsizetype>(t.size(), 0xFFFF)); };
-                PessoaCompacta pc{q.value(1).toDate(), quint32(textosPessoas.size()), tamanho(pis), tamanho(cpf)};
-                textosPessoas.append(QStringView(pis).left(pc.tamanhoPis));
-                textosPessoas.append(QStringView(cpf).left(pc.tamanhoCpf));
-                pessoas.acrescentar(q.value(0).toInt(), pc);
-            }
-            pessoas.ordenar();
-            textosPessoas.squeeze();
-        }
         calculation::CargaImpostos carga(tx);
         impostos = std::make_unique<calculation::DadosImpostos>(carga.registros());
         comandos += carga.comandos();
     }
 
-    // A payroll's figures: the flagged sums of every bond with rows, then, a block of
-    // persons at a time, the bonds' income-tax deductions taken from their IR sums.
-    FolhaCarregada& folha(const QString& ano, const QString& mes, const QString& tipo)
+    // The persons' birth date, PIS/PASEP and CPF, read when a payslip first asks.
+    void lerPessoas()
+    {
+        if (pessoasLidas)
+            return;
+        pessoasLidas = true;
+        std::vector<std::pair<QString, db::Value>> p;
+        ligarPessoa(p);
+        db::Query q = abrir(QStringLiteral("SELECT MATRICULA, DATANASC, PIS_PASEP, CPF FROM FUNCIONARIO WHERE 1 = 1")
+                                + daPessoa(QStringLiteral("MATRICULA")),
+                            p);
+        while (q.next()) {
+            const QString pis = q.value(2).toString(), cpf = q.value(3).toString();
+            const auto tamanho = [](const QString& t) { return quint16(std::min<qsizetype>(t.size(), 0xFFFF)); };
+            PessoaCompacta pc{q.value(1).toDate(), quint32(textosPessoas.size()), tamanho(pis), tamanho(cpf)};
+            textosPessoas.append(QStringView(pis).left(pc.tamanhoPis));
+            textosPessoas.append(QStringView(cpf).left(pc.tamanhoCpf));
+            pessoas.acrescentar(q.value(0).toInt(), pc);
+        }
+        pessoas.ordenar();
+        textosPessoas.squeeze();
+    }
+
+    // A payroll's flagged sums of every bond with rows.
+    FolhaCarregada& somasFolha(const QString& ano, const QString& mes, const QString& tipo)
     {
         const QString chave = ano + mes + tipo;
         auto it = folhas.find(chave);
@@ -291,7 +307,8 @@ struct FigurasContraCheque::Impl
         data::lerSomasSinalizadasFolha(
             tx, ano, mes, tipo, pessoa, &comandos,
             [&](const QString& matricula, const data::SomasSinalizadas& s) {
-                f.vinculos.acrescentar(matricula, {s.inss, s.ir, s.irDeducoes, s.pm, sys::Currency(), s.linhasPm, false});
+                f.vinculos.acrescentar(matricula,
+                                       {s.inss, s.ir, s.ir, s.irDeducoes, s.pm, sys::Currency(), s.linhasPm, false});
             },
             [&](const QString& matricula, sys::Currency salario) {
                 if (!ordenada) {
@@ -306,7 +323,17 @@ struct FigurasContraCheque::Impl
             });
         if (!ordenada)
             f.vinculos.ordenar();
+        return folhas.emplace(chave, std::move(f)).first->second;
+    }
 
+    // A payroll's figures with the bonds' income-tax deductions taken from their IR
+    // sums, a block of persons at a time.
+    FolhaCarregada& folha(const QString& ano, const QString& mes, const QString& tipo)
+    {
+        FolhaCarregada& f = somasFolha(ano, mes, tipo);
+        if (f.deducoes)
+            return f;
+        f.deducoes = true;
         const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
         calculation::CargaImpostos carga(tx);
         carga.vinculosEmBlocos(*impostos, pessoa, pessoasPorBloco, [&](const calculation::DadosImpostos& bloco) {
@@ -327,7 +354,7 @@ struct FigurasContraCheque::Impl
         comandos += carga.comandos();
         // A bond whose registration the bonds' register does not hold has no deductions.
         f.vinculos.paraCada([](QStringView, SomasVinculo& v) { v.irrf = std::max(v.irrf, sys::Currency()); });
-        return folhas.emplace(chave, std::move(f)).first->second;
+        return f;
     }
 
     // The persons' dependants counted for a competence (month 13 as December).
@@ -399,6 +426,7 @@ QString FigurasContraCheque::refNivel(std::int64_t codigo)
 std::optional<DadosPessoa> FigurasContraCheque::pessoa(std::int64_t codigo)
 {
     d->registros();
+    d->lerPessoas();
     const PessoaCompacta* p = d->pessoas.achar(codigo);
     if (!p)
         return std::nullopt;
@@ -478,7 +506,8 @@ int FigurasContraCheque::mesesDecimo(const QString& ano, const QString& mes, con
                     + d->daPessoa(QStringLiteral("F.CD_FUNCIONA")) + QStringLiteral(" GROUP BY F.MATRICULA"),
                 p);
             while (q.next())
-                m.meses.insert(q.value(0).toString().trimmed(), int(q.value(1).toInt()));
+                m.meses.acrescentar(q.value(0).toString().trimmed(), int(q.value(1).toInt()));
+            m.meses.ordenar();
         }
         QString ultimo;
         {
@@ -496,39 +525,52 @@ int FigurasContraCheque::mesesDecimo(const QString& ano, const QString& mes, con
                                        + d->daPessoa(QStringLiteral("CD_FUNCIONA")),
                                    pu);
             while (q.next())
-                m.noUltimoMes.insert(q.value(0).toString().trimmed());
+                m.noUltimoMes.acrescentar(q.value(0).toString().trimmed(), 1);
         }
+        m.noUltimoMes.ordenar();
         it = d->decimos.emplace(chave, std::move(m)).first;
     }
-    const MesesDecimo& m = it->second;
+    MesesDecimo& m = it->second;
+    const int* meses = m.meses.achar(matricula);
     if (m.ultimoMes == 0)
-        return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), 0, false);
-    return FuncaoGeral::QtdeMesesDecimo(m.meses.value(matricula), m.ultimoMes, m.noUltimoMes.contains(matricula));
+        return FuncaoGeral::QtdeMesesDecimo(meses ? *meses : 0, 0, false);
+    return FuncaoGeral::QtdeMesesDecimo(meses ? *meses : 0, m.ultimoMes, m.noUltimoMes.achar(matricula) != nullptr);
 }
 
 QString FigurasContraCheque::afastamento(const QString& matricula, const QString& ini, const QString& fim)
 {
+    return d->afastamento(matricula, ini, fim).first;
+}
+
+QString FigurasContraCheque::codigoAfastamento(const QString& matricula, const QString& ini, const QString& fim)
+{
+    return d->afastamento(matricula, ini, fim).second;
+}
+
+std::pair<QString, QString> FigurasContraCheque::Impl::afastamento(const QString& matricula, const QString& ini,
+                                                                  const QString& fim)
+{
     const QString chave = ini + u'-' + fim;
-    auto it = d->afastamentos.find(chave);
-    if (it == d->afastamentos.end()) {
-        QHash<QString, QString> porVinculo;
+    auto it = afastamentos.find(chave);
+    if (it == afastamentos.end()) {
+        QHash<QString, std::pair<QString, QString>> porVinculo;
         std::vector<std::pair<QString, db::Value>> p{{QStringLiteral("INI"), ini}, {QStringLiteral("FIM"), fim}};
-        d->ligarPessoa(p);
-        db::Query q = d->abrir(
-            QStringLiteral("SELECT A.MATRICULA, A.T_AFAST FROM AFASTAMENTO A "
+        ligarPessoa(p);
+        db::Query q = abrir(
+            QStringLiteral("SELECT A.MATRICULA, A.T_AFAST, A.COD_AFAST FROM AFASTAMENTO A "
                            "JOIN FUNCIONARIO FU ON FU.MATRICULA = A.CD_FUNCIONA "
                            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = A.MATRICULA "
                            "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
                            "WHERE (CAST(:INI AS VARCHAR(6)) BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM "
                            "OR CAST(:FIM AS VARCHAR(6)) BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM)")
-                + d->daPessoa(QStringLiteral("A.CD_FUNCIONA")) + QStringLiteral(" ORDER BY A.MATRICULA, A.CODIGO"),
+                + daPessoa(QStringLiteral("A.CD_FUNCIONA")) + QStringLiteral(" ORDER BY A.MATRICULA, A.CODIGO"),
             p);
         while (q.next()) {
             const QString m = q.value(0).toString().trimmed();
             if (!porVinculo.contains(m))
-                porVinculo.insert(m, q.value(1).toString());
+                porVinculo.insert(m, {q.value(1).toString(), q.value(2).toString().trimmed()});
         }
-        it = d->afastamentos.emplace(chave, std::move(porVinculo)).first;
+        it = afastamentos.emplace(chave, std::move(porVinculo)).first;
     }
     return it->second.value(matricula);
 }
@@ -538,6 +580,42 @@ QString FigurasContraCheque::mensagem(const QString& ano, const QString& mes, co
 {
     ++d->comandos;
     return mensagemContraCheque(d->tx, ano, mes, tipoFolha, tipoVinculo);
+}
+
+data::SomasSinalizadas FigurasContraCheque::somas(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                                  const QString& matricula)
+{
+    const SomasVinculo* s = d->somasFolha(ano, mes, tipoFolha).vinculos.achar(matricula);
+    data::SomasSinalizadas r;
+    if (s) {
+        r.inss = s->inss;
+        r.ir = s->ir;
+        r.pm = s->pm;
+        r.linhasPm = s->linhasPm;
+    }
+    return r;
+}
+
+std::optional<sys::Currency> FigurasContraCheque::salarioNivel(std::int64_t codigo)
+{
+    d->registros();
+    const auto it = d->salariosNivel.constFind(codigo);
+    return it == d->salariosNivel.cend() ? std::nullopt : std::optional<sys::Currency>(*it);
+}
+
+QString FigurasContraCheque::tipoAts(std::int64_t tipoVinculo)
+{
+    d->registros();
+    return d->tiposAts.value(tipoVinculo);
+}
+
+std::optional<sys::Currency> FigurasContraCheque::aliquotaFgts(std::int64_t tipoVinculo)
+{
+    d->registros();
+    const auto tv = d->tiposVinculo.constFind(tipoVinculo);
+    if (tv == d->tiposVinculo.cend() || !tv->calcFgts)
+        return std::nullopt;
+    return tv->aliquota;
 }
 
 QString FigurasContraCheque::classeNivel(std::int64_t codigo)

@@ -7,6 +7,7 @@
 // line asks for them, the vacations and the months of the thirteenth. A run of
 // fifty thousand payslips costs the same few statements as a run of one.
 
+#include "data/SomasSinalizadas.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
@@ -83,8 +84,20 @@ public:
     int mesesDecimo(const QString& ano, const QString& mes, const QString& matricula);
 
     // The text of the first leave of the bond covering the competence `ini` or `fim`
-    // ("YYYYMM"); empty when none.
+    // ("YYYYMM"); empty when none. codigoAfastamento: that leave's COD_AFAST.
     QString afastamento(const QString& matricula, const QString& ini, const QString& fim);
+    QString codigoAfastamento(const QString& matricula, const QString& ini, const QString& fim);
+
+    // The flagged sums of a bond's payroll as flagged (no income-tax deduction
+    // taken): the payroll's sums are read once, without the deductions' reads.
+    data::SomasSinalizadas somas(const QString& ano, const QString& mes, const QString& tipoFolha,
+                                 const QString& matricula);
+    // NIVEL_SALARIO.SALARIO of a salary level; none for an unknown level or a null salary.
+    std::optional<sys::Currency> salarioNivel(std::int64_t codigo);
+    // VINCULOS.TIPO_ATS of a bond type.
+    QString tipoAts(std::int64_t tipoVinculo);
+    // VINCULOS.ALIQ_FGTS of a bond type that pays FGTS (CALC_FGTS 'S'); none otherwise.
+    std::optional<sys::Currency> aliquotaFgts(std::int64_t tipoVinculo);
 
     // CLASSES.NOME of the salary level's class; empty when the level has none.
     QString classeNivel(std::int64_t codigo);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <iterator>
+
 namespace payslips {
 
 namespace {
@@ -41,6 +43,137 @@ QString anosAquisicao(const std::pair<QDate, QDate>& f)
     return f.first.toString(QStringLiteral("yy")) + u'/' + f.second.toString(QStringLiteral("yy"));
 }
 
+// ------------------------------------------------------------- the listings' rule tables
+
+// What a rule reads: the line, its context, and Q and B in their printed form.
+struct Termos
+{
+    const LinhaReferencia& l;
+    const ContextoReferencia& c;
+    QString Q, B;
+
+    sys::Currency q() const { return l.quantidade.value_or(sys::Currency()); }
+    QString QxB() const { return numeroCurto(q() * l.base.value_or(sys::Currency())); }
+};
+
+using Regra = QString (*)(const Termos&);
+
+// One rule: the categories it names (blank-separated) and the text it gives them.
+struct Passo
+{
+    const char* categorias;
+    Regra regra;
+};
+
+bool nomeia(const char* categorias, const QString& cprov)
+{
+    for (const QString& c : QString::fromLatin1(categorias).split(u' ', Qt::SkipEmptyParts))
+        if (c == cprov)
+            return true;
+    return false;
+}
+
+QString adicionalNoturno(const Termos& t)
+{
+    static const char* const textos[][2] = {{"01", "h/25%"}, {"02", "h/20%"}, {"03", "d/25%"},
+                                            {"04", "d/20%"}, {"05", "h/25%"}, {"06", "h/20%"}};
+    for (const auto& x : textos)
+        if (t.c.adicionalNoturno == QLatin1String(x[0]))
+            return t.Q + QLatin1String(x[1]);
+    return {};
+}
+
+QString porOperacao(const Termos& t)
+{
+    if (t.l.operacao == u"M")
+        return t.Q;
+    if (t.l.operacao == u"P")
+        return t.B + u'%';
+    return {};
+}
+
+// The listing by sector; a later rule naming the category replaces the text of an earlier one
+// (FE ends with its quantity alone, DA with its quantity instead of "1").
+const Passo kListagemSetor[] = {
+    {"AE",
+     [](const Termos& t) {
+         if (t.c.tipoAts.trimmed() == u"4")
+             return t.QxB() + QStringLiteral("%/") + t.Q;
+         return t.QxB() + QStringLiteral("%/") + t.Q
+                + (t.q() > sys::Currency::fromUnits(1) ? QStringLiteral(" Anos") : QStringLiteral(" Ano"));
+     }},
+    {"QE TR DE", [](const Termos& t) { return t.QxB() + QStringLiteral("%/") + t.Q; }},
+    {"DA DF RF", [](const Termos&) { return QStringLiteral("1"); }},
+    {"SB CS", [](const Termos& t) { return t.Q + u'd'; }},
+    {"AN", adicionalNoturno},
+    {"HE HD", [](const Termos& t) { return t.Q + QStringLiteral("h/50%"); }},
+    {"HS", [](const Termos& t) { return t.Q + QStringLiteral("h/75%"); }},
+    {"HC", [](const Termos& t) { return t.Q + QStringLiteral("h/100%"); }},
+    {"UT SP", [](const Termos&) { return QStringLiteral("1"); }},
+    {"DS",
+     [](const Termos& t) {
+         if (t.c.d13Salario == u"03")
+             return QStringLiteral("1");
+         return QString::number(t.c.mesesDecimo).rightJustified(2, u'0') + QStringLiteral("/12");
+     }},
+    {"LM XD", [](const Termos& t) { return t.Q + u'd'; }},
+    {"SF", [](const Termos& t) { return t.Q; }},
+    {"FE", [](const Termos& t) { return t.Q + u'd'; }},
+    {"HP", [](const Termos& t) { return t.l.ref ? *t.l.ref : t.Q + QStringLiteral("h/60%"); }},
+    {"GR", [](const Termos&) { return QStringLiteral("1"); }},
+    {"FP DP", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
+    {"TP", [](const Termos& t) { return t.Q; }},
+    {"FA",
+     [](const Termos& t) {
+         if (t.c.falta == u"01")
+             return t.Q + u'd';
+         if (t.c.falta == u"02")
+             return t.Q + u'h';
+         if (t.c.falta == u"03")
+             return t.Q + t.l.tipoFalta.trimmed().toLower();
+         return QString();
+     }},
+    {"IS", [](const Termos& t) { return t.B + u'%'; }},
+    {"FE", [](const Termos& t) { return t.Q; }},
+    {"CA CF CC", [](const Termos&) { return QString(); }},
+    {"PD EC HL", porOperacao},
+    {"PM", [](const Termos& t) { return t.B + u'%'; }},
+    {"DA", [](const Termos& t) { return t.Q; }},
+    {"AV", [](const Termos& t) { return t.Q; }},
+    {"FI DI", [](const Termos&) { return QStringLiteral("1/12"); }},
+    {"IN ID PS RD", [](const Termos& t) { return t.B + u'%'; }},
+    {"IR",
+     [](const Termos& t) {
+         return t.c.dependentesIr > 0 ? t.B + QStringLiteral("%/") + QString::number(t.c.dependentesIr) : t.B + u'%';
+     }},
+};
+
+// A REF the listing's row carries: as stored; for a loan instalment (EC, digits only) the
+// instalment in course over the count when it is positive ("10/12").
+QString referenciaListagem(const LinhaReferencia& l, const QString& ref)
+{
+    const QString t = ref.trimmed();
+    if (l.cprov != u"EC" || !soDigitos(t) || t.size() > 12)
+        return ref;
+    const std::int64_t n = t.toLongLong();
+    const sys::Currency resto = sys::Currency::fromUnits(n) - l.quantidade.value_or(sys::Currency())
+                                + sys::Currency::fromUnits(1);
+    return resto > sys::Currency() ? numeroCurto(resto) + u'/' + QString::number(n) : ref;
+}
+
+QString textoPorTabela(const LinhaReferencia& l, const ContextoReferencia& c, const Passo* passos, std::size_t n)
+{
+    if (l.ref && !l.ref->trimmed().isEmpty())
+        return referenciaListagem(l, *l.ref);
+    const Termos t{l, c, l.quantidade ? numeroCurto(*l.quantidade) : QString(),
+                   l.base ? numeroCurto(*l.base) : QString()};
+    QString texto;
+    for (std::size_t i = 0; i < n; ++i)
+        if (nomeia(passos[i].categorias, l.cprov))
+            texto = passos[i].regra(t);
+    return texto;
+}
+
 } // namespace
 
 QString numeroCurto(sys::Currency n)
@@ -60,12 +193,21 @@ QString numeroCurto(sys::Currency n)
 
 bool precisaMesesDecimo(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
 {
+    if (v == V::ListagemSetor)
+        return l.cprov == u"DS" && c.d13Salario != u"03" && (!l.ref || l.ref->trimmed().isEmpty());
     return bandas(v) && l.cprov == u"DS" && l.tipoDecimo == u"F" && c.d13Salario != u"03"
         && (!l.ref || l.ref->trimmed().isEmpty());
 }
 
+bool precisaDependentes(const LinhaReferencia& l)
+{
+    return l.cprov == u"IR" && (!l.ref || l.ref->trimmed().isEmpty());
+}
+
 QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
 {
+    if (v == V::ListagemSetor)
+        return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));
     const QString ref = l.ref ? l.ref->trimmed() : QString();
     if (!ref.isEmpty())
         return v == V::TextoFuncionario || v == V::Arquivo ? ref : referenciaGravada(l, ref, v);

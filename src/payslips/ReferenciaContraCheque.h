@@ -23,6 +23,9 @@ enum class VarianteReferencia {
     TextoModelo5,     // text-mode payslips by payroll, model 5: every numeric REF is an instalment
     TextoFuncionario, // text-mode payslips by employee: a REF prints as stored
     Arquivo,          // the payslip export file
+    // The payroll listings: a table of rules by category applied in order, each
+    // rule that names the line's category overwriting the text of the ones before.
+    ListagemSetor,    // the listing by sector
 };
 
 // The pay row as the payslip data set gives it.
@@ -47,11 +50,14 @@ struct ContextoReferencia
     std::optional<std::pair<QDate, QDate>> ferias;
     int mesesDecimo = 0;                       // DS in a final thirteenth: QtdeMesesDecimo
     int dependentesIr = 0;                     // IR: the person's income-tax dependants
+    QString tipoAts;                           // AE in the listings: the bond type's TIPO_ATS
 };
 
 // Whether the line's text needs ContextoReferencia::mesesDecimo (so a caller
-// loads the months of the thirteenth only for such lines).
+// loads the months of the thirteenth only for such lines), or the income-tax
+// dependants.
 bool precisaMesesDecimo(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v);
+bool precisaDependentes(const LinhaReferencia& l);
 
 QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v);
 

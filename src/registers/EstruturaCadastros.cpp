@@ -92,7 +92,7 @@ RegisterDescription descricaoEntidade()
     simples.storeChars = 1;
     simples.otherItem = 1;
     FieldDescription porte = campo("PORTE", "Porte da Empresa*", ControlKind::List);
-    porte.items = {u("1 - Microempresa"), u("2 - Empresa de pequeno porte"), u("3 - Não classidicado no itens acima")};
+    porte.items = {u("1 - Microempresa"), u("2 - Empresa de pequeno porte"), u("3 - Não classificado nos itens acima")};
     porte.storeChars = 1;
     FieldDescription telefone = campo("TELEFONE", "Telefone", ControlKind::Masked);
     telefone.mask = u("(99)9999-9999;_");

@@ -149,7 +149,7 @@ ResultadoValidacao ValidarEvento(const RegistroEvento& e, const std::function<bo
     }
     if (cat == QLatin1String("HP")) {
         if (!percentual) {
-            recusa(QStringLiteral("Eventos com categoria HP devem ter operação percencual."));
+            recusa(QStringLiteral("Eventos com categoria HP devem ter operação percentual."));
             return r;
         }
         if (!credito) {

@@ -75,7 +75,7 @@ RegisterDescription descricaoDescPrev()
 {
     RegisterDescription d;
     d.formClass = QStringLiteral("TFormDescPrev");
-    d.caption = QStringLiteral("Tabela INSS - Desconto Previdênciário");
+    d.caption = QStringLiteral("Tabela INSS - Desconto Previdenciário");
     d.nomeform = QStringLiteral("DESCPREV");
     d.codigoform = QStringLiteral("T2369009");
     SourceDescription s;
@@ -96,8 +96,8 @@ RegisterDescription descricaoDescPrev()
     d.fields = {campoTabela(QStringLiteral("CODIGO"), QStringLiteral("Código"), ControlKind::ReadOnly),
                 campoTabela(QStringLiteral("MINIMO"), QStringLiteral("Salário Mínimo*"), ControlKind::Money),
                 campoTabela(QStringLiteral("MAXIMO"), QStringLiteral("Salário Máximo*"), ControlKind::Money),
-                mesTabela(QStringLiteral("Mês de Virgência*"), false),
-                anoTabela(QStringLiteral("Ano de Virgência*")),
+                mesTabela(QStringLiteral("Mês de Vigência*"), false),
+                anoTabela(QStringLiteral("Ano de Vigência*")),
                 campoTabela(QStringLiteral("PATR_PERC"), QStringLiteral("Patronal*"), ControlKind::Money),
                 campoTabela(QStringLiteral("SERV_PERC"), QStringLiteral("Servidor*"), ControlKind::Money),
                 campoTabela(QStringLiteral("TETOMAX"), QStringLiteral("Teto Máximo"), ControlKind::Money)};
@@ -130,8 +130,8 @@ RegisterDescription descricaoSalFam()
     d.fields = {campoTabela(QStringLiteral("CODIGO"), QStringLiteral("Código"), ControlKind::ReadOnly),
                 campoTabela(QStringLiteral("MINIMO"), QStringLiteral("Salário Mínimo*"), ControlKind::Money),
                 campoTabela(QStringLiteral("MAXIMO"), QStringLiteral("Salário Máximo*"), ControlKind::Money),
-                mesTabela(QStringLiteral("Mês de Virgência*"), true),
-                anoTabela(QStringLiteral("Ano de Virgência*")),
+                mesTabela(QStringLiteral("Mês de Vigência*"), true),
+                anoTabela(QStringLiteral("Ano de Vigência*")),
                 campoTabela(QStringLiteral("VALOR"), QStringLiteral("Valor*"), ControlKind::Money),
                 campoTabela(QStringLiteral("IDADE_MAX"), QStringLiteral("Idade Máxima*"), ControlKind::Number)};
     d.focusOnNew = QStringLiteral("MINIMO");

@@ -88,7 +88,7 @@ RegisterDescription descricaoVinculos(const QString&)
     add(sefip, basicos);
     add(check(QStringLiteral("DESC_RAT"), QStringLiteral("Calcular  Rat ?")), basicos);
     add(check(QStringLiteral("DESC_PTR"), QStringLiteral("Calcular Patronal ?")), basicos);
-    FieldDescription regPrev = lista(QStringLiteral("REG_PREV"), QStringLiteral("Regime Previdênciário"),
+    FieldDescription regPrev = lista(QStringLiteral("REG_PREV"), QStringLiteral("Regime Previdenciário"),
                                      {QStringLiteral("1 - Regime Geral"), QStringLiteral("2 - Regime Próprio"),
                                       QStringLiteral("3 - Regime Próprio(Opcional)")},
                                      1);

@@ -12,6 +12,10 @@
 namespace ui {
 
 // A Yes/No question to the operator.
+// Asked before a form that holds unsaved work is closed (Yes closes and drops the work).
+inline const QString kPerguntaFecharEmEdicao =
+    QStringLiteral("Existem alterações que não foram salvas. Deseja fechar assim mesmo?");
+
 class IQuestion
 {
 public:

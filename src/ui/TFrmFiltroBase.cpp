@@ -1,10 +1,14 @@
 #include "ui/TFrmFiltroBase.h"
 
+#include "ui/AjusteTela.h"
+
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralLookupsDb.h"
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "platform/system/Folders.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Installation.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
 #include "ui/SavedScreens.h"
@@ -13,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,15 +97,15 @@ struct ListaDef
 };
 
 const ListaDef kListas[TFrmFiltroBase::NumListas] = {
-    {"Funcionários", "ESelFunc", "LSelFunc", "LVFunc", "CBBFUN", "&Matrícula:"},
-    {"Órgãos", "ESelOrgao", "LSelOrgao", "LVOrg", "CBBORG", "Có&digo:"},
-    {"Unid. Orçamentárias", "ESelUO", "LSelUO", "LvUO", "CBBSelUO", "Có&digo:"},
-    {"Setores", "ESelSetor", "LSelSetor", "LVSet", "CBBSET", "Có&digo:"},
-    {"Fontes", "ESelFonte", "LSelFonte", "LVFON", "CBBFON", "Có&digo:"},
-    {"Lotações", "ESelLota", "LSelLota", "LVLOT", "CBBLOT", "Có&digo:"},
-    {"Departamentos", "ESelDepto", "LSelDepto", "LVDEP", "CBBDEP", "Có&digo:"},
-    {"Cargos", "ESelCargo", "LSelCargo", "LVCar", "CBBCAR", "Có&digo:"},
-    {"Bancos", nullptr, nullptr, "LVBanco", "CBBBANCO", "&Banco:"},
+    {"Funcionários", "ESelFunc", "LSelFunc", "LVFunc", "CBBFUN", "Matrícula:"},
+    {"Órgãos", "ESelOrgao", "LSelOrgao", "LVOrg", "CBBORG", "Código:"},
+    {"Unid. Orçamentárias", "ESelUO", "LSelUO", "LvUO", "CBBSelUO", "Código:"},
+    {"Setores", "ESelSetor", "LSelSetor", "LVSet", "CBBSET", "Código:"},
+    {"Fontes", "ESelFonte", "LSelFonte", "LVFON", "CBBFON", "Código:"},
+    {"Lotações", "ESelLota", "LSelLota", "LVLOT", "CBBLOT", "Código:"},
+    {"Departamentos", "ESelDepto", "LSelDepto", "LVDEP", "CBBDEP", "Código:"},
+    {"Cargos", "ESelCargo", "LSelCargo", "LVCar", "CBBCAR", "Código:"},
+    {"Bancos", nullptr, nullptr, "LVBanco", "CBBBANCO", "Banco:"},
 };
 
 } // namespace filtrobaseform_impl
@@ -185,11 +190,13 @@ void TFrmFiltroBase::montarTela()
     CBBTIPOFOLHA->setObjectName(QStringLiteral("CBBTIPOFOLHA"));
     CBBTIPOFOLHA->setMinimumWidth(200);
     auto* compLay = new QHBoxLayout(comp);
-    auto* lAno = new QLabel(QStringLiteral("&Ano:"), comp);
+    // The base's labels and page buttons take no Alt letter: the derived forms' own captions
+    // have them, and a letter answers one control of the window.
+    auto* lAno = new QLabel(QStringLiteral("Ano:"), comp);
     lAno->setBuddy(EAno);
-    auto* lMes = new QLabel(QStringLiteral("&Mês:"), comp);
+    auto* lMes = new QLabel(QStringLiteral("Mês:"), comp);
     lMes->setBuddy(CBMes_ref);
-    auto* lTipo = new QLabel(QStringLiteral("&Tipo de Folha:"), comp);
+    auto* lTipo = new QLabel(QStringLiteral("Tipo de Folha:"), comp);
     lTipo->setBuddy(CBBTIPOFOLHA);
     compLay->addWidget(lAno);
     compLay->addWidget(EAno);
@@ -206,7 +213,7 @@ void TFrmFiltroBase::montarTela()
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(0);
     auto* ordemLay = new QHBoxLayout(ordem);
-    auto* lOrdem = new QLabel(QStringLiteral("Or&dem:"), ordem);
+    auto* lOrdem = new QLabel(QStringLiteral("Ordem:"), ordem);
     lOrdem->setBuddy(CBBORDEM);
     ordemLay->addWidget(lOrdem);
     ordemLay->addWidget(CBBORDEM, 1);
@@ -254,10 +261,14 @@ void TFrmFiltroBase::montarTela()
     auto* meio = new QHBoxLayout;
     meio->addWidget(vinc);
     meio->addLayout(direita, 1);
-    m_areaPropria = new QWidget(this);
+    // A filter's own controls scroll when the screen is short; OK stays in view.
+    auto* rolagem = new AreaRolavel(this);
+    rolagem->setObjectName(QStringLiteral("PnlFiltroRolagem"));
+    m_areaPropria = new QWidget(rolagem);
     m_areaPropria->setObjectName(QStringLiteral("PnlFiltroProprio"));
+    rolagem->setWidget(m_areaPropria);
     auto* baixo = new QHBoxLayout;
-    baixo->addWidget(m_areaPropria, 1);
+    baixo->addWidget(rolagem, 1);
     baixo->addWidget(BTNOK, 0, Qt::AlignBottom);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(10, 10, 10, 10);
@@ -310,11 +321,11 @@ QWidget* TFrmFiltroBase::montarBasico()
         QLabel* nome;
     };
     const Linha linhas[] = {
-        {"&Funcionário:", nullptr, EFuncionario, LFuncionario}, {"Matrícu&la:", nullptr, EMatricula, LMatricula},
-        {"Ó&rgão:", ENumOrg, EOrg, Lorgao},                     {"&Unid. Orçamentária:", ENUM_UO, EUnidOrc, LUnidOrc},
-        {"S&etor:", ENum_Setor, ESetor, LSetor},                {"Lota&ção:", nullptr, ELotacao, LLotacao},
-        {"De&partamento:", nullptr, EDepto, LDepto},            {"Fo&nte:", nullptr, Efonte, LFonte},
-        {"Car&go:", nullptr, ECargo, LCargo},
+        {"Funcionário:", nullptr, EFuncionario, LFuncionario}, {"Matrícula:", nullptr, EMatricula, LMatricula},
+        {"Órgão:", ENumOrg, EOrg, Lorgao},                     {"Unid. Orçamentária:", ENUM_UO, EUnidOrc, LUnidOrc},
+        {"Setor:", ENum_Setor, ESetor, LSetor},                {"Lotação:", nullptr, ELotacao, LLotacao},
+        {"Departamento:", nullptr, EDepto, LDepto},            {"Fonte:", nullptr, Efonte, LFonte},
+        {"Cargo:", nullptr, ECargo, LCargo},
     };
     auto* grid = new QGridLayout(p);
     int row = 0;
@@ -391,9 +402,9 @@ QWidget* TFrmFiltroBase::montarAvancado()
         ui.tipo->setObjectName(QString::fromLatin1(def.combo));
         ui.tipo->addItems({QStringLiteral("Seleção"), QStringLiteral("Deselecão")});
         ui.tipo->setCurrentIndex(-1);
-        ui.adicionar = novoBotao(QStringLiteral("&Adicionar"), page);
-        ui.excluir = novoBotao(QStringLiteral("E&xcluir"), page);
-        ui.limpar = novoBotao(QStringLiteral("L&impar"), page);
+        ui.adicionar = novoBotao(QStringLiteral("Adicionar"), page);
+        ui.excluir = novoBotao(QStringLiteral("Excluir"), page);
+        ui.limpar = novoBotao(QStringLiteral("Limpar"), page);
 
         auto* grid = new QGridLayout(page);
         auto* rot = new QLabel(QString::fromUtf8(def.rotulo), page);
@@ -402,7 +413,7 @@ QWidget* TFrmFiltroBase::montarAvancado()
         grid->addWidget(codigo, 0, 1);
         if (ui.label)
             grid->addWidget(ui.label, 0, 2, 1, 3);
-        auto* rotTipo = new QLabel(QStringLiteral("&Tipo de Seleção:"), page);
+        auto* rotTipo = new QLabel(QStringLiteral("Tipo de Seleção:"), page);
         rotTipo->setBuddy(ui.tipo);
         grid->addWidget(rotTipo, 1, 0);
         grid->addWidget(ui.tipo, 1, 1);
@@ -421,7 +432,7 @@ QWidget* TFrmFiltroBase::montarAvancado()
             LVSetNumSetor->setRootIsDecorated(false);
             LVSetNumSetor->setSelectionMode(QAbstractItemView::ExtendedSelection);
             LVSetNumSetor->setHeaderLabels({QStringLiteral("Número"), QStringLiteral("Descrição")});
-            auto* rotNum = new QLabel(QStringLiteral("&Número:"), page);
+            auto* rotNum = new QLabel(QStringLiteral("Número:"), page);
             rotNum->setObjectName(QStringLiteral("LRotSetNumSetor"));
             rotNum->setBuddy(ESelSetNumSetor);
             grid->addWidget(rotNum, 2, 0);
@@ -474,9 +485,9 @@ QWidget* TFrmFiltroBase::montarSalvos()
     DBGRelSalvos->horizontalHeader()->setStretchLastSection(true);
     DBGRelSalvos->installEventFilter(this);
 
-    auto* rotTitulo = new QLabel(QStringLiteral("Títu&lo para o relatório"), p);
+    auto* rotTitulo = new QLabel(QStringLiteral("Título para o relatório"), p);
     rotTitulo->setBuddy(EdtTituloRel);
-    auto* rotGrade = new QLabel(QStringLiteral("Relatórios &Salvos"), p);
+    auto* rotGrade = new QLabel(QStringLiteral("Relatórios Salvos"), p);
     rotGrade->setBuddy(DBGRelSalvos);
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(BTNInserirRpt);
@@ -977,6 +988,7 @@ bool TFrmFiltroBase::abrirBusca(QLineEdit* edit, const QString& lista, const QSt
 
 bool TFrmFiltroBase::executarOK()
 {
+    salvarCaixas();
     bool feito = false;
     guarded([&] {
         BTNOKClick();
@@ -1248,7 +1260,66 @@ bool TFrmFiltroBase::CarregarTelaSalva()
     return restaurada;
 }
 
+// ---------------------------------------------------------------- remembered boxes
+
+QString TFrmFiltroBase::arquivoCaixasLembradas()
+{
+    return sys::configFolder() + QStringLiteral("filtros.ini");
+}
+
+void TFrmFiltroBase::lembrarCaixas(const QList<QCheckBox*>& caixas)
+{
+    for (QCheckBox* c : caixas)
+        if (c && !m_caixasLembradas.contains(c))
+            m_caixasLembradas.append(c);
+}
+
+bool TFrmFiltroBase::restaurarCaixas()
+{
+    if (m_caixasLembradas.isEmpty())
+        return true;
+    try {
+        sys::IniFile ini(arquivoCaixasLembradas());
+        if (!ini.load())
+            return true;
+        const QString secao = nomeTela();
+        for (QCheckBox* c : std::as_const(m_caixasLembradas))
+            if (const auto v = ini.value(secao, c->objectName()))
+                c->setChecked(v->trimmed().toUpper() == u"S");
+        return true;
+    } catch (const std::exception& e) {
+        aviso(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TFrmFiltroBase::salvarCaixas()
+{
+    if (m_caixasLembradas.isEmpty())
+        return true;
+    try {
+        const QString arquivo = arquivoCaixasLembradas();
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        sys::IniFile ini(arquivo);
+        ini.load();
+        const QString secao = nomeTela();
+        for (QCheckBox* c : std::as_const(m_caixasLembradas))
+            ini.setValue(secao, c->objectName(), c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+        ini.save();
+        return true;
+    } catch (const std::exception& e) {
+        aviso(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- events
+
+void TFrmFiltroBase::done(int r)
+{
+    salvarCaixas();
+    QDialog::done(r);
+}
 
 void TFrmFiltroBase::showEvent(QShowEvent* e)
 {
@@ -1256,6 +1327,7 @@ void TFrmFiltroBase::showEvent(QShowEvent* e)
     CBF_AVANCClick();
     if (!m_shownOnce) {
         m_shownOnce = true;
+        restaurarCaixas();
         if (!m_telasCarregadas)
             carregarTelasSalvas();
         EAno->setFocus();

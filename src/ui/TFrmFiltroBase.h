@@ -22,6 +22,11 @@
 // saved screens, and its object name turns on the payroll checks of OK when it
 // contains "FOLHA" (TFrmFiltroBase::folha).
 //
+// The check boxes a derived form names with lembrarCaixas keep their states
+// between uses of the form: in the settings file config/filtros.ini under the
+// installation root, one section per form class, read when the form is first
+// shown and written on OK and when it closes.
+//
 // Controls whose dynamic property "tag" is not 0 are left out of the saved
 // screens; the tag of CBMes_ref (non-zero: month not required) and of
 // CBBTIPOFOLHA (non-zero: type not required) relax the competence check.
@@ -202,6 +207,18 @@ public:
     // other errors go to the error handler. True when OK went through.
     bool executarOK();
 
+    // ------------------------------------------------------------ remembered boxes
+    // The settings file of the remembered boxes (config/filtros.ini under the root).
+    static QString arquivoCaixasLembradas();
+    // Sets the listed boxes from the file (a box the file does not name keeps its
+    // state) and writes their states to it. False, with the reason shown, when the
+    // file cannot be read or written; the form goes on with the boxes as they are.
+    bool restaurarCaixas();
+    bool salvarCaixas();
+
+    // Closing keeps the remembered boxes.
+    void done(int r) override;
+
 signals:
     // A whole OK went through (after the derived handlers).
     void okConfirmado();
@@ -219,6 +236,9 @@ protected:
     data::MessageSink& sink();
     FuncaoGeral::DbCtx db() const;
     bool guarded(const std::function<void()>& work);
+
+    // The check boxes whose states this form keeps between uses (by object name).
+    void lembrarCaixas(const QList<QCheckBox*>& caixas);
 
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -246,6 +266,7 @@ private:
     std::unique_ptr<MessageBoxQuestion> m_ownQuestion;
     DataSource* m_dsSalvos = nullptr;
     QWidget* m_areaPropria = nullptr;
+    QList<QCheckBox*> m_caixasLembradas;
     bool m_shownOnce = false;
     bool m_telasCarregadas = false;
     int m_sincronizando = 0;

@@ -1,10 +1,14 @@
 #include "ui/TfrmBase.h"
 
+#include "ui/AjusteTela.h"
+#include "ui/RotulosCampos.h"
+
 #include "ui/FuncaoGeralTela.h"
 
 #include "data/DbErrorMessages.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DBEdit.h"
 #include "ui/DBRadioPanel.h"
@@ -14,17 +18,24 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -116,9 +127,13 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
-    m_dataArea = new QWidget(this);
+    // The data scroll when the screen is smaller than the form; the buttons below stay in view.
+    auto* rolagem = new AreaRolavel(this);
+    rolagem->setObjectName(QStringLiteral("PnlBaseRolagem"));
+    m_dataArea = new QWidget(rolagem);
     m_dataArea->setObjectName(QStringLiteral("PnlBaseDados"));
-    layout->addWidget(m_dataArea, 1);
+    rolagem->setWidget(m_dataArea);
+    layout->addWidget(rolagem, 1);
 
     PnlBaseBotoes = new QFrame(this);
     PnlBaseBotoes->setObjectName(QStringLiteral("PnlBaseBotoes"));
@@ -241,6 +256,15 @@ IQuestion& TfrmBase::question()
 
 void TfrmBase::handleError(std::exception_ptr e)
 {
+    // Required fields refused by the post are named as the form labels them, and the cursor
+    // goes to the first of them.
+    QList<const ds::Dataset*> datasets;
+    for (DataSource* s : m_sources)
+        datasets << s->dataset();
+    QWidget* primeiro = nullptr;
+    e = nomearCamposObrigatorios(
+        e, this, datasets, [this](const ds::Dataset& d, const QString& campo) { return controleDoCampo(d, campo); },
+        &primeiro);
     db::Transaction* tx = m_context.mainTransaction;
     if (!tx) {
         const ds::Dataset* d = nullptr;
@@ -249,6 +273,8 @@ void TfrmBase::handleError(std::exception_ptr e)
         tx = d ? d->transaction() : nullptr;
     }
     handleFormException(e, m_context.errorHandler, tx, messages());
+    if (primeiro)
+        focarControle(primeiro, this);
 }
 
 bool TfrmBase::run(const std::function<void()>& work)
@@ -301,8 +327,7 @@ bool TfrmBase::saveRecord()
         return false;
     // What the operator typed in the control that still has the focus.
     s->updateRecord();
-    if (m_formCheck[std::size_t(IndiceDataSource)]
-        && !ValidarFormulario(*d, messages(), filledOnPost(IndiceDataSource)))
+    if (m_formCheck[std::size_t(IndiceDataSource)] && !validarFormulario(*d, filledOnPost(IndiceDataSource)))
         return false;
     d->post();
     if (db::Transaction* tx = d->transaction(); tx && tx->isActive())
@@ -477,6 +502,7 @@ void TfrmBase::showEvent(QShowEvent* e)
     if (!m_shownOnce) {
         m_shownOnce = true;
         CamposUpperCase();
+        marcarObrigatorios();
         // Again, now that the derived form's controls are in the chain.
         orderButtons();
         if (const QScreen* screen = this->screen())
@@ -501,4 +527,53 @@ void TfrmBase::done(int result)
     QDialog::done(result);
 }
 
+// ------------------------------------------------------------ fields and their labels
+
+QWidget* TfrmBase::controleDoCampo(const ds::Dataset& dataset, const QString& campo) const
+{
+    return controleLigado(this, dataset, campo);
+}
+
+QString TfrmBase::rotuloDoCampo(const ds::Dataset& dataset, const QString& campo) const
+{
+    return rotuloDoControle(controleDoCampo(dataset, campo), this);
+}
+
+void TfrmBase::focarCampo(const ds::Dataset& dataset, const QString& campo)
+{
+    if (QWidget* controle = controleDoCampo(dataset, campo))
+        focarControle(controle, this);
+}
+
+bool TfrmBase::validarFormulario(const ds::Dataset& dataset, const QStringList& filledOnPost)
+{
+    QString campo;
+    const bool ok = ValidarFormulario(
+        dataset, messages(), filledOnPost, [this, &dataset](const ds::Field& f) { return rotuloDoCampo(dataset, f.name()); },
+        &campo);
+    if (!ok && !campo.isEmpty())
+        focarCampo(dataset, campo);
+    return ok;
+}
+
+void TfrmBase::marcarObrigatorios()
+{
+    for (int i = 0; i < kDataSourceCount; ++i) {
+        const ds::Dataset* d = m_sources[std::size_t(i)]->dataset();
+        if (!d || !d->isActive())
+            continue;
+        const QStringList preenchidos = filledOnPost(i);
+        for (int c = 0; c < d->fieldCount(); ++c) {
+            const ds::Field& f = d->field(c);
+            if (!f.isRequired() || f.isReadOnly() || f.isCalculated() || preenchidos.contains(f.name(), Qt::CaseInsensitive))
+                continue;
+            QWidget* controle = controleDoCampo(*d, f.name());
+            QLabel* l = controle ? etiquetaDoControle(controle, this) : nullptr;
+            if (l && !l->text().trimmed().endsWith(QLatin1Char('*')))
+                l->setText(l->text().trimmed() + QLatin1Char('*'));
+        }
+    }
+}
+
 } // namespace ui
+

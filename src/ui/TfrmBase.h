@@ -40,6 +40,10 @@ namespace db {
 class Transaction;
 }
 
+namespace ds {
+class Dataset;
+}
+
 namespace ui {
 
 // What a register form needs from the program.
@@ -165,6 +169,20 @@ protected:
 
     // Puts the focus on the first input control of the data area that takes it.
     void focusFirstInput();
+
+    // The control that shows a field of a dataset (the data-aware control bound to it); null
+    // when the form has none. A form with unbound controls for fields answers for them too.
+    virtual QWidget* controleDoCampo(const ds::Dataset& dataset, const QString& campo) const;
+    // The label the form shows for a field, without its marker and colon; empty when none.
+    QString rotuloDoCampo(const ds::Dataset& dataset, const QString& campo) const;
+    // Puts the cursor on a field's control, bringing its page to the front.
+    void focarCampo(const ds::Dataset& dataset, const QString& campo);
+    // The form check (ValidarFormulario) with the form's labels; the cursor goes to the first
+    // field at fault.
+    bool validarFormulario(const ds::Dataset& dataset, const QStringList& filledOnPost);
+    // Ends the labels of the required fields of every source with the required marker "*"
+    // (fields filled when posting and controls without a label of their own are left alone).
+    void marcarObrigatorios();
 
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;

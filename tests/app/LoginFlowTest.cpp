@@ -156,7 +156,8 @@ TEST_F(LoginFlow, ThePayrollOperationsAndTheirReportsAreInTheFormRegistry)
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* classe : {"TFrmEmprestimo", "TFrmAutonomosNovo", "TfrmDiarias", "TfrmImportaAutonomos",
-                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2"})
+                               "TFrmFiltroRptEmprestimos", "TFrmFiltroRptAutonomos", "TFrmFiltroRptDiarias2",
+                               "TFrmFiltroRptFolhaSetor"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
@@ -256,6 +257,13 @@ TEST_F(LoginFlow, ClosingTheProgramWaitsForTheAuditWorker)
     EXPECT_TRUE(ended);
     EXPECT_EQ(stagedAtEnd, 0);
     worker.setOptions({});
+}
+
+TEST_F(LoginFlow, TheBancoDoBrasilRemittanceAndThePaymentReportAreInTheFormRegistry)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmFiltroPagamentoBB", "TFrmFiltroRptPagamento1"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
 } // namespace

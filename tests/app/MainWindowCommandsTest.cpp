@@ -49,6 +49,20 @@ TEST_F(MainWindowCommands, GrantedCommandOpensItsFormUnderItsKeyAndClearsTheKeyA
     EXPECT_TRUE(sink.todas().isEmpty());
 }
 
+TEST_F(MainWindowCommands, TheTitleFollowsTheDatabaseOnceACommandsFormClosed)
+{
+    // The entity registered in a form shows in the title at once, not at the next login.
+    direitos.concederTudo("MARIA", "T2367601");
+    janela->setWindowTitle(QStringLiteral("Dodid - Folha de Pagamento - Entidade :"));
+    legenda = QStringLiteral("Dodid - Folha de Pagamento - Entidade :PREFEITURA MUNICIPAL");
+    janela->executarComando(kOrgaos);
+    EXPECT_EQ(janela->windowTitle(), legenda);
+    // Without a database to ask, the title stays.
+    legenda.clear();
+    janela->executarComando(kOrgaos);
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Dodid - Folha de Pagamento - Entidade :PREFEITURA MUNICIPAL"));
+}
+
 TEST_F(MainWindowCommands, RefusedCommandOpensNothingAndLeavesTheKeyAlone)
 {
     sessao.nomeform = QStringLiteral("FManuProve");

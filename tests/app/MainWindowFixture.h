@@ -35,6 +35,7 @@ struct MainWindowFixture : ::testing::Test {
     int logins = 0;
     bool loginAceita = true;
     int encerramentos = 0;
+    QString legenda;   // the title the database gives (empty: none)
     std::unique_ptr<app::TfFolha> janela;
 
     void criar()
@@ -50,6 +51,7 @@ struct MainWindowFixture : ::testing::Test {
             return loginAceita;
         };
         s.encerrar = [this] { ++encerramentos; };
+        s.legenda = [this] { return legenda; };
         janela = std::make_unique<app::TfFolha>(sessao, s);
     }
 

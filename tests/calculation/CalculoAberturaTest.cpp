@@ -110,11 +110,11 @@ TEST_P(CalculoAberturaTest, ComputesEveryBondOfTheNewMonth)
         int vinculo;
         const char* linhas;
     } casos[] = {
-        // 4,000.00 by the progression: 258.8196 + 1,000.00 x 12 % = 378.8196; the simplified 564.80
-        // beats the dependant's 189.59 (the INSS event does not count for income tax):
-        // 3,435.20 x 15 % - 381.44
-        {13, "SB 4000.0000 | IN 378.8200 | IR 133.8400"},
-        // 5,100.00: 378.8196 + 0.03 x 12 % + 1,099.97 x 14 % = 532.819; 4,535.20 x 22.5 % - 662.77
+        // 4,000.00 by the progression: 258.8196 + 1,000.00 x 12 % = 378.8196; the legal deductions, the INSS
+        // and the dependant's 189.59 (568.41), beat the simplified 564.80: 3,431.59 x 15 % - 381.44
+        {13, "SB 4000.0000 | IN 378.8200 | IR 133.3000"},
+        // 5,100.00: 378.8196 + 0.03 x 12 % + 1,099.97 x 14 % = 532.819; the simplified 564.80 beats the
+        // INSS: 4,535.20 x 22.5 % - 662.77
         {15, "SB 5000.0000 | PD 100.0000 | IN 532.8200 | IR 357.6500"},
         // exempt from both
         {11, "SB 3000.0000"},

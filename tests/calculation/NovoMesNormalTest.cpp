@@ -182,6 +182,34 @@ TEST_F(NovoMesNormalTest, ComplementaryItemsOnceAndVacationCreditsWithTheirDisco
     EXPECT_EQ(novas(8), "1:30.0000:C 5:9.0000:C 11:1.0000:C 13:2.0000:C");   // one base salary
 }
 
+TEST_F(NovoMesNormalTest, ComplementaryItemsFromEachBondsOwnLatestPayrollsNeverRepeatANormalItem)
+{
+    // Bond 35: its last instalment (May's normal payroll) is paid, and May's
+    // complementary payroll has the same event: neither comes back.
+    linha(35, "2024", "05", 'C', entidade::evParcela, "PD", 'D', "4");
+    // Bond 6: overtime not granted as fixed (left out) in May's normal payroll and in April's complementary one.
+    linha(6, "2024", "04", 'C', entidade::evHoraExtra, "HE", 'P', "2");
+    // Bond 5: no rows in May; its latest normal payroll is March, its latest
+    // complementary one April, with its base salary again and a granted gratification.
+    tx.execute("DELETE FROM FOLHA WHERE MATRICULA = '0000005'");
+    linha(5, "2024", "03", 'N', entidade::evSalarioBase, "SB", 'P', "15");
+    linha(5, "2024", "04", 'C', entidade::evSalarioBase, "SB", 'P', "15");
+    linha(5, "2024", "04", 'C', entidade::evGratificacao, "PD", 'P', "1");
+    conceder(5, entidade::evGratificacao, "S");
+    tx.commitRetaining();
+
+    NovoMesNormal n(tx, parametros(false, true));
+    n.executar();
+    const struct { int v; const char* esperado; } casos[] = {
+        {35, "1:30.0000:C"},
+        {6, "1:30.0000:C 2:1.0000:C"},
+        {5, "1:30.0000:C 2:1.0000:C"},
+        {14, "1:30.0000:C 3:2.0000:C"},   // no complementary payroll: as before
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(novas(c.v), c.esperado) << "bond " << c.v;
+}
+
 TEST_F(NovoMesNormalTest, LeaveFlags)
 {
     tx.execute("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'S', DESAVITAR_LM_XD = 'S'");

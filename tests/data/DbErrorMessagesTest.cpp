@@ -223,8 +223,8 @@ TEST(AppException, DecisionByKindOfError)
         QString title;
         bool rollback;
     } cases[] = {
-        {[] { throw ds::RequiredFieldError({"NOME"}, {"Nome"}); }, "Campo(s) obrigatório(s) não preenchido(s)",
-         "Zevor Ozoze", true},
+        {[] { throw ds::RequiredFieldError({"NOME", "CPF", "RG"}, {"Nome", "CPF", "Identidade"}); },
+         "Campo(s) obrigatório(s) não preenchido(s): \"Nome\", \"CPF\" e \"Identidade\"", "Zevor Ozoze", true},
         {[] { throw ds::ClosedDatasetError("TblFonte"); }, "Tabela fechada. Feche o formulário e abra-o novamente",
          "Zevor Ozoze", true},
         {[] { throw ds::ConversionError("x"); },
@@ -307,7 +307,7 @@ TEST(AppException, ShowsRollsBackRetainingAndKeepsTheTransaction)
         data::AppException(std::current_exception(), nullptr, sink);
     }
     ASSERT_EQ(sink.shown.size(), 4u);
-    EXPECT_EQ(sink.shown[3].text, "Campo(s) obrigatório(s) não preenchido(s)");
+    EXPECT_EQ(sink.shown[3].text, "Campo(s) obrigatório(s) não preenchido(s): \"Nome\"");
 
     // Every exception the handler took left its block in the log.
     log.stop();

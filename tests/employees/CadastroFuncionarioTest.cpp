@@ -402,9 +402,28 @@ TEST_F(Cadastro, BondRefusalsInOrderWithTheirTexts)
         std::function<void(ds::Dataset&)> mudar;
         QString titulo;
         QString mensagem;   // empty: saved
+        bool semConta = false;
     };
     const QString erro = data::kAppTitle;
+    const auto semBanco = [](ds::Dataset& v) {
+        for (const char* c : {"BANCO", "AGENCIA", "CONTA"})
+            v.fieldByName(c).clear();
+    };
     const Case cases[] = {
+        {"Banco do Brasil com dígito errado, checado ao salvar",
+         [](ds::Dataset& v) {
+             v.fieldByName("BANCO").setAsString("001");
+             v.fieldByName("CONTA").setAsString("000000012346");
+         },
+         erro, kMsgContaBB},
+        {"sem conta, dados bancários vazios", semBanco, {}, {}, true},
+        {"sem conta, Banco do Brasil sem conta digitada",
+         [](ds::Dataset& v) {
+             v.fieldByName("BANCO").setAsString("001");
+             v.fieldByName("AGENCIA").clear();
+             v.fieldByName("CONTA").clear();
+         },
+         {}, {}, true},
         {"conta de outros (três, a inativa conta)",
          [](ds::Dataset& v) {
              v.fieldByName("AGENCIA").setAsString("00123");
@@ -445,7 +464,9 @@ TEST_F(Cadastro, BondRefusalsInOrderWithTheirTexts)
         sink.shown.clear();
         ds::Dataset& v = novoVinculo();
         c.mudar(v);
-        const ResultadoSalvar r = salvarVinculo(v);
+        TelaVinculo t = tela();
+        t.semConta = c.semConta;
+        const ResultadoSalvar r = SalvarVinculo(ctx(), v, 1, t, sink);
         if (c.mensagem.isEmpty()) {
             EXPECT_TRUE(r.salvo) << c.nome << ": " << qPrintable(sink.last());
             continue;

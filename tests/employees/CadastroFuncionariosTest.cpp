@@ -316,6 +316,24 @@ TEST_F(Funcionarios, SaveChecksAndCompletions)
     passos.bancoSemConta = false;
     PrepararVinculoFuncionarios(ctx(), n, 2, "BA", sink, passos);
     EXPECT_EQ(n.fieldByName("CONTRA_CHEQUE").asString(), "N");
+    // Without account, an empty branch and account are no missing fields: they take the
+    // placeholders of "no account" before the required-field check.
+    set(n, "AGENCIA", db::Value());
+    set(n, "CONTA", db::Value());
+    passos.bancoSemConta = true;
+    QStringList vazios;
+    passos.validarFormulario = [&] {
+        for (const char* c : {"AGENCIA", "CONTA"})
+            if (n.fieldByName(c).asString().isEmpty())
+                vazios << c;
+        return vazios.isEmpty();
+    };
+    r = PrepararVinculoFuncionarios(ctx(), n, 2, "BA", sink, passos);
+    EXPECT_FALSE(r.recusa);
+    EXPECT_TRUE(vazios.isEmpty()) << vazios.join(',').toStdString();
+    EXPECT_EQ(n.fieldByName("AGENCIA").asString(), "00000");
+    EXPECT_EQ(n.fieldByName("CONTA").asString(), "000000000000");
+    EXPECT_EQ(n.fieldByName("CONTRA_CHEQUE").asString(), "S");
     n.cancel();
 }
 

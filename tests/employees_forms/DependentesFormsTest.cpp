@@ -328,7 +328,10 @@ TEST_F(EventosTest, EmptyBondNewFixedEventAndRequiredEvent)
     EXPECT_TRUE(w->edEvento->isEnabled());
     EXPECT_FALSE(w->BTNnovo->isEnabled());
     w->BTNSalvar->click();
-    EXPECT_TRUE(sink.texts().contains("Campo(s) obrigatório(s) não preenchido(s)")) << sink.texts().join('|').toStdString();
+    // The field by its label, without the search hint; the cursor goes to it.
+    EXPECT_TRUE(sink.texts().contains("Campo(s) obrigatório(s) não preenchido(s): \"Evento\""))
+        << sink.texts().join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->edEvento);
     EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS_HISTORICO"), 0);
 
     // A fixed event starts ticked; the save writes the bond and its person.

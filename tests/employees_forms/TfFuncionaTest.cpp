@@ -496,6 +496,46 @@ TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
     EXPECT_TRUE(cpf->hasFocus());
 }
 
+TEST_F(TfFuncionaTest, BancoDoBrasilAccountIsCheckedOnceWhenTypedAndNeverWhenEmpty)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    v.fieldByName("BANCO").setAsString(QStringLiteral("001"));
+    auto* conta = qobject_cast<QLineEdit*>(f->control("CONTA", 1));
+    ASSERT_NE(conta, nullptr);
+    const auto sair = [&](const QString& digitado) {
+        conta->setFocus();
+        conta->selectAll();
+        if (digitado.isEmpty())
+            QTest::keyClick(conta, Qt::Key_Delete);
+        else
+            QTest::keyClicks(conta, digitado);
+        tecla(conta, Qt::Key_Tab);
+    };
+    sink.shown.clear();
+
+    // Empty: nothing to check, the cursor moves on.
+    sair(QString());
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    EXPECT_FALSE(conta->hasFocus());
+
+    // A wrong account warns and takes the cursor back, once: leaving again lets the operator go
+    // (to change the bank, say).
+    sair(QStringLiteral("000000012346"));
+    EXPECT_EQ(sink.texts(), QStringList{employees::kMsgContaBB});
+    EXPECT_TRUE(conta->hasFocus());
+    tecla(conta, Qt::Key_Tab);
+    EXPECT_EQ(sink.texts().size(), 1);
+    EXPECT_FALSE(conta->hasFocus());
+    f->BTNCancelarClick();
+}
+
 TEST_F(TfFuncionaTest, PaSavesTheSagresRecordWithTheBondsRegistration)
 {
     cadastro();
@@ -637,7 +677,11 @@ TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
                   .toString(2),
               QStringLiteral("5000.00"));
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
-    EXPECT_TRUE(sink.texts().contains(QStringLiteral("Preencha o campo \"Data da Posse\"")));
+    // Every missing court field at once, by its label; the acts' "Número" and "Data" by their group.
+    const QString faltando = sink.texts().filter(QStringLiteral("Preencha os campos")).value(0);
+    EXPECT_TRUE(faltando.startsWith(QStringLiteral("Preencha os campos \"Data da Posse\", \"Tipo de Cargo\", ")))
+        << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(faltando.count(QStringLiteral("\"Número\"")), 0) << faltando.toStdString();
     EXPECT_TRUE(ce->dataSource(3)->dataset()->isEditing());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE").toInt(), 0);
 }

@@ -117,7 +117,7 @@ TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
     EXPECT_NE(f->findChild<QGroupBox*>("GBEContas"), nullptr);
     bool rotulo = false;
     for (auto* l : f->findChildren<QLabel*>())
-        rotulo = rotulo || l->text() == "Codigo Orgão";
+        rotulo = rotulo || l->text() == "Codigo Orgão*";
     EXPECT_TRUE(rotulo);
     f->BTNnovo->click();
     ASSERT_NE(f->sagres(), nullptr);

@@ -171,6 +171,23 @@ TEST_F(Coletivas, RecordsTheChosenBondsOnceAndUpdatesThemOnASecondRun)
     EXPECT_EQ(registros(), QStringList({"0000101|2025-07-10|2025|07|F|1", "0000103|2025-07-10|2025|07|F|3"}));
 }
 
+TEST_F(Coletivas, EveryRecordOfTheCompetenceIsUpdatedAndABondChosenTwiceGetsOne)
+{
+    // ANA has two records of the competence (one of another payroll type) and
+    // one of June; the registration comes with a trailing blank. JOSE is chosen twice.
+    const char* ins = "INSERT INTO FERIAS (CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, MES_REF, "
+                      "TIPOFOLHA) VALUES (1, '0000101', '2023-03-01', '2024-02-29', :G, :G, :A, :M, :T)";
+    dm.VADIravid.execute(ins, {{"G", QDate(2025, 7, 2)}, {"A", "2025"}, {"M", "07"}, {"T", "N"}});
+    dm.VADIravid.execute(ins, {{"G", QDate(2025, 7, 3)}, {"A", "2025"}, {"M", "07"}, {"T", "F"}});
+    dm.VADIravid.execute(ins, {{"G", QDate(2025, 6, 4)}, {"A", "2025"}, {"M", "06"}, {"T", "F"}});
+    std::vector<CandidatoColetivo> c = candidatos();
+    c[0].matricula += QLatin1Char(' ');
+    c.push_back(c[2]);
+    EXPECT_EQ(gravarFeriasColetivas(dm.VADIravid, "2025", "07", c, *periodos), 3);
+    EXPECT_EQ(registros(), QStringList({"0000101|2025-07-01|2025|07|F|1", "0000101|2025-07-01|2025|07|F|1",
+                                        "0000101|2025-06-04|2025|06|F|1", "0000103|2025-07-01|2025|07|F|3"}));
+}
+
 TEST_F(Coletivas, LeavesTheRecordsToTheCallersRunWhenAsked)
 {
     // The payroll opening commits the records with its rows, or undoes them with its rows.

@@ -287,3 +287,58 @@ TEST_F(FechamentoTest, BondsComeInTheDatabasesOrderOfOrganSectorNameRegistration
     EXPECT_EQ(lidos, doBanco);
     EXPECT_EQ(incluidos, doBanco);   // every bond is active or has items
 }
+
+TEST_F(FechamentoTest, TheClosingGoesThroughTheActiveBondsAndThoseWithItems)
+{
+    // Inactive bonds, half of them without items; a bond without a person; a
+    // bond of organ 3 with one item under organ 1; a complementary payroll of
+    // three bonds, one inactive without normal items.
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N' WHERE MOD(CODIGO, 7) = 0");
+    tx.execute("DELETE FROM FOLHA WHERE MATRICULA IN (SELECT MATRICULA FROM VINCULOS_FUNCIONARIO WHERE MOD(CODIGO, 14) = 0)");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 999999 WHERE CODIGO = 11");
+    tx.execute("UPDATE FOLHA SET CD_ORGAO = 1 WHERE CODIGO = (SELECT MIN(CODIGO) FROM FOLHA WHERE MATRICULA = '0000002')");
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) SELECT DAT_GERAR, ANO_REF, MES_REF, "
+               "USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, "
+               "VL_TOTAL_PRO, ACAO, 'C', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
+               "CD_CARGO, VINCULO FROM FOLHA WHERE MATRICULA IN ('0000003', '0000007') AND CPROV = 'SB'");
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) SELECT '2024-05-31', '2024', '05', "
+               "'ANA', CD_FUNCIONA, MATRICULA, 1, 'SB', 'P', 'M', 'S', 30, 1000, 1000, 'C', 'C', '1', ORGAO, CD_UNID_ORC, "
+               "SETOR, LOTACAO, FONTE, DEPARTAMENTO, CARGO, VINCULO FROM VINCULOS_FUNCIONARIO WHERE CODIGO = 14");
+    tx.commitRetaining();
+    // The straightforward reading: the bonds joined to their persons, active
+    // (normal payroll) or with items in the payroll, of the organ when given.
+    const auto esperado = [this](const char* tipo, const char* orgao) {
+        const QString doOrgao = orgao ? QStringLiteral(" AND VF.ORGAO = %1").arg(QLatin1String(orgao)) : QString();
+        const QString itensDoOrgao = orgao ? QStringLiteral(" AND F.CD_ORGAO = %1").arg(QLatin1String(orgao)) : QString();
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON "
+                                       "FU.MATRICULA = VF.CD_FUNCIONA WHERE (VF.ATIVO = 'S' AND :T = 'N'%1) OR EXISTS "
+                                       "(SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = '2024' AND "
+                                       "F.MES_REF = '05' AND F.TIPOFOLHA = :T%2) "
+                                       "ORDER BY VF.ORGAO, VF.SETOR, FU.NOME, VF.MATRICULA")
+                            .arg(doOrgao, itensDoOrgao));
+        q.bind("T", QString::fromLatin1(tipo)).execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString().trimmed();
+        return r;
+    };
+    const struct { const char* tipo; const char* orgao; } casos[] = {
+        {"N", nullptr}, {"N", "1"}, {"N", "3"}, {"C", nullptr}, {"C", "4"}};
+    for (const auto& c : casos) {
+        const std::optional<std::int64_t> orgao =
+            c.orgao ? std::optional<std::int64_t>(QByteArray(c.orgao).toInt()) : std::nullopt;
+        std::vector<payroll::PessoaNaFolha> pessoas;
+        QStringList lidos;
+        for (const auto& v : payroll::lerVinculosFechamento(tx, "2024", "05", c.tipo, orgao, &pessoas))
+            lidos << v.matricula;
+        const QStringList e = esperado(c.tipo, c.orgao);
+        ASSERT_FALSE(e.isEmpty());
+        EXPECT_EQ(lidos, e) << c.tipo << " " << (c.orgao ? c.orgao : "-");
+        // Every bond with its person, for the same-CPF rule.
+        EXPECT_EQ(int(pessoas.size()), vinculos - 1);
+    }
+}

@@ -28,16 +28,18 @@ inline payroll::CalcularLote calculoDoTeste(db::Transaction& tx, data::MessageSi
 }
 
 // Writes the entity of `vinculos` bonds, taxed, and computes its
-// normal month 2024/05 through the batch recalculation; commits.
-inline void prepararFolha(db::Transaction& tx, int vinculos, data::MessageSink& sink)
+// normal month 2024/05 through the batch recalculation by the engine
+// CALCULOS_NOVOS names; commits.
+inline void prepararFolha(db::Transaction& tx, int vinculos, data::MessageSink& sink, const char* calculosNovos = "S")
 {
     entidade::Parametros p;
     p.vinculos = vinculos;
     p.impostos = true;
     entidade::gerar(tx, p);
     tx.execute("DELETE FROM AFASTAMENTO");
-    tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S', INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
-               "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALC_FOL_FECHAMENTO = 'N'");
+    tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :N, INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
+               "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALC_FOL_FECHAMENTO = 'N'",
+               {{"N", QString::fromLatin1(calculosNovos)}});
     tx.commitRetaining();
     payroll::FiltroRecalculo f;
     f.tipo = "N";
@@ -55,6 +57,7 @@ protected:
     db::Transaction tx;
     Gravador sink;
     int vinculos = 40;
+    const char* calculosNovos = "S";   // the engine of the month's calculation
 
     void SetUp() override
     {
@@ -62,7 +65,7 @@ protected:
         cp.database = files.mainPath();
         att = db::Attachment::attach(cp);
         tx.start(att);
-        prepararFolha(tx, vinculos, sink);
+        prepararFolha(tx, vinculos, sink, calculosNovos);
     }
 
     payroll::CalcularLote calcular() { return calculoDoTeste(tx, sink); }

@@ -85,31 +85,35 @@ protected:
 
 TEST_F(ReajusteTest, FifteenDaysKeepTheMonthlyBaseAndAreRecomputedByTheOlderEngine)
 {
+    // A base no level of the entity has (they are multiples of 500), paid for 15 days.
     const QString mat = entidade::Perfil::matricula(7);
-    tx.execute("UPDATE FOLHA SET QUANTIDADE = 15, BASE_CALCULO = 2000 WHERE MATRICULA = :M AND CD_PROVENTO = 1",
+    tx.execute("UPDATE FOLHA SET QUANTIDADE = 15, BASE_CALCULO = 2100 WHERE MATRICULA = :M AND CD_PROVENTO = 1",
                {{"M", mat}});
     calculation::calcularVinculosLote(
         calculation::CalculoLote{tx, "2024", "05", QChar('N'), calculation::Motor::Antigo, "ANA", QDate(2024, 5, 31), sink},
         {{mat, entidade::Perfil::pessoa(7), std::nullopt, 0, calculation::tdNone}});
     tx.commitRetaining();
-    ASSERT_EQ(sb("VL_TOTAL_PRO", mat), "1000.00");
-    ASSERT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 1 AND VL_TOTAL_PRO BETWEEN 999.99 AND 1000.01"),
-              "1");
+    ASSERT_EQ(sb("VL_TOTAL_PRO", mat), "1050.00");
     const QStringList antes = folha();
 
-    // Only this row's amount is within the range.
+    // The salary range is of the base: the amount of 1,050.00 picks nothing, the base of 2,100.00 this row alone.
     FiltroReajuste f = filtro(TipoReajuste::Percentual, "10");
-    f.salarioIni = M("999.99");
-    f.salarioFim = M("1000.01");
+    f.salarioIni = M("1049.99");
+    f.salarioFim = M("1050.01");
+    EXPECT_TRUE(payroll::selecionarReajuste(tx, f).linhas.empty());
+    f.salarioIni = M("2099.99");
+    f.salarioFim = M("2100.01");
     const payroll::SelecaoReajuste s = payroll::selecionarReajuste(tx, f);
     ASSERT_EQ(s.linhas.size(), 1u);
-    EXPECT_EQ(s.linhas[0].novaBase, M("2200"));
+    EXPECT_EQ(s.linhas[0].linha.matricula, mat);
+    // 2,100.00 + 10 %: from the base, not from the amount (which would give 1,155.00, half the salary).
+    EXPECT_EQ(s.linhas[0].novaBase, M("2310"));
     const payroll::ResultadoReajuste r =
         payroll::executarReajuste(tx, s, "ANA", QDate(2024, 5, 31), sink, {});
     EXPECT_EQ(r.linhas, 1);
     EXPECT_EQ(r.vinculos, 1);
-    EXPECT_EQ(sb("BASE_CALCULO", mat), "2200.00");
-    EXPECT_EQ(sb("VL_TOTAL_PRO", mat), "1100.00");
+    EXPECT_EQ(sb("BASE_CALCULO", mat), "2310.00");
+    EXPECT_EQ(sb("VL_TOTAL_PRO", mat), "1155.00");
     // Other bonds' rows are as they were.
     const QStringList depois = folha();
     ASSERT_EQ(antes.size(), depois.size());

@@ -246,7 +246,7 @@ TEST(RegrasFechamento, TableOfCases)
          },
          {QStringLiteral("Funcionária possui afastamento de Licença Maternidade superior a 4 meses e está com o "
                          "evento ")
-          + kLM + QStringLiteral(", quando não é permitdo para essa situação.")}},
+          + kLM + QStringLiteral(", quando não é permitido para essa situação.")}},
         {"7: net of -0,01", [](Folha& f) { f.itens().push_back(item(9, "IN", "D", "1000.01")); },
          {msg::kLiquidoNegativo}},
         {"8: an event twice",

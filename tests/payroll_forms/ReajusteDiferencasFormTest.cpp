@@ -147,6 +147,35 @@ TEST_F(ReajusteFormTest, PreviewShowsTheFiguresTheRunWrites)
     foto(f, "reajuste_salarial_form");
 }
 
+TEST_F(ReajusteFormTest, ARowPickedByTheSalaryRangePrintsThatBase)
+{
+    // One bond paid for 15 days of a base no level has: amount 1,050.00, base 2,100.00.
+    const QString mat = entidade::Perfil::matricula(7);
+    tx().execute("UPDATE FOLHA SET QUANTIDADE = 15, BASE_CALCULO = 2100 WHERE MATRICULA = :M AND CD_PROVENTO = 1",
+                 {{"M", mat}});
+    calculation::calcularVinculosLote(calculation::CalculoLote{tx(), "2024", "05", QChar('N'), calculation::Motor::Antigo,
+                                                               "ANA", QDate(2024, 5, 31), sink},
+                                      {{mat, entidade::Perfil::pessoa(7), std::nullopt, 0, calculation::tdNone}});
+    tx().commitRetaining();
+    ASSERT_EQ(escalar("SELECT VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = :M AND CD_PROVENTO = 1", {{"M", mat}}),
+              "1050.00");
+
+    auto* f = reajuste();
+    f->Eeve->setText("1");
+    f->JvVEValor->setText("10");
+    f->CBBTPSAL->setCurrentIndex(0);
+    f->JvVESal->setText("2.099,99");
+    f->JvVESalFim->setText("2.100,01");
+    f->bsSkinButton1->click();
+    ASSERT_TRUE(relatorio);
+    const QString texto = textoPdf(*relatorio, "reajuste_faixa");
+    // The row the range picked, with the base it was picked by as its salary.
+    EXPECT_TRUE(emOrdem(texto, {"SALÁRIO:", "R$ 2.099,99", mat, "2.100,00", "2.310,00", "210,00", "Total de Vínculos:",
+                                "1"}))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains("1.050,00")) << texto.toStdString();
+}
+
 TEST_F(ReajusteFormTest, AmountTypedWithThousandsAndRefusedTexts)
 {
     auto* f = reajuste();

@@ -135,4 +135,122 @@ TEST(ReferenciaContraCheque, SettingsAndMissingFigures)
     EXPECT_EQ(payslips::textoReferencia(l, c, V::Modelo1), "d") << "a null quantity prints nothing before the unit";
 }
 
+// The listing by sector: each rule of its table, later rules replacing earlier ones.
+TEST(ReferenciaContraCheque, ListingBySectorRuleByRule)
+{
+    struct Case
+    {
+        const char* cprov;
+        const char* ref; // nullptr: null
+        const char* q;
+        const char* b;
+        const char* expected;
+        const char* operacao = "M";
+        const char* ajuste = "";  // ADCIONAL_NOTURNO, FALTA or D13_SALARIO as the category reads it
+        const char* tipoAts = "1";
+        int dependentes = 0;
+    };
+    const Case cases[] = {
+        {"AE", nullptr, "2", "5", "10%/2 Anos"},
+        {"AE", nullptr, "1", "2.5", "2,5%/1 Ano"},
+        {"AE", nullptr, "3", "1", "3%/3", "M", "", "4"},
+        {"QE", nullptr, "3", "1.5", "4,5%/3"},
+        {"TR", nullptr, "2", "2", "4%/2"},
+        {"DE", nullptr, "2", "2", "4%/2"},
+        {"DF", nullptr, "9", "0", "1"},
+        {"RF", nullptr, "9", "0", "1"},
+        {"DA", nullptr, "9", "0", "9"}, // step 24 replaces step 3
+        {"SB", nullptr, "30", "1500", "30d"},
+        {"CS", nullptr, "15", "0", "15d"},
+        {"AN", nullptr, "4", "0", "4h/25%", "M", "01"},
+        {"AN", nullptr, "4", "0", "4h/20%", "M", "02"},
+        {"AN", nullptr, "4", "0", "4d/25%", "M", "03"},
+        {"AN", nullptr, "4", "0", "4d/20%", "M", "04"},
+        {"AN", nullptr, "4", "0", "4h/25%", "M", "05"},
+        {"AN", nullptr, "4", "0", "4h/20%", "M", "06"},
+        {"AN", nullptr, "4", "0", "", "M", "07"},
+        {"HE", nullptr, "10", "0", "10h/50%"},
+        {"HD", nullptr, "2,5", "0", "2,5h/50%"},
+        {"HS", nullptr, "3", "0", "3h/75%"},
+        {"HC", nullptr, "1.25", "0", "1,25h/100%"},
+        {"UT", nullptr, "1", "0", "1"},
+        {"SP", nullptr, "1", "0", "1"},
+        {"DS", nullptr, "1", "0", "08/12", "M", "01"},
+        {"DS", nullptr, "1", "0", "1", "M", "03"},
+        {"LM", nullptr, "12", "0", "12d"},
+        {"XD", nullptr, "2", "0", "2d"},
+        {"SF", nullptr, "2", "0", "2"},
+        {"FE", nullptr, "30", "0", "30"}, // step 20 replaces step 13
+        {"HP", nullptr, "8", "0", "8h/60%"},
+        {"HP", " ", "8", "0", " "},
+        {"GR", nullptr, "5", "0", "1"},
+        {"FP", nullptr, "7", "0", "7/12"},
+        {"DP", nullptr, "7", "0", "7/12"},
+        {"TP", nullptr, "6", "0", "6"},
+        {"FA", nullptr, "2", "0", "2d", "M", "01"},
+        {"FA", nullptr, "2", "0", "2h", "M", "02"},
+        {"FA", nullptr, "2", "0", "2h", "M", "03"},
+        {"FA", nullptr, "2", "0", "", "M", "09"},
+        {"IS", nullptr, "1", "5", "5%"},
+        {"CA", nullptr, "1", "5", ""},
+        {"CF", nullptr, "1", "5", ""},
+        {"CC", nullptr, "1", "5", ""},
+        {"PD", nullptr, "4", "12.5", "4"},
+        {"PD", nullptr, "4", "12.5", "12,5%", "P"},
+        {"EC", nullptr, "4", "12.5", "", "X"},
+        {"HL", nullptr, "4", "12.5", "12,5%", "P"},
+        {"PM", nullptr, "1", "14", "14%"},
+        {"AV", nullptr, "30", "0", "30"},
+        {"FI", nullptr, "7", "0", "1/12"},
+        {"DI", nullptr, "7", "0", "1/12"},
+        {"IN", nullptr, "1", "11", "11%"},
+        {"ID", nullptr, "1", "9", "9%"},
+        {"PS", nullptr, "1", "8", "8%"},
+        {"RD", nullptr, "1", "3", "3%"},
+        {"IR", nullptr, "1", "27.5", "27,5%/2", "M", "", "1", 2},
+        {"IR", nullptr, "1", "27.5", "27,5%"},
+        {"ZZ", nullptr, "4", "12.5", ""},
+        // A stored REF: as stored; a loan's instalment in course over the count when positive.
+        {"EC", "12", "3", "0", "10/12"},
+        {"EC", "12", "13", "0", "12"},
+        {"EC", "12", "12", "0", "1/12"},
+        {"EC", "2A", "1", "0", "2A"},
+        {"PD", "12", "3", "0", "12"},
+        {"SB", "15d ", "30", "0", "15d "},
+    };
+    for (const Case& c : cases) {
+        LinhaReferencia l;
+        l.cprov = QString::fromLatin1(c.cprov);
+        if (c.ref)
+            l.ref = QString::fromLatin1(c.ref);
+        l.quantidade = N(c.q);
+        l.base = N(c.b);
+        l.operacao = QString::fromLatin1(c.operacao);
+        l.tipoFalta = QStringLiteral("H");
+        ContextoReferencia ctx;
+        ctx.adicionalNoturno = QString::fromLatin1(c.ajuste);
+        ctx.falta = QString::fromLatin1(c.ajuste);
+        ctx.d13Salario = QString::fromLatin1(c.ajuste);
+        ctx.tipoAts = QString::fromLatin1(c.tipoAts);
+        ctx.dependentesIr = c.dependentes;
+        ctx.mesesDecimo = 8;
+        EXPECT_EQ(payslips::textoReferencia(l, ctx, V::ListagemSetor), QString::fromUtf8(c.expected))
+            << c.cprov << " ref " << (c.ref ? c.ref : "null") << " q " << c.q << " setting " << c.ajuste;
+    }
+    // What the figures are asked for: the thirteenth's months (any 13th kind) and the dependants.
+    LinhaReferencia ds;
+    ds.cprov = QStringLiteral("DS");
+    ds.tipoDecimo = QStringLiteral("A");
+    ContextoReferencia c;
+    c.d13Salario = QStringLiteral("01");
+    EXPECT_TRUE(payslips::precisaMesesDecimo(ds, c, V::ListagemSetor));
+    c.d13Salario = QStringLiteral("03");
+    EXPECT_FALSE(payslips::precisaMesesDecimo(ds, c, V::ListagemSetor));
+    LinhaReferencia ir;
+    ir.cprov = QStringLiteral("IR");
+    EXPECT_TRUE(payslips::precisaDependentes(ir));
+    ir.ref = QStringLiteral("7,5%");
+    EXPECT_FALSE(payslips::precisaDependentes(ir));
+}
+
 } // namespace

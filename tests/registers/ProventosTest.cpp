@@ -47,7 +47,7 @@ TEST(ValidarEvento, ChecksInTheirOrderWithTheirMessages)
          {"Não é permitido que eventos marcados como consignação incidam na Base da Margem Consignada."}},
         {"PM on the own scheme", evento({{"CPROV", "PM"}, {"AC_PMSS", "S"}}), false,
          {"Eventos com categoria PM não podem ter a incidência Previndência Municipal marcada"}},
-        {"HP in amount", evento({{"CPROV", "HP"}}), false, {"Eventos com categoria HP devem ter operação percencual."}},
+        {"HP in amount", evento({{"CPROV", "HP"}}), false, {"Eventos com categoria HP devem ter operação percentual."}},
         {"HP debit", evento({{"CPROV", "HP"}, {"OPERACAO", "P"}, {"TIPO", "-"}}), false,
          {"Eventos com categoria HP devem ser do tipo provento."}},
         {"HP without base", evento({{"CPROV", "HP"}, {"OPERACAO", "P"}}), false,

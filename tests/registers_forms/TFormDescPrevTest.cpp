@@ -99,7 +99,7 @@ protected:
 TEST_F(TFormDescPrevTest, OpensOnTheLastRowWithTheMonthList)
 {
     auto* f = open();
-    EXPECT_EQ(f->windowTitle(), "Tabela INSS - Desconto Previdênciário");
+    EXPECT_EQ(f->windowTitle(), "Tabela INSS - Desconto Previdenciário");
     ds::Dataset* d = f->dataset(0);
     EXPECT_EQ(d->currentRow(), 3);
     EXPECT_EQ(d->fieldByName("CODIGO").value().toInt(), 4);
@@ -239,7 +239,7 @@ TEST_F(TFormDescPrevTest, SaveChecksTheMarkedFieldsAndWritesTwoDigits)
     EXPECT_EQ(mes(f)->currentIndex(), -1);
     f->BTNeditar->click();
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"MES_VIRG\"");
+    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Mês de Vigência\"");
     EXPECT_TRUE(d->isEditing());
     EXPECT_EQ(committed("select MES_VIRG from INSS_DESC_PREV where CODIGO = 5").toString(), "1");
     mes(f)->setCurrentIndex(0);
@@ -250,10 +250,10 @@ TEST_F(TFormDescPrevTest, SaveChecksTheMarkedFieldsAndWritesTwoDigits)
 
     // The rates are marked "*": a band without them is not posted.
     struct Case { const char* vazio; const char* mensagem; };
-    const Case casos[] = {{"PATR_PERC", "Preencha o campo \"PATR_PERC\""},
-                          {"SERV_PERC", "Preencha o campo \"SERV_PERC\""},
-                          {"MAXIMO", "Preencha o campo \"MAXIMO\""},
-                          {"ANO_VIRG", "Preencha o campo \"ANO_VIRG\""}};
+    const Case casos[] = {{"PATR_PERC", "Preencha o campo \"Patronal\""},
+                          {"SERV_PERC", "Preencha o campo \"Servidor\""},
+                          {"MAXIMO", "Preencha o campo \"Salário Máximo\""},
+                          {"ANO_VIRG", "Preencha o campo \"Ano de Vigência\""}};
     for (const Case& c : casos) {
         f->BTNnovo->click();
         for (const char* campo : {"MINIMO", "MAXIMO", "PATR_PERC", "SERV_PERC"})

@@ -82,15 +82,16 @@ TEST_F(TFormSalFamTest, TheMarkedFieldsAreRequired)
 {
     auto* f = open();
     ds::Dataset* d = f->dataset(0);
-    struct Case { const char* vazio; };
-    const Case casos[] = {{"MINIMO"}, {"MAXIMO"}, {"VALOR"}, {"IDADE_MAX"}};
+    struct Case { const char* vazio; const char* rotulo; };
+    const Case casos[] = {{"MINIMO", "Salário Mínimo"}, {"MAXIMO", "Salário Máximo"}, {"VALOR", "Valor"},
+                          {"IDADE_MAX", "Idade Máxima"}};
     for (const Case& c : casos) {
         f->BTNnovo->click();
         for (const char* campo : {"MINIMO", "MAXIMO", "VALOR", "IDADE_MAX"})
             if (qstrcmp(campo, c.vazio) != 0)
                 QTest::keyClicks(edit(f, campo), "10");
         f->BTNSalvar->click();
-        EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"%1\"").arg(QLatin1String(c.vazio)));
+        EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"%1\"").arg(QString::fromUtf8(c.rotulo)));
         EXPECT_TRUE(d->isEditing()) << c.vazio;
         f->BTNCancelar->click();
     }

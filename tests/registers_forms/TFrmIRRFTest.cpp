@@ -86,7 +86,7 @@ TEST_F(TFrmIRRFTest, NewVersionAsksTheInsertRightAndTakesTheTypedDeductions)
     EXPECT_EQ(f->edDedDep->text(), "");
     // Without the deductions nothing is posted.
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"DED_DEP\"");
+    EXPECT_EQ(sink.texts().last(), "Preencha os campos \"DED_DEP\" e \"DEP_APON\"");
     EXPECT_TRUE(v->isEditing());
     QTest::keyClicks(f->edDedDep, "200,00");
     QTest::keyClicks(f->edDedApon, "2.000,00");

@@ -52,7 +52,7 @@ TEST_F(TFrmVinculosTest, PensionRegimeAndCourtCodesRoundTrip)
     fill(d, "EFETIVO");
     // No regime chosen: the required-field check stops the save.
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"REG_PREV\"");
+    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Regime Previdenciário\"");
     EXPECT_EQ(committed("select count(*) from VINCULOS").toInt(), 0);
 
     choose(f->control("REG_PREV"), 1);

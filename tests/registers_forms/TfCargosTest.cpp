@@ -109,7 +109,7 @@ TEST_F(TfCargosTest, CearaRowFollowsThePostByItsOwnKey)
     fillPost(post, "AGENTE");
     // The court row's type is required.
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"TIPO_CARGO\"");
+    EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Tipo de Cargo\"");
     EXPECT_EQ(committed("select count(*) from CARGOS").toInt(), 1);
     set(ce, "TIPO_CARGO", "01");
     f->BTNSalvar->click();

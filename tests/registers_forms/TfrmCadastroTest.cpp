@@ -71,7 +71,7 @@ TEST_F(MechanismTest, ButtonsFollowTheStateAndAskTheRightsOnTheFormsOwnCode)
 
     // The form check stops an empty description: nothing stored, still inserting.
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"DESCRICAO\"")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"Descrição\"")});
     EXPECT_EQ(f->dataset(0)->state(), DatasetState::Insert);
 
     type(descricao, QStringLiteral("nivel b"));
@@ -206,7 +206,7 @@ TEST_F(MechanismTest, F2WritesTheChosenCodeAndTheNameFollowsTheCode)
     type(f->control(QStringLiteral("NOME")), QStringLiteral("classe a"));
     // The class needs its post.
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"CD_CARGO\""));
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"Cargo\""));
 
     cargo->setFocus();
     QTest::keyClick(cargo, Qt::Key_F2);

@@ -154,18 +154,50 @@ TEST_F(DataAwareTest, TypedValuesAreWrittenBackWhileEditing)
     EXPECT_EQ(sexo.currentIndex(), -1);
 }
 
-TEST_F(DataAwareTest, AnImpossibleDateGoesToTheApplicationsHandlerWhenTheOperatorLeaves)
+TEST_F(DataAwareTest, DatesAreTypedWithOrWithoutSeparatorsAndAWrongOneIsRefusedInPortuguese)
 {
-    ui::DBDateEdit nasc(&source, "NASC");
-    pessoas.edit();
-    nasc.setText("");
-    QTest::keyClicks(&nasc, "31/02/2024");
-    EXPECT_FALSE(nasc.commitText());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THROW(std::rethrow_exception(errors[0]), ds::ConversionError);
-    EXPECT_EQ(pessoas.fieldByName("NASC").asDate(), QDate(1980, 5, 1));
-    EXPECT_EQ(nasc.text(), "31/02/2024");      // kept for the operator to correct
-    EXPECT_TRUE(nasc.link().isModified());
+    struct Case
+    {
+        const char* digitado;
+        QDate gravada;        // invalid: the field keeps 01/05/1980 and the text stays for correction
+        const char* mostrado;
+    };
+    const Case cases[] = {
+        {"15031985", QDate(1985, 3, 15), "15/03/1985"},
+        {"150385", QDate(1985, 3, 15), "15/03/1985"},
+        {"15/3/1985", QDate(1985, 3, 15), "15/03/1985"},
+        {"31022024", QDate(), "31/02/2024"},
+        {"31/02/2024", QDate(), "31/02/2024"},
+        {"1503198", QDate(), "1503198"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digitado);
+        errors.clear();
+        ui::DBDateEdit nasc(&source, "NASC");
+        pessoas.edit();
+        nasc.setText("");
+        QTest::keyClicks(&nasc, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(nasc.commitText(), c.gravada.isValid());
+        EXPECT_EQ(nasc.text(), QString::fromLatin1(c.mostrado));
+        if (c.gravada.isValid()) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(pessoas.fieldByName("NASC").asDate(), c.gravada);
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            try {
+                std::rethrow_exception(errors[0]);
+            } catch (const ui::DataInvalidaError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("Data inválida: \"%1\". Digite a data como dd/mm/aaaa ou só os números "
+                                         "(ddmmaaaa).").arg(QString::fromLatin1(c.mostrado)));
+            } catch (...) {
+                ADD_FAILURE() << "another error";
+            }
+            EXPECT_EQ(pessoas.fieldByName("NASC").asDate(), QDate(1980, 5, 1));
+            EXPECT_TRUE(nasc.link().isModified());
+        }
+        pessoas.cancel();
+    }
 }
 
 TEST_F(DataAwareTest, RadioPanelStepsWithTheArrowsAndWraps)
@@ -188,7 +220,7 @@ TEST_F(DataAwareTest, RadioPanelStepsWithTheArrowsAndWraps)
     EXPECT_EQ(sexo.itemIndex(), 2);
 }
 
-TEST(ValidarFormularioTest, StopsAtTheFirstFaultInFieldOrder)
+TEST(ValidarFormularioTest, NamesEveryMissingFieldAtOnceThenTheFirstBadDate)
 {
     struct Case
     {
@@ -196,29 +228,42 @@ TEST(ValidarFormularioTest, StopsAtTheFirstFaultInFieldOrder)
         QString nome;
         QDate nasc;
         QStringList filledOnPost;
+        bool rotulosDaTela;
         QString expected;     // empty: passes
+        QString primeiro;     // the field the cursor goes to
     };
     const Case cases[] = {
-        {"all set", "ANA", QDate(1980, 1, 1), {"CODIGO"}, {}},
-        {"generated key empty", "ANA", {}, {"CODIGO"}, {}},
-        {"key empty", "ANA", {}, {}, "Preencha o campo \"Código\""},
-        {"date on the limit", {}, QDate(1910, 1, 1), {"CODIGO"}, "Campo \"NASC\" com data inválida"},
-        {"date after the limit", {}, QDate(1910, 1, 2), {"CODIGO"}, "Preencha o campo \"NOME\""},
-        {"required empty", {}, {}, {"CODIGO"}, "Preencha o campo \"NOME\""},
+        {"all set", "ANA", QDate(1980, 1, 1), {"CODIGO"}, false, {}, {}},
+        {"generated key empty", "ANA", {}, {"CODIGO"}, false, {}, {}},
+        {"key empty", "ANA", {}, {}, false, "Preencha o campo \"Código\"", "CODIGO"},
+        {"date on the limit", "ANA", QDate(1910, 1, 1), {"CODIGO"}, false, "Campo \"NASC\" com data inválida", "NASC"},
+        {"date after the limit", "ANA", QDate(1910, 1, 2), {"CODIGO"}, false, {}, {}},
+        {"missing before a bad date", {}, QDate(1910, 1, 1), {"CODIGO"}, false, "Preencha o campo \"NOME\"", "NOME"},
+        {"two missing", {}, {}, {}, false, "Preencha os campos \"Código\" e \"NOME\"", "CODIGO"},
+        {"the form's labels", {}, {}, {}, true, "Preencha os campos \"Código\" e \"Nome do Servidor\"", "CODIGO"},
     };
     for (const Case& c : cases) {
         ds::ClientDataset d;
         d.addField("CODIGO", QStringLiteral("Código"), FieldKind::Integer, 0, true);
         d.addField("NASC", "NASC", FieldKind::Date);
         d.addField("NOME", "NOME", FieldKind::Text, 10, true);
+        d.addField("CPF", "CPF", FieldKind::Text, 11, true);
         d.createDataset();
         d.append();
+        d.fieldByName("CPF").setAsString("12345678909");
         d.fieldByName("NOME").setAsString(c.nome);
         d.fieldByName("NASC").setAsDate(c.nasc);
         uitest::RecordingSink sink;
-        const bool ok = ui::ValidarFormulario(d, sink, c.filledOnPost);
+        // A form labels only some of its fields; the others keep their display label.
+        const ui::RotuloDoCampo rotulo = [](const ds::Field& f) {
+            return f.name() == QLatin1String("NOME") ? QStringLiteral("Nome do Servidor") : QString();
+        };
+        QString primeiro;
+        const bool ok = ui::ValidarFormulario(d, sink, c.filledOnPost, c.rotulosDaTela ? rotulo : ui::RotuloDoCampo(),
+                                              &primeiro);
         EXPECT_EQ(ok, c.expected.isEmpty()) << c.name;
         EXPECT_EQ(sink.texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected}) << c.name;
+        EXPECT_EQ(primeiro, c.primeiro) << c.name;
         if (!ok) {
             EXPECT_EQ(sink.shown[0].title, QStringLiteral("Atenção")) << c.name;
         }

@@ -238,11 +238,16 @@ TEST_F(TfrmBaseTest, FormCheckRefusesAnEmptyRequiredFieldAndKeepsTheRecordInEdit
     TfFonteTeste* f = openForm();
     click(f->BTNnovo);
     click(f->BTNSalvar);
-    // The generated key is not asked for; the name is.
+    // The generated key is not asked for; the name is, by its label on the form, and the
+    // cursor goes to it. The label carries the required marker; the key's does not.
     ASSERT_EQ(sink.shown.size(), 1);
     EXPECT_EQ(sink.shown[0].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Preencha o campo \"NOME\""));
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Preencha o campo \"Nome (Dados)\""));
     EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), f->edNome);
+    auto* dados = static_cast<QFormLayout*>(f->GBox1->layout());
+    EXPECT_EQ(static_cast<QLabel*>(dados->labelForField(f->edNome))->text(), QStringLiteral("Nome:*"));
+    EXPECT_EQ(static_cast<QLabel*>(dados->labelForField(f->edCodigo))->text(), QStringLiteral("Código:"));
     EXPECT_EQ(fonte->state(), DatasetState::Insert);
     expectBrowseButtons(*f, false);
     EXPECT_EQ(db::scalar(tx, QStringLiteral("select count(*) from FONTE where CODIGO > 0")).toInt(), 0);
@@ -261,7 +266,11 @@ TEST_F(TfrmBaseTest, OtherDataSourcesPostWithoutTheFormCheckAndErrorsGoToTheHand
     segunda->open();
     f->DsBase3->setDataset(segunda.get());
     f->IndiceDataSource = 2;
-    ui::DBEdit nome(f->DsBase3, QStringLiteral("NOME"));
+    auto* rotulo = new QLabel(QStringLiteral("Descrição:"), f->dataArea());
+    auto* nome = new ui::DBEdit(f->DsBase3, QStringLiteral("NOME"), f->dataArea());
+    rotulo->setBuddy(nome);
+    rotulo->show();
+    nome->QWidget::show();
 
     click(f->BTNnovo);
     EXPECT_EQ(segunda->state(), DatasetState::Insert);
@@ -269,10 +278,14 @@ TEST_F(TfrmBaseTest, OtherDataSourcesPostWithoutTheFormCheckAndErrorsGoToTheHand
     expectBrowseButtons(*f, false);
 
     // No form check here: the post itself refuses, and the application's
-    // handling shows its message and rolls back; the record stays in editing.
+    // handling shows its message, naming the field by its label on the form,
+    // and rolls back; the record stays in editing with the cursor on the field.
+    f->BTNnovo->setFocus();
     click(f->BTNSalvar);
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Campo(s) obrigatório(s) não preenchido(s)")});
+    EXPECT_EQ(sink.texts(),
+              QStringList{QStringLiteral("Campo(s) obrigatório(s) não preenchido(s): \"Descrição\"")});
     EXPECT_EQ(segunda->state(), DatasetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
 
     segunda->fieldByName("NOME").setAsString(QStringLiteral("CONVÊNIO"));
     click(f->BTNSalvar);

@@ -13,6 +13,7 @@
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFrmPesquisa.h"
+#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,11 +145,12 @@ EventosConcedidos::EventosConcedidos(registers::forms::RegisterEnv env, Variante
         botoes->addWidget(b);
         return b;
     };
-    BTNnovo = botao(QStringLiteral("&Novo"), "BTNnovo", &EventosConcedidos::novo);
-    BTNeditar = botao(QStringLiteral("&Editar"), "BTNeditar", &EventosConcedidos::editar);
-    BTNSalvar = botao(QStringLiteral("&Salvar"), "BTNSalvar", &EventosConcedidos::salvar);
-    BTNCancelar = botao(QStringLiteral("&Cancelar"), "BTNCancelar", &EventosConcedidos::cancelar);
-    BTNExcluir = botao(QStringLiteral("E&xcluir"), "BTNExcluir", &EventosConcedidos::excluir);
+    // The register's own buttons below keep N, E, S, C and X: these take other letters of their words.
+    BTNnovo = botao(QStringLiteral("N&ovo"), "BTNnovo", &EventosConcedidos::novo);
+    BTNeditar = botao(QStringLiteral("E&ditar"), "BTNeditar", &EventosConcedidos::editar);
+    BTNSalvar = botao(QStringLiteral("Sal&var"), "BTNSalvar", &EventosConcedidos::salvar);
+    BTNCancelar = botao(QStringLiteral("Cance&lar"), "BTNCancelar", &EventosConcedidos::cancelar);
+    BTNExcluir = botao(QStringLiteral("Excl&uir"), "BTNExcluir", &EventosConcedidos::excluir);
     raiz->addLayout(botoes);
 
     connect(&m_lista, &ds::Dataset::currentRowChanged, this, [this] {
@@ -184,8 +186,15 @@ void EventosConcedidos::run(const std::function<void()>& work)
     } catch (...) {
         data::MessageSink* sink = m_env.context.messages ? m_env.context.messages : m_env.dm->messages();
         ui::MessageBoxSink caixa;
-        ui::handleFormException(std::current_exception(), m_env.context.errorHandler, &m_env.dm->VADIravid,
+        // Required fields by their labels here, the cursor on the first.
+        QWidget* primeiro = nullptr;
+        const std::exception_ptr erro = ui::nomearCamposObrigatorios(
+            std::current_exception(), this, {&edicao()},
+            [this](const ds::Dataset& d, const QString& campo) { return ui::controleLigado(this, d, campo); }, &primeiro);
+        ui::handleFormException(erro, m_env.context.errorHandler, &m_env.dm->VADIravid,
                                 sink ? *sink : static_cast<data::MessageSink&>(caixa));
+        if (primeiro && edicao().isEditing())
+            ui::focarControle(primeiro, this);
     }
 }
 

@@ -735,7 +735,7 @@ void TFrmFuncionarios::salvarPessoa()
     ds::Dataset& p = *dataset(kPessoa);
     PassosPessoaFuncionarios passos;
     passos.contar = [this] { contar(m_tipoContagem, QStringLiteral("CADFUNC")); };
-    passos.validarFormulario = [&] { return ui::ValidarFormulario(p, messages(), {QStringLiteral("MATRICULA")}); };
+    passos.validarFormulario = [&] { return validarFormulario(p, {QStringLiteral("MATRICULA")}); };
     const bool novo = p.state() == ds::DatasetState::Insert;
     const ResultadoSalvar r = SalvarPessoaFuncionarios(dm().VADIravid, p, today(), messages(), passos);
     if (!r.salvo) {
@@ -867,7 +867,7 @@ void TFrmFuncionarios::salvarSagresAposErro()
 {
     ds::Dataset& v = *dataset(kVinculo);
     ds::Dataset& s = *dataset(kSagresPa);
-    if (!s.isEditing() || !ui::ValidarFormulario(s, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+    if (!s.isEditing() || !validarFormulario(s, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
         return;
     if (v.isEditing())
         v.post();
@@ -886,7 +886,7 @@ void TFrmFuncionarios::salvarVinculoPassos()
     passos.hoje = today();
     passos.bancoSemConta = v.fieldByName(QStringLiteral("BANCO")).asString().trimmed() == QLatin1String("000");
     passos.validarFormulario = [&] {
-        return ui::ValidarFormulario(v, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")});
+        return validarFormulario(v, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")});
     };
     const PreparoVinculo preparo = PrepararVinculoFuncionarios(c, v, m_pessoa, uf(), messages(), passos);
     if (preparo.recusa) {
@@ -907,7 +907,7 @@ void TFrmFuncionarios::salvarVinculoPassos()
             messages().show(data::kAttentionTitle, kMsgVinculoSemTcmSalvar, data::MessageSink::Icon::Warning);
             return;
         }
-        if (ui::ValidarFormulario(t, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")})) {
+        if (validarFormulario(t, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")})) {
             postarVinculo();
             t.fieldByName(QStringLiteral("MATRICULA")).setValue(v.fieldByName(QStringLiteral("MATRICULA")).value());
             t.post();
@@ -921,7 +921,7 @@ void TFrmFuncionarios::salvarVinculoPassos()
     } else if (pa() && dataset(kSagresPa)->isEditing()) {
         // The SAGRES-PA record must pass its check; it takes the bond's registration.
         ds::Dataset& s = *dataset(kSagresPa);
-        if (!ui::ValidarFormulario(s, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+        if (!validarFormulario(s, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
             return;
         contar(m_tipoContagem, QStringLiteral("VINCFUNC"));
         v.post();
@@ -935,7 +935,7 @@ void TFrmFuncionarios::salvarVinculoPassos()
     // 10. The benefit row of a retired or pensioner bond.
     if (ds::Dataset& b = *dataset(kBeneficio); abaBeneficioVisivel() && b.isEditing()
         && !v.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed().isEmpty()
-        && ui::ValidarFormulario(b, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+        && validarFormulario(b, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
         GravarBeneficio(b, v.fieldByName(QStringLiteral("MATRICULA")).asString());
     // 11. Commit.
     dm().commitRetaining();

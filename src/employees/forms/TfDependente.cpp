@@ -222,7 +222,7 @@ void TfDependente::BTNSalvarClick()
                 return;
             }
         }
-        if (!ui::ValidarFormulario(*d, messages(), {QStringLiteral("CODIGO")}))
+        if (!validarFormulario(*d, {QStringLiteral("CODIGO")}))
             return;
         // The state decides, read at save time, whether the inclusion date is required.
         const QString uf = db::scalar(dm().VADIravid, QStringLiteral("SELECT FIRST 1 UF FROM PARAMS_SYSTEM")).toString();

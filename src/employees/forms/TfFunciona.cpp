@@ -61,7 +61,7 @@ const QString kAbaVinculos = QStringLiteral("Vínculos do Funcionário - (F5)");
 const QString kAbaDadosVinculo = QStringLiteral("Dados do Vínculo - (F6)");
 const QString kPaginaBasicos = QStringLiteral("Dados Básicos (F9)");
 const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)");
-const QString kPaginaOcorrencias = QStringLiteral("Orcorrências");
+const QString kPaginaOcorrencias = QStringLiteral("Ocorrências");
 const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
 const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
 const QString kAbaBeneficio = QStringLiteral("Dados Aposentados (F11)");
@@ -560,7 +560,13 @@ void TfFunciona::verificarAoSair(const QString& field, int source)
             if (gravada != d->fieldByName(field).asString())
                 d->fieldByName(field).setAsString(gravada);
         } else if (field == QLatin1String("CONTA")) {
-            aviso = employees::VerificarContaBB(de("BANCO"), valor);
+            // Only a typed account, and once per value: the operator may go and change the bank;
+            // the save checks it again.
+            if (!valor.isEmpty() && valor != m_contaAvisada) {
+                aviso = employees::VerificarContaBB(de("BANCO"), valor);
+                if (aviso)
+                    m_contaAvisada = valor;
+            }
         } else if (field == QLatin1String("SETOR")) {
             if (!valor.isEmpty())
                 aviso = employees::VerificarSetorOrgao(FuncaoGeral::ContextoDe(dm(), env().aux, env().sqlEnv), valor,
@@ -774,7 +780,7 @@ bool TfFunciona::salvarPessoa()
     const employees::TelaPessoa tela{texto("ESTADO_CIVIL"), texto("GRAU_INSTRUCAO")};
     employees::PassosPessoa passos;
     passos.validarFormulario = [this, &d] {
-        return ui::ValidarFormulario(d, messages(), {QStringLiteral("MATRICULA")});
+        return validarFormulario(d, {QStringLiteral("MATRICULA")});
     };
     const employees::ResultadoSalvar r = employees::SalvarPessoa(dm().VADIravid, d, tela, today(), messages(), passos);
     if (!r.salvo) {
@@ -1116,9 +1122,9 @@ bool TfFunciona::salvarVinculo()
                 return false;
             }
             tcm->fieldByName(QStringLiteral("CD_FUNCIONA")).setAsInt(m_pessoa);
-            if (!ui::ValidarFormulario(v, messages(), {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
+            if (!validarFormulario(v, {QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")}))
                 return false;
-            tcmCompleto = ui::ValidarFormulario(*tcm, messages(), {QStringLiteral("CODIGO")});
+            tcmCompleto = validarFormulario(*tcm, {QStringLiteral("CODIGO")});
             if (tcmCompleto)
                 return true;
             // Incomplete: refused when the sector and posting require the court data.

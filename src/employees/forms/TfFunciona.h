@@ -180,6 +180,7 @@ private:
     bool m_revertingTab = false;
     bool m_carregandoGrade = false;
     bool m_verificando = false;
+    QString m_contaAvisada;   // the account last warned about on leaving its field
     bool m_mostrada = false;
 };
 

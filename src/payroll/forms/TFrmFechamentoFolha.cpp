@@ -74,7 +74,7 @@ TFrmFechamentoFolha::TFrmFechamentoFolha(FechamentoContext contexto, QWidget* pa
     lDados->addWidget(EAno, 1, 0);
     lDados->addWidget(CBMes_ref, 1, 1);
     lDados->addWidget(CBBMov, 1, 2);
-    lDados->addWidget(new QLabel(QStringLiteral("Orgão (use F2 - para pequisar )"), gDados), 2, 0, 1, 3);
+    lDados->addWidget(new QLabel(QStringLiteral("Órgão (use F2 para pesquisar)"), gDados), 2, 0, 1, 3);
     auto* lOrgao = new QHBoxLayout;
     ENumOrg = new QLineEdit(gDados);
     ENumOrg->setObjectName(QStringLiteral("ENumOrg"));

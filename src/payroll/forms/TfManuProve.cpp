@@ -189,6 +189,9 @@ void TfManuProve::montarTela()
         gf->addWidget(valor(nome, gFunc), l, c + 1);
         ++i;
     }
+    // The names take the room the form has ("1 - SECRETARIA DE ADMINISTRAÇÃO" whole).
+    for (int c : {1, 3, 5})
+        gf->setColumnStretch(c, 1);
     auto* gFolha = new QGroupBox(QStringLiteral(" Dados da Folha "), gFunc);
     auto* gfl = new QHBoxLayout(gFolha);
     gfl->addWidget(valor("LAno", gFolha));
@@ -267,7 +270,8 @@ void TfManuProve::montarTela()
         auto* cb = new QCheckBox(t, gInc);
         cb->setAttribute(Qt::WA_TransparentForMouseEvents);
         cb->setFocusPolicy(Qt::NoFocus);
-        gil->addWidget(cb, k / 2, k % 2);
+        // Three to a line: the list below keeps more rows on a 768-pixel screen.
+        gil->addWidget(cb, k / 3, k % 3);
         m_incidencias.push_back(cb);
         ++k;
     }
@@ -1138,9 +1142,15 @@ bool TfManuProve::eventFilter(QObject* obj, QEvent* e)
 
 void TfManuProve::closeEvent(QCloseEvent* e)
 {
-    // An item never saved is dropped with the form.
-    if (editando())
+    // An item in edit is dropped with the form only when the operator says so (leaving the
+    // program closes this form first and stops when it stays open).
+    if (editando()) {
+        if (!m_ctx.pergunta || !m_ctx.pergunta->askYesNo(data::kAttentionTitle, ui::kPerguntaFecharEmEdicao)) {
+            e->ignore();
+            return;
+        }
         m_item->cancel();
+    }
     if (m_ctx.menusPrincipal)
         m_ctx.menusPrincipal(false);
     if (m_ctx.codigoform)

@@ -31,7 +31,7 @@ report::Report TRptReaj::definicao(const report::EntityInfo& entidade, const Cab
 {
     using namespace report;
     Report r;
-    r.title = QStringLiteral("Relatório de Reajuste salárial");
+    r.title = QStringLiteral("Relatório de Reajuste salarial");
     r.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
     fo.showCnpjInFooter = false;   // the footer: the entity's name over its address

@@ -1,5 +1,5 @@
 #pragma once
-// "Relatório de Reajuste salárial": the rows a salary adjustment would change,
+// "Relatório de Reajuste salarial": the rows a salary adjustment would change,
 // each with its present base, the new base and the difference, with the
 // filters in the title and the totals at the end. It reads the selection the
 // run itself uses, so the figures are the run's.

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/TDm.h"
 #include "payslips/forms/ApoioFiltrosContraCheque.h"
+#include "ui/AjusteTela.h"
 #include "ui/ExceptionHook.h"
 #include "ui/LimiteTexto.h"
 #include "ui/PainelFiltros.h"
@@ -101,7 +102,10 @@ TFrmFiltroContraChequeExporta::TFrmFiltroContraChequeExporta(registers::forms::R
          k(Cadastro::Fonte, &EFonte, "EFonte").nomePor(mostrar(&FuncaoGeral::MostrarFonte))},
         lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
-    raiz->addWidget(gFiltros);
+    // The filters scroll when the screen is short; the options and buttons below stay in view.
+    auto* rolagem = new ui::AreaRolavel(this);
+    rolagem->setWidget(gFiltros);
+    raiz->addWidget(rolagem);
 
     auto* opcoes = new QGridLayout;
     opcoes->addWidget(new QLabel(QStringLiteral("Mensagem"), this), 0, 0);

@@ -2,6 +2,8 @@
 
 #include "DatasetError.h"
 
+#include "platform/system/Cp1252.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -39,7 +41,8 @@ struct TypeAttrs
 TypeAttrs typeOf(const Field& f)
 {
     switch (f.kind()) {
-    case FieldKind::Integer: return {"i8", {}, {}, {}};
+    case FieldKind::Integer:
+        return {f.size() == 2 ? "i2" : f.size() == 4 ? "i4" : "i8", {}, {}, {}};
     case FieldKind::Numeric: return {"fixed", {}, "18", QString::number(f.scale())};
     case FieldKind::Float: return {"r8", {}, {}, {}};
     case FieldKind::Text:
@@ -102,6 +105,48 @@ std::optional<QTime> parseTimeText(const QString& s)
     return t;
 }
 
+QString kindName(FieldKind k)
+{
+    switch (k) {
+    case FieldKind::Integer: return QStringLiteral("inteiro");
+    case FieldKind::Numeric: return QStringLiteral("decimal");
+    case FieldKind::Float: return QStringLiteral("número real");
+    case FieldKind::Text: return QStringLiteral("texto");
+    case FieldKind::Date: return QStringLiteral("data");
+    case FieldKind::Time: return QStringLiteral("hora");
+    case FieldKind::Timestamp: return QStringLiteral("data e hora");
+    case FieldKind::Blob: return QStringLiteral("binário");
+    case FieldKind::Boolean: return QStringLiteral("lógico");
+    }
+    return {};
+}
+
+// The text of a packet's bytes by its byte-order mark or declared encoding;
+// none declared means Windows-1252. nullopt: an encoding this reader lacks.
+std::optional<QString> decodePacket(const QByteArray& xml, QString& encodingName)
+{
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(xml.mid(3));
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
+        return utf16.decode(xml);
+    }
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._\\-]{1,40})[\"']"));
+    const auto m = declaration.match(QString::fromLatin1(xml.left(256)));
+    if (!m.hasMatch())
+        return sys::fromCp1252(xml);
+    encodingName = m.captured(1);
+    const QString e = encodingName.toLower();
+    if (e == "utf-8" || e == "utf8")
+        return QString::fromUtf8(xml);
+    if (e == "windows-1252" || e == "cp1252" || e == "ansi")
+        return sys::fromCp1252(xml);
+    if (e == "iso-8859-1" || e == "latin1" || e == "latin-1" || e == "us-ascii")
+        return QString::fromLatin1(xml);
+    return std::nullopt;
+}
+
 } // namespace packet_impl
 
 ClientDataset::ClientDataset(QObject* parent) : Dataset(parent)
@@ -156,6 +201,7 @@ void ClientDataset::doOpen(std::vector<Record>& rows)
         return;
     }
     Packet& p = *m_pending;
+    checkDeclaredFields(p);
     setupFields(p.columns);
     const std::vector<Field*> fields = dataFields();
     rows.reserve(p.rows.size());
@@ -177,6 +223,22 @@ void ClientDataset::doOpen(std::vector<Record>& rows)
     }
 }
 
+void ClientDataset::checkDeclaredFields(const Packet& p) const
+{
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (!f.isDeclared() || f.isCalculated())
+            continue;
+        const auto c = std::find_if(p.columns.begin(), p.columns.end(),
+                                    [&](const ColumnInfo& col) { return col.name.compare(f.name(), Qt::CaseInsensitive) == 0; });
+        if (c == p.columns.end())
+            throw DatasetError(QStringLiteral("Arquivo %1 inválido: falta o campo %2").arg(p.source, f.name()));
+        if (f.hasDeclaredKind() && c->kind != f.kind())
+            throw DatasetError(QStringLiteral("Arquivo %1 inválido: o campo %2 vem como %3, esperado %4")
+                                   .arg(p.source, f.name(), packet_impl::kindName(c->kind), packet_impl::kindName(f.kind())));
+    }
+}
+
 QByteArray ClientDataset::toXml()
 {
     checkActive();
@@ -184,19 +246,39 @@ QByteArray ClientDataset::toXml()
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    writePacket(buffer, recordCount(), [this](int row, const Field& f) { return valueAt(row, f.index()); });
+    writePacket(buffer, recordCount(), [this](int row, const Field& f) { return valueAt(row, f.index()); }, datasetLabel());
     return out;
 }
 
-void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& value)
+void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& value, const QString& target,
+                                const NextRow& next)
 {
     const std::vector<Field*> fields = dataFields();
     for (const Field* f : fields)
         if (!packet_impl::isXmlName(f->name()))
             throw DatasetError(QStringLiteral("O nome do campo %1 não pode ser gravado em arquivo").arg(f->name()));
 
-    QXmlStreamWriter w(&device);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
+    // The plain form is built as text and written in Windows-1252 a row at a
+    // time, so memory stays flat however many rows there are.
+    const bool plain = m_encoding == PacketEncoding::Windows1252;
+    QString text;
+    auto flush = [&] {
+        if (text.isEmpty())
+            return;
+        const std::optional<QByteArray> bytes = sys::toCp1252Exact(text);
+        if (!bytes || device.write(*bytes) != bytes->size())
+            throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(target));
+        text.clear();
+    };
+    std::unique_ptr<QXmlStreamWriter> writer;
+    if (plain) {
+        text = QStringLiteral(R"(<?xml version="1.0" standalone="yes"?>)");
+        writer = std::make_unique<QXmlStreamWriter>(&text);
+    } else {
+        writer = std::make_unique<QXmlStreamWriter>(&device);
+        writer->writeStartDocument(QStringLiteral("1.0"), true);
+    }
+    QXmlStreamWriter& w = *writer;
     w.writeStartElement(QStringLiteral("DATAPACKET"));
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     w.writeStartElement(QStringLiteral("METADATA"));
@@ -221,19 +303,29 @@ void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& val
     w.writeEmptyElement(QStringLiteral("PARAMS"));
     w.writeEndElement(); // METADATA
     w.writeStartElement(QStringLiteral("ROWDATA"));
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; next ? next() : row < rows; ++row) {
         w.writeEmptyElement(QStringLiteral("ROW"));
         for (const Field* f : fields) {
             const db::Value v = value(row, *f);
-            if (!v.isNull())
-                w.writeAttribute(f->name(), packet_impl::valueText(*f, v));
+            if (v.isNull())
+                continue;
+            const QString shown = packet_impl::valueText(*f, v);
+            if (plain && !sys::isCp1252Encodable(shown))
+                throw DatasetError(QStringLiteral("Arquivo %1: o valor \"%2\" do campo %3 do registro %4 não tem forma em Windows-1252")
+                                       .arg(target, shown.left(60), f->name())
+                                       .arg(row + 1));
+            w.writeAttribute(f->name(), shown);
         }
+        if (plain && text.size() > 64 * 1024)
+            flush();
     }
     w.writeEndElement(); // ROWDATA
     w.writeEndElement(); // DATAPACKET
     w.writeEndDocument();
     if (w.hasError())
         throw DatasetError(QStringLiteral("Não foi possível montar o arquivo da tabela %1").arg(datasetLabel()));
+    if (plain)
+        flush();
 }
 
 void ClientDataset::saveToFile(const QString& path)
@@ -249,7 +341,18 @@ void ClientDataset::saveRowsToFile(const QString& path, int rows, const RowValue
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
-    writePacket(file, rows, [&value](int row, const Field& f) { return f.coerce(value(row, f)); });
+    writePacket(file, rows, [&value](int row, const Field& f) { return f.coerce(value(row, f)); }, path);
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+}
+
+void ClientDataset::saveRowsToFile(const QString& path, const NextRow& next, const RowValue& value)
+{
+    checkActive();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    writePacket(file, -1, [&value](int row, const Field& f) { return f.coerce(value(row, f)); }, path, next);
     if (file.error() != QFileDevice::NoError || !file.commit())
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
@@ -288,19 +391,22 @@ ClientDataset::Packet ClientDataset::parse(const QByteArray& xml, const QString&
         return DatasetError(QStringLiteral("Arquivo %1 inválido: %2").arg(source, why));
     };
 
-    // Files written without an encoding declaration by older programs may hold
-    // Windows-1252 text; they are read as Latin-1 when they are not UTF-8.
-    std::unique_ptr<QXmlStreamReader> reader;
+    // Only the XML packet is read: the binary form (and anything else) is
+    // refused before the XML reader sees it.
     {
-        const QByteArray head = xml.left(200);
-        const bool declared = head.contains("encoding=");
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8.decode(xml);   // converting runs the decoder
-        if (!declared && utf8.hasError())
-            reader = std::make_unique<QXmlStreamReader>(QString::fromLatin1(xml));
-        else
-            reader = std::make_unique<QXmlStreamReader>(xml);
+        qsizetype i = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (i < xml.size() && (xml[i] == ' ' || xml[i] == '\t' || xml[i] == '\r' || xml[i] == '\n'))
+            ++i;
+        const bool utf16 = xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF");
+        if (!utf16 && (i >= xml.size() || xml[i] != '<'))
+            throw DatasetError(QStringLiteral("Arquivo %1 inválido: não é um pacote de dados em XML "
+                                              "(o formato binário não é lido)").arg(source));
     }
+    QString encoding;
+    const std::optional<QString> decoded = packet_impl::decodePacket(xml, encoding);
+    if (!decoded)
+        throw invalid(QStringLiteral("codificação \"%1\" não suportada").arg(encoding));
+    auto reader = std::make_unique<QXmlStreamReader>(*decoded);
     QXmlStreamReader& r = *reader;
 
     Packet p;

@@ -369,7 +369,7 @@ void Dataset::setupFields(const std::vector<ColumnInfo>& columns)
                 f->m_kind = c.kind;
                 f->m_scale = c.scale;
             }
-            if (f->m_size == 0)
+            if (f->m_size == 0 && (c.kind != FieldKind::Integer || f->m_kind == FieldKind::Integer))
                 f->m_size = c.size;
             f->m_octets = c.octets;
             f->m_memo = c.memo;
@@ -446,6 +446,7 @@ std::vector<Dataset::ColumnInfo> Dataset::columnsOf(const db::Query& q) const
                 ci.scale = std::min(-c.scale, 4);
             } else {
                 ci.kind = FieldKind::Integer;
+                ci.size = int(c.length);   // 2, 4 or 8 bytes
             }
             break;
         case SQL_FLOAT:

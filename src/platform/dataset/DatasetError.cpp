@@ -7,8 +7,24 @@ DatasetError::DatasetError(const QString& message)
 {
 }
 
+namespace {
+
+// "Campo(s) obrigatório(s) não preenchido(s): "A", "B" e "C"".
+QString requiredMessage(const QStringList& labels)
+{
+    QStringList quoted;
+    for (const QString& l : labels)
+        quoted << QLatin1Char('"') + l + QLatin1Char('"');
+    QString list = quoted.isEmpty() ? QString() : quoted.takeLast();
+    if (!quoted.isEmpty())
+        list = quoted.join(QStringLiteral(", ")) + QStringLiteral(" e ") + list;
+    return QStringLiteral("Campo(s) obrigatório(s) não preenchido(s): ") + list;
+}
+
+} // namespace
+
 RequiredFieldError::RequiredFieldError(QStringList fieldNames, const QStringList& labels)
-    : DatasetError(QStringLiteral("Campo(s) obrigatório(s) não preenchido(s): %1").arg(labels.join(", ")))
+    : DatasetError(requiredMessage(labels))
     , m_fields(std::move(fieldNames))
 {
 }

@@ -43,6 +43,7 @@ Field::Field(Dataset* owner, const FieldDef& def)
     , m_readOnly(def.readOnly)
     , m_calculated(def.calculated)
     , m_visible(def.visible)
+    , m_tag(def.tag)
 {
     if (m_scale < 0 || m_scale > 4)
         throw std::invalid_argument("field scale must be 0..4");

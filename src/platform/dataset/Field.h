@@ -27,12 +27,13 @@ struct FieldDef
     QString name;
     QString label;                      // display label; the name when empty
     std::optional<FieldKind> kind;
-    int size = 0;                       // text length in characters
+    int size = 0;                       // text length in characters; an integer's bytes (2, 4, 8)
     int scale = 0;                      // decimal places of a numeric field
     bool required = false;
     bool readOnly = false;
     bool calculated = false;            // filled by the dataset's calculation hook
     bool visible = true;                // shown in grids
+    int tag = 0;                        // free mark the owner gives (a file layout's column kind)
 };
 
 class Field
@@ -52,7 +53,12 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on) { m_readOnly = on; }
     bool isCalculated() const { return m_calculated; }
+    // Declared by the owner (persistent) rather than made from a column; a
+    // declared kind was given by the owner rather than taken from the column.
+    bool isDeclared() const { return m_declared; }
+    bool hasDeclaredKind() const { return m_declared && !m_kindFromColumn; }
     bool isVisible() const { return m_visible; }
+    int tag() const { return m_tag; }
     void setVisible(bool on);
     // Text fields of the database store an empty text as null (the column is
     // then null, not ''); fields of client datasets keep the empty text.
@@ -135,6 +141,7 @@ private:
     bool m_readOnly = false;
     bool m_calculated = false;
     bool m_visible = true;
+    int m_tag = 0;
     bool m_emptyAsNull = true;
     bool m_octets = false;
     bool m_memo = false;

@@ -316,6 +316,14 @@ QString exportText(const Document& doc, const TextExportOptions& options)
     return text;
 }
 
+QStringList exportTextPage(const Document& doc, int page, const TextExportOptions& options)
+{
+    const auto p = doc.pageAt(page);
+    if (!p)
+        return {};
+    return export_impl::textOfPage(*p, page, doc.pageCount(), options).split(u'\n');
+}
+
 bool writeText(const Document& doc, const QString& path, QString* error, const TextExportOptions& options,
                const Progress* progress)
 {

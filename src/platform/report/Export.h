@@ -23,6 +23,8 @@ struct TextExportOptions
 // The pages as plain text: each band's texts on their lines, at the column of their
 // position on the sheet (right-aligned texts end at their right edge).
 QString exportText(const Document& doc, const TextExportOptions& options = {});
+// One page of the text export (from 0), as its lines: a long document is read a page at a time.
+QStringList exportTextPage(const Document& doc, int page, const TextExportOptions& options = {});
 bool writeText(const Document& doc, const QString& path, QString* error = nullptr,
                const TextExportOptions& options = {}, const Progress* progress = nullptr);
 

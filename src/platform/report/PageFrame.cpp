@@ -2,6 +2,7 @@
 
 #include "platform/report/Format.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace report {
@@ -18,39 +19,50 @@ void addPageFrame(Report& report, const EntityInfo& entity, const FrameOptions& 
     if (report.title.isEmpty())
         report.title = options.title;
 
-    Band header(kFrameHeader, BandKind::PageHeader, options.info.isEmpty() ? 21 : 26);
+    // The three lines at their usual pitch, or closed up into a designed height.
+    const double infoH = options.info.isEmpty() ? 0 : 4.5;
+    const double height = options.headerHeight > 0 ? options.headerHeight : (options.info.isEmpty() ? 21 : 26);
+    const bool compact = options.headerHeight > 0;
+    const double pitch = compact ? std::clamp((height - infoH - 1.8) / 3, 3.5, 6.0) : 6.0;
+    const double top = compact ? 1.0 : 1.5;
+    const double lineH = std::min(5.0, pitch);
+    const double rows[] = {top, top + pitch, top + 2 * pitch};
+    const double infoTop = compact ? rows[2] + pitch : 19.5;
+    Band header(kFrameHeader, BandKind::PageHeader, height);
     if (logo)
-        header.add(Element::image(QRectF(0, 0.5, 25, 18.5), entity.logo).named(QStringLiteral("frameLogo")));
-    const double rows[] = {1.5, 7.5, 13.5};
-    header.add(Element::label(QStringLiteral("CLIENTE:"), QRectF(x, rows[0], capW, 5)).withFont(cap));
-    header.add(Element::label(entity.name, QRectF(x + capW, rows[0], w - x - capW - rightW, 5))
+        header.add(Element::image(QRectF(0, 0.5, 25, compact ? rows[2] + lineH - 0.5 : 18.5), entity.logo)
+                       .named(QStringLiteral("frameLogo")));
+    header.add(Element::label(QStringLiteral("CLIENTE:"), QRectF(x, rows[0], capW, lineH)).withFont(cap));
+    header.add(Element::label(entity.name, QRectF(x + capW, rows[0], w - x - capW - rightW, lineH))
                    .withFont(Font::arial(9, true))
                    .named(QStringLiteral("frameClient")));
-    header.add(Element::label(QStringLiteral("SISTEMA:"), QRectF(x, rows[1], capW, 5)).withFont(cap));
-    header.add(Element::label(QStringLiteral("FOLHA DE PAGAMENTO"), QRectF(x + capW, rows[1], w - x - capW - rightW, 5))
+    header.add(Element::label(QStringLiteral("SISTEMA:"), QRectF(x, rows[1], capW, lineH)).withFont(cap));
+    header.add(Element::label(QStringLiteral("FOLHA DE PAGAMENTO"), QRectF(x + capW, rows[1], w - x - capW - rightW, lineH))
                    .withFont(val)
                    .named(QStringLiteral("frameSystem")));
-    header.add(Element::label(QStringLiteral("RELATÓRIO:"), QRectF(x, rows[2], capW, 5)).withFont(cap));
-    header.add(Element::label(options.title, QRectF(x + capW, rows[2], w - x - capW - rightW, 5))
+    header.add(Element::label(options.titleCaption, QRectF(x, rows[2], capW, lineH))
+                   .withFont(cap)
+                   .named(QStringLiteral("frameTitleCaption")));
+    header.add(Element::label(options.title, QRectF(x + capW, rows[2], w - x - capW - rightW, lineH))
                    .withFont(Font::arial(9, true))
                    .named(QStringLiteral("frameTitle")));
     if (options.dateTime) {
-        Element dt = Element::sys(SystemValue::DateTime, QRectF(w - rightW, rows[0], rightW, 5), Align::Right);
+        Element dt = Element::sys(SystemValue::DateTime, QRectF(w - rightW, rows[0], rightW, lineH), Align::Right);
         dt.text = QStringLiteral("Data/Hora: ");
         dt.mask = QStringLiteral("dd/mm/yyyy hh:nn:ss");
         header.add(dt.withFont(val).named(QStringLiteral("frameDateTime")));
     }
     if (options.showOperator) {
-        Element op = Element::sys(SystemValue::Operator, QRectF(w - rightW, rows[1], rightW, 5), Align::Right);
-        op.text = QStringLiteral("Usuário: ");
+        Element op = Element::sys(SystemValue::Operator, QRectF(w - rightW, rows[1], rightW, lineH), Align::Right);
+        op.text = options.operatorCaption;
         header.add(op.withFont(val).named(QStringLiteral("frameOperator")));
     }
-    header.add(Element::sys(SystemValue::PageOfPages, QRectF(w - rightW, rows[2], rightW, 5), Align::Right)
+    header.add(Element::sys(SystemValue::PageOfPages, QRectF(w - rightW, rows[2], rightW, lineH), Align::Right)
                    .withFont(cap)
                    .named(QStringLiteral("framePage")));
     if (!options.info.isEmpty()) {
-        header.add(Element::label(QStringLiteral("INFORMAÇÕES:"), QRectF(x, 19.5, 25, 4.5)).withFont(cap));
-        header.add(Element::label(options.info, QRectF(x + 25, 19.5, w - x - 25, 4.5))
+        header.add(Element::label(QStringLiteral("INFORMAÇÕES:"), QRectF(x, infoTop, 25, 4.5)).withFont(cap));
+        header.add(Element::label(options.info, QRectF(x + 25, infoTop, w - x - 25, 4.5))
                        .withFont(val)
                        .named(QStringLiteral("frameInfo")));
     }

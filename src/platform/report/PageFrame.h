@@ -18,11 +18,17 @@ struct EntityInfo
 
 struct FrameOptions
 {
-    QString title;          // after "RELATÓRIO:"
+    QString title;          // after the title caption
     bool dateTime = true;   // "Data/Hora:" with the moment of printing
-    bool showOperator = false; // "Usuário:" with the report's operator
+    bool showOperator = false; // the operator caption with the report's operator
     bool showCnpjInFooter = true;
     QString info;           // "INFORMAÇÕES:" line, when not empty
+    // The captions each report prints before its title and its operator.
+    QString titleCaption = QStringLiteral("RELATÓRIO:");
+    QString operatorCaption = QStringLiteral("Usuário: ");
+    // The header's height in mm as the report was designed (the "INFORMAÇÕES:" line
+    // included); 0 for the frame's own. The three lines close up to fit it.
+    double headerHeight = 0;
 };
 
 // Names of the frame's bands and elements, for hooks that change them.

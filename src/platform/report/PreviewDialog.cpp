@@ -57,6 +57,8 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m
     bar->addWidget(printButton);
     bar->addWidget(exportButton);
     bar->addWidget(closeButton);
+    m_bar = bar;
+    m_close = closeButton;
 
     m_view = new QLabel;
     m_view->setAlignment(Qt::AlignCenter);
@@ -89,6 +91,14 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 760);
     render();
+}
+
+QPushButton* PreviewDialog::addOutput(const QString& caption, std::function<void()> action)
+{
+    auto* b = new QPushButton(caption, this);
+    m_bar->insertWidget(m_bar->indexOf(m_close), b);
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    return b;
 }
 
 void PreviewDialog::showPage(int page)

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -34,6 +36,8 @@ public:
     // What "Imprimir" does instead of the print dialog (a text listing sends its own byte
     // stream to its printer's queue); an empty action restores the print dialog.
     void setPrintAction(std::function<void()> action) { m_printAction = std::move(action); }
+    // A further output of the document (a button before "Fechar" that runs `action`).
+    QPushButton* addOutput(const QString& caption, std::function<void()> action);
     // The print dialog, then the pages through the painter.
     void printDocument();
 
@@ -61,6 +65,8 @@ private:
     QToolButton* m_prev = nullptr;
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
+    QHBoxLayout* m_bar = nullptr;
+    QPushButton* m_close = nullptr;
 };
 
 } // namespace report

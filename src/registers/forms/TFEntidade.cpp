@@ -303,7 +303,7 @@ void TFEntidade::adicionarTeto()
         try {
             d->fieldByName(QStringLiteral("ANO")).setAsString(ano);
             d->fieldByName(QStringLiteral("VALOR")).setText(m_valor->text().trimmed());
-            if (ui::ValidarFormulario(*d, messages(), {QStringLiteral("CODIGO")})) {
+            if (validarFormulario(*d, {QStringLiteral("CODIGO")})) {
                 d->post();
                 dm().commitRetaining();
             }

@@ -1,5 +1,5 @@
 #pragma once
-// "Tabela INSS - Desconto Previdênciário": the INSS bands by validity. Saving
+// "Tabela INSS - Desconto Previdenciário": the INSS bands by validity. Saving
 // an edited band gives its ceiling to every band of its version (an empty
 // ceiling copies nothing); after every save and delete the bonds that pay the
 // maximum elsewhere take the latest version's ceiling as their contribution

@@ -130,10 +130,10 @@ void TFrmVinculos::BTNSalvarClick()
         tipo->fieldByName(QStringLiteral("LICITACAO")).setAsString(QStringLiteral("N"));
 
         // 2. The required fields of the type and, for CE, of its court row.
-        if (!ui::ValidarFormulario(*tipo, messages(), {QStringLiteral("CODIGO")}))
+        if (!validarFormulario(*tipo, {QStringLiteral("CODIGO")}))
             return;
         if (tcm && tcm->isEditing()
-            && !ui::ValidarFormulario(*tcm, messages(), {QStringLiteral("CODIGO"), QStringLiteral("CD_VINCULO")}))
+            && !validarFormulario(*tcm, {QStringLiteral("CODIGO"), QStringLiteral("CD_VINCULO")}))
             return;
 
         // 3. Post, the court row with the type's code, commit.

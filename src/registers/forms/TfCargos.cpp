@@ -133,12 +133,12 @@ bool TfCargos::save()
 
     // 2. The required fields of the post, then of its court row.
     const QStringList generated{QStringLiteral("CODIGO")};
-    if (!ui::ValidarFormulario(*post, messages(), generated))
+    if (!validarFormulario(*post, generated))
         return false;
     if (court && court->isEditing()) {
         if (m_court == 3)
             court->fieldByName(QStringLiteral("CD_CARGO")).setValue(post->fieldByName(QStringLiteral("CODIGO")).value());
-        if (!ui::ValidarFormulario(*court, messages(), generated))
+        if (!validarFormulario(*court, generated))
             return false;
     }
 

@@ -341,7 +341,7 @@ bool TfProventos::salvarEvento()
         return false;
     }
     // 5. The required fields.
-    if (!ui::ValidarFormulario(*e, messages(), {QStringLiteral("CODIGO")}))
+    if (!validarFormulario(*e, {QStringLiteral("CODIGO")}))
         return false;
     // 6. The event rules.
     RegistroEvento registro;
@@ -414,7 +414,7 @@ bool TfProventos::salvarBase()
     if (!par->isEditing())
         return false;
     dataSource(1)->updateRecord();
-    if (!ui::ValidarFormulario(*par, messages(), {QStringLiteral("CODIGO")}))
+    if (!validarFormulario(*par, {QStringLiteral("CODIGO")}))
         return false;
     const QString m = ValidaBase(lerEvento(dm().VADIravid, par->fieldByName(QStringLiteral("CD_PROV1")).value()),
                                  lerEvento(dm().VADIravid, par->fieldByName(QStringLiteral("CD_PROV2")).value()));

@@ -12,6 +12,7 @@
 #include "registers/Cargos.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DBCheckBox.h"
+#include "ui/AjusteTela.h"
 #include "ui/DBDateEdit.h"
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
@@ -38,10 +39,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace registers::forms {
 
 namespace {
 namespace cadastro_impl {
+
+// The width a line of check boxes may take in a group.
+constexpr int kCheckLineWidth = 640;
 
 QString keyOf(int source, const QString& field)
 {
@@ -263,15 +269,16 @@ void TfrmCadastro::build()
         return form;
     };
 
-    // The check boxes of a group sit side by side, four to a line.
-    QHash<QFormLayout*, QPair<QGridLayout*, int>> checkGrids;
+    // The check boxes of a group sit side by side, up to four to a line (fewer when their
+    // captions are long, so that the group stays within the screen's width).
+    QHash<QFormLayout*, QPair<QGridLayout*, QList<QWidget*>>> checkGrids;
     QWidget* previous = nullptr;
     for (const auto& f : m_desc.fields) {
         if (!RegisterDescription::shownFor(f.ufs, m_uf))
             continue;
         QFormLayout* form = formFor(f.page, f.group);
         if (f.kind == ControlKind::Check && !f.group.isEmpty()) {
-            auto& [grid, count] = checkGrids[form];
+            auto& [grid, boxes] = checkGrids[form];
             if (!grid) {
                 auto* holder = new QWidget(form->parentWidget());
                 grid = new QGridLayout(holder);
@@ -279,8 +286,7 @@ void TfrmCadastro::build()
                 form->addRow(holder);
             }
             QWidget* w = makeControl(f, grid->parentWidget());
-            grid->addWidget(w, count / 4, count % 4);
-            ++count;
+            boxes << w;
             if (previous)
                 setTabOrder(previous, w);
             previous = w;
@@ -298,6 +304,15 @@ void TfrmCadastro::build()
             setTabOrder(previous, focusable);
         if (focusable)
             previous = focusable;
+    }
+
+    for (const auto& [grid, boxes] : std::as_const(checkGrids)) {
+        int widest = 1;
+        for (QWidget* b : boxes)
+            widest = std::max(widest, b->sizeHint().width());
+        const int perLine = std::clamp(kCheckLineWidth / widest, 1, 4);
+        for (int i = 0; i < int(boxes.size()); ++i)
+            grid->addWidget(boxes[i], i / perLine, i % perLine);
     }
 
     // The grids: on their page, or below the pages when they name none.
@@ -448,6 +463,9 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
         return holder;
     }
     }
+    // A list of long items keeps a moderate width in the form; its drop-down shows them whole.
+    if (auto* combo = qobject_cast<QComboBox*>(result))
+        ui::listaCompacta(combo);
     result->setObjectName(name);
     m_controls.insert(key, result);
     return result;
@@ -498,6 +516,15 @@ ds::Dataset* TfrmCadastro::dataset(int source) const
 QWidget* TfrmCadastro::control(const QString& field, int source) const
 {
     return m_controls.value(keyOf(source, field)).data();
+}
+
+QWidget* TfrmCadastro::controleDoCampo(const ds::Dataset& d, const QString& campo) const
+{
+    for (int source = 0; source < kDataSourceCount; ++source)
+        if (dataset(source) == &d)
+            if (QWidget* w = control(campo.toUpper(), source))
+                return w;
+    return ui::TfrmBase::controleDoCampo(d, campo);
 }
 
 QLabel* TfrmCadastro::nameLabel(const QString& field, int source) const

@@ -140,6 +140,8 @@ protected:
     std::optional<db::Value> runOlderSearch(const QString& tabSearch, const QString& key);
     // Puts the cursor on a field's control.
     void focusField(const QString& field, int source = 0);
+    // The described control of a field (bound or not), else the base's bound control.
+    QWidget* controleDoCampo(const ds::Dataset& dataset, const QString& campo) const override;
     QDate today() const;
     // Refreshes the names beside the code fields of a source.
     void refreshNames(int source);

@@ -93,11 +93,12 @@ TfrmTotalizadores::TfrmTotalizadores(RegisterEnv env, QWidget* parent)
             connect(b, &QPushButton::clicked, this, [this, acao] { noGrupoEventos(acao); });
             return b;
         };
-        BTNnovoEvento = botao("&Novo", "BTNnovoEvento", &TfrmTotalizadores::BTNnovoClick);
-        BTNeditarEvento = botao("&Editar", "BTNeditarEvento", &TfrmTotalizadores::BTNeditarClick);
-        BTNSalvarEvento = botao("&Salvar", "BTNSalvarEvento", &TfrmTotalizadores::BTNSalvarClick);
-        BTNCancelarEvento = botao("&Cancelar", "BTNCancelarEvento", &TfrmTotalizadores::BTNCancelarClick);
-        BTNExcluirEvento = botao("E&xcluir", "BTNExcluirEvento", &TfrmTotalizadores::BTNExcluirClick);
+        // They do what the form's own buttons do, whose Alt letters they leave to them.
+        BTNnovoEvento = botao("Novo", "BTNnovoEvento", &TfrmTotalizadores::BTNnovoClick);
+        BTNeditarEvento = botao("Editar", "BTNeditarEvento", &TfrmTotalizadores::BTNeditarClick);
+        BTNSalvarEvento = botao("Salvar", "BTNSalvarEvento", &TfrmTotalizadores::BTNSalvarClick);
+        BTNCancelarEvento = botao("Cancelar", "BTNCancelarEvento", &TfrmTotalizadores::BTNCancelarClick);
+        BTNExcluirEvento = botao("Excluir", "BTNExcluirEvento", &TfrmTotalizadores::BTNExcluirClick);
         form->addRow(linha);
         if (ui::DBGrid* g = grid(1)) {
             g->setParent(m_grupo);

@@ -547,6 +547,76 @@ TEST(ClientDataset, BadFilesAreReportedNotHalfLoaded)
     EXPECT_THROW(cds.saveToFile(dir.filePath("no/such/folder/x.xml")), ds::DatasetError);
 }
 
+// The plain packet other systems exchange: no encoding declared, texts in
+// Windows-1252, integers by their size; read back, and refused when a declared
+// field is missing or of another kind, or when the file is not XML at all.
+TEST(ClientDataset, PlainPacketsInWindows1252)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m1e1a2015.560");
+    ClientDataset out;
+    out.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    out.addField("NOME", "Nome", FieldKind::Text, 10);
+    out.addField({"PEQ", {}, FieldKind::Integer, 2});
+    out.addField({"SEQ", {}, FieldKind::Integer, 4});
+    out.createDataset();
+    out.append();
+    out.fieldByName("NOME").setAsString(QStringLiteral("Ação €5 Š"));
+    out.fieldByName("PEQ").setAsInt(7);
+    out.fieldByName("SEQ").setAsInt(70000);
+    out.post();
+    out.saveToFile(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0">)")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(R"(<FIELD attrname="PEQ" fieldtype="i2"/><FIELD attrname="SEQ" fieldtype="i4"/>)"));
+    EXPECT_TRUE(bytes.contains("NOME=\"A\xE7\xE3o \x80" "5 \x8A\"")) << "Windows-1252 bytes";
+
+    // Read back undeclared: Windows-1252, where Latin-1 would misread 0x80 and 0x8A.
+    ClientDataset in;
+    in.loadFromFile(path);
+    EXPECT_EQ(in.fieldByName("NOME").asString(), QStringLiteral("Ação €5 Š"));
+    EXPECT_EQ(in.fieldByName("SEQ").asInt(), 70000);
+
+    // A declared integer the file carries as text, a missing field: refused by name.
+    QByteArray comoTexto = bytes;
+    comoTexto.replace(R"(attrname="SEQ" fieldtype="i4")", R"(attrname="SEQ" fieldtype="string" WIDTH="5")");
+    ClientDataset esperado;
+    esperado.addField({"SEQ", {}, FieldKind::Integer, 4});
+    try {
+        esperado.loadFromXml(comoTexto, "m1e1a2015.560");
+        ADD_FAILURE() << "accepted";
+    } catch (const ds::DatasetError& e) {
+        EXPECT_STREQ(e.what(), "Arquivo m1e1a2015.560 inválido: o campo SEQ vem como texto, esperado inteiro");
+    }
+    ClientDataset outro;
+    outro.addField("CONCLUIDO", "Concluído", FieldKind::Text, 2);
+    EXPECT_THROW(outro.loadFromFile(path), ds::DatasetError);
+
+    // A value with no single-byte form stops the write; the old file stays.
+    out.edit();
+    out.fieldByName("NOME").setAsString(QStringLiteral("Nguyễn"));
+    out.post();
+    EXPECT_THROW(out.saveToFile(path), ds::DatasetError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // Not XML (the binary packet, anything else), an encoding this reader lacks.
+    for (const QByteArray& ruim : {QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8), QByteArray("NOME;SEQ\r\n"),
+                                   QByteArray(R"(<?xml version="1.0" encoding="EBCDIC-US"?><DATAPACKET/>)")}) {
+        ClientDataset cds;
+        EXPECT_THROW(cds.loadFromXml(ruim, "x.560"), ds::DatasetError) << ruim.toHex().constData();
+    }
+    // A declared encoding is honoured.
+    ClientDataset latin;
+    latin.loadFromXml(QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                                 R"(<FIELD attrname="N" fieldtype="string" WIDTH="9"/></FIELDS></METADATA><ROWDATA>)"
+                                 R"(<ROW N="A)") + QStringLiteral("çã€").toUtf8() + R"("/></ROWDATA></DATAPACKET>)", "u.xml");
+    EXPECT_EQ(latin.fieldByName("N").asString(), QStringLiteral("Açã€"));
+}
+
 // A row before the fields it uses, a field after the rows, repeated fields,
 // oversized widths and values: each refused with the file's name, nothing loaded.
 TEST(ClientDataset, MalformedPacketsAreRefusedWithTheFileName)
@@ -609,12 +679,20 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
         R"(<FIELD attrname="ATUAL" fieldtype="string" WIDTH="1"/><FIELD attrname="HOST" fieldtype="string" WIDTH="20"/>)"
         R"(</FIELDS><PARAMS/></METADATA><ROWDATA><ROW NOME="Local" CAMINHO="/z/dados/folha.fdb" ATUAL="S"/>)"
         R"(<ROW NOME="Treino" CAMINHO="srv:/z/treino.fdb" ATUAL="N" HOST=""/></ROWDATA></DATAPACKET>)",
+        // The plain form other systems write, and a binary packet's first bytes.
+        QByteArray(R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                   R"(<FIELD attrname="CDSECRETA" fieldtype="string" WIDTH="3"/><FIELD attrname="SEQ" fieldtype="i4"/>)"
+                   R"(<FIELD attrname="D" fieldtype="date"/><FIELD attrname="V" fieldtype="fixed" DECIMALS="2" WIDTH="18"/>)"
+                   R"(</FIELDS><PARAMS/></METADATA><ROWDATA><ROW CDSECRETA="0)") + "\x80\xC9" + R"(" SEQ="2" D="20150331" V="1234.50"/>)"
+                   R"(</ROWDATA></DATAPACKET>)",
+        QByteArray("\x96\x19\xE0\xBD\x01\x00\x00\x00\x18\x00\x00\x00\x02\x00\x00\x00", 16),
     };
     std::mt19937 rng(36);
     const auto start = std::chrono::steady_clock::now();
     int inputs = 0, loaded = 0;
-    while (inputs < 20000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
-        const QByteArray xml = packet_fuzz::mutate(seeds[inputs % 2], rng);
+    // 200 inputs however slow the machine (AddressSanitizer under load), then up to 20,000 within 2.5 s.
+    while (inputs < 200 || (inputs < 20000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))) {
+        const QByteArray xml = packet_fuzz::mutate(seeds[inputs % std::size(seeds)], rng);
         ++inputs;
         ClientDataset cds;
         try {
@@ -631,7 +709,6 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
                 (void)cds.field(f).asString();
     }
     std::printf("[ fuzz ] %d mutated packets, %d loaded whole\n", inputs, loaded);
-    EXPECT_GT(inputs, 200);   // about 20,000 in a normal build, fewer under AddressSanitizer
     EXPECT_GT(loaded, 0);
 }
 

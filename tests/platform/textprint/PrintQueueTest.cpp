@@ -2,14 +2,17 @@
 // argument list and the bytes on its input (a stand-in "lp" first on the PATH records
 // them), its failures in Portuguese, and the code page taken from the installation.
 
+#include "platform/report/Layout.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/system/Installation.h"
 #include "platform/textprint/Canvas.h"
+#include "platform/textprint/Draft.h"
 #include "platform/textprint/PrintQueue.h"
 #include "platform/textprint/PrintSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -197,6 +200,48 @@ TEST_F(PrintQueue, TheCodePageComesFromTheInstallation)
     EXPECT_FALSE(writeRaw(doc, m_root.filePath(QStringLiteral("outra.prn")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("\"437\""))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(m_root.filePath(QStringLiteral("outra.prn"))));
+}
+
+// A band report's preview with its draft output: "&Matricial" beside the other outputs,
+// its first entry sends the report's text in the run's style to the queue.
+TEST_F(PrintQueue, ABandReportsDraftGoesToTheQueueInItsRunsStyle)
+{
+    settings("[matricial]\nfila=MATRICIAL\npagina_codigo=850\n");
+    fakeLp();
+    report::Report r;
+    r.title = QStringLiteral("Listagem");
+    report::Band b(QStringLiteral("titulo"), report::BandKind::Title, 10);
+    b.add(report::Element::label(QStringLiteral("RESUMO DO SETOR"), QRectF(0, 0, 80, 5)));
+    r.addBand(b);
+    const report::Document doc = report::layout(r, report::DataSource{});
+    DraftOptions negrito;
+    negrito.style = Bold | Underline;
+    for (const DraftOptions& estilo : {DraftOptions{}, negrito}) {
+        QFile::remove(m_root.filePath(QStringLiteral("bytes")));
+        report::PreviewDialog preview(doc);
+        addDraftOutput(preview, estilo);
+        preview.resize(1366, 768);
+        preview.show();
+        QStringList saidas;
+        QPushButton* matricial = nullptr;
+        for (QPushButton* p : preview.findChildren<QPushButton*>()) {
+            saidas << p->text();
+            if (p->text() == u"&Matricial")
+                matricial = p;
+        }
+        ASSERT_NE(matricial, nullptr) << saidas.join(u',').toStdString();
+        EXPECT_TRUE(preview.rect().contains(QRect(matricial->mapTo(&preview, QPoint(0, 0)), matricial->size())));
+        EXPECT_EQ(saidas.filter(QStringLiteral("&M")).size(), 1) << saidas.join(u',').toStdString();
+        ASSERT_NE(matricial->menu(), nullptr);
+        ASSERT_EQ(matricial->menu()->actions().size(), 2);
+        matricial->menu()->actions().first()->trigger();
+        const QByteArray bytes = recorded("bytes");
+        EXPECT_EQ(bytes, rawStream(draftDocument(doc, estilo), CodePage::Cp850));
+        EXPECT_TRUE(bytes.contains("RESUMO DO SETOR"));
+        EXPECT_EQ(bytes.contains("\x1b" "E"), estilo.style != Normal) << "bold only in the styled run";
+        if (const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT"); !keep.isEmpty() && estilo.style == Normal)
+            preview.grab().save(keep + QStringLiteral("/previa-matricial.png"));
+    }
 }
 
 } // namespace

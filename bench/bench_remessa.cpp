@@ -1,0 +1,300 @@
+// The Banco do Brasil payment remittance (CNAB 240 with segment B) of a whole computed and
+// closed payroll of the synthetic entity, against the raw read of the same rows measured in
+// the same run:
+//   R  the selection statement read to its end, every column converted;
+//   T  the whole OK: the open-payroll check, the entity, the selection read once with the
+//      lines streamed to the temporary file (their checks, the trailers checked against the
+//      lines), the history row, the file put in place and the commit;
+//   P  the payment report of the same rows laid out to a page store on disk and written as PDF.
+// Targets: T <= 2 x R; memory flat in the number of bonds.
+//
+//   bench_remessa [N,N... [DIR]]
+//       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to
+//       copy ("-": created from schema/).
+//
+// For each N this process starts a fresh process of this same program that writes the entity,
+// computes its payroll 2024/05 'N' in one run (as bench_folha) and closes it for the whole entity
+// (an FP_GERADA row); then R, T and P each run in a fresh process of their own, so that the peak
+// memory each reports (benchentidade::picoMiB) is its own. A CNAB 240 lot numbers its records
+// with five digits: with segment B a lot holds 49,999 payments, so the runs select the bond
+// types 1 to 3 (the autonomous workers, a tenth of the entity, stay out); "TALL" shows the
+// refusal of the whole entity at 50,000 bonds.
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "bank/RemessaBB.h"
+#include "bank/reports/TRptPagamento.h"
+#include "calculation/CalculoLote.h"
+#include "data/FuncaoGeralHistorico.h"
+#include "data/HistoricoEventos.h"
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+db::Attachment anexar(const QString& pasta)
+{
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    return db::Attachment::attach(cp);
+}
+
+// The entity of n bonds and its payroll, computed and closed.
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = anexar(pasta);
+    {
+        // The payroll is made, not measured: its rows go in without the pay-row audit.
+        db::Transaction ddl(att);
+        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
+        ddl.commit();
+    }
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    p.impostos = true;
+    {
+        db::Transaction tx(att);
+        entidade::gerar(tx, p);
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
+                                  "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
+        tx.commit();
+    }
+    benchentidade::atualizarEstatisticas(att);   // as a restored database has it
+    db::Transaction tx(att);
+    std::vector<calculation::VinculoLote> vinculos;
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
+                                       "ORDER BY MATRICULA"));
+        q.execute();
+        while (q.next()) {
+            calculation::VinculoLote v;
+            v.matricula = q.value(0).toString();
+            v.cdFunciona = q.value(1).toInt();
+            if (!q.value(2).isNull())
+                v.nivsal = q.value(2).toInt();
+            v.cdCargo = q.value(3).toInt();
+            vinculos.push_back(v);
+        }
+    }
+    benchentidade::SemMensagens sink;
+    calculation::calcularVinculosLote({tx, p.ano, p.mes, QChar('N'), std::nullopt, QStringLiteral("BENCH"),
+                                       QDate(2024, 5, 31), sink},
+                                      vinculos);
+    data::atualizarHistoricoEventos(tx, p.ano, p.mes, QChar('N'));
+    tx.execute(QStringLiteral("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) "
+                              "VALUES (:A, :M, 'N', NULL, 'FECHADA')"),
+               {{QStringLiteral("A"), p.ano}, {QStringLiteral("M"), p.mes}});
+    const qint64 linhas = db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
+                                     {{QStringLiteral("A"), p.ano}, {QStringLiteral("M"), p.mes}})
+                              .toInt();
+    tx.commit();
+    std::printf("entity of %d bonds, its payroll %s/%s computed (%lld pay rows) and closed in %.1f s\n", n,
+                qPrintable(p.mes), qPrintable(p.ano), static_cast<long long>(linhas), secondsSince(t0));
+    return 0;
+}
+
+bank::SelecaoRemessa selecao(bool todos)
+{
+    bank::SelecaoRemessa s;
+    s.filtro.ano = QStringLiteral("2024");
+    s.filtro.mes = QStringLiteral("05");
+    s.filtro.tipoFolha = QStringLiteral("N");
+    s.filtro.vinculos = {1, 2, 3};
+    if (todos)
+        s.filtro.vinculos << 4;
+    s.banco = QStringLiteral("001");
+    return s;
+}
+
+// One job in this fresh process: "R", "T", "TALL" or "P"; `r` is R's time, for the ratios.
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = anexar(pasta);
+    db::Transaction tx(att);
+    benchentidade::SemMensagens sink;
+    FuncaoGeral::SqlEnv env;
+    env.root = pasta;
+    env.mensagens = &sink;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const bank::SelecaoRemessa s = selecao(job == u"TALL");
+    const long picoAntes = picoMiB();
+
+    if (job == u"R") {
+        // Read twice; the faster pass counts (the first also warms the caches T then finds warm).
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = bank::lerRemessa(tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
+            const double t = secondsSince(t0);
+            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  the selection read to its end, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    if (job == u"P") {
+        const auto t0 = Clock::now();
+        const data::CondicaoFiltro consulta = bank::consultaRemessa(s);
+        db::Query q(tx, consulta.sql);
+        for (const auto& [nome, valor] : consulta.params)
+            q.bind(nome, valor);
+        q.execute();
+        bank::reports::ParametrosPagamento p;
+        p.comp = QStringLiteral("202405");
+        p.tipoFolha = QStringLiteral("N - Folha Normal");
+        p.agContaFopag = QStringLiteral("1234X/000001234567");
+        p.dataPagamento = QStringLiteral("31/05/2024");
+        p.filtros = true;
+        p.tipocont = QStringLiteral("REMPAGBB");
+        const report::Document doc = bank::reports::TRptPagamento::documento(
+            c, QStringLiteral("BENCH"), p,
+            data::cursorRelatorio(std::move(q), bank::reports::TRptPagamento::colunas()),
+            report::PageStorage::TemporaryFile);
+        const double tLayout = secondsSince(t0);
+        const long picoLayout = picoMiB();
+        const QString pdf = QDir(pasta).filePath(QStringLiteral("pagamento.pdf"));
+        QString erro;
+        if (!report::writePdf(doc, pdf, &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        const double t = secondsSince(t0);
+        std::printf("P  the payment report: %d pages, layout with the rows read %.2f s, with the PDF %.2f s (%.1f MB)\n",
+                    doc.pageCount(), tLayout, t, QFileInfo(pdf).size() / 1048576.0);
+        std::printf("ratio to R: report %.2f\n", r > 0 ? t / r : 0.0);
+        std::printf("peak memory of P: %ld MiB attached, %ld MiB after the layout, %ld MiB at the end\n", picoAntes,
+                    picoLayout, picoMiB());
+        QFile::remove(pdf);
+        return 0;
+    }
+
+    // T, as the form's OK runs it.
+    const auto t0 = Clock::now();
+    if (bank::haFolhasAbertas(c, s)) {
+        std::fprintf(stderr, "the payroll is open\n");
+        return 1;
+    }
+    bank::OpcoesPagamentoBB o;
+    o.agencia = QStringLiteral("1234X");
+    o.conta = QStringLiteral("000001234567");
+    o.convenio = QStringLiteral("123456789");
+    o.dataPagamento = QDate(2024, 5, 31);
+    const bank::EntidadePagadora entidade = bank::entidadePagadora(c);
+    bank::ExecucaoRemessa e;
+    e.selecao = s;
+    e.arquivo = QDir(pasta).filePath(QStringLiteral("PAGBB.REM"));
+    e.formato = [o, entidade] { return bank::formatoBB(o, entidade); };
+    e.historico = [](db::Transaction& t) {
+        FuncaoGeral::preencheHistoricoRegistros(t, QStringLiteral("BENCH"), QString(), QStringLiteral("202405"), QString(),
+                                                QStringLiteral("Geração de Remessa - Banco do Brasil."), QString(),
+                                                QTime::currentTime(), QDate::currentDate(),
+                                                FuncaoGeral::Confirmacao::Nenhuma);
+    };
+    long picoMeio = 0;
+    e.progresso = [&picoMeio](qint64 feito, qint64 total) {
+        if (feito == total / 2)
+            picoMeio = picoMiB();
+        return true;
+    };
+    bank::ResultadoRemessa res;
+    try {
+        res = bank::executarRemessa(c, e);
+    } catch (const bank::RecusaRemessa& x) {
+        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
+        std::printf("peak memory of %s: %ld MiB\n", qPrintable(job), picoMiB());
+        return 0;
+    }
+    const double t = secondsSince(t0);
+    const qint64 bytes = res.arquivos.isEmpty() ? 0 : QFileInfo(res.arquivos.first()).size();
+    std::printf("T  the whole OK: %lld rows (%lld payments), %.1f MB written, total %s, in %.2f s (%.0f rows/s)\n",
+                static_cast<long long>(res.linhas), static_cast<long long>(res.pagamentos), bytes / 1048576.0,
+                qPrintable(res.total.toString(2)), t, t > 0 ? res.linhas / t : 0.0);
+    std::printf("ratio to R: T/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of T: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
+                picoAntes, picoMeio, picoMiB());
+    for (const QString& f : res.arquivos)
+        QFile::remove(f);
+    return 0;
+}
+
+int filho(const QStringList& argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
+    std::fflush(stdout);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
+            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (argc == 5 && QByteArray(argv[1]) == "--run")
+            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+
+    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("5000,50000"))
+                               .split(u',', Qt::SkipEmptyParts);
+    int falhas = 0;
+    for (const QString& texto : ns) {
+        const int n = texto.toInt();
+        if (n <= 0) {
+            std::fprintf(stderr, "usage: bench_remessa [N,N... [DIR]]\n");
+            return 2;
+        }
+        std::printf("\n===== %d bonds\n", n);
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
+            ++falhas;
+            continue;
+        }
+        QStringList jobs{QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("P")};
+        if (n >= 50000)
+            jobs << QStringLiteral("TALL");
+        QString r = QStringLiteral("0");
+        for (const QString& job : jobs) {
+            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
+                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+                ++falhas;
+            }
+            if (job == u"R") {
+                QFile f(dir.filePath(QStringLiteral("r.txt")));
+                if (f.open(QIODevice::ReadOnly))
+                    r = QString::fromLatin1(f.readAll());
+            }
+        }
+    }
+    return falhas == 0 ? 0 : 1;
+}

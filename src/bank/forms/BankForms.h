@@ -1,0 +1,21 @@
+#pragma once
+// The bank subsystem's forms the application registers by the class names of their commands.
+
+#include "ui/TFrmFiltroBase.h"
+
+#include <functional>
+#include <vector>
+
+namespace bank::forms {
+
+struct FiltroFormEntry
+{
+    QString formClass;
+    std::function<QDialog*(ui::FiltroBaseContext context, QWidget* parent)> make;
+};
+
+// "TFrmFiltroPagamentoBB" (the Banco do Brasil remittance) and "TFrmFiltroRptPagamento1" (the
+// payment report's filter).
+const std::vector<FiltroFormEntry>& bankFiltroTable();
+
+} // namespace bank::forms

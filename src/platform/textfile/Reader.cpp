@@ -1,0 +1,186 @@
+#include "platform/textfile/Reader.h"
+
+#include "platform/system/Cp1252.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace textfile {
+
+QString Line::field(int start, int width) const
+{
+    if (start < 1 || width <= 0 || start > text.size())
+        return {};
+    return text.mid(start - 1, width);
+}
+
+// ------------------------------------------------------------------ Reader
+
+Reader::Reader(const QString& path) : m_path(path)
+{
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f->errorString()));
+    m_device = std::move(f);
+}
+
+Reader Reader::fromBytes(const QByteArray& bytes)
+{
+    Reader r;
+    auto b = std::make_unique<QBuffer>();
+    b->setData(bytes);
+    b->open(QIODevice::ReadOnly);
+    r.m_device = std::move(b);
+    return r;
+}
+
+Reader::~Reader() = default;
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+
+bool Reader::next(Line& line)
+{
+    if (!m_device || m_device->atEnd())
+        return false;
+    QByteArray bytes = m_device->readLine();
+    const auto* arquivo = qobject_cast<const QFileDevice*>(m_device.get());
+    if (bytes.isEmpty() && arquivo && arquivo->error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, m_device->errorString()));
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+    }
+    line.number = ++m_number;
+    line.text = sys::fromCp1252(bytes);
+    return true;
+}
+
+void Reader::rewind()
+{
+    if (m_device && !m_device->seek(0))
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\" de novo.").arg(m_path));
+    m_number = 0;
+}
+
+// ------------------------------------------------------------------ LineErrors
+
+void LineErrors::add(qint64 line, const QString& message)
+{
+    m_messages << QStringLiteral("Linha %1: %2").arg(line).arg(message);
+}
+
+QString LineErrors::text(int max) const
+{
+    QStringList shown = m_messages.mid(0, max);
+    if (m_messages.size() > max)
+        shown << QStringLiteral("... e mais %1 problema(s).").arg(m_messages.size() - max);
+    return shown.join(u'\r');
+}
+
+// ------------------------------------------------------------------ field readers
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+std::optional<sys::Currency> centsAmount(const QString& text)
+{
+    const std::optional<qint64> n = wholeNumber(text);
+    if (!n)
+        return std::nullopt;
+    return sys::Currency::fromCents(*n);
+}
+
+std::optional<QDate> dateField(const QString& text, DateForm form)
+{
+    const QString t = text.trimmed();
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    QDate d;
+    switch (form) {
+    case DateForm::DDMMYYYY:
+        if (t.size() == 8)
+            d = QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+        break;
+    case DateForm::DDMMYY:
+        // Two-digit years as the program has always read them: 00-49 this century, 50-99 the last.
+        if (t.size() == 6) {
+            const int yy = t.mid(4, 2).toInt();
+            d = QDate(yy < 50 ? 2000 + yy : 1900 + yy, t.mid(2, 2).toInt(), t.left(2).toInt());
+        }
+        break;
+    case DateForm::YYYYMMDD:
+        if (t.size() == 8)
+            d = QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+        break;
+    }
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+// ------------------------------------------------------------------ delimited lines
+
+QStringList splitDelimited(const QString& line, QChar delimiter, QChar quote)
+{
+    const auto branco = [](QChar c) { return c.unicode() <= 0x20; };
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    const auto pularBrancos = [&] {
+        while (i < n && branco(line.at(i)))
+            ++i;
+    };
+    QStringList campos;
+    pularBrancos();
+    while (i < n) {
+        QString campo;
+        if (line.at(i) == quote) {
+            ++i;
+            for (;;) {
+                const qsizetype fecha = line.indexOf(quote, i);
+                if (fecha < 0) {
+                    // Never closed: the rest of the line.
+                    campo += QStringView(line).mid(i);
+                    i = n;
+                    break;
+                }
+                campo += QStringView(line).mid(i, fecha - i);
+                i = fecha + 1;
+                if (i < n && line.at(i) == quote) {
+                    campo += quote;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        } else {
+            const qsizetype inicio = i;
+            while (i < n && !branco(line.at(i)) && line.at(i) != delimiter)
+                ++i;
+            campo = line.mid(inicio, i - inicio);
+        }
+        campos << campo;
+        pularBrancos();
+        if (i < n && line.at(i) == delimiter) {
+            if (i + 1 == n)
+                campos << QString();
+            ++i;
+            pularBrancos();
+        }
+    }
+    return campos;
+}
+
+} // namespace textfile

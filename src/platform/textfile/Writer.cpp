@@ -1,0 +1,231 @@
+#include "platform/textfile/Writer.h"
+
+#include "platform/system/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace textfile {
+
+namespace {
+
+bool renomear(const QString& de, const QString& para, QString* erro)
+{
+    if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0)
+        return true;
+    if (erro)
+        *erro = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// A copy of an existing target under a free name beside it, so that it can be put back: a hard
+// link when the file system has them (the target itself is never missing), a copy otherwise.
+QString guardarAnterior(const QString& alvo)
+{
+    const QFileInfo info(alvo);
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        QString nome;
+        {
+            QTemporaryFile t(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                             + QStringLiteral(".anterior.XXXXXX"));
+            if (!t.open())
+                break;
+            nome = t.fileName();
+        } // the reserved name is free again
+        if (::link(QFile::encodeName(alvo).constData(), QFile::encodeName(nome).constData()) == 0)
+            return nome;
+        if (errno == EEXIST)
+            continue;
+        if (QFile::copy(alvo, nome))
+            return nome;
+        break;
+    }
+    throw Error(QStringLiteral("Não foi possível guardar o arquivo anterior \"%1\" antes de substituí-lo.").arg(alvo));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Writer
+
+Writer::Writer(QString target, const WriterOptions& options) : m_target(std::move(target)), m_options(options)
+{
+    const QFileInfo info(m_target);
+    m_file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                              + QStringLiteral(".XXXXXX"));
+    if (!m_file->open())
+        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+}
+
+Writer::~Writer() = default;
+
+void Writer::write(const QString& line)
+{
+    const qint64 numero = m_lines + 1;
+    if (m_options.lineLength > 0 && line.size() != m_options.lineLength)
+        throw Error(QStringLiteral("A linha %1 do arquivo \"%2\" tem %3 posições em vez de %4.")
+                        .arg(numero)
+                        .arg(QFileInfo(m_target).fileName())
+                        .arg(line.size())
+                        .arg(m_options.lineLength));
+    const std::optional<QByteArray> bytes = sys::toCp1252Exact(line);
+    if (!bytes) {
+        QString c;
+        for (QChar ch : line)
+            if (!sys::isCp1252Encodable(QString(ch))) {
+                c = ch;
+                break;
+            }
+        throw Error(QStringLiteral("A linha %1 do arquivo \"%2\" tem o caractere \"%3\", que o arquivo "
+                                   "(Windows-1252) não comporta.")
+                        .arg(numero)
+                        .arg(QFileInfo(m_target).fileName(), c));
+    }
+    for (std::size_t i = 0; i < m_tallies.size(); ++i) {
+        const Tally& t = m_tallies[i];
+        if (!t.counts || !t.counts(line))
+            continue;
+        TallyValue& v = m_tallyValues[i];
+        ++v.lines;
+        if (t.sumWidth > 0) {
+            bool ok = false;
+            const qint64 n = line.mid(t.sumStart - 1, t.sumWidth).toLongLong(&ok);
+            if (!ok)
+                throw Error(QStringLiteral("A linha %1 do arquivo \"%2\" não tem um número nas posições %3 a %4.")
+                                .arg(numero)
+                                .arg(QFileInfo(m_target).fileName())
+                                .arg(t.sumStart)
+                                .arg(t.sumStart + t.sumWidth - 1));
+            v.sum += n;
+        }
+    }
+    if ((m_pendingEnd && m_file->write("\r\n", 2) != 2) || m_file->write(*bytes) != bytes->size())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    m_pendingEnd = true;
+    ++m_lines;
+}
+
+int Writer::addTally(Tally tally)
+{
+    m_tallies.push_back(std::move(tally));
+    m_tallyValues.emplace_back();
+    return int(m_tallies.size()) - 1;
+}
+
+void Writer::expect(const QString& what, qint64 declared, qint64 written) const
+{
+    if (declared != written)
+        throw Error(QStringLiteral("Arquivo \"%1\": %2 %3 difere do que foi gravado (%4).")
+                        .arg(QFileInfo(m_target).fileName(), what)
+                        .arg(declared)
+                        .arg(written));
+}
+
+void Writer::finish()
+{
+    if (!m_file->isOpen())
+        return;
+    if (m_options.endLastLine && m_pendingEnd && m_file->write("\r\n", 2) != 2)
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    m_pendingEnd = false;
+    if (!m_file->flush())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    // A temporary file is private to its owner; the file handed out is an ordinary one.
+    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther);
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+}
+
+// ------------------------------------------------------------------ Output
+
+Output::Output() : m_rename(renomear) {}
+
+Output::~Output() = default; // the writers' temporary files go with them unless put in place
+
+Writer& Output::open(const QString& target, const WriterOptions& options)
+{
+    if (m_committed)
+        throw std::logic_error("textfile::Output: open after commit");
+    if (target.trimmed().isEmpty())
+        throw Error(QStringLiteral("Informe o nome do arquivo."));
+    const QFileInfo info(target);
+    if (info.isDir())
+        throw Error(QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(target));
+    if (!info.absoluteDir().exists())
+        throw Error(QStringLiteral("A pasta \"%1\" não existe.").arg(info.absolutePath()));
+    const QString absoluto = info.absoluteFilePath();
+    for (const auto& w : m_writers)
+        if (QFileInfo(w->target()).absoluteFilePath() == absoluto)
+            throw Error(QStringLiteral("O arquivo \"%1\" seria gravado duas vezes na mesma geração.").arg(target));
+    m_writers.push_back(std::unique_ptr<Writer>(new Writer(absoluto, options)));
+    return *m_writers.back();
+}
+
+QStringList Output::commit(const std::function<void()>& confirm)
+{
+    if (m_committed)
+        throw std::logic_error("textfile::Output: commit twice");
+    for (const auto& w : m_writers)
+        w->finish();
+
+    struct Destino
+    {
+        Writer* writer = nullptr;
+        QString anterior; // the earlier file's copy, when there was one
+        bool posto = false;
+    };
+    std::vector<Destino> destinos;
+    destinos.reserve(m_writers.size());
+    auto desfazer = [&destinos] {
+        for (auto it = destinos.rbegin(); it != destinos.rend(); ++it) {
+            if (it->posto) {
+                if (it->anterior.isEmpty())
+                    QFile::remove(it->writer->target());
+                else if (renomear(it->anterior, it->writer->target(), nullptr))
+                    it->anterior.clear();
+            }
+            if (!it->anterior.isEmpty())
+                QFile::remove(it->anterior);
+        }
+    };
+    try {
+        for (const auto& w : m_writers) {
+            Destino d;
+            d.writer = w.get();
+            if (QFileInfo::exists(w->target()))
+                d.anterior = guardarAnterior(w->target());
+            destinos.push_back(d);
+        }
+        for (Destino& d : destinos) {
+            QString erro;
+            if (!m_rename(d.writer->m_file->fileName(), d.writer->target(), &erro))
+                throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(d.writer->target(), erro));
+            d.writer->m_file->setAutoRemove(false);
+            d.posto = true;
+        }
+        if (confirm)
+            confirm();
+    } catch (...) {
+        desfazer();
+        throw;
+    }
+    QStringList nomes;
+    for (const Destino& d : destinos) {
+        if (!d.anterior.isEmpty())
+            QFile::remove(d.anterior);
+        nomes << d.writer->target();
+    }
+    m_committed = true;
+    return nomes;
+}
+
+} // namespace textfile

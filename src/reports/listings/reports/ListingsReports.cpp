@@ -1,0 +1,16 @@
+#include "reports/listings/reports/ListingsReports.h"
+
+#include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
+
+namespace listings::reports {
+
+const std::vector<FiltroFormEntry>& filtroFormTable()
+{
+    static const std::vector<FiltroFormEntry> table = {
+        {QStringLiteral("TFrmFiltroRptFolhaSetor"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaSetor(std::move(c), p); }},
+    };
+    return table;
+}
+
+} // namespace listings::reports

@@ -1,0 +1,148 @@
+#include "ui/AjusteTela.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+namespace ajuste_impl {
+
+// A title bar's height, for windows whose frame the window system has not told yet.
+constexpr int kTitulo = 36;
+// What a scroll area keeps at least when it gives up room.
+constexpr int kMinimoArea = 80;
+
+QSize minimoEfetivo(const QWidget* w)
+{
+    return w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+} // namespace ajuste_impl
+} // namespace
+
+AreaRolavel::AreaRolavel(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+}
+
+QSize AreaRolavel::sizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::sizeHint();
+    const int f = 2 * frameWidth();
+    return w->sizeHint().expandedTo(ajuste_impl::minimoEfetivo(w)) + QSize(f, f);
+}
+
+QSize AreaRolavel::minimumSizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::minimumSizeHint();
+    const int f = 2 * frameWidth();
+    return ajuste_impl::minimoEfetivo(w) + QSize(f, f);
+}
+
+QRect areaUtil(const QWidget* janela)
+{
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return QRect(QPoint(0, 0), janela->size());
+    QMargins moldura;
+    if (const QWindow* w = janela->windowHandle())
+        moldura = w->frameMargins();
+    if (moldura.isNull() && !(janela->windowFlags() & Qt::FramelessWindowHint))
+        moldura = QMargins(0, ajuste_impl::kTitulo, 0, 0);
+    return tela->availableGeometry().marginsRemoved(moldura);
+}
+
+bool caberEm(QWidget* janela, const QSize& espaco)
+{
+    if (QLayout* l = janela->layout())
+        l->activate();
+    const QSize minimo = ajuste_impl::minimoEfetivo(janela);
+    const int sobraLargura = std::max(0, minimo.width() - espaco.width());
+    const int sobraAltura = std::max(0, minimo.height() - espaco.height());
+    if (sobraLargura > 0 || sobraAltura > 0) {
+        for (AreaRolavel* a : janela->findChildren<AreaRolavel*>()) {
+            const QSize m = a->minimumSizeHint();
+            const int barra = a->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, a);
+            int largura = sobraLargura > 0 ? std::max(ajuste_impl::kMinimoArea, m.width() - sobraLargura) : m.width();
+            int altura = sobraAltura > 0 ? std::max(ajuste_impl::kMinimoArea, m.height() - sobraAltura) : m.height();
+            // A bar in one direction takes room in the other.
+            if (sobraAltura > 0 && sobraLargura == 0)
+                largura += barra;
+            if (sobraLargura > 0 && sobraAltura == 0)
+                altura += barra;
+            a->setMinimumSize(largura, altura);
+        }
+        if (QLayout* l = janela->layout())
+            l->activate();
+    }
+    const QSize novoMinimo = ajuste_impl::minimoEfetivo(janela);
+    janela->resize(janela->size().boundedTo(espaco).expandedTo(novoMinimo));
+    return novoMinimo.width() <= espaco.width() && novoMinimo.height() <= espaco.height();
+}
+
+void caberNaTela(QWidget* janela)
+{
+    const QRect area = areaUtil(janela);
+    caberEm(janela, area.size());
+    // The client area inside the usable area: moved left and up only as far as needed.
+    const QRect cliente = janela->geometry();
+    const int x = std::clamp(cliente.x(), area.left(), std::max(area.left(), area.right() + 1 - cliente.width()));
+    const int y = std::clamp(cliente.y(), area.top(), std::max(area.top(), area.bottom() + 1 - cliente.height()));
+    if (x != cliente.x() || y != cliente.y())
+        janela->move(janela->pos() + QPoint(x - cliente.x(), y - cliente.y()));
+}
+
+void listaCompacta(QComboBox* lista)
+{
+    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lista->setMinimumContentsLength(30);
+    // The drop-down is as wide as its widest item. Items come and go with the list's data: the
+    // width is measured once they have settled, not once per item.
+    QAbstractItemView* itens = lista->view();
+    auto* medir = new QTimer(lista);
+    medir->setSingleShot(true);
+    medir->setInterval(0);
+    QObject::connect(medir, &QTimer::timeout, lista, [lista, itens] {
+        itens->setMinimumWidth(itens->sizeHintForColumn(lista->modelColumn()) + 2 * itens->frameWidth()
+                               + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista));
+    });
+    const auto remedir = [medir] { medir->start(); };
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, medir, remedir);
+    QObject::connect(lista->model(), &QAbstractItemModel::modelReset, medir, remedir);
+    medir->start();
+}
+
+bool AjusteTela::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // After the window's own show handler (which may have moved or resized it).
+    if (evento->type() == QEvent::ShowToParent && objeto->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(objeto);
+        const Qt::WindowType tipo = w->windowType();
+        if (w->isWindow() && (tipo == Qt::Dialog || tipo == Qt::Window)
+            && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            && !w->property("zzAjustadaATela").toBool()) {
+            w->setProperty("zzAjustadaATela", true);
+            caberNaTela(w);
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+} // namespace ui

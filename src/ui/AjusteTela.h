@@ -1,0 +1,59 @@
+#pragma once
+// Forms that fit the screen. A form taller or wider than the screen leaves
+// its buttons out of reach; here a window is bounded by the screen when it
+// first shows, and the part of a form that may scroll (AreaRolavel) gives up
+// the room the screen lacks, so the buttons around it stay in view.
+
+#include <QObject>
+
+class QComboBox;
+#include <QRect>
+#include <QScrollArea>
+#include <QSize>
+
+namespace ui {
+
+// A frameless scroll area that keeps its content's size while there is room:
+// its size hints are the content's, not a few lines as Qt's own. Only when a
+// window does not fit the screen is its minimum lowered (caberEm).
+class AreaRolavel : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit AreaRolavel(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+// Where a window's client area may lie on its screen: the screen's available
+// part less the window's frame (a title bar's allowance while the frame is not
+// known yet).
+QRect areaUtil(const QWidget* janela);
+
+// Fits a widget into `espaco`: when its minimum is larger, the scroll areas
+// in it give up the excess; then the widget is resized to no more than
+// `espaco`. Answers whether it fits now.
+bool caberEm(QWidget* janela, const QSize& espaco);
+
+// Bounds a window by areaUtil (caberEm) and moves it inside that area.
+void caberNaTela(QWidget* janela);
+
+// A drop-down list whose items are long (a table of codes with their
+// descriptions) takes about 30 characters of the form's width instead of its
+// longest item's; the list that drops down still shows the items whole.
+void listaCompacta(QComboBox* lista);
+
+// Installed on the application: every dialog and window is bounded by its
+// screen when it shows for the first time.
+class AjusteTela : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+};
+
+} // namespace ui

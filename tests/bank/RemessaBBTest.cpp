@@ -1,0 +1,314 @@
+// The Banco do Brasil remittance over the shared run, on a throwaway database: the files of a
+// small entity compared byte by byte with files written by hand from the field tables; every
+// refusal leaving no file, an earlier file untouched and no history row; the open payrolls of
+// the selection; one whole file per organ when split.
+
+#include "RemessaDb.h"
+
+#include "bank/RemessaBB.h"
+#include "data/FuncaoGeralHistorico.h"
+#include "platform/textfile/Reader.h"
+
+namespace {
+
+using namespace remessatest;
+using bank::ResultadoRemessa;
+
+class RemessaBB : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase tdb;
+    db::Attachment att;
+    db::Transaction tx;
+    QTemporaryDir dir;
+    Mensagens mensagens;
+    FuncaoGeral::SqlEnv env;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        att = db::Attachment::attach(p);
+        tx.start(att);
+        folha(tx);
+        tx.commitRetaining();
+        env.root = dir.path();
+        env.mensagens = &mensagens;
+    }
+
+    FuncaoGeral::DbCtx ctx() { return FuncaoGeral::DbCtx{tx, env}; }
+    QString arquivo(const char* nome = "PAGBB.REM") const { return dir.filePath(QString::fromLatin1(nome)); }
+
+    static bank::SelecaoRemessa selecao()
+    {
+        bank::SelecaoRemessa s;
+        s.filtro.ano = QStringLiteral("2024");
+        s.filtro.mes = QStringLiteral("05");
+        s.filtro.tipoFolha = QStringLiteral("N");
+        s.filtro.vinculos = {1};
+        s.banco = QStringLiteral("001");
+        return s;
+    }
+    static bank::OpcoesPagamentoBB opcoes(bank::LayoutBB layout = bank::LayoutBB::Cnab240)
+    {
+        bank::OpcoesPagamentoBB o;
+        o.layout = layout;
+        o.agencia = QStringLiteral("1234X");
+        o.conta = QStringLiteral("000001234567");
+        o.convenio = QStringLiteral("123456789");
+        o.dataPagamento = QDate(2024, 5, 31);
+        o.geracao = QDateTime(QDate(2024, 5, 30), QTime(14, 25, 36));
+        return o;
+    }
+
+    bank::ExecucaoRemessa execucao(const bank::SelecaoRemessa& s, const bank::OpcoesPagamentoBB& o)
+    {
+        bank::ExecucaoRemessa e;
+        e.selecao = s;
+        e.arquivo = arquivo();
+        const bank::EntidadePagadora ent = bank::entidadePagadora(ctx());
+        e.formato = [o, ent] { return bank::formatoBB(o, ent); };
+        e.nomeArquivoGrupo = [this, s](const QString& v) {
+            return bank::nomeArquivoGrupoBB(arquivo(), s.filtro.ano, s.filtro.mes, v);
+        };
+        e.historico = [](db::Transaction& t) {
+            FuncaoGeral::preencheHistoricoRegistros(t, QStringLiteral("maria"), QString(), QStringLiteral("202405"),
+                                                    QString(), QStringLiteral("Geração de Remessa - Banco do Brasil."),
+                                                    QString(), QTime(10, 0), QDate(2024, 5, 30),
+                                                    FuncaoGeral::Confirmacao::Nenhuma);
+        };
+        return e;
+    }
+
+    // What another attachment sees: only what was committed.
+    int historicos()
+    {
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        db::Attachment outra = db::Attachment::attach(p);
+        db::Transaction t(outra);
+        return int(db::scalar(t, QStringLiteral("select count(*) from HISTORICO_REGISTROS")).toInt());
+    }
+
+    QStringList arquivos() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+TEST_F(RemessaBB, Cnab240OfThreeBondsAsTheFieldTablesWriteIt)
+{
+    bank::SelecaoRemessa s = selecao();
+    s.comConta = true; // leaves out the bond without an account
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    EXPECT_EQ(r.linhas, 3);     // the zero net pay is counted
+    EXPECT_EQ(r.pagamentos, 2); // and gets no record
+    EXPECT_EQ(r.total, *sys::Currency::parse(QStringLiteral("3725.25")));
+    EXPECT_EQ(r.arquivos, QStringList{arquivo()});
+    EXPECT_EQ(ler(arquivo()), fixture("cnab240_tres_vinculos.rem"));
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PAGBB.REM")});
+}
+
+TEST_F(RemessaBB, Deb473WithAndWithoutAnAccountAsTheFieldTablesWriteIt)
+{
+    bank::SelecaoRemessa s = selecao();
+    s.filtro.orgao = QStringLiteral("1");
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes(bank::LayoutBB::Deb473)));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    EXPECT_EQ(r.linhas, 3);
+    EXPECT_EQ(ler(arquivo()), fixture("deb473_com_e_sem_conta.rem"));
+}
+
+TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
+{
+    // Six more bonds of organ 1 after the first four by name; the tenth row's net pay is negative.
+    const char* nomes[] = {"EDUARDO", "FABIO", "GABRIELA", "HELENA", "IVO", "JULIA"};
+    for (int i = 0; i < 6; ++i) {
+        Pessoa p = kAna;
+        p.codigo = 10 + i;
+        p.nome = nomes[i];
+        pessoa(tx, p);
+        linha(tx, p.codigo, 1, 1, "100.00");
+    }
+    tx.commitRetaining();
+    {
+        QFile f(arquivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+
+    struct Registro
+    {
+        QString matricula;
+    };
+    // A format whose registration field is seven wide, as later files have.
+    struct FormatoSete : bank::FormatoRemessa
+    {
+        textfile::WriterOptions opcoes() const override { return {.lineLength = 8}; }
+        void iniciar(textfile::Writer&) override {}
+        void pagamento(textfile::Writer& w, const bank::LinhaRemessa& l, const bank::Municipio&) override
+        {
+            using F = textfile::Fields<Registro>;
+            static const textfile::Layout<Registro> layout(
+                QStringLiteral("detalhe"), 8, {F::literal(1, "1"), F::N(2, 7, QStringLiteral("Matrícula"), &Registro::matricula)});
+            w.write(layout.line({l.matricula}));
+        }
+        void terminar(textfile::Writer&) override {}
+    };
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> preparar;
+        std::function<void(bank::SelecaoRemessa&, bank::ExecucaoRemessa&)> ajustar;
+        ResultadoRemessa::Situacao situacao; // when not raised
+        const char* recusa;                  // a RecusaRemessa naming this; nullptr: none
+        bool erro;                           // another error raised
+        std::function<void()> desfazer;
+    };
+    const Caso casos[] = {
+        {"negative on row 10", [&] { linha(tx, 15, 1, 2, "100.01"); }, {}, ResultadoRemessa::Situacao::Negativo, nullptr, false,
+         [&] { tx.execute("delete from FOLHA where MATRICULA = '0000015' and CD_PROVENTO = 2"); }},
+        {"8 characters in a 7-wide field",
+         [&] {
+             Pessoa p = kAna;
+             p.codigo = 20;
+             p.nome = "ZULEICA";
+             pessoa(tx, p);
+             tx.execute("update VINCULOS_FUNCIONARIO set MATRICULA = '12345678' where CODIGO = 20");
+             tx.execute("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, "
+                        "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, "
+                        "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                        "CD_DEPTO, CD_CARGO, VINCULO) values (null, '2024-05-31', '2024', '05', 'maria', 20, '12345678', "
+                        "1, 'SB', 'P', 'M', 'S', 1, 0, 10, 'C', 'N', 'N', '1', 1, 1, 1, 1, 1, 0, 1, 1)");
+         },
+         [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) { e.formato = [] { return std::make_unique<FormatoSete>(); }; },
+         {}, "Matrícula 12345678 (ZULEICA): O campo \"Matrícula\"", false,
+         [&] { tx.execute("delete from FOLHA where MATRICULA = '12345678'"); }},
+        {"a name Windows-1252 lacks", [&] { tx.execute("update FUNCIONARIO set NOME = 'BRUNO ŁUKASZ' where MATRICULA = 2"); },
+         {}, {}, "Matrícula 0000002 (BRUNO ŁUKASZ): O campo \"Nome do favorecido\"", false,
+         [&] { tx.execute("update FUNCIONARIO set NOME = 'BRUNO LIMA' where MATRICULA = 2"); }},
+        {"a failed rename", [] {},
+         [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) {
+             e.renomear = [](const QString&, const QString&, QString* erro) {
+                 *erro = QStringLiteral("disco cheio");
+                 return false;
+             };
+         },
+         {}, nullptr, true, [] {}},
+        {"stopped by the operator after two rows", [] {},
+         [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) {
+             e.progresso = [](qint64 feito, qint64) { return feito < 2; };
+         },
+         ResultadoRemessa::Situacao::Cancelado, nullptr, false, [] {}},
+        {"an empty selection", [] {},
+         [](bank::SelecaoRemessa& s, bank::ExecucaoRemessa&) { s.filtro.mes = QStringLiteral("06"); },
+         ResultadoRemessa::Situacao::SemRegistros, nullptr, false, [] {}},
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        tx.commitRetaining();
+        bank::SelecaoRemessa s = selecao();
+        bank::ExecucaoRemessa e = execucao(s, opcoes());
+        if (c.ajustar)
+            c.ajustar(s, e);
+        e.selecao = s;
+        try {
+            const ResultadoRemessa r = bank::executarRemessa(ctx(), e);
+            EXPECT_TRUE(!c.recusa && !c.erro) << c.nome;
+            EXPECT_EQ(r.situacao, c.situacao) << c.nome;
+            if (r.situacao == ResultadoRemessa::Situacao::Negativo) {
+                EXPECT_EQ(r.matriculaNegativa, QStringLiteral("0000015")) << c.nome;
+            }
+        } catch (const bank::RecusaRemessa& x) {
+            ASSERT_TRUE(c.recusa) << c.nome << ": " << x.mensagem().toStdString();
+            EXPECT_TRUE(x.mensagem().startsWith(QString::fromUtf8(c.recusa))) << x.mensagem().toStdString();
+        } catch (const textfile::Error& x) {
+            EXPECT_TRUE(c.erro) << c.nome << ": " << x.message().toStdString();
+        }
+        EXPECT_EQ(ler(arquivo()), QByteArray("anterior")) << c.nome;
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PAGBB.REM")}) << c.nome;
+        EXPECT_EQ(historicos(), 0) << c.nome;
+        c.desfazer();
+        tx.commitRetaining();
+    }
+    // Without the refusals the same run goes through.
+    EXPECT_EQ(bank::executarRemessa(ctx(), execucao(selecao(), opcoes())).situacao, ResultadoRemessa::Situacao::Gerado);
+    EXPECT_EQ(historicos(), 1);
+}
+
+TEST_F(RemessaBB, OpenPayrollsOfTheSelectionRefuseIt)
+{
+    struct Caso
+    {
+        std::vector<const char*> fechamentos; // FP_GERADA rows by organ ("null": the whole entity)
+        const char* orgao;                    // the selection's organ; nullptr: every organ
+        bool abertas;
+    };
+    const Caso casos[] = {
+        {{}, nullptr, true},
+        {{"1"}, nullptr, true},     // organ 2 is still open
+        {{"1"}, "1", false},        // but the selection does not touch it
+        {{"2"}, "1", true},
+        {{"1", "2"}, nullptr, false},
+        {{"null"}, nullptr, false}, // closed for the whole entity
+    };
+    for (const Caso& c : casos) {
+        tx.execute("delete from FP_GERADA");
+        for (const char* o : c.fechamentos)
+            fechar(tx, o);
+        tx.commitRetaining();
+        bank::SelecaoRemessa s = selecao();
+        if (c.orgao)
+            s.filtro.orgao = QString::fromLatin1(c.orgao);
+        EXPECT_EQ(bank::haFolhasAbertas(ctx(), s), c.abertas) << c.fechamentos.size() << " " << (c.orgao ? c.orgao : "-");
+    }
+}
+
+TEST_F(RemessaBB, SplitByOrganGivesOneWholeFilePerOrgan)
+{
+    // A bond of organ 2 whose name comes first: rows by name alternate between the organs.
+    Pessoa p = kCarla;
+    p.codigo = 5;
+    p.nome = "AARAO";
+    pessoa(tx, p);
+    linha(tx, 5, 2, 1, "10.00");
+    tx.commitRetaining();
+    bank::SelecaoRemessa s = selecao();
+    s.comConta = true;
+    s.grupo = bank::Agrupamento::Orgao;
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    const QString segundo = dir.filePath(QStringLiteral("P2405000002.rem"));
+    ASSERT_EQ(r.arquivos, QStringList({arquivo(), segundo}));
+    EXPECT_EQ(r.total, *sys::Currency::parse(QStringLiteral("3735.25")));
+
+    struct Esperado
+    {
+        QString arquivo;
+        QStringList nomes;
+        const char* soma;
+    };
+    for (const Esperado& e : {Esperado{arquivo(), {QStringLiteral("BRUNO LIMA")}, "000000000000222450"},
+                              Esperado{segundo, {QStringLiteral("AARAO"), QStringLiteral("CARLA SOUZA")}, "000000000000151075"}}) {
+        textfile::Reader leitor(e.arquivo);
+        QStringList linhas;
+        for (textfile::Line l; leitor.next(l);)
+            linhas << l.text;
+        const qsizetype detalhes = 2 * e.nomes.size();
+        ASSERT_EQ(linhas.size(), detalhes + 4) << e.arquivo.toStdString();
+        EXPECT_EQ(linhas.at(0).mid(7, 1), QStringLiteral("0"));
+        EXPECT_EQ(linhas.at(1).mid(7, 1), QStringLiteral("1"));
+        QStringList nomes;
+        for (qsizetype i = 2; i < 2 + detalhes; i += 2)
+            nomes << linhas.at(i).mid(43, 30).trimmed();
+        nomes.sort(); // within a group the rows come in the database's order
+        EXPECT_EQ(nomes, e.nomes);
+        const QString trailer = linhas.at(linhas.size() - 2);
+        EXPECT_EQ(trailer.mid(17, 6).toInt(), detalhes + 2);
+        EXPECT_EQ(trailer.mid(23, 18), QString::fromLatin1(e.soma));
+        EXPECT_EQ(linhas.last().mid(23, 6).toInt(), detalhes + 4);
+    }
+    EXPECT_EQ(historicos(), 1);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The Banco do Brasil remittance form offscreen: its checks in their order, each stopping with
+// no file and no history row; a run that writes the file, records the operation and shows the
+// summary, whose one button closes it whatever the answer.
+
+#include "BankFormsSupport.h"
+
+#include "bank/forms/TFrmFiltroPagamentoBB.h"
+#include "bank/forms/TFrmResPAg.h"
+#include "ui/CampoData.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+using bank::forms::TFrmFiltroPagamentoBB;
+using bank::forms::TFrmResPAg;
+
+class PagamentoBBForm : public bankformtest::BankFormTest
+{
+protected:
+    struct Resumo
+    {
+        QString valor, qtde;
+        bank::reports::ParametrosPagamento parametros;
+    };
+    std::vector<Resumo> resumos;
+    std::vector<report::Document> documentos;
+    bool responderSim = false;
+
+    QString arquivo() const { return dir.filePath(QStringLiteral("PAGBB.REM")); }
+
+    TFrmFiltroPagamentoBB* abrir()
+    {
+        auto* f = keep(new TFrmFiltroPagamentoBB(contexto()));
+        competencia(f);
+        f->DEDataLanc->setData(QDate(2024, 5, 31));
+        f->Eagencia->setText(QStringLiteral("1234X"));
+        f->Econta->setText(QStringLiteral("000001234567"));
+        f->EcodConv->setText(QStringLiteral("123456789"));
+        f->EDescBanco->setText(QStringLiteral("CONTA FOPAG"));
+        f->Edit1->setText(arquivo());
+        f->geracao = QDateTime(QDate(2024, 5, 30), QTime(14, 25, 36));
+        f->mostrarResumo = [this](TFrmResPAg& r) {
+            resumos.push_back({r.LValor->text(), r.LQtde->text(), r.parametros});
+            r.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(r.bsSkinButton1->isVisible());
+            foto(&r, QStringLiteral("TFrmResPAg.png"));
+            r.mostrarDocumento = [this](const report::Document& d) { documentos.push_back(d); };
+            uitest::FakeQuestion q;
+            q.answer = responderSim;
+            r.pergunta = &q;
+            r.bsSkinButton1Click();
+            EXPECT_EQ(q.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?")});
+            EXPECT_EQ(q.lastTitle, QStringLiteral("Confirmação"));
+            EXPECT_EQ(r.result(), QDialog::Accepted); // either answer closes it
+        };
+        return f;
+    }
+
+    int historicos() { return int(committed(QStringLiteral("select count(*) from HISTORICO_REGISTROS")).toInt()); }
+};
+
+TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
+{
+    TFrmFiltroPagamentoBB* f = abrir();
+    f->resize(f->sizeHint());
+    QApplication::processEvents();
+    EXPECT_LE(f->width(), 1366);
+    EXPECT_LE(f->height(), 700);
+    EXPECT_TRUE(f->DEDataLanc->hasFocus());
+    EXPECT_FALSE(f->CBBORDEM->isVisible()); // no ordering on this form
+    for (QWidget* oculto : {static_cast<QWidget*>(f->ECodMov), static_cast<QWidget*>(f->CBIncSegB),
+                            static_cast<QWidget*>(f->RgGroup)})
+        EXPECT_FALSE(oculto->isVisible()) << oculto->objectName().toStdString();
+    EXPECT_TRUE(f->CBIncSegB->isChecked());
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("01"));
+    EXPECT_EQ(f->ECodMov->text(), QStringLiteral("0126"));
+    EXPECT_EQ(f->CBBNIVEL->currentIndex(), -1);
+    EXPECT_EQ(f->RgGroupItens->checkedId(), -1);
+    // Alt letters of the visible controls: one control each.
+    EXPECT_EQ(letrasRepetidas(f), QStringList());
+    foto(f, QStringLiteral("TFrmFiltroPagamentoBB.png"));
+
+    // "Unificar matrículas" and "Agrupar por Órgão/Setor" exclude each other.
+    f->CBBAgrupar->setChecked(true);
+    f->CBUnificarMatricula->setChecked(true);
+    EXPECT_FALSE(f->CBBAgrupar->isChecked());
+    f->CBBAgrupar->setChecked(true);
+    EXPECT_FALSE(f->CBUnificarMatricula->isChecked());
+
+    // "Procurar ..." proposes PAGBB.REM.
+    QString proposto;
+    f->escolherArquivo = [&](const QString& p) {
+        proposto = p;
+        return QStringLiteral("/tmp/x.rem");
+    };
+    f->BitBtn1->click();
+    EXPECT_EQ(proposto, QStringLiteral("PAGBB.REM"));
+    EXPECT_EQ(f->Edit1->text(), QStringLiteral("/tmp/x.rem"));
+}
+
+TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
+{
+    const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TFrmFiltroPagamentoBB*)> preparar;
+        QString mensagem;  // empty: none
+        QString titulo;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"open payroll, before the field checks",
+         [this](TFrmFiltroPagamentoBB* f) {
+             dm.VADIravid.execute("delete from FP_GERADA");
+             dm.commitRetaining();
+             f->Eagencia->clear();
+         },
+         QStringLiteral("Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi "
+                        "possível gerar a remessa."),
+         QStringLiteral("Atenção"), false},
+        {"agency", [](TFrmFiltroPagamentoBB* f) { f->Eagencia->setText(QStringLiteral("1234")); }, kPreencha,
+         QStringLiteral("Erro"), false},
+        {"account", [](TFrmFiltroPagamentoBB* f) { f->Econta->setText(QStringLiteral("12345")); }, kPreencha,
+         QStringLiteral("Erro"), false},
+        {"agreement", [](TFrmFiltroPagamentoBB* f) { f->EcodConv->clear(); }, kPreencha, QStringLiteral("Erro"), false},
+        {"remittance", [](TFrmFiltroPagamentoBB* f) { f->Erem->clear(); }, kPreencha, QStringLiteral("Erro"), false},
+        {"payment date", [](TFrmFiltroPagamentoBB* f) { f->DEDataLanc->limpar(); }, kPreencha, QStringLiteral("Erro"), false},
+        {"file name", [](TFrmFiltroPagamentoBB* f) { f->Edit1->clear(); }, kPreencha, QStringLiteral("Erro"), false},
+        {"month", [](TFrmFiltroPagamentoBB* f) { f->CBMes_ref->setCurrentIndex(0); }, kPreencha, QStringLiteral("Erro"), false},
+        {"earlier competence answered No",
+         [](TFrmFiltroPagamentoBB*) {}, QString(), QString(), true},
+    };
+    for (const Caso& c : casos) {
+        sink.shown.clear();
+        question.asked.clear();
+        question.answer = false;
+        TFrmFiltroPagamentoBB* f = abrir();
+        if (c.pergunta) {
+            auto ctx = contexto();
+            ctx.comp_aberta = QStringLiteral("202406");
+            f = keep(new TFrmFiltroPagamentoBB(ctx));
+            competencia(f);
+            f->DEDataLanc->setData(QDate(2024, 5, 31));
+            f->Eagencia->setText(QStringLiteral("1234X"));
+            f->Econta->setText(QStringLiteral("000001234567"));
+            f->EcodConv->setText(QStringLiteral("123456789"));
+            f->Edit1->setText(arquivo());
+        }
+        c.preparar(f);
+        EXPECT_TRUE(f->executarOK()) << c.nome;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(sink.shown.isEmpty()) << c.nome;
+        } else {
+            ASSERT_EQ(sink.shown.size(), 1) << c.nome;
+            EXPECT_EQ(sink.shown.at(0).text, c.mensagem) << c.nome;
+            EXPECT_EQ(sink.shown.at(0).title, c.titulo) << c.nome;
+        }
+        EXPECT_EQ(question.asked.size(), c.pergunta ? 1 : 0) << c.nome;
+        if (c.pergunta) {
+            EXPECT_EQ(question.asked.at(0),
+                      QStringLiteral("A competência selecionada é anterior a folha atual. Tem certeza que deseja continuar ?"));
+        }
+        EXPECT_FALSE(QFile::exists(arquivo())) << c.nome;
+        EXPECT_EQ(historicos(), 0) << c.nome;
+        EXPECT_TRUE(resumos.empty()) << c.nome;
+        remessatest::fechar(dm.VADIravid, "null");
+        dm.commitRetaining();
+    }
+}
+
+TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
+{
+    TFrmFiltroPagamentoBB* f = abrir();
+    responderSim = false;
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].valor, QStringLiteral("R$ 4.705,35"));
+    EXPECT_EQ(resumos[0].qtde, QStringLiteral("4")); // the zero net pay counted
+    EXPECT_TRUE(documentos.empty());                  // "No": no report
+    EXPECT_EQ(f->LProg->text(), QStringLiteral("Funcionario 4 de 4"));
+    const QByteArray bytes = remessatest::ler(arquivo());
+    EXPECT_EQ(bytes.count("\r\n"), 3 * 2 + 4); // three payments, A and B each, headers and trailers
+
+    const bank::reports::ParametrosPagamento& p = resumos[0].parametros;
+    EXPECT_EQ(p.comp, QStringLiteral("202405"));
+    EXPECT_EQ(p.agContaFopag, QStringLiteral("1234X/000001234567"));
+    EXPECT_EQ(p.dataPagamento, QStringLiteral("31/05/2024"));
+    EXPECT_EQ(p.tipocont, QStringLiteral("REMPAGBB"));
+    EXPECT_TRUE(p.campoAgrupamento.isEmpty());
+
+    // The history row, committed once the file is in place; blank edits give blanks.
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(committed(QStringLiteral("select METADADOS from HISTORICO_REGISTROS")).toString(), QString(30, u' '));
+    EXPECT_EQ(committed(QStringLiteral("select CAMPO_CHAVE from HISTORICO_REGISTROS")).toString(), QStringLiteral("202405"));
+    EXPECT_EQ(committed(QStringLiteral("select DESCRICAO_CAMPO from HISTORICO_REGISTROS")).toString(),
+              QStringLiteral("1234X 000001234567 CONTA FOPAG"));
+    const QString operacao = committed(QStringLiteral("select DESC_OPERACAO from HISTORICO_REGISTROS")).toString();
+    EXPECT_TRUE(operacao.startsWith(QStringLiteral("Geração de Remessa - Banco do Brasil. Data: "))) << operacao.toStdString();
+    EXPECT_TRUE(operacao.endsWith(QStringLiteral(". Competência: 202405, Tipo de Folha: N. Ag: 1234X, Conta: 000001234567, "
+                                                 "Banco: CONTA FOPAG")))
+        << operacao.toStdString();
+    EXPECT_EQ(committed(QStringLiteral("select USUARIO from HISTORICO_REGISTROS")).toString(), QStringLiteral("maria"));
+
+    // A second run with a person and an organ: the edits reach the row, answered "Yes" the report prints.
+    f->EFuncionario->setText(QStringLiteral("2"));
+    f->ENumOrg->setText(QStringLiteral("01"));
+    responderSim = true;
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(resumos.size(), 2u);
+    EXPECT_EQ(resumos[1].qtde, QStringLiteral("1"));
+    ASSERT_EQ(documentos.size(), 1u);
+    const QString texto = documentos[0].texts(0).join(u'\n');
+    EXPECT_TRUE(texto.contains(QStringLiteral("BRUNO LIMA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PAGAMENTO EM BANCO")));
+    EXPECT_EQ(committed(QStringLiteral("select first 1 METADADOS from HISTORICO_REGISTROS order by CODIGO desc")).toString(),
+              QStringLiteral("0000002   01                  "));
+    EXPECT_EQ(committed(QStringLiteral("select sum(QTD) from CONTAGEM where TIPO = 'EMISSAO' and DESTINO = 'REMPAGBB'")).toInt(), 1);
+}
+
+TEST_F(PagamentoBBForm, ANegativeNetPayStopsWithItsMessageAndNoFile)
+{
+    remessatest::linha(dm.VADIravid, 3, 2, 2, "2000.00");
+    dm.commitRetaining();
+    TFrmFiltroPagamentoBB* f = abrir();
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown.at(0).text,
+              QStringLiteral("Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente "));
+    EXPECT_EQ(sink.shown.at(0).title, QStringLiteral("Erro"));
+    EXPECT_FALSE(QFile::exists(arquivo()));
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_TRUE(resumos.empty());
+
+    // An empty selection: its message and no file either.
+    sink.shown.clear();
+    f->CBMes_ref->setCurrentIndex(6);
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown.at(0).text, QStringLiteral("Não existe nenhum registro cadastrado para essa competência"));
+    EXPECT_FALSE(QFile::exists(arquivo()));
+}
+
+} // namespace

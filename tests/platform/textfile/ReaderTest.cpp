@@ -1,0 +1,128 @@
+// Reading back: lines ended by CR LF or LF, Windows-1252, fields by position with short lines
+// read as empty, the problems of a whole file gathered by line, and the ";" splitter's quote and
+// blank rules.
+
+#include "platform/textfile/Reader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList linhas(textfile::Reader& r)
+{
+    QStringList l;
+    for (textfile::Line line; r.next(line);) {
+        EXPECT_EQ(line.number, l.size() + 1);
+        l << line.text;
+    }
+    return l;
+}
+
+TEST(TextFileReader, LinesEndedByCrLfOrLfInWindows1252)
+{
+    struct Caso
+    {
+        QByteArray bytes;
+        QStringList esperadas;
+    };
+    const Caso casos[] = {
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\nB\n", {"A", "B"}},
+        {"A\r\nB", {"A", "B"}},           // a last line without its end
+        {"A\n\nB\n", {"A", "", "B"}},     // an empty line is a line
+        {"A\rB\n", {"A\rB"}},             // a lone CR is no line end
+        {"", {}},
+        {"\xC7\xC3O \x80 \x81", {QStringLiteral("ÇÃO € \u0081")}},
+    };
+    for (const Caso& c : casos) {
+        textfile::Reader r = textfile::Reader::fromBytes(c.bytes);
+        EXPECT_EQ(linhas(r), c.esperadas) << c.bytes.toStdString();
+    }
+}
+
+TEST(TextFileReader, FieldsByPositionShortLinesReadEmptyAndAFileReadTwice)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("retorno.ret"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("00112345JOAO\r\n0021\r\n");
+    }
+    textfile::Reader r(caminho);
+    textfile::Line l;
+    ASSERT_TRUE(r.next(l));
+    EXPECT_EQ(l.field(1, 3), QStringLiteral("001"));
+    EXPECT_EQ(l.field(4, 5), QStringLiteral("12345"));
+    EXPECT_EQ(l.field(9, 10), QStringLiteral("JOAO")); // the line ends inside the field
+    EXPECT_EQ(l.field(30, 2), QString());              // beyond its end
+    EXPECT_EQ(l.field(0, 2), QString());
+    ASSERT_TRUE(r.next(l));
+    EXPECT_EQ(l.number, 2);
+    EXPECT_EQ(l.field(4, 5), QStringLiteral("1"));
+    EXPECT_FALSE(r.next(l));
+    r.rewind();
+    EXPECT_EQ(linhas(r), QStringList({QStringLiteral("00112345JOAO"), QStringLiteral("0021")}));
+    EXPECT_THROW(textfile::Reader(dir.filePath(QStringLiteral("nao-existe.ret"))), textfile::Error);
+}
+
+TEST(TextFileReader, FieldReadersAndTheProblemsOfAWholeFile)
+{
+    EXPECT_EQ(textfile::wholeNumber(QStringLiteral(" 0042 ")), 42);
+    for (const char* ruim : {"", "   ", "4 2", "-1", "12a", "1234567890123456789"})
+        EXPECT_FALSE(textfile::wholeNumber(QString::fromLatin1(ruim))) << ruim;
+    EXPECT_EQ(textfile::centsAmount(QStringLiteral("000000012345")), *sys::Currency::parse(QStringLiteral("123.45")));
+    EXPECT_FALSE(textfile::centsAmount(QStringLiteral("12,34")));
+    EXPECT_EQ(textfile::dateField(QStringLiteral("29022024")), QDate(2024, 2, 29));
+    EXPECT_FALSE(textfile::dateField(QStringLiteral("29022023")));
+    EXPECT_FALSE(textfile::dateField(QStringLiteral("2902202")));
+    EXPECT_EQ(textfile::dateField(QStringLiteral("310199"), textfile::DateForm::DDMMYY), QDate(1999, 1, 31));
+    EXPECT_EQ(textfile::dateField(QStringLiteral("20240131"), textfile::DateForm::YYYYMMDD), QDate(2024, 1, 31));
+
+    textfile::LineErrors erros;
+    EXPECT_TRUE(erros.isEmpty());
+    for (int linha = 1; linha <= 25; ++linha)
+        erros.add(linha, QStringLiteral("valor inválido"));
+    EXPECT_EQ(erros.count(), 25);
+    EXPECT_EQ(erros.messages().at(6), QStringLiteral("Linha 7: valor inválido"));
+    const QStringList texto = erros.text(20).split(u'\r');
+    EXPECT_EQ(texto.size(), 21);
+    EXPECT_EQ(texto.last(), QStringLiteral("... e mais 5 problema(s)."));
+}
+
+TEST(TextFileSplitter, QuotesAndBlanksAsTheImportsAlwaysReadThem)
+{
+    struct Caso
+    {
+        const char* linha;
+        QStringList campos;
+    };
+    const Caso casos[] = {
+        {"1234567;JOAO;X;150,25", {"1234567", "JOAO", "X", "150,25"}},
+        {"123;JOAO DA SILVA;X;10", {"123", "JOAO", "DA", "SILVA", "X", "10"}}, // blanks separate unquoted fields
+        {"123;\"JOAO DA SILVA\";X;10", {"123", "JOAO DA SILVA", "X", "10"}},
+        {"  a ;  b  ", {"a", "b"}},                                             // blanks around are dropped
+        {"a;;b", {"a", "", "b"}},
+        {";a", {"", "a"}},
+        {"a;", {"a", ""}},                                                      // a delimiter ending the line
+        {"a; ", {"a"}},                                                         // not when blanks follow it
+        {"\"a;b\";c", {"a;b", "c"}},
+        {"\"diz \"\"oi\"\"\";x", {"diz \"oi\"", "x"}},                          // a doubled quote is one quote
+        {"\"\";x", {"", "x"}},
+        {"\"ab\"cd;e", {"ab", "cd", "e"}},                                     // text after the closing quote
+        {"a\"b;c", {"a\"b", "c"}},                                             // a quote inside an unquoted field
+        {"\"abc", {"abc"}},                                                    // never closed: the rest of the line
+        {"\"abc;d e", {"abc;d e"}},
+        {"", {}},
+        {"   ", {}},
+        {"a\tb", {"a", "b"}},                                                  // a tab is a blank
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(textfile::splitDelimited(QString::fromUtf8(c.linha)), c.campos) << c.linha;
+    EXPECT_EQ(textfile::splitDelimited(QStringLiteral("a|b c"), u'|'), QStringList({"a", "b", "c"}));
+}
+
+} // namespace
