@@ -26,6 +26,7 @@
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
+#include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
@@ -410,7 +411,14 @@ void ZevorOzoze::registerForms()
         };
         return c;
     };
-    m_formularios.registrar(QStringLiteral("TFrmRetorno"), [contextoRetorno](const FormRequest& r) -> QDialog* {
+    m_formularios.registrar(QStringLiteral("TFrmRetorno"), [this, contextoRetorno](const FormRequest& r) -> QDialog* {
+        // The deduction and consignment modes come with their own rules; until then their
+        // commands say so instead of opening a dialog whose OK could do nothing.
+        const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
+        if (!modo || !bank::modoDisponivel(*modo)) {
+            m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
+            throw data::MessageShownError(kMsgRecursoIndisponivel);
+        }
         return new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
     });
     // The analysis of a Banco do Brasil consignment file: no menu entry reaches it; it asks the
