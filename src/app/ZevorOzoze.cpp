@@ -415,7 +415,7 @@ void ZevorOzoze::registerForms()
         // The deduction and consignment modes come with their own rules; until then their
         // commands say so instead of opening a dialog whose OK could do nothing.
         const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
-        if (!modo || !bank::modoDisponivel(*modo)) {
+        if (modo && !bank::modoDisponivel(*modo)) {
             m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
             throw data::MessageShownError(kMsgRecursoIndisponivel);
         }
