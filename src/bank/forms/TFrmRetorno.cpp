@@ -1,5 +1,8 @@
 #include "bank/forms/TFrmRetorno.h"
 
+#include "bank/reports/TRptRetorno.h"
+#include "data/FuncaoGeralLookups.h"
+
 #include "data/TDm.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/Canvas.h"
@@ -32,6 +35,11 @@ TFrmRetorno::TFrmRetorno(RetornoContext context, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     montarControles();
     escolherArquivo = [this] { return QFileDialog::getOpenFileName(this); };
+    cdsArquivo = reports::TRptRetorno::cdsArquivo();
+    mostrarComparacao = [this](report::Document doc) {
+        report::PreviewDialog previa(std::move(doc), this);
+        previa.exec();
+    };
     imprimir = [this](const textprint::TextDocument& doc) {
         std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(doc, this));
         previa->exec();
@@ -64,6 +72,9 @@ void TFrmRetorno::montarControles()
     BitBtn1 = new QPushButton(QStringLiteral("Procurar ..."), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     Label7->setBuddy(EArquivo);
+    cbCompara = new QCheckBox(QStringLiteral("Comparar"), this);
+    cbCompara->setObjectName(QStringLiteral("cbCompara"));
+    cbCompara->hide();
     CBAtivos = new QCheckBox(QStringLiteral("Importar somente ativos"), this);
     CBAtivos->setObjectName(QStringLiteral("CBAtivos"));
     LProg = new QLabel(QStringLiteral("Progresso:"), this);
@@ -182,7 +193,15 @@ void TFrmRetorno::BTNOKClick()
     }
     m_rodando = false;
     BtnOK->setEnabled(true);
-    if (listagem && imprimir)
+    if (!listagem)
+        return;
+    if (cbCompara->isChecked()) {
+        if (mostrarComparacao)
+            mostrarComparacao(reports::TRptRetorno::documento(FuncaoGeral::ContextoDe(*m_ctx.dm, m_ctx.aux, m_ctx.env),
+                                                              cdsArquivo));
+        return;
+    }
+    if (imprimir)
         imprimir(documentoRetorno(cliente, *listagem));
 }
 

@@ -4,6 +4,8 @@
 // account-opening answer), runs the mode and prints the outcome as a dot-matrix listing.
 
 #include "bank/RetornoBanco.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/Layout.h"
 #include "data/FuncaoGeralSql.h"
 
 #include <QDialog>
@@ -52,10 +54,15 @@ public:
     QLabel* Label7 = nullptr;
     QLineEdit* EArquivo = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    QCheckBox* cbCompara = nullptr; // never shown: the comparison report runs only when ticked
     QCheckBox* CBAtivos = nullptr;
     QLabel* LProg = nullptr;
     QProgressBar* Gprog = nullptr;
     QPushButton* BtnOK = nullptr;
+
+    // The comparison rows (file amount VALOR against payroll amount VALOR2, per NOME and CPF)
+    // that the consignment modes fill; the report lists those whose two amounts differ.
+    report::DataSource cdsArquivo;
 
     std::optional<returns::ModoRetorno> modo() const { return m_modo; }
 
@@ -63,6 +70,9 @@ public:
     std::function<QString()> escolherArquivo;
     // Prints the listing; by default its preview, from which it goes to the printer.
     std::function<void(const textprint::TextDocument&)> imprimir;
+
+    // Shows the comparison report; by default its preview.
+    std::function<void(report::Document)> mostrarComparacao;
 
     void BTNOKClick();
     void BitBtn1Click();
