@@ -175,7 +175,7 @@ void TFrmRetorno::BTNOKClick()
     pedido.arquivo = EArquivo->text();
     pedido.evento = Eeve->text();
     pedido.nomeEvento = LEve->text();
-    pedido.somenteAtivos = CBAtivos->isVisible() && CBAtivos->isChecked();
+    pedido.somenteAtivos = !CBAtivos->isHidden() && CBAtivos->isChecked();
 
     // A second click while the run lets events through would start it again over the first.
     m_rodando = true;
