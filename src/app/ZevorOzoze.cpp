@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "bank/forms/TFrmRetorno.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -25,6 +26,7 @@
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
+#include "data/AppErrors.h"
 #include "data/AuditMoveWorker.h"
 #include "data/DbErrorMessages.h"
 #include "ui/JanelaGerandoConsulta.h"
@@ -428,6 +430,45 @@ void ZevorOzoze::registerForms()
     registrarFiltros(listings::reports::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The return-file reader, in the mode its command set.
+    const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
+        bank::forms::RetornoContext c;
+        c.dm = m_dm.get();
+        c.aux = m_dmAux.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.retorno = retorno;
+        c.ajustes = r.comando.ajustes;
+        c.usuario = r.sessao.NOME_U;
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        return c;
+    };
+    m_formularios.registrar(QStringLiteral("TFrmRetorno"), [this, contextoRetorno](const FormRequest& r) -> QDialog* {
+        // The deduction and consignment modes come with their own rules; until then their
+        // commands say so instead of opening a dialog whose OK could do nothing.
+        const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
+        if (modo && !bank::modoDisponivel(*modo)) {
+            m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
+            throw data::MessageShownError(kMsgRecursoIndisponivel);
+        }
+        return new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
+    });
+    // The analysis of a Banco do Brasil consignment file: no menu entry reaches it; it asks the
+    // read right of the consignment return's code before opening the reader in its mode.
+    m_formularios.registrarAcao(QStringLiteral("ANALISECONSIGBB"), [contextoRetorno](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("T236730"), QStringLiteral("LER")))
+            return;
+        r.sessao.nomeform = QStringLiteral("RETORNO");
+        r.sessao.retorno = QStringLiteral("ANALISECONSIGBB");
+        QPointer<QDialog> form = new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
+        if (!form.isNull())
+            delete form.data();
+    });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;
