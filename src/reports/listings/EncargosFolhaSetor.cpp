@@ -110,9 +110,10 @@ ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos)
     return c;
 }
 
-EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o, FuncaoGeral::MotorBases& motor,
+EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o,
+                                       const data::TaxasPatronais& taxas, FuncaoGeral::MotorBases& motor,
                                        int* comandos)
-    : m_taxas(data::lerTaxasPatronais(tx, o.ano(), o.mes(), comandos)), m_config(lerConfigEncargos(tx, comandos))
+    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos))
 {
     const data::CondicaoFiltro filtro = filtroPagamentos(o);
     QStringList grupo = {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR")};

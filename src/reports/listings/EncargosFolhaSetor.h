@@ -23,10 +23,10 @@ ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos = nullptr);
 class EncargosFolhaSetor
 {
 public:
-    // Reads the competence's rates first (data::TaxasAusentes when it has none), then
-    // the sectors' figures and, with `o.resumoGeral`, the organs'.
-    EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o, FuncaoGeral::MotorBases& motor,
-                       int* comandos = nullptr);
+    // Reads the sectors' figures and, with `o.resumoGeral`, the organs', charged at
+    // the competence's rates (data::lerTaxasPatronais).
+    EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o, const data::TaxasPatronais& taxas,
+                       FuncaoGeral::MotorBases& motor, int* comandos = nullptr);
 
     const data::TaxasPatronais& taxas() const { return m_taxas; }
     const ConfigEncargos& config() const { return m_config; }

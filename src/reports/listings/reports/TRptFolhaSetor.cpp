@@ -740,14 +740,23 @@ ExecucaoFolhaSetor::ExecucaoFolhaSetor(db::Transaction& tx, OpcoesFolhaSetor opc
     : m_opcoes(std::move(opcoes)), m_figuras(tx)
 {
     const OpcoesFolhaSetor& o = m_opcoes;
-    // The conditions and the competence's rates are checked before anything else is read.
+    // The conditions are checked before anything is read; the competence's rates
+    // next, refused (below) only when there is something to list.
     filtroPagamentos(o);
-    m_motor = std::make_unique<calculation::MotorImpostos>(tx);
-    m_encargos.emplace(tx, o, *m_motor, m_figuras.contador());
+    std::optional<data::TaxasAusentes> semTaxas;
+    try {
+        const data::TaxasPatronais taxas = data::lerTaxasPatronais(tx, o.ano(), o.mes(), m_figuras.contador());
+        m_motor = std::make_unique<calculation::MotorImpostos>(tx);
+        m_encargos.emplace(tx, o, taxas, *m_motor, m_figuras.contador());
+    } catch (const data::TaxasAusentes& x) {
+        semTaxas = x;
+    }
     m_figuras.preparar(o.ano(), o.mes(), o.escolhas.tipoFolha, o.bases, o.ferias, o.expedienteNomeacao, o.beneficio,
                        o.assinaturaResponsavel);
     m_listas = ListasSetor::ler(tx, o, m_figuras);
     m_linhas = cursorFolhaSetor(tx, o, m_figuras.numerado(), m_figuras.contador());
+    if (semTaxas && !vazia())
+        throw *semTaxas;
 }
 
 ExecucaoFolhaSetor::~ExecucaoFolhaSetor() = default;

@@ -54,8 +54,8 @@ public:
 // One run of the listing: what it reads besides its rows (figures and sector lists)
 // read first, then its rows' statement opened as a forward cursor. Raises
 // data::FiltroBaseErro with the operator's message for options that cannot make a
-// statement, and data::TaxasAusentes when the competence has no employer rates,
-// before anything else is read. The transaction must stay open until the listing
+// statement, and data::TaxasAusentes when the competence has no employer rates
+// and there is something to list (nothing is laid out). The transaction must stay open until the listing
 // is laid out.
 class ExecucaoFolhaSetor
 {
