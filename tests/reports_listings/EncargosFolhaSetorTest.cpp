@@ -347,5 +347,176 @@ TEST_F(EncargosTest, EveryGroupsFiguresEqualTheirOwnStatements)
     }
 }
 
+const data::LinhaFechamento& linhaDe(const std::vector<data::LinhaFechamento>& linhas, const char* rotulo)
+{
+    for (const data::LinhaFechamento& l : linhas)
+        if (l.rotulo == QString::fromUtf8(rotulo))
+            return l;
+    throw std::logic_error(rotulo);
+}
+
+TEST_F(EncargosTest, AdvanceLeavesTheBasesButNotTheOwnSchemeEmployerShare)
+{
+    // Sector 12: the general bond's base 1,234.59; 100.00 of 13th advance.
+    pagar(dm.VADIravid, 10, 24, "100");
+    dm.commitRetaining();
+    for (const bool desconta : {false, true}) {
+        SCOPED_TRACE(desconta);
+        exec(QStringLiteral("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = '%1'").arg(desconta ? 'S' : 'N'));
+        const data::ValoresGrupo& v = encargos(opcoes("N")).setor({"1", "12"});
+        const Currency pm = v.valor("pm");
+        ASSERT_GT(pm, Currency());
+        EXPECT_EQ(v.valor("inss"), M("1234.59"));
+        EXPECT_EQ(v.valor("dt"), M("100"));
+        EXPECT_EQ(v.valor("baseInss"), desconta ? M("1134.59") : M("1234.59"));
+        // 20 % and 2 % x FAP 1.05 of the base, in cents.
+        EXPECT_EQ(v.valor("patronal"), desconta ? M("226.92") : M("246.92"));
+        EXPECT_EQ(v.valor("rat"), desconta ? M("23.83") : M("25.93"));
+        EXPECT_EQ(v.valor("basePm"), desconta ? pm - M("100") : pm);
+        EXPECT_EQ(v.valor("ptrPm"), data::percentualQuatroCasas(pm, M("11")));
+        EXPECT_EQ(v.valor("reservaPm"), data::percentualQuatroCasas(pm, M("2")));
+        EXPECT_EQ(v.valor("gps"), v.valor("patronal") + v.valor("rat") + v.valor("empregados") + v.valor("agente")
+                                      - v.valor("salmat") - v.valor("salfam"));
+    }
+}
+
+TEST_F(EncargosTest, RatAloneWhenTheFapIsZero)
+{
+    struct Caso
+    {
+        const char* fap;
+        const char* rotulo;
+        const char* rat; // of sector 1's base, 3,750.00
+    };
+    for (const Caso& c : {Caso{"1.05", "(2% X 1,05 = 2,1%)", "78.75"}, Caso{"0", "(2%)", "75.00"},
+                          Caso{"1.0512", "(2% X 1,0512 = 2,1024%)", "78.84"}}) {
+        exec("update FAP_COMPETENCIA set FAP = :F", {{"F", M(c.fap)}});
+        const EncargosFolhaSetor e = encargos(opcoes("N"));
+        EXPECT_EQ(data::rotuloRat(e.taxas()), QString::fromUtf8(c.rotulo));
+        EXPECT_EQ(e.setor({"1", "1"}).valor("baseInss"), M("3750"));
+        EXPECT_EQ(e.setor({"1", "1"}).valor("rat"), M(c.rat)) << c.fap;
+    }
+}
+
+TEST_F(EncargosTest, WhichLinesASectorAndAnOrganShow)
+{
+    exec("update PARAMS_SYSTEM set ABATER_DT = 'S'");
+    const EncargosFolhaSetor e = encargos(opcoes("N"));
+    const auto linhas = e.linhasSetor(false, true);
+    const char* const daBase[] = {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT X FAP", "Total GPS",
+                                  "Total FGTS"};
+    // A base of 0,00 prints its lines; one of -0,01 hides them, FGTS included.
+    for (const auto& [base, mostra] : {std::pair{"0", true}, std::pair{"-0.01", false}, std::pair{"0.01", true}}) {
+        data::ValoresGrupo g;
+        g.definir("inss", M(base));
+        g.definir("fgts", M("10"));
+        for (const char* r : daBase)
+            EXPECT_EQ(linhaDe(linhas, r).mostrada(g), mostra) << r << " " << base;
+    }
+
+    // FGTS: sector 1 pays it at two rates, sector 5 not at all, sector 12 again (8.5 % of 1,234.59
+    // as the database divides: cut at four places).
+    EXPECT_EQ(e.setor({"1", "1"}).valor("fgts"), M("311.50"));
+    EXPECT_EQ(e.setor({"1", "5"}).valor("fgts"), Currency());
+    EXPECT_EQ(e.setor({"1", "12"}).valor("fgts"), M("104.9401"));
+    const data::LinhaFechamento& fgts = linhaDe(linhas, "Total FGTS");
+    EXPECT_TRUE(fgts.mostrada(e.setor({"1", "1"})));
+    EXPECT_FALSE(fgts.mostrada(e.setor({"1", "5"})));
+    EXPECT_TRUE(fgts.mostrada(e.setor({"1", "12"})));
+    // The organ's FGTS sums both rates of its sectors.
+    EXPECT_EQ(e.orgao("1").valor("fgts"), M("311.50") + M("104.9401"));
+    EXPECT_TRUE(linhaDe(e.linhasOrgao(false, true), "Total FGTS").mostrada(e.orgao("1")));
+
+    // The own-scheme reserve fund always prints in the organ's summary, not in a sector's.
+    data::ValoresGrupo nada;
+    EXPECT_TRUE(linhaDe(e.linhasOrgao(false, true), "Fundo de Reserva Prev. Municipal").mostrada(nada));
+    EXPECT_FALSE(linhaDe(linhas, "Fundo de Reserva Prev. Municipal").mostrada(nada));
+    // The budget total only when chosen; the 13th lines only in a final 13th.
+    for (const auto& l : e.linhasSetor(false, false))
+        EXPECT_NE(l.rotulo, "Total Orçamentário");
+    EXPECT_EQ(e.linhasSetor(true, true).size(), linhas.size() + 2);
+}
+
+TEST_F(EncargosTest, FinalThirteenthAdvanceBudgetTotalAndMaternity)
+{
+    exec("update PARAMS_SYSTEM set ABATER_DT = 'S', ABATER_LM13 = 'S'");
+    const EncargosFolhaSetor e = encargos(opcoes("D"));
+    // Sector 1: 2,000.00 of 13th less 1,000.00 of advance; the organ's budget total keeps it.
+    const data::ValoresGrupo& s1 = e.setor({"1", "1"});
+    EXPECT_EQ(s1.valor("orc"), M("2000"));
+    EXPECT_EQ(s1.valor("orcamento"), M("1000"));
+    EXPECT_EQ(s1.valor("proventos13"), s1.valor("proventos") - M("1000"));
+    EXPECT_EQ(e.orgao("1").valor("orc"), M("5000"));
+    // The organ's 13th lines: 13th less advances, and its employees' contributions and income tax.
+    EXPECT_EQ(e.orgao("1").valor("proventos13"), M("5000") - M("2500"));
+    EXPECT_EQ(e.orgao("1").valor("descontos13"), M("330") + M("180") + M("20"));
+    // 1,200.00 of maternity pay in the year gives 100.00 in the final 13th.
+    EXPECT_EQ(e.setor({"2", "3"}).valor("salmat"), M("100"));
+    exec("update PARAMS_SYSTEM set ABATER_LM13 = 'N'");
+    EXPECT_EQ(encargos(opcoes("D")).setor({"2", "3"}).valor("salmat"), Currency());
+    EXPECT_EQ(encargos(opcoes("N")).setor({"2", "3"}).valor("salmat"), M("400"));
+}
+
+TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
+{
+    OpcoesFolhaSetor o = opcoes("N");
+    o.assinaturaResponsavel = true;
+    listings::reports::ExecucaoFolhaSetor execucao(dm.VADIravid, o);
+    const report::Document doc =
+        execucao.documento(data::entidadeRelatorio(ctx(), false), nullptr, report::PageStorage::Memory);
+    const QString t = pdfPages(doc, QStringLiteral("folha-setor-encargos.pdf")).join(u'\f');
+    const QString falta = reports_fixture::missingInOrder(
+        t, {"1 PESSOAL", "RESUMO DO SETOR", "Total de Proventos", "Total de Descontos", "Total Líquido",
+            "Base P/Cálculo do INSS", "3.750,00", "Total Empregados INSS", "300,00", "Total S. Família. INSS", "50,00",
+            "Inss Empresa", "(20%)", "750,00", "Agente Nocivo", "Alíquota RAT X FAP", "(2% X 1,05 = 2,1%)", "78,75",
+            "Total GPS", "Total FGTS", "311,50", "Total Líquido meno Sal Fam , Lic. Mat e Faltas",
+            "Total Orçamentário", "Pagamento em Banco", "Total de Vínculos:",
+            "5 ALMOXARIFADO", "RESUMO DO SETOR", "Total Líquido meno Sal Fam", "12 COMPRAS", "RESUMO DO SETOR",
+            "Base P/Cálculo Prev. Municipal", "Total Empregados Prev. Municipal", "605,00", "Total FGTS", "104,94",
+            "Total S. Família Prev. Municipal", "40,00", "Valor Patronal Prev. Municipal", "( 11% )",
+            "Fundo de Reserva Prev. Municipal",
+            // The organ's general summary after its last sector.
+            "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cod.",
+            "Descricao", "SALARIO BASE", "Total de Proventos", "Total de Descontos", "Total Líquido",
+            "Base P/Cálculo do INSS", "Total S. Família. INSS", "Total Empregados INSS", "Inss Empresa",
+            "Agente Nocivo", "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",
+            "Total S. Família Prev. Municipal", "Valor Patronal Prev. Municipal", "Fundo de Reserva Prev. Municipal",
+            "Total FGTS", "416,44", "Total Empregados Prev. Municipal", "Total Orçamentário", "Total de Vínculos", "6",
+            "Pague-se em __/__/____", "JOSE DA SILVA",
+            // The second organ.
+            "2 SECRETARIA DE SAUDE", "3 POSTO DE SAUDE", "Total S. Maternidade INSS", "400,00",
+            "4 AMBULATORIO", "Total S. Mat. Prev. Munícipal", "900,00", "RESUMO GERAL", "Total de Vínculos"});
+    EXPECT_TRUE(falta.isEmpty()) << "missing or out of order: " << falta.toStdString() << "\n" << t.toStdString();
+    // Sector 5 has no FGTS and no general-scheme base to speak of: no FGTS line in it.
+    const qsizetype s5 = t.indexOf("5 ALMOXARIFADO");
+    EXPECT_FALSE(t.mid(s5, t.indexOf("12 COMPRAS") - s5).contains("Total FGTS"));
+    EXPECT_EQ(t.count("RESUMO GERAL"), 2);
+}
+
+TEST(EncargosArredondamento, CentsHalfAwayFromZero)
+{
+    struct Caso
+    {
+        const char* base;
+        const char* percentual;
+        const char* fator; // null: the rate alone
+        const char* esperado;
+    };
+    // 2 % x 1.05 of 1,025.00 is 21.525: half a cent, up; of -25.00 it is -0.525, down.
+    for (const Caso& c : {Caso{"1025", "2", "1.05", "21.53"}, Caso{"25", "2", "1.05", "0.53"},
+                          Caso{"-25", "2", "1.05", "-0.53"}, Caso{"1025.01", "2", "1.05", "21.53"},
+                          Caso{"0.25", "2", nullptr, "0.01"}, Caso{"0.24", "2", nullptr, "0.00"},
+                          Caso{"1134.59", "20", nullptr, "226.92"}, Caso{"-0.25", "2", nullptr, "-0.01"}}) {
+        const Currency r = c.fator ? data::percentualFatorCentavos(M(c.base), M(c.percentual), M(c.fator))
+                                   : data::percentualCentavos(M(c.base), M(c.percentual));
+        EXPECT_EQ(r, M(c.esperado)) << c.base << " " << c.percentual;
+    }
+    // The own-scheme share keeps four places: 11 % of 1,000.05 is 110.0055; 2 % of 0.0025 half away.
+    EXPECT_EQ(data::percentualQuatroCasas(M("1000.05"), M("11")), M("110.0055"));
+    EXPECT_EQ(data::percentualQuatroCasas(M("0.0025"), M("2")), M("0.0001"));
+    EXPECT_EQ(data::textoTaxa(M("2.1000")), "2,1");
+    EXPECT_EQ(data::textoTaxa(M("20")), "20");
+}
+
 } // namespace encargos_teste
 } // namespace
