@@ -127,19 +127,22 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
     inss.sinais = {QStringLiteral("INSS")};
     inss.comDp = true;
     inss.regime = RegimeFigura::Geral;
+    // The advance the budget total leaves out is the sector's whole, without the split by bond type.
+    SelecaoFigura dtSetor;
+    dtSetor.categoriasLinha = {QStringLiteral("DT")};
+    dtSetor.soLiquido = false;
+    const Figura figuraDtSetor{QStringLiteral("dtSetor"), dtSetor, MontanteFigura::Debitos};
     std::vector<Figura> somas = somasComuns();
     somas.push_back({QStringLiteral("inss"), inss, MontanteFigura::Liquido});
+    if (m_config.abaterDt && !o.porVinculo)
+        somas.push_back(figuraDtSetor);
     s.somar(somas);
     s.lerFgts(QStringLiteral("fgts"));
     s.lerMaternidade(QStringLiteral("salmat"), m_config.abaterLm13 ? data::MaternidadeGeral::Decimo
                                                                  : data::MaternidadeGeral::PrimeiroGrupo);
     s.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
 
-    // The noxious agent and the advance the budget total leaves out are the sector's
-    // whole, without the split by bond type.
-    SelecaoFigura dtSetor;
-    dtSetor.categoriasLinha = {QStringLiteral("DT")};
-    dtSetor.soLiquido = false;
+    // The noxious agent too.
     std::optional<data::FigurasFolha> semVinculo;
     data::FigurasFolha* porSetor = &s;
     if (o.porVinculo) {
@@ -147,8 +150,8 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
         porSetor = &*semVinculo;
     }
     porSetor->lerAgenteNocivo(QStringLiteral("agente"));
-    if (m_config.abaterDt)
-        porSetor->somar({{QStringLiteral("dtSetor"), dtSetor, MontanteFigura::Debitos}});
+    if (m_config.abaterDt && o.porVinculo)
+        porSetor->somar({figuraDtSetor});
 
     const ConfigEncargos cfg = m_config;
     const data::TaxasPatronais t = m_taxas;
@@ -193,9 +196,10 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
     somasOrgao.push_back({QStringLiteral("vinculos"), SelecaoFigura{}, MontanteFigura::Vinculos});
     g.somar(somasOrgao);
     g.lerFgts(QStringLiteral("fgts"));
-    g.lerAgenteNocivo(QStringLiteral("agente"));
     g.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoNormal);
-    g.completar([&](const QStringList&, ValoresGrupo& v) {
+    g.completar([&](const QStringList& chave, ValoresGrupo& v) {
+        // The noxious agent is a plain sum over the organ's rows: the sum of its sectors'.
+        v.definir(QStringLiteral("agente"), porSetor->somaPrefixo(QStringLiteral("agente"), chave));
         const Currency base = v.valor(QStringLiteral("inss"));
         // With the advance out of the bases, the organ's employer INSS and RAT are taken
         // on its base less its own advance discounts, as its sectors' are; the base line
