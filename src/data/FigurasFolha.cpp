@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <algorithm>
 #include <map>
 
 namespace data {
@@ -328,13 +327,6 @@ void FigurasFolha::completar(const std::function<void(const QStringList&, Valore
 {
     for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it)
         f(it.key(), it.value());
-}
-
-QList<QStringList> FigurasFolha::grupos() const
-{
-    QList<QStringList> l = m_grupos.keys();
-    std::sort(l.begin(), l.end());
-    return l;
 }
 
 const ValoresGrupo& FigurasFolha::grupo(const QStringList& chave) const

@@ -88,12 +88,12 @@ struct EscopoFiguras
     QStringList grupo;     // the group columns over F ("F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
 };
 
-// The figures of one group, by name; a figure the group lacks is zero.
+// The figures of one group, by name; a figure the group lacks is zero (a count of
+// bonds is held as a whole amount).
 class ValoresGrupo
 {
 public:
     sys::Currency valor(const QString& nome) const { return m_valores.value(nome); }
-    std::int64_t inteiro(const QString& nome) const { return valor(nome).raw() / sys::Currency::Scale; }
     bool tem(const QString& nome) const { return m_valores.contains(nome); }
     void definir(const QString& nome, sys::Currency v) { m_valores.insert(nome, v); }
     void somar(const QString& nome, sys::Currency v) { m_valores[nome] += v; }
@@ -147,8 +147,6 @@ public:
     // Figures made from those read (formulas of the report), group by group.
     void completar(const std::function<void(const QStringList& chave, ValoresGrupo& valores)>& f);
 
-    // Every group with a row in any family read so far, in key order (as texts).
-    QList<QStringList> grupos() const;
     // A group's figures; an unknown group has none (every figure zero).
     const ValoresGrupo& grupo(const QStringList& chave) const;
     // The sum of a figure over the groups whose key begins with `prefixo`.

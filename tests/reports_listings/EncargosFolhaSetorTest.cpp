@@ -437,6 +437,18 @@ TEST_F(EncargosTest, WhichLinesASectorAndAnOrganShow)
     EXPECT_EQ(e.linhasSetor(true, true).size(), linhas.size() + 2);
 }
 
+TEST_F(EncargosTest, NoxiousAgentOfAPersonsSelection)
+{
+    // A selection by person names the pay row's person, which the surcharge's rows carry.
+    OpcoesFolhaSetor o = opcoes("N");
+    o.escolhas.funcionario = "1";
+    const EncargosFolhaSetor e = encargos(o);
+    // 6 % of 2,000.00 + 100.00 + 200.00 (INSS events, in the net pay or not) and of 150.00 of 13th.
+    EXPECT_EQ(e.setor({"1", "1"}).valor("agente"), M("147"));
+    EXPECT_EQ(e.orgao("1").valor("agente"), M("147"));
+    EXPECT_EQ(encargos(opcoes("N")).orgao("1").valor("agente"), M("282"));
+}
+
 TEST_F(EncargosTest, FinalThirteenthAdvanceBudgetTotalAndMaternity)
 {
     exec("update PARAMS_SYSTEM set ABATER_DT = 'S', ABATER_LM13 = 'S'");
