@@ -129,6 +129,16 @@ ZipPackage ZipPackage::readBytes(const QByteArray& bytes, PackageLimits limits)
     return package;
 }
 
+ZipPackage ZipPackage::fromEntries(std::vector<Entry> entries)
+{
+    for (const auto& e : entries)
+        if (!isSafeEntryName(e.name))
+            throw PackageError(QStringLiteral("O documento tem uma parte de nome inválido: \"%1\".").arg(e.name));
+    ZipPackage package;
+    package.m_entries = std::move(entries);
+    return package;
+}
+
 ZipWriter::ZipWriter(const QString& path) : m_path(path)
 {
     int code = 0;

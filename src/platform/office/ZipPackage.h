@@ -52,6 +52,8 @@ public:
     // Reads the archive at `path` or in `bytes`; throws PackageError.
     static ZipPackage readFile(const QString& path, PackageLimits limits = {});
     static ZipPackage readBytes(const QByteArray& bytes, PackageLimits limits = {});
+    // A package from entries already in memory (their names are checked).
+    static ZipPackage fromEntries(std::vector<Entry> entries);
 
     const std::vector<Entry>& entries() const { return m_entries; }
     bool contains(const QString& name) const { return find(name) != nullptr; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 using office::CsvError;
 using office::CsvLimits;
 using office::readCsv;
@@ -55,6 +58,36 @@ TEST(CsvReader, RefusesBrokenOrOversizedData)
     CsvLimits tiny;
     tiny.maxFileBytes = 4;
     EXPECT_THROW(readCsv("a;b;c;d", tiny), CsvError);
+}
+
+} // namespace csv_reader_test
+
+namespace csv_reader_test {
+
+// Bounded mutation test (run under AddressSanitizer by scripts/fuzz).
+TEST(CsvReaderMutation, MutatedDataIsReadOrRefused)
+{
+    std::mt19937 rng(157);
+    const QByteArray seed = "\"NOME\";\"CARGO\";\"SALARIO\"\r\n\"Ana \"\"B\"\"\";\"x;y\";1234,50\r\n\"C\r\nD\";\"\";\r\n";
+    int read = 0, refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = seed;
+        for (int k = 0, n = 1 + int(rng() % 6); k < n; ++k) {
+            const auto at = qsizetype(rng() % std::uint32_t(bytes.size()));
+            const char pick[] = {'"', ';', '\r', '\n', char(rng())};
+            bytes[at] = pick[rng() % 5];
+        }
+        try {
+            for (const auto& r : readCsv(bytes))
+                EXPECT_LE(r.size(), CsvLimits{}.maxColumns);
+            ++read;
+        } catch (const CsvError&) {
+            ++refused;
+        }
+    }
+    std::printf("mutated data files: %d read, %d refused\n", read, refused);
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace csv_reader_test

@@ -12,6 +12,10 @@
 
 #include <zip.h>
 
+#include <cstdio>
+#include <random>
+#include <unistd.h>
+
 using namespace office;
 using namespace office_test;
 
@@ -249,6 +253,55 @@ TEST_F(MailMerge, OutputGoesToTheFallbackFolderWhenTheTemplatesIsReadOnly)
     const QString out = mergeToNewDocument(file("modelos/m.docx"), file("d.csv"), file("doc"), kWhen);
     QFile::setPermissions(file("modelos"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(out, file("doc/m_d_20240105-143000.docx"));
+}
+
+} // namespace mail_merge_test
+
+namespace mail_merge_test {
+
+// Bounded mutation test (run under AddressSanitizer by scripts/fuzz): parts of
+// the test templates with bytes flipped, cut or markup spliced in must merge
+// or be refused with PackageError; the counts are printed.
+TEST(MailMergeMutation, MutatedTemplatesMergeOrAreRefused)
+{
+    QTemporaryDir work;
+    std::mt19937 rng(57);
+    const char* splices[] = {"<", "</w:r>", "<w:fldChar w:fldCharType=\"begin\"/>", "&amp;", "\"", "<text:p>", "]]>"};
+    int inputs = 0, merged = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool docx = round % 2 == 0;
+        Parts parts = docx ? docxParts() : odtParts();
+        auto& part = parts[std::size_t(docx ? 3 + round / 2 % 2 : 2 + round / 2 % 2)].second;
+        for (int k = 0, n = 1 + int(rng() % 4); k < n && !part.isEmpty(); ++k) {
+            const auto at = qsizetype(rng() % std::uint32_t(part.size()));
+            switch (rng() % 4) {
+            case 0: part[at] = char(rng()); break;
+            case 1: part.truncate(at); break;
+            case 2: part.insert(at, splices[rng() % std::size(splices)]); break;
+            default: part.remove(at, qsizetype(rng() % 16)); break;
+            }
+        }
+        std::vector<ZipPackage::Entry> entries;
+        for (auto& [name, data] : parts)
+            entries.push_back({name, data});
+        ++inputs;
+        try {
+            const MergeTemplate model = MergeTemplate::fromPackage(ZipPackage::fromEntries(std::move(entries)),
+                                                                   docx ? TemplateFormat::Docx : TemplateFormat::Odt);
+            MergeRows rows;
+            rows.columns = model.fieldNames();
+            rows.rows = {QStringList(rows.columns), QStringList(rows.columns)};
+            model.merge(rows, work.filePath("saida"));
+            ZipPackage::readFile(work.filePath("saida"));
+            ++merged;
+        } catch (const PackageError&) {
+            ++refused;
+        }
+    }
+    std::printf("mutated templates: %d inputs, %d merged, %d refused\n", inputs, merged, refused);
+    EXPECT_EQ(inputs, merged + refused);
+    EXPECT_GT(merged, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace mail_merge_test
