@@ -13,6 +13,7 @@
 #include "platform/office/ZipPackage.h"
 #include "reports/employees/reports/MalaDiretaDocumentos.h"
 #include "reports/employees/reports/TFrmFiltroRptContratoWord.h"
+#include "reports/employees/reports/TFrmFiltroRptDiarias.h"
 #include "reports/employees/reports/TfrmFiltroRptReciboPensao.h"
 #include "ui/CampoData.h"
 
@@ -301,6 +302,9 @@ protected:
             f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
         f->word().abrirDocumento = [this](const QUrl& u) { return abertos << u.toLocalFile(), true; };
         f->show();
+        const QString fotos = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+        if (!fotos.isEmpty())
+            f->grab().save(fotos + "/" + f->objectName() + ".png");
         return f;
     }
     std::unique_ptr<QWidget> formulario;
@@ -351,6 +355,19 @@ TEST_F(MalaDiretaForm, ReceiptWithoutEventAsksForIt)
     QTest::mouseClick(f->BTNOK, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("rpa.csv")));
     EXPECT_TRUE(escolheu);
+}
+
+TEST_F(MalaDiretaForm, PerDiemFormComputesTheTotalAsTheFieldsChange)
+{
+    auto* f = abrir<TFrmFiltroRptDiarias>();
+    QTest::keyClicks(f->DeDtaSaida, "02032026");
+    QTest::keyClicks(f->DeDtaRetorno, "05032026");
+    f->ceValordiaria->setText("150,50");
+    EXPECT_EQ(f->CeValorTotal->text(), "451,50");
+    EXPECT_EQ(f->escolha().valorTotal, sys::Currency::fromCents(45150));
+    // A return before the departure leaves the total as it was.
+    f->DeDtaRetorno->setText("01/03/2026");
+    EXPECT_EQ(f->CeValorTotal->text(), "451,50");
 }
 
 } // namespace mala_direta_documentos_test
