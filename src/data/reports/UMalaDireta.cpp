@@ -85,8 +85,28 @@ std::optional<QDateTime> dataDe(const report::Value& v)
     return dt;
 }
 
+// "DD/MM/YYYY", the pattern most exports use, without parsing a pattern per value.
+QString diaMesAno(const QDate& d)
+{
+    QChar buf[10];
+    auto dois = [&](int pos, int v) {
+        buf[pos] = QChar(u'0' + v / 10);
+        buf[pos + 1] = QChar(u'0' + v % 10);
+    };
+    dois(0, d.day());
+    buf[2] = u'/';
+    dois(3, d.month());
+    buf[5] = u'/';
+    const int y = d.year();
+    dois(6, (y / 100) % 100);
+    dois(8, y % 100);
+    return QString(buf, 10);
+}
+
 QString dataFormatada(const QDateTime& dt, const QString& formato)
 {
+    if (formato == u"DD/MM/YYYY" && dt.date().year() >= 1000 && dt.date().year() <= 9999)
+        return diaMesAno(dt.date());
     if (formato.isEmpty()) {
         QString s = report::formatDate(dt.date(), QStringLiteral("dd/mm/yyyy"));
         if (dt.time() != QTime(0, 0))
@@ -97,56 +117,71 @@ QString dataFormatada(const QDateTime& dt, const QString& formato)
     return report::formatDateTime(dt, formato.toLower());
 }
 
+// Appends a text in Windows-1252 (a quote doubled when `dobrarAspas`); false,
+// with nothing sure appended, when a character has no Windows-1252 form.
+bool acrescentar(QByteArray& out, const QString& texto, bool dobrarAspas)
+{
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.append(char(u));
+            if (u == u'"' && dobrarAspas)
+                out.append('"');
+            continue;
+        }
+        const auto b = sys::toCp1252Exact(QString(c));
+        if (!b)
+            return false;
+        out.append(*b);
+    }
+    return true;
+}
+
 class Gerador
 {
 public:
     Gerador(const OpcoesCSV& o, Layout layout)
-        : m_o(o), m_layout(layout), m_extenso(o.vlrExtenso && o.caixaExtenso)
+        : m_o(o), m_layout(layout), m_extenso(o.vlrExtenso && o.caixaExtenso), m_ambos(o.formatoData == u"AMBOS"),
+          m_porExtenso(o.formatoData == u"EXTENSO")
     {
     }
 
-    QString cabecalho(const std::vector<ColunaCSV>& colunas) const
+    QByteArray cabecalho(const std::vector<ColunaCSV>& colunas) const
     {
-        QString linha;
+        Linha l{QByteArray(), 0, QString()};
         for (const auto& c : colunas) {
             if (!c.visivel)
                 continue;
             const QString nome = c.nome.toUpper();
-            linha += aspas(nome);
-            if ((c.tipo == TipoColunaCSV::Valor && m_extenso) ||
-                (c.tipo == TipoColunaCSV::Data && m_o.formatoData == u"AMBOS"))
-                linha += aspas(nome + QStringLiteral("_EXTENSO"));
+            l.coluna = nome;
+            aspas(l, nome);
+            if ((c.tipo == TipoColunaCSV::Valor && m_extenso) || (c.tipo == TipoColunaCSV::Data && m_ambos))
+                aspas(l, nome + QStringLiteral("_EXTENSO"));
         }
-        linha.chop(1);
-        return linha;
+        l.bytes.chop(1);
+        return l.bytes;
     }
 
-    QString linha(const std::vector<ColunaCSV>& colunas, const std::vector<report::Value>& valores, int numero) const
+    QByteArray linha(const std::vector<ColunaCSV>& colunas, const std::vector<report::Value>& valores, int numero) const
     {
-        QString linha;
+        Linha l{QByteArray(), numero, QString()};
+        l.bytes.reserve(1024);
+        const report::Value vazio;
         for (std::size_t i = 0; i < colunas.size(); ++i) {
             const ColunaCSV& c = colunas[i];
             if (!c.visivel)
                 continue;
-            const report::Value vazio;
             const report::Value& v = i < valores.size() ? valores[i] : vazio;
-            auto confere = [&](const QString& texto) {
-                if (!sys::isCp1252Encodable(texto))
-                    throw ValorRecusado{QStringLiteral("Linha %1, coluna %2: caractere sem representação em "
-                                                       "Windows-1252.")
-                                            .arg(numero)
-                                            .arg(c.nome.toUpper())};
-                return texto;
-            };
+            l.coluna = c.nome;
             switch (c.tipo) {
             case TipoColunaCSV::Valor: {
                 bool ehDouble = false;
                 double d = 0;
                 const auto valor = valorDe(v, ehDouble, d);
                 if (!valor) {
-                    linha += m_layout == Layout::Geral ? aspas(QString()) : QStringLiteral(";");
+                    l.bytes.append(m_layout == Layout::Geral ? "\"\";" : ";");
                     if (m_extenso)
-                        linha += m_layout == Layout::Geral ? aspas(QString()) : QStringLiteral(";");
+                        l.bytes.append(m_layout == Layout::Geral ? "\"\";" : ";");
                     break;
                 }
                 QString texto = ehDouble ? report::formatNumber(d, m_o.formatoMoeda)
@@ -156,63 +191,87 @@ public:
                 else if (m_layout == Layout::Siope)
                     texto.remove(u'.');
                 if (m_layout == Layout::Geral) {
-                    linha += aspas(confere(texto));
+                    aspas(l, texto);
                     if (m_extenso)
-                        linha += aspas(FuncaoGeral::valorPorExtenso(*valor));
+                        aspas(l, FuncaoGeral::valorPorExtenso(*valor));
                 } else {
-                    linha += confere(texto) + u';';
+                    cru(l, texto);
                     if (m_extenso)
-                        linha += aspas(UExtenso::Extenso(*valor));
+                        aspas(l, UExtenso::Extenso(*valor));
                 }
                 break;
             }
             case TipoColunaCSV::Data: {
                 const auto data = dataDe(v);
-                const bool ambos = m_o.formatoData == u"AMBOS";
                 if (!data) {
-                    linha += aspas(QString());
-                    if (ambos)
-                        linha += aspas(QString());
-                } else if (ambos) {
-                    linha += aspas(report::formatDate(data->date(), QStringLiteral("dd/mm/yyyy")));
-                    linha += aspas(FuncaoGeral::dataextenso(data->date()));
-                } else if (m_o.formatoData == u"EXTENSO") {
-                    linha += aspas(FuncaoGeral::dataextenso(data->date()));
+                    l.bytes.append("\"\";");
+                    if (m_ambos)
+                        l.bytes.append("\"\";");
+                } else if (m_ambos) {
+                    aspas(l, dataFormatada(*data, QStringLiteral("DD/MM/YYYY")));
+                    aspas(l, FuncaoGeral::dataextenso(data->date()));
+                } else if (m_porExtenso) {
+                    aspas(l, FuncaoGeral::dataextenso(data->date()));
                 } else {
-                    linha += aspas(confere(dataFormatada(*data, m_o.formatoData)));
+                    aspas(l, dataFormatada(*data, m_o.formatoData));
                 }
                 break;
             }
             case TipoColunaCSV::Texto: {
-                const QString texto = confere(textoDe(v).trimmed());
+                const QString texto = textoDe(v).trimmed();
                 if (m_layout == Layout::Geral) {
-                    linha += aspas(texto);
+                    aspas(l, texto);
                 } else {
                     if (texto.contains(u';') || texto.contains(u'\r') || texto.contains(u'\n'))
                         throw ValorRecusado{QStringLiteral("Linha %1, coluna %2: o texto contém \";\" ou quebra de "
                                                            "linha, que este leiaute não permite.")
                                                 .arg(numero)
                                                 .arg(c.nome.toUpper())};
-                    linha += texto + u';';
+                    cru(l, texto);
                 }
                 break;
             }
             }
         }
-        linha.chop(1);
-        return linha;
+        l.bytes.chop(1);
+        return l.bytes;
     }
 
 private:
-    static QString aspas(QString texto)
+    struct Linha
     {
-        texto.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + texto + QStringLiteral("\";");
+        QByteArray bytes;
+        int numero;
+        QString coluna;
+    };
+
+    static void recusar(const Linha& l)
+    {
+        throw ValorRecusado{QStringLiteral("Linha %1, coluna %2: caractere sem representação em Windows-1252.")
+                                .arg(l.numero)
+                                .arg(l.coluna.toUpper())};
+    }
+    // The value between quotes (a quote inside doubled), then ";".
+    static void aspas(Linha& l, const QString& texto)
+    {
+        l.bytes.append('"');
+        if (!acrescentar(l.bytes, texto, true))
+            recusar(l);
+        l.bytes.append("\";");
+    }
+    // The value as it is, then ";".
+    static void cru(Linha& l, const QString& texto)
+    {
+        if (!acrescentar(l.bytes, texto, false))
+            recusar(l);
+        l.bytes.append(';');
     }
 
     const OpcoesCSV& m_o;
     Layout m_layout;
     bool m_extenso;
+    bool m_ambos;
+    bool m_porExtenso;
 };
 
 const QString kTituloSiope = QStringLiteral("T;Dados Gerais \\ Remuneração dos Profissionais de Educação");
@@ -231,9 +290,9 @@ int gerar(const QString& path, const OpcoesCSV& opcoes, LinhasCSV& linhas, Messa
     int escritas = 0;
     QString detalhe;
     bool falhou = false;
-    auto grava = [&](const QString& linha) {
-        const QByteArray bytes = sys::toCp1252(linha) + "\r\n";
-        if (arquivo.write(bytes) != bytes.size())
+    auto grava = [&](QByteArray linha) {
+        linha.append("\r\n");
+        if (arquivo.write(linha) != linha.size())
             throw std::runtime_error(arquivo.errorString().toStdString());
     };
     try {
@@ -245,13 +304,14 @@ int gerar(const QString& path, const OpcoesCSV& opcoes, LinhasCSV& linhas, Messa
         QString mesAnterior;
         bool primeira = true;
         auto tituloMes = [&](const QString& mes) {
-            grava(kTituloSiope + QStringLiteral(" \\ ") + mes + QStringLiteral(" - ") + FuncaoGeral::mes_extenso(mes));
+            grava(sys::toCp1252(kTituloSiope + QStringLiteral(" \\ ") + mes + QStringLiteral(" - ") +
+                                FuncaoGeral::mes_extenso(mes)));
         };
         while (linhas.proxima && linhas.proxima(valores)) {
             if (layout == Layout::Siope && opcoes.titulo) {
                 const QString mes = valores.size() > 2 ? textoDe(valores[2]).trimmed() : QString();
                 if (primeira) {
-                    grava(kTituloSiope);
+                    grava(sys::toCp1252(kTituloSiope));
                     tituloMes(mes);
                 } else if (mes != mesAnterior) {
                     tituloMes(mes);
