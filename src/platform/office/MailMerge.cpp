@@ -309,34 +309,48 @@ void makeCopyUnique(XmlNode& node, int& drawingId)
 
 // ------------------------------------------------------------- rows
 
-MergeRows readMergeRows(QIODevice& device, CsvLimits limits)
+MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& keep)
 {
     CsvReader reader(device, limits);
     MergeRows data;
-    QStringList record;
-    if (!reader.next(data.columns))
+    QStringList header, record;
+    if (!reader.next(header))
         throw CsvError(QStringLiteral("O arquivo de dados está vazio."));
-    for (auto& c : data.columns)
-        c = c.trimmed();
+    std::vector<qsizetype> kept;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        header[i] = header[i].trimmed();
+        if (keep.isEmpty() || keep.contains(header[i], Qt::CaseInsensitive)) {
+            kept.push_back(i);
+            data.columns.append(header[i]);
+        }
+    }
     while (reader.next(record)) {
         if (record.size() == 1 && record.first().isEmpty())
             continue;
-        if (record.size() != data.columns.size())
+        if (record.size() != header.size())
             throw CsvError(QStringLiteral("Arquivo de dados inválido na linha %1: %2 colunas, o cabeçalho tem %3.")
                                .arg(reader.line())
                                .arg(record.size())
-                               .arg(data.columns.size()));
-        data.rows.push_back(record);
+                               .arg(header.size()));
+        if (keep.isEmpty()) {
+            data.rows.push_back(record);
+            continue;
+        }
+        QStringList row;
+        row.reserve(qsizetype(kept.size()));
+        for (qsizetype i : kept)
+            row.append(record.at(i));
+        data.rows.push_back(std::move(row));
     }
     return data;
 }
 
-MergeRows readMergeRowsFile(const QString& path, CsvLimits limits)
+MergeRows readMergeRowsFile(const QString& path, CsvLimits limits, const QStringList& keep)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw CsvError(QStringLiteral("Não foi possível abrir o arquivo de dados \"%1\".").arg(path));
-    return readMergeRows(f, limits);
+    return readMergeRows(f, limits, keep);
 }
 
 // ------------------------------------------------------------- template
@@ -909,7 +923,7 @@ QString mergeToNewDocument(const QString& templatePath, const QString& dataPath,
                            const QDateTime& when, const std::function<void(int, int)>& progress)
 {
     const MergeTemplate model = MergeTemplate::load(templatePath);
-    const MergeRows data = readMergeRowsFile(dataPath);
+    const MergeRows data = readMergeRowsFile(dataPath, {}, model.fieldNames());
     // Refusals come before anything is written.
     const RowValues lookup(data.columns);
     for (const auto& f : model.fieldNames())

@@ -37,9 +37,11 @@ struct MergeRows
 };
 
 // Reads a data file (the header line, then the rows); blank lines are skipped,
-// a row with another column count is refused naming its line. Throws CsvError.
-MergeRows readMergeRows(QIODevice& device, CsvLimits limits = {});
-MergeRows readMergeRowsFile(const QString& path, CsvLimits limits = {});
+// a row with another column count is refused naming its line. With `keep`,
+// only the columns so named (ignoring case) are held, so that a merge of many
+// rows holds no more than its fields. Throws CsvError.
+MergeRows readMergeRows(QIODevice& device, CsvLimits limits = {}, const QStringList& keep = {});
+MergeRows readMergeRowsFile(const QString& path, CsvLimits limits = {}, const QStringList& keep = {});
 
 class MergeTemplate
 {
