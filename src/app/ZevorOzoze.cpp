@@ -20,6 +20,7 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
@@ -428,6 +429,8 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payslips::forms::payslipFiltroTable());
     // The payroll listings' filters.
     registrarFiltros(listings::reports::filtroFormTable());
+    // The mail-merge documents (contracts, alimony receipts, per diems).
+    registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The return-file reader, in the mode its command set.
