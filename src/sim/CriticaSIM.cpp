@@ -40,6 +40,19 @@ QDate fimCompetencia(const ParametrosCritica& p)
 
 using detail::Cursor;
 
+namespace {
+// A check that cannot read its value (a letter among the digits) rejects it.
+template <typename F>
+bool aceita(F&& checagem)
+{
+    try {
+        return checagem();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
 // ------------------------------------------------------------------ shared pieces
 
 QString textoDataSIM(const QDate& data)
@@ -269,7 +282,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                         m_ctx.env.mensagens->show(data::kAppTitle, pis + QLatin1Char(' ') + nome);
                 }
             }
-            if (!pis.isEmpty() && tipoPis == QLatin1String("3") && !FuncaoGeral::ValidaPIS(pis.trimmed()))
+            if (!pis.isEmpty() && tipoPis == QLatin1String("3") && !aceita([&] { return FuncaoGeral::ValidaPIS(pis.trimmed()); }))
                 linha(QStringLiteral("   Erro: Valor do Campo Número do Pis/Pasep deve ser nulo para o Tipo de programa "
                                      "\"3 - N/A\" "),
                       kE, true);
@@ -281,7 +294,9 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             if (!FuncaoGeral::VeriCPF(cpf))
                 linha(QStringLiteral("   Erro: Valor do Campo CPF inválido( ") + cpf + QStringLiteral(" )"), kE);
             const QString titulo = c.s(QStringLiteral("T_ELEITOR"));
-            if (m_p.avisar && !FuncaoGeral::ValidaTituloEleitor(titulo, c.s(QStringLiteral("NACIONALIDADE")).left(1)))
+            if (m_p.avisar && !aceita([&] {
+                    return FuncaoGeral::ValidaTituloEleitor(titulo, c.s(QStringLiteral("NACIONALIDADE")).left(1));
+                }))
                 linha(QStringLiteral("   Erro: Valor do Campo Título do Eleitor inválido( ") + titulo + QStringLiteral(" )"), kE);
             // 10: the post's occupation code in the court's table.
             {
