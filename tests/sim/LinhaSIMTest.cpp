@@ -102,3 +102,40 @@ TEST(CriticaSIMRegras, GeraCriticasAppendsInItsOwnOrder)
     sim::GeraCriticas(stCrit, l("AP"), l("IR"), l("CR"), l("AF"), l("FP"), l("ER"), l("SR"), l("DS"));
     EXPECT_EQ(stCrit, (QStringList{"antes", "AP", "IR", "AF", "FP", "SR", "CR", "ER", "DS"}));
 }
+
+TEST(LinhaSIM, MutatedLinesSplitSafely)
+{
+    // A bounded mutation run (under AddressSanitizer in scripts/fuzz): bytes changed, inserted
+    // and removed in a real line; the split never reads outside the line, and quoting the
+    // comma-separated pieces gives them back.
+    const QByteArray semente = "\"951\",\"123\",202401,\"AB  \",\"A,B\",\"DIZ \"\"OI\"\"\",12 34,,\t\"x";
+    const char alfabeto[] = {'"', ',', ' ', '\t', '\0', '\r', 'A', '1', char(0xC9), char(0x80)};
+    quint32 estado = 12345;
+    const auto sorteio = [&](quint32 n) {
+        estado = estado * 1103515245u + 12345u;
+        return (estado >> 8) % n;
+    };
+    for (int rodada = 0; rodada < 20000; ++rodada) {
+        QByteArray b = semente;
+        for (quint32 m = sorteio(6) + 1; m > 0 && !b.isEmpty(); --m) {
+            const qsizetype pos = qsizetype(sorteio(quint32(b.size())));
+            const char c = alfabeto[sorteio(sizeof alfabeto)];
+            switch (sorteio(3)) {
+            case 0: b[pos] = c; break;
+            case 1: b.insert(pos, c); break;
+            default: b.remove(pos, 1); break;
+            }
+        }
+        const QString linha = QString::fromLatin1(b);
+        const QStringList campos = sim::dividirLinhaSIM(linha);
+        ASSERT_LE(campos.size(), linha.size() + 1) << b.toHex().constData();
+        for (const QString& c : campos)
+            ASSERT_LE(c.size(), linha.size());
+        const QString antesDoNul = linha.left(linha.indexOf(QChar(0)) >= 0 ? linha.indexOf(QChar(0)) : linha.size());
+        const QStringList pedacos = antesDoNul.split(u',');
+        QStringList citados;
+        for (QString p : pedacos)
+            citados << u'"' + p.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        ASSERT_EQ(sim::dividirLinhaSIM(citados.join(u',')), pedacos) << b.toHex().constData();
+    }
+}
