@@ -25,6 +25,15 @@ const QStringList kOrientacao{
     QStringLiteral("         Número do Expediente de Desligamento,Tipo do Expediente de Desligamento,Tipo de Desligamento,"),
     QStringLiteral("         Data do Expediente de Desligamento e Data de Publicação do Expediente de Desligamento")};
 
+// A court row that holds dismissal data.
+QString dadosDesligamento(const QString& t)
+{
+    return QStringLiteral("((%1.NUM_EXPED_DESLIG IS NOT NULL AND %1.NUM_EXPED_DESLIG <> '') OR (%1.TIPO_DESLIG IS NOT "
+                          "NULL AND %1.TIPO_DESLIG <> '') OR (%1.TIPO_EXPED_DESLIG IS NOT NULL AND %1.TIPO_EXPED_DESLIG "
+                          "<> '') OR (%1.DATA_EXPED_DESLIG IS NOT NULL) OR (%1.DATA_PUBLI_DESLIG IS NOT NULL))")
+        .arg(t);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ ER
@@ -146,11 +155,10 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
                             : QStringLiteral("1"))
                  + QStringLiteral(
                      " AS NA_INTEGRACAO FROM VINCULOS_FUNCIONARIO VF LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = "
-                     "VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.CODIGO = (SELECT MIN(X.CODIGO) FROM "
-                     "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND ((X.NUM_EXPED_DESLIG IS NOT NULL AND "
-                     "X.NUM_EXPED_DESLIG <> '') OR (X.TIPO_DESLIG IS NOT NULL AND X.TIPO_DESLIG <> '') OR "
-                     "(X.TIPO_EXPED_DESLIG IS NOT NULL AND X.TIPO_EXPED_DESLIG <> '') OR (X.DATA_EXPED_DESLIG IS NOT "
-                     "NULL) OR (X.DATA_PUBLI_DESLIG IS NOT NULL)))")
+                     "VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND "
+                     "%1 AND NOT EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND "
+                     "X.CODIGO < FT.CODIGO AND %2)")
+                     .arg(dadosDesligamento(QStringLiteral("FT")), dadosDesligamento(QStringLiteral("X")))
                  + onde + QStringLiteral(" ORDER BY VF.CODIGO"),
              params);
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo DS"), m_p.ano, m_p.mes, m_p.versao,
@@ -271,9 +279,9 @@ static Previdencia selecaoPrevidencia(const ParametrosCritica& p, const std::fun
                                "BR.TPDOCDEP, V.REG_PREV AS V_REG_PREV")
                 + origem
                 + QStringLiteral("LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA LEFT JOIN VINCULOS_TCMCE VT ON "
-                                 "VT.CODIGO = (SELECT MIN(X.CODIGO) FROM VINCULOS_TCMCE X WHERE X.CD_VINCULO = VF.VINCULO) "
-                                 "LEFT JOIN BENEFICIO_RPPS BR ON BR.CODIGO = (SELECT MIN(Y.CODIGO) FROM BENEFICIO_RPPS Y "
-                                 "WHERE Y.MATRICULA = VF.MATRICULA) LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO")
+                                 "VT.CD_VINCULO = VF.VINCULO "
+                                 "LEFT JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                                 "BENEFICIO_RPPS Y WHERE Y.MATRICULA = VF.MATRICULA AND Y.CODIGO < BR.CODIGO) LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO")
                 + condicao + QStringLiteral(" ORDER BY VF.CODIGO");
     return r;
 }

@@ -58,8 +58,8 @@ bool CriticaSIM::Critica_IR(const QString& nomeArquivo, bool critica)
     Cursor c(m_ctx,
              QStringLiteral("SELECT P.CODIGO, P.NOME, P.TIPO, IR.CODIGO AS IR_CODIGO, IR.CD_PROVENTO, IR.CD_TCM, "
                             "IR.T_AMPARO, IR.NUM_AMPARO, IR.NUM_DECRETO, IR.CLASSIFICACAO FROM PROVENTOS P "
-                            "LEFT JOIN IR_TCM_CE IR ON IR.CODIGO = (SELECT MIN(X.CODIGO) FROM IR_TCM_CE X WHERE "
-                            "X.CD_PROVENTO = P.CODIGO) WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S' ORDER BY P.CODIGO"),
+                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = P.CODIGO AND NOT EXISTS (SELECT 1 FROM IR_TCM_CE X "
+                            "WHERE X.CD_PROVENTO = P.CODIGO AND X.CODIGO < IR.CODIGO) WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S' ORDER BY P.CODIGO"),
              {});
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo IR"), m_p.ano, m_p.mes, m_p.versao, QStringLiteral(" Total de itens: "),
                    m_aviso);
@@ -169,8 +169,9 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             + condicao
             + QStringLiteral(" AND P.ATIVO = 'S' AND P.INF_TCM = 'S' AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND "
                              "(F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) GROUP BY FUNC.NOME, VF.CODIGO, VF.MATRICULA, "
-                             "F.CD_PROVENTO) X LEFT JOIN CONCESSAO_ITENS C ON C.CODIGO = (SELECT MIN(C1.CODIGO) FROM "
-                             "CONCESSAO_ITENS C1 WHERE C1.MATRICULA = X.MATRICULA AND C1.CONC_CD_PROVENTO = X.CD_PROVENTO) "
+                             "F.CD_PROVENTO) X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA AND C.CONC_CD_PROVENTO = "
+                             "X.CD_PROVENTO AND NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C1 WHERE C1.MATRICULA = "
+                             "X.MATRICULA AND C1.CONC_CD_PROVENTO = X.CD_PROVENTO AND C1.CODIGO < C.CODIGO) "
                              "ORDER BY X.NOME, X.VF_CODIGO, X.CD_PROVENTO"),
         params);
     bool temPago = pagos.next();

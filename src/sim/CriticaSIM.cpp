@@ -199,8 +199,8 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                  "AND FO.ANO_REF = :ANO) THEN 1 ELSE 0 END AS PAGO_NO_MES")
                  + condicao.arg(QStringLiteral(
                      "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                     "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.CODIGO = (SELECT MIN(X.CODIGO) FROM FUNCIONARIO_TCMCE X "
-                     "WHERE X.MATRICULA = VF.MATRICULA) "
+                     "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                     "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND X.CODIGO < FT.CODIGO) "
                      "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN UNID_ORC UO ON UO.CODIGO = VF.CD_UNID_ORC"))
                  + QStringLiteral(" ORDER BY VF.CODIGO"),
              base);
