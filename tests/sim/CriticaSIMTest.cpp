@@ -9,7 +9,7 @@
 
 using criticasimteste::CriticaFixture;
 
-namespace {
+namespace criticasimarquivo {
 
 const QString kTracos(80, QLatin1Char('-'));
 
@@ -26,7 +26,9 @@ bool contem(const QStringList& linhas, const QString& l)
     return linhas.contains(l);
 }
 
-} // namespace
+} // namespace criticasimarquivo
+
+using namespace criticasimarquivo;
 
 TEST_F(CriticaFixture, PublicAgentBlockByteForByte)
 {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace formsimteste {
 
 struct Mensagens : data::MessageSink
 {
@@ -76,7 +76,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace formsimteste
+
+using namespace formsimteste;
 
 TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
 {
