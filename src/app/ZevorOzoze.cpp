@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "loans/forms/TFrmImportaConsignados.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -393,6 +394,19 @@ void ZevorOzoze::registerForms()
     registrarFiltros(listings::reports::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The consignment movement import and the partner's return file.
+    m_formularios.registrar(QStringLiteral("TFrmImportaConsignados"), [this](const FormRequest& r) -> QDialog* {
+        loans::forms::ConsignadosContext c;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.usuario = r.sessao.NOME_U;
+        c.nomeform = &r.sessao.nomeform;
+        c.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
+        return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

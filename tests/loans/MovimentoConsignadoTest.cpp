@@ -260,3 +260,41 @@ TEST(MovimentoConsignado, EventsValidatedOncePerEventWithTheTwoPercentRuleOnEver
     std::vector<ParcelaConsignada> limpo = {parcela(599, "10")};
     EXPECT_FALSE(temInconsistencias(limpo, validarEventos(LayoutMovimento::QuantumWeb, limpo, buscar)));
 }
+
+// A bounded mutation test of the line readers (run under AddressSanitizer by scripts/fuzz):
+// lines of every layout with characters replaced, cut and lengthened, read without failing.
+TEST(MovimentoConsignado, MutatedLinesAreReadWithoutFailing)
+{
+    const QString sementes[] = {
+        linha(108, {{1, "D"}, {8, "000000000012345"}, {23, "003"}, {26, "012"}, {29, "000599"}, {38, "12345678901"}}),
+        linha(97, {{1, "D"}, {4, "1234567"}, {78, "0599"}, {82, "  1.234,56"}, {92, "024"}, {95, "007"}}),
+        linha(198, {{1, "D"}, {76, "000599"}, {140, "         1234.56"}, {156, "        25000.00"}, {170, "999"}}),
+        linha(97, {{8, "000000000050000"}, {23, "0004321"}, {32, "00599"}, {67, "005"}, {78, "0599"}, {95, "999"}}),
+        linha(90, {{1, "H"}, {77, "202405"}}),
+    };
+    const QString alfabeto = QStringLiteral("D H0123456789.,- \t\x00e9\x00ff");
+    quint32 semente = 12345;
+    auto proximo = [&semente] { return semente = semente * 1103515245u + 12345u; };
+    int lidas = 0;
+    for (const QString& s : sementes)
+        for (int i = 0; i < 3000; ++i) {
+            QString l = s;
+            const int mudancas = int(proximo() % 6);
+            for (int k = 0; k < mudancas && !l.isEmpty(); ++k)
+                l[int(proximo() % quint32(l.size()))] = alfabeto.at(int(proximo() % quint32(alfabeto.size())));
+            if (proximo() % 4 == 0)
+                l.truncate(int(proximo() % quint32(l.size() + 1)));
+            for (LayoutMovimento layout : {LayoutMovimento::Zetra, LayoutMovimento::QuantumWeb, LayoutMovimento::Genp,
+                                           LayoutMovimento::GenpAntigo, LayoutMovimento::BancoPara}) {
+                const LinhaMovimento m = lerLinhaMovimento(layout, l, i + 1);
+                ASSERT_EQ(m.tipo == LinhaMovimento::Tipo::Erro, !m.erro.isEmpty());
+                if (m.tipo == LinhaMovimento::Tipo::Parcela) {
+                    ASSERT_EQ(m.parcela.linha, i + 1);
+                    ++lidas;
+                }
+                const EventoDaLinha e = eventoDaLinha(layout, l);
+                ASSERT_FALSE(e.codigo && !e.erro.isEmpty());
+            }
+        }
+    EXPECT_GT(lidas, 1000); // mutations keep many lines readable: the readers' paths were walked
+}
