@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
@@ -405,7 +406,15 @@ void ZevorOzoze::registerForms()
         c.mensagens = m_sink;
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
+        c.gate = &m_gate;
         return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
+    // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
+    m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new loans::forms::TFrmEditarMotivoConsig(
+            *m_dm, ui::RegisterFormContext::fromDm(*m_dm, m_gate, QStringLiteral("T236730")), &r.principal);
+        f->abrir(loans::competenciaTrabalho(m_dm->VADIravid));
+        return f;
     });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {

@@ -3,6 +3,7 @@
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/RetornoConsignado.h"
+#include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/reports/RelatoriosConsignados.h"
 #include "platform/report/PreviewDialog.h"
 
@@ -243,6 +244,37 @@ void TFrmImportaConsignados::BtnGerarRetornoClick()
                          [this](const QString& t, qint64 n, qint64 total) { progresso(t, n, total); });
         },
         m_ctx.errorHandler);
+}
+
+bool TFrmImportaConsignados::GerarRetornoBANPARA()
+{
+    bool gerado = false;
+    ui::runGuarded(
+        [&] {
+            const QString destino = feCaminhoRetorno->text().trimmed();
+            if (destino.isEmpty()) {
+                mensagens().show(data::kAttentionTitle, kMsgInformeRetorno, data::MessageSink::Icon::Warning);
+                return;
+            }
+            const QString competencia = competenciaTrabalho(tx());
+            PassosBanPara passos;
+            passos.perguntar = [this](const QString& t) { return pergunta().askYesNo(data::kAttentionTitle, t); };
+            passos.editarMotivos = [this, competencia] {
+                if (!m_ctx.dm || !m_ctx.gate)
+                    return;
+                TFrmEditarMotivoConsig editor(
+                    *m_ctx.dm, ui::RegisterFormContext::fromDm(*m_ctx.dm, *m_ctx.gate, QStringLiteral("T236730")), this);
+                editor.abrir(competencia);
+                editor.exec();
+            };
+            passos.progresso = [this](const QString& t) {
+                LProg->setText(t);
+                QApplication::processEvents();
+            };
+            gerado = gerarRetornoBanPara(tx(), competencia, destino, passos);
+        },
+        m_ctx.errorHandler);
+    return gerado;
 }
 
 } // namespace loans::forms

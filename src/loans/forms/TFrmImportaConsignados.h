@@ -7,6 +7,7 @@
 #include "loans/ImportaConsignados.h"
 #include "platform/report/Layout.h"
 #include "ui/ExceptionHook.h"
+#include "ui/IPermissionGate.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDialog>
@@ -35,6 +36,7 @@ struct ConsignadosContext
     ui::ExceptionHandler errorHandler;
     QString arquivoEstado;                   // where the chosen layout is kept between runs; empty: nowhere
     std::function<QDate()> hoje;
+    ui::IPermissionGate* gate = nullptr;     // the reason editor's rights
 };
 
 class TFrmImportaConsignados : public QDialog
@@ -79,6 +81,9 @@ public slots:
     // The same, as the form's own routine (nothing calls it).
     void movimentoGenpp();
     void atualizarLayout();
+    // The Banco do Pará analysis and return file, with the reason editor (nothing calls it);
+    // false when it stopped without a file.
+    bool GerarRetornoBANPARA();
 
 private:
     void importar(LayoutMovimento layout, bool gravarFolha);

@@ -147,7 +147,7 @@ report::Document TRptInconsistenciaConsig::documento(const CabecalhoConsig& c, c
                 return std::vector<Value>{Value(std::int64_t(e.codigo)), Value(e.nome),
                                           Value(relatorios::linhasErro(e.erroValidacao))};
             });
-        partes.push_back(report::layout(eventos(c), d, nullptr, armazenamento));
+        partes.push_back(report::layout(TRptInconsistenciaConsig::eventos(c), d, nullptr, armazenamento));
     }
     std::vector<const report::Document*> ponteiros;
     for (const report::Document& d : partes)
