@@ -233,6 +233,35 @@ TEST_F(ImportaConsignados, BancoDoParaRowsAreStoredAndReplacedByTheNextImport)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = 599"), 1);
 }
 
+TEST_F(ImportaConsignados, TheOlderGenpTestMovementRecordsOutcomesWithoutPayRows)
+{
+    anteriores();
+    tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE MATRICULA = :M"), {{"M", matricula(5)}});
+    tx.commitRetaining();
+    const qint64 folhaAntes = contar("SELECT COUNT(*) FROM FOLHA");
+    const QString l1 = consigtest::linha(176, {{1, "D"}, {2, "SERVIDOR UM"}, {42, cpf(1)}, {61, matricula(1)},
+                                               {76, "000599"}, {140, "           25.00"}, {155, "          300.00"},
+                                               {170, "0"}, {171, "002"}, {174, "012"}});
+    QString l5 = l1;
+    l5.replace(41, 11, cpf(5)).replace(60, 7, matricula(5));
+    OpcoesImportacao o;
+    o.gravarFolha = false;
+    const ResultadoImportacao r = importar(LayoutMovimento::GenpAntigo, arquivo("genp_antigo.txt", {l1, l5}), o);
+    ASSERT_EQ(r.fim, ResultadoImportacao::Fim::Importado) << mensagens.textos.join(" / ").toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FOLHA"), folhaAntes); // bond 7's earlier 599 row stays too
+    db::Query q(tx, QStringLiteral("SELECT MATRICULA, STATUS, MOTIVO, VALOR, VALOR_TOTAL_PAGAR FROM RETORNO_MARGEM "
+                                   "WHERE PROVENTO = 599 ORDER BY ID"));
+    q.execute();
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString(), q.value(4).toString()}.join(u'|');
+    EXPECT_EQ(linhas.join("\n").toStdString(),
+              (QStringList{matricula(1) + "|S|H0IMPORTADO|25.00|300.00", matricula(5) + "|N|H8SERVIDOR NAO ENCONTRADO|25.00|300.00"})
+                  .join("\n")
+                  .toStdString());
+}
+
 // The percentage rows of the bonds in the file, and every row of those bonds, as text.
 QStringList folhaDe(db::Transaction& tx, const QStringList& matriculas)
 {
