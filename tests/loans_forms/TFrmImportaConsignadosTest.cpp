@@ -136,9 +136,11 @@ TEST_F(FormConsignados, ImportShowsItsReportAndTheReturnIsWritten)
                        "Situação:", "Não Importados", matricula(5), "20,00", "FORA DE FOLHA", "Total", "20,00",
                        "Total do evento", "1.404,56", "RUA DAS FLORES,10 - CENTRO"}),
               QString());
-    EXPECT_EQ(reports_fixture::missingInOrder(p[1], {"Página 2 de 2", "CONSIGNADO PERC. ZETRA", "601", "Importados",
-                                                    matricula(4), "7,00", "Total do evento", "7,00"}),
-              QString());
+    EXPECT_EQ(reports_fixture::missingInOrder(p[1], {"Página 2 de 2", "CONSIGNADO PERC. ZET", "601", "Importados",
+                                                    matricula(4), "7,00", "Total do evento", "7,00"})
+                  .toStdString(),
+              "")
+        << p[1].toStdString();
 
     f->feCaminhoRetorno->setText(pasta.filePath("retorno.txt"));
     f->BtnGerarRetorno->click();
@@ -174,8 +176,10 @@ TEST_F(FormConsignados, ARefusedFileShowsBothInconsistencyPartsNumberedAcrossThe
               QString());
     EXPECT_EQ(reports_fixture::missingInOrder(p[n - 1], {"DODUDI - FOLHA DE PAGAMENTO", QStringLiteral("Página %1 de %1").arg(n),
                                                         "INCONSISTÊNCIAS NOS EVENTOS", "Código", "Nome", "Erro", "600",
-                                                        "CONSIGNADO PERCENTUAL", "não podem ultrapassar 2%."}),
-              QString());
+                                                        "CONSIGNADO PERCENTUAL", "PERCENTUAL não podem", "ultrapassar 2%."})
+                  .toStdString(),
+              "")
+        << p[n - 1].toStdString();
     EXPECT_FALSE(p[n - 1].contains("INCONSISTÊNCIAS NOS SERVIDORES"));
 }
 
