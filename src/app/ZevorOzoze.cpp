@@ -10,6 +10,8 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "bank/forms/TFrmRetorno.h"
+#include "loans/forms/TFrmEditarMotivoConsig.h"
+#include "loans/forms/TFrmImportaConsignados.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -471,6 +473,26 @@ void ZevorOzoze::registerForms()
         form->exec();
         if (!form.isNull())
             delete form.data();
+    // The consignment movement import and the partner's return file.
+    m_formularios.registrar(QStringLiteral("TFrmImportaConsignados"), [this](const FormRequest& r) -> QDialog* {
+        loans::forms::ConsignadosContext c;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.usuario = r.sessao.NOME_U;
+        c.nomeform = &r.sessao.nomeform;
+        c.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
+        c.gate = &m_gate;
+        return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
+    // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
+    m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new loans::forms::TFrmEditarMotivoConsig(
+            *m_dm, ui::RegisterFormContext::fromDm(*m_dm, m_gate, QStringLiteral("T236730")), &r.principal);
+        f->abrir(loans::competenciaTrabalho(m_dm->VADIravid));
+        return f;
     });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
