@@ -7,6 +7,7 @@
 #include "access/reports/AlteracoesFolha.h"
 #include "ui/CampoData.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
+#include "data/AuditMoveWorker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,6 +269,8 @@ TEST_F(FiltroAuditoria, OkReadsThePeriodAndKeepsTheChosenPayroll)
 
 TEST_F(FiltroAuditoria, OkFirstMovesWhatAnotherProgramCommittedAndDidNotMove)
 {
+    // What the set-up committed has been moved by this program's audit worker.
+    dm.auditWorker().flush();
     // Another program's committed change, still staged in the main database.
     {
         db::Attachment other = db::Attachment::attach(reports_fixture::params(files.mainPath()));

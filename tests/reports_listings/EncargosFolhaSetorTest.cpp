@@ -363,7 +363,8 @@ TEST_F(EncargosTest, AdvanceLeavesTheBasesButNotTheOwnSchemeEmployerShare)
     for (const bool desconta : {false, true}) {
         SCOPED_TRACE(desconta);
         exec(QStringLiteral("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = '%1'").arg(desconta ? 'S' : 'N'));
-        const data::ValoresGrupo& v = encargos(opcoes("N")).setor({"1", "12"});
+        const auto figuras = encargos(opcoes("N"));
+        const data::ValoresGrupo& v = figuras.setor({"1", "12"});
         const Currency pm = v.valor("pm");
         ASSERT_GT(pm, Currency());
         EXPECT_EQ(v.valor("inss"), M("1234.59"));
