@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "courts/forms/TfrmGeraSimPi.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -393,6 +394,15 @@ void ZevorOzoze::registerForms()
     registrarFiltros(listings::reports::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The SAGRES-PI/PE remittance of a closed competence.
+    m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GeraSimPiContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.uf = r.sessao.COD_UF_ENTIDADE;
+        return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;
