@@ -11,10 +11,12 @@
 //       copy ("-": created from schema/).
 //
 // For each N a fresh process writes the entity (entidade::gerar), gives its pay rows their
-// amounts, fills the court's columns of the registers and closes 2024/05 'N'; then R, T and C
-// each run in a fresh process of their own, so that the peak memory each reports is its own.
+// amounts and the rows a calculation adds, fills the court's columns of the registers and closes
+// 2024/05 'N'; then R, T and C each run in a fresh process of their own, so that the peak
+// memory each reports is its own.
 
 #include "BenchEntidade.h"
+#include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
 #include "courts/GeracaoSagresPI.h"
@@ -55,7 +57,9 @@ int gerar(const QString& pasta, int n)
     p.vinculos = n;
     db::Transaction tx(att);
     entidade::gerar(tx, p);
-    benchentidade::valoresComoCalculados(tx);
+    // The month's payroll as a calculation leaves it: amounts on the input rows and the
+    // contribution, tax and other rows of every bond, so R reads a realistic payroll.
+    benchentidade::completarFolha(tx, QStringLiteral("2024"), QStringLiteral("05"));
     // The court's columns of the registers, as an entity of Piauí keeps them.
     for (const char* sql : {
              "UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2211001', 'TERESINA', 'PI') "

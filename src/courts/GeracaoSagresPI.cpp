@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <optional>
+#include <stdexcept>
 
 namespace courts::sagrespi {
 
@@ -34,16 +35,38 @@ sys::Currency moeda(const QryTemp& q, const char* coluna)
 bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
 bool vazioOuZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 
-// Opens the selection through SelectSQL (a failure saves the statement and shows its message)
-// and counts its rows first, for the gauge.
-qint64 abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params)
+const QString kTotalDeLinhas = QStringLiteral("TOTAL_DE_LINHAS");
+
+// The statement with the number of rows of its whole selection on every row (a window count
+// placed after the last column of the outer select), so the gauge needs no second read.
+QString comTotal(const QString& sql)
 {
-    FuncaoGeral::SelectSQL(q, QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), params, false, c.env);
-    const qint64 total = q.next() ? q.value(0).toInt() : 0;
-    q.close();
-    FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
-    return total;
+    int profundidade = 0;
+    bool aspas = false;
+    for (qsizetype i = 0; i + 6 <= sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == u'\'')
+            aspas = !aspas;
+        else if (aspas)
+            continue;
+        else if (ch == u'(')
+            ++profundidade;
+        else if (ch == u')')
+            --profundidade;
+        else if (profundidade == 0 && i > 0 && sql.at(i - 1).isSpace()
+                 && sql.mid(i, 5).compare(QLatin1String("from "), Qt::CaseInsensitive) == 0)
+            return sql.left(i) + QStringLiteral(", count(*) over () as ") + kTotalDeLinhas + u' ' + sql.mid(i);
+    }
+    throw std::logic_error("comTotal: statement without a top-level FROM");
 }
+
+// Opens the selection through SelectSQL (a failure saves the statement and shows its message);
+// total() gives its number of rows once a row is read.
+void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params)
+{
+    FuncaoGeral::SelectSQL(q, comTotal(sql), params, false, c.env);
+}
+qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 
 SqlParams competencia(const Parametros& p)
 {
@@ -128,9 +151,9 @@ Verificacao validaFontes(const DbCtx& c)
 {
     return [c](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m = abrir(c, q, QStringLiteral("select CODIGO, NOME, FONTES_SAGRESPI from FONTE where CODIGO <> 0"), {});
+        abrir(c, q, QStringLiteral("select CODIGO, NOME, FONTES_SAGRESPI from FONTE where CODIGO <> 0"), {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados das Fontes: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados das Fontes: "), n, total(q));
             if (vazio(texto(q, "FONTES_SAGRESPI")))
                 e.adicionar(kErroFonte, kTipoFonte, aparado(q, "CODIGO"), aparado(q, "NOME"),
                             QStringLiteral("Preencha o tipo de Fonte do Sagres"));
@@ -143,10 +166,10 @@ Verificacao validaSetores(const DbCtx& c, const Parametros& p)
     const bool pi = p.variante() == Variante::PI;
     return [c, pi](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m = abrir(
+        abrir(
             c, q, QStringLiteral("select CODIGO, NOME, CD_FONTE, ID_CODIGO_UGESTORAADM from SETOR where CODIGO <> 0"), {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Setores: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Setores: "), n, total(q));
             const QString chave = aparado(q, "CODIGO"), nome = aparado(q, "NOME");
             if (vazioOuZero(texto(q, "CD_FONTE")))
                 e.adicionar(kErroSetor, kTipoSetor, chave, nome, QStringLiteral("Preencha campo o Fonte"));
@@ -160,10 +183,10 @@ Verificacao validaVinculos(const DbCtx& c)
 {
     return [c](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m = abrir(
+        abrir(
             c, q, QStringLiteral("select CODIGO, NOME, CD_REGIME_SAGRES_PI, CD_VINCULO_SAGRES_PI from VINCULOS"), {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vínculos: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vínculos: "), n, total(q));
             const QString chave = aparado(q, "CODIGO"), nome = aparado(q, "NOME");
             if (vazioOuZero(texto(q, "CD_REGIME_SAGRES_PI")))
                 e.adicionar(kErroVinculo, kTipoVinculo, chave, nome,
@@ -180,10 +203,9 @@ Verificacao validaCargos(const DbCtx& c, const Parametros& p)
     const bool pe = p.variante() == Variante::PE;
     return [c, pe](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m =
-            abrir(c, q, QStringLiteral("select CODIGO, NOME, CARGA_HORARIA, CD_TCE, ESCOLARIDADE from CARGOS"), {});
+        abrir(c, q, QStringLiteral("select CODIGO, NOME, CARGA_HORARIA, CD_TCE, ESCOLARIDADE from CARGOS"), {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Cargos: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Cargos: "), n, total(q));
             const QString chave = aparado(q, "CODIGO"), nome = aparado(q, "NOME");
             if (vazioOuZero(texto(q, "CARGA_HORARIA")))
                 e.adicionar(kErroCargo, kTipoCargo, chave, nome, QStringLiteral("Preencha o campo Carga horária semanal."));
@@ -206,11 +228,11 @@ Verificacao validaDependentes(const DbCtx& c, const Parametros& p)
                            "where (v.ATIVO = 'S' or %1) and (d.DTA_INCLUSAO is null or d.DTA_INCLUSAO < :MINIMA) "
                            "order by f.NOME, v.MATRICULA, d.CODIGO")
                 .arg(QLatin1String(kComFolha));
-        const qint64 m = abrir(c, q, sql,
+        abrir(c, q, sql,
                                {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes},
                                 {QStringLiteral("MINIMA"), kDataMinima}});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, total(q));
             e.adicionar(kErroDependente, kTipoDependente, aparado(q, "MATRICULA"), aparado(q, "NOME"),
                         QStringLiteral("Preencha o campo Data de Inclusão no Dependente :") + aparado(q, "DEPENDENTE"));
         }
@@ -252,11 +274,11 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
                 "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                 "where (v.ATIVO = 'S' or %1) and v.DAT_ADMISS <= :ULTIMO order by f.NOME, v.MATRICULA")
                 .arg(QLatin1String(kComFolha));
-        const qint64 m = abrir(c, q, sql,
+        abrir(c, q, sql,
                                {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes},
                                 {QStringLiteral("COMP"), p.ano + p.mes}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, total(q));
             const QString chave = aparado(q, "MATRICULA"), nome = aparado(q, "NOME");
             auto erro = [&](const QString& desc, const QString& msg) {
                 e.adicionar(kErroFuncionario, kTipoFuncionario, chave, desc, msg);
@@ -301,13 +323,13 @@ Verificacao validaTpAto(const DbCtx& c)
 {
     return [c](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m = abrir(c, q,
+        abrir(c, q,
                                QStringLiteral("select v.MATRICULA, f.NOME, f.CPF from VINCULOS_FUNCIONARIO v "
                                               "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                                               "where v.TP_ATOPESSOALPI in (6, 7, 38) order by f.NOME, v.MATRICULA"),
                                {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando Ato pessoal dos Servidores: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando Ato pessoal dos Servidores: "), n, total(q));
             e.adicionar(kErroFuncionario, kTipoFuncionario, aparado(q, "MATRICULA"),
                         aparado(q, "NOME") + QStringLiteral(" CPF : ") + aparado(q, "CPF"), kMsgAto6799);
         }
@@ -318,13 +340,13 @@ Verificacao validaProventos(const DbCtx& c, const Parametros& p)
 {
     return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        const qint64 m = abrir(c, q,
+        abrir(c, q,
                                QStringLiteral("select p.CODIGO, p.NOME, p.CD_TCE from PROVENTOS p where exists "
                                               "(select 1 from FOLHA fx where fx.CD_PROVENTO = p.CODIGO and fx.ANO_REF = :ANO) "
                                               "order by p.CODIGO"),
                                {{QStringLiteral("ANO"), p.ano}});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Proventos: "), n, m);
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Proventos: "), n, total(q));
             if (vazio(texto(q, "CD_TCE")))
                 e.adicionar(kErroProvento, kTipoProvento, aparado(q, "CODIGO"), aparado(q, "NOME"),
                             QStringLiteral("Preencha o campo código do TCE."));
@@ -343,7 +365,7 @@ void gerarLotacoes(const DbCtx& c, const Parametros& p, textfile::Output& saida,
 {
     const bool pi = p.variante() == Variante::PI;
     QryTemp q(c.tx);
-    const qint64 m = abrir(c, q,
+    abrir(c, q,
                            pi ? QStringLiteral("select s.CODIGO, s.NOME, u.NU_CODUGESTORAADM as UNIDADE from SETOR s "
                                                "join TCE_PI_CODIGO_UGESTORAADM u on u.ID_CODUGESTORAADM = s.ID_CODIGO_UGESTORAADM "
                                                "order by s.CODIGO")
@@ -351,7 +373,7 @@ void gerarLotacoes(const DbCtx& c, const Parametros& p, textfile::Output& saida,
                            {});
     textfile::Writer& w = abrirArquivo(saida, p, "lotacao.txt", kLotacao);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando as lotacoes "), n, m);
+        data::avancar(a, QStringLiteral("Gerando as lotacoes "), n, total(q));
         w.write(RegistroLotacao({aparado(q, "CODIGO"), aparado(q, "NOME"), pi ? aparado(q, "UNIDADE") : p.unidade}));
     }
 }
@@ -365,12 +387,12 @@ void gerarDependentes(const DbCtx& c, const Parametros& p, textfile::Output& sai
                        "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
                        "where d.DTA_INCLUSAO <= :ULTIMO and %1 order by v.MATRICULA, d.CODIGO")
             .arg(QLatin1String(kComFolhaNoSetor));
-    const qint64 m = abrir(c, q, sql,
+    abrir(c, q, sql,
                            {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes},
                             {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     textfile::Writer& w = abrirArquivo(saida, p, "dependentes.txt", kDependentes);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, m);
+        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, total(q));
         w.write(RegistroDependentes({aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "CPF_DEPENDENTE"),
                                      aparado(q, "NOME"), dataDe(q, "DAT_NASC"), parentesco(texto(q, "TIPO_DEP")),
                                      dataDe(q, "DTA_INCLUSAO")}));
@@ -381,14 +403,17 @@ void gerarCargos(const DbCtx& c, const Parametros& p, textfile::Output& saida, A
 {
     const bool pi = p.variante() == Variante::PI;
     QryTemp q(c.tx);
-    const qint64 m = abrir(c, q,
+    abrir(c, q,
                            QStringLiteral("select CODIGO, NOME, ESCOLARIDADE, SALARIO_BASE, CARGA_HORARIA, CD_TCE "
                                           "from CARGOS order by CODIGO"),
                            {});
-    a.maximo(m);
     textfile::Writer& cargos = abrirArquivo(saida, p, "cargos.txt", kCargo);
     textfile::Writer& niveis = abrirArquivo(saida, p, "ClasseNivelFaixa.txt", kNivelCargo);
+    bool vazia = true;
     while (q.next()) {
+        if (vazia)
+            a.maximo(total(q));
+        vazia = false;
         if (a.cancelado())
             throw data::ExportacaoCancelada();
         const QString codigo = aparado(q, "CODIGO");
@@ -397,6 +422,8 @@ void gerarCargos(const DbCtx& c, const Parametros& p, textfile::Output& saida, A
                                     salario, aparado(q, "CARGA_HORARIA")}));
         niveis.write(RegistroNivelCargo({codigo, codigo, aparado(q, "NOME"), salario}));
     }
+    if (vazia)
+        a.maximo(0);
 }
 
 bool mesmoTexto(const db::Value& guardado, const QString& valor, int tamanho)
@@ -426,7 +453,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output
             "where (v.ATIVO = 'S' or %2 or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO) and v.DAT_ADMISS <= :ULTIMO "
             "order by v.MATRICULA")
             .arg(QLatin1String(kIdServidor), QLatin1String(kComFolhaNoSetor));
-    const qint64 m = abrir(c, q, sql, competencia(p));
+    abrir(c, q, sql, competencia(p));
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -437,7 +464,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, m);
+        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, total(q));
         HistoricoPessoal h{aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "RUA"), aparado(q, "NRUA"),
                            aparado(q, "COMPLEMENTO"), aparado(q, "BAIRRO"), aparado(q, "CEP"), aparado(q, "NOME_MUNICIPIO"),
                            aparado(q, "COD_UF"), aparado(q, "TELEFONE1"), aparado(q, "TELEFONE2"),
@@ -520,7 +547,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, textfile::Outp
             .arg(QLatin1String(kIdServidor));
     SqlParams params = competencia(p);
     params.push_back({QStringLiteral("INICIO_ANO"), QDate(p.ano.toInt(), 1, 1)});
-    const qint64 m = abrir(c, q, sql, params);
+    abrir(c, q, sql, params);
     db::Query guardado(c.tx, QStringLiteral("select ID_CARGO, ID_TIPOATOPESSOAL, ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, "
                                             "ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO from TCE_PI_HISTORICO_FUNCIONAL "
                                             "where ID_HISTORICOFUNCIONAL = :ID"));
@@ -536,7 +563,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, textfile::Outp
     std::optional<Funcional> ultimoGuardado;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, m);
+        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, total(q));
         HistoricoFuncional h;
         h.matricula = aparado(q, "MATRICULA");
         h.cpf = aparado(q, "CPF");
@@ -616,11 +643,11 @@ void geraItensFolha(const DbCtx& c, const Parametros& p, textfile::Output& saida
         "where fo.ANO_REF = :ANO and fo.MES_REF = :MES and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
         "and (fo.VL_TOTAL_PRO is not null or fo.VL_TOTAL_DSP is not null) and p.ACUM_LIQUIDO = 'S' "
         "group by f.CPF, fo.MATRICULA, fo.TIPOPROV, c.CD_TCE, fo.CD_CARGO, p.CD_TCE, o.NUM_ORGAO, fo.TIPOFOLHA");
-    const qint64 m = abrir(c, q, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+    abrir(c, q, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
     textfile::Writer& w = abrirArquivo(saida, p, "VantagemDesconto.txt", kItensFolha);
     const QString mesAno = p.mes + p.ano;
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, m);
+        data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, total(q));
         w.write(RegistroItensFolha({aparado(q, "MATRICULA"), pi ? aparado(q, "CD_CARGO") : aparado(q, "CARGO_TCE"),
                                     aparado(q, "CPF"), mesAno, tipoFolhaItem(texto(q, "TIPOFOLHA")),
                                     aparado(q, "PROVENTO_TCE"), moeda(q, "VALOR")}));
@@ -630,14 +657,14 @@ void geraItensFolha(const DbCtx& c, const Parametros& p, textfile::Output& saida
 void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
 {
     QryTemp q(c.tx);
-    const qint64 m = abrir(c, q,
+    abrir(c, q,
                            QStringLiteral("select p.CODIGO, p.NOME, p.TIPO, p.CD_TCE from PROVENTOS p where exists "
                                           "(select 1 from FOLHA fx where fx.CD_PROVENTO = p.CODIGO and fx.ANO_REF = :ANO) "
                                           "order by p.CODIGO"),
                            {{QStringLiteral("ANO"), p.ano}});
     textfile::Writer& w = abrirArquivo(saida, p, "CodigoVantagemDesconto.txt", kEventos);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Status : Gerando Vantagens e Descontos - Registro "), n, m);
+        data::avancar(a, QStringLiteral("Status : Gerando Vantagens e Descontos - Registro "), n, total(q));
         const QString tce = aparado(q, "CD_TCE");
         w.write(RegistroEventos({tce.isEmpty() ? aparado(q, "CODIGO") : tce, tipoEvento(texto(q, "TIPO")), aparado(q, "NOME")}));
     }
@@ -663,7 +690,7 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, textfile::Outpu
             .arg(QLatin1String(kComFolhaNoSetor));
     SqlParams params = competencia(p);
     params.push_back({QStringLiteral("COMP"), p.ano + p.mes});
-    const qint64 m = abrir(c, q, sql, params);
+    abrir(c, q, sql, params);
     db::Query gravar(c.tx,
                      QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
                                     "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
@@ -673,7 +700,7 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, textfile::Outpu
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, m);
+        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, total(q));
         ServidorPensionista s;
         s.matricula = aparado(q, "MATRICULA");
         s.cpf = aparado(q, "CPF");
@@ -741,7 +768,7 @@ void folhaPagamento(const DbCtx& c, const Parametros& p, textfile::Output& saida
         "group by fo.MATRICULA, 10, v.HORA_SEM, fo.CD_FUNCIONA, fo.CD_CARGO, f.CPF, f.NOME, fo.ANO_REF, fo.MES_REF, "
         "fn.FONTES_SAGRESPI, c.CD_TCE "
         "order by fo.MATRICULA, 10, fo.CD_CARGO, fn.FONTES_SAGRESPI, c.CD_TCE");
-    const qint64 m = abrir(c, q, sql, comp);
+    abrir(c, q, sql, comp);
     // Step D: every bond's sums by payroll code, in the same order as the lines.
     QryTemp d(c.tx);
     FuncaoGeral::SelectSQL(
@@ -764,7 +791,7 @@ void folhaPagamento(const DbCtx& c, const Parametros& p, textfile::Output& saida
     bool temD = d.next();
     textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(var));
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), n, m);
+        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), n, total(q));
         const QString matricula = texto(q, "MATRICULA"), tp = texto(q, "TP");
         while (temD) {
             const int ordem = QString::compare(texto(d, "MATRICULA"), matricula);
