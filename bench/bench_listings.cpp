@@ -16,7 +16,9 @@
 
 #include "BenchFolha.h"
 
+#include "calculation/ImpostosMotor.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "reports/listings/EncargosFolhaSetor.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
 
 #include <QDir>
@@ -97,6 +99,37 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         return 0;
     }
 
+    if (job == u"F") {
+        // R: the competence's pay rows read to their end, every value converted.
+        auto t0 = Clock::now();
+        db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
+                                        "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
+                                        "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
+        q.bind(QStringLiteral("A"), ano);
+        q.bind(QStringLiteral("M"), mes);
+        q.execute();
+        std::int64_t linhas = 0, valores = 0;
+        while (q.next()) {
+            ++linhas;
+            valores += std::int64_t(data::linhaRelatorio(q).size());
+        }
+        q.close();
+        const double tr = secondsSince(t0);
+        // The figures of every sector and organ, as the listing reads them.
+        t0 = Clock::now();
+        int comandos = 0;
+        calculation::MotorImpostos motor(run);
+        const listings::EncargosFolhaSetor e(run, o, data::lerTaxasPatronais(run, ano, mes, &comandos), motor, &comandos);
+        const double tf = secondsSince(t0);
+        std::printf("  F  pay rows read raw (R'), %lld rows: %.2f s; figures of every sector and organ: %.2f s; "
+                    "F/R' %.2f (target <= 3); statements %d\n",
+                    static_cast<long long>(linhas), tr, tf, tr > 0 ? tf / tr : 0.0, comandos);
+        gravar(pasta, "f.txt", QByteArray::number(tf, 'g', 10));
+        gravar(pasta, "fr.txt", QByteArray::number(tr, 'g', 10));
+        gravar(pasta, "f-comandos.txt", QByteArray::number(comandos));
+        return 0;
+    }
+
     // T, as the filter runs it: the figures and lists read and the statement opened, the
     // layout (rows read by the cursor as it goes, pages to a store on disk), the PDF.
     auto t0 = Clock::now();
@@ -142,6 +175,8 @@ struct Medida
     int vinculos = 0;
     double r = 0, t = 0;
     int comandos = 0;
+    double f = 0, fr = 0;
+    int comandosF = 0;
     long picoR = 0, picoT = 0;
 };
 
@@ -184,6 +219,13 @@ int main(int argc, char** argv)
             tx.execute("UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = "
                        "LPAD(EXTRACT(MONTH FROM DATA_INICIAL), 2, '0'), ANO_FIM = EXTRACT(YEAR FROM DATA_FINAL), "
                        "MES_FIM = LPAD(EXTRACT(MONTH FROM DATA_FINAL), 2, '0')");
+            // The competence's employer rates; general-scheme types with employer INSS and
+            // RAT, and some bonds exposed to noxious agents.
+            tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) "
+                       "VALUES (:A, :M, 1.05, 11, 2) MATCHING (ANO, MES)",
+                       {{"A", p.ano}, {"M", p.mes}});
+            tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
             tx.commit();
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
@@ -193,7 +235,7 @@ int main(int argc, char** argv)
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F")}) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
@@ -210,6 +252,9 @@ int main(int argc, char** argv)
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
         m.picoT = ler(dir.path(), "t-pico.txt").toLong();
+        m.f = ler(dir.path(), "f.txt").toDouble();
+        m.fr = ler(dir.path(), "fr.txt").toDouble();
+        m.comandosF = ler(dir.path(), "f-comandos.txt").toInt();
         medidas.push_back(m);
     }
 
@@ -217,6 +262,13 @@ int main(int argc, char** argv)
     for (const Medida& m : medidas)
         std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0,
                     m.comandos, m.picoR, m.picoT);
+    std::printf("\n%8s %9s %9s %7s %11s\n", "bonds", "R' (s)", "F (s)", "F/R'", "statements");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.2f %11d\n", m.vinculos, m.fr, m.f, m.fr > 0 ? m.f / m.fr : 0.0, m.comandosF);
+    if (medidas.size() > 1)
+        std::printf("figure statements %s from %d to %d bonds\n",
+                    medidas.front().comandosF == medidas.back().comandosF ? "equal" : "DIFFERENT",
+                    medidas.front().vinculos, medidas.back().vinculos);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();

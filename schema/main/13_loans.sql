@@ -47,7 +47,8 @@ CREATE TABLE CONSIG_REG (
     MES_REF         VARCHAR(2) NOT NULL,
     CD_PROVENTO     INTEGER NOT NULL,
     EMPCONSIG       CHAR(30) NOT NULL,
-    MOTIVO          VARCHAR(30),
+    /* 40, so the return analysis's "Funcionário fora de folha ou sem saldo" fits */
+    MOTIVO          VARCHAR(40),
     CD_FOLHA        INTEGER,
     TIPOFOLHA       CHAR(1),
     CONSTRAINT PK_CONSIG_REG PRIMARY KEY (CODIGO)

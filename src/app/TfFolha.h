@@ -2,6 +2,7 @@
 
 #include "app/QtMessageSink.h"
 #include "app/PermissionGate.h"
+#include "ui/NamedForms.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -70,7 +71,7 @@ struct TfFolhaServices {
     std::function<QString()> legenda;
 };
 
-inline const QString kMsgRecursoIndisponivel = QStringLiteral("Recurso ainda não disponível nesta versão.");
+inline const QString kMsgRecursoIndisponivel = ui::kMsgFormularioIndisponivel;
 inline const QString kMsgSagresNaoInformada = QStringLiteral("Base do Sagres não foi informada, em configurações");
 inline const QString kMsgSagresNaoExiste =
     QStringLiteral("Base do Sagres não existe ou é inválida, corrija em configurações.");

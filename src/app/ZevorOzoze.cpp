@@ -10,6 +10,9 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "bank/forms/TFrmRetorno.h"
+#include "loans/forms/TFrmEditarMotivoConsig.h"
+#include "loans/forms/TFrmImportaConsignados.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -20,12 +23,14 @@
 #include "payroll/forms/TFrmMovFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
+#include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
+#include "data/AppErrors.h"
 #include "data/AuditMoveWorker.h"
 #include "data/DbErrorMessages.h"
 #include "ui/JanelaGerandoConsulta.h"
@@ -47,6 +52,7 @@
 #include "registers/forms/EstruturaForms.h"
 #include "registers/forms/RegisterForms.h"
 #include "registers/forms/TabelasImpostosForms.h"
+#include "reports/employees/reports/TFrmRptFimContrato.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -219,9 +225,19 @@ void ZevorOzoze::registerForms()
     });
     // The vacation document, notice and forecast filters.
     registrarFiltros(leave::reports::filtroFormTable());
+    // What the competence opening opens of the subsystems above it.
+    leave::forms::FeriasColetivasContext coletivas;
+    coletivas.dm = m_dm.get();
+    coletivas.messages = m_sink;
+    coletivas.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+    leave::forms::registrarFormasPorNome(m_porNome, std::move(coletivas));
+    reports_employees::TFrmRptFimContrato::registrarPorNome(m_porNome, [this] {
+        return FuncaoGeral::ContextoDe(*m_dm, nullptr, {QString(), m_sink, nullptr, {}});
+    });
     // The competence opening; the opened bonds are computed by the configured engine in its transaction.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
         calculation::forms::CompetenciaContext c;
+        c.formularios = &m_porNome;
         c.dm = m_dm.get();
         c.pesquisas = m_dmPesquisa.get();
         c.mensagens = m_sink;
@@ -416,6 +432,8 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payslips::forms::payslipFiltroTable());
     // The payroll listings' filters.
     registrarFiltros(listings::reports::filtroFormTable());
+    // The mail-merge documents (contracts, alimony receipts, per diems).
+    registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The SAGRES-PI/PE remittance of a closed competence.
@@ -426,6 +444,65 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
+    // The return-file reader, in the mode its command set.
+    const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
+        bank::forms::RetornoContext c;
+        c.dm = m_dm.get();
+        c.aux = m_dmAux.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.retorno = retorno;
+        c.ajustes = r.comando.ajustes;
+        c.usuario = r.sessao.NOME_U;
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        return c;
+    };
+    m_formularios.registrar(QStringLiteral("TFrmRetorno"), [this, contextoRetorno](const FormRequest& r) -> QDialog* {
+        // The deduction and consignment modes come with their own rules; until then their
+        // commands say so instead of opening a dialog whose OK could do nothing.
+        const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
+        if (modo && !bank::modoDisponivel(*modo)) {
+            m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
+            throw data::MessageShownError(kMsgRecursoIndisponivel);
+        }
+        return new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
+    });
+    // The analysis of a Banco do Brasil consignment file: no menu entry reaches it; it asks the
+    // read right of the consignment return's code before opening the reader in its mode.
+    m_formularios.registrarAcao(QStringLiteral("ANALISECONSIGBB"), [contextoRetorno](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("T236730"), QStringLiteral("LER")))
+            return;
+        r.sessao.nomeform = QStringLiteral("RETORNO");
+        r.sessao.retorno = QStringLiteral("ANALISECONSIGBB");
+        QPointer<QDialog> form = new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
+        if (!form.isNull())
+            delete form.data();
+    // The consignment movement import and the partner's return file.
+    m_formularios.registrar(QStringLiteral("TFrmImportaConsignados"), [this](const FormRequest& r) -> QDialog* {
+        loans::forms::ConsignadosContext c;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.usuario = r.sessao.NOME_U;
+        c.nomeform = &r.sessao.nomeform;
+        c.mensagens = m_sink;
+        c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
+        c.gate = &m_gate;
+        return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
+    // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
+    m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new loans::forms::TFrmEditarMotivoConsig(
+            *m_dm, ui::RegisterFormContext::fromDm(*m_dm, m_gate, QStringLiteral("T236730")), &r.principal);
+        f->abrir(loans::competenciaTrabalho(m_dm->VADIravid));
+        return f;
     });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {

@@ -9,17 +9,18 @@
 #include "app/Session.h"
 #include "app/TfFolha.h"
 
-#include "courts/TDMSAGRESPI.h"
-#include "courts/TdmSagres.h"
+#include "data/TDMSAGRESPI.h"
 #include "data/TDm.h"
 #include "data/TDmAux.h"
 #include "data/TDmPesquisa.h"
 #include "data/TDmRpt.h"
+#include "data/TdmSagres.h"
 #include "integration/TDmIntegra.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "sim/TDmSIM.h"
 #include "ui/AjusteTela.h"
 #include "ui/IPermissionGate.h"
+#include "ui/NamedForms.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
@@ -68,6 +69,8 @@ public:
     TfFolha& fFolha() { return *m_fFolha; }
     Session& sessao() { return m_sessao; }
     FormRegistry& formularios() { return m_formularios; }
+    // The forms of higher folders that forms of lower folders open by class name.
+    const ui::NamedForms& formulariosPorNome() const { return m_porNome; }
     ui::IPermissionGate& gate() { return m_gate; }
 
     // The application's exception handler: the message of the error, and a
@@ -89,6 +92,7 @@ private:
     data::MessageSink* m_sink = nullptr;
     Session m_sessao;
     FormRegistry m_formularios;
+    ui::NamedForms m_porNome;
     // Bounds every window by the screen when it first shows.
     ui::AjusteTela m_ajusteTela;
     std::unique_ptr<TDm> m_dm;

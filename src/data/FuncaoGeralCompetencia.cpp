@@ -415,7 +415,7 @@ int DiasLicencaAnoPorMatric(const DbCtx& c, const QString& matricula, const QStr
 QString RetornaSQLVlrAgenteNocivo()
 {
     const QString colunas = QStringLiteral(
-        "f.MATRICULA, f.ANO_REF, f.MES_REF, f.TIPOFOLHA, f.cd_orgao, f.cd_setor, f.cd_unid_orc, f.cd_depto, "
+        "f.MATRICULA, f.CD_FUNCIONA, f.ANO_REF, f.MES_REF, f.TIPOFOLHA, f.cd_orgao, f.cd_setor, f.cd_unid_orc, f.cd_depto, "
         "f.cd_lota, f.cd_fonte, f.cd_cargo, f.vinculo, f.codigo_mod_siope, F.VL_TOTAL_PRO, F.vl_total_dsp");
     const QString liquido = QStringLiteral("(COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0))");
     const QString valor = QStringLiteral("CASE WHEN VF.agent_nociv IN ('02','06') THEN %1 * 0.06 "

@@ -118,7 +118,9 @@ int DiasFaltasAnoPorMatric(const DbCtx& c, const QString& matricula, const QStri
 int DiasLicencaAnoPorMatric(const DbCtx& c, const QString& matricula, const QString& ano);
 
 // The statement (not run) giving, per pay row group of bonds of the general
-// regime, the contribution for harmful agents in `valor`.
+// regime, the contribution for harmful agents in `valor`. Its columns carry
+// every pay-row column a report's selection names (the person, CD_FUNCIONA,
+// included), so the selection can be appended over it.
 QString RetornaSQLVlrAgenteNocivo();
 
 // Shows the pending-occurrence alert when the person (kind "1") or the bond

@@ -329,7 +329,7 @@ ExibicaoRescisao CalculoRescisao::exibir(const QString& matricula, const QString
         .bind(QStringLiteral("MES"), mes)
         .execute();
     const int n = int(calculation::payRowColumns().size());
-    std::vector<payroll::ItemLista> itens;
+    std::vector<calculation::ItemLista> itens;
     while (q.next()) {
         LinhaRescisao l;
         l.linha = calculation::readPayRow(q);
@@ -342,7 +342,7 @@ ExibicaoRescisao CalculoRescisao::exibir(const QString& matricula, const QString
         itens.push_back({l.linha, l.nome, l.acumLiquido});
         ex.linhas.push_back(std::move(l));
     }
-    ex.totais = payroll::TotaisLista(itens);
+    ex.totais = calculation::TotaisLista(itens);
     return ex;
 }
 

@@ -9,7 +9,7 @@
 // the database's message, leaving the month as it was.
 
 #include "leave/Rescisao.h"
-#include "payroll/ManutencaoProventos.h"
+#include "calculation/TotaisItens.h"
 
 #include <QDate>
 #include <QString>
@@ -78,7 +78,7 @@ struct ExibicaoRescisao
 {
     QString nomeFuncionario;
     std::vector<LinhaRescisao> linhas;   // by the event's TIPO and ORDEM
-    payroll::Totais totais;
+    calculation::Totais totais;
 };
 
 class CalculoRescisao

@@ -76,23 +76,6 @@ bool RetroativoRecusado(const QString& fechaFolha, const QString& maxcomp, const
     return maxcomp.trimmed() > compano + compmes;
 }
 
-Totais TotaisLista(const std::vector<ItemLista>& itens)
-{
-    Totais t;
-    for (const ItemLista& i : itens) {
-        if (!i.acumLiquido)
-            continue;
-        if (i.linha.tipoProv == QLatin1Char(calculation::kProvento)) {
-            if (i.linha.vlTotalPro)
-                t.proventos += *i.linha.vlTotalPro;
-        } else if (i.linha.vlTotalDsp) {
-            t.descontos += *i.linha.vlTotalDsp;
-        }
-    }
-    t.liquido = t.proventos - t.descontos;
-    return t;
-}
-
 QString ValorTela(sys::Currency v)
 {
     return report::formatNumber(v, QStringLiteral("##,###,###,##0.00"));

@@ -10,6 +10,7 @@
 
 #include "calculation/CalculoFolha.h"
 #include "calculation/ManutencaoFolha.h"
+#include "calculation/TotaisItens.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
 #include "data/PayRow.h"
@@ -75,22 +76,10 @@ bool RetroativoRecusado(const QString& fechaFolha, const QString& maxcomp, const
 
 // ---------------------------------------------------------------- the item list
 
-struct ItemLista
-{
-    calculation::PayRow linha;
-    QString nome;               // PROVENTOS.NOME
-    bool acumLiquido = false;   // the payroll's historical ACUM_LIQUIDO when there is one, else the event's
-};
-
-struct Totais
-{
-    sys::Currency proventos;
-    sys::Currency descontos;
-    sys::Currency liquido;
-};
-// Over the items that count for the net: earnings add VL_TOTAL_PRO of 'P'
-// rows, deductions VL_TOTAL_DSP of every other row; nulls are skipped.
-Totais TotaisLista(const std::vector<ItemLista>& itens);
+// The item list's rows and their totals (shared with the rescission).
+using calculation::ItemLista;
+using calculation::Totais;
+using calculation::TotaisLista;
 
 // Amounts as the screen shows them: "##,###,###,##0.00" (Brazilian separators).
 QString ValorTela(sys::Currency v);

@@ -28,6 +28,8 @@
 #include <mutex>
 #include <thread>
 
+namespace login_flow_test {
+
 namespace {
 
 struct RecordingSink : data::MessageSink
@@ -266,4 +268,13 @@ TEST_F(LoginFlow, TheBancoDoBrasilRemittanceAndThePaymentReportAreInTheFormRegis
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
 }
 
+TEST_F(LoginFlow, TheReturnFileReaderAndTheConsignmentAnalysisAreRegistered)
+{
+    auto program = start("Maria", "Segr3do!");
+    EXPECT_TRUE(program->formularios().contem(QStringLiteral("TFrmRetorno")));
+    EXPECT_NE(program->formularios().acao(QStringLiteral("ANALISECONSIGBB")), nullptr);
+}
+
 } // namespace
+
+} // namespace login_flow_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace permission_gate_test {
+
 using app::RightFlag;
 using namespace app_test;
 
@@ -94,3 +96,5 @@ TEST_F(PermissionGateTest, StoreFailureIsRaisedNotTurnedIntoAnAnswer)
 }
 
 } // namespace
+
+} // namespace permission_gate_test

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+namespace calculador_folha_test {
+
 using namespace calculation;
 using sys::Currency;
 
@@ -581,3 +583,5 @@ TEST(CalculadorFolha, AWholeCompetenceGivesTheSameRowsAsEachBondAlone)
         EXPECT_GE(sozinhos[m].size(), 2) << m; // the base salary and its contribution at least
     }
 }
+
+} // namespace calculador_folha_test

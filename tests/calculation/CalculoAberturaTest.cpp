@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calculo_abertura_test {
+
 namespace {
 
 using entidade::Perfil;
@@ -177,3 +179,5 @@ TEST_P(CalculoAberturaTest, AMessageIsShownOnceWithItsNumberOfBonds)
 INSTANTIATE_TEST_SUITE_P(Motores, CalculoAberturaTest, ::testing::Values("S", "N"));
 
 } // namespace
+
+} // namespace calculo_abertura_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calculo_folha_test {
+
 using namespace calculation;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(Manutencao, BusyFlagIsClearedAlsoOnFailure)
     EXPECT_FALSE(form.ocupada());
     Ocupada semForm(nullptr);   // no maintenance form open: nothing to do
 }
+
+} // namespace calculo_folha_test

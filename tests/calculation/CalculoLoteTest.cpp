@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 
+namespace calculo_lote_test {
+
 namespace {
 
 using calculation::VinculoLote;
@@ -317,3 +319,5 @@ TEST_P(CalculoLoteTest, ACancelOrAFailingBondLeavesEveryTableAsBeforeAndASecondR
 INSTANTIATE_TEST_SUITE_P(Motores, CalculoLoteTest, ::testing::Values("S", "N"));
 
 } // namespace
+
+} // namespace calculo_lote_test

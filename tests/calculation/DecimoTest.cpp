@@ -2,6 +2,8 @@
 
 #include "ItensFixture.h"
 
+namespace decimo_test {
+
 using namespace itens_teste;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(Decimo, RowsOfTheThirteenth)
     EXPECT_EQ(res.valor, M("777"));   // typed: its base is the amount
     EXPECT_FALSE(res.base);
 }
+
+} // namespace decimo_test

@@ -4,6 +4,8 @@
 #include "ItensFixture.h"
 #include "calculation/Emprestimos.h"
 
+namespace emprestimos_test {
+
 using namespace itens_teste;
 
 namespace {
@@ -165,3 +167,5 @@ TEST(AdicionaEmprestimo, UnqualifiedEventsSkippedAndEachLoanItsOwnRow)
     EXPECT_EQ(p[1].linha.ref, QString("1/10"));
     EXPECT_EQ(p[1].emprestimo.codigo, 2);
 }
+
+} // namespace emprestimos_test

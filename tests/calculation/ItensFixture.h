@@ -3,14 +3,12 @@
 
 #include "calculation/ItensFolha.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace calculation;
 using sys::Currency;
-
-namespace sys {
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
-}
 
 namespace itens_teste {
 

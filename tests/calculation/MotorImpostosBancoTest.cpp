@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace motor_impostos_banco_test {
+
 using namespace calculation;
 using sys::Currency;
 
@@ -172,3 +174,5 @@ TEST_F(MotorBanco, UmaCargaParaTodosOsVinculos)
 }
 
 } // namespace
+
+} // namespace motor_impostos_banco_test

@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 
+namespace motores_comparados_test {
+
 using namespace calculation;
 using calctest::M;
 namespace ev = calctest::ev;
@@ -200,3 +202,5 @@ TEST(MotoresComparados, ContribuicoesPelaLeiEmVigorEmNovembroDe2025)
         liquido += l.vlTotalPro.value_or(sys::Currency()) - l.vlTotalDsp.value_or(sys::Currency());
     EXPECT_EQ(liquido, M("3146.83"));
 }
+
+} // namespace motores_comparados_test

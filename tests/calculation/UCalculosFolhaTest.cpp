@@ -3,15 +3,15 @@
 
 #include "MotorFixture.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
+
+namespace u_calculos_folha_test {
 
 using namespace calculation;
 using calctest::M;
 namespace ev = calctest::ev;
-
-namespace sys {
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
-}
 
 namespace {
 
@@ -335,3 +335,5 @@ TEST_F(MotorAntigo, MissingEventMessageOncePerRun)
     resumo.mostrar(sink);
     EXPECT_EQ(sink.textos.size(), 1);
 }
+
+} // namespace u_calculos_folha_test

@@ -32,6 +32,8 @@ struct Operador
     uitest::FakeQuestion pergunta;
     TDm dm{&sink};
     QStringList entregues;
+    // The end-of-contract report the opening of a normal month shows, stood in for.
+    ui::NamedForms formas;
     // Called at each step of the calculation (0 before the first bond).
     std::function<void(int)> noCalculo;
     std::unique_ptr<TFrmCompetencia> form;
@@ -51,7 +53,9 @@ struct Operador
             entregues << f.compano + f.compmes;
             return true;
         };
-        c.fimContrato = [](const QString&, const QString&) {};
+        formas.registrar("TFrmRptFimContrato",
+                         [](QWidget*, const ui::FormValues&) { return std::optional<ui::FormValues>(ui::FormValues{}); });
+        c.formularios = &formas;
         c.errorHandler = [this](std::exception_ptr e) { data::AppException(e, &dm.VADIravid, sink); };
         c.calcular = [this, nome](const QString& ano, const QString& mes,
                                   const std::vector<calculation::VinculoACalcular>& v,

@@ -13,6 +13,7 @@
 #include "calculation/CalculoLote.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "leave/FeriasColetivas.h"
+#include "leave/forms/LeaveForms.h"
 #include "leave/forms/TFrmFeriasColetivas.h"
 #include "ui/TFrmStatus.h"
 
@@ -44,6 +45,9 @@ protected:
     // The collective-vacation filter: given the candidates, the chosen bonds (none: closed).
     std::function<std::optional<std::vector<leave::VinculoEscolhido>>(const std::vector<leave::CandidatoColetivo>&)>
         coletivas;
+    // The forms the competence form opens by name; false: none registered.
+    bool comFormularios = true;
+    ui::NamedForms formas;
 
     void gerar(const char* ano, const char* mes, int vinculos = 30)
     {
@@ -86,7 +90,6 @@ protected:
                 erros << QString::fromUtf8(x.what());
             }
         };
-        c.fimContrato = [this](const QString& ano, const QString& mes) { relatorios << ano + mes; };
         if (comCalculo)
             c.calcular = [this](const QString&, const QString&, const std::vector<calculation::VinculoACalcular>& v,
                                 const auto&) {
@@ -122,12 +125,37 @@ protected:
                                                       return progresso(n, total);
                                                   });
             };
-        if (coletivas)
-            c.feriasColetivas = [this](std::vector<leave::CandidatoColetivo> candidatos, const QString& ano,
-                                       const QString& mes) {
-                EXPECT_EQ(ano + mes, "202406");
-                return coletivas(candidatos);
-            };
+        formas = ui::NamedForms();
+        formas.registrar("TFrmRptFimContrato", [this](QWidget*, const ui::FormValues& v) {
+            relatorios << v.value("ano").toString() + v.value("mes").toString();
+            return std::optional<ui::FormValues>(ui::FormValues{});
+        });
+        if (coletivas) {
+            // The filter stood in for, over the values the form hands it.
+            formas.registrar("TFrmFeriasColetivas", [this](QWidget*, const ui::FormValues& v) {
+                EXPECT_EQ(v.value("ano").toString() + v.value("mes").toString(), "202406");
+                EXPECT_FALSE(v.value("confirmar").toBool());
+                std::vector<leave::CandidatoColetivo> candidatos;
+                for (const QVariant& x : v.value("candidatos").toList()) {
+                    const QVariantMap m = x.toMap();
+                    candidatos.push_back({m.value("matricula").toString(), m.value("nome").toString(), 0,
+                                          m.value("fe").toString(), m.value("cdFunciona").toLongLong()});
+                }
+                const std::optional<std::vector<leave::VinculoEscolhido>> e = coletivas(candidatos);
+                if (!e)
+                    return std::optional<ui::FormValues>();
+                QVariantList escolhidos;
+                for (const leave::VinculoEscolhido& x : *e)
+                    escolhidos << QVariantMap{{"matricula", x.matricula},
+                                              {"cargo", qlonglong(x.cargo)},
+                                              {"cdFunciona", qlonglong(x.cdFunciona)}};
+                return std::optional(ui::FormValues{{"escolhidos", escolhidos}});
+            });
+        } else {
+            leave::forms::registrarFormasPorNome(formas, {&dm, &sink, &pergunta, c.errorHandler, {}, true});
+        }
+        if (comFormularios)
+            c.formularios = &formas;
         auto f = std::make_unique<TFrmCompetencia>(std::move(c));
         f->show();
         return f;
@@ -316,6 +344,21 @@ TEST_F(CompetenciaTest, NewNormalMonthInOneTransaction)
     EXPECT_EQ(relatorios, QStringList{"202406"});
     ASSERT_EQ(entregues.size(), 1);
     EXPECT_EQ(entregues[0], (calculation::FolhaManutencao{"2024", "06", "N", calculation::tdNone}));
+}
+
+TEST_F(CompetenciaTest, ANewMonthWithoutTheEndOfContractReportIsStillHandedOver)
+{
+    gerar("2024", "05");
+    fechar("2024", "05");
+    pergunta.answer = true;
+    comFormularios = false;
+    auto f = form(true);
+    escolher(f.get(), "2024", 6, "Folha Normal");
+    f->BTNOK->click();
+    EXPECT_EQ(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
+    EXPECT_EQ(sink.texts(), QStringList{ui::kMsgFormularioIndisponivel});
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    ASSERT_EQ(entregues.size(), 1);
 }
 
 TEST_F(CompetenciaTest, TheEnginesComputeTheNewMonthAndACancelLeavesNothing)
@@ -561,6 +604,19 @@ TEST_F(GeracaoTest, VacationFilterClosedOrWithoutCandidates)
     EXPECT_EQ(sink.texts(), QStringList{calculation::kMsgSemFerias});
     ASSERT_EQ(entregues.size(), 1);
     EXPECT_EQ(entregues[0].tipofolha, "F");
+}
+
+TEST_F(GeracaoTest, AVacationAdvanceWithoutTheFilterGeneratesNothing)
+{
+    comFormularios = false;
+    respostas("");
+    auto f = form();
+    escolher(f.get(), "2024", 6, "Adiantamento de Férias");
+    f->BTNOK->click();
+    EXPECT_EQ(erros, QStringList{ui::kMsgFormularioIndisponivel});
+    EXPECT_TRUE(bonds("F", "2024", "06").isEmpty());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_TRUE(f->isVisible());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace exception_log_test {
+
 namespace {
 
 QByteArray readBytes(const QString& path)
@@ -330,3 +332,5 @@ TEST_F(CaughtExceptions, ShortSecretsAreMaskedAsWordsWithoutGarblingTheText)
     EXPECT_TRUE(t.contains("message: depois a tentativa: a")) << t.toStdString();
     EXPECT_FALSE(t.contains("quiltbarn"));
 }
+
+} // namespace exception_log_test

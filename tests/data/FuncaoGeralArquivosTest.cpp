@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace funcao_geral_arquivos_test {
+
 using namespace FuncaoGeral;
 using core4test::RecordingSink;
 
@@ -267,3 +269,5 @@ TEST(InstallationRoutines, RoutinesOverTheRoot)
     EXPECT_EQ(LeIni(dir.filePath("falta.ini"), "Servidor", "Caminho"), "");
     EXPECT_FALSE(TerminarProcesso("sleep"));
 }
+
+} // namespace funcao_geral_arquivos_test

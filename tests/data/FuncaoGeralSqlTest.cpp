@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace funcao_geral_sql_test {
+
 using namespace FuncaoGeral;
 using core4test::RecordingSink;
 using core4test::RecordingWait;
@@ -244,3 +246,5 @@ TEST(StatementRoutines, AFailedStatementLeavesTheServersReasonInTheExceptionLog)
     EXPECT_TRUE(text.contains("C4_NAO_EXISTE"));
     EXPECT_FALSE(text.contains("valor-secreto"));
 }
+
+} // namespace funcao_geral_sql_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_dm_test {
+
 namespace {
 
 struct RecordingSink : data::MessageSink
@@ -173,3 +175,5 @@ TEST(TDmSchema, EverySharedDatasetOpensOnANewDatabase)
 }
 
 } // namespace
+
+} // namespace t_dm_test

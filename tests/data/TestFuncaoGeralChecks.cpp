@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace funcao_geral_checks_test {
+
 using namespace FuncaoGeral;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(Validators, NamesDatesAndKeyFilters)
     EXPECT_TRUE(BloqueiNaoNumericosBanco(QChar(u'7')));
     EXPECT_FALSE(BloqueiNaoNumericosBanco(QChar(u'Y')));
 }
+
+} // namespace funcao_geral_checks_test

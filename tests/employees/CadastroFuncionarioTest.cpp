@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cadastro_funcionario_test {
+
 using namespace employees;
 
 namespace {
@@ -564,3 +566,5 @@ TEST(ChecagensDigitacao, CpfPisAndAccountsNeverRaise)
     EXPECT_EQ(VerificarFoto("/x/foto.JPG", 50000), FotoAceita::Tamanho);
     EXPECT_EQ(VerificarFoto("/x/foto.png", 10), FotoAceita::Formato);
 }
+
+} // namespace cadastro_funcionario_test

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace cadastro_funcionarios_test {
+
 using namespace employees;
 
 namespace {
@@ -459,3 +461,5 @@ TEST_F(Funcionarios, PersonChecksAllRunBeforeTheSaveStops)
     EXPECT_EQ(scalar("SELECT ALVARA_16ANOS || CD_NATURALIDADE FROM FUNCIONARIO WHERE MATRICULA = 1").toString(),
               "N0000000");
 }
+
+} // namespace cadastro_funcionarios_test

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace t_frm_funcionarios_test {
+
 using employees::forms::TFrmFuncionarios;
 
 namespace {
@@ -588,3 +590,5 @@ TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
     v.fieldByName("FIXAR_BASE_PM").setAsString(QStringLiteral("S"));
     EXPECT_FALSE(base->isHidden());
 }
+
+} // namespace t_frm_funcionarios_test

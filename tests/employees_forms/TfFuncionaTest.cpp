@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tf_funciona_test {
+
 using employees::forms::TfFunciona;
 
 namespace {
@@ -841,3 +843,5 @@ TEST_F(TfFuncionaTest, CeRetiredAndPensionerBondsKeepTheirBenefitRow)
     ASSERT_FALSE(dm.tblVincFunc().isEditing()) << sink.texts().join(" | ").toStdString();
     EXPECT_EQ(committed("SELECT NUMACORDAO FROM BENEFICIO_RPPS").toString(), QStringLiteral("AC-1"));
 }
+
+} // namespace tf_funciona_test

@@ -4,16 +4,14 @@
 
 #include "RescisaoFixture.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
+
+namespace calculo_rescisao_test {
 
 using namespace rescisaotest;
 using calctest::M;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-namespace sys {
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
-}
 
 namespace {
 
@@ -236,3 +234,5 @@ TEST_F(CalculoRescisaoTest, DisplayJoinsTheHistoryOuter)
     EXPECT_EQ(ex.totais.descontos, M("100"));
     EXPECT_EQ(ex.totais.liquido, M("-100"));
 }
+
+} // namespace calculo_rescisao_test

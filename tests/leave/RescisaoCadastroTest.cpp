@@ -4,13 +4,9 @@
 
 #include "RescisaoFixture.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
-
-using namespace rescisaotest;
-using calctest::M;
-using leave::CompetenciaRescisao;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace leave {
 inline void PrintTo(const CompetenciaRescisao& c, std::ostream* os)
@@ -18,6 +14,12 @@ inline void PrintTo(const CompetenciaRescisao& c, std::ostream* os)
     *os << c.ano.toStdString() << "/" << c.mes.toStdString();
 }
 } // namespace leave
+
+namespace rescisao_cadastro_test {
+
+using namespace rescisaotest;
+using calctest::M;
+using leave::CompetenciaRescisao;
 
 TEST(RescisaoCadastroRegras, Competences)
 {
@@ -140,3 +142,5 @@ TEST_F(ExclusaoRescisaoTest, DismissalDataAndLatestCompetence)
     EXPECT_FALSE(leave::lerDesligamento(tx, "9999999").has_value());
     EXPECT_EQ(leave::competenciaDesligados(tx), QStringLiteral("2024-05"));
 }
+
+} // namespace rescisao_cadastro_test

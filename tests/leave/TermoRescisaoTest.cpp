@@ -3,9 +3,11 @@
 
 #include "leave/TermoRescisao.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace termo_rescisao_test {
 
 namespace {
 
@@ -108,3 +110,5 @@ TEST(TermoRescisao, ListedRowsAndInssBase)
     ASSERT_TRUE(t.baseSalario.has_value());
     EXPECT_EQ(*t.baseSalario, M("2800"));
 }
+
+} // namespace termo_rescisao_test

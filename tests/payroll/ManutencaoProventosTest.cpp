@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace manutencao_proventos_test {
+
 using namespace payroll;
 using calctest::M;
 using calculation::PayRow;
@@ -460,3 +462,5 @@ TEST_F(ManutencaoBanco, ProposalByCategoryAndRefusalsInMonthThirteen)
 }
 
 } // namespace
+
+} // namespace manutencao_proventos_test

@@ -8,6 +8,8 @@
 #include "data/AppErrors.h"
 #include "payroll/ReajusteSalarial.h"
 
+namespace reajuste_salarial_test {
+
 using namespace folhasintetica;
 using payroll::FiltroReajuste;
 using payroll::TipoReajuste;
@@ -188,3 +190,5 @@ TEST_F(ReajusteTest, CancelLeavesEveryRow)
 }
 
 } // namespace
+
+} // namespace reajuste_salarial_test

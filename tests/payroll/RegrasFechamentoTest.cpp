@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace regras_fechamento_test {
+
 using namespace payroll;
 using sys::Currency;
 
@@ -310,3 +312,5 @@ TEST(RegrasFechamento, SnapshotRowsAndReportOrder)
     EXPECT_EQ(lista[1].inconsistencia, QStringLiteral("b"));
     EXPECT_EQ(lista[2].inconsistencia, QStringLiteral("a"));
 }
+
+} // namespace regras_fechamento_test

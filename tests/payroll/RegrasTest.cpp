@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace regras_test {
+
 using namespace payroll;
 using sys::Currency;
 
@@ -129,3 +131,5 @@ TEST(ImportaAutonomos, SplitterFuzz)
         }
     }
 }
+
+} // namespace regras_test

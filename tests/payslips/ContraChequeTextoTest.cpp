@@ -5,10 +5,11 @@
 
 #include <QLocale>
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
-// Lines shown as text when they differ.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace contra_cheque_texto_test {
 
 namespace {
 
@@ -329,3 +330,5 @@ TEST(ContraChequeTexto, AStoppedRunThrows)
 }
 
 } // namespace
+
+} // namespace contra_cheque_texto_test

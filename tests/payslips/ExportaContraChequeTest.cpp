@@ -19,6 +19,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace exporta_contra_cheque_test {
+
 namespace {
 
 using namespace payslips;
@@ -410,3 +412,5 @@ TEST_F(ExportaContraChequeTest, AFailingWriteLeavesNoFile)
 }
 
 } // namespace
+
+} // namespace exporta_contra_cheque_test

@@ -4,8 +4,8 @@
 
 #include "registers/forms/TfrmCadastro.h"
 
-#include "courts/TDMSAGRESPI.h"
-#include "courts/TdmSagres.h"
+#include "data/TDMSAGRESPI.h"
+#include "data/TdmSagres.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
 

@@ -231,10 +231,12 @@ TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
         tx.execute("update AFASTAMENTO set ANO_INI = extract(year from DATA_INICIAL), MES_INI = lpad(extract(month "
                    "from DATA_INICIAL), 2, '0'), ANO_FIM = extract(year from DATA_FINAL), MES_FIM = lpad(extract(month "
                    "from DATA_FINAL), 2, '0')");
+        tx.execute("insert into FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) values ('2024', '05', 1, 11, 2)");
         OpcoesFolhaSetor o = tudo();
         o.escolhas.ano = "2024";
         o.escolhas.mes = "05";
         o.escolhas.vinculos = {1, 2, 3, 4};
+        o.resumoGeral = o.totalOrcamentario = true;
         ExecucaoFolhaSetor execucao(tx, o);
         const report::Document doc = execucao.documento(report::EntityInfo{});
         EXPECT_GT(doc.pageCount(), 1);

@@ -1,6 +1,7 @@
 // The filter of the listing by sector offscreen: it fits a 1366x768 screen with
 // unique Alt shortcuts, remembers its print boxes across reopening, refuses a
-// benefit option without a type, says when nothing is found, and hands the
+// benefit option without a type, says when nothing is found, refuses a competence
+// without employer rates, and hands the
 // listing its options with the dot-matrix style of that run only.
 
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
@@ -158,6 +159,19 @@ TEST_F(FiltroFolhaSetorTest, OkRefusesEmptyRunsAndHandsTheStyleToThatRunOnly)
     EXPECT_TRUE(f->executarOK());
     EXPECT_EQ(mensagens.textos.last(), "Essa consulta não retornou nenhum registro.");
     EXPECT_TRUE(saidas.empty());
+
+    // Without the competence's employer rates nothing is previewed.
+    exec("update FAP_COMPETENCIA set FAP = null");
+    competencia(f, "03");
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_EQ(mensagens.textos.last(), "Não há alíquotas patronais (FAP) cadastradas para a competência 03/2026.\n"
+                                       "Cadastre as alíquotas da competência antes de emitir o relatório.");
+    EXPECT_TRUE(saidas.empty());
+    exec("delete from FAP_COMPETENCIA");
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_TRUE(mensagens.textos.last().startsWith("Não há alíquotas patronais (FAP)"));
+    EXPECT_TRUE(saidas.empty());
+    exec("insert into FAP_COMPETENCIA (ANO, MES, FAP) values ('2026', '03', 1)");
 
     competencia(f, "03");
     f->CBNegrito->setChecked(true);

@@ -3,7 +3,8 @@
 //
 //   organ 1 (numbered 01, responsible JOSE DA SILVA): sector 1 PESSOAL and sector 12 COMPRAS;
 //   organ 2 (numbered 02, responsible "INDEFINIDO"): sector 3 POSTO DE SAUDE;
-//   bond types 3 ESTATUTARIO (own scheme) and 23 CELETISTA (general scheme, FGTS 8 %).
+//   bond types 3 ESTATUTARIO (own scheme) and 23 CELETISTA (general scheme, FGTS 8 %);
+//   the rates of March: FAP 1.05, own scheme 11 %, reserve fund 2 %.
 //
 //   0000001 ANA    organ 1 sector 1  type 23, higher level, paid in bank 001, benefit 1,
 //                  admitted 2020-01-10, appointed by ordinance 123/2020; salary, service
@@ -183,6 +184,9 @@ inline void inserir(db::Transaction& tx)
     linha(tx, "0000006", 1, "30", "1200", "1200");
     linha(tx, "0000006", 6, "1", "11", "132");
 
+    // The competence's employer rates: FAP 1.05, own scheme 11 % with a 2 % reserve fund.
+    tx.execute("insert into FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) "
+               "values ('2026', '03', 1.05, 11, 2)");
     tx.execute("insert into BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIO) values (1, '0000001', ' 1')");
     tx.execute("insert into AFASTAMENTO (CODIGO, CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, DATA_FINAL, "
                "ANO_INI, MES_INI, ANO_FIM, MES_FIM) values (1, 6, '0000006', '04', '04 - LICENÇA MATERNIDADE', "

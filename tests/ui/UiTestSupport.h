@@ -2,6 +2,7 @@
 // Fakes for the form tests: a message window that records, a Yes/No
 // question that answers as told, and a permission gate with given rights.
 
+#include "Printers.h"
 #include "data/MessageSink.h"
 #include "platform/db/Db.h"
 #include "ui/IPermissionGate.h"
@@ -12,16 +13,6 @@
 
 #include <initializer_list>
 #include <ostream>
-
-// Readable texts in the failure messages.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 namespace uitest {
 

@@ -2,8 +2,6 @@
 
 #include "calculation/AberturaCompetencia.h"
 #include "calculation/forms/TFrmFiltroFolha.h"
-#include "leave/forms/TFrmFeriasColetivas.h"
-#include "reports/employees/reports/TFrmRptFimContrato.h"
 
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
@@ -285,10 +283,13 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
         throw;
     }
     status->fechar();
-    if (m_ctx.fimContrato)
-        m_ctx.fimContrato(p.ano, p.mes);
-    else
-        reports_employees::TFrmRptFimContrato::mostrar(ctx(), p.ano, p.mes, this);
+    try {
+        formularios().abrir(QStringLiteral("TFrmRptFimContrato"), this,
+                            {{QStringLiteral("ano"), p.ano}, {QStringLiteral("mes"), p.mes}});
+    } catch (const ui::FormularioIndisponivel& e) {
+        // The month is open: the missing report is told and the hand-over goes on.
+        aviso(QString::fromStdString(e.what()));
+    }
     return true;
 }
 
@@ -353,46 +354,44 @@ std::optional<std::vector<VinculoGerado>> TFrmCompetencia::escolherFerias(const 
                                                                           std::vector<VinculoGerado> candidatos)
 {
     QHash<QString, VinculoGerado> porMatricula;
-    std::vector<leave::CandidatoColetivo> lista;
-    lista.reserve(candidatos.size());
+    QVariantList lista;
+    lista.reserve(qsizetype(candidatos.size()));
     for (VinculoGerado& v : candidatos) {
-        leave::CandidatoColetivo c;
-        c.matricula = v.matricula;
-        c.nome = v.nome;
-        c.fe = v.fe;
-        c.cdFunciona = v.cdFunciona;
-        lista.push_back(std::move(c));
+        lista.push_back(QVariantMap{{QStringLiteral("matricula"), v.matricula},
+                                    {QStringLiteral("nome"), v.nome},
+                                    {QStringLiteral("fe"), v.fe},
+                                    {QStringLiteral("cdFunciona"), qlonglong(v.cdFunciona)}});
         porMatricula.insert(v.matricula, std::move(v));
     }
-    const QString ano = comp.left(4);
-    const QString mes = comp.mid(4, 2);
-    std::optional<std::vector<leave::VinculoEscolhido>> escolhidos;
-    if (m_ctx.feriasColetivas) {
-        escolhidos = m_ctx.feriasColetivas(std::move(lista), ano, mes);
-    } else {
-        leave::forms::FeriasColetivasContext fc;
-        fc.dm = m_ctx.dm;
-        fc.messages = m_ctx.mensagens;
-        fc.question = m_ctx.pergunta;
-        fc.errorHandler = m_ctx.errorHandler;
-        fc.confirmar = false;   // the opening commits the records with its rows, or undoes them
-        leave::forms::TFrmFeriasColetivas f(std::move(fc), std::move(lista), ano, mes, this);
-        if (f.exec() == QDialog::Accepted && f.executado())
-            escolhidos = f.escolhidos();
-    }
-    if (!escolhidos)
+    // The opening commits the records with its rows, or undoes them.
+    const std::optional<ui::FormValues> resposta =
+        formularios().abrir(QStringLiteral("TFrmFeriasColetivas"), this,
+                            {{QStringLiteral("ano"), comp.left(4)},
+                             {QStringLiteral("mes"), comp.mid(4, 2)},
+                             {QStringLiteral("confirmar"), false},
+                             {QStringLiteral("candidatos"), lista}});
+    if (!resposta)
         return std::nullopt;
     std::vector<VinculoGerado> r;
-    r.reserve(escolhidos->size());
-    for (const leave::VinculoEscolhido& e : *escolhidos) {
+    const QVariantList escolhidos = resposta->value(QStringLiteral("escolhidos")).toList();
+    r.reserve(std::size_t(escolhidos.size()));
+    for (const QVariant& e : escolhidos) {
+        const QVariantMap m = e.toMap();
         // The chosen bonds are candidates: their salary level and order flags come from the list.
-        VinculoGerado v = porMatricula.value(e.matricula);
-        v.matricula = e.matricula;
-        v.cdCargo = e.cargo;
-        v.cdFunciona = e.cdFunciona;
+        const QString matricula = m.value(QStringLiteral("matricula")).toString();
+        VinculoGerado v = porMatricula.value(matricula);
+        v.matricula = matricula;
+        v.cdCargo = m.value(QStringLiteral("cargo")).toLongLong();
+        v.cdFunciona = m.value(QStringLiteral("cdFunciona")).toLongLong();
         r.push_back(std::move(v));
     }
     return r;
+}
+
+const ui::NamedForms& TFrmCompetencia::formularios() const
+{
+    static const ui::NamedForms nenhum;
+    return m_ctx.formularios ? *m_ctx.formularios : nenhum;
 }
 
 void TFrmCompetencia::entregar(const QString& comp, QChar codTipo, QChar tipoDecimo)

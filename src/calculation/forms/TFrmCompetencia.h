@@ -18,11 +18,11 @@
 #include "calculation/GeracaoFolha.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/NovoMesNormal.h"
-#include "leave/FeriasColetivas.h"
 
 #include "data/MessageSink.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
+#include "ui/NamedForms.h"
 
 #include <QDate>
 #include <QDialog>
@@ -69,15 +69,17 @@ struct CompetenciaContext
     std::function<void(const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
                        const std::vector<VinculoLote>&, const std::function<bool(int, int)>& progresso)>
         calcularGerados;
-    // The collective-vacation filter over the candidates of a vacation-advance
-    // payroll: the chosen bonds, none when it was closed without "&Executar".
-    // It records the chosen bonds' vacations without committing them. Empty:
-    // the "Filtro de Férias" dialog.
-    std::function<std::optional<std::vector<leave::VinculoEscolhido>>(std::vector<leave::CandidatoColetivo>,
-                                                                       const QString& ano, const QString& mes)>
-        feriasColetivas;
-    // The end-of-contract report of the opened month. Empty: previewed when the month has such bonds.
-    std::function<void(const QString& ano, const QString& mes)> fimContrato;
+    // The forms of other subsystems this form opens, by class name:
+    // - "TFrmFeriasColetivas", the collective-vacation filter over the
+    //   candidates of a vacation-advance payroll. It gets "ano", "mes",
+    //   "confirmar" (false: it records the chosen bonds' vacations without
+    //   committing them) and "candidatos" (a list of "matricula", "nome", "fe",
+    //   "cdFunciona"); it answers "escolhidos" (a list of "matricula", "cargo",
+    //   "cdFunciona"), or nothing when it was closed without "&Executar".
+    // - "TFrmRptFimContrato", the end-of-contract report of the opened month
+    //   ("ano", "mes").
+    // Required when an opening reaches them.
+    const ui::NamedForms* formularios = nullptr;
     std::function<QDate()> hoje;                // empty: today
     ui::ExceptionHandler errorHandler;          // empty: the application's
 };
@@ -120,6 +122,7 @@ private:
     // The vacation advance's bonds chosen in the collective-vacation filter; none when it was closed.
     std::optional<std::vector<VinculoGerado>> escolherFerias(const QString& comp, std::vector<VinculoGerado> candidatos);
     void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning);
+    const ui::NamedForms& formularios() const;
     void entregar(const QString& comp, QChar codTipo, QChar tipoDecimo);
 
     CompetenciaContext m_ctx;

@@ -11,7 +11,7 @@
 #include "employees/forms/TfDependente.h"
 
 #include "calculation/ManutencaoFolha.h"
-#include "courts/TdmSagres.h"
+#include "data/TdmSagres.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralLookups.h"
 #include "employees/CadastroFuncionario.h"

@@ -1,6 +1,6 @@
 #include "registers/forms/TFrmVinculos.h"
 
-#include "courts/TDMSAGRESPI.h"
+#include "data/TDMSAGRESPI.h"
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
 #include "registers/Vinculos.h"

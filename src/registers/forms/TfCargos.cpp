@@ -2,7 +2,7 @@
 
 #include "ui/FuncaoGeralTela.h"
 
-#include "courts/TdmSagres.h"
+#include "data/TdmSagres.h"
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
 #include "registers/Cargos.h"

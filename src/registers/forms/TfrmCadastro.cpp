@@ -2,8 +2,8 @@
 
 #include "ui/FuncaoGeralTela.h"
 
-#include "courts/TDMSAGRESPI.h"
-#include "courts/TdmSagres.h"
+#include "data/TDMSAGRESPI.h"
+#include "data/TdmSagres.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
 #include "data/TDm.h"

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace export_stream_test {
+
 namespace {
 
 using namespace report;
@@ -174,3 +176,5 @@ TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
 }
 
 } // namespace
+
+} // namespace export_stream_test

@@ -14,6 +14,8 @@
 #include <map>
 #include <gtest/gtest.h>
 
+namespace render_test {
+
 namespace {
 
 QString run(const QString& program, const QStringList& args)
@@ -447,3 +449,5 @@ TEST(ReportOutput, UnwritableTargetsFailWithAMessage)
 }
 
 } // namespace
+
+} // namespace render_test

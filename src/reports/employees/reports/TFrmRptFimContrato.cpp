@@ -88,4 +88,15 @@ bool TFrmRptFimContrato::mostrar(const FuncaoGeral::DbCtx& c, const QString& ano
     return true;
 }
 
+void TFrmRptFimContrato::registrarPorNome(ui::NamedForms& formas, std::function<FuncaoGeral::DbCtx()> contexto)
+{
+    formas.registrar(QStringLiteral("TFrmRptFimContrato"),
+                     [contexto = std::move(contexto)](QWidget* parent,
+                                                      const ui::FormValues& entrada) -> std::optional<ui::FormValues> {
+                         mostrar(contexto(), entrada.value(QStringLiteral("ano")).toString(),
+                                 entrada.value(QStringLiteral("mes")).toString(), parent);
+                         return ui::FormValues{};
+                     });
+}
+
 } // namespace reports_employees

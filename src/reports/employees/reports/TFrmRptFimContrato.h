@@ -6,6 +6,9 @@
 
 #include "data/FuncaoGeralLookups.h"
 #include "platform/report/Report.h"
+#include "ui/NamedForms.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -22,6 +25,10 @@ public:
     // Previews the report when the month has at least one such bond; false
     // (nothing shown) when it has none.
     static bool mostrar(const FuncaoGeral::DbCtx& c, const QString& ano, const QString& mes, QWidget* parent);
+    // Registers the report as "TFrmRptFimContrato" for forms of lower folders:
+    // it gets "ano" and "mes" and answers nothing; `contexto` gives each
+    // opening its data modules.
+    static void registrarPorNome(ui::NamedForms& formas, std::function<FuncaoGeral::DbCtx()> contexto);
 };
 
 } // namespace reports_employees

@@ -280,6 +280,9 @@ void TFrmFiltroRptFolhaSetor::BTNOKClick()
     } catch (const data::FiltroBaseErro& x) {
         aviso(x.message());
         throw data::Abort();
+    } catch (const data::TaxasAusentes& x) {
+        aviso(x.mensagem());
+        throw data::Abort();
     }
     m_comandos = execucao->comandos();
     if (execucao->vazia()) {

@@ -1,7 +1,9 @@
 #include "reports/listings/reports/TRptFolhaSetor.h"
 
+#include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeral.h"
 #include "data/TextosFolha.h"
+#include "data/reports/BlocoFechamento.h"
 
 namespace listings::reports {
 
@@ -140,11 +142,14 @@ ListasSetor ListasSetor::ler(db::Transaction& tx, const OpcoesFolhaSetor& o, Fig
     }
     l.eventos = resumoEventos(tx, o, figuras.contador());
     l.pagamentos = resumoPagamentos(tx, o, o.afastados ? &l.afastados : nullptr, figuras.contador());
+    if (o.resumoGeral)
+        l.eventosOrgao = resumoEventosOrgao(tx, o, figuras.contador());
     return l;
 }
 
 report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasListagem& figuras, const ListasSetor& listas,
-                                         const report::EntityInfo& entidade, const report::DataSource& linhas)
+                                         const EncargosFolhaSetor& encargos, const report::EntityInfo& entidade,
+                                         const report::DataSource& linhas)
 {
     report::Report r;
     r.title = titulo();
@@ -194,10 +199,6 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     soma("liqFunc", "", 2).expression = [](const DataSource& d, int row) -> Value {
         return dinheiro(d, row, "VL_TOTAL_PRO").value_or(sys::Currency())
                - dinheiro(d, row, "VL_TOTAL_DSP").value_or(sys::Currency());
-    };
-    // The sector's 13th-salary advance discounts.
-    soma("totalDt", "VL_TOTAL_DSP", 1).condition = [](const DataSource& d, int row) {
-        return texto(d, row, "CPROV") == u"DT";
     };
 
     // ---- sector header (a new page before it)
@@ -543,53 +544,27 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         d.add(coluna("TOTAL_DSP", kDesc, 0, kValorW, kMoedaOuVazio, Align::Right));
         c.bands << d;
 
-        // The sector's totals; the 13th-salary lines only in a final thirteenth
-        // (payroll type D, 13th kind F, as the listing's first row has them).
+        // The sector's totals, bases and charges; the 13th-salary lines only in a final
+        // thirteenth (payroll type D, 13th kind F, as the listing's first row has them).
         const bool decimo = texto(linhas, 0, "TIPOFOLHA") == u"D" && texto(linhas, 0, "TIPODECIMO") == u"F";
-        struct Linha
-        {
-            const char* rotulo;
-            const char* nome;
-        };
-        std::vector<Linha> linhasTotais = {{"Total de Proventos", "totProventos"}, {"Total de Descontos", "totDescontos"}};
-        if (decimo) {
-            linhasTotais.push_back({"Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "totProventos13"});
-            linhasTotais.push_back({"Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "totDescontos13"});
-        }
-        linhasTotais.push_back({"Total Líquido", "totLiquido"});
-        Band t(QStringLiteral("resumoSetorTotais"), BandKind::ChildFooter, 1 + 4 * double(linhasTotais.size()));
+        data::LayoutFechamento lf;
+        lf.xRotulo = kEvento;
+        lf.larguraRotulo = 120;
+        lf.xValor = kLiq;
+        lf.larguraValor = W - kLiq;
+        lf.fonte = negrito();
+        const EncargosFolhaSetor* e = &encargos;
+        const QStringList chave = chaveSetor;
+        Band t = data::bandaFechamento(QStringLiteral("resumoSetorTotais"), BandKind::ChildFooter, -1,
+                                       encargos.linhasSetor(decimo, o.totalOrcamentario), lf,
+                                       [e, chave](const PrintContext& ctx) {
+                                           QStringList k;
+                                           for (const QString& c : chave)
+                                               k << report::keyText(ctx.value(c));
+                                           return &e->setor(k);
+                                       });
         t.add(Element::hline(kProv, 0.3, W - kProv, 0.2));
-        double y = 0.8;
-        for (const Linha& l : linhasTotais) {
-            t.add(rotulo(QString::fromUtf8(l.rotulo), kEvento, y, 120));
-            t.add(Element::label(QString(), QRectF(kLiq, y, W - kLiq, 4), Align::Right)
-                      .withFont(negrito())
-                      .named(QString::fromLatin1(l.nome)));
-            y += 4;
-        }
-        t.beforePrint = [decimo](PrintContext& ctx) {
-            const sys::Currency pro = valorDe(ctx.aggregate(QStringLiteral("proSetor")));
-            const sys::Currency dsp = valorDe(ctx.aggregate(QStringLiteral("dspSetor")));
-            const sys::Currency dt = valorDe(ctx.aggregate(QStringLiteral("totalDt")));
-            const auto por = [&ctx](const char* nome, sys::Currency v) {
-                ctx.band->element(QString::fromLatin1(nome))->text = report::formatNumber(v, kMoeda);
-            };
-            por("totProventos", pro);
-            por("totDescontos", dsp);
-            if (decimo) {
-                por("totProventos13", pro - dt);
-                por("totDescontos13", dsp - dt);
-            }
-            por("totLiquido", pro - dsp);
-        };
         c.bands << t;
-        report::Aggregate pro;
-        pro.name = QStringLiteral("proSetor");
-        pro.field = QStringLiteral("TOTAL_PRO");
-        report::Aggregate dsp;
-        dsp.name = QStringLiteral("dspSetor");
-        dsp.field = QStringLiteral("TOTAL_DSP");
-        c.aggregates << pro << dsp;
         r.children << c;
     }
     {
@@ -622,6 +597,77 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         q.name = QStringLiteral("qtdeVinculos");
         q.field = QStringLiteral("QTDE_FUNC");
         c.aggregates << q;
+        r.children << c;
+    }
+
+    // ---- the organ's general summary after its last sector (with "Resumo Geral")
+    if (o.resumoGeral) {
+        report::ChildReport c;
+        c.name = QStringLiteral("resumoGeral");
+        c.data = &listas.eventosOrgao;
+        c.masterFields = {QStringLiteral("CD_ORGAO")};
+        c.childFields = {QStringLiteral("CD_ORGAO")};
+        c.attachGroup = 0;
+        const QString kMoedaOrgao = QStringLiteral("###,###,###,##0.00");
+        Band h(QStringLiteral("resumoGeralCab"), BandKind::ChildHeader, 15);
+        h.pageBreakBefore = true;
+        h.add(rotulo(QStringLiteral("RESUMO GERAL"), 0, 1, W, 4, Align::Center));
+        h.add(rotulo(QStringLiteral("Emissão:"), 0, 5.5, 17));
+        h.add(textoFixo(o.emissao, 17, 5.5, 30));
+        h.add(rotulo(QStringLiteral("Competência:"), 50, 5.5, 24));
+        h.add(textoFixo(FuncaoGeral::Comp_Extenso(o.competencia()), 74, 5.5, 50));
+        h.add(rotulo(QStringLiteral("Tipo:"), 126, 5.5, 10));
+        h.add(textoFixo(o.tipoFolhaTexto, 136, 5.5, W - 136));
+        h.add(rotulo(QStringLiteral("Cod."), kCod, 10, 10));
+        h.add(rotulo(QStringLiteral("Descricao"), kEvento, 10, 60));
+        h.add(rotulo(QStringLiteral("Qtde."), 82, 10, 15, 4, Align::Right));
+        h.add(rotulo(QStringLiteral("Proventos"), kProv, 10, kValorW, 4, Align::Right));
+        h.add(rotulo(QStringLiteral("Descontos"), kDesc, 10, kValorW, 4, Align::Right));
+        h.add(rotulo(QStringLiteral("Totais"), kLiq, 10, W - kLiq, 4, Align::Right));
+        linha(h, 14.5, W);
+        c.bands << h;
+        Band d(QStringLiteral("resumoGeralLinha"), BandKind::ChildDetail, 4);
+        d.add(coluna("CD_PROVENTO", kCod, 0, 10));
+        d.add(coluna("NOME", kEvento, 0, 70));
+        d.add(coluna("QTDE_VINC", 82, 0, 15, QString(), Align::Right));
+        d.add(coluna("TOTAL_PROVENTOS", kProv, 0, kValorW, kMoedaOrgao, Align::Right));
+        d.add(coluna("TOTAL_DESPESAS", kDesc, 0, kValorW, kMoedaOrgao, Align::Right));
+        c.bands << d;
+
+        const bool decimo = texto(linhas, 0, "TIPOFOLHA") == u"D" && texto(linhas, 0, "TIPODECIMO") == u"F";
+        data::LayoutFechamento lf;
+        lf.xRotulo = kEvento;
+        lf.larguraRotulo = 120;
+        lf.xValor = kLiq;
+        lf.larguraValor = W - kLiq;
+        lf.fonte = negrito();
+        const EncargosFolhaSetor* e = &encargos;
+        Band t = data::bandaFechamento(QStringLiteral("resumoGeralTotais"), BandKind::ChildFooter, -1,
+                                       encargos.linhasOrgao(decimo, o.totalOrcamentario), lf,
+                                       [e](const PrintContext& ctx) {
+                                           return &e->orgao(report::keyText(ctx.value(QStringLiteral("CD_ORGAO"))));
+                                       });
+        t.add(Element::hline(kProv, 0.3, W - kProv, 0.2));
+        c.bands << t;
+
+        if (o.assinaturaResponsavel) {
+            // "Pague-se", with the organ's responsible person beside it when the first signature is empty.
+            const bool semAss1 = figuras.assinaturas().nome[0].isEmpty();
+            const double slot = W / 3;
+            Band a(QStringLiteral("resumoGeralAssinatura"), BandKind::ChildFooter, 20);
+            a.add(textoFixo(QStringLiteral("Pague-se em __/__/____"), 0, 6, slot, 4, Align::Center));
+            if (semAss1) {
+                a.add(textoFixo(QString(), slot, 6, slot * 2, 4).named(QStringLiteral("responsavelNome")));
+                a.add(textoFixo(QString(), slot, 10, slot * 2, 4).named(QStringLiteral("responsavelCargo")));
+                a.beforePrint = [f](PrintContext& ctx) {
+                    const Responsavel p = f->responsavel(inteiroDe(ctx.value(QStringLiteral("CD_ORGAO"))));
+                    const QString margem(3, u' ');
+                    ctx.band->element(QStringLiteral("responsavelNome"))->text = margem + p.nome + margem;
+                    ctx.band->element(QStringLiteral("responsavelCargo"))->text = margem + p.cargo + margem;
+                };
+            }
+            c.bands << a;
+        }
         r.children << c;
     }
 
@@ -694,18 +740,31 @@ ExecucaoFolhaSetor::ExecucaoFolhaSetor(db::Transaction& tx, OpcoesFolhaSetor opc
     : m_opcoes(std::move(opcoes)), m_figuras(tx)
 {
     const OpcoesFolhaSetor& o = m_opcoes;
-    // The conditions are checked before anything is read.
+    // The conditions are checked before anything is read; the competence's rates
+    // next, refused (below) only when there is something to list.
     filtroPagamentos(o);
+    std::optional<data::TaxasAusentes> semTaxas;
+    try {
+        const data::TaxasPatronais taxas = data::lerTaxasPatronais(tx, o.ano(), o.mes(), m_figuras.contador());
+        m_motor = std::make_unique<calculation::MotorImpostos>(tx);
+        m_encargos.emplace(tx, o, taxas, *m_motor, m_figuras.contador());
+    } catch (const data::TaxasAusentes& x) {
+        semTaxas = x;
+    }
     m_figuras.preparar(o.ano(), o.mes(), o.escolhas.tipoFolha, o.bases, o.ferias, o.expedienteNomeacao, o.beneficio,
                        o.assinaturaResponsavel);
     m_listas = ListasSetor::ler(tx, o, m_figuras);
     m_linhas = cursorFolhaSetor(tx, o, m_figuras.numerado(), m_figuras.contador());
+    if (semTaxas && !vazia())
+        throw *semTaxas;
 }
+
+ExecucaoFolhaSetor::~ExecucaoFolhaSetor() = default;
 
 report::Document ExecucaoFolhaSetor::documento(const report::EntityInfo& entidade, const report::Progress* progress,
                                                report::PageStorage storage)
 {
-    const report::Report r = TRptFolhaSetor::definicao(m_opcoes, m_figuras, m_listas, entidade, m_linhas);
+    const report::Report r = TRptFolhaSetor::definicao(m_opcoes, m_figuras, m_listas, *m_encargos, entidade, m_linhas);
     return report::layout(r, m_linhas, progress, storage);
 }
 

@@ -1,11 +1,11 @@
-#include "courts/TdmSagres.h"
+#include "data/TdmSagres.h"
 
-#include "courts/CourtDatasets.h"
+#include "data/CourtDatasets.h"
 #include "platform/dataset/DatasetError.h"
 
 namespace {
 
-const std::vector<courts::CourtDatasetDef> kSagresMain = {
+const std::vector<data::CourtDatasetDef> kSagresMain = {
     {"IBQPROVENTOS_SAGRESPA", "select * from  PROVENTOS_SAGRESPA", "PROVENTOS_SAGRESPA", "GEN_PROVENTOS_SAGRESPA_ID", nullptr},
     {"IBQGRATIFICACAO_FUNCAO_SAGRESPA", "select * from TP_GRAT_FUNC_SAGRESPA", nullptr, nullptr, nullptr},
     {"IBQOUTRAS_REMUNERACAO_SAGRESPA", "select * from TP_GRAT_OUTRAREM_SAGRESPA", nullptr, nullptr, nullptr},
@@ -36,7 +36,7 @@ TdmSagres::TdmSagres(QObject* parent)
 
 void TdmSagres::createDatasets(db::Transaction& main)
 {
-    courts::makeCourtDatasets(this, main, kSagresMain, m_datasets);
+    data::makeCourtDatasets(this, main, kSagresMain, m_datasets);
 }
 
 ds::Dataset& TdmSagres::dataset(const QString& name) const

@@ -1,11 +1,11 @@
-#include "courts/TDMSAGRESPI.h"
+#include "data/TDMSAGRESPI.h"
 
-#include "courts/CourtDatasets.h"
+#include "data/CourtDatasets.h"
 #include "platform/dataset/DatasetError.h"
 
 namespace {
 
-const std::vector<courts::CourtDatasetDef> kSagresPiMain = {
+const std::vector<data::CourtDatasetDef> kSagresPiMain = {
     {"IBQREGIME_TRABALHO", "SELECT * FROM TP_REGIMETRABALHO", nullptr, nullptr, nullptr},
     {"IBQVINCULOS_SAGREPI", "SELECT * FROM TP_VINCULOSSAGRES ", nullptr, nullptr, nullptr},
     {"IBQATOPESSOAL", "SELECT * FROM TP_ATOPESSOAL", nullptr, nullptr, nullptr},
@@ -18,7 +18,7 @@ const std::vector<courts::CourtDatasetDef> kSagresPiMain = {
 
 void TDMSAGRESPI::createDatasets(db::Transaction& main)
 {
-    courts::makeCourtDatasets(this, main, kSagresPiMain, m_datasets);
+    data::makeCourtDatasets(this, main, kSagresPiMain, m_datasets);
 }
 
 ds::Dataset& TDMSAGRESPI::dataset(const QString& name) const

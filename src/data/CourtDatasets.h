@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QObject>
 
-namespace courts {
+namespace data {
 
 struct CourtDatasetDef
 {
@@ -23,4 +23,4 @@ struct CourtDatasetDef
 void makeCourtDatasets(QObject* owner, db::Transaction& tx, const std::vector<CourtDatasetDef>& defs,
                        QHash<QString, ds::Dataset*>& out);
 
-} // namespace courts
+} // namespace data

@@ -1,8 +1,8 @@
-#include "courts/CourtDatasets.h"
+#include "data/CourtDatasets.h"
 
 #include "platform/dataset/Field.h"
 
-namespace courts {
+namespace data {
 
 void makeCourtDatasets(QObject* owner, db::Transaction& tx, const std::vector<CourtDatasetDef>& defs,
                        QHash<QString, ds::Dataset*>& out)
@@ -33,4 +33,4 @@ void makeCourtDatasets(QObject* owner, db::Transaction& tx, const std::vector<Co
     }
 }
 
-} // namespace courts
+} // namespace data

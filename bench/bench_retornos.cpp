@@ -1,0 +1,176 @@
+// The return-file reader over a whole entity: a PASEP FOPAG answer naming every person of the
+// synthetic entity (one accepted line each, found by CPF) imported as PASEP pay rows, against
+// the raw rate of the same FOLHA rows written by one prepared insert, measured in the same run:
+//   R  the rows (already in memory) inserted by one prepared statement in one transaction,
+//      rolled back; run before and after T, the faster pass counts;
+//   T  the whole OK of the mode: the file read and checked, the event and closed-payroll
+//      checks, the bonds and persons read once, the lookups in memory, the rows written
+//      through the pay-row store's prepared insert, the commit.
+// The pay-row audit trigger is active on both sides (every FOLHA row is audited).
+// Target: T <= 2 x R.
+//
+//   bench_retornos [N [DIR]]
+//       the number of bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-": created from schema/).
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "bank/RetornoBanco.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::secondsSince;
+
+QString cargaMedia()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+struct Linha
+{
+    QString matricula;
+    qint64 pessoa = 0;
+    qint64 depto = 0, setor = 0, orgao = 0, lotacao = 0, fonte = 0, unidOrc = 0, cargo = 0, vinculo = 0;
+    qint64 cents = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_retornos [N [DIR]]");
+    if (n == 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        return 1;
+    std::printf("load average at start: %s\n", qPrintable(cargaMedia()));
+    db::Attachment att = benchentidade::anexarSemAuditoria(dir); // the entity goes in unaudited
+    {
+        db::Transaction tx(att);
+        entidade::Parametros p;
+        p.vinculos = n;
+        const entidade::Resumo r = entidade::gerar(tx, p);
+        tx.commit();
+        std::printf("entity: %d persons, %d bonds, %d pay rows of %s/%s\n", r.pessoas, r.vinculos, r.linhasFolha,
+                    qPrintable(p.mes), qPrintable(p.ano));
+    }
+    benchentidade::atualizarEstatisticas(att);
+    {
+        db::Transaction ddl(att);
+        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA ACTIVE"));
+        ddl.commit();
+    }
+
+    // The event, the answer file and the rows it gives (each person's lowest registration).
+    db::Transaction tx(att);
+    const qint64 evento =
+        db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE TIPO = '+' AND CPROV <> 'SB'")).toInt();
+    std::vector<Linha> linhas;
+    {
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.DEPARTAMENTO, VF.SETOR, VF.ORGAO, "
+                                       "VF.LOTACAO, VF.FONTE, VF.CD_UNID_ORC, VF.CARGO, VF.VINCULO, F.CPF FROM "
+                                       "FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
+                                       "ORDER BY VF.MATRICULA"));
+        q.execute();
+        QSet<QString> cpfs;
+        QFile f(dir.filePath(QStringLiteral("FOPAG.RET")));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        while (q.next()) {
+            const QString cpf = q.value(10).toString();
+            if (cpfs.contains(cpf))
+                continue;
+            cpfs.insert(cpf);
+            Linha l;
+            l.matricula = q.value(0).toString();
+            l.pessoa = q.value(1).toInt();
+            l.depto = q.value(2).toInt();
+            l.setor = q.value(3).toInt();
+            l.orgao = q.value(4).toInt();
+            l.lotacao = q.value(5).toInt();
+            l.fonte = q.value(6).toInt();
+            l.unidOrc = q.value(7).toInt();
+            l.cargo = q.value(8).toInt();
+            l.vinculo = q.value(9).toInt();
+            l.cents = 10000 + qint64(linhas.size() % 9000);
+            QString texto(117, u' ');
+            texto.replace(22, 11, cpf.leftJustified(11, u' ').left(11));
+            texto.replace(33, 11, QStringLiteral("00000000000"));
+            texto.replace(85, 1, QStringLiteral("1"));
+            texto.replace(106, 11, QString::number(l.cents).rightJustified(11, u'0'));
+            f.write(texto.toLatin1() + "\r\n");
+            linhas.push_back(l);
+        }
+    }
+    tx.commit();
+    std::printf("answer file: %zu accepted lines, event %lld\n", linhas.size(), static_cast<long long>(evento));
+
+    const auto raw = [&]() {
+        db::Transaction t(att);
+        const auto t0 = Clock::now();
+        db::Query ins(t, QStringLiteral(
+                             "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                             "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+                             "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
+                             "CD_CARGO, VINCULO) VALUES ('2024-06-03', '2024', '05', 'bench', :P, :M, :E, 'PS', 'P', 'M', "
+                             "'N', 1, :V, :V, 'C', 'P', 'N', '1', :O, :U, :S, :L, :F, :D, :C, :VI)"));
+        for (const Linha& l : linhas) {
+            const sys::Currency v = sys::Currency::fromCents(l.cents);
+            ins.bind(QStringLiteral("P"), l.pessoa).bind(QStringLiteral("M"), l.matricula).bind(QStringLiteral("E"), evento);
+            ins.bind(QStringLiteral("V"), v).bind(QStringLiteral("O"), l.orgao).bind(QStringLiteral("U"), l.unidOrc);
+            ins.bind(QStringLiteral("S"), l.setor).bind(QStringLiteral("L"), l.lotacao).bind(QStringLiteral("F"), l.fonte);
+            ins.bind(QStringLiteral("D"), l.depto).bind(QStringLiteral("C"), l.cargo).bind(QStringLiteral("VI"), l.vinculo);
+            ins.executeUpdate();
+        }
+        const double s = secondsSince(t0);
+        t.rollback();
+        return s;
+    };
+
+    const double r1 = raw();
+    std::printf("R  pass 1: %zu rows in %.2f s (%.0f rows/s)\n", linhas.size(), r1, linhas.size() / r1);
+
+    benchentidade::SemMensagens sink;
+    bank::AmbienteRetorno amb;
+    db::Transaction principal(att);
+    amb.tx = &principal;
+    amb.mensagens = &sink;
+    amb.usuario = QStringLiteral("bench");
+    amb.raiz = dir.path();
+    amb.checarpermissoes = [](const QString&, const QString&) { return true; };
+    amb.perguntar = [](const QString&) { return false; };
+    bank::PedidoRetorno pedido;
+    pedido.modo = bank::returns::ModoRetorno::PasepFopag;
+    pedido.arquivo = dir.filePath(QStringLiteral("FOPAG.RET"));
+    pedido.evento = QString::number(evento);
+    const auto t0 = Clock::now();
+    const auto listagem = bank::executarRetorno(amb, pedido);
+    const double tt = secondsSince(t0);
+    const qint64 escritas =
+        db::scalar(principal, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE TIPOFOLHA = 'P'")).toInt();
+    std::printf("T  the mode's whole run: %lld rows in %.2f s (%.0f rows/s), %s, %d messages\n",
+                static_cast<long long>(escritas), tt, escritas / tt, listagem ? "listing made" : "NO LISTING",
+                sink.vistas);
+    principal.execute(QStringLiteral("DELETE FROM FOLHA WHERE TIPOFOLHA = 'P'"));
+    principal.commit();
+
+    const double r2 = raw();
+    std::printf("R  pass 2: %.2f s\n", r2);
+    const double r = std::min(r1, r2);
+    std::printf("\nN %d: R %.2f s (%.0f rows/s), T %.2f s (%.0f rows/s), T/R %.2f (target <= 2), audit trigger on both\n",
+                n, r, linhas.size() / r, tt, escritas / tt, tt / r);
+    std::printf("load average at end: %s\n", qPrintable(cargaMedia()));
+    return listagem && escritas == qint64(linhas.size()) ? 0 : 1;
+}

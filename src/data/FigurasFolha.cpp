@@ -1,0 +1,458 @@
+#include "data/FigurasFolha.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+
+namespace data {
+
+namespace {
+namespace figurasfolha_impl {
+
+const QString kLiquido = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0))");
+
+QString lista(const QStringList& codigos)
+{
+    // Categories and flags are fixed names of this program, never outside input.
+    static const QRegularExpression nome(QStringLiteral("^[A-Z0-9_]+$"));
+    QStringList l;
+    for (const QString& c : codigos) {
+        if (!nome.match(c).hasMatch())
+            throw std::invalid_argument("código de categoria inválido");
+        l << u'\'' + c + u'\'';
+    }
+    return l.join(QStringLiteral(", "));
+}
+
+QString regime(RegimeFigura r)
+{
+    switch (r) {
+    case RegimeFigura::Todos: return {};
+    case RegimeFigura::Geral: return QStringLiteral("V.DESC_RAT = 'S' AND V.DESC_PTR = 'S' AND V.REG_PREV = '1'");
+    case RegimeFigura::PatronalRat: return QStringLiteral("V.DESC_RAT = 'S' AND V.DESC_PTR = 'S'");
+    case RegimeFigura::RegimeGeral: return QStringLiteral("V.REG_PREV = '1'");
+    case RegimeFigura::Proprio: return QStringLiteral("V.REG_PREV = '2'");
+    case RegimeFigura::ProprioOuOptante:
+        return QStringLiteral("(V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
+    case RegimeFigura::Fgts: return QStringLiteral("V.CALC_FGTS = 'S'");
+    }
+    return {};
+}
+
+// "1, 2, ..., n": the columns to order by, by position.
+QString posicoes(int n)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QString::number(i);
+    return l.join(QStringLiteral(", "));
+}
+
+std::int64_t divMeioAcima(__int128 num, __int128 den) { return sys::divRoundHalfAway(num, den); }
+
+} // namespace figurasfolha_impl
+} // namespace
+
+using namespace figurasfolha_impl;
+
+QString condicaoSelecao(const SelecaoFigura& s)
+{
+    QStringList partes;
+    if (!s.sinais.isEmpty()) {
+        QStringList ou;
+        for (const QString& sinal : s.sinais) {
+            if (sinal != u"INSS" && sinal != u"IR" && sinal != u"AC_PMSS")
+                throw std::invalid_argument("sinal de evento desconhecido");
+            ou << QStringLiteral("P.%1 = 'S'").arg(sinal);
+        }
+        if (s.comDp)
+            ou << QStringLiteral("P.CPROV = 'DP'");
+        partes << u'(' + ou.join(QStringLiteral(" OR ")) + u')';
+    }
+    if (!s.categorias.isEmpty())
+        partes << QStringLiteral("P.CPROV IN (%1)").arg(lista(s.categorias));
+    if (!s.categoriasLinha.isEmpty())
+        partes << QStringLiteral("F.CPROV IN (%1)").arg(lista(s.categoriasLinha));
+    if (!s.classificacao.isEmpty())
+        partes << QStringLiteral("P.CLASSIFICACAO = %1").arg(lista({s.classificacao}));
+    if (const QString r = regime(s.regime); !r.isEmpty())
+        partes << r;
+    if (s.soLiquido)
+        partes << QStringLiteral("P.ACUM_LIQUIDO = 'S'");
+    return partes.isEmpty() ? QStringLiteral("1 = 1") : partes.join(QStringLiteral(" AND "));
+}
+
+QString textoChave(const QStringList& chave) { return chave.join(QChar(0x1f)); }
+
+FigurasFolha::FigurasFolha(db::Transaction& tx, EscopoFiguras escopo, int* comandos)
+    : m_tx(tx), m_escopo(std::move(escopo)), m_comandos(comandos)
+{
+    static const QRegularExpression coluna(QStringLiteral("^F\\.[A-Z_0-9]+$"));
+    for (const QString& c : m_escopo.grupo)
+        if (!coluna.match(c).hasMatch())
+            throw std::invalid_argument("coluna de grupo inválida");
+}
+
+QString FigurasFolha::tabelas() const
+{
+    return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                          " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO"
+                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+}
+
+QString FigurasFolha::colunasGrupo(const QString& alias) const
+{
+    QStringList l;
+    for (int i = 0; i < m_escopo.grupo.size(); ++i)
+        l << QString(m_escopo.grupo[i]).replace(0, 1, alias) + QStringLiteral(" AS G%1").arg(i);
+    return l.join(QStringLiteral(", "));
+}
+
+QString FigurasFolha::apelidosGrupo() const
+{
+    QStringList l;
+    for (int i = 0; i < m_escopo.grupo.size(); ++i)
+        l << QStringLiteral("G%1").arg(i);
+    return l.join(QStringLiteral(", "));
+}
+
+db::Query FigurasFolha::executar(const QString& sql)
+{
+    db::Query q(m_tx, sql);
+    for (const auto& [nome, valor] : m_escopo.filtro.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (m_comandos)
+        ++*m_comandos;
+    return q;
+}
+
+QStringList FigurasFolha::chaveLinha(db::Query& q) const
+{
+    QStringList k;
+    for (int i = 0; i < m_escopo.grupo.size(); ++i)
+        k << q.value(i).toString();
+    return k;
+}
+
+ValoresGrupo& FigurasFolha::valores(const QStringList& chave) { return m_grupos[chave]; }
+
+void FigurasFolha::somar(const std::vector<Figura>& figuras)
+{
+    if (figuras.empty())
+        return;
+    QStringList colunas;
+    for (const Figura& f : figuras) {
+        const QString c = condicaoSelecao(f.selecao);
+        switch (f.montante) {
+        case MontanteFigura::Creditos:
+            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END)").arg(c);
+            break;
+        case MontanteFigura::Debitos:
+            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)").arg(c);
+            break;
+        case MontanteFigura::Liquido:
+            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(c, kLiquido);
+            break;
+        case MontanteFigura::Vinculos:
+            colunas << QStringLiteral("COUNT(DISTINCT CASE WHEN %1 THEN F.MATRICULA END)").arg(c);
+            break;
+        }
+    }
+    const QString grupo = colunasGrupo();
+    QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
+                  + colunas.join(QStringLiteral(", ")) + tabelas() + QStringLiteral(" WHERE 1 = 1")
+                  + m_escopo.filtro.sql;
+    if (!grupo.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", "));
+    db::Query q = executar(sql);
+    const int n = int(m_escopo.grupo.size());
+    while (q.next()) {
+        ValoresGrupo& v = valores(chaveLinha(q));
+        for (size_t i = 0; i < figuras.size(); ++i) {
+            const db::Value x = q.value(n + int(i));
+            v.definir(figuras[i].nome, figuras[i].montante == MontanteFigura::Vinculos
+                                           ? sys::Currency::fromUnits(x.toInt())
+                                           : x.toCurrency());
+        }
+    }
+}
+
+void FigurasFolha::lerFgts(const QString& nome)
+{
+    const QString grupo = colunasGrupo();
+    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
+        + QStringLiteral("(COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * "
+                         "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100")
+        + tabelas() + QStringLiteral(" WHERE P.INSS = 'S' AND V.CALC_FGTS = 'S'") + m_escopo.filtro.sql
+        + QStringLiteral(" GROUP BY ") + (grupo.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + u',')
+        + QStringLiteral(" V.ALIQ_FGTS");
+    db::Query q = executar(sql);
+    const int n = int(m_escopo.grupo.size());
+    while (q.next())
+        valores(chaveLinha(q)).somar(nome, q.value(n).toCurrency());
+}
+
+void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo)
+{
+    const QString grupo = colunasGrupo();
+    const QString apelidos = apelidosGrupo();
+    const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
+    const QString selecao = QStringLiteral(" WHERE P.ACUM_LIQUIDO = 'S' AND ") + regime(RegimeFigura::Geral);
+    const int n = int(m_escopo.grupo.size());
+    if (modo == MaternidadeGeral::PrimeiroGrupo) {
+        // The first payroll and 13th kind of each group gives the value.
+        const QString sql = QStringLiteral("SELECT ") + antes
+            + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0)")
+            + tabelas() + selecao + QStringLiteral(" AND P.CPROV = 'LM'") + m_escopo.filtro.sql
+            + QStringLiteral(" GROUP BY ") + (antes.isEmpty() ? QString() : m_escopo.grupo.join(u',') + u',')
+            + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF ORDER BY ") + posicoes(n + 4);
+        db::Query q = executar(sql);
+        while (q.next()) {
+            ValoresGrupo& v = valores(chaveLinha(q));
+            if (!v.tem(nome))
+                v.definir(nome, q.value(n + 4).toCurrency());
+        }
+        return;
+    }
+    // Per bond and payroll: in a final 13th one twelfth of the bond's LM credits of
+    // the year up to the month (the database's own division), else its credits.
+    const QString interna = QStringLiteral("SELECT ") + antes
+        + QStringLiteral("CASE WHEN F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' THEN "
+                         "(SELECT COALESCE(SUM(F1.VL_TOTAL_PRO), 0) / 12 FROM FOLHA F1 WHERE F1.ANO_REF = F.ANO_REF "
+                         "AND F1.MES_REF <= F.MES_REF AND F1.MATRICULA = F.MATRICULA AND F1.CPROV = 'LM') "
+                         "ELSE COALESCE(SUM(F.VL_TOTAL_PRO), 0) END AS SALMAT")
+        + tabelas() + selecao + QStringLiteral(" AND (P.CPROV = 'LM' OR F.TIPOFOLHA = 'D')") + m_escopo.filtro.sql
+        + QStringLiteral(" GROUP BY ") + (antes.isEmpty() ? QString() : m_escopo.grupo.join(u',') + u',')
+        + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, F.MATRICULA");
+    const QString sql = QStringLiteral("SELECT ") + (apelidos.isEmpty() ? QString() : apelidos + u',')
+        + QStringLiteral(" SUM(SALMAT) FROM (") + interna + QStringLiteral(") X")
+        + (apelidos.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + apelidos);
+    db::Query q = executar(sql);
+    while (q.next())
+        valores(chaveLinha(q)).definir(nome, q.value(n).toCurrency());
+}
+
+void FigurasFolha::lerAgenteNocivo(const QString& nome)
+{
+    const QString grupo = colunasGrupo();
+    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
+        + QStringLiteral("SUM(F.VALOR) FROM (") + FuncaoGeral::RetornaSQLVlrAgenteNocivo()
+        + QStringLiteral(") F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
+        + m_escopo.filtro.sql
+        + (grupo.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", ")));
+    db::Query q = executar(sql);
+    const int n = int(m_escopo.grupo.size());
+    while (q.next())
+        valores(chaveLinha(q)).definir(nome, q.value(n).toCurrency());
+}
+
+void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
+{
+    const QString grupo = colunasGrupo();
+    const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
+    const QString tipoDecimo = decimo == DecimoRescisao::ComoNormal
+                                   ? QStringLiteral("CASE WHEN F.TIPODECIMO = 'R' THEN 'N' ELSE F.TIPODECIMO END")
+                                   : QStringLiteral("F.TIPODECIMO");
+    const QString chaves = QStringLiteral("F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, ") + tipoDecimo;
+    const QString sql = QStringLiteral("SELECT ") + antes + chaves + tabelas()
+        + QStringLiteral(" WHERE P.AC_PMSS = 'S' AND P.ACUM_LIQUIDO = 'S' AND ")
+        + regime(RegimeFigura::ProprioOuOptante) + m_escopo.filtro.sql + QStringLiteral(" GROUP BY ")
+        + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves
+        + QStringLiteral(" ORDER BY ")
+        + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves;
+
+    struct Linha
+    {
+        QString matricula, ano, mes, tipo, decimo;
+    };
+    std::map<QStringList, std::vector<Linha>> porGrupo;
+    QSet<QString> competencias;
+    {
+        db::Query q = executar(sql);
+        const int n = int(m_escopo.grupo.size());
+        while (q.next()) {
+            Linha l{q.value(n).toString(), q.value(n + 1).toString(), q.value(n + 2).toString(),
+                    q.value(n + 3).toString().trimmed(), q.value(n + 4).toString().trimmed()};
+            competencias.insert(l.ano + l.mes);
+            porGrupo[chaveLinha(q)].push_back(std::move(l));
+        }
+    }
+    if (porGrupo.empty())
+        return;
+
+    const db::Value base13 = db::scalar(m_tx, QStringLiteral("SELECT FIRST 1 BASE_PMSS13 FROM PARAMS_SYSTEM"));
+    if (m_comandos)
+        ++*m_comandos;
+    const bool usaBase13 = base13.toString().trimmed() == u"S";
+
+    // The proportional 13th credit of each bond and payroll: its first DP row.
+    QHash<QString, sys::Currency> decimoProporcional;
+    for (const QString& comp : competencias) {
+        db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0) FROM FOLHA "
+                                         "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES ORDER BY CODIGO"));
+        q.bind(QStringLiteral("ANO"), comp.left(4));
+        q.bind(QStringLiteral("MES"), comp.mid(4));
+        q.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        while (q.next()) {
+            const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
+            if (!decimoProporcional.contains(k))
+                decimoProporcional.insert(k, q.value(2).toCurrency());
+        }
+    }
+
+    for (const auto& [chave, linhas] : porGrupo) {
+        // As the collective base does: payroll type and 13th kind of the group's first row.
+        const QString tipo = linhas.front().tipo;
+        const QString decimoPrimeiro = linhas.front().decimo;
+        const int codigoDecimo = FuncaoGeral::CodigoTipoDecimo(decimoPrimeiro);
+        sys::Currency total;
+        for (const Linha& l : linhas) {
+            const bool rescisao = tipo == u"D" && l.decimo == u"R";
+            const bool usa13 = (usaBase13 && tipo == u"D" && decimoPrimeiro == u"F") || rescisao;
+            total += usa13 ? motor.BaseCalculoPMSS13(l.matricula, l.mes, l.ano, tipo, codigoDecimo)
+                           : motor.BaseCalculoPMSS(l.matricula, l.mes, l.ano, tipo, codigoDecimo);
+            if (tipo != u"D")
+                total += decimoProporcional.value(l.ano + l.mes + u'|' + tipo + u'|' + l.matricula);
+        }
+        valores(chave).definir(nome, total);
+    }
+}
+
+void FigurasFolha::completar(const std::function<void(const QStringList&, ValoresGrupo&)>& f)
+{
+    for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it)
+        f(it.key(), it.value());
+}
+
+const ValoresGrupo& FigurasFolha::grupo(const QStringList& chave) const
+{
+    static const ValoresGrupo vazio;
+    const auto it = m_grupos.constFind(chave);
+    return it == m_grupos.cend() ? vazio : *it;
+}
+
+sys::Currency FigurasFolha::somaPrefixo(const QString& nome, const QStringList& prefixo) const
+{
+    sys::Currency s;
+    for (auto it = m_grupos.cbegin(); it != m_grupos.cend(); ++it)
+        if (it.key().mid(0, prefixo.size()) == prefixo)
+            s += it.value().valor(nome);
+    return s;
+}
+
+// ---------------------------------------------------------------- employer rates
+
+TaxasPatronais lerTaxasPatronais(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos)
+{
+    TaxasPatronais t;
+    {
+        db::Query q(tx, QStringLiteral("SELECT FAP, CAST(COALESCE(PERC_PMSS, 0) AS NUMERIC(10, 2)), "
+                                       "CAST(COALESCE(PM_FUND_RESERVA, 0) AS NUMERIC(10, 2)) "
+                                       "FROM FAP_COMPETENCIA WHERE ANO = :ANO AND MES = :MES"));
+        q.bind(QStringLiteral("ANO"), ano);
+        q.bind(QStringLiteral("MES"), mes);
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        if (!q.next() || q.value(0).isNull())
+            throw TaxasAusentes(
+                QStringLiteral("Não há alíquotas patronais (FAP) cadastradas para a competência %1/%2.\n"
+                               "Cadastre as alíquotas da competência antes de emitir o relatório.")
+                    .arg(mes, ano));
+        t.fap = q.value(0).toCurrency();
+        t.percPmss = q.value(1).toCurrency();
+        t.fundoReserva = q.value(2).toCurrency();
+    }
+    db::Query e(tx, QStringLiteral("SELECT FIRST 1 COALESCE(INSS_EMPRESA, 0), COALESCE(RAT, 0) FROM ENTIDADE "
+                                   "WHERE ENT_PADRAO = 'S'"));
+    e.execute();
+    if (comandos)
+        ++*comandos;
+    if (e.next()) {
+        t.inssEmpresa = e.value(0).toCurrency();
+        t.rat = e.value(1).toCurrency();
+    }
+    return t;
+}
+
+sys::Currency percentualCentavos(sys::Currency base, sys::Currency percentual)
+{
+    // raw × raw / 10^4 / 100 in units of 10^-4, then to cents.
+    const __int128 num = __int128(base.raw()) * percentual.raw();
+    return sys::Currency::fromCents(divMeioAcima(num, __int128(sys::Currency::Scale) * 100 * 100));
+}
+
+sys::Currency percentualFatorCentavos(sys::Currency base, sys::Currency percentual, sys::Currency fator)
+{
+    const __int128 num = __int128(base.raw()) * percentual.raw() * fator.raw();
+    const __int128 den = __int128(sys::Currency::Scale) * sys::Currency::Scale * 100 * 100;
+    return sys::Currency::fromCents(divMeioAcima(num, den));
+}
+
+sys::Currency percentualQuatroCasas(sys::Currency base, sys::Currency percentual)
+{
+    const __int128 num = __int128(base.raw()) * percentual.raw();
+    return sys::Currency::fromRaw(divMeioAcima(num, __int128(sys::Currency::Scale) * 100));
+}
+
+QString textoTaxa(sys::Currency taxa)
+{
+    QString t = taxa.toString(4);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t.replace(u'.', u',');
+}
+
+QString rotuloRat(const TaxasPatronais& t)
+{
+    if (t.fap > sys::Currency())
+        return QStringLiteral("(") + textoTaxa(t.rat) + QStringLiteral("% X ") + textoTaxa(t.fap) + QStringLiteral(" = ")
+               + textoTaxa(t.rat * t.fap) + QStringLiteral("%)");
+    return QStringLiteral("(") + textoTaxa(t.rat) + QStringLiteral("%)");
+}
+
+// ---------------------------------------------------------------- closing blocks
+
+LinhaFechamento LinhaFechamento::figura(const QString& rotulo, const QString& nome, ExibirLinha exibir)
+{
+    LinhaFechamento l;
+    l.rotulo = rotulo;
+    l.valor = [nome](const ValoresGrupo& g) { return g.valor(nome); };
+    l.exibir = exibir;
+    return l;
+}
+
+LinhaFechamento LinhaFechamento::formula(const QString& rotulo, std::function<sys::Currency(const ValoresGrupo&)> f,
+                                         ExibirLinha exibir)
+{
+    LinhaFechamento l;
+    l.rotulo = rotulo;
+    l.valor = std::move(f);
+    l.exibir = exibir;
+    return l;
+}
+
+bool LinhaFechamento::mostrada(const ValoresGrupo& g) const
+{
+    if (tambem && !tambem(g))
+        return false;
+    const sys::Currency v = valor ? valor(g) : sys::Currency();
+    switch (exibir) {
+    case ExibirLinha::Sempre: return true;
+    case ExibirLinha::MaiorOuIgualZero: return v >= sys::Currency();
+    case ExibirLinha::MaiorQueZero: return v > sys::Currency();
+    case ExibirLinha::DiferenteDeZero: return !v.isZero();
+    }
+    return true;
+}
+
+} // namespace data

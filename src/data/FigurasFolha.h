@@ -1,0 +1,239 @@
+#pragma once
+// The figures the payroll listings and summaries close their groups with
+// (contribution bases, employees' contributions, family allowance, maternity
+// pay, FGTS, budget totals, the noxious-agent surcharge, the own-scheme base,
+// counts of bonds), for every group of a run at once.
+//
+// A figure is a selection of pay rows and an amount over it. Each family of
+// figures costs one statement grouped by the report's group columns, whatever
+// the number of groups: a listing of three hundred sectors runs the same few
+// statements as a listing of one. The results equal those of one statement per
+// group over the same selection; where the database divides (FGTS, the twelfth
+// of the maternity pay, the noxious-agent factors) the division stays in SQL.
+//
+//   data::EscopoFiguras e{filtro, {"F.CD_ORGAO", "F.CD_SETOR"}};
+//   data::FigurasFolha f(tx, e);
+//   f.somar({{"inss", {.sinais = {"INSS"}, .comDp = true, .regime = data::RegimeFigura::Geral},
+//             data::MontanteFigura::Liquido}});
+//   f.lerFgts("fgts");
+//   sys::Currency base = f.grupo({"1", "12"}).valor("inss");
+//
+// The pay rows are FOLHA as F, joined to PROVENTOS P, VINCULOS_FUNCIONARIO VF,
+// LOTACAO L (by the bond's posting) and VINCULOS V (by the row's bond type), as
+// every block of the listings joins them; the scope's condition (the report's
+// selection, competence and payroll type included) is appended as given.
+
+#include "data/FiltroBase.h"
+#include "data/FuncaoGeralCompetencia.h"
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace data {
+
+// The bond types a figure counts.
+enum class RegimeFigura {
+    Todos,
+    Geral,            // general scheme with employer INSS and RAT: V.DESC_RAT, V.DESC_PTR 'S' and V.REG_PREV '1'
+    PatronalRat,      // V.DESC_RAT and V.DESC_PTR 'S', whatever the scheme
+    RegimeGeral,      // V.REG_PREV '1'
+    Proprio,          // V.REG_PREV '2'
+    ProprioOuOptante, // V.REG_PREV '2', or '3' when the bond opted for it (VF.OPT_PM 'S')
+    Fgts,             // V.CALC_FGTS 'S'
+};
+
+struct SelecaoFigura
+{
+    // Event flags of PROVENTOS that must read 'S' (any of them); with `comDp`
+    // an event of category DP counts as well.
+    QStringList sinais;
+    bool comDp = false;
+    // Categories of the event (P.CPROV), or of the pay row itself (F.CPROV).
+    QStringList categorias;
+    QStringList categoriasLinha;
+    // P.CLASSIFICACAO ('O' budgetary); empty for any.
+    QString classificacao;
+    RegimeFigura regime = RegimeFigura::Todos;
+    // Only events that enter the net pay (P.ACUM_LIQUIDO 'S').
+    bool soLiquido = true;
+};
+
+enum class MontanteFigura {
+    Creditos, // VL_TOTAL_PRO
+    Debitos,  // VL_TOTAL_DSP
+    Liquido,  // credits less debits
+    Vinculos, // distinct registrations
+};
+
+struct Figura
+{
+    QString nome;
+    SelecaoFigura selecao;
+    MontanteFigura montante = MontanteFigura::Liquido;
+};
+
+// The condition of a selection over F, P, V and VF (no outside value in it).
+QString condicaoSelecao(const SelecaoFigura& s);
+
+struct EscopoFiguras
+{
+    CondicaoFiltro filtro; // over F and VF, every value bound
+    QStringList grupo;     // the group columns over F ("F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
+};
+
+// The figures of one group, by name; a figure the group lacks is zero (a count of
+// bonds is held as a whole amount).
+class ValoresGrupo
+{
+public:
+    sys::Currency valor(const QString& nome) const { return m_valores.value(nome); }
+    bool tem(const QString& nome) const { return m_valores.contains(nome); }
+    void definir(const QString& nome, sys::Currency v) { m_valores.insert(nome, v); }
+    void somar(const QString& nome, sys::Currency v) { m_valores[nome] += v; }
+
+private:
+    QHash<QString, sys::Currency> m_valores;
+};
+
+// The own-scheme base of a family: which 13th kinds count as they are.
+enum class DecimoRescisao {
+    ComoE,       // 'R' stays a rescission
+    ComoNormal,  // 'R' is read as 'N' (the organ's summary)
+};
+
+// How the maternity pay of the general scheme is taken.
+enum class MaternidadeGeral {
+    PrimeiroGrupo, // the credits of category LM of the first payroll and 13th kind of the group
+    Decimo,        // in a final 13th (D, F) one twelfth of the bond's LM credits of the year up to the month
+};
+
+class FigurasFolha
+{
+public:
+    // `comandos` counts the statements run.
+    FigurasFolha(db::Transaction& tx, EscopoFiguras escopo, int* comandos = nullptr);
+
+    // Sums (and counts of bonds) of many figures: one statement.
+    void somar(const std::vector<Figura>& figuras);
+
+    // FGTS: per rate of the bond types that pay it (V.CALC_FGTS 'S'), credits less
+    // debits of the INSS events (P.INSS 'S', whether they enter the net pay or not)
+    // times the rate cast to two places, over 100; the rates summed. One statement.
+    void lerFgts(const QString& nome);
+
+    // Maternity pay of the general scheme (categories LM of bond types Geral,
+    // entering the net pay), in one of the two ways. One statement.
+    void lerMaternidade(const QString& nome, MaternidadeGeral modo);
+
+    // The noxious-agent surcharge (FuncaoGeral::RetornaSQLVlrAgenteNocivo) of the
+    // group's pay rows. One statement.
+    void lerAgenteNocivo(const QString& nome);
+
+    // The own-scheme base of the bonds with own-scheme events (AC_PMSS 'S', entering
+    // the net pay) of scheme Proprio or ProprioOuOptante: for each of them the base
+    // the engine gives (13th base in a final 13th when BASE_PMSS13 is 'S', or in a
+    // rescission), plus, outside payroll D, the bond's proportional 13th credit (its
+    // DP row). The same sum FuncaoGeral::BaseCalculoPMSSColetiva makes over the
+    // group's rows, from one read of the rows and one of the DP rows.
+    void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo);
+
+    // Figures made from those read (formulas of the report), group by group.
+    void completar(const std::function<void(const QStringList& chave, ValoresGrupo& valores)>& f);
+
+    // A group's figures; an unknown group has none (every figure zero).
+    const ValoresGrupo& grupo(const QStringList& chave) const;
+    // The sum of a figure over the groups whose key begins with `prefixo`.
+    sys::Currency somaPrefixo(const QString& nome, const QStringList& prefixo) const;
+
+private:
+    QString tabelas() const;
+    QString colunasGrupo(const QString& alias = QStringLiteral("F")) const;
+    QString apelidosGrupo() const;
+    db::Query executar(const QString& sql);
+    QStringList chaveLinha(db::Query& q) const;
+    ValoresGrupo& valores(const QStringList& chave);
+
+    db::Transaction& m_tx;
+    EscopoFiguras m_escopo;
+    int* m_comandos;
+    QHash<QStringList, ValoresGrupo> m_grupos;
+};
+
+// A group key as the report's rows give it (each value as text).
+QString textoChave(const QStringList& chave);
+
+// ---------------------------------------------------------------- employer rates
+
+// The competence's employer rates (FAP_COMPETENCIA) and the entity's (ENTIDADE).
+struct TaxasPatronais
+{
+    sys::Currency inssEmpresa;   // ENTIDADE.INSS_EMPRESA, percent
+    sys::Currency rat;           // ENTIDADE.RAT, percent
+    sys::Currency fap;           // FAP_COMPETENCIA.FAP, a multiplier (0: RAT alone)
+    sys::Currency percPmss;      // FAP_COMPETENCIA.PERC_PMSS cast to two places, percent
+    sys::Currency fundoReserva;  // FAP_COMPETENCIA.PM_FUND_RESERVA cast to two places, percent
+};
+
+// Raised when a competence has no rates row (or its FAP is null): the message
+// names the competence.
+class TaxasAusentes : public std::runtime_error
+{
+public:
+    explicit TaxasAusentes(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// Reads the rates of the competence and of the entity in use (ENT_PADRAO 'S').
+// Throws TaxasAusentes when the competence's FAP_COMPETENCIA row is missing or
+// its FAP is null.
+TaxasPatronais lerTaxasPatronais(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos = nullptr);
+
+// base × rate %, rounded to cents half away from zero (employer INSS, RAT).
+sys::Currency percentualCentavos(sys::Currency base, sys::Currency percentual);
+// base × rate % × factor, rounded to cents half away from zero (RAT × FAP).
+sys::Currency percentualFatorCentavos(sys::Currency base, sys::Currency percentual, sys::Currency fator);
+// base × rate %, rounded to four places half away from zero (own-scheme employer share).
+sys::Currency percentualQuatroCasas(sys::Currency base, sys::Currency percentual);
+// A rate in its shortest decimal form ("2", "2,1", "1,05").
+QString textoTaxa(sys::Currency taxa);
+// The RAT caption: "(2% X 1,05 = 2,1%)", or "(2%)" when FAP is zero.
+QString rotuloRat(const TaxasPatronais& t);
+
+// ---------------------------------------------------------------- closing blocks
+
+// When a closing line prints.
+enum class ExibirLinha { Sempre, MaiorOuIgualZero, MaiorQueZero, DiferenteDeZero };
+
+// One line of a report's closing block: a caption and a figure (a named figure of
+// the group or a formula over its figures), the mask it prints with and when it
+// prints. `tambem` adds a condition over the group (a line that prints only when
+// another figure allows it); `taxa` the text beside the caption.
+struct LinhaFechamento
+{
+    QString rotulo;
+    std::function<sys::Currency(const ValoresGrupo&)> valor;
+    QString mascara = QStringLiteral("###,###,##0.00");
+    ExibirLinha exibir = ExibirLinha::Sempre;
+    std::function<bool(const ValoresGrupo&)> tambem;
+    std::function<QString(const ValoresGrupo&)> taxa;
+
+    // The line of a named figure.
+    static LinhaFechamento figura(const QString& rotulo, const QString& nome, ExibirLinha exibir = ExibirLinha::Sempre);
+    static LinhaFechamento formula(const QString& rotulo, std::function<sys::Currency(const ValoresGrupo&)> f,
+                                   ExibirLinha exibir = ExibirLinha::Sempre);
+
+    bool mostrada(const ValoresGrupo& g) const;
+};
+
+} // namespace data

@@ -1,0 +1,280 @@
+#include "loans/forms/TFrmImportaConsignados.h"
+
+#include "data/TDm.h"
+#include "data/reports/EntidadeRelatorio.h"
+#include "loans/RetornoConsignado.h"
+#include "loans/forms/TFrmEditarMotivoConsig.h"
+#include "loans/reports/RelatoriosConsignados.h"
+#include "platform/report/PreviewDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace loans::forms {
+
+TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidget* parent)
+    : QDialog(parent)
+    , m_ctx(std::move(context))
+{
+    setObjectName(QStringLiteral("FrmImportaConsignados"));
+    setWindowTitle(QStringLiteral("Importar informações do Server Consignado"));
+    if (m_ctx.nomeform)
+        *m_ctx.nomeform = QStringLiteral("FRMIMPORTACONSIG");
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* arquivo = new QGridLayout;
+    auto* lArquivo = new QLabel(QStringLiteral("Caminho do arquivo de &Movimento:"), this);
+    feArquivo = new QLineEdit(this);
+    feArquivo->setObjectName(QStringLiteral("feArquivo"));
+    lArquivo->setBuddy(feArquivo);
+    feArquivoBotao = new QPushButton(QStringLiteral("..."), this);
+    arquivo->addWidget(lArquivo, 0, 0, 1, 2);
+    arquivo->addWidget(feArquivo, 1, 0);
+    arquivo->addWidget(feArquivoBotao, 1, 1);
+    raiz->addLayout(arquivo);
+
+    auto* meio = new QHBoxLayout;
+    auto* grupo = new QGroupBox(QStringLiteral("Layout"), this);
+    auto* radios = new QVBoxLayout(grupo);
+    RBZetra = new QRadioButton(QStringLiteral("Layout &Zetra"), grupo);
+    RBQw = new QRadioButton(QStringLiteral("Layout &Quantum Web"), grupo);
+    RBGenp = new QRadioButton(QStringLiteral("&GENP"), grupo);
+    RBBanPara = new QRadioButton(QStringLiteral("&Banco do Pará"), grupo);
+    for (QRadioButton* r : {RBZetra, RBQw, RBGenp, RBBanPara}) {
+        radios->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, &TFrmImportaConsignados::atualizarLayout);
+    }
+    RBZetra->setObjectName(QStringLiteral("RBZetra"));
+    RBQw->setObjectName(QStringLiteral("RBQw"));
+    RBGenp->setObjectName(QStringLiteral("RBGenp"));
+    RBBanPara->setObjectName(QStringLiteral("RBBanPara"));
+    meio->addWidget(grupo);
+    auto* eventos = new QVBoxLayout;
+    auto* lEventos = new QLabel(QStringLiteral("&Eventos do arquivo"), this);
+    lbEventos = new QListWidget(this);
+    lbEventos->setObjectName(QStringLiteral("lbEventos"));
+    lEventos->setBuddy(lbEventos);
+    eventos->addWidget(lEventos);
+    eventos->addWidget(lbEventos);
+    meio->addLayout(eventos, 1);
+    raiz->addLayout(meio, 1);
+
+    LProg = new QLabel(QStringLiteral("Progresso:"), this);
+    Gprog = new QProgressBar(this);
+    Gprog->setValue(0);
+    raiz->addWidget(LProg);
+    raiz->addWidget(Gprog);
+
+    auto* retorno = new QGridLayout;
+    auto* lRetorno = new QLabel(QStringLiteral("Caminho do arquivo de &Retorno:"), this);
+    feCaminhoRetorno = new QLineEdit(this);
+    feCaminhoRetorno->setObjectName(QStringLiteral("feCaminhoRetorno"));
+    lRetorno->setBuddy(feCaminhoRetorno);
+    feCaminhoRetornoBotao = new QPushButton(QStringLiteral("..."), this);
+    retorno->addWidget(lRetorno, 0, 0, 1, 2);
+    retorno->addWidget(feCaminhoRetorno, 1, 0);
+    retorno->addWidget(feCaminhoRetornoBotao, 1, 1);
+    raiz->addLayout(retorno);
+
+    auto* botoes = new QHBoxLayout;
+    BtnImportarDados = new QPushButton(QStringLiteral("&Importar Movimento"), this);
+    BtnGerarRetorno = new QPushButton(QStringLiteral("Gerar Re&torno"), this);
+    Button2 = new QPushButton(QStringLiteral("Movimento para Teste"), this);
+    Button2->setVisible(false);
+    BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    botoes->addWidget(BtnImportarDados);
+    botoes->addWidget(BtnGerarRetorno);
+    botoes->addWidget(Button2);
+    botoes->addStretch(1);
+    botoes->addWidget(BtnSair);
+    raiz->addLayout(botoes);
+    resize(640, 480);
+
+    connect(BtnImportarDados, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnImportarDadosClick);
+    connect(BtnGerarRetorno, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnGerarRetornoClick);
+    connect(Button2, &QPushButton::clicked, this, &TFrmImportaConsignados::Button2Click);
+    connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+    escolherMovimento = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de movimento"), feArquivo->text());
+    };
+    escolherRetorno = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de retorno"), feCaminhoRetorno->text());
+    };
+    connect(feArquivoBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherMovimento();
+        if (!s.isEmpty())
+            feArquivo->setText(s);
+    });
+    connect(feCaminhoRetornoBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherRetorno();
+        if (!s.isEmpty())
+            feCaminhoRetorno->setText(s);
+    });
+    mostrarDocumento = [this](const report::Document& d) {
+        report::PreviewDialog preview(d, this);
+        preview.exec();
+    };
+
+    // The layout chosen in an earlier run.
+    if (!m_ctx.arquivoEstado.isEmpty()) {
+        QSettings estado(m_ctx.arquivoEstado, QSettings::IniFormat);
+        const QString escolhido = estado.value(QStringLiteral("FrmImportaConsignados/Layout")).toString();
+        for (QRadioButton* r : {RBZetra, RBQw, RBGenp, RBBanPara})
+            if (r->objectName() == escolhido)
+                r->setChecked(true);
+    }
+    atualizarLayout();
+}
+
+LayoutMovimento TFrmImportaConsignados::layout() const
+{
+    if (RBZetra->isChecked())
+        return LayoutMovimento::Zetra;
+    if (RBQw->isChecked())
+        return LayoutMovimento::QuantumWeb;
+    if (RBGenp->isChecked())
+        return LayoutMovimento::Genp;
+    if (RBBanPara->isChecked())
+        return LayoutMovimento::BancoPara;
+    return LayoutMovimento::Nenhum;
+}
+
+void TFrmImportaConsignados::atualizarLayout()
+{
+    // The Banco do Pará answer is not written from this button.
+    BtnGerarRetorno->setEnabled(!RBBanPara->isChecked());
+    salvarLayout();
+}
+
+void TFrmImportaConsignados::salvarLayout()
+{
+    if (m_ctx.arquivoEstado.isEmpty())
+        return;
+    QSettings estado(m_ctx.arquivoEstado, QSettings::IniFormat);
+    for (QRadioButton* r : {RBZetra, RBQw, RBGenp, RBBanPara})
+        if (r->isChecked())
+            estado.setValue(QStringLiteral("FrmImportaConsignados/Layout"), r->objectName());
+}
+
+data::MessageSink& TFrmImportaConsignados::mensagens()
+{
+    static ui::MessageBoxSink caixas;
+    return m_ctx.mensagens ? *m_ctx.mensagens : caixas;
+}
+
+ui::IQuestion& TFrmImportaConsignados::pergunta()
+{
+    static ui::MessageBoxQuestion caixa;
+    return m_ctx.pergunta ? *m_ctx.pergunta : caixa;
+}
+
+db::Transaction& TFrmImportaConsignados::tx() { return m_ctx.tx ? *m_ctx.tx : m_ctx.dm->VADIravid; }
+
+FuncaoGeral::DbCtx TFrmImportaConsignados::ctx() { return FuncaoGeral::DbCtx{tx(), m_ctx.env, m_ctx.dm}; }
+
+void TFrmImportaConsignados::progresso(const QString& texto, qint64 n, qint64 total)
+{
+    LProg->setText(texto);
+    Gprog->setMaximum(int(std::max<qint64>(total, 1)));
+    Gprog->setValue(int(std::min<qint64>(n, std::max<qint64>(total, 1))));
+    QApplication::processEvents();
+}
+
+void TFrmImportaConsignados::BtnImportarDadosClick() { importar(layout(), true); }
+
+void TFrmImportaConsignados::Button2Click() { movimentoGenpp(); }
+
+void TFrmImportaConsignados::movimentoGenpp() { importar(LayoutMovimento::GenpAntigo, false); }
+
+void TFrmImportaConsignados::importar(LayoutMovimento escolhido, bool gravarFolha)
+{
+    ui::runGuarded(
+        [&] {
+            m_leitura = {};
+            lbEventos->clear();
+            OpcoesImportacao o;
+            o.usuario = m_ctx.usuario;
+            o.hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+            o.gravarFolha = gravarFolha;
+            o.progresso = [this](int n, int total) {
+                progresso(QStringLiteral("Progresso: Importando dados , registro %1 de %2").arg(n).arg(total), n, total);
+                return true;
+            };
+            PassosImportacao passos;
+            passos.perguntar = [this](const QString& texto) { return pergunta().askYesNo(data::kAttentionTitle, texto); };
+            passos.progressoLeitura = [this](qint64 n, qint64 total) {
+                progresso(QStringLiteral("Progresso: Verificando estrutura do arquivo %1 de %2").arg(n).arg(total), n, total);
+            };
+            ResultadoImportacao r = importarMovimento(ctx(), escolhido, feArquivo->text().trimmed(), o, passos, mensagens());
+            m_leitura = std::move(r.leitura);
+            for (const EventoArquivo& e : m_leitura.eventos)
+                lbEventos->addItem(itemEvento(e));
+            if (r.fim != ResultadoImportacao::Fim::Inconsistente && r.fim != ResultadoImportacao::Fim::Importado)
+                return;
+            const data::EntidadeEmUso entidade = data::entidadeEmUso(ctx());
+            reports::CabecalhoConsig cab{entidade.razaoSocial, entidade.linhaEndereco(), {}};
+            if (r.fim == ResultadoImportacao::Fim::Inconsistente) {
+                mostrarDocumento(reports::TRptInconsistenciaConsig::documento(cab, m_leitura.parcelas, m_leitura.eventos));
+                return;
+            }
+            std::vector<ParcelaConsignada> ordenadas = m_leitura.parcelas;
+            ordenarParaRelatorio(ordenadas);
+            mostrarDocumento(reports::TRptImportacaoConsig::documento(cab, ordenadas));
+        },
+        m_ctx.errorHandler);
+}
+
+void TFrmImportaConsignados::BtnGerarRetornoClick()
+{
+    ui::runGuarded(
+        [&] {
+            gerarRetorno(ctx(), layout(), feArquivo->text().trimmed(), feCaminhoRetorno->text().trimmed(),
+                         m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate(), mensagens(),
+                         [this](const QString& t, qint64 n, qint64 total) { progresso(t, n, total); });
+        },
+        m_ctx.errorHandler);
+}
+
+bool TFrmImportaConsignados::GerarRetornoBANPARA()
+{
+    bool gerado = false;
+    ui::runGuarded(
+        [&] {
+            const QString destino = feCaminhoRetorno->text().trimmed();
+            if (destino.isEmpty()) {
+                mensagens().show(data::kAttentionTitle, kMsgInformeRetorno, data::MessageSink::Icon::Warning);
+                return;
+            }
+            const QString competencia = competenciaTrabalho(tx());
+            PassosBanPara passos;
+            passos.perguntar = [this](const QString& t) { return pergunta().askYesNo(data::kAttentionTitle, t); };
+            passos.editarMotivos = [this, competencia] {
+                if (!m_ctx.dm || !m_ctx.gate)
+                    return;
+                TFrmEditarMotivoConsig editor(
+                    *m_ctx.dm, ui::RegisterFormContext::fromDm(*m_ctx.dm, *m_ctx.gate, QStringLiteral("T236730")), this);
+                editor.abrir(competencia);
+                editor.exec();
+            };
+            passos.progresso = [this](const QString& t) {
+                LProg->setText(t);
+                QApplication::processEvents();
+            };
+            gerado = gerarRetornoBanPara(tx(), competencia, destino, passos);
+        },
+        m_ctx.errorHandler);
+    return gerado;
+}
+
+} // namespace loans::forms

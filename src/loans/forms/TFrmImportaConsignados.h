@@ -1,0 +1,101 @@
+#pragma once
+// "Importar informações do Server Consignado": the loan partner's movement file imported into
+// the latest normal payroll in the layout chosen, the partner's return file written from the
+// outcome, and the reports of both runs.
+
+#include "data/FuncaoGeralLookups.h"
+#include "loans/ImportaConsignados.h"
+#include "platform/report/Layout.h"
+#include "ui/ExceptionHook.h"
+#include "ui/IPermissionGate.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class TDm;
+
+namespace loans::forms {
+
+struct ConsignadosContext
+{
+    TDm* dm = nullptr;                       // the main transaction (or `tx` in tests)
+    db::Transaction* tx = nullptr;
+    FuncaoGeral::SqlEnv env;
+    QString usuario;                         // NOME_U
+    QString* nomeform = nullptr;
+    data::MessageSink* mensagens = nullptr;  // null: message boxes
+    ui::IQuestion* pergunta = nullptr;       // null: a message box
+    ui::ExceptionHandler errorHandler;
+    QString arquivoEstado;                   // where the chosen layout is kept between runs; empty: nowhere
+    std::function<QDate()> hoje;
+    ui::IPermissionGate* gate = nullptr;     // the reason editor's rights
+};
+
+class TFrmImportaConsignados : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmImportaConsignados(ConsignadosContext context, QWidget* parent = nullptr);
+
+    QLineEdit* feArquivo = nullptr;
+    QPushButton* feArquivoBotao = nullptr;
+    QListWidget* lbEventos = nullptr;
+    QLabel* LProg = nullptr;
+    QProgressBar* Gprog = nullptr;
+    QRadioButton* RBZetra = nullptr;
+    QRadioButton* RBQw = nullptr;
+    QRadioButton* RBGenp = nullptr;
+    QRadioButton* RBBanPara = nullptr;
+    QPushButton* BtnImportarDados = nullptr;
+    QLineEdit* feCaminhoRetorno = nullptr;
+    QPushButton* feCaminhoRetornoBotao = nullptr;
+    QPushButton* BtnGerarRetorno = nullptr;
+    QPushButton* Button2 = nullptr;          // "Movimento para Teste", never shown
+    QPushButton* BtnSair = nullptr;
+
+    LayoutMovimento layout() const;
+
+    // The last run's rows and events (cdsArquivo, cdsEventos).
+    const LeituraMovimento& leitura() const { return m_leitura; }
+
+    // Shows a finished document; by default the preview window.
+    std::function<void(const report::Document&)> mostrarDocumento;
+    // The open and save dialogs (tests replace them): the chosen name, empty when cancelled.
+    std::function<QString()> escolherMovimento;
+    std::function<QString()> escolherRetorno;
+
+public slots:
+    void BtnImportarDadosClick();
+    void BtnGerarRetornoClick();
+    // The import with the older GENP columns, recording the outcome without pay rows.
+    void Button2Click();
+    // The same, as the form's own routine (nothing calls it).
+    void movimentoGenpp();
+    void atualizarLayout();
+    // The Banco do Pará analysis and return file, with the reason editor (nothing calls it);
+    // false when it stopped without a file.
+    bool GerarRetornoBANPARA();
+
+private:
+    void importar(LayoutMovimento layout, bool gravarFolha);
+    data::MessageSink& mensagens();
+    ui::IQuestion& pergunta();
+    db::Transaction& tx();
+    FuncaoGeral::DbCtx ctx();
+    void progresso(const QString& texto, qint64 n, qint64 total);
+    void salvarLayout();
+
+    ConsignadosContext m_ctx;
+    LeituraMovimento m_leitura;
+};
+
+} // namespace loans::forms

@@ -1,0 +1,89 @@
+#pragma once
+// Mail merge done by the program itself: a .docx or .odt template whose merge
+// fields are named like the columns of a ";" data file becomes one new
+// document holding one copy of the template per data row, each copy a section
+// starting on a new page with its headers and footers filled from its row.
+//
+// .docx: simple fields (w:fldSimple) and complex fields (w:fldChar, the
+// instruction possibly split over several runs) whose instruction is
+// MERGEFIELD, in the body, headers and footers; the text takes the place of
+// the field's result and keeps that result's run formatting.
+// .odt: text:database-display fields, in the body and in the first master
+// page's header and footer.
+//
+// A field matches a column ignoring letter case. The new document carries no
+// data-source settings of the template. The template file is only read.
+
+#include "platform/office/CsvReader.h"
+#include "platform/office/ZipPackage.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace office {
+
+enum class TemplateFormat { Docx, Odt };
+
+// The rows to merge: the column names and one list of values per row.
+struct MergeRows
+{
+    QStringList columns;
+    std::vector<QStringList> rows;
+};
+
+// Reads a data file (the header line, then the rows); blank lines are skipped,
+// a row with another column count is refused naming its line. With `keep`,
+// only the columns so named (ignoring case) are held, so that a merge of many
+// rows holds no more than its fields. Throws CsvError.
+MergeRows readMergeRows(QIODevice& device, CsvLimits limits = {}, const QStringList& keep = {});
+MergeRows readMergeRowsFile(const QString& path, CsvLimits limits = {}, const QStringList& keep = {});
+
+class MergeTemplate
+{
+public:
+    // Reads and checks a template: a legacy binary ".doc" and any other kind
+    // are refused, as is a broken package. Throws PackageError.
+    static MergeTemplate load(const QString& path, PackageLimits limits = {});
+    static MergeTemplate fromPackage(ZipPackage package, TemplateFormat format);
+
+    ~MergeTemplate();
+    MergeTemplate(MergeTemplate&&) noexcept;
+    MergeTemplate& operator=(MergeTemplate&&) noexcept;
+
+    TemplateFormat format() const;
+    // The merge fields' names, each once, in the order first met (body, then
+    // headers and footers).
+    QStringList fieldNames() const;
+
+    // Writes the merged document to `outputPath`. Refuses, before writing
+    // anything, a field without a column of its name (named) and data without
+    // rows. `progress` is told each row written. Throws PackageError.
+    void merge(const MergeRows& data, const QString& outputPath,
+               const std::function<void(int row, int rows)>& progress = {}) const;
+
+private:
+    struct Impl;
+    explicit MergeTemplate(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The name of the merged document: the template's base name, the data file's
+// base name and the date-time, with the template's extension
+// ("contrato_contrato_20240105-143000.docx").
+QString mergedFileName(const QString& templatePath, const QString& dataPath, const QDateTime& when);
+
+// The whole merge as the program runs it: reads the template and the data
+// file, checks both, writes the new document beside the template (in
+// `fallbackFolder` when the template's folder is not writable) under a
+// temporary name and renames it when complete. Returns the document's path.
+// Nothing is left behind on failure. Throws PackageError or CsvError.
+QString mergeToNewDocument(const QString& templatePath, const QString& dataPath, const QString& fallbackFolder,
+                           const QDateTime& when = QDateTime::currentDateTime(),
+                           const std::function<void(int row, int rows)>& progress = {});
+
+} // namespace office

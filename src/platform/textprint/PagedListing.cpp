@@ -1,0 +1,36 @@
+#include "platform/textprint/PagedListing.h"
+
+#include <algorithm>
+
+namespace textprint {
+
+QString pageFooter(int page, int width)
+{
+    return (QStringLiteral("Pag. ") + QString::number(page).rightJustified(4, u' ')).leftJustified(width, u' ');
+}
+
+void printPaged(TextDocument& doc, const PagedListing& listing, const QStringList& body)
+{
+    const auto header = [&doc](const QStringList& lines) {
+        for (const QString& l : lines)
+            doc.print(0, l);
+    };
+    header(listing.firstHeader);
+    int capacity = std::max(1, listing.firstPageLines);
+    int onPage = 0;
+    for (const QString& line : body) {
+        // The page is closed only when a further line needs the next one, so a body that
+        // ends exactly at a page's end leaves no page holding headers alone.
+        if (onPage == capacity) {
+            doc.print(0, pageFooter(doc.pageNumber(), listing.width));
+            doc.newPage();
+            header(listing.nextHeader);
+            capacity = std::max(1, listing.pageLines);
+            onPage = 0;
+        }
+        doc.print(0, line);
+        ++onPage;
+    }
+}
+
+} // namespace textprint

@@ -1,0 +1,322 @@
+#include "reports/listings/EncargosFolhaSetor.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+
+namespace listings {
+
+namespace {
+namespace encargos_impl {
+
+using data::ExibirLinha;
+using data::Figura;
+using data::LinhaFechamento;
+using data::MontanteFigura;
+using data::RegimeFigura;
+using data::SelecaoFigura;
+using data::ValoresGrupo;
+using sys::Currency;
+
+// The mask of "Total Empregados INSS", "Total S. Maternidade INSS" and "Total S. Família. INSS".
+const QString kMascaraCurta = QStringLiteral("###,###,#0.00");
+
+SelecaoFigura categoria(const char* cprov, RegimeFigura regime = RegimeFigura::Todos)
+{
+    SelecaoFigura s;
+    s.categorias = {QString::fromLatin1(cprov)};
+    s.regime = regime;
+    return s;
+}
+
+// The figures every group reads in its one summing statement.
+std::vector<Figura> somasComuns()
+{
+    SelecaoFigura orc;
+    orc.classificacao = QStringLiteral("O");
+    SelecaoFigura dt;
+    dt.categoriasLinha = {QStringLiteral("DT")};
+    return {
+        {QStringLiteral("proventos"), SelecaoFigura{}, MontanteFigura::Creditos},
+        {QStringLiteral("descontos"), SelecaoFigura{}, MontanteFigura::Debitos},
+        {QStringLiteral("dt"), dt, MontanteFigura::Debitos},
+        {QStringLiteral("salmatPm"), categoria("LM", RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("empregados"), categoria("IN", RegimeFigura::PatronalRat), MontanteFigura::Debitos},
+        {QStringLiteral("salfam"), categoria("SF", RegimeFigura::Geral), MontanteFigura::Creditos},
+        {QStringLiteral("empregadosPm"), categoria("PM"), MontanteFigura::Debitos},
+        {QStringLiteral("salfamPm"), categoria("SF", RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("orc"), orc, MontanteFigura::Creditos},
+    };
+}
+
+// The employer INSS, RAT and GPS of a group on base `b`.
+void encargos(ValoresGrupo& v, const data::TaxasPatronais& t, Currency b)
+{
+    const Currency patronal = data::percentualCentavos(b, t.inssEmpresa);
+    const Currency rat = t.fap > Currency() ? data::percentualFatorCentavos(b, t.rat, t.fap)
+                                            : data::percentualCentavos(b, t.rat);
+    v.definir(QStringLiteral("patronal"), patronal);
+    v.definir(QStringLiteral("rat"), rat);
+    v.definir(QStringLiteral("gps"), patronal + v.valor(QStringLiteral("agente")) + rat
+                                         + v.valor(QStringLiteral("empregados")) - v.valor(QStringLiteral("salmat"))
+                                         - v.valor(QStringLiteral("salfam")));
+}
+
+void encargosProprios(ValoresGrupo& v, const data::TaxasPatronais& t)
+{
+    const Currency pm = v.valor(QStringLiteral("pm"));
+    v.definir(QStringLiteral("ptrPm"), data::percentualQuatroCasas(pm, t.percPmss));
+    v.definir(QStringLiteral("reservaPm"), data::percentualQuatroCasas(pm, t.fundoReserva));
+}
+
+LinhaFechamento linha(const char* rotulo, const char* nome, ExibirLinha exibir = ExibirLinha::Sempre)
+{
+    return LinhaFechamento::figura(QString::fromUtf8(rotulo), QString::fromLatin1(nome), exibir);
+}
+
+LinhaFechamento curta(LinhaFechamento l)
+{
+    l.mascara = kMascaraCurta;
+    return l;
+}
+
+LinhaFechamento com(LinhaFechamento l, std::function<bool(const ValoresGrupo&)> tambem)
+{
+    l.tambem = std::move(tambem);
+    return l;
+}
+
+LinhaFechamento taxa(LinhaFechamento l, QString texto)
+{
+    l.taxa = [texto = std::move(texto)](const ValoresGrupo&) { return texto; };
+    return l;
+}
+
+} // namespace encargos_impl
+} // namespace
+
+using namespace encargos_impl;
+
+ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos)
+{
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1, ABATER_DT, ABATER_LM13 FROM PARAMS_SYSTEM"));
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    ConfigEncargos c;
+    if (q.next()) {
+        c.desconto13Parc1 = q.value(0).toString().trimmed() == u"S";
+        c.abaterDt = q.value(1).toString().trimmed() == u"S";
+        c.abaterLm13 = q.value(2).toString().trimmed() == u"S";
+    }
+    return c;
+}
+
+EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o,
+                                       const data::TaxasPatronais& taxas, FuncaoGeral::MotorBases& motor,
+                                       int* comandos)
+    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos))
+{
+    const data::CondicaoFiltro filtro = filtroPagamentos(o);
+    QStringList grupo = {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR")};
+    if (o.porVinculo)
+        grupo << QStringLiteral("F.VINCULO");
+
+    // ---- sectors
+    m_setores.emplace(tx, data::EscopoFiguras{filtro, grupo}, comandos);
+    data::FigurasFolha& s = *m_setores;
+    SelecaoFigura inss;
+    inss.sinais = {QStringLiteral("INSS")};
+    inss.comDp = true;
+    inss.regime = RegimeFigura::Geral;
+    // The advance the budget total leaves out is the sector's whole, without the split by bond type.
+    SelecaoFigura dtSetor;
+    dtSetor.categoriasLinha = {QStringLiteral("DT")};
+    dtSetor.soLiquido = false;
+    const Figura figuraDtSetor{QStringLiteral("dtSetor"), dtSetor, MontanteFigura::Debitos};
+    std::vector<Figura> somas = somasComuns();
+    somas.push_back({QStringLiteral("inss"), inss, MontanteFigura::Liquido});
+    if (m_config.abaterDt && !o.porVinculo)
+        somas.push_back(figuraDtSetor);
+    s.somar(somas);
+    s.lerFgts(QStringLiteral("fgts"));
+    s.lerMaternidade(QStringLiteral("salmat"), m_config.abaterLm13 ? data::MaternidadeGeral::Decimo
+                                                                 : data::MaternidadeGeral::PrimeiroGrupo);
+    s.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
+
+    // The noxious agent too.
+    std::optional<data::FigurasFolha> semVinculo;
+    data::FigurasFolha* porSetor = &s;
+    if (o.porVinculo) {
+        semVinculo.emplace(tx, data::EscopoFiguras{filtro, grupo.mid(0, 2)}, comandos);
+        porSetor = &*semVinculo;
+    }
+    porSetor->lerAgenteNocivo(QStringLiteral("agente"));
+    if (m_config.abaterDt && o.porVinculo)
+        porSetor->somar({figuraDtSetor});
+
+    const ConfigEncargos cfg = m_config;
+    const data::TaxasPatronais t = m_taxas;
+    s.completar([&](const QStringList& chave, ValoresGrupo& v) {
+        const ValoresGrupo& w = porSetor->grupo(chave.mid(0, 2));
+        v.definir(QStringLiteral("agente"), w.valor(QStringLiteral("agente")));
+        const Currency dt = v.valor(QStringLiteral("dt"));
+        const Currency base = v.valor(QStringLiteral("inss"));
+        const Currency b = cfg.desconto13Parc1 ? base - dt : base;
+        v.definir(QStringLiteral("baseInss"), b);
+        encargos(v, t, b);
+        // At sector start: never less the advance.
+        encargosProprios(v, t);
+        v.definir(QStringLiteral("basePm"), v.valor(QStringLiteral("pm")) - (cfg.desconto13Parc1 ? dt : Currency()));
+        const Currency pro = v.valor(QStringLiteral("proventos")), dsp = v.valor(QStringLiteral("descontos"));
+        v.definir(QStringLiteral("proventos13"), pro - dt);
+        v.definir(QStringLiteral("descontos13"), dsp - dt);
+        v.definir(QStringLiteral("liquido"), pro - dsp);
+        v.definir(QStringLiteral("liquidoMenos"),
+                  pro - dsp
+                      - (v.valor(QStringLiteral("salmatPm")) + v.valor(QStringLiteral("salfamPm"))
+                         + v.valor(QStringLiteral("salmat")) + v.valor(QStringLiteral("salfam"))));
+        v.definir(QStringLiteral("orcamento"),
+                  v.valor(QStringLiteral("orc")) - (cfg.abaterDt ? w.valor(QStringLiteral("dtSetor")) : Currency()));
+    });
+
+    if (!o.resumoGeral)
+        return;
+
+    // ---- organs
+    m_orgaos.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.CD_ORGAO")}}, comandos);
+    data::FigurasFolha& g = *m_orgaos;
+    SelecaoFigura inssOrgao;
+    inssOrgao.sinais = {QStringLiteral("INSS")};
+    inssOrgao.regime = RegimeFigura::Geral;
+    std::vector<Figura> somasOrgao = somasComuns();
+    somasOrgao.push_back({QStringLiteral("inss"), inssOrgao, MontanteFigura::Liquido});
+    somasOrgao.push_back({QStringLiteral("salmat"), categoria("LM", RegimeFigura::Geral), MontanteFigura::Creditos});
+    somasOrgao.push_back({QStringLiteral("ir"), categoria("IR"), MontanteFigura::Debitos});
+    somasOrgao.push_back({QStringLiteral("ds"), categoria("DS"), MontanteFigura::Creditos});
+    somasOrgao.push_back({QStringLiteral("dtOrgao"), categoria("DT"), MontanteFigura::Debitos});
+    somasOrgao.push_back({QStringLiteral("vinculos"), SelecaoFigura{}, MontanteFigura::Vinculos});
+    g.somar(somasOrgao);
+    g.lerFgts(QStringLiteral("fgts"));
+    g.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoNormal);
+    g.completar([&](const QStringList& chave, ValoresGrupo& v) {
+        // The noxious agent is a plain sum over the organ's rows: the sum of its sectors'.
+        v.definir(QStringLiteral("agente"), porSetor->somaPrefixo(QStringLiteral("agente"), chave));
+        const Currency base = v.valor(QStringLiteral("inss"));
+        // With the advance out of the bases, the organ's employer INSS and RAT are taken
+        // on its base less its own advance discounts, as its sectors' are; the base line
+        // prints as it is.
+        encargos(v, t, cfg.desconto13Parc1 ? base - v.valor(QStringLiteral("dt")) : base);
+        encargosProprios(v, t);
+        const Currency pro = v.valor(QStringLiteral("proventos")), dsp = v.valor(QStringLiteral("descontos"));
+        v.definir(QStringLiteral("liquido"), pro - dsp);
+        v.definir(QStringLiteral("proventos13"), v.valor(QStringLiteral("ds")) - v.valor(QStringLiteral("dtOrgao")));
+        v.definir(QStringLiteral("descontos13"), v.valor(QStringLiteral("empregadosPm"))
+                                                     + v.valor(QStringLiteral("empregados"))
+                                                     + v.valor(QStringLiteral("ir")));
+    });
+}
+
+const data::ValoresGrupo& EncargosFolhaSetor::setor(const QStringList& chave) const { return m_setores->grupo(chave); }
+
+const data::ValoresGrupo& EncargosFolhaSetor::orgao(const QString& orgao) const
+{
+    static const data::ValoresGrupo nenhum;
+    return m_orgaos ? m_orgaos->grupo({orgao}) : nenhum;
+}
+
+std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, bool totalOrcamentario) const
+{
+    // "Zero or more" is the INSS base as read, before any advance leaves it.
+    const auto baseOk = [](const ValoresGrupo& v) { return v.valor(QStringLiteral("inss")) >= Currency(); };
+    const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
+    std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
+    if (decimo) {
+        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+    }
+    l.push_back(linha("Total Líquido", "liquido"));
+    l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
+    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
+    l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
+    l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
+    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+                     QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
+    l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
+    l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
+    l.push_back(comBase(linha("Total GPS", "gps")));
+    l.push_back(com(linha("Base P/Cálculo Prev. Municipal", "basePm"),
+                    [](const ValoresGrupo& v) { return v.valor(QStringLiteral("pm")) > Currency(); }));
+    l.push_back(linha("Total Empregados Prev. Municipal", "empregadosPm", ExibirLinha::MaiorQueZero));
+    l.push_back(comBase(linha("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero)));
+    l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
+    const auto ptrPm = [](const ValoresGrupo& v) { return v.valor(QStringLiteral("ptrPm")) > Currency(); };
+    l.push_back(taxa(com(linha("Valor Patronal Prev. Municipal", "ptrPm"), ptrPm),
+                     QStringLiteral("( ") + data::textoTaxa(m_taxas.percPmss) + QStringLiteral("% )")));
+    l.push_back(com(linha("Fundo de Reserva Prev. Municipal", "reservaPm"), ptrPm));
+    l.push_back(linha("Total Líquido meno Sal Fam , Lic. Mat e Faltas", "liquidoMenos"));
+    if (totalOrcamentario)
+        l.push_back(linha("Total Orçamentário", "orcamento", ExibirLinha::MaiorQueZero));
+    return l;
+}
+
+std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, bool totalOrcamentario) const
+{
+    const auto baseOk = [](const ValoresGrupo& v) { return v.valor(QStringLiteral("inss")) > Currency(); };
+    const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
+    std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos"),
+                                      linha("Total Líquido", "liquido")};
+    l.push_back(comBase(linha("Base P/Cálculo do INSS", "inss")));
+    l.push_back(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero));
+    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+                     QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
+    l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
+    l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
+    l.push_back(comBase(linha("Total GPS", "gps")));
+    if (decimo) {
+        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+    }
+    l.push_back(linha("Base P/Cálculo Prev. Municipal", "pm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(taxa(linha("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero),
+                     QStringLiteral("( ") + data::textoTaxa(m_taxas.percPmss) + QStringLiteral("% )")));
+    l.push_back(linha("Fundo de Reserva Prev. Municipal", "reservaPm"));
+    l.push_back(com(linha("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero), baseOk));
+    l.push_back(linha("Total Empregados Prev. Municipal", "empregadosPm", ExibirLinha::MaiorQueZero));
+    if (totalOrcamentario)
+        l.push_back(linha("Total Orçamentário", "orc", ExibirLinha::MaiorQueZero));
+    LinhaFechamento vinculos = linha("Total de Vínculos", "vinculos");
+    vinculos.mascara = QStringLiteral("0");
+    l.push_back(vinculos);
+    return l;
+}
+
+report::DataSource resumoEventosOrgao(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos)
+{
+    const data::CondicaoFiltro f = filtroPagamentos(o);
+    const QString sql =
+        QStringLiteral("SELECT F.CD_ORGAO, F.CD_PROVENTO, P.NOME, COUNT(DISTINCT F.MATRICULA) AS QTDE_VINC, "
+                       "SUM(F.VL_TOTAL_PRO) AS TOTAL_PROVENTOS, SUM(F.VL_TOTAL_DSP) AS TOTAL_DESPESAS "
+                       "FROM FOLHA F JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
+                       "JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO "
+                       "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                       "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S'")
+        + f.sql
+        + QStringLiteral(" GROUP BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO, P.NOME "
+                         "ORDER BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO");
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : f.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    report::DataSource ds(data::colunasRelatorio(q));
+    while (q.next())
+        ds.appendRow(data::linhaRelatorio(q));
+    return ds;
+}
+
+} // namespace listings

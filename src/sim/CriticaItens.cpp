@@ -1,0 +1,312 @@
+// The critiques of the remuneration items (IR), the concessions of items (CR) and the agents'
+// payroll values (AF).
+
+#include "data/FuncaoGeral.h"
+#include "sim/CriticaLeitura.h"
+#include "sim/CriticaSIM.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace sim {
+
+using detail::Cursor;
+using FuncaoGeral::SqlParams;
+
+namespace {
+
+// Text as the database compares it: trailing blanks do not count.
+QString semBrancosFinais(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ IR
+
+bool CriticaSIM::Critica_IR(const QString& nomeArquivo, bool critica)
+{
+    // Every court row of the active informed items, for the uniqueness of the court codes.
+    struct Linha
+    {
+        qint64 provento;
+        QString cdTcm;
+    };
+    std::vector<Linha> linhas;
+    QHash<QString, std::vector<qint64>> porCodigoTcm; // CD_TCM -> the items carrying it
+    QSet<qint64> proprioCodigo;                        // items whose CD_TCM is "000"
+    {
+        Cursor c(m_ctx,
+                 QStringLiteral("SELECT IR.CD_PROVENTO, IR.CD_TCM FROM IR_TCM_CE IR JOIN PROVENTOS P ON P.CODIGO = "
+                                "IR.CD_PROVENTO WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S'"),
+                 {});
+        while (c.next()) {
+            const qint64 p = c.i(QStringLiteral("CD_PROVENTO"));
+            const QString tcm = semBrancosFinais(c.s(QStringLiteral("CD_TCM")));
+            porCodigoTcm[tcm].push_back(p);
+            if (tcm == QLatin1String("000"))
+                proprioCodigo.insert(p);
+        }
+    }
+    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N FROM PROVENTOS WHERE ATIVO = 'S' AND INF_TCM = 'S'"), {});
+    Cursor c(m_ctx,
+             QStringLiteral("SELECT P.CODIGO, P.NOME, P.TIPO, IR.CODIGO AS IR_CODIGO, IR.CD_PROVENTO, IR.CD_TCM, "
+                            "IR.T_AMPARO, IR.NUM_AMPARO, IR.NUM_DECRETO, IR.CLASSIFICACAO FROM PROVENTOS P "
+                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = P.CODIGO AND NOT EXISTS (SELECT 1 FROM IR_TCM_CE X "
+                            "WHERE X.CD_PROVENTO = P.CODIGO AND X.CODIGO < IR.CODIGO) WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S' ORDER BY P.CODIGO"),
+             {});
+    BlocoCritica b(m_arquivo, QStringLiteral("Arquivo IR"), m_p.ano, m_p.mes, m_p.versao, QStringLiteral(" Total de itens: "),
+                   m_aviso);
+    b.iniciar();
+    progresso(nomeArquivo, 0, total, QStringLiteral("Item"));
+    int atual = 0;
+    while (c.next()) {
+        b.novaUnidade(QString());
+        const QString nome = c.s(QStringLiteral("NOME"));
+        const QString prefixo = QStringLiteral("   Erro: Item ") + c.s(QStringLiteral("CODIGO")) + QLatin1Char(' ') + nome;
+        const auto achado = [&](const QString& resto) { b.achado({prefixo + resto}, kE); };
+        if (c.nulo(QStringLiteral("IR_CODIGO"))) {
+            achado(QStringLiteral(" não foi cadastrado na tabela do TCM"));
+        } else {
+            const qint64 provento = c.i(QStringLiteral("CD_PROVENTO"));
+            const QString tcm = semBrancosFinais(c.s(QStringLiteral("CD_TCM")));
+            bool duplicado = false;
+            if (tcm != QLatin1String("000")) {
+                // Another item whose own code is this court code, or that carries the same code.
+                // A court code that is no number names no item's own code.
+                bool numero = false;
+                const qint64 comoNumero = tcm.trimmed().toLongLong(&numero);
+                if (numero && comoNumero != provento && proprioCodigo.contains(comoNumero))
+                    duplicado = true;
+                for (qint64 outro : porCodigoTcm.value(tcm))
+                    if (outro != provento)
+                        duplicado = true;
+            } else {
+                duplicado = porCodigoTcm.contains(FuncaoGeral::PadleftChar(QString::number(provento), QLatin1Char('0'), 3));
+            }
+            if (duplicado)
+                achado(QStringLiteral(" Código Duplicado"));
+            const QString amparo = c.s(QStringLiteral("T_AMPARO"));
+            if (!naLista(amparo, QStringLiteral("_J_M_E_F_G_C_")))
+                achado(QStringLiteral(" Valor do Campo Tipo de Amparo legal Inválido (") + amparo + QLatin1Char(')'));
+            const QString numAmparo = c.s(QStringLiteral("NUM_AMPARO"));
+            if (numAmparo.isEmpty())
+                achado(QStringLiteral(" Valor do Campo Número do Amparo legal em Branco (") + numAmparo + QLatin1Char(')'));
+            const QString decreto = c.s(QStringLiteral("NUM_DECRETO"));
+            if (decreto.isEmpty())
+                achado(QStringLiteral(" Valor do Campo Numero do decreto (") + decreto + QLatin1Char(')'));
+            const QString classe = c.s(QStringLiteral("CLASSIFICACAO"));
+            const QString tipo = c.s(QStringLiteral("TIPO"));
+            if (!naLista(classe, QStringLiteral("_O_E_B_")))
+                achado(QStringLiteral(" Valor do Campo Classificação Inválido (") + classe + QLatin1Char(')'));
+            else if ((tipo == QLatin1String("-") && classe != QLatin1String("B"))
+                     || (tipo == QLatin1String("+") && classe == QLatin1String("B")))
+                achado(QStringLiteral(" Valor do Campo Classificação Inválido para o item ") + nome);
+        }
+        b.fimUnidade();
+        progresso(nomeArquivo, ++atual, total, QStringLiteral("Item"));
+    }
+    b.terminar();
+    return critica || b.resultado();
+}
+
+// ------------------------------------------------------------------ CR
+
+bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
+{
+    SqlParams paramsVinculos;
+    const QString vinculos = condicaoVinculos(QStringLiteral("VF.VINCULO"), paramsVinculos);
+    SqlParams params = paramsVinculos;
+    params.emplace_back(QStringLiteral("ANO"), m_p.ano);
+    params.emplace_back(QStringLiteral("MES"), m_p.mes);
+    const QString origem = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                          "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO ");
+    const QString condicao = QStringLiteral(" WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND VF.ATIVO = 'S' AND ") + vinculos;
+    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N") + origem + condicao, paramsVinculos);
+
+    // The items, with their first court row.
+    struct Item
+    {
+        QString codigo, nome;
+        bool temTcm = false;
+    };
+    QHash<qint64, Item> itens;
+    {
+        Cursor c(m_ctx,
+                 QStringLiteral("SELECT P.CODIGO, P.NOME, (SELECT COUNT(*) FROM IR_TCM_CE X WHERE X.CD_PROVENTO = "
+                                "P.CODIGO) AS N_TCM FROM PROVENTOS P WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S'"),
+                 {});
+        while (c.next())
+            itens.insert(c.i(QStringLiteral("CODIGO")),
+                         {c.s(QStringLiteral("CODIGO")), c.s(QStringLiteral("NOME")), c.i(QStringLiteral("N_TCM")) > 0});
+    }
+
+    // The bonds in the order of the names, and beside them the items paid to each in the same order.
+    Cursor vinc(m_ctx,
+                QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, FUNC.NOME") + origem + condicao
+                    + QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO"),
+                paramsVinculos);
+    Cursor pagos(
+        m_ctx,
+        QStringLiteral(
+            "SELECT X.NOME, X.VF_CODIGO, X.MATRICULA, X.CD_PROVENTO, C.CODIGO AS C_CODIGO, C.NUM_EXPED_CONC, "
+            "C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, C.DATA_PUBLI_CONC, "
+            "(SELECT COUNT(*) FROM CONCESSAO_ITENS C2 WHERE C2.MATRICULA = X.MATRICULA AND C2.CONC_CD_PROVENTO = "
+            "X.CD_PROVENTO) AS N_CONC, "
+            "(SELECT FIRST 1 I1.CD_TCM FROM IR_TCM_CE I1 WHERE I1.CD_PROVENTO = X.CD_PROVENTO ORDER BY I1.CODIGO) AS CD_TCM, "
+            "(SELECT COUNT(*) FROM CONCESSAO_ITENS C3 JOIN IR_TCM_CE I3 ON C3.CONC_CD_PROVENTO = I3.CD_PROVENTO WHERE "
+            "C3.MATRICULA = X.MATRICULA AND I3.CD_TCM <> '000' AND I3.CD_TCM = COALESCE((SELECT FIRST 1 I4.CD_TCM FROM "
+            "IR_TCM_CE I4 WHERE I4.CD_PROVENTO = X.CD_PROVENTO ORDER BY I4.CODIGO), '')) AS N_TCM "
+            "FROM (SELECT FUNC.NOME, VF.CODIGO AS VF_CODIGO, VF.MATRICULA, F.CD_PROVENTO")
+            + origem
+            + QStringLiteral("JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
+            + condicao
+            + QStringLiteral(" AND P.ATIVO = 'S' AND P.INF_TCM = 'S' AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND "
+                             "(F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) GROUP BY FUNC.NOME, VF.CODIGO, VF.MATRICULA, "
+                             "F.CD_PROVENTO) X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA AND C.CONC_CD_PROVENTO = "
+                             "X.CD_PROVENTO AND NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C1 WHERE C1.MATRICULA = "
+                             "X.MATRICULA AND C1.CONC_CD_PROVENTO = X.CD_PROVENTO AND C1.CODIGO < C.CODIGO) "
+                             "ORDER BY X.NOME, X.VF_CODIGO, X.CD_PROVENTO"),
+        params);
+    bool temPago = pagos.next();
+
+    BlocoCritica b(m_arquivo, QStringLiteral("Arquivo CR"), m_p.ano, m_p.mes, m_p.versao,
+                   QStringLiteral(" Total de funcionarios: "), m_aviso);
+    b.iniciar();
+    progresso(nomeArquivo, 0, total);
+    const Efeito avisoSemMarca{false, false, true, true, false};
+    int atual = 0;
+    while (vinc.next()) {
+        const qint64 vfCodigo = vinc.i(QStringLiteral("VF_CODIGO"));
+        b.novaUnidade(vinc.s(QStringLiteral("MATRICULA")).left(7) + QLatin1Char(' ') + vinc.s(QStringLiteral("NOME")));
+        for (; temPago && pagos.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temPago = pagos.next()) {
+            const Item item = itens.value(pagos.i(QStringLiteral("CD_PROVENTO")));
+            const QString codNome = item.codigo + QLatin1Char(' ') + item.nome;
+            if (pagos.nulo(QStringLiteral("C_CODIGO"))) {
+                b.achado({QStringLiteral("   Erro: Item ") + codNome + QStringLiteral(" não foi concedido a esse funcionário")}, kE);
+                continue;
+            }
+            if (!item.temTcm)
+                b.achado({QStringLiteral("   Erro: Item ") + codNome + QStringLiteral(" não foi cadastrado na tabela do TCM")},
+                         kENaoMarca);
+            const QString evento = item.codigo + QLatin1Char('-') + item.nome;
+            const QString numExped = pagos.s(QStringLiteral("NUM_EXPED_CONC"));
+            if (m_p.avisar && numExped.isEmpty())
+                b.achado({QStringLiteral("   Aviso: Valor do Campo Numero do Expediente de Concessão do Evento"),
+                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
+                          QStringLiteral("          a Numero do Expediente do Contrato do Funcionario")},
+                         avisoSemMarca);
+            const QString tipoExped = pagos.s(QStringLiteral("TIPO_EXPED_CONC"));
+            if (!tipoExped.isEmpty() && !naLista(tipoExped.left(1), QStringLiteral("_A_D_P_C_")))
+                b.achado({QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Concessão inválido para o item ") + item.nome
+                          + QStringLiteral(" ( ") + tipoExped.left(1) + QStringLiteral(" )")},
+                         kE);
+            if (m_p.avisar && tipoExped.isEmpty())
+                b.achado({QStringLiteral("   Aviso: Valor do Campo Tipo de Expediente de Concessão do Evento"),
+                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
+                          QStringLiteral("          a Tipo de Expediente do Contrato do Funcionario")},
+                         avisoSemMarca);
+            const auto dataConcessao = [&](const QString& coluna, const QString& piso, QString* t) {
+                *t = textoDataSIM(pagos.d(coluna));
+                return t->size() == 8 && !(*t < piso);
+            };
+            QString t;
+            const bool semDataExped = pagos.nulo(QStringLiteral("DATA_EXPED_CONC"));
+            if (!semDataExped && !dataConcessao(QStringLiteral("DATA_EXPED_CONC"), QStringLiteral("19000101"), &t))
+                b.achado({QStringLiteral("   Erro: Valor do Campo Data do Expediente de Concessão inválida para o item ") + item.nome
+                          + QStringLiteral(" ( ") + t + QStringLiteral(" )")},
+                         kE);
+            if (m_p.avisar && semDataExped)
+                b.achado({QStringLiteral("   Aviso: Valor do Campo Data do Expediente de Concessão do Evento"),
+                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
+                          QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
+                         kW);
+            const bool semDataPubli = pagos.nulo(QStringLiteral("DATA_PUBLI_CONC"));
+            if (!semDataPubli && !dataConcessao(QStringLiteral("DATA_PUBLI_CONC"), QStringLiteral("19100101"), &t))
+                b.achado({QStringLiteral("   Erro: Valor do Campo Data da Publicação do Expediente de Concessão inválida para o "
+                                         "item ")
+                          + item.nome + QStringLiteral(" ( ") + t + QStringLiteral(" )")},
+                         kE);
+            if (m_p.avisar && semDataPubli)
+                b.achado({QStringLiteral("   Aviso: Valor do Campo Data da Publicação do Expediente de Concessão do Evento"),
+                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado ") + evento,
+                          QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
+                         kW, true);
+            if (pagos.i(QStringLiteral("N_CONC")) > 1)
+                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item ") + item.codigo + QStringLiteral(" - ")
+                          + item.nome},
+                         kE);
+            if (pagos.i(QStringLiteral("N_TCM")) > 1)
+                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item Codigo TCM ")
+                          + pagos.s(QStringLiteral("CD_TCM")) + QStringLiteral(" - ") + item.nome},
+                         kE, true);
+        }
+        b.fimUnidade();
+        progresso(nomeArquivo, ++atual, total);
+    }
+    b.terminar();
+    return critica || b.resultado();
+}
+
+// ------------------------------------------------------------------ AF
+
+bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
+{
+    SqlParams params{{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}};
+    const QString selecao =
+        QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON "
+                       "VF.MATRICULA = F.MATRICULA JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = "
+                       "VF.LOTACAO WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND ")
+        + condicaoVinculos(QStringLiteral("F.VINCULO"), params)
+        + QStringLiteral(" AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA <> 'P' AND (F.VL_TOTAL_PRO > 0 OR "
+                         "F.VL_TOTAL_DSP > 0) GROUP BY F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA");
+    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N FROM (") + selecao + QLatin1Char(')'), params);
+
+    // The payroll rows of items marked inactive for the court, by registration (rare: each is a finding).
+    QHash<QString, QStringList> inativos;
+    {
+        Cursor c(m_ctx,
+                 QStringLiteral("SELECT F.MATRICULA, P.CODIGO, P.NOME FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = "
+                                "F.CD_PROVENTO WHERE P.INF_TCM = 'S' AND P.ATIVO = 'N' AND F.ANO_REF = :ANO AND "
+                                "F.MES_REF = :MES ORDER BY F.MATRICULA, F.CODIGO"),
+                 {{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}});
+        while (c.next())
+            inativos[c.s(QStringLiteral("MATRICULA"))]
+                << QStringLiteral("    Erro: Item ") + c.s(QStringLiteral("CODIGO")) + QLatin1Char('-') + c.s(QStringLiteral("NOME"))
+                       + QStringLiteral(" marcado como Inativo para o TCM e consta em folha");
+    }
+
+    Cursor c(m_ctx,
+             QStringLiteral("SELECT X.MATRICULA, X.TIPOFOLHA, FU.NOME, CASE WHEN EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE FT "
+                            "WHERE FT.MATRICULA = X.MATRICULA) THEN 1 ELSE 0 END AS TEM_TCM FROM (")
+                 + selecao
+                 + QStringLiteral(") X LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = X.CD_FUNCIONA ORDER BY X.MATRICULA, X.TIPOFOLHA"),
+             params);
+    BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AF"), m_p.ano, m_p.mes, m_p.versao,
+                   QStringLiteral(" Total de funcionarios: "), m_aviso);
+    b.iniciar();
+    progresso(nomeArquivo, 0, total);
+    int atual = 0;
+    while (c.next()) {
+        const QString matricula = c.s(QStringLiteral("MATRICULA"));
+        b.novaUnidade(cabecalhoVinculo(matricula, c.s(QStringLiteral("NOME"))));
+        if (c.i(QStringLiteral("TEM_TCM")) == 0)
+            b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
+        const auto it = inativos.constFind(matricula);
+        if (it != inativos.cend())
+            for (const QString& l : *it)
+                b.achado({l}, kE);
+        b.fimUnidade();
+        progresso(nomeArquivo, ++atual, total);
+    }
+    b.terminar();
+    return critica || b.resultado();
+}
+
+} // namespace sim

@@ -1,0 +1,490 @@
+#include "sim/CriticaSIM.h"
+
+#include "data/FuncaoGeral.h"
+#include "sim/CriticaLeitura.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace sim {
+
+using FuncaoGeral::SqlParams;
+
+namespace detail {
+
+namespace {
+int numero(const QString& texto, int minimo, int maximo)
+{
+    bool ok = false;
+    const int n = texto.toInt(&ok);
+    if (!ok || n < minimo || n > maximo || texto.trimmed() != texto)
+        throw std::runtime_error("competência inválida");
+    return n;
+}
+} // namespace
+
+QDate inicioCompetencia(const ParametrosCritica& p)
+{
+    return QDate(numero(p.ano, 1, 9999), numero(p.mes, 1, 12), 1);
+}
+
+QDate fimCompetencia(const ParametrosCritica& p)
+{
+    const QDate d = inicioCompetencia(p);
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
+
+} // namespace detail
+
+using detail::Cursor;
+
+namespace {
+// A check that cannot read its value (a letter among the digits) rejects it.
+template <typename F>
+bool aceita(F&& checagem)
+{
+    try {
+        return checagem();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
+// ------------------------------------------------------------------ shared pieces
+
+QString textoDataSIM(const QDate& data)
+{
+    const QDate d = data.isValid() ? data : QDate(1899, 12, 30);
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+bool dataValidaSIM(const QDate& data, const QString& piso, QString* texto)
+{
+    const QString t = textoDataSIM(data);
+    if (texto)
+        *texto = t;
+    if (t.size() != 8)
+        return false;
+    const QString comparado = t.startsWith(QLatin1String("000")) ? QStringLiteral("200") + t.mid(3, 5) : t;
+    return comparado >= piso;
+}
+
+bool ValidaAno(const QString& ano, const QDate& hoje)
+{
+    const QString minimo = QString::number(hoje.addYears(-100).year());
+    const QString maximo = QString::number(hoje.year());
+    return !(ano < minimo) && !(ano > maximo);
+}
+
+void GeraCriticas(QStringList& stCrit, const QStringList& stCritAgpm, const QStringList& stCritIR,
+                  const QStringList& stCritCR, const QStringList& stCritAF, const QStringList& stCritFP,
+                  const QStringList& stCritER, const QStringList& stCritSR, const QStringList& stCritDs)
+{
+    for (const QStringList* l : {&stCritAgpm, &stCritIR, &stCritAF, &stCritFP, &stCritSR, &stCritCR, &stCritER, &stCritDs})
+        stCrit += *l;
+}
+
+CriticaSIM::CriticaSIM(const ContextoCritica& ctx, ErrosSIM& arquivo, const ParametrosCritica& p, bool& aviso)
+    : m_ctx(ctx), m_arquivo(arquivo), m_p(p), m_aviso(aviso)
+{
+}
+
+void CriticaSIM::progresso(const QString& nomeArquivo, int atual, int total, const QString& unidade)
+{
+    if (!m_ctx.progresso)
+        return;
+    m_ctx.progresso->posicao(atual, total);
+    m_ctx.progresso->status(QStringLiteral("Status: Analisando dados do Arquivo ") + nomeArquivo + QStringLiteral("     ") +
+                            unidade + QLatin1Char(' ') + QString::number(atual) + QStringLiteral(" de ") +
+                            QString::number(total));
+}
+
+QString CriticaSIM::condicaoVinculos(const QString& coluna, SqlParams& params) const
+{
+    QStringList nomes;
+    for (int i = 0; i < m_p.vinculos.size(); ++i) {
+        const QString nome = QStringLiteral("VINC%1").arg(i);
+        nomes << QLatin1Char(':') + nome;
+        params.emplace_back(nome, m_p.vinculos.at(i));
+    }
+    return coluna + QStringLiteral(" IN (") + nomes.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+int CriticaSIM::contar(const QString& sql, const SqlParams& params)
+{
+    Cursor c(m_ctx, sql, params);
+    return c.next() ? int(c.i(QStringLiteral("N"))) : 0;
+}
+
+// ------------------------------------------------------------------ the public-agent file
+
+bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
+{
+    SqlParams base{{QStringLiteral("ANO"), m_p.ano},
+                   {QStringLiteral("MES"), m_p.mes},
+                   {QStringLiteral("INI"), detail::inicioCompetencia(m_p)},
+                   {QStringLiteral("FIM"), detail::fimCompetencia(m_p)}};
+    const QString condicao =
+        QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO ")
+        + QStringLiteral("%1 WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND ") + condicaoVinculos(QStringLiteral("VF.VINCULO"), base)
+        + QStringLiteral(" AND (EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.ANO_REF = :ANO"
+                         " AND FO.MES_REF = :MES AND FO.TIPOFOLHA <> 'P')"
+                         " OR VF.DAT_ADMISS BETWEEN :INI AND :FIM OR VF.DATA_DESLIG BETWEEN :INI AND :FIM)");
+    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N") + condicao.arg(QString()), base);
+
+    // The occupation codes of the posts: the court's own code of the post when it has one.
+    struct Cargo
+    {
+        QString codigo, nome;
+        bool cboNaTabela = false;
+    };
+    QSet<QString> cbosTcm;
+    {
+        Cursor c(m_ctx, QStringLiteral("SELECT NR_CBO FROM CBO_TCM"), {});
+        while (c.next())
+            cbosTcm.insert(c.s(QStringLiteral("NR_CBO")).trimmed());
+    }
+    QHash<qint64, Cargo> cargos;
+    {
+        Cursor c(m_ctx,
+                 QStringLiteral("SELECT C.CODIGO, C.NOME, C.CBO, (SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT "
+                                "JOIN CBO_TCM CB ON CT.CD_CBO_TCM = CB.CODIGO WHERE CT.CD_CARGO = C.CODIGO "
+                                "ORDER BY CT.CODIGO) AS NR_CBO FROM CARGOS C"),
+                 {});
+        while (c.next()) {
+            QString cbo = c.s(QStringLiteral("CBO"));
+            if (!c.s(QStringLiteral("NR_CBO")).isEmpty())
+                cbo = c.s(QStringLiteral("NR_CBO"));
+            cargos.insert(c.i(QStringLiteral("CODIGO")),
+                          {c.s(QStringLiteral("CODIGO")), c.s(QStringLiteral("NOME")), cbosTcm.contains(cbo.trimmed())});
+        }
+    }
+    // Court keys (organ, unit, CPF, act number, entry form, relation) held by two bonds or
+    // more that are active or paid in the month.
+    const QString condicaoChave =
+        QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN ORGAO O ON VF.ORGAO = O.CODIGO JOIN UNID_ORC UO ON "
+                       "VF.CD_UNID_ORC = UO.CODIGO JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA JOIN "
+                       "FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA WHERE (VF.ATIVO = 'S' OR EXISTS (SELECT 1 "
+                       "FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.MES_REF = :MES AND FO.ANO_REF = :ANO))");
+    const auto chave = [](const QString& cpf, const QString& org, const QString& uni, const QString& exped,
+                          const QString& ingresso, const QString& relacao) {
+        return QStringList{cpf, org, uni, exped, ingresso, relacao}.join(QChar(0x1F));
+    };
+    QSet<QString> chavesRepetidas;
+    {
+        Cursor c(m_ctx,
+                 QStringLiteral("SELECT F.CPF, O.CDORG_TCM, UO.CD_UNID_ORC_TCM, UPPER(FT.NUM_EXPED) AS NUM_EXPED, "
+                                "FT.F_INGRESSO, FT.TR_SERV_PUBLICO")
+                     + condicaoChave
+                     + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 HAVING COUNT(DISTINCT VF.MATRICULA) > 1"),
+                 {{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}});
+        while (c.next())
+            chavesRepetidas.insert(chave(c.s(QStringLiteral("CPF")), c.s(QStringLiteral("CDORG_TCM")),
+                                         c.s(QStringLiteral("CD_UNID_ORC_TCM")), c.s(QStringLiteral("NUM_EXPED")),
+                                         c.s(QStringLiteral("F_INGRESSO")), c.s(QStringLiteral("TR_SERV_PUBLICO"))));
+    }
+
+    Cursor c(m_ctx,
+             QStringLiteral(
+                 "SELECT VF.MATRICULA, VF.CARGO, VF.HORA_SEM, VF.ATIVO, F.MATRICULA AS PESSOA, F.NOME, F.CPF, "
+                 "F.PIS_PASEP, F.TIPO_PIS_PASEP, F.NACIONALIDADE, F.T_ELEITOR, F.GRAU_INSTRUCAO, F.MAE, F.PAI, F.RUA, "
+                 "F.TELEFONE1, F.DATANASC, FT.CODIGO AS FT_CODIGO, FT.NUM_EXPED, UPPER(FT.NUM_EXPED) AS NUM_EXPED_MAI, "
+                 "FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.DATA_EXPED, FT.TIPO_AMPARO, FT.NUM_AMPARO, "
+                 "FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, "
+                 "FT.TIPO_DE_CARGO, O.CDORG_TCM, UO.CD_UNID_ORC_TCM, "
+                 "CASE WHEN EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.MES_REF = :MES "
+                 "AND FO.ANO_REF = :ANO) THEN 1 ELSE 0 END AS PAGO_NO_MES")
+                 + condicao.arg(QStringLiteral(
+                     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                     "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                     "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND X.CODIGO < FT.CODIGO) "
+                     "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN UNID_ORC UO ON UO.CODIGO = VF.CD_UNID_ORC"))
+                 + QStringLiteral(" ORDER BY VF.CODIGO"),
+             base);
+
+    BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AP"), m_p.ano, m_p.mes, m_p.versao,
+                   QStringLiteral("   Total de funcionarios: "), m_aviso);
+    b.iniciar();
+    progresso(nomeArquivo, 0, total);
+
+    int prefeitos = 0, vices = 0, presidentes = 0, vereadores = 0;
+    const auto linha = [&](const QString& l, const Efeito& e, bool espaco = false) { b.achado({l}, e, espaco); };
+    int atual = 0;
+    while (c.next()) {
+        const QString matricula = c.s(QStringLiteral("MATRICULA"));
+        const QString nome = c.s(QStringLiteral("NOME"));
+        b.novaUnidade(cabecalhoVinculo(matricula, nome));
+        QString t;
+
+        if (c.nulo(QStringLiteral("FT_CODIGO"))) {
+            b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, true, true);
+        } else {
+            const QString cpf = c.s(QStringLiteral("CPF"));
+            const QString numExped = c.s(QStringLiteral("NUM_EXPED"));
+            const QString ingresso = c.s(QStringLiteral("F_INGRESSO"));
+            const QString relacao = c.s(QStringLiteral("TR_SERV_PUBLICO"));
+            // 1: another bond holds the same court key.
+            {
+                const QString org = c.s(QStringLiteral("CDORG_TCM"));
+                const QString uni = c.s(QStringLiteral("CD_UNID_ORC_TCM"));
+                const bool contado = (c.s(QStringLiteral("ATIVO")) == QLatin1String("S")
+                                      || c.i(QStringLiteral("PAGO_NO_MES")) == 1)
+                                     && !c.nulo(QStringLiteral("CDORG_TCM")) && !c.nulo(QStringLiteral("CD_UNID_ORC_TCM"))
+                                     && !c.nulo(QStringLiteral("PESSOA"));
+                bool duplicada = false;
+                if (contado) {
+                    duplicada = chavesRepetidas.contains(
+                        chave(cpf, org, uni, c.s(QStringLiteral("NUM_EXPED_MAI")), ingresso, relacao));
+                } else {
+                    // A bond outside the counted ones: one look of its own.
+                    duplicada = contar(QStringLiteral("SELECT COUNT(*) AS N") + condicaoChave
+                                           + QStringLiteral(" AND VF.MATRICULA <> :MATRICULA AND F.CPF = :CPF AND "
+                                                            "O.CDORG_TCM = :ORG AND UO.CD_UNID_ORC_TCM = :UNI AND "
+                                                            "UPPER(FT.NUM_EXPED) = :EXPED AND FT.F_INGRESSO = :INGRESSO "
+                                                            "AND FT.TR_SERV_PUBLICO = :RELACAO"),
+                                       {{QStringLiteral("ANO"), m_p.ano},
+                                        {QStringLiteral("MES"), m_p.mes},
+                                        {QStringLiteral("MATRICULA"), matricula},
+                                        {QStringLiteral("CPF"), cpf},
+                                        {QStringLiteral("ORG"), org},
+                                        {QStringLiteral("UNI"), uni},
+                                        {QStringLiteral("EXPED"), c.s(QStringLiteral("NUM_EXPED_MAI"))},
+                                        {QStringLiteral("INGRESSO"), ingresso},
+                                        {QStringLiteral("RELACAO"), relacao}})
+                                 > 0;
+                }
+                if (duplicada)
+                    linha(QStringLiteral("   Erro: Funcionário com Chave Duplicada Duplicado (ORGAO+UNIDADE+CPF+NUM_EXPED)"), kE,
+                          true);
+            }
+            // 2, 3: the municipality code.
+            if (m_p.codmun.isEmpty())
+                linha(QStringLiteral("   Erro: Campo Cod.Município em Branco"), kE, true);
+            else if (m_p.codmun.size() != 3)
+                linha(QStringLiteral("   Erro: Valor do Campo Cod.Municipio inválido( ") + m_p.codmun + QStringLiteral(" )"),
+                      kE, true);
+            // 4 to 6: PIS/PASEP.
+            const QString pis = c.s(QStringLiteral("PIS_PASEP"));
+            const QString tipoPis = c.s(QStringLiteral("TIPO_PIS_PASEP"));
+            if (pis.isEmpty() && tipoPis != QLatin1String("3"))
+                linha(QStringLiteral("   Erro: Valor do Campo Número Pis/Pasep deve ser preenchido quando o Tipo de "
+                                     "programa for \"1 - Pis\" ou \"2 - Pasep\""),
+                      kE, true);
+            if (!pis.isEmpty()) {
+                try {
+                    if (!FuncaoGeral::fc_valida_pispasep(pis))
+                        linha(QStringLiteral("   Erro: Valor do Campo Número do Pis/Pasep inválido"), kE, true);
+                } catch (const std::exception&) {
+                    if (m_ctx.env.mensagens)
+                        m_ctx.env.mensagens->show(data::kAppTitle, pis + QLatin1Char(' ') + nome);
+                }
+            }
+            if (!pis.isEmpty() && tipoPis == QLatin1String("3") && !aceita([&] { return FuncaoGeral::ValidaPIS(pis.trimmed()); }))
+                linha(QStringLiteral("   Erro: Valor do Campo Número do Pis/Pasep deve ser nulo para o Tipo de programa "
+                                     "\"3 - N/A\" "),
+                      kE, true);
+            // 7: the budget version.
+            if (m_p.versao.size() != 6)
+                linha(QStringLiteral("   Erro: Valor do Campo Versão do Orçamento inválido( ") + m_p.versao + QStringLiteral(" )"),
+                      kE, true);
+            // 8, 9: CPF and voter title.
+            if (!FuncaoGeral::VeriCPF(cpf))
+                linha(QStringLiteral("   Erro: Valor do Campo CPF inválido( ") + cpf + QStringLiteral(" )"), kE);
+            const QString titulo = c.s(QStringLiteral("T_ELEITOR"));
+            if (m_p.avisar && !aceita([&] {
+                    return FuncaoGeral::ValidaTituloEleitor(titulo, c.s(QStringLiteral("NACIONALIDADE")).left(1));
+                }))
+                linha(QStringLiteral("   Erro: Valor do Campo Título do Eleitor inválido( ") + titulo + QStringLiteral(" )"), kE);
+            // 10: the post's occupation code in the court's table.
+            {
+                const auto it = cargos.constFind(c.i(QStringLiteral("CARGO")));
+                const Cargo cargo = it == cargos.cend() ? Cargo{} : *it;
+                if (!cargo.cboNaTabela)
+                    b.achado({QStringLiteral("   Erro: CBO do Cargo ") + cargo.codigo + QLatin1Char('-') + cargo.nome,
+                              QStringLiteral("         NÃO existente na tabela resumida do TCM")},
+                             kE);
+            }
+            // 11 to 23: the court data.
+            const auto lista = [&](const QString& coluna, const QString& valores, const QString& texto, const QString& mostrado,
+                                   const Efeito& e = kE, bool espacoCabecalho = false) {
+                if (!naLista(c.s(coluna).left(1), valores))
+                    b.achado({texto + mostrado + QStringLiteral(" )")}, e, false, espacoCabecalho);
+            };
+            lista(QStringLiteral("F_INGRESSO"), QStringLiteral("_C_M_N_T_R_G_E_P_V_S_"),
+                  QStringLiteral("   Erro: Valor do Campo Forma de Ingresso inválido( "), ingresso.left(1));
+            lista(QStringLiteral("TR_SERV_PUBLICO"), QStringLiteral("_J_M_E_L_F_H_I_P_V_S_"),
+                  QStringLiteral("   Erro: Valor do Campo Tipo de Relação com o serviço Publico inválido( "), relacao.left(1));
+            if (numExped.isEmpty())
+                linha(QStringLiteral("   Erro: Valor do Campo Numero do Expediente de Nomeação em Branco( ") + numExped
+                          + QStringLiteral(" )"),
+                      kE);
+            lista(QStringLiteral("TIPO_EXPED"), QStringLiteral("_A_D_P_C_"),
+                  QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Nomeação inválido ( "),
+                  c.s(QStringLiteral("TIPO_EXPED")).left(1));
+            if (!dataValidaSIM(c.d(QStringLiteral("DATA_EXPED")), QStringLiteral("19100101"), &t))
+                linha(QStringLiteral("   Erro: Valor do Campo Data do Expediente de Nomeação inválido ( ") + t + QStringLiteral(" )"),
+                      kE);
+            lista(QStringLiteral("TIPO_AMPARO"), QStringLiteral("_J_M_E_F_G_C_"),
+                  QStringLiteral("   Erro: Valor do Campo Tipo do Amparo Legal inválido ( "), c.s(QStringLiteral("TIPO_AMPARO")));
+            if (c.s(QStringLiteral("NUM_AMPARO")).isEmpty())
+                linha(QStringLiteral("   Erro: Valor do Campo Numero do Amparo Legal inválido em Branco ( ")
+                          + c.s(QStringLiteral("NUM_AMPARO")) + QStringLiteral(" )"),
+                      kE);
+            if (!dataValidaSIM(c.d(QStringLiteral("DATA_AMPARO")), QStringLiteral("19100101"), &t))
+                linha(QStringLiteral("   Erro: Valor do Campo Data do Amparo Legal inválido ( ") + t + QStringLiteral(" )"), kE);
+            if (!dataValidaSIM(c.d(QStringLiteral("DATA_PUBLI_AMPARO")), QStringLiteral("19100101"), &t))
+                linha(QStringLiteral("   Erro: Valor do Campo Data da Publicação do Amparo Legal inválido ( ") + t
+                          + QStringLiteral(" )"),
+                      kE, true);
+            if (!dataValidaSIM(c.d(QStringLiteral("DATA_POSSE")), QStringLiteral("19100101"), &t))
+                linha(QStringLiteral("   Erro: Valor do Campo Data da Posse inválido ( ") + t + QStringLiteral(" )"), kE);
+            lista(QStringLiteral("SIT_FUNC"), QStringLiteral("_1_2_3_4_5_6_7_8_"),
+                  QStringLiteral("   Erro: Valor do Campo Situação Funcional inválido ( "),
+                  c.s(QStringLiteral("SIT_FUNC")).left(2));
+            lista(QStringLiteral("REG_FUNC"), QStringLiteral("_E_C_A_P_L_R_"),
+                  QStringLiteral("   Erro: Valor do Campo Relação Funcional inválido ( "), c.s(QStringLiteral("REG_FUNC")).left(2),
+                  kENaoMarca);
+            lista(QStringLiteral("REG_PREV"), QStringLiteral("_G_P_"),
+                  QStringLiteral("   Erro: Valor do Campo Regime Previdenciário inválido ( "),
+                  c.s(QStringLiteral("REG_PREV")).left(2), kE, true);
+            // 24: the office holders.
+            const QString tipoCargo = c.s(QStringLiteral("TIPO_DE_CARGO"));
+            if (tipoCargo == QLatin1String("00"))
+                ++prefeitos;
+            else if (tipoCargo == QLatin1String("01"))
+                ++vices;
+            else if (tipoCargo == QLatin1String("02"))
+                ++presidentes;
+            else if (tipoCargo == QLatin1String("58"))
+                ++vereadores;
+            // 25 to 28.
+            if (tipoCargo.size() != 2)
+                linha(QStringLiteral("   Erro: Valor do Campo Tipo de Cargo inválido ( ") + tipoCargo + QStringLiteral(" )"), kE);
+            const QString horas = c.s(QStringLiteral("HORA_SEM"));
+            if (horas.size() > 2)
+                linha(QStringLiteral("   Erro: Valor do Campo Horas Semanais inválido ( ") + horas + QStringLiteral(" )"), kE);
+            if (titulo.size() > 15)
+                linha(QStringLiteral("   Erro: Valor do Campo Titulo de Eleitor com tamanho maior que o máximo permitido de "
+                                     "13 caracteres ( ")
+                          + titulo + QLatin1Char('-') + QString::number(titulo.size()) + QStringLiteral(" )"),
+                      kENaoMarca);
+            const QString grau = c.s(QStringLiteral("GRAU_INSTRUCAO"));
+            const QString grau2 = grau.mid(1, 1);
+            if (!naLista(grau.left(2), QStringLiteral("_01_02_03_04_05_06_07_08_09_10_11_")) || grau.size() != 2)
+                linha(QStringLiteral("   Erro: Valor do Campo Grau de Instrução inválido ( ") + grau2 + QStringLiteral(" ) "), kE,
+                      true);
+            // 29 to 34.
+            if (m_p.avisar && !naLista(grau2, QStringLiteral("_1_2_3_4_5_6_7_8_9_10_11_")))
+                linha(QStringLiteral("   Erro: Valor do Campo Grau de Instrução inválido ( ") + grau2 + QStringLiteral(" )"),
+                      Efeito{true, false, true, false, true});
+            const QString mae = c.s(QStringLiteral("MAE"));
+            if (m_p.avisar && mae.isEmpty())
+                linha(QStringLiteral("   Aviso: Valor do Campo Nome da Mãe em Branco ( ") + mae + QStringLiteral(" )"),
+                      Efeito{true, false, false, false, true}, true);
+            const QString pai = c.s(QStringLiteral("PAI"));
+            if (m_p.avisar && pai.isEmpty())
+                linha(QStringLiteral("   Aviso: Valor do Campo Nome da Pai em Branco ( ") + pai + QStringLiteral(" )"),
+                      Efeito{true, false, true, true, false});
+            const QString rua = c.s(QStringLiteral("RUA"));
+            if (rua.isEmpty())
+                linha(QStringLiteral("   Erro: Valor do Campo Endereço em Branco ( ") + rua + QStringLiteral(" )"), kE);
+            const QString telefone = c.s(QStringLiteral("TELEFONE1"));
+            if (m_p.avisar && telefone.isEmpty())
+                linha(QStringLiteral("   Aviso: Valor do Campo Telefone em Branco ( ") + telefone + QStringLiteral(" )"), kW);
+            if (m_p.avisar && telefone.size() > 11)
+                linha(QStringLiteral("   Aviso: Valor do Campo Telefone com número de caracteres maior do que o permitido ( ")
+                          + telefone + QString::number(telefone.size()) + QStringLiteral(" )"),
+                      kW);
+        }
+        // 35: the birth date, for every bond.
+        if (!dataValidaSIM(c.d(QStringLiteral("DATANASC")), QStringLiteral("19000101"), &t))
+            linha(QStringLiteral("   Erro: Valor do Campo Data do Nascimento inválido ( ") + t + QStringLiteral(" )"), kE, true);
+
+        b.fimUnidade();
+        progresso(nomeArquivo, ++atual, total);
+    }
+
+    if (m_p.mes == QLatin1String("01")) {
+        QString tipoEnt, autarquia;
+        {
+            Cursor cfg(m_ctx, QStringLiteral("SELECT FIRST 1 TIPO_ENT_TCM, AUTARQUIA FROM PARAMS_SYSTEM"), {});
+            if (cfg.next()) {
+                tipoEnt = cfg.s(QStringLiteral("TIPO_ENT_TCM"));
+                autarquia = cfg.s(QStringLiteral("AUTARQUIA"));
+            }
+        }
+        const auto cargo = [&](int n, const QString& nome, bool acimaDeUm) {
+            if (n == 0) {
+                b.livre(QStringLiteral("   Erro: Não existe nenhum servidor com o tipo de cargo do tcm ") + nome);
+                b.espacador();
+            } else if (n > 1 && acimaDeUm) {
+                b.livre(QStringLiteral("   Erro: Existem mais de um servidores com o tipo de cargo do tcm ") + nome);
+                b.espacador();
+            }
+        };
+        if (tipoEnt == QLatin1String("1") && autarquia == QLatin1String("N")) {
+            cargo(prefeitos, QStringLiteral("00-Prefeito"), true);
+            cargo(vices, QStringLiteral("01-Vice-Prefeito"), true);
+        } else if (tipoEnt == QLatin1String("2")) {
+            cargo(presidentes, QStringLiteral("02-Presidente da Câmara"), true);
+            cargo(vereadores, QStringLiteral("58-Vereador"), false);
+        }
+    }
+
+    b.terminar();
+    return b.resultado();
+}
+
+// ------------------------------------------------------------------ the driver
+
+ResultadoCriticas ProcessaCriticasSIM(const ContextoCritica& ctx, const ParametrosCritica& p,
+                                      const ArquivosCritica& arquivos)
+{
+    ResultadoCriticas r;
+    if (p.vinculos.isEmpty()) {
+        if (ctx.env.mensagens)
+            ctx.env.mensagens->show(data::kAttentionTitle, QStringLiteral("Selecione pelo menos um tipo de vínculo."),
+                                    data::MessageSink::Icon::Warning);
+        r.falhou = true;
+        return r;
+    }
+    const QString sufixo = p.ano + p.mes;
+    try {
+        ErrosSIM arquivo(ErrosSIM::caminho(ctx.raiz, p.ano, p.mes));
+        CriticaSIM c(ctx, arquivo, p, r.aviso);
+        bool critica = false;
+        const QString cpf = QStringLiteral(".CPF");
+        if (arquivos.ap && c.Critica_AGPM(QStringLiteral("AP") + sufixo + cpf))
+            critica = true;
+        if (arquivos.cr)
+            critica = c.Critica_CR(QStringLiteral("CR") + sufixo + cpf, critica);
+        if (arquivos.ir)
+            critica = c.Critica_IR(QStringLiteral("IR") + sufixo + cpf, critica);
+        if (arquivos.af)
+            critica = c.Critica_AF(QStringLiteral("AF") + sufixo + cpf, critica);
+        if (arquivos.ds)
+            critica = c.Critica_DS(QStringLiteral("DS") + sufixo + cpf, QStringLiteral("N"), critica);
+        if (arquivos.er)
+            critica = c.Critica_ER(QStringLiteral("ER") + sufixo + cpf, critica);
+        if (arquivos.sr)
+            critica = c.Critica_SR(QStringLiteral("SR") + sufixo + cpf, critica);
+        if (arquivos.ap && c.Critica_PN(QStringLiteral("PN") + sufixo + QStringLiteral(".RPP"), QStringLiteral("N")))
+            critica = true;
+        if (arquivos.ap && c.Critica_BS(QStringLiteral("BS") + sufixo + QStringLiteral(".RPP"), QStringLiteral("N")))
+            critica = true;
+        arquivo.concluir();
+        r.erro = critica;
+    } catch (const std::exception&) {
+        if (ctx.env.mensagens)
+            ctx.env.mensagens->show(data::kAppTitle, QStringLiteral("Erro na análise dos arquivos contate o Programador"),
+                                    data::MessageSink::Icon::Error);
+        r.erro = false;
+        r.falhou = true;
+    }
+    return r;
+}
+
+} // namespace sim

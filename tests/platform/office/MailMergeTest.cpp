@@ -1,0 +1,307 @@
+#include "OfficeFixtures.h"
+
+#include "platform/office/MailMerge.h"
+#include "platform/office/XmlTree.h"
+#include "platform/system/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <random>
+#include <unistd.h>
+
+using namespace office;
+using namespace office_test;
+
+namespace mail_merge_test {
+
+const QDateTime kWhen(QDate(2024, 1, 5), QTime(14, 30, 0));
+
+void writeData(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sys::toCp1252(text));
+}
+
+// Every text of the elements named `name`, in document order.
+QStringList texts(const QByteArray& xml, const QString& name)
+{
+    XmlNode root = parseXml(xml, QStringLiteral("test"));
+    QStringList out;
+    forEachElement(root, [&](XmlNode& e) {
+        if (e.name == name)
+            out.append(e.allText());
+    });
+    return out;
+}
+
+int countElements(const QByteArray& xml, const QString& name)
+{
+    XmlNode root = parseXml(xml, QStringLiteral("test"));
+    int n = 0;
+    forEachElement(root, [&](XmlNode& e) { n += e.name == name; });
+    return n;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class MailMerge : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(MailMerge, DocxFillsBodyAndHeaderPerRowAndKeepsTheTemplate)
+{
+    const QString model = file("contrato.docx");
+    writePackage(model, docxParts());
+    const QByteArray before = readAll(model);
+    writeData(file("contrato.csv"),
+              "\"NOME\";\"CARGO\"\r\n\"Ana & <Bia>\";\"Professora\"\r\n\"Caio \"\"Jr\"\"\";\"Vigia\r\nnoturno\"\r\n");
+
+    const QString out = mergeToNewDocument(model, file("contrato.csv"), QString(), kWhen);
+    EXPECT_EQ(out, file("contrato_contrato_20240105-143000.docx"));
+    EXPECT_EQ(readAll(model), before);
+    EXPECT_EQ(folderEntries(dir.path()),
+              (QStringList{"contrato.csv", "contrato.docx", "contrato_contrato_20240105-143000.docx"}));
+
+    const ZipPackage merged = ZipPackage::readFile(out);
+    const QByteArray body = *merged.find("word/document.xml");
+    // Both rows in order; the markup characters escaped, not taken as markup.
+    // (the text of a paragraph joins its runs; the line break is a w:br between them)
+    EXPECT_EQ(texts(body, "w:p"), (QStringList{"Nome: Ana & <Bia>", "Cargo: Professora fim", "",
+                                               "Nome: Caio \"Jr\"", "Cargo: Vigianoturno fim"}));
+    EXPECT_TRUE(body.contains("Ana &amp; &lt;Bia&gt;"));
+    // No field remains; the line break of the value is kept.
+    EXPECT_FALSE(body.contains("MERGEFIELD"));
+    EXPECT_FALSE(body.contains("fldChar"));
+    EXPECT_EQ(countElements(body, "w:br"), 1);
+    // The complex field's result run was bold: the value keeps it.
+    XmlNode root = parseXml(body, "body");
+    int boldValues = 0;
+    forEachElement(root, [&](XmlNode& e) {
+        if (e.name == u"w:r" && e.child("w:rPr") && e.child("w:rPr")->child("w:b"))
+            boldValues += e.allText() == u"Professora" || e.allText() == u"Vigianoturno";
+    });
+    EXPECT_EQ(boldValues, 2);
+    // One section break between the two copies, each section from a new page
+    // with a header of its own.
+    EXPECT_EQ(countElements(body, "w:sectPr"), 2);
+    EXPECT_EQ(countElements(body, "w:type"), 2);
+    EXPECT_TRUE(body.contains("r:id=\"rId7_m1\""));
+    EXPECT_TRUE(body.contains("r:id=\"rId7_m2\""));
+    EXPECT_EQ(texts(*merged.find("word/header1_m1.xml"), "w:p"), QStringList{"Ana & <Bia>"});
+    EXPECT_EQ(texts(*merged.find("word/header1_m2.xml"), "w:p"), QStringList{"Caio \"Jr\""});
+    const QByteArray rels = *merged.find("word/_rels/document.xml.rels");
+    EXPECT_TRUE(rels.contains("Id=\"rId7_m2\"") && rels.contains("Target=\"header1_m2.xml\""));
+    EXPECT_TRUE(merged.find("[Content_Types].xml")->contains("PartName=\"/word/header1_m2.xml\""));
+    // The data source of the template is gone.
+    EXPECT_FALSE(merged.find("word/settings.xml")->contains("mailMerge"));
+    EXPECT_TRUE(merged.find("word/settings.xml")->contains("defaultTabStop"));
+    EXPECT_FALSE(merged.find("word/_rels/settings.xml.rels")->contains("mailMergeSource"));
+}
+
+TEST_F(MailMerge, OdtFillsBodyAndHeaderPerRow)
+{
+    const QString model = file("diarias.odt");
+    writePackage(model, odtParts());
+    const QByteArray before = readAll(model);
+    writeData(file("diarias.csv"), "\"NOME\";\"CARGO\"\r\n\"Ana & <Bia>\";\"Professora\"\r\n\"Caio\";\"Vigia\"\r\n");
+
+    const QString out = mergeToNewDocument(model, file("diarias.csv"), QString(), kWhen);
+    EXPECT_EQ(readAll(model), before);
+    const ZipPackage merged = ZipPackage::readFile(out);
+    EXPECT_EQ(merged.entries().front().name, "mimetype");
+    const QByteArray content = *merged.find("content.xml");
+    EXPECT_EQ(texts(content, "text:p"),
+              (QStringList{"", "Senhor(a) Ana & <Bia>, bem-vindo.", "", "Senhor(a) Caio, bem-vindo."}));
+    EXPECT_FALSE(content.contains("database-display"));
+    // The value stays inside the bold span.
+    EXPECT_EQ(texts(content, "text:span"), (QStringList{"Ana & <Bia>", "Caio"}));
+    // Each copy opens with a paragraph naming a master page of its own, whose
+    // header holds that row's value.
+    EXPECT_TRUE(content.contains("style:master-page-name=\"ZzMala2\""));
+    const QByteArray styles = *merged.find("styles.xml");
+    EXPECT_EQ(texts(styles, "style:header"), (QStringList{"Cargo: <CARGO>", "Cargo: Professora", "Cargo: Vigia"}));
+    EXPECT_FALSE(merged.find("settings.xml")->contains("CurrentDatabaseDataSource"));
+    EXPECT_TRUE(merged.find("settings.xml")->contains("PrintTables"));
+}
+
+TEST_F(MailMerge, OdtWithoutHeaderFieldsBreaksPagesBetweenCopies)
+{
+    Parts parts = odtParts();
+    parts[3].second = "<?xml version=\"1.0\"?><office:document-styles "
+                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>";
+    writePackage(file("m.odt"), parts);
+    writeData(file("d.csv"), "\"NOME\"\r\n\"A\"\r\n\"B\"\r\n\"C\"\r\n");
+    const QByteArray content = *ZipPackage::readFile(mergeToNewDocument(file("m.odt"), file("d.csv"), {}, kWhen))
+                                    .find("content.xml");
+    EXPECT_EQ(content.count("text:style-name=\"ZzMalaQuebra\""), 2);
+    EXPECT_TRUE(content.contains("fo:break-after=\"page\""));
+}
+
+TEST_F(MailMerge, RefusalsLeaveNothingWritten)
+{
+    writePackage(file("modelo.docx"), docxParts());
+    writePackage(file("velho.doc"), docxParts());
+    QFile(file("quebrado.docx")).open(QIODevice::WriteOnly);
+    writeData(file("sem_cargo.csv"), "\"NOME\"\r\n\"Ana\"\r\n");
+    writeData(file("vazio.csv"), "\"NOME\";\"CARGO\"\r\n");
+    writeData(file("quebrado.csv"), "\"NOME\";\"CARGO\"\r\n\"Ana\r\n");
+    writeData(file("ok.csv"), "\"nome\";\"cargo\"\r\n\"Ana\";\"X\"\r\n");
+    const QStringList before = folderEntries(dir.path());
+
+    const struct
+    {
+        const char* model;
+        const char* data;
+        const char* message;
+    } cases[] = {
+        {"velho.doc", "ok.csv", "Modelos .doc não são suportados; salve o documento como .docx ou .odt."},
+        {"modelo.docx", "sem_cargo.csv", "O campo de mesclagem \"Cargo\" do modelo não existe no arquivo de dados."},
+        {"modelo.docx", "vazio.csv", "O arquivo de dados não tem registros."},
+        {"modelo.docx", "quebrado.csv", "Arquivo de dados inválido na linha 2: aspas sem fechamento."},
+        {"quebrado.docx", "ok.csv", nullptr},
+        {"falta.docx", "ok.csv", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model + std::string(" ") + c.data);
+        try {
+            mergeToNewDocument(file(c.model), file(c.data), QString(), kWhen);
+            ADD_FAILURE() << "merged";
+        } catch (const PackageError& e) {
+            if (c.message) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            }
+        } catch (const CsvError& e) {
+            if (c.message) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            }
+        }
+        EXPECT_EQ(folderEntries(dir.path()), before);
+    }
+    // The same template and the matching data merge (field names in another case).
+    EXPECT_NO_THROW(mergeToNewDocument(file("modelo.docx"), file("ok.csv"), QString(), kWhen));
+}
+
+TEST_F(MailMerge, UnsafeOrOversizedPackagesAreRefused)
+{
+    for (const char* bad : {"../fora.xml", "/abs.xml", "word\\document.xml", "a/../../b", "C:/x.xml", "a//b"})
+        EXPECT_FALSE(isSafeEntryName(QString::fromLatin1(bad))) << bad;
+    for (const char* good : {"word/document.xml", "[Content_Types].xml", "_rels/.rels", "a/..b/c..d"})
+        EXPECT_TRUE(isSafeEntryName(QString::fromLatin1(good))) << good;
+
+    // An archive with an entry climbing out of its folder, written with libzip directly.
+    const QByteArray evil = QFile::encodeName(file("evil.docx"));
+    int code = 0;
+    zip_t* z = zip_open(evil.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    static const char body[] = "<x/>";
+    zip_file_add(z, "../../etc/evil.xml", zip_source_buffer(z, body, 4, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    try {
+        MergeTemplate::load(file("evil.docx"));
+        ADD_FAILURE() << "loaded";
+    } catch (const PackageError& e) {
+        EXPECT_TRUE(e.message().contains("../../etc/evil.xml")) << e.message().toStdString();
+    }
+
+    // A part that expands beyond the cap: 2 MiB of blanks against a 1 MiB cap.
+    Parts parts = docxParts();
+    parts.emplace_back("word/grande.xml", QByteArray(2 << 20, ' '));
+    writePackage(file("grande.docx"), parts);
+    PackageLimits limits;
+    limits.maxEntryBytes = 1 << 20;
+    EXPECT_THROW(MergeTemplate::load(file("grande.docx"), limits), PackageError);
+    EXPECT_NO_THROW(MergeTemplate::load(file("grande.docx")));
+
+    // A document type declaration (entities that could expand) is refused.
+    parts = docxParts();
+    parts[3].second = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\">]><w:document><w:body/></w:document>";
+    writePackage(file("dtd.docx"), parts);
+    EXPECT_THROW(MergeTemplate::load(file("dtd.docx")), PackageError);
+}
+
+TEST_F(MailMerge, FieldNamesInOrderOnce)
+{
+    writePackage(file("m.docx"), docxParts());
+    EXPECT_EQ(MergeTemplate::load(file("m.docx")).fieldNames(), (QStringList{"NOME", "Cargo"}));
+    writePackage(file("m.odt"), odtParts());
+    EXPECT_EQ(MergeTemplate::load(file("m.odt")).fieldNames(), (QStringList{"NOME", "cargo"}));
+}
+
+TEST_F(MailMerge, OutputGoesToTheFallbackFolderWhenTheTemplatesIsReadOnly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    QDir(dir.path()).mkdir("modelos");
+    QDir(dir.path()).mkdir("doc");
+    writePackage(file("modelos/m.docx"), docxParts());
+    writeData(file("d.csv"), "\"NOME\";\"CARGO\"\r\n\"Ana\";\"X\"\r\n");
+    QFile::setPermissions(file("modelos"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString out = mergeToNewDocument(file("modelos/m.docx"), file("d.csv"), file("doc"), kWhen);
+    QFile::setPermissions(file("modelos"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(out, file("doc/m_d_20240105-143000.docx"));
+}
+
+} // namespace mail_merge_test
+
+namespace mail_merge_test {
+
+// Bounded mutation test (run under AddressSanitizer by scripts/fuzz): parts of
+// the test templates with bytes flipped, cut or markup spliced in must merge
+// or be refused with PackageError; the counts are printed.
+TEST(MailMergeMutation, MutatedTemplatesMergeOrAreRefused)
+{
+    QTemporaryDir work;
+    std::mt19937 rng(57);
+    const char* splices[] = {"<", "</w:r>", "<w:fldChar w:fldCharType=\"begin\"/>", "&amp;", "\"", "<text:p>", "]]>"};
+    int inputs = 0, merged = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool docx = round % 2 == 0;
+        Parts parts = docx ? docxParts() : odtParts();
+        auto& part = parts[std::size_t(docx ? 3 + round / 2 % 2 : 2 + round / 2 % 2)].second;
+        for (int k = 0, n = 1 + int(rng() % 4); k < n && !part.isEmpty(); ++k) {
+            const auto at = qsizetype(rng() % std::uint32_t(part.size()));
+            switch (rng() % 4) {
+            case 0: part[at] = char(rng()); break;
+            case 1: part.truncate(at); break;
+            case 2: part.insert(at, splices[rng() % std::size(splices)]); break;
+            default: part.remove(at, qsizetype(rng() % 16)); break;
+            }
+        }
+        std::vector<ZipPackage::Entry> entries;
+        for (auto& [name, data] : parts)
+            entries.push_back({name, data});
+        ++inputs;
+        try {
+            const MergeTemplate model = MergeTemplate::fromPackage(ZipPackage::fromEntries(std::move(entries)),
+                                                                   docx ? TemplateFormat::Docx : TemplateFormat::Odt);
+            MergeRows rows;
+            rows.columns = model.fieldNames();
+            rows.rows = {QStringList(rows.columns), QStringList(rows.columns)};
+            model.merge(rows, work.filePath("saida"));
+            ZipPackage::readFile(work.filePath("saida"));
+            ++merged;
+        } catch (const PackageError&) {
+            ++refused;
+        }
+    }
+    std::printf("mutated templates: %d inputs, %d merged, %d refused\n", inputs, merged, refused);
+    EXPECT_EQ(inputs, merged + refused);
+    EXPECT_GT(merged, 0);
+    EXPECT_GT(refused, 0);
+}
+
+} // namespace mail_merge_test
