@@ -483,6 +483,7 @@ void ZevorOzoze::registerForms()
         form->exec();
         if (!form.isNull())
             delete form.data();
+    });
     // The consignment movement import and the partner's return file.
     m_formularios.registrar(QStringLiteral("TFrmImportaConsignados"), [this](const FormRequest& r) -> QDialog* {
         loans::forms::ConsignadosContext c;

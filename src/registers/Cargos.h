@@ -39,6 +39,13 @@ inline const QString kMsgSagresDesconectado =
     QStringLiteral("A base de dados do Sagres-PB não está conectada. Informe o seu caminho na configuração do sistema.");
 QString mensagemCargaSagres(const CargaSagres& carga);
 
+// A Ceará post needs its court type, picked from the court's list of post
+// types; a database whose list is empty cannot give one.
+inline const QString kMsgTiposCargoCEVazia = QStringLiteral(
+    "A lista \"Tipo de Cargo\" do TCM-CE (tabela TCM_CE_TIPO_CARGO) está vazia nesta base de dados, e o cargo de "
+    "uma entidade do Ceará exige esse tipo.\rPeça ao suporte que carregue na tabela TCM_CE_TIPO_CARGO os códigos "
+    "de tipo de cargo publicados pelo TCM-CE no leiaute do SIM e salve o cargo de novo.");
+
 // The register of posts for the entity's state (captions and pages follow it).
 RegisterDescription descricaoCargos(const QString& uf);
 inline const QString kPaginaCargoCE = QStringLiteral("Dados do TCM-CE");

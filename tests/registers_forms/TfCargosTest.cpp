@@ -95,6 +95,18 @@ TEST_F(TfCargosTest, ANewMaranhaoPostWithoutTypedCodeIsSavedWithItsCourtRow)
     EXPECT_EQ(cesma->fieldByName("CD_CARGO").value().toInt(), codigo.toInt());
 }
 
+TEST_F(TfCargosTest, ACearaPostWithTheCourtListOfTypesEmptySaysWhichListToFill)
+{
+    auto* f = open("CE");
+    f->BTNnovo->click();
+    fillPost(f->dataset(0), "AGENTE");
+    f->BTNSalvar->click();
+    ASSERT_FALSE(sink.shown.isEmpty());
+    EXPECT_EQ(sink.texts().last(), registers::kMsgTiposCargoCEVazia);
+    EXPECT_TRUE(f->dataset(0)->isEditing());
+    EXPECT_EQ(committed("select count(*) from CARGOS").toInt(), 0);
+}
+
 TEST_F(TfCargosTest, CearaRowFollowsThePostByItsOwnKey)
 {
     exec("insert into TCM_CE_TIPO_CARGO (CODIGO, DESCRICAO) values ('01', 'EFETIVO')");

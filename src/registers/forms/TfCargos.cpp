@@ -138,6 +138,11 @@ bool TfCargos::save()
     if (court && court->isEditing()) {
         if (m_court == 3)
             court->fieldByName(QStringLiteral("CD_CARGO")).setValue(post->fieldByName(QStringLiteral("CODIGO")).value());
+        if (m_court == 1 && court->fieldByName(QStringLiteral("TIPO_CARGO")).isNull()
+            && db::scalar(dm().VADIravid, QStringLiteral("select count(*) from TCM_CE_TIPO_CARGO")).toInt() == 0) {
+            messages().show(data::kAttentionTitle, kMsgTiposCargoCEVazia, data::MessageSink::Icon::Warning);
+            return false;
+        }
         if (!validarFormulario(*court, generated))
             return false;
     }
