@@ -49,7 +49,7 @@ TEST(UPAgamentoBB, FieldsStandWhereTheLayoutsPutThem)
 
 TEST(UPAgamentoBB, ValuesThatPrintOtherwiseThanHeld)
 {
-    SegmentoA a;
+    bank::bb::SegmentoA a;
     a.sequencia = QStringLiteral("1");
     a.valor = *sys::Currency::parse(QStringLiteral("0.0190"));
     a.dataPagamento = QDate(2024, 5, 31);
@@ -98,7 +98,7 @@ TEST(UPAgamentoBB, Deb473WithAndWithoutAnAccount)
     EXPECT_EQ(em(headerDEB473(h), 32, 10), QStringLiteral("0001234567"));
     EXPECT_EQ(em(headerDEB473(h), 80, 6), QStringLiteral("456789"));
 
-    SegmentoA a;
+    bank::bb::SegmentoA a;
     a.agencia = QStringLiteral("4321");
     a.dvAgencia = QStringLiteral("5");
     a.conta = QStringLiteral("00000098765");
