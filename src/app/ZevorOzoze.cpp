@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "courts/forms/TfrmGeraSimPi.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
@@ -435,6 +436,15 @@ void ZevorOzoze::registerForms()
     registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The SAGRES-PI/PE remittance of a closed competence.
+    m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GeraSimPiContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.uf = r.sessao.COD_UF_ENTIDADE;
+        return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;

@@ -1,0 +1,228 @@
+// The court exports over the synthetic entity, against the raw read of the competence's pay
+// rows measured in the same run. SAGRES-PI (the state with every file and the longest lines):
+//   R  the competence's FOLHA rows read to their end, every column converted;
+//   T  the writers in their order, with step D's sums and the history tables, the files put in
+//      place together and the commit (as the run does after a clean critique);
+//   C  the critique of the registers (every check), its findings counted.
+// Targets: T <= 2 x R; memory flat in the number of bonds (lines streamed, keys only in memory).
+//
+//   bench_courts [N,N... [DIR]]
+//       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
+//       copy ("-": created from schema/).
+//
+// For each N a fresh process writes the entity (entidade::gerar), gives its pay rows their
+// amounts and the rows a calculation adds, fills the court's columns of the registers and closes
+// 2024/05 'N'; then R, T and C each run in a fresh process of their own, so that the peak
+// memory each reports is its own.
+
+#include "BenchEntidade.h"
+#include "BenchFolha.h"
+#include "EntidadeSintetica.h"
+
+#include "courts/GeracaoSagresPI.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+db::Attachment anexar(const QString& pasta)
+{
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    return db::Attachment::attach(cp);
+}
+
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = anexar(pasta);
+    {
+        db::Transaction ddl(att);
+        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
+        ddl.commit();
+    }
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    db::Transaction tx(att);
+    entidade::gerar(tx, p);
+    // The month's payroll as a calculation leaves it: amounts on the input rows and the
+    // contribution, tax and other rows of every bond, so R reads a realistic payroll.
+    benchentidade::completarFolha(tx, QStringLiteral("2024"), QStringLiteral("05"));
+    // The court's columns of the registers, as an entity of Piauí keeps them.
+    for (const char* sql : {
+             "UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2211001', 'TERESINA', 'PI') "
+             "MATCHING (COD_IBGE)",
+             "UPDATE PARAMS_SYSTEM SET UF = 'PI', ID_UGESTORA_PRINCIPAL = 1",
+             "INSERT INTO TCE_PI_CODIGO_UGESTORA (ID_CODUGESTORA, NU_UGESTORA, DE_UGESTORA) VALUES (1, '123456', 'BENCH')",
+             "INSERT INTO TCE_PI_CODIGO_UGESTORAADM (ID_CODUGESTORAADM, ID_CODUGESTORA, NU_CODUGESTORAADM) VALUES (1, 1, '777')",
+             "INSERT INTO TP_ATOPESSOAL (CODIGO, NUMERO, DESCRICAO) VALUES (1, '01', 'NOMEACAO')",
+             "INSERT INTO TP_VINCULOSSAGRES (CODIGO, NUMERO, DESCRICAO) VALUES (1, '2', 'EFETIVO')",
+             "INSERT INTO TP_REGIMETRABALHO (CODIGO, NUMERO, DESCRICAO) VALUES (1, '1', 'ESTATUTARIO')",
+             "UPDATE FONTE SET FONTES_SAGRESPI = '1'",
+             "UPDATE SETOR SET ID_CODIGO_UGESTORAADM = 1",
+             "UPDATE CARGOS SET ESCOLARIDADE = '3', CARGA_HORARIA = '40', CD_TCE = CODIGO",
+             "UPDATE VINCULOS SET CD_REGIME_SAGRES_PI = 1, CD_VINCULO_SAGRES_PI = 1",
+             "UPDATE PROVENTOS SET CD_TCE = CODIGO",
+             "UPDATE VINCULOS_FUNCIONARIO SET TP_ATOPESSOALPI = 1, SIT_FUNCIONALSAGRES = '1'",
+             "UPDATE FUNCIONARIO SET RG_UFORGEMIS = 'PI', COD_IBGE = '2211001'",
+             "INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) VALUES ('2024', '05', 'N', NULL, "
+             "'FECHADA')"})
+        tx.execute(QString::fromLatin1(sql));
+    const qint64 linhas =
+        db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05'")).toInt();
+    tx.commit();
+    benchentidade::atualizarEstatisticas(att);
+    std::printf("entity of %d bonds, %lld pay rows of 2024/05 with their amounts, court columns filled, in %.1f s\n", n,
+                static_cast<long long>(linhas), secondsSince(t0));
+    return 0;
+}
+
+struct SemAndamento : data::AndamentoExportacao
+{
+    void passo(const QString&, qint64, qint64) override {}
+};
+
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = anexar(pasta);
+    db::Transaction tx(att);
+    benchentidade::SemMensagens sink;
+    FuncaoGeral::SqlEnv env;
+    env.root = pasta;
+    env.mensagens = &sink;
+    const FuncaoGeral::DbCtx c{tx, env};
+    courts::sagrespi::Parametros p;
+    p.uf = QStringLiteral("PI");
+    p.unidade = courts::sagrespi::unidadeGestora(c, p.uf).codigo;
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("05");
+    p.raiz = pasta;
+    const long picoAntes = picoMiB();
+
+    if (job == u"R") {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+            q.bind(QStringLiteral("A"), p.ano).bind(QStringLiteral("M"), p.mes);
+            q.execute();
+            linhas = 0;
+            const int colunas = int(q.columns().size());
+            while (q.next()) {
+                for (int i = 0; i < colunas; ++i)
+                    (void)q.value(i).toString();
+                ++linhas;
+            }
+            const double t = secondsSince(t0);
+            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  the competence's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    SemAndamento andamento;
+    if (job == u"C") {
+        const auto t0 = Clock::now();
+        data::ErrosExportacao erros;
+        for (const auto& v : courts::sagrespi::verificacoes(c, p))
+            v(erros, andamento);
+        const double t = secondsSince(t0);
+        std::printf("C  the critique: %zu findings in %.2f s; ratio to R %.2f\n", erros.tamanho(), t, r > 0 ? t / r : 0.0);
+        std::printf("peak memory of C: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        return 0;
+    }
+    // T: the writers, the files put in place and the commit.
+    QDir().mkpath(p.pasta());
+    const auto t0 = Clock::now();
+    textfile::Output saida;
+    QStringList tempos;
+    for (const data::EscritorExportacao& w : courts::sagrespi::escritores(c, p)) {
+        const auto t1 = Clock::now();
+        w.escrever(saida, andamento);
+        tempos << QStringLiteral("%1 %2 s").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2);
+    }
+    const QStringList arquivos = saida.commit([&tx] { tx.commitRetaining(); });
+    const double t = secondsSince(t0);
+    qint64 bytes = 0;
+    for (const QString& a : arquivos)
+        bytes += QFileInfo(a).size();
+    std::printf("T  the writers with step D and the history: %lld files, %.1f MB, in %.2f s\n",
+                static_cast<long long>(arquivos.size()), bytes / 1048576.0, t);
+    std::printf("   %s\n", qPrintable(tempos.join(QStringLiteral("; "))));
+    std::printf("ratio to R: T/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return 0;
+}
+
+int filho(const QStringList& argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
+    std::fflush(stdout);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
+            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (argc == 5 && QByteArray(argv[1]) == "--run")
+            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
+                               .split(u',', Qt::SkipEmptyParts);
+    int falhas = 0;
+    for (const QString& texto : ns) {
+        const int n = texto.toInt();
+        if (n <= 0) {
+            std::fprintf(stderr, "usage: bench_courts [N,N... [DIR]]\n");
+            return 2;
+        }
+        std::printf("\n===== %d bonds\n", n);
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
+            ++falhas;
+            continue;
+        }
+        QString r = QStringLiteral("0");
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C")}) {
+            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
+                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+                ++falhas;
+            }
+            if (job == u"R") {
+                QFile f(dir.filePath(QStringLiteral("r.txt")));
+                if (f.open(QIODevice::ReadOnly))
+                    r = QString::fromLatin1(f.readAll());
+            }
+        }
+    }
+    return falhas == 0 ? 0 : 1;
+}
