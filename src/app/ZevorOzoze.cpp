@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "integration/forms/IntegrationForms.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -393,6 +394,8 @@ void ZevorOzoze::registerForms()
     registrarFiltros(listings::reports::filtroFormTable());
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The portal file and the pension institute's files.
+    registrarFiltros(integration::forms::integrationFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

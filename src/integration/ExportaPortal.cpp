@@ -212,7 +212,7 @@ ResultadoPortal Execucao::run()
 
     // 1. Employees.
     lista(QStringLiteral(" Gerando cadastro de Funcionários "),
-        QStringLiteral("SELECT VF.MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.*, V.CATEGORIA, "
+        QStringLiteral("SELECT VF.MATRICULA AS VF_MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.*, V.CATEGORIA, "
                        "MUN.NOME_MUNICIPIO, TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
                        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
@@ -225,7 +225,7 @@ ResultadoPortal Execucao::run()
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
-            k.matricula = t(q, "MATRICULA");
+            k.matricula = t(q, "VF_MATRICULA");
             k.cpf = t(q, "CPF");
             k.pisPasep = t(q, "PIS_PASEP");
             k.categoria = t(q, "CATEGORIA");
