@@ -7,6 +7,7 @@
 #include "integration/Siprev.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -29,6 +30,7 @@ protected:
     QTemporaryDir pasta;
     db::Attachment att;
     db::Transaction tx;
+    bool comLinhas = false;
 
     void SetUp() override
     {
@@ -39,7 +41,7 @@ protected:
         entidade::Parametros ep;
         ep.vinculos = 6;
         ep.orgaos = 2;
-        ep.linhasDoMes = false;
+        ep.linhasDoMes = comLinhas;
         entidade::gerar(tx, ep);
     }
 
@@ -84,6 +86,92 @@ TEST_F(PortalSiprev, PortalDeCompetenciaVazia)
           "9900|9990|1\r\n9900|9999|1\r\n9990|23\r\n9999|34\r\n";
     EXPECT_EQ(bytes, esperado);
     EXPECT_EQ(r.linhas, 34);
+}
+
+// The counts the closing records carry, checked against the lines themselves.
+void conferirContagens(const QByteArray& bytes, QHash<QByteArray, int>* porCodigo)
+{
+    QList<QByteArray> linhas = bytes.split('\n');
+    linhas.removeLast();
+    QHash<QByteArray, int> n;
+    QHash<QByteArray, int> declarado;
+    int blocoK = 0;
+    for (QByteArray l : linhas) {
+        ASSERT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+        const QByteArray codigo = l.left(4);
+        ++n[codigo];
+        if (codigo.startsWith('K'))
+            ++blocoK;
+        if (codigo == "9900")
+            declarado[l.split('|')[1]] = l.split('|')[2].toInt();
+        if (codigo == "K990")
+            EXPECT_EQ(l.mid(5).toInt(), blocoK);
+        if (codigo == "9999")
+            EXPECT_EQ(l.mid(5).toInt(), linhas.size());
+    }
+    for (const char* c : {"K050", "K100", "K150", "K250", "K300"})
+        EXPECT_EQ(declarado.value(c), n.value(c)) << c;
+    *porCodigo = n;
+}
+
+// The entity with its month's pay rows.
+class PortalComFolha : public PortalSiprev
+{
+protected:
+    void SetUp() override
+    {
+        comLinhas = true;
+        PortalSiprev::SetUp();
+    }
+};
+
+TEST_F(PortalComFolha, PortalDeUmaCompetencia)
+{
+    // The month's rows with amounts; bond 1 also gets the final instalment of its thirteenth.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100.50, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO) "
+               "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, 14, 'DS', 'P', OPERACAO, FIXO, 1, 0, "
+               "ACAO, 'D', 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+               "VINCULO, 0.50 FROM FOLHA WHERE MATRICULA = '0000001' AND CPROV = 'SB'");
+    const qint64 linhasDaFolha = db::scalar(tx, "SELECT COUNT(*) FROM FOLHA F WHERE F.TIPOFOLHA = 'N' AND "
+                                                "F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.VINCULO IN (1, 2)").toInt();
+    ASSERT_GT(linhasDaFolha, 0);
+
+    OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    const ResultadoPortal r = exportarPortal(tx, o);
+    QHash<QByteArray, int> n;
+    const QByteArray normal = lerArquivo(o.caminho);
+    conferirContagens(normal, &n);
+    EXPECT_GT(r.k250, 0);
+    EXPECT_EQ(n.value("K300"), linhasDaFolha); // every row has a positive amount
+    EXPECT_EQ(n.value("K060"), 2);
+    EXPECT_FALSE(normal.contains("|132024|"));
+
+    // The thirteenth's payroll: competence "13" and the year, paid on the month's last day (a Friday).
+    data::FiltroBaseEscolhas e;
+    e.ano = QStringLiteral("2024");
+    e.mes = QStringLiteral("05");
+    e.tipoFolha = QStringLiteral("D");
+    e.vinculos = {1, 2, 3, 4};
+    o.tipoFolha = e.tipoFolha;
+    o.vinculos = e.vinculos;
+    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("decimo.txt"));
+    exportarPortal(tx, o);
+    const QByteArray decimo = lerArquivo(o.caminho);
+    conferirContagens(decimo, &n);
+    EXPECT_EQ(n.value("K250"), 1);
+    EXPECT_EQ(n.value("K300"), 1);
+    for (const QByteArray& l : decimo.split('\n')) {
+        if (l.startsWith("K250|"))
+            EXPECT_TRUE(l.contains("|D|F|") && l.contains("|0000001|132024|31052024|")) << l.constData();
+        if (l.startsWith("K300|"))
+            EXPECT_TRUE(l.contains("|0000001|132024|14|,5|P|") && l.endsWith("|12/12\r")) << l.constData();
+    }
 }
 
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
