@@ -3,6 +3,7 @@
 
 #include "../ui/UiTestSupport.h"
 #include "EntidadeSintetica.h"
+#include "TestDatabase.h"
 
 #include "data/TDm.h"
 #include "integration/forms/IntegrationForms.h"
@@ -163,7 +164,8 @@ TEST_F(IntegrationForms, PrevidenciaDespachaEGravaSoOsMarcados)
     ok(f);
     EXPECT_EQ(arquivos(saida.path()), (QStringList {QStringLiteral("Cargos.xml"), QStringLiteral("Orgaos.xml")}));
     EXPECT_TRUE(sink.shown.isEmpty());
-    EXPECT_TRUE(f->LProg->text().startsWith(QStringLiteral("Gerando arquivo de Cargos: Registro ")));
+    // The entity has no careers: the label keeps the last row written.
+    EXPECT_EQ(f->LProg->text(), QStringLiteral("Gerando arquivo de Órgãos: Registro 2 de 2"));
 
     // No file name chosen: the installation root.
     f->feArquivo->clear();
