@@ -1,17 +1,26 @@
 // Cost of the audit trail on pay rows: N rows inserted into FOLHA of a main
-// database made from schema/ (embedded engine), three ways in one run, each on
-// its own fresh copy of the databases:
-//   raw      the client library's own prepared insert, audit trigger off;
-//   plain    the db layer's prepared insert, audit trigger off;
-//   audited  the db layer's prepared insert, audit trigger on, then the move
-//            of the staged records to the audit database (timed apart and in
-//            the total).
-// Each run commits once at the end. Prints rows per second of each and the
-// ratios of their times.
+// database made from schema/ (embedded engine), each way on its own fresh copy
+// of the databases, in one run:
+//   raw       the client library's own prepared insert, audit trigger off;
+//   plain     the db layer's prepared insert, audit trigger off (unaudited);
+//   audited   the same with the shipped pay-row trigger on (one typed staged
+//             row per operation): what the operator waits for, since the
+//             move runs on the audit worker;
+//   per-column the same with the trigger the login re-creates when it finds it
+//             switched off (per-column procedure calls), for comparison;
+//   move      the move of the audited run's staged records to the audit
+//             database (the routine the worker runs);
+//   floor     the same LOG_OPERATIONS and LOG_DATA rows written into a fresh
+//             audit database by plain prepared inserts (ids given, as the
+//             move gives them), one transaction.
+// Each insert run commits once at the end. Prints the ratios of their times;
+// the targets are audited/unaudited <= 2 and move/floor <= 1.5.
 //
 //   bench_audit [N]        N defaults to 500000 (10 pay rows per bond)
 
+#include "access/AuditTriggers.h"
 #include "data/AuditMove.h"
+#include "platform/db/ScriptRunner.h"
 #include "platform/db/Db.h"
 
 #include <firebird/Interface.h>
@@ -107,8 +116,10 @@ db::ConnectParams paramsOf(const QString& path)
     return p;
 }
 
+enum class Trigger { Off, Shipped, PerColumn };
+
 // A fresh copy of the template databases with the structure the rows refer to.
-QString freshCopy(const QString& templ, const QString& work, const char* name, bool audited)
+QString freshCopy(const QString& templ, const QString& work, const char* name, Trigger trigger)
 {
     const QString dir = work + '/' + name;
     QDir().mkpath(dir);
@@ -131,10 +142,14 @@ QString freshCopy(const QString& templ, const QString& work, const char* name, b
                    "'S', 'SB', 'S', 'N', 'N', 'S', 'N', 'O')",
                    {{"E", e}});
     tx.commit();
-    if (!audited) {
+    if (trigger == Trigger::Off) {
         tx.start(att);
         tx.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
         tx.commit();
+    } else if (trigger == Trigger::PerColumn) {
+        db::ScriptRunner runner(att);
+        runner.setTerminator(QStringLiteral("^"));
+        runner.run(acesso::auditTriggerStatement(*acesso::auditTriggerDef(QStringLiteral("LOG_FOLHA"))));
     }
     // Whatever the shipped rows and the structure staged is moved before timing.
     db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
@@ -144,7 +159,9 @@ QString freshCopy(const QString& templ, const QString& work, const char* name, b
     return dir;
 }
 
-double runDbLayer(const QString& dir, int n, bool audited, double* moveSeconds)
+// The db layer's prepared insert of N pay rows and the commit: what the
+// operator waits for.
+double runDbLayer(const QString& dir, int n)
 {
     db::Attachment att = db::Attachment::attach(paramsOf(dir + "/folha.fdb"));
     db::Transaction tx(att, {db::Isolation::ReadCommittedRecVersion, false, false, 0});
@@ -172,24 +189,29 @@ double runDbLayer(const QString& dir, int n, bool audited, double* moveSeconds)
         q.executeUpdate();
     }
     tx.commit();
-    double total = secondsSince(t0);
-    if (audited) {
-        db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
-        const auto m0 = Clock::now();
-        data::AuditMoveOptions o;
-        if (const char* b = std::getenv("ZZ_AUDIT_BATCH"))
-            o.batchBytes = std::atoi(b);
-        const std::int64_t moved = data::moveAuditRecords(att, audit, o);
-        *moveSeconds = secondsSince(m0);
-        total += *moveSeconds;
-        if (moved != n) {
-            std::fprintf(stderr, "moved %lld operations, expected %d\n", static_cast<long long>(moved), n);
-            std::exit(1);
-        }
-        audit.detach();
-    }
+    const double total = secondsSince(t0);
     att.detach();
     return total;
+}
+
+// The move of everything staged, as the audit worker runs it.
+double runMove(const QString& dir, int n)
+{
+    db::Attachment att = db::Attachment::attach(paramsOf(dir + "/folha.fdb"));
+    db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
+    const auto m0 = Clock::now();
+    data::AuditMoveOptions o;
+    if (const char* b = std::getenv("ZZ_AUDIT_BATCH"))
+        o.batchBytes = std::atoi(b);
+    const std::int64_t moved = data::moveAuditRecords(att, audit, o);
+    const double s = secondsSince(m0);
+    if (moved != n) {
+        std::fprintf(stderr, "moved %lld operations, expected %d\n", static_cast<long long>(moved), n);
+        std::exit(1);
+    }
+    audit.detach();
+    att.detach();
+    return s;
 }
 
 void check(Firebird::IStatus* st, const char* what)
@@ -279,8 +301,8 @@ double runRaw(const QString& dir, int n)
 }
 
 // The floor of the move: the same number of LOG_OPERATIONS and LOG_DATA rows
-// written into a fresh audit database by plain prepared inserts, one
-// transaction, with no staging, parsing or two-phase commit.
+// written into a fresh audit database by plain prepared inserts with their
+// ids given, one transaction, with no staging, parsing or keys.
 double runAuditFloor(const QString& dir, int n, std::int64_t dataRows)
 {
     db::Attachment audit = db::Attachment::attach(paramsOf(dir + "/auditoria.fdb"));
@@ -289,7 +311,8 @@ double runAuditFloor(const QString& dir, int n, std::int64_t dataRows)
     db::Query o(tx, "INSERT INTO LOG_OPERATIONS (IDLOGOPER, TABLE_NAME, OPERATION, DESCRICAO, USER_FOLHA, USER_NAME, "
                     "SYSTIME, HORA, TRANSACTIONID, PK1) VALUES (:ID, 'FOLHA', 'I', 'INSERCAO', 'bench', 'SYSDBA', "
                     "CURRENT_DATE, CURRENT_TIME, 1, :PK)");
-    db::Query d(tx, "INSERT INTO LOG_DATA (IDLOGOPER, COLUMN_NAME, OLD_VALUE, NEW_VALUE) VALUES (:ID, :C, '', :V)");
+    db::Query d(tx, "INSERT INTO LOG_DATA (ID, IDLOGOPER, COLUMN_NAME, OLD_VALUE, NEW_VALUE) "
+                    "VALUES (:DID, :ID, :C, '', :V)");
     std::int64_t written = 0;
     for (int i = 0; i < n; ++i) {
         const std::int64_t id = 1000000000LL + i;
@@ -297,7 +320,8 @@ double runAuditFloor(const QString& dir, int n, std::int64_t dataRows)
         o.executeUpdate();
         const std::int64_t upTo = dataRows * (i + 1) / n;
         for (int c = 0; written < upTo; ++c, ++written) {
-            d.bind("ID", id).bind("C", QStringLiteral("COLUNA_%1").arg(c)).bind("V", QString::number(1000 + c));
+            d.bind("DID", 1000000000LL + written).bind("ID", id);
+            d.bind("C", QStringLiteral("COLUNA_%1").arg(c)).bind("V", QString::number(1000 + c));
             d.executeUpdate();
         }
     }
@@ -335,25 +359,32 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     createDatabases(templ);
 
-    const double raw = runRaw(freshCopy(templ, work.path(), "raw", false), n);
-    const double plain = runDbLayer(freshCopy(templ, work.path(), "plain", false), n, false, nullptr);
-    double move = 0;
-    const QString auditedDir = freshCopy(templ, work.path(), "audited", true);
-    const double audited = runDbLayer(auditedDir, n, true, &move);
+    const double raw = runRaw(freshCopy(templ, work.path(), "raw", Trigger::Off), n);
+    const double plain = runDbLayer(freshCopy(templ, work.path(), "plain", Trigger::Off), n);
+    const QString auditedDir = freshCopy(templ, work.path(), "audited", Trigger::Shipped);
+    const double audited = runDbLayer(auditedDir, n);
+    const double move = runMove(auditedDir, n);
     const std::int64_t dataRows = auditDataRows(auditedDir);
-    const double floor = runAuditFloor(freshCopy(templ, work.path(), "floor", false), n, dataRows);
+    const double floor = runAuditFloor(freshCopy(templ, work.path(), "floor", Trigger::Off), n, dataRows);
+    const double perColumn = runDbLayer(freshCopy(templ, work.path(), "percolumn", Trigger::PerColumn), n);
 
-    std::printf("%d pay rows into FOLHA, one transaction each run\n", n);
-    std::printf("  raw prepared inserts (trigger off):   %8.2f s  %10.0f rows/s\n", raw, n / raw);
-    std::printf("  db layer, audit trigger off:          %8.2f s  %10.0f rows/s\n", plain, n / plain);
-    std::printf("  db layer, audit trigger on + move:    %8.2f s  %10.0f rows/s  (move %.2f s)\n", audited,
-                n / audited, move);
-    std::printf("ratios of time: audited/unaudited %.2f   unaudited/raw %.2f   audited/raw %.2f\n",
-                audited / plain, plain / raw, audited / raw);
-    std::printf("  of which: staging inserts/unaudited %.2f   move/unaudited %.2f\n", (audited - move) / plain,
-                move / plain);
-    std::printf("  audit database floor: %d LOG_OPERATIONS + %lld LOG_DATA rows by plain prepared inserts: %.2f s"
-                "  (move/floor %.2f, floor/unaudited %.2f)\n",
-                n, static_cast<long long>(dataRows), floor, move / floor, floor / plain);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = load[1] = load[2] = -1;
+    std::printf("%d pay rows into FOLHA, one transaction each run (load average %.2f %.2f %.2f)\n", n, load[0],
+                load[1], load[2]);
+    std::printf("  raw prepared inserts (trigger off):     %8.2f s  %10.0f rows/s\n", raw, n / raw);
+    std::printf("  db layer, audit trigger off:            %8.2f s  %10.0f rows/s\n", plain, n / plain);
+    std::printf("  db layer, shipped pay-row trigger:      %8.2f s  %10.0f rows/s\n", audited, n / audited);
+    std::printf("  db layer, per-column trigger (fallback):%8.2f s  %10.0f rows/s\n", perColumn, n / perColumn);
+    std::printf("  move of the staged records:             %8.2f s  %10.0f operations/s\n", move, n / move);
+    std::printf("  audit database floor: %d LOG_OPERATIONS + %lld LOG_DATA rows by plain prepared inserts: %.2f s\n",
+                n, static_cast<long long>(dataRows), floor);
+    std::printf("ratios of time:\n");
+    std::printf("  operator's wait, audited/unaudited:     %.2f  (target <= 2)\n", audited / plain);
+    std::printf("  move/floor:                             %.2f  (target <= 1.5)\n", move / floor);
+    std::printf("  per-column staging/unaudited:           %.2f\n", perColumn / plain);
+    std::printf("  unaudited/raw %.2f   (audited + move)/unaudited %.2f   floor/unaudited %.2f\n", plain / raw,
+                (audited + move) / plain, floor / plain);
     return 0;
 }

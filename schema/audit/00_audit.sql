@@ -1,9 +1,9 @@
 /* The audit database (auditoria.fdb): one row per audited row operation of the
    main database and one row per recorded column of it. The program moves the
    records that the main database's audit triggers stage there into these two
-   tables (two-phase, over both databases). The three procedures below write
-   one operation or column at a time in the same form, for tools that record
-   directly. */
+   tables, with the key of each moved operation in LOG_MOVED. The three
+   procedures below write one operation or column at a time in the same form,
+   for tools that record directly. */
 
 CREATE TABLE LOG_OPERATIONS (
     IDLOGOPER         BIGINT NOT NULL,
@@ -38,6 +38,19 @@ CREATE TABLE LOG_DATA (
     NEW_BLOB     BLOB SUB_TYPE TEXT,
     CONSTRAINT PK_LOG_DATA PRIMARY KEY (ID),
     CONSTRAINT FK_LOG_DATA_OPER FOREIGN KEY (IDLOGOPER) REFERENCES LOG_OPERATIONS (IDLOGOPER) ON DELETE CASCADE
+);
+
+/* The key of every operation moved from a main database: that database's
+   LOG_ORIGIN and the operation's staging id there, written in the transaction
+   that writes the operation. A move repeated after a crash (records written
+   here, staged rows not yet deleted there) finds the key and skips the
+   operation, so nothing is lost or doubled. The index is descending: the
+   highest id moved from a database is read at each connection. */
+CREATE TABLE LOG_MOVED (
+    ORIGIN      CHAR(16) CHARACTER SET OCTETS NOT NULL,
+    STAGING_ID  BIGINT NOT NULL,
+    IDLOGOPER   BIGINT NOT NULL,
+    CONSTRAINT PK_LOG_MOVED PRIMARY KEY (ORIGIN, STAGING_ID) USING DESCENDING INDEX PK_LOG_MOVED
 );
 
 CREATE GENERATOR GEN_LOG_OPERATIONS_ID;

@@ -80,25 +80,39 @@ SET TERM ; ^
    Audit records.
 
    The audit records live in the audit database (auditoria.fdb beside this
-   database). The audit triggers of this database hand each row operation to
-   LOG_INSERT_OPER, each recorded column to LOG_INSERT_DATA and end with
-   LOG_REMOVE_EMPTY_OPER. These gather the operation and its columns in the
-   transaction's context and write one row of LOG_STAGING per operation that
-   recorded at least one column, inside the transaction that made the change:
-   the row is undone with a failed statement or a rollback and committed with
-   the change. The program then moves the committed rows to LOG_OPERATIONS and
-   LOG_DATA of the audit database in one two-phase transaction over both
-   databases (after each commit of the main transaction, when it connects the
-   audit database, and before the audit report reads), so a record is never
-   lost or doubled. Nothing here attaches to another database.
+   database). Each audited row operation is staged here, inside the
+   transaction that made the change: the staged row is undone with a failed
+   statement or a rollback and committed with the change. The program then
+   moves the committed rows to LOG_OPERATIONS and LOG_DATA of the audit
+   database (a worker of its own after each commit, when it connects the audit
+   database, and before the audit report reads). Nothing here attaches to
+   another database.
 
-   A staged operation is one text of fields, each written as its length in
-   characters, ":" and the characters: table, operation letter, operation
-   letter again, operator, row key, database user, transaction number, client
-   address, network protocol, isolation level, day (yyyy-mm-dd), time; then
-   the length of the rest, ":" and, per recorded column, its name, the new
-   value and the old value ('' for null). Up to 2000 characters it is kept in
-   DADOS, a longer one in DADOS_BLOB. */
+   Two forms of staging:
+   - the audit triggers built on the logging procedures (LOG_INSERT_OPER,
+     LOG_INSERT_DATA, LOG_REMOVE_EMPTY_OPER) gather the operation and its
+     columns in the transaction's context and write one row of LOG_STAGING
+     per operation that recorded at least one column;
+   - the pay rows' trigger writes one typed row of LOG_STAGING_FOLHA per
+     operation, with the new and the old value of every recorded column in
+     the column's own type; the move turns them into text as the procedures
+     do (CAST ... AS VARCHAR) and records only the columns that changed.
+   Both take their ids from GEN_LOG_STAGING_ID, so an id names one staged
+   operation of this database.
+
+   A move is exact across a crash at any point: every moved operation leaves
+   in the audit database its key (LOG_ORIGIN of this database, staging id),
+   written in the same transaction as its records and before the staged rows
+   are deleted here; a move that finds a key already there skips that
+   operation and only deletes its staged row.
+
+   A staged operation of LOG_STAGING is one text of fields, each written as
+   its length in characters, ":" and the characters: table, operation letter,
+   operation letter again, operator, row key, database user, transaction
+   number, client address, network protocol, isolation level, day
+   (yyyy-mm-dd), time; then the length of the rest, ":" and, per recorded
+   column, its name, the new value and the old value ('' for null). Up to 2000
+   characters it is kept in DADOS, a longer one in DADOS_BLOB. */
 
 CREATE TABLE LOG_STAGING (
     ID          BIGINT NOT NULL,
@@ -108,6 +122,99 @@ CREATE TABLE LOG_STAGING (
 );
 
 CREATE GENERATOR GEN_LOG_STAGING_ID;
+
+/* One typed row per audited operation on FOLHA (see above): the operation's
+   header, then for each recorded column, in the order they are recorded, its
+   new value (N_) and its old value (O_), in the column's own type. */
+CREATE TABLE LOG_STAGING_FOLHA (
+    ID                BIGINT NOT NULL,
+    S_OP              CHAR(1) NOT NULL,
+    S_USUARIO         VARCHAR(50),
+    S_CHAVE           VARCHAR(50),
+    S_DB_USER         VARCHAR(64),
+    S_TRANSACAO       BIGINT,
+    S_ENDERECO        VARCHAR(255),
+    S_PROTOCOLO       VARCHAR(255),
+    S_ISOLAMENTO      VARCHAR(255),
+    S_DIA             DATE,
+    S_HORA            TIME,
+    N_CODIGO          INTEGER,
+    O_CODIGO          INTEGER,
+    N_DAT_GERAR       DATE,
+    O_DAT_GERAR       DATE,
+    N_ANO_REF         VARCHAR(4),
+    O_ANO_REF         VARCHAR(4),
+    N_MES_REF         VARCHAR(2),
+    O_MES_REF         VARCHAR(2),
+    N_USUARIO         VARCHAR(20),
+    O_USUARIO         VARCHAR(20),
+    N_CD_FUNCIONA     INTEGER,
+    O_CD_FUNCIONA     INTEGER,
+    N_CD_PROVENTO     INTEGER,
+    O_CD_PROVENTO     INTEGER,
+    N_CD_DEPTO        INTEGER,
+    O_CD_DEPTO        INTEGER,
+    N_CD_SETOR        INTEGER,
+    O_CD_SETOR        INTEGER,
+    N_CD_ORGAO        INTEGER,
+    O_CD_ORGAO        INTEGER,
+    N_CD_LOTA         INTEGER,
+    O_CD_LOTA         INTEGER,
+    N_CD_FONTE        INTEGER,
+    O_CD_FONTE        INTEGER,
+    N_TIPO_CALCULO    CHAR(1),
+    O_TIPO_CALCULO    CHAR(1),
+    N_QUANTIDADE      NUMERIC(9,3),
+    O_QUANTIDADE      NUMERIC(9,3),
+    N_BASE_CALCULO    NUMERIC(9,3),
+    O_BASE_CALCULO    NUMERIC(9,3),
+    N_VL_TOTAL_PRO    NUMERIC(18,2),
+    O_VL_TOTAL_PRO    NUMERIC(18,2),
+    N_VL_TOTAL_DSP    NUMERIC(18,2),
+    O_VL_TOTAL_DSP    NUMERIC(18,2),
+    N_OPERACAO        CHAR(1),
+    O_OPERACAO        CHAR(1),
+    N_TIPOPROV        CHAR(1),
+    O_TIPOPROV        CHAR(1),
+    N_FIXO            CHAR(1),
+    O_FIXO            CHAR(1),
+    N_CD_CARGO        INTEGER,
+    O_CD_CARGO        INTEGER,
+    N_CD_UNID_ORC     INTEGER,
+    O_CD_UNID_ORC     INTEGER,
+    N_CPROV           VARCHAR(2),
+    O_CPROV           VARCHAR(2),
+    N_TIPOFOLHA       CHAR(1),
+    O_TIPOFOLHA       CHAR(1),
+    N_ACAO            CHAR(1),
+    O_ACAO            CHAR(1),
+    N_MATRICULA       VARCHAR(8),
+    O_MATRICULA       VARCHAR(8),
+    N_REF             VARCHAR(10),
+    O_REF             VARCHAR(10),
+    N_DEP_IR          SMALLINT,
+    O_DEP_IR          SMALLINT,
+    N_VINCULO         INTEGER,
+    O_VINCULO         INTEGER,
+    N_TIPODECIMO      CHAR(1),
+    O_TIPODECIMO      CHAR(1),
+    N_TIPOFALTA       CHAR(1),
+    O_TIPOFALTA       CHAR(1),
+    N_CD_LOTA2        INTEGER,
+    O_CD_LOTA2        INTEGER,
+    N_CH_DIF          INTEGER,
+    O_CH_DIF          INTEGER,
+    CONSTRAINT PK_LOG_STAGING_FOLHA PRIMARY KEY (ID)
+);
+
+/* This database's name in the keys of the operations it moved to the audit
+   database: one row, made when the database is made and kept by backup and
+   restore, so that ids of another database never pass for its own. */
+CREATE TABLE LOG_ORIGIN (
+    ORIGIN  CHAR(16) CHARACTER SET OCTETS NOT NULL,
+    CONSTRAINT PK_LOG_ORIGIN PRIMARY KEY (ORIGIN)
+);
+INSERT INTO LOG_ORIGIN (ORIGIN) VALUES (GEN_UUID());
 
 SET TERM ^ ;
 

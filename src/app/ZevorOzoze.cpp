@@ -26,7 +26,9 @@
 #include "access/Login.h"
 #include "access/SchemaUpgrade.h"
 #include "access/forms/TFormLogin.h"
+#include "data/AuditMoveWorker.h"
 #include "data/DbErrorMessages.h"
+#include "ui/JanelaGerandoConsulta.h"
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
 #include "calculation/CalculoLote.h"
@@ -60,9 +62,31 @@ ZevorOzoze::ZevorOzoze()
 {
 }
 
+void ZevorOzoze::esperarAuditoria()
+{
+    if (!m_dm)
+        return;
+    data::AuditMoveWorker& worker = m_dm->auditWorker();
+    // The wait window only while the worker still has records to move.
+    std::unique_ptr<FuncaoGeral::GerandoConsulta> espera;
+    if (worker.busy())
+        espera = ui::MostrarGerandoConsultaQt().mostrar(QLatin1Char('E'));
+    worker.flush();
+    if (espera)
+        espera->fechar();
+}
+
 ZevorOzoze::ZevorOzoze(Options options)
     : m_options(std::move(options))
 {
+    // The process ends at once when the program closes (nothing of the data
+    // modules is destroyed): the audit worker first moves every committed
+    // change to the audit database.
+    if (m_options.encerrar)
+        m_options.encerrar = [this, fim = m_options.encerrar] {
+            esperarAuditoria();
+            fim();
+        };
     if (!m_options.mensagens)
         m_defaultSink = std::make_unique<QtMessageSink>();
     m_sink = m_options.mensagens ? m_options.mensagens : m_defaultSink.get();

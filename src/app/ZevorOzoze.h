@@ -81,6 +81,9 @@ public:
     std::function<void(QDialog&)> onLoginForm;
 
 private:
+    // Waits until the audit worker has moved every committed change (closing).
+    void esperarAuditoria();
+
     Options m_options;
     std::unique_ptr<QtMessageSink> m_defaultSink;
     data::MessageSink* m_sink = nullptr;

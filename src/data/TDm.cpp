@@ -1,6 +1,7 @@
 #include "data/TDm.h"
 
 #include "data/AuditMove.h"
+#include "data/AuditMoveWorker.h"
 #include "data/DmChecks.h"
 #include "data/ExceptionLog.h"
 #include "data/PayRow.h"
@@ -152,7 +153,7 @@ db::Value firstValue(ds::Dataset& d, const QString& sql, const db::Value& param)
 } // namespace
 
 TDm::TDm(MessageSink* messages, QObject* parent)
-    : QObject(parent), m_messages(messages)
+    : QObject(parent), m_messages(messages), m_auditWorker(std::make_unique<data::AuditMoveWorker>())
 {
     // The connection list, the employee import's errors and the field-change list.
     cdsConexao.addField("NOME", "Nome", ds::FieldKind::Text, 30);
@@ -417,13 +418,20 @@ void TDm::closeDatasets(Target target)
 
 void TDm::connectMain(const db::ConnectParams& params)
 {
+    // What the previous connection committed is moved before it changes.
+    m_auditWorker->flush();
+    m_auditWorker->clearDatabases();
+    m_mainParams.reset();
     closeDatasets(Target::Main);
     if (VADIravid.isActive())
         VADIravid.rollback();
     DOZAridad = db::Attachment::attach(params);
+    m_mainParams = params;
     m_stagesAudit.reset();
     VADIravid.start(DOZAridad, mainTransactionOptions());
     applySessionContext();
+    if (IBDAuditoria.isConnected() && m_auditParams)
+        m_auditWorker->setDatabases(*m_mainParams, *m_auditParams);
 }
 
 void TDm::applySessionContext()
@@ -438,14 +446,31 @@ void TDm::applySessionContext()
 
 void TDm::connectAudit(const db::ConnectParams& params)
 {
+    m_auditWorker->flush();
+    m_auditWorker->clearDatabases();
+    m_auditParams.reset();
     closeDatasets(Target::Audit);
     if (IBTAuditoria.isActive())
         IBTAuditoria.rollback();
     IBDAuditoria = db::Attachment::attach(params);
+    m_auditParams = params;
     IBTAuditoria.start(IBDAuditoria, auditTransactionOptions());
+    if (!DOZAridad.isConnected() || !VADIravid.isActive() || !m_mainParams)
+        return;
+    try {
+        if (!m_stagesAudit)
+            m_stagesAudit = data::stagesAuditRecords(VADIravid);
+        // Before anything is staged on this connection: the keys' pieces of an
+        // older database, and staging ids past every one already moved.
+        if (*m_stagesAudit)
+            data::prepareAuditMove(DOZAridad, IBDAuditoria);
+    } catch (...) {
+        data::ExceptionLog::global().record(std::current_exception());
+    }
+    m_auditWorker->setDatabases(*m_mainParams, *m_auditParams);
     // Records committed before a crash or by a program that ended before
-    // moving them arrive now.
-    moveAuditRecordsLogged();
+    // moving them arrive now, on the worker.
+    requestAuditMove();
 }
 
 void TDm::connectBaseAnexar(const db::ConnectParams& params)
@@ -475,6 +500,11 @@ void TDm::connectAnexo27(const db::ConnectParams& params)
 
 void TDm::disconnectAll()
 {
+    // Everything committed reaches the audit database before the connections go.
+    m_auditWorker->flush();
+    m_auditWorker->clearDatabases();
+    m_mainParams.reset();
+    m_auditParams.reset();
     m_operator.clear();
     for (ds::Dataset* d : std::as_const(m_datasets))
         d->close();
@@ -490,7 +520,7 @@ void TDm::disconnectAll()
 void TDm::commitRetaining()
 {
     VADIravid.commitRetaining();
-    moveAuditRecordsLogged();
+    requestAuditMove();
 }
 
 std::int64_t TDm::moveAuditRecords()
@@ -499,16 +529,13 @@ std::int64_t TDm::moveAuditRecords()
         m_stagesAudit = data::stagesAuditRecords(VADIravid);
     if (!*m_stagesAudit)
         return 0;
-    try {
-        return data::moveAuditRecords(DOZAridad, IBDAuditoria);
-    } catch (const db::Error& e) {
-        if (e.isLockConflict())
-            return 0;
-        throw;
-    }
+    const data::AuditMoveWorker::Pass pass = m_auditWorker->flush();
+    if (pass.error && !pass.lockConflict)
+        std::rethrow_exception(pass.error);
+    return pass.moved;
 }
 
-void TDm::moveAuditRecordsLogged()
+void TDm::requestAuditMove()
 {
     if (!DOZAridad.isConnected() || !IBDAuditoria.isConnected() || !VADIravid.isActive())
         return;
@@ -516,7 +543,7 @@ void TDm::moveAuditRecordsLogged()
         if (!m_stagesAudit)
             m_stagesAudit = data::stagesAuditRecords(VADIravid);
         if (*m_stagesAudit)
-            data::moveAuditRecordsLogged(DOZAridad, IBDAuditoria);
+            m_auditWorker->request();
     } catch (...) {
         data::ExceptionLog::global().record(std::current_exception());
     }

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace data {
+class AuditMoveWorker;
+}
+
 class TDm : public QObject
 {
     Q_OBJECT
@@ -68,26 +72,38 @@ public:
     // upgrade, backup form, restore): after connecting it prepares the new
     // session (applySessionContext), so that every change made through it is
     // audited with the operator's name.
+    //
+    // Both first wait for the audit worker to move what the previous
+    // connection committed. connectAudit, with the main database connected,
+    // makes both ready for the moves before anything is staged
+    // (data::prepareAuditMove) and asks the worker to move what earlier
+    // programs left staged.
     void connectMain(const db::ConnectParams& params);
     void connectAudit(const db::ConnectParams& params);
     void connectBaseAnexar(const db::ConnectParams& params);
     void connectAnexo27(const db::ConnectParams& params);
-    // Closes the datasets and every connection without committing (logoff);
-    // forgets the operator.
+    // Closes the datasets and every connection without committing (logoff),
+    // once the audit worker has moved what was committed; forgets the operator.
     void disconnectAll();
     bool isMainConnected() const { return DOZAridad.isConnected(); }
 
     // Commit and rollback that keep the main transaction open. A commit also
-    // moves the audit records it made to the audit database, when connected
-    // (a failure of that move is logged and the records wait for the next).
+    // asks the audit worker to move the audit records it staged to the audit
+    // database, when connected, and returns without waiting for it (a failure
+    // of that move is logged and the records wait for the next).
     void commitRetaining();
     void rollbackRetaining();
 
-    // Moves the committed audit records of every connection from the main
-    // database to the audit database (both must be connected); returns how
-    // many row operations moved. Throws on failure, except a lock conflict
-    // (another program moving them at the same time), which moves nothing.
+    // Waits until the audit worker has moved every audit record committed so
+    // far (of every connection) from the main database to the audit database
+    // (both must be connected); returns how many row operations its last pass
+    // moved. Throws on failure, except a lock conflict (another program moving
+    // them at the same time), which moves nothing. The audit report runs it
+    // before it reads; disconnecting and destroying the data module wait the
+    // same way.
     std::int64_t moveAuditRecords();
+    // The audit worker (its options: tests).
+    data::AuditMoveWorker& auditWorker() { return *m_auditWorker; }
 
     // ------------------------------------------------------------ datasets
     // A shared dataset by its name (TblFonte, tblManProv ...); DatasetError when unknown.
@@ -144,13 +160,20 @@ private:
     // connection context. Raises when it cannot be recorded.
     void applySessionContext();
 
-    // Moves the audit records when both databases are connected; never throws.
-    void moveAuditRecordsLogged();
+    // Asks the audit worker to move the audit records when both databases are
+    // connected; never throws.
+    void requestAuditMove();
 
     MessageSink* m_messages;
     QString m_operator;
     // Whether the main database stages audit records (asked once per connection).
     std::optional<bool> m_stagesAudit;
+    // Where the main and the audit database were connected from (the audit
+    // worker attaches alike).
+    std::optional<db::ConnectParams> m_mainParams, m_auditParams;
     QHash<QString, ds::Dataset*> m_datasets;
     QHash<QString, Target> m_targets;
+    // Declared last: destroyed first, it waits for the records of every
+    // commit before the connections go.
+    std::unique_ptr<data::AuditMoveWorker> m_auditWorker;
 };

@@ -134,6 +134,44 @@ TEST(AuditTriggerText, OneLineWithEveryListedColumnInOrder)
                               "COALESCE(new.MATRICULA,old.MATRICULA)"));
 }
 
+// The shipped pay-row trigger stages typed rows: the staging table holds the
+// recorded columns of the per-column form, in its order, each (new and old)
+// in the pay row's own type, so that the move renders the same text.
+TEST_F(AuditTriggersTest, TheTypedPayRowStagingMirrorsTheRecordedColumns)
+{
+    db::Attachment att = db::Attachment::attach(paramsFor(files.mainPath()));
+    db::Transaction tx(att);
+    auto columns = [&](const QString& table) {
+        std::vector<std::pair<QString, QString>> out;
+        db::Query q(tx, "select trim(rf.rdb$field_name), f.rdb$field_type || '/' || coalesce(f.rdb$field_sub_type, 0) "
+                        "|| '/' || coalesce(f.rdb$field_precision, 0) || '/' || f.rdb$field_scale || '/' || "
+                        "coalesce(f.rdb$character_length, 0) || '/' || coalesce(f.rdb$character_set_id, 0) "
+                        "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                        "where rf.rdb$relation_name = :T order by rf.rdb$field_position");
+        q.bind("T", table);
+        q.execute();
+        while (q.next())
+            out.push_back({q.value(0).toString(), q.value(1).toString()});
+        return out;
+    };
+    std::map<QString, QString> folha;
+    for (const auto& [name, type] : columns("FOLHA"))
+        folha[name] = type;
+    QStringList recorded;
+    std::map<QString, QString> staged;
+    for (const auto& [name, type] : columns("LOG_STAGING_FOLHA")) {
+        staged[name] = type;
+        if (name.startsWith("N_"))
+            recorded << name.mid(2);
+    }
+    EXPECT_EQ(recorded, auditTriggerDef("LOG_FOLHA")->columns);
+    for (const QString& c : recorded) {
+        EXPECT_EQ(staged["N_" + c], folha[c]) << c.toStdString();
+        EXPECT_EQ(staged["O_" + c], folha[c]) << c.toStdString();
+    }
+    tx.commit();
+}
+
 TEST_F(AuditTriggersTest, OnlySwitchedOffTriggersAreRecreatedAndSwitchedOn)
 {
     accesstest::run(files.mainPath(), "alter trigger LOG_FOLHA inactive");
@@ -180,6 +218,7 @@ TEST_F(AuditTriggersTest, RecreatedTriggerLogsPayRowsWithTheOperatorInEveryTrans
     // After commit retaining the transaction keeps the operator.
     const std::int64_t row = insertPayRow(dm.VADIravid);
     dm.commitRetaining();
+    dm.moveAuditRecords();
     auto inserts = logged(files.auditPath(), "FOLHA", "I", row);
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].user, "maria");
@@ -194,6 +233,7 @@ TEST_F(AuditTriggersTest, RecreatedTriggerLogsPayRowsWithTheOperatorInEveryTrans
     dm.VADIravid.execute("update FOLHA set VL_TOTAL_PRO = 12.5, REF = null where CODIGO = :C", {{"C", row}});
     dm.VADIravid.execute("update FOLHA set CODIGO_MOD_SIOPE = null where CODIGO = :C", {{"C", row}}); // not listed
     dm.commitRetaining();
+    dm.moveAuditRecords();
     auto updates = logged(files.auditPath(), "FOLHA", "A", row);
     ASSERT_EQ(updates.size(), 1u); // the change of no listed column leaves no operation
     EXPECT_EQ(updates[0].user, "maria");
@@ -201,6 +241,7 @@ TEST_F(AuditTriggersTest, RecreatedTriggerLogsPayRowsWithTheOperatorInEveryTrans
 
     dm.VADIravid.execute("delete from FOLHA where CODIGO = :C", {{"C", row}});
     dm.commitRetaining();
+    dm.moveAuditRecords();
     auto deletes = logged(files.auditPath(), "FOLHA", "D", row);
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].user, "maria");
@@ -265,6 +306,7 @@ TEST_F(AuditTriggersTest, ChangesAfterAReconnectStillNameTheOperator)
 
     const std::int64_t row = insertPayRow(dm.VADIravid);
     dm.commitRetaining();
+    dm.moveAuditRecords();
     const auto inserts = logged(files.auditPath(), "FOLHA", "I", row);
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].user, "maria");

@@ -9,6 +9,9 @@
 #include "platform/system/Installation.h"
 
 #include "TestDatabase.h"
+#include "data/AuditMove.h"
+#include "data/AuditMoveWorker.h"
+#include "data/TDm.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +22,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,6 +44,8 @@ protected:
     QTemporaryDir root;
     RecordingSink sink;
     bool ended = false;
+    // Runs where the process would end.
+    std::function<void()> onEnd;
 
     void SetUp() override
     {
@@ -71,7 +81,11 @@ protected:
     {
         app::ZevorOzoze::Options options;
         options.mensagens = &sink;
-        options.encerrar = [this] { ended = true; };
+        options.encerrar = [this] {
+            ended = true;
+            if (onEnd)
+                onEnd();
+        };
         auto program = std::make_unique<app::ZevorOzoze>(options);
         program->onLoginForm = [name, password](QDialog& d) {
             auto* form = static_cast<acesso::TFormLogin*>(&d);
@@ -184,6 +198,66 @@ TEST_F(LoginFlow, ThePayslipsByEmployeeAndTheExportAreInTheFormRegistry)
 } // namespace
 
 namespace {
+
+// The process ends at once when the main window closes: before it does, the
+// audit worker has moved every committed change to the audit database.
+TEST_F(LoginFlow, ClosingTheProgramWaitsForTheAuditWorker)
+{
+    auto program = start("Maria", "Segr3do!");
+    ASSERT_FALSE(ended);
+    TDm& dm = program->Dm();
+    data::AuditMoveWorker& worker = dm.auditWorker();
+    auto stagedNow = [this] {
+        db::ConnectParams p;
+        p.database = db.mainPath();
+        db::Attachment a = db::Attachment::attach(p);
+        db::Transaction tx(a);
+        const std::int64_t n = db::scalar(tx, "select count(*) from LOG_STAGING").toInt();
+        tx.commit();
+        return n;
+    };
+
+    // The worker is held once it has read the change below.
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false;
+    data::AuditMoveOptions o;
+    o.atPoint = [&](data::AuditMovePoint p) {
+        if (p != data::AuditMovePoint::Read)
+            return;
+        std::unique_lock lock(m);
+        held = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+    };
+    worker.setOptions(o);
+    dm.VADIravid.execute("insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, "
+                         "ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, "
+                         "AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO) values (91, 'EVENTO', '+', 'S', 'M', 'S', 'S', "
+                         "'N', 'S', 'S', 'S', 'S', 'SB', 'S', 'N', 'N', 'S', 'N', 'O')");
+    dm.commitRetaining();
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return held; }));
+    }
+    // Released once closing asks the worker for what is left.
+    const std::uint64_t before = worker.requests();
+    std::thread releaser([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (worker.requests() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        std::lock_guard lock(m);
+        released = true;
+        cv.notify_all();
+    });
+    std::int64_t stagedAtEnd = -1;
+    onEnd = [&] { stagedAtEnd = stagedNow(); };
+    program->fFolha().close();
+    releaser.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stagedAtEnd, 0);
+    worker.setOptions({});
+}
 
 TEST_F(LoginFlow, TheBancoDoBrasilRemittanceAndThePaymentReportAreInTheFormRegistry)
 {
