@@ -174,6 +174,52 @@ TEST_F(PortalComFolha, PortalDeUmaCompetencia)
     }
 }
 
+TEST_F(PortalComFolha, HistoricosDoAno)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100.50, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (1, 'GERAL', NULL)");
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = 1");
+    // A thirteenth-only competence of an own-scheme bond: listed with 0.00.
+    const QString proprio = db::scalar(tx, "SELECT MIN(F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                                           "WHERE V.REG_PREV = '2'").toString();
+    ASSERT_FALSE(proprio.isEmpty());
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO) "
+               "SELECT DAT_GERAR, ANO_REF, '11', USUARIO, CD_FUNCIONA, MATRICULA, 14, 'DS', 'P', OPERACAO, FIXO, 1, 0, "
+               "ACAO, 'D', 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+               "VINCULO, 500 FROM FOLHA WHERE MATRICULA = :M AND CPROV = 'SB'",
+               {{QStringLiteral("M"), proprio}});
+    const qint64 bonds = db::scalar(tx, "SELECT COUNT(DISTINCT F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON "
+                                        "V.CODIGO = F.VINCULO WHERE V.REG_PREV = '2'").toInt();
+    siprev::Opcoes o;
+    o.ano = QStringLiteral("2024");
+    o.mes = QStringLiteral("05");
+    o.pasta = pasta.path();
+    const QByteArray fin = lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricosFinanceiros, o));
+    EXPECT_EQ(fin.count("<historicosFinanceiros "), bonds);
+    // Selected by May, its children cover the year: May and the thirteenth-only November.
+    const int inicio = fin.indexOf("matricula=\"" + proprio.toLatin1() + "\"");
+    ASSERT_GE(inicio, 0);
+    const QByteArray bloco = fin.mid(inicio, fin.indexOf("</historicosFinanceiros>", inicio) - inicio);
+    EXPECT_EQ(bloco.count("<dadosHistoricoFinanceiro "), 2);
+    EXPECT_TRUE(bloco.contains("anoContribuicao=\"2024\" mesContribuicao=\"11\" compoeMediaBeneficio=\"1\" "
+                               "decimoTerceiroSalario=\"0\" folhaPagamento=\"20241101\" remuneracaoBruta=\"0.00\" "
+                               "remuneracaoCargo=\"0.00\" remuneracaoContrib=\"0.00\""))
+        << bloco.constData();
+    EXPECT_TRUE(bloco.contains("mesContribuicao=\"05\"")) << bloco.constData();
+    EXPECT_TRUE(bloco.contains("<historicoFuncionalRpps situacaoFuncional=\"1\"/>"));
+
+    const QByteArray fun = lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricoFuncional, o));
+    // Bonds with no functional situation are left out, as "14" is.
+    const qint64 comSituacao = db::scalar(tx, "SELECT COUNT(DISTINCT F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON "
+                                              "V.CODIGO = F.VINCULO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = "
+                                              "F.MATRICULA WHERE V.REG_PREV = '2' AND F.MES_REF = '05' "
+                                              "AND VF.SITUACAO_FUNCIONAL <> '14'").toInt();
+    EXPECT_EQ(fun.count("<vinculosFuncionaisRpps "), comSituacao);
+}
+
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
 {
     OpcoesPortal o = opcoes(QStringLiteral("falha.txt"));
