@@ -5,10 +5,13 @@
 #include "EntidadeSintetica.h"
 #include "TestDatabase.h"
 
+#include "calculation/ImpostosMotor.h"
+#include "data/FuncaoGeralCompetencia.h"
 #include "data/TDm.h"
 #include "integration/forms/IntegrationForms.h"
 #include "integration/forms/TFrmFiltroExportaDadosPM.h"
 #include "integration/forms/TFrmFiltroExportarPortal.h"
+#include "integration/UGeradorRH.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,53 @@ TEST_F(IntegrationForms, PortalRecusaSemVinculoEGravaOArquivo)
     ok(f);
     EXPECT_EQ(sink.texts(), QStringList {QStringLiteral("Erro ao tentar gerar o arquivo")});
     EXPECT_TRUE(arquivos(saida.path()).isEmpty());
+}
+
+// The masters' bases, read for the whole payroll at once, are those RetornaBases gives
+// each bond.
+TEST_F(IntegrationForms, BasesDosMestresIguaisAsDeCadaVinculo)
+{
+    db::Transaction& tx = dm.VADIravid;
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 7) * 1000.25, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10.5 + CD_FUNCIONA, NULL)");
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR, INSS, AC_PMSS) "
+               "SELECT '2024', '05', 'N', CODIGO, IR, INSS, AC_PMSS FROM PROVENTOS");
+    tx.execute("UPDATE ENTIDADE SET FGTS = 8");
+    dm.commitRetaining();
+
+    auto* f = abrir<TFrmFiltroExportarPortal>(QStringLiteral("TFrmFiltroExportarPortal"));
+    f->EAno->setText(QStringLiteral("2024"));
+    f->CBMes_ref->setCurrentIndex(5);
+    f->CBBTIPOFOLHA->setCurrentIndex(f->CBBTIPOFOLHA->findText(QStringLiteral("N"), Qt::MatchStartsWith));
+    for (int i = 0; i < f->CLBVinculo->count(); ++i)
+        f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
+    const QString caminho = QDir(saida.path()).filePath(QStringLiteral("portal.txt"));
+    f->ECaminho->setText(caminho);
+    ok(f);
+    ASSERT_EQ(sink.texts(), QStringList {QStringLiteral("Arquivo gerado com sucesso")});
+
+    QFile arq(caminho);
+    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+    calculation::MotorImpostos motor(tx);
+    const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(dm, nullptr, contexto().env);
+    int mestres = 0;
+    bool algumaBase = false;
+    for (const QByteArray& linha : arq.readAll().split('\n')) {
+        if (!linha.startsWith("K250|"))
+            continue;
+        const QStringList k = QString::fromLatin1(linha.trimmed()).split(u'|');
+        const QString matricula = k[7];
+        const QString pessoa = db::scalar(tx, "SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M",
+                                          {{QStringLiteral("M"), matricula}}).toString();
+        const FuncaoGeral::BasesFolha b = FuncaoGeral::RetornaBases(c, motor, pessoa, matricula, "2024", "05", "N");
+        auto texto = [](sys::Currency v) { return v > sys::Currency() ? integration::portal::valor(v) : QStringLiteral("0"); };
+        EXPECT_EQ(k.mid(21, 5), (QStringList {texto(b.irrf), texto(b.inss), texto(b.pm), texto(b.fgts), texto(b.salarioBase)}))
+            << matricula.toStdString();
+        algumaBase = algumaBase || b.inss > sys::Currency() || b.pm > sys::Currency();
+        ++mestres;
+    }
+    EXPECT_GT(mestres, 0);
+    EXPECT_TRUE(algumaBase);
 }
 
 } // namespace
