@@ -13,6 +13,7 @@
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
+#include "integration/forms/IntegrationForms.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -505,6 +506,8 @@ void ZevorOzoze::registerForms()
         f->abrir(loans::competenciaTrabalho(m_dm->VADIravid));
         return f;
     });
+    // The portal file and the pension institute's files.
+    registrarFiltros(integration::forms::integrationFiltroTable());
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

@@ -1,0 +1,332 @@
+// The portal file and the SIPREV files on a small synthetic entity: bytes as the portal and
+// the pension institute read them, and nothing left behind when a file is not completed.
+
+#include "EntidadeSintetica.h"
+#include "TestDatabase.h"
+#include "integration/ExportaPortal.h"
+#include "integration/Siprev.h"
+
+#include <QDir>
+#include <QHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace integration;
+
+namespace {
+
+QByteArray lerArquivo(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PortalSiprev : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    QTemporaryDir pasta;
+    db::Attachment att;
+    db::Transaction tx;
+    bool comLinhas = false;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = files.mainPath();
+        att = db::Attachment::attach(p);
+        tx.start(att);
+        entidade::Parametros ep;
+        ep.vinculos = 6;
+        ep.orgaos = 2;
+        ep.linhasDoMes = comLinhas;
+        entidade::gerar(tx, ep);
+    }
+
+    OpcoesPortal opcoes(const QString& nome)
+    {
+        data::FiltroBaseEscolhas e;
+        e.ano = QStringLiteral("2024");
+        e.mes = QStringLiteral("05");
+        e.tipoFolha = QStringLiteral("N");
+        e.vinculos = {1, 2};
+        OpcoesPortal o;
+        o.ano = e.ano;
+        o.mes = e.mes;
+        o.tipoFolha = e.tipoFolha;
+        o.vinculos = e.vinculos;
+        o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        o.caminho = QDir(pasta.path()).filePath(nome);
+        o.hoje = QDate(2024, 6, 3);
+        return o;
+    }
+};
+
+TEST_F(PortalSiprev, PortalDeCompetenciaVazia)
+{
+    const OpcoesPortal o = opcoes(QStringLiteral("portal.txt"));
+    const ResultadoPortal r = exportarPortal(tx, o);
+    const QByteArray bytes = lerArquivo(o.caminho);
+    QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    linhas.removeLast();
+    ASSERT_EQ(linhas.size(), 34);
+    // The bond types ticked, as registered.
+    EXPECT_TRUE(linhas[6].startsWith("K060|1|"));
+    EXPECT_TRUE(linhas[7].startsWith("K060|2|"));
+    QByteArray esperado = "0000|MUNICIPIO SINTETICO|12345678000190||||CE||2304400|||0|03062024|03062024|003|1|2|3.0\r\n"
+                          "0001|0\r\n0990|5\r\nI001|1\r\nI990|2\r\nK001|0\r\n"
+        + linhas[6] + "\n" + linhas[7] + "\n"
+        + "K990|4\r\nL001|1\r\nL990|2\r\n9001|0\r\n"
+          "9900|0000|1\r\n9900|0001|1\r\n9900|I001|1\r\n9900|I990|1\r\n9900|0050|1\r\n9900|0100|1\r\n"
+          "9900|0990|1\r\n9900|K001|1\r\n9900|K050|0\r\n9900|K100|0\r\n9900|K150|0\r\n9900|K250|0\r\n"
+          "9900|K300|0\r\n9900|K990|1\r\n9900|L001|1\r\n9900|L990|1\r\n9900|9001|1\r\n9900|9900|20\r\n"
+          "9900|9990|1\r\n9900|9999|1\r\n9990|23\r\n9999|34\r\n";
+    EXPECT_EQ(bytes, esperado);
+    EXPECT_EQ(r.linhas, 34);
+}
+
+// The counts the closing records carry, checked against the lines themselves.
+void conferirContagens(const QByteArray& bytes, QHash<QByteArray, int>* porCodigo)
+{
+    QList<QByteArray> linhas = bytes.split('\n');
+    linhas.removeLast();
+    QHash<QByteArray, int> n;
+    QHash<QByteArray, int> declarado;
+    int blocoK = 0;
+    for (QByteArray l : linhas) {
+        ASSERT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+        const QByteArray codigo = l.left(4);
+        ++n[codigo];
+        if (codigo.startsWith('K'))
+            ++blocoK;
+        if (codigo == "9900")
+            declarado[l.split('|')[1]] = l.split('|')[2].toInt();
+        if (codigo == "K990")
+            EXPECT_EQ(l.mid(5).toInt(), blocoK);
+        if (codigo == "9999")
+            EXPECT_EQ(l.mid(5).toInt(), linhas.size());
+    }
+    for (const char* c : {"K050", "K100", "K150", "K250", "K300"})
+        EXPECT_EQ(declarado.value(c), n.value(c)) << c;
+    *porCodigo = n;
+}
+
+// The entity with its month's pay rows.
+class PortalComFolha : public PortalSiprev
+{
+protected:
+    void SetUp() override
+    {
+        comLinhas = true;
+        PortalSiprev::SetUp();
+    }
+};
+
+TEST_F(PortalComFolha, PortalDeUmaCompetencia)
+{
+    // The month's rows with amounts; bond 1 also gets the final instalment of its thirteenth.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100.50, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO) "
+               "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, 14, 'DS', 'P', OPERACAO, FIXO, 1, 0, "
+               "ACAO, 'D', 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+               "VINCULO, 0.50 FROM FOLHA WHERE MATRICULA = '0000001' AND CPROV = 'SB'");
+    const qint64 linhasDaFolha = db::scalar(tx, "SELECT COUNT(*) FROM FOLHA F WHERE F.TIPOFOLHA = 'N' AND "
+                                                "F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.VINCULO IN (1, 2)").toInt();
+    ASSERT_GT(linhasDaFolha, 0);
+
+    OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    const ResultadoPortal r = exportarPortal(tx, o);
+    QHash<QByteArray, int> n;
+    const QByteArray normal = lerArquivo(o.caminho);
+    conferirContagens(normal, &n);
+    EXPECT_GT(r.k250, 0);
+    EXPECT_EQ(n.value("K300"), linhasDaFolha); // every row has a positive amount
+    EXPECT_EQ(n.value("K060"), 2);
+    EXPECT_FALSE(normal.contains("|132024|"));
+
+    // The thirteenth's payroll: competence "13" and the year, paid on the month's last day (a Friday).
+    data::FiltroBaseEscolhas e;
+    e.ano = QStringLiteral("2024");
+    e.mes = QStringLiteral("05");
+    e.tipoFolha = QStringLiteral("D");
+    e.vinculos = {1, 2, 3, 4};
+    o.tipoFolha = e.tipoFolha;
+    o.vinculos = e.vinculos;
+    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("decimo.txt"));
+    exportarPortal(tx, o);
+    const QByteArray decimo = lerArquivo(o.caminho);
+    conferirContagens(decimo, &n);
+    EXPECT_EQ(n.value("K250"), 1);
+    EXPECT_EQ(n.value("K300"), 1);
+    for (const QByteArray& l : decimo.split('\n')) {
+        if (l.startsWith("K250|"))
+            EXPECT_TRUE(l.contains("|D|F|") && l.contains("|0000001|132024|31052024|")) << l.constData();
+        if (l.startsWith("K300|"))
+            EXPECT_TRUE(l.contains("|0000001|132024|14|,5|P|") && l.endsWith("|12/12\r")) << l.constData();
+    }
+}
+
+TEST_F(PortalComFolha, HistoricosDoAno)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100.50, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (1, 'GERAL', NULL)");
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = 1");
+    // A thirteenth-only competence of an own-scheme bond: listed with 0.00.
+    const QString proprio = db::scalar(tx, "SELECT MIN(F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                                           "WHERE V.REG_PREV = '2'").toString();
+    ASSERT_FALSE(proprio.isEmpty());
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO) "
+               "SELECT DAT_GERAR, ANO_REF, '11', USUARIO, CD_FUNCIONA, MATRICULA, 14, 'DS', 'P', OPERACAO, FIXO, 1, 0, "
+               "ACAO, 'D', 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+               "VINCULO, 500 FROM FOLHA WHERE MATRICULA = :M AND CPROV = 'SB'",
+               {{QStringLiteral("M"), proprio}});
+    const qint64 bonds = db::scalar(tx, "SELECT COUNT(DISTINCT F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON "
+                                        "V.CODIGO = F.VINCULO WHERE V.REG_PREV = '2'").toInt();
+    siprev::Opcoes o;
+    o.ano = QStringLiteral("2024");
+    o.mes = QStringLiteral("05");
+    o.pasta = pasta.path();
+    const QByteArray fin = lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricosFinanceiros, o));
+    EXPECT_EQ(fin.count("<historicosFinanceiros "), bonds);
+    // Selected by May, its children cover the year: May and the thirteenth-only November.
+    const int inicio = fin.indexOf("matricula=\"" + proprio.toLatin1() + "\"");
+    ASSERT_GE(inicio, 0);
+    const QByteArray bloco = fin.mid(inicio, fin.indexOf("</historicosFinanceiros>", inicio) - inicio);
+    EXPECT_EQ(bloco.count("<dadosHistoricoFinanceiro "), 2);
+    EXPECT_TRUE(bloco.contains("anoContribuicao=\"2024\" mesContribuicao=\"11\" compoeMediaBeneficio=\"1\" "
+                               "decimoTerceiroSalario=\"0\" folhaPagamento=\"20241101\" remuneracaoBruta=\"0.00\" "
+                               "remuneracaoCargo=\"0.00\" remuneracaoContrib=\"0.00\""))
+        << bloco.constData();
+    EXPECT_TRUE(bloco.contains("mesContribuicao=\"05\"")) << bloco.constData();
+    EXPECT_TRUE(bloco.contains("<historicoFuncionalRpps situacaoFuncional=\"1\"/>"));
+
+    const QByteArray fun = lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricoFuncional, o));
+    // Bonds with no functional situation are left out, as "14" is.
+    const qint64 comSituacao = db::scalar(tx, "SELECT COUNT(DISTINCT F.MATRICULA) FROM FOLHA F JOIN VINCULOS V ON "
+                                              "V.CODIGO = F.VINCULO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = "
+                                              "F.MATRICULA WHERE V.REG_PREV = '2' AND F.MES_REF = '05' "
+                                              "AND VF.SITUACAO_FUNCIONAL <> '14'").toInt();
+    EXPECT_EQ(fun.count("<vinculosFuncionaisRpps "), comSituacao);
+}
+
+TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
+{
+    OpcoesPortal o = opcoes(QStringLiteral("falha.txt"));
+    o.renomear = [](const QString&, const QString&, QString* erro) {
+        *erro = QStringLiteral("disco cheio");
+        return false;
+    };
+    EXPECT_ANY_THROW(exportarPortal(tx, o));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PortalSiprev, OrgaosCarreirasEEnte)
+{
+    tx.execute("UPDATE ORGAO SET NOME = 'SAÚDE' WHERE CODIGO = 1");
+    tx.execute("UPDATE ENTIDADE SET SIAFI = '1234'");
+    siprev::Opcoes o;
+    o.pasta = pasta.path();
+    const QString org = siprev::gerar(tx, siprev::Arquivo::Orgaos, o);
+    EXPECT_EQ(QFileInfo(org).fileName(), u"Orgaos.xml");
+    const QByteArray cabeca = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+                              "<ns2:siprev xmlns:ns2=\"http://www.dataprev.gov.br/siprev\">\r\n"
+                              "  <ente siafi=\"1234\" cnpj=\"12345678000190\"/>\r\n";
+    auto orgao = [](const char* nome) {
+        return QByteArray("  <orgaos erroImportacao=\"\" operacao=\"I\">\r\n"
+                          "    <dadosOrgao cnpj=\"\" dddTelefone=\"\" email=\"\" esfera=\"3\" fax=\"\" gestora=\"0\" "
+                          "naturezaJuridica=\"1\" nome=\"")
+            + nome + "\" poder=\"1\" razaoSocial=\"\" sigla=\"\" site=\"\" telefone=\"\"/>\r\n  </orgaos>\r\n";
+    };
+    EXPECT_EQ(lerArquivo(org), cabeca + orgao("SAUDE") + orgao("SECRETARIA 2") + "</ns2:siprev>\r\n");
+
+    // A career without organ is written for every organ; one with an organ once.
+    tx.execute("DELETE FROM CARREIRA");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (7, 'MAGISTÉRIO', 2)");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (8, 'GERAL', NULL)");
+    const QByteArray car = lerArquivo(siprev::gerar(tx, siprev::Arquivo::Carreiras, o));
+    auto carreira = [](const char* nome, const char* origem, const char* orgao) {
+        return QByteArray("  <carreiras operacao=\"I\">\r\n    <dadosCarreira dataCriacao=\"\" dataExtincao=\"\" nome=\"")
+            + nome + "\" codigoOrigem=\"" + origem + "\">\r\n      <orgao nome=\"" + orgao
+            + "\" poder=\"1\"/>\r\n    </dadosCarreira>\r\n  </carreiras>\r\n";
+    };
+    EXPECT_EQ(car, cabeca + carreira("MAGISTERIO", "2.7", "SECRETARIA 2") + carreira("GERAL", "1.8", "SAUDE")
+                       + carreira("GERAL", "2.8", "SECRETARIA 2") + "</ns2:siprev>\r\n");
+
+    // With nothing to write, `ente` stands alone.
+    tx.execute("DELETE FROM CARREIRA");
+    EXPECT_EQ(lerArquivo(siprev::gerar(tx, siprev::Arquivo::Carreiras, o)), cabeca + "</ns2:siprev>\r\n");
+}
+
+TEST_F(PortalSiprev, ArquivoQueNaoSePodeGravarENomeado)
+{
+    siprev::Opcoes o;
+    o.pasta = QDir(pasta.path()).filePath(QStringLiteral("nao-existe"));
+    try {
+        siprev::gerar(tx, siprev::Arquivo::Orgaos, o);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Orgaos.xml")));
+    }
+}
+
+TEST(SiprevRegras, Periodos)
+{
+    struct Linha { const char* matricula; const char* ano; const char* mes; const char* orgao; const char* abre; };
+    const QDate admissao(2020, 3, 15);
+    const Linha linhas[] = {
+        {"1", "2023", "01", "SAUDE", "2020-03-15"},  // the bond's first row: its admission
+        {"1", "2023", "01", "EDUCACAO", ""},          // same month: nothing
+        {"1", "2023", "02", "EDUCACAO", "2023-02-01"},// other month and organ
+        {"1", "2023", "03", "EDUCACAO", ""},          // same organ
+        {"1", "2024", "02", "SAUDE", ""},             // same month number a year later
+        {"1", "2024", "04", "SAUDE", ""},             // organ of the last period? no: SAUDE differs from EDUCACAO
+        {"2", "2024", "04", "SAUDE", "2020-03-15"},   // another bond
+    };
+    siprev::CortePeriodos corte;
+    // The sixth row opens a period: month 04 differs from 02 and SAUDE from EDUCACAO.
+    const char* esperados[] = {"2020-03-15", "", "2023-02-01", "", "", "2024-04-01", "2020-03-15"};
+    for (std::size_t i = 0; i < std::size(linhas); ++i) {
+        const Linha& l = linhas[i];
+        const auto p = corte.linha(QLatin1String(l.matricula), admissao, QLatin1String(l.ano), QLatin1String(l.mes),
+                                   QLatin1String(l.orgao));
+        EXPECT_EQ(p ? siprev::data(*p) : QString(), QLatin1String(esperados[i])) << i;
+    }
+    siprev::CortePeriodos semData;
+    EXPECT_EQ(siprev::data(*semData.linha("9", QDate(), "2024", "01", "X")), u"1899-12-30");
+}
+
+TEST(SiprevRegras, Tabelas)
+{
+    const std::pair<const char*, std::optional<const char*>> tipos[] = {{"01", "3"}, {"1", "3"}, {"02", "5"},
+        {"03", "1"}, {"04", "2"}, {"05", "4"}, {"06", "6"}, {"09", "9"}, {"10", "10"}, {"12", "12"}, {"99", "99"},
+        {"13", std::nullopt}, {"", std::nullopt}, {"AB", std::nullopt}};
+    for (const auto& [tipo, esperado] : tipos) {
+        const auto r = siprev::tipoDependencia(QLatin1String(tipo));
+        EXPECT_EQ(r.has_value(), esperado.has_value()) << tipo;
+        if (r && esperado)
+            EXPECT_EQ(*r, QLatin1String(*esperado)) << tipo;
+    }
+    EXPECT_EQ(siprev::escolaridade(QStringLiteral("07 - Ensino Médio")), u"7");
+    EXPECT_EQ(siprev::escolaridade(QStringLiteral("11")), u"11");
+    EXPECT_EQ(siprev::escolaridade(QStringLiteral("00")), u"99");
+    EXPECT_EQ(siprev::escolaridade(QString()), u"99");
+    EXPECT_EQ(siprev::estadoCivil(QStringLiteral("Casado")).value_or("-"), u"2");
+    EXPECT_EQ(siprev::estadoCivil(QStringLiteral("E")).value_or("-"), u"6");
+    EXPECT_FALSE(siprev::estadoCivil(QStringLiteral("X")).has_value());
+    EXPECT_FALSE(siprev::estadoCivil(QString()).has_value());
+    EXPECT_EQ(siprev::pastaArquivos(QStringLiteral("/tmp/a/x.xml"), QStringLiteral("/raiz")), u"/tmp/a");
+    EXPECT_EQ(siprev::pastaArquivos(QString(), QStringLiteral("/raiz")), u"/raiz");
+}
+
+} // namespace
