@@ -94,18 +94,26 @@ inline bool prepararBancos(const QTemporaryDir& dir, int argc, char** argv, int 
     return true;
 }
 
-// The main database of `dir`, with the pay-row audit trigger off: raw inserts
-// at their fastest, and the audit costs both sides of a ratio alike.
-inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir)
+// The main database of the folder `pasta`.
+inline db::Attachment anexar(const QString& pasta)
 {
     db::ConnectParams p;
-    p.database = dir.path() + "/folha.fdb";
-    db::Attachment att = db::Attachment::attach(p);
+    p.database = pasta + "/folha.fdb";
+    return db::Attachment::attach(p);
+}
+
+// The main database of `pasta`, with the pay-row audit trigger off: raw inserts
+// at their fastest, and the audit costs both sides of a ratio alike.
+inline db::Attachment anexarSemAuditoria(const QString& pasta)
+{
+    db::Attachment att = anexar(pasta);
     db::Transaction ddl(att);
     ddl.executeImmediate("ALTER TRIGGER LOG_FOLHA INACTIVE");
     ddl.commit();
     return att;
 }
+
+inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir) { return anexarSemAuditoria(dir.path()); }
 
 // Refreshes the selectivity of every user index, as a restored database has
 // it after the tables were filled.

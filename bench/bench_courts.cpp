@@ -37,21 +37,9 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-db::Attachment anexar(const QString& pasta)
-{
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    return db::Attachment::attach(cp);
-}
-
 int gerar(const QString& pasta, int n)
 {
-    db::Attachment att = anexar(pasta);
-    {
-        db::Transaction ddl(att);
-        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-        ddl.commit();
-    }
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
     const auto t0 = Clock::now();
     entidade::Parametros p;
     p.vinculos = n;
@@ -97,7 +85,7 @@ struct SemAndamento : data::AndamentoExportacao
 int corrida(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
-    db::Attachment att = anexar(pasta);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
     benchentidade::SemMensagens sink;
     FuncaoGeral::SqlEnv env;

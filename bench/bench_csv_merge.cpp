@@ -56,13 +56,6 @@ QString selecao(db::Transaction& tx, int linhas)
         .arg(colunas.join(QStringLiteral(", ")));
 }
 
-db::Attachment anexar(const QString& pasta)
-{
-    db::ConnectParams p;
-    p.database = pasta + "/folha.fdb";
-    return db::Attachment::attach(p);
-}
-
 double lerCru(db::Transaction& tx, const QString& sql, int& linhas)
 {
     const auto t0 = Clock::now();

@@ -46,23 +46,11 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-db::Attachment anexar(const QString& pasta)
-{
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    return db::Attachment::attach(cp);
-}
-
 // The entity of n bonds and its payroll, computed and closed.
 int gerar(const QString& pasta, int n)
 {
-    db::Attachment att = anexar(pasta);
-    {
-        // The payroll is made, not measured: its rows go in without the pay-row audit.
-        db::Transaction ddl(att);
-        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-        ddl.commit();
-    }
+    // The payroll is made, not measured: its rows go in without the pay-row audit.
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
     const auto t0 = Clock::now();
     entidade::Parametros p;
     p.vinculos = n;
@@ -125,7 +113,7 @@ bank::SelecaoRemessa selecao(bool todos)
 int corrida(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
-    db::Attachment att = anexar(pasta);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
     benchentidade::SemMensagens sink;
     FuncaoGeral::SqlEnv env;

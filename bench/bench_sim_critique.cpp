@@ -33,24 +33,12 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-db::Attachment anexar(const QString& pasta)
-{
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    return db::Attachment::attach(cp);
-}
-
 // The entity of n bonds, its month's pay rows with amounts, and the court data of its
 // registers: every 13th bond without court data, every 7th with a bad date and an empty list
 // value, every 5th without a telephone; items informed with their court rows.
 int gerar(const QString& pasta, int n)
 {
-    db::Attachment att = anexar(pasta);
-    {
-        db::Transaction ddl(att);
-        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-        ddl.commit();
-    }
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
     const auto t0 = Clock::now();
     entidade::Parametros p;
     p.vinculos = n;
@@ -134,7 +122,7 @@ qint64 leituraBruta(db::Transaction& tx)
 int corrida(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
-    db::Attachment att = anexar(pasta);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
     if (job == u"R") {
