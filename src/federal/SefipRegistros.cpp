@@ -46,10 +46,6 @@ QDate norm(const QDate& d)
     return d.isValid() ? d : sefipDataZero();
 }
 
-int anoMes(const QDate& d)
-{
-    return d.year() * 100 + d.month();
-}
 
 QString data8(const QDate& d)
 {
