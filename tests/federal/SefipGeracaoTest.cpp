@@ -317,3 +317,85 @@ TEST(SefipPecas, ConferenciaInssOcorrenciaEMovimentacao)
 }
 
 } // namespace sefip_geracao_test
+
+namespace sefip_geracao_test {
+
+// The set-based run against a per-bond reading of the same rows, on a generated entity: every
+// selected bond of category 1 has its record 30 with the remuneration and the INSS withheld its
+// own pay rows give.
+TEST(SefipConjunto, IgualALeituraPorVinculo)
+{
+    testsupport::TestDatabase files;
+    QTemporaryDir pasta;
+    db::ConnectParams cp;
+    cp.database = files.mainPath();
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction tx(att);
+    entidade::Parametros p;
+    p.vinculos = 120;
+    p.impostos = true;
+    entidade::gerar(tx, p);
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = COALESCE(BASE_CALCULO, 0) + 100 WHERE TIPOPROV = 'P'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(BASE_CALCULO, 0) + 7 WHERE TIPOPROV = 'D'");
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, "
+               "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+               "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, 7, 'IN', 'D', '-', 'N', 1, 0, "
+               "CAST(VL_TOTAL_PRO * 0.09 AS NUMERIC(18, 2)), 'C', 'N', 'N', '1', CD_ORGAO, CD_UNID_ORC, CD_SETOR, "
+               "CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA WHERE CPROV = 'SB'");
+    tx.execute("UPDATE ENTIDADE SET INSCRICAO = '11222333000181'");
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = '1' || LPAD(MATRICULA, 10, '0'), CTPS = '1', SERIE_CTPS = '1'");
+    tx.commitRetaining();
+
+    federal::ParametrosSefip par;
+    par.ano = "2024";
+    par.mesForm = "05";
+    par.pasta = pasta.path();
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, par);
+    QFile f(r.arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QHash<QString, QByteArray> registros;   // registration -> record 30
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("30") && l.mid(51, 2) == "01")
+            registros.insert(QString::fromLatin1(l.mid(123, 11)).right(7), l);
+
+    // The reference: one query per bond.
+    db::Query bonds(tx, "SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                        "WHERE V.REG_PREV = '1' AND V.INFSEFIP = 'S' AND COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA) = 1 "
+                        "AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = '2024' "
+                        "AND F.MES_REF = '05') ORDER BY VF.MATRICULA");
+    bonds.execute();
+    int conferidos = 0;
+    while (bonds.next()) {
+        const QString mat = bonds.value(0).toString();
+        db::Query q(tx, "SELECT F.TIPOPROV, F.TIPOFOLHA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, P.CPROV, P.INSS, P.ACUM_LIQUIDO "
+                        "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.MATRICULA = :M "
+                        "AND F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA NOT IN ('A', 'F', 'P')");
+        q.bind("M", mat);
+        q.execute();
+        Currency sem13, retido;
+        while (q.next()) {
+            const QString cprov = q.value(4).toString().trimmed();
+            if (cprov == u"DS" || cprov == u"DP")
+                continue;
+            if (q.value(0).toString() == u"P" && q.value(5).toString() == u"S" && q.value(6).toString() == u"S")
+                sem13 += q.value(2).toCurrency();
+            else if (q.value(0).toString() == u"D" && q.value(5).toString() == u"S")
+                sem13 -= q.value(3).toCurrency();
+            if ((cprov == u"IN" || cprov == u"ID") && q.value(1).toString() != u"D")
+                retido += q.value(3).toCurrency();
+        }
+        if (sem13 <= Currency())
+            continue;
+        ASSERT_TRUE(registros.contains(mat)) << mat.toStdString();
+        const QByteArray& l = registros[mat];
+        EXPECT_EQ(l.mid(167, 15), federal::SefipRegistros::centavos15(sem13).toLatin1()) << mat.toStdString();
+        EXPECT_TRUE(l.mid(199, 2) == "  " || l.mid(201, 15) == federal::SefipRegistros::centavos15(retido).toLatin1())
+            << mat.toStdString();
+        ++conferidos;
+    }
+    EXPECT_GE(conferidos, 20);
+    EXPECT_EQ(conferidos, registros.size());
+}
+
+} // namespace sefip_geracao_test
