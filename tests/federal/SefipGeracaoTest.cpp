@@ -196,6 +196,36 @@ TEST_F(SefipGeracao, AfastamentoSemRemuneracaoEDesligadoSemRescisao)
     EXPECT_EQ(bytes.mid(pos + 231, 15), QByteArray("000000000000001"));
 }
 
+TEST_F(SefipGeracao, MovimentacoesPorCodigoDeDesligamento)
+{
+    // Bond 14 also dismissed, by code: "I3" outside the month keeps record 30 alone (and skips
+    // the INSS check); code 13 has no movement code, so record 32 is criticised.
+    const QString cr(QChar(13));
+    const QString inss = QStringLiteral("Inss Retido diferente do valor Calculado :  Valor SEFIP =>      75,00 "
+                                        "Valor Retido =>     100,00");
+    struct Caso { const char* codigo; const char* data; int registros32; QStringList erros; } casos[] = {
+        {"12", "2024-03-10", 0, {}},
+        {"12", "2024-05-10", 1, {inss}},
+        {"13", "2024-05-10", 0, {cr + QStringLiteral("Código da movimentação deve ser informado."), inss}},
+        {"21", "2024-05-10", 1, {inss}},
+    };
+    for (const auto& c : casos) {
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D, COD_DESLIG = :C WHERE MATRICULA = '0000014'",
+                   {{"D", QDate::fromString(QString::fromLatin1(c.data), Qt::ISODate)}, {"C", c.codigo}});
+        const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
+        int r32 = 0;
+        for (const QByteArray& l : arquivo(r).split('\n'))
+            if (l.startsWith("32") && l.mid(32, 11) == "10000000014")
+                ++r32;
+        EXPECT_EQ(r32, c.registros32) << c.codigo << " " << c.data;
+        QStringList doVinculo;
+        for (const federal::ErroSefip& e : r.erros)
+            if (e.matricula == u"0000014")
+                doVinculo << e.mensagem;
+        EXPECT_EQ(doVinculo, c.erros) << c.codigo << " " << c.data;
+    }
+}
+
 TEST_F(SefipGeracao, Competencia13ComRegistro12)
 {
     tx.execute("DELETE FROM FOLHA");
@@ -205,6 +235,8 @@ TEST_F(SefipGeracao, Competencia13ComRegistro12)
     pagar(12, "2024", "12", "D", "F", 14, "DS", "P", "500", "0");
     pagar(12, "2024", "03", "N", "N", 12, "LM", "P", "1200", "0");
     pagar(13, "2024", "12", "D", "F", 14, "DS", "P", "3000", "0");
+    // The advance's INSS (November) counts once, though the bond has two final rows.
+    pagar(12, "2024", "11", "D", "A", 7, "IN", "D", "0", "50");
     federal::ParametrosSefip p = parametros("12");
     p.tipoFolha = u'D';
     p.parcelaFinal = true;
@@ -223,6 +255,8 @@ TEST_F(SefipGeracao, Competencia13ComRegistro12)
     EXPECT_EQ(linhas[4].mid(231, 15), QByteArray("000000000300000"));
     EXPECT_EQ(linhas[4].mid(167, 30), QByteArray(30, '0'));
     EXPECT_TRUE(linhas[5].startsWith("90"));
+    ASSERT_FALSE(r.erros.empty());
+    EXPECT_TRUE(r.erros[0].mensagem.endsWith(QStringLiteral("Valor Retido =>      50,00"))) << r.erros[0].mensagem.toStdString();
 
     // Without the deduction option there is no record 12.
     tx.execute("UPDATE PARAMS_SYSTEM SET ABATER_LM13 = 'N'");
