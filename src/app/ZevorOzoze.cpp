@@ -10,6 +10,7 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "federal/forms/TFrmGeradorSefip.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
@@ -445,6 +446,18 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
+    // The SEFIP file of a competence.
+    m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::GeradorSefipContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
     });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
