@@ -22,7 +22,7 @@ namespace {
 QLineEdit* campoData(QWidget* pai)
 {
     auto* e = new QLineEdit(pai);
-    e->setInputMask(QStringLiteral("99/99/9999;_"));
+    e->setInputMask(QStringLiteral("99/99/9999"));
     e->setFixedWidth(100);
     return e;
 }
@@ -59,7 +59,7 @@ TFrmInfContabilidade::TFrmInfContabilidade(IntegracaoFormContext context, QWidge
     };
     rotulo(QStringLiteral("A&no"), EANo);
     rotulo(QStringLiteral("&Mês"), CBBMes);
-    rotulo(QStringLiteral("Dta. Folha &Normal"), DeEmissao);
+    rotulo(QStringLiteral("Dta. Folha No&rmal"), DeEmissao);
     rotulo(QStringLiteral("Dta. Folha de &Décimo"), DEFDecimo);
     rotulo(QStringLiteral("Dta. Folha &Comp."), DeDFComp);
     raiz->addWidget(basicos);

@@ -3,6 +3,8 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Currency.h"
 
+#include <algorithm>
+
 namespace integration::reports {
 
 namespace {
@@ -45,16 +47,58 @@ Band totais(const QString& nome, BandKind kind, int grupo, const QString& titulo
         b.add(Element::sum(agregado(l.campo, nivel), QRectF(kExtra, y, kLargura, 4.5), kMascara));
         y += 4.8;
     }
+    // A sum over no amount prints as zero.
+    const int somas = int(b.elements.size());
+    for (int i = 0; i < somas; ++i)
+        if (b.elements[i].kind == report::ElementKind::Aggregate) {
+            b.elements[i].name = QStringLiteral("soma%1").arg(i);
+            b.add(Element::label(QStringLiteral("0,00"), b.elements[i].rect, Align::Right)
+                      .withFont(b.elements[i].font)
+                      .named(QStringLiteral("zero%1").arg(i))
+                      .hidden());
+        }
+    b.beforePrint = [somas](report::PrintContext& c) {
+        for (int i = 0; i < somas; ++i) {
+            Element* soma = c.band->element(QStringLiteral("soma%1").arg(i));
+            if (!soma)
+                continue;
+            const bool nulo = report::isNull(c.aggregate(soma->aggregate));
+            soma->visible = !nulo;
+            c.band->element(QStringLiteral("zero%1").arg(i))->visible = nulo;
+        }
+    };
     return b;
 }
 
-Band cabecalho(const QString& nome, int grupo, const QString& rotulo, const char* cod, const char* desc)
+// A group's header. The innermost level that starts on a new page also shows
+// the levels around it, whose own headers it replaces: a page never holds an
+// outer header alone.
+void linhaCompetencia(Band& b, double y)
 {
-    Band b(nome, BandKind::GroupHeader, 6, grupo);
-    b.add(Element::label(rotulo, QRectF(0, 1, 20, 4.5)).bold());
-    b.add(Element::column(QString::fromLatin1(cod), QRectF(20, 1, 15, 4.5)).bold());
-    b.add(Element::column(QString::fromLatin1(desc), QRectF(36, 1, 120, 4.5)).bold());
-    return b;
+    b.add(Element::label(QStringLiteral("Competência:"), QRectF(0, y, 25, 4.5)).bold());
+    b.add(Element::column(QStringLiteral("COMPETENCIA"), QRectF(25, y, 30, 4.5)).bold());
+    b.add(Element::label(QStringLiteral("Tipo de Folha:"), QRectF(60, y, 25, 4.5)).bold());
+    b.add(Element::column(QStringLiteral("TIPOFOLHA"), QRectF(85, y, 30, 4.5)).bold());
+}
+
+void linhaGrupo(Band& b, double y, const QString& rotulo, const char* cod, const char* desc)
+{
+    b.add(Element::label(rotulo, QRectF(0, y, 20, 4.5)).bold());
+    b.add(Element::column(QString::fromLatin1(cod), QRectF(20, y, 15, 4.5)).bold());
+    b.add(Element::column(QString::fromLatin1(desc), QRectF(36, y, 120, 4.5)).bold());
+}
+
+Band colunasItens(const QString& nome, int grupo)
+{
+    Band colunas(nome, BandKind::ColumnHeader, 6, grupo);
+    colunas.add(Element::label(QStringLiteral("Cód. Item"), QRectF(0, 1, 20, 4.5)).bold());
+    colunas.add(Element::label(QStringLiteral("Desc. Item"), QRectF(20, 1, 100, 4.5)).bold());
+    colunas.add(Element::label(QStringLiteral("Total Orçcamentário"), QRectF(kOrc, 1, kLargura, 4.5), Align::Right).bold());
+    colunas.add(
+        Element::label(QStringLiteral("Total Extra Orçamentário"), QRectF(kExtra, 1, kLargura, 4.5), Align::Right).bold());
+    colunas.add(Element::label(QStringLiteral("Total de descontos"), QRectF(kDsp, 1, kLargura, 4.5), Align::Right).bold());
+    colunas.borderBottom = true;
+    return colunas;
 }
 
 } // namespace
@@ -71,38 +115,35 @@ report::Report TRptIntegracaoOrgao(const report::EntityInfo& entidade)
     report::Group competencia;
     competencia.name = QStringLiteral("competencia");
     competencia.fields = {QStringLiteral("COMPETENCIA"), QStringLiteral("TIPOFOLHA")};
-    competencia.pageBreakBefore = true;
     r.groups << competencia;
     const char* const chaves[] = {"CAMPO_GROUP_1", "CAMPO_GROUP_2", "CAMPO_GROUP_3"};
     for (int i = 0; i < 3; ++i) {
         report::Group g;
         g.name = QStringLiteral("grupo%1").arg(i + 1);
         g.fields = {QString::fromLatin1(chaves[i])};
-        g.pageBreakBefore = i < 2;
         r.groups << g;
     }
 
     Band comp(QStringLiteral("cabCompetencia"), BandKind::GroupHeader, 7, 0);
-    comp.add(Element::label(QStringLiteral("Competência:"), QRectF(0, 1, 25, 4.5)).bold());
-    comp.add(Element::column(QStringLiteral("COMPETENCIA"), QRectF(25, 1, 30, 4.5)).bold());
-    comp.add(Element::label(QStringLiteral("Tipo de Folha:"), QRectF(60, 1, 25, 4.5)).bold());
-    comp.add(Element::column(QStringLiteral("TIPOFOLHA"), QRectF(85, 1, 30, 4.5)).bold());
+    linhaCompetencia(comp, 1);
     r.addBand(comp);
-    r.addBand(cabecalho(QStringLiteral("cabOrgao"), 1, QStringLiteral("Órgão:"), "COD_ORGAO", "DESC_ORGAO"));
-    r.addBand(cabecalho(QStringLiteral("cabSetor"), 2, QStringLiteral("Setor :"), "COD_SETOR", "DESC_SETOR"));
-    Band vinc = cabecalho(QStringLiteral("cabVinculo"), 3, QStringLiteral("Vínculo:"), "COD_VINCULO", "DESC_VINCULO");
+    r.addBand(colunasItens(QStringLiteral("colunas0"), 0));
+    Band orgao(QStringLiteral("cabOrgao"), BandKind::GroupHeader, 13, 1);
+    linhaCompetencia(orgao, 1);
+    linhaGrupo(orgao, 7, QStringLiteral("Órgão:"), "COD_ORGAO", "DESC_ORGAO");
+    r.addBand(orgao);
+    r.addBand(colunasItens(QStringLiteral("colunas1"), 1));
+    Band setor(QStringLiteral("cabSetor"), BandKind::GroupHeader, 19, 2);
+    linhaCompetencia(setor, 1);
+    linhaGrupo(setor, 7, QStringLiteral("Órgão:"), "COD_ORGAO", "DESC_ORGAO");
+    linhaGrupo(setor, 13, QStringLiteral("Setor :"), "COD_SETOR", "DESC_SETOR");
+    r.addBand(setor);
+    r.addBand(colunasItens(QStringLiteral("colunas2"), 2));
+    Band vinc(QStringLiteral("cabVinculo"), BandKind::GroupHeader, 6, 3);
+    linhaGrupo(vinc, 1, QStringLiteral("Vínculo:"), "COD_VINCULO", "DESC_VINCULO");
     vinc.add(Element::label(QStringLiteral("Total de Descontos"), QRectF(kDsp, 1, kLargura, 4.5), Align::Right));
     r.addBand(vinc);
-
-    Band colunas(QStringLiteral("colunas"), BandKind::ColumnHeader, 6, 0);
-    colunas.add(Element::label(QStringLiteral("Cód. Item"), QRectF(0, 1, 20, 4.5)).bold());
-    colunas.add(Element::label(QStringLiteral("Desc. Item"), QRectF(20, 1, 100, 4.5)).bold());
-    colunas.add(Element::label(QStringLiteral("Total Orçcamentário"), QRectF(kOrc, 1, kLargura, 4.5), Align::Right).bold());
-    colunas.add(
-        Element::label(QStringLiteral("Total Extra Orçamentário"), QRectF(kExtra, 1, kLargura, 4.5), Align::Right).bold());
-    colunas.add(Element::label(QStringLiteral("Total de descontos"), QRectF(kDsp, 1, kLargura, 4.5), Align::Right).bold());
-    colunas.borderBottom = true;
-    r.addBand(colunas);
+    r.addBand(colunasItens(QStringLiteral("colunas3"), 3));
 
     Band detalhe(QStringLiteral("detalhe"), BandKind::Detail, 4.5);
     detalhe.add(Element::column(QStringLiteral("COD_ITEM"), QRectF(0, 0, 20, 4.5)));
@@ -126,25 +167,27 @@ report::Report TRptIntegracaoOrgao(const report::EntityInfo& entidade)
             r.aggregates << a;
         }
 
-    // The levels the rows leave empty print neither header nor totals.
+    // The levels the rows leave empty print neither header nor totals; the
+    // innermost level left prints the column titles and breaks the pages.
     r.beforePrint = [](report::PrintContext& c) {
-        const struct
-        {
-            const char* chave;
-            const char* cab;
-            const char* tot;
-        } niveis[] = {{"CAMPO_GROUP_1", "cabOrgao", "totOrgao"},
-                      {"CAMPO_GROUP_2", "cabSetor", "totSetor"},
-                      {"CAMPO_GROUP_3", "cabVinculo", "totVinculo"}};
-        for (const auto& n : niveis) {
-            const bool vazio = !c.data || !c.data->hasRow(0)
-                || report::keyText(c.data->value(0, QString::fromLatin1(n.chave))).trimmed().isEmpty();
-            if (vazio) {
-                c.report.band(QString::fromLatin1(n.cab))->visible = false;
-                c.report.band(QString::fromLatin1(n.tot))->visible = false;
-                if (report::Group* g = c.report.group(QStringLiteral("grupo%1").arg(QString::fromLatin1(n.chave).right(1))))
-                    g->pageBreakBefore = false;
-            }
+        const auto vazio = [&](const char* chave) {
+            return !c.data || !c.data->hasRow(0)
+                || report::keyText(c.data->value(0, QString::fromLatin1(chave))).trimmed().isEmpty();
+        };
+        const bool nivel[] = {true, !vazio("CAMPO_GROUP_1"), !vazio("CAMPO_GROUP_2"), !vazio("CAMPO_GROUP_3")};
+        const char* const cab[] = {"cabCompetencia", "cabOrgao", "cabSetor", "cabVinculo"};
+        const char* const tot[] = {nullptr, "totOrgao", "totSetor", "totVinculo"};
+        int ultimo = 0;
+        for (int i = 1; i < 4; ++i)
+            if (nivel[i])
+                ultimo = i;
+        const int quebra = std::min(ultimo, 2);
+        for (int i = 0; i < 4; ++i) {
+            c.report.band(QString::fromLatin1(cab[i]))->visible = nivel[i] && (i >= quebra);
+            if (tot[i])
+                c.report.band(QString::fromLatin1(tot[i]))->visible = nivel[i];
+            c.report.band(QStringLiteral("colunas%1").arg(i))->visible = i == ultimo;
+            c.report.groups[i].pageBreakBefore = i == quebra;
         }
     };
     return r;
