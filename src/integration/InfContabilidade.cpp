@@ -83,7 +83,7 @@ QStringList linhasUO(db::Transaction& tx, const OpcoesInfContabilidade& o)
                        "where F.ANO_REF = :ANO and F.MES_REF = :MES and L.INFTCM = 'S' and S.INF_TCM = 'S'"),
         {{QStringLiteral("ANO"), o.ano}, {QStringLiteral("MES"), o.mes}}, true);
     // Every registered unit under its own codes, and the units of the month's admissions.
-    ler(QStringLiteral("select UO.CD_ORG_TCM, UO.CD_UNID_ORC_TCM, UO.NOME from UNID_ORC UO"), {}, false);
+    ler(QStringLiteral("select UO.CD_ORG_TCM, UO.CD_UNID_ORC_TCM, UO.NOME from UNID_ORC UO order by UO.CODIGO"), {}, false);
     const QDate primeiro(o.ano.toInt(), o.mes.toInt(), 1);
     ler(QStringLiteral("select distinct O.CDORG_TCM, UO.CD_UNID_ORC_TCM, UO.NOME from VINCULOS_FUNCIONARIO VF "
                        "join ORGAO O on O.CODIGO = VF.ORGAO join UNID_ORC UO on UO.CODIGO = VF.CD_UNID_ORC "
