@@ -93,13 +93,16 @@ private:
     db::Transaction& m_tx;
 };
 
-// Runs a source select to the end, giving each row with its number; the
-// total is counted first so that the gauge knows it.
+// Runs a source select to the end, giving each row with its number. The
+// small sources are counted first so that the gauge knows their total; the
+// sources over every pay row are not (counting would read them twice): their
+// total goes as 0.
 template <class F>
-void percorrer(const ContextoIntegracao& c, const QString& sql, const Params& p, const QString& texto, F&& porLinha)
+void percorrer(const ContextoIntegracao& c, const QString& sql, const Params& p, const QString& texto, F&& porLinha,
+               bool contar = true)
 {
     int total = 0;
-    {
+    if (contar) {
         db::Query n(c.tx(), QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"));
         for (const auto& [nome, valor] : p)
             n.bind(nome, valor);
@@ -351,7 +354,7 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
                           if (c.mensagens)
                               c.mensagens->show(data::kAppTitle, item, data::MessageSink::Icon::None);
                       }
-                  });
+                  }, false);
         gravarRegistro(c.tx(), 480, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
         c.tx().commitRetaining();
         return true;
@@ -401,7 +404,7 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                           "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
                           "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA "
                           "where F.ANO_REF = :ANO and F.MES_REF = :MES") + grupo,
-                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando agentes públicos "), porLinha);
+                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando agentes públicos "), porLinha, false);
             // The bonds with court data active at the month's end or dismissed in
             // the year, under their current organ and sector.
             const QDate ultimo(ano.toInt(), mes.toInt(), 1);
@@ -412,7 +415,7 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                           "and FUNC.MATRICULA = VF.CD_FUNCIONA and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
                           "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + grupo,
                       {{"FIM", QDate(ultimo.year(), ultimo.month(), ultimo.daysInMonth())}, {"ANOINT", ano.toInt()}},
-                      QStringLiteral("Gerando agentes públicos "), porLinha);
+                      QStringLiteral("Gerando agentes públicos "), porLinha, false);
         }
         if (fechado)
             gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
@@ -451,7 +454,7 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
                               .bind(QStringLiteral("SETOR"), cdSetor(txt(q, 1)))
                               .bind(QStringLiteral("TP"), zeros(txt(q, 2), 2));
                           grava.executeUpdate();
-                      });
+                      }, false);
         }
         gravarRegistro(c.tx(), 520, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
         c.tx().commitRetaining();
@@ -526,7 +529,7 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                                                         + QStringLiteral(" cditemremu = ") + item,
                                                     data::MessageSink::Icon::None);
                           }
-                      });
+                      }, false);
         }
         if (enq)
             gravarRegistro(c.tx(), 540, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});

@@ -137,9 +137,11 @@ integration::ContextoIntegracao TFrmIntegracao::contexto()
 {
     integration::ContextoIntegracao c{FuncaoGeral::DbCtx{*m_ctx.tx, m_ctx.env}, m_ctx.env.mensagens, {}, {}};
     c.progresso = [this](const QString& texto, int n, int total) {
-        GProg->setMaximum(std::max(total, 1));
-        GProg->setValue(std::min(n, std::max(total, 1)));
-        LProgresso->setText(QStringLiteral("Status: %1%2 de %3").arg(texto).arg(n).arg(total));
+        // A source over every pay row is not counted beforehand: the gauge runs without an end.
+        GProg->setMaximum(std::max(total, 0));
+        GProg->setValue(total > 0 ? std::min(n, total) : 0);
+        LProgresso->setText(total > 0 ? QStringLiteral("Status: %1%2 de %3").arg(texto).arg(n).arg(total)
+                                      : QStringLiteral("Status: %1%2").arg(texto).arg(n));
         QCoreApplication::processEvents();
     };
     return c;
