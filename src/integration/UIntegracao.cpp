@@ -396,14 +396,16 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             const QString grupo = QStringLiteral(
                 " group by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, "
                 "FT.TR_SERV_PUBLICO, FT.NUM_EXPED");
-            // The bonds paid in the competence, under the organ and sector of their pay rows.
+            // The bonds paid in the competence, under the organ and sector of their
+            // pay rows: the pay rows narrowed to their bond and sector first, so
+            // that the grouping sorts bonds, not pay rows with names.
             percorrer(c,
                       colunas + QStringLiteral(
-                          "from FOLHA F join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                          "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
+                          "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
                           "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
                           "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
-                          "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA "
-                          "where F.ANO_REF = :ANO and F.MES_REF = :MES") + grupo,
+                          "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + grupo,
                       {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando agentes públicos "), porLinha, false);
             // The bonds with court data active at the month's end or dismissed in
             // the year, under their current organ and sector.

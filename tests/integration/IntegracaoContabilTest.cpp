@@ -537,3 +537,28 @@ TEST_F(Integracao, CompetenciaEscolhidaSemDigitar)
     sql("update FP_GERADA set TIPO_FECHAMENTO = 'CONTABILIZADA'");
     EXPECT_EQ(integration::competenciaPadrao(ctx->db), "201503");
 }
+
+TEST_F(Integracao, GruposDosItensPelaCategoriaETipo)
+{
+    criarPasta();
+    const struct
+    {
+        int evento;
+        const char* categoria;
+        const char* esperado;   // CDITEMREMU|TPITEMREMU|GRITEMREMU|SUGRUPITEM
+    } casos[] = {
+        {entidade::evInss, "FA", "0007|D|DE|FA"},           // absence deduction
+        {entidade::evPrevidencia, "DT", "0009|D|DA|DD"},    // thirteenth's advance deducted
+        {entidade::evHoraExtra, "FA", "0006|R|OU|OU"},      // an absence category that is an earning
+        {entidade::evSalarioBase, "SB", "0001|R|OU|XX"},    // any other category
+    };
+    QStringList esperado;
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update PROVENTOS set CPROV = :C where CODIGO = :E"), {{"C", c.categoria}, {"E", c.evento}});
+        pagar(2, c.evento, "10", "2015", "03");
+        esperado << QString::fromLatin1(c.esperado);
+    }
+    esperado.sort();
+    integration::geraINTEGRAFOL440(*ctx, arq(440), "2015", "03");
+    EXPECT_EQ(linhas(tx, "select CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM from INTEGRAFOL440 order by 1"), esperado);
+}
