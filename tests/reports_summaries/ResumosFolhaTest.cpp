@@ -593,6 +593,17 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
     EXPECT_FALSE(paginas[0].contains("Obs.:"));
     EXPECT_FALSE(paginas[0].contains("FILTROS:"));
     EXPECT_TRUE(paginas[0].contains("Data/Hora:"));
+
+    // The 13th title of the configured entity on a payroll D, with " (40%)" by posting.
+    ParametrosResumo d = parametros("D");
+    d.cnpjTituloDecimo = "12345678000195";
+    ExecucaoResumo decimo(dm.VADIravid, Variante::Setor, d);
+    const QStringList pd = pdfPages(decimo.documento(entidade, nullptr, report::PageStorage::Memory), "decimo.pdf");
+    ASSERT_FALSE(pd.isEmpty());
+    EXPECT_TRUE(pd[0].contains(QStringLiteral("13°. de 2026"))) << pd[0].toStdString();
+    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Lotacao, d).conteudo().tipoFolha, QStringLiteral("13°. de 2026 (40%)"));
+    d.cnpjTituloDecimo.clear();
+    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Setor, d).conteudo().tipoFolha, QStringLiteral("D - FOLHA"));
 }
 
 } // namespace resumos_teste

@@ -211,6 +211,9 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
     const data::CondicaoFiltro b = tiposVinculo(p);
     const data::CondicaoFiltro c = competencia(p);
     const Currency fator = d.parcialEIntervalo ? p.parcial : Currency();
+    // The interval replaces C in the count of the group's bonds only (sector summary).
+    const bool intervalo = d.parcialEIntervalo && !p.intervaloInicio.isEmpty();
+    const Figura vinculos{QStringLiteral("vinculos"), selecao({}, RegimeFigura::Todos), MontanteFigura::Vinculos};
 
     // ---- T with B, C, v_filtro and G
     {
@@ -224,7 +227,7 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
         banco.contraCheque = QStringLiteral("N");
         SelecaoFigura cc;
         cc.contraCheque = QStringLiteral("S");
-        f.somar({
+        std::vector<Figura> somas = {
             {QStringLiteral("baseInss"), inss, MontanteFigura::Liquido},
             {QStringLiteral("qtdeInss"), inss, MontanteFigura::Vinculos},
             {QStringLiteral("baseRat"), rat, MontanteFigura::Liquido},
@@ -240,7 +243,11 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
             {QStringLiteral("qtdeBanco"), banco, MontanteFigura::Vinculos},
             {QStringLiteral("contraCheque"), cc, MontanteFigura::Liquido},
             {QStringLiteral("qtdeContraCheque"), cc, MontanteFigura::Vinculos},
-        });
+        };
+        // Over the single competence the bonds of the group come with the other sums.
+        if (!intervalo)
+            somas.push_back(vinculos);
+        f.somar(somas);
         f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
 
         bool abaterLm13 = false;
@@ -267,18 +274,17 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
                    QStringLiteral("qtdeSalmatPm"), QStringLiteral("faltas"), QStringLiteral("banco"),
                    QStringLiteral("qtdeBanco"), QStringLiteral("contraCheque"), QStringLiteral("qtdeContraCheque"),
                    QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("salmat"),
-                   QStringLiteral("qtdeSalmat"), QStringLiteral("basePm")});
+                   QStringLiteral("qtdeSalmat"), QStringLiteral("basePm"), QStringLiteral("vinculos")});
     }
 
-    // ---- bonds of the group: the interval in place of C in the sector summary
-    {
-        data::CondicaoFiltro quando = c;
-        if (d.parcialEIntervalo && !p.intervaloInicio.isEmpty())
-            quando = {QStringLiteral(" AND F.ANO_REF||F.MES_REF BETWEEN :RS_INI AND :RS_FIM"),
-                      {{QStringLiteral("RS_INI"), p.intervaloInicio},
-                       {QStringLiteral("RS_FIM"), p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim}}};
+    // ---- bonds of the group over the interval, in place of C
+    if (intervalo) {
+        const data::CondicaoFiltro quando{
+            QStringLiteral(" AND F.ANO_REF||F.MES_REF BETWEEN :RS_INI AND :RS_FIM"),
+            {{QStringLiteral("RS_INI"), p.intervaloInicio},
+             {QStringLiteral("RS_FIM"), p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim}}};
         data::FigurasFolha f(tx, data::EscopoFiguras{juntas({b, quando, p.filtro1}), grupo}, comandos);
-        f.somar({{QStringLiteral("vinculos"), selecao({}, RegimeFigura::Todos), MontanteFigura::Vinculos}});
+        f.somar({vinculos});
         juntar(f, {QStringLiteral("vinculos")});
     }
 
