@@ -36,6 +36,10 @@ QString regime(RegimeFigura r)
     case RegimeFigura::ProprioOuOptante:
         return QStringLiteral("(V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
     case RegimeFigura::Fgts: return QStringLiteral("V.CALC_FGTS = 'S'");
+    case RegimeFigura::PatronalGeral: return QStringLiteral("V.DESC_PTR = 'S' AND V.REG_PREV = '1'");
+    case RegimeFigura::RatGeral: return QStringLiteral("V.DESC_RAT = 'S' AND V.REG_PREV = '1'");
+    case RegimeFigura::ProprioPatronal:
+        return QStringLiteral("V.DESC_PTR = 'S' AND (V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
     }
     return {};
 }
@@ -78,6 +82,10 @@ QString condicaoSelecao(const SelecaoFigura& s)
         partes << QStringLiteral("P.CLASSIFICACAO = %1").arg(lista({s.classificacao}));
     if (const QString r = regime(s.regime); !r.isEmpty())
         partes << r;
+    if (!s.contraCheque.isEmpty())
+        partes << QStringLiteral("VF.CONTRA_CHEQUE = %1").arg(lista({s.contraCheque}));
+    if (s.soCreditoPositivo)
+        partes << QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) > 0");
     if (s.soLiquido)
         partes << QStringLiteral("P.ACUM_LIQUIDO = 'S'");
     return partes.isEmpty() ? QStringLiteral("1 = 1") : partes.join(QStringLiteral(" AND "));
@@ -180,40 +188,68 @@ void FigurasFolha::somar(const std::vector<Figura>& figuras)
     }
 }
 
-void FigurasFolha::lerFgts(const QString& nome)
+void FigurasFolha::lerFgts(const QString& nome) { lerFgts(nome, QString()); }
+
+void FigurasFolha::lerFgts(const QString& nome, const QString& nomeQtde)
 {
     const QString grupo = colunasGrupo();
     const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
         + QStringLiteral("(COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * "
-                         "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100")
+                         "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100, COUNT(DISTINCT F.MATRICULA)")
         + tabelas() + QStringLiteral(" WHERE P.INSS = 'S' AND V.CALC_FGTS = 'S'") + m_escopo.filtro.sql
         + QStringLiteral(" GROUP BY ") + (grupo.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + u',')
         + QStringLiteral(" V.ALIQ_FGTS");
     db::Query q = executar(sql);
     const int n = int(m_escopo.grupo.size());
-    while (q.next())
-        valores(chaveLinha(q)).somar(nome, q.value(n).toCurrency());
+    while (q.next()) {
+        ValoresGrupo& v = valores(chaveLinha(q));
+        v.somar(nome, q.value(n).toCurrency());
+        if (!nomeQtde.isEmpty())
+            v.somar(nomeQtde, sys::Currency::fromUnits(q.value(n + 1).toInt()));
+    }
 }
 
 void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo)
 {
+    SelecaoFigura s;
+    s.categorias = {QStringLiteral("LM")};
+    s.regime = RegimeFigura::Geral;
+    lerMaternidade(nome, modo, s, QString());
+}
+
+void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo, const SelecaoFigura& selecaoLm,
+                                  const QString& nomeQtde)
+{
     const QString grupo = colunasGrupo();
     const QString apelidos = apelidosGrupo();
     const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
-    const QString selecao = QStringLiteral(" WHERE P.ACUM_LIQUIDO = 'S' AND ") + regime(RegimeFigura::Geral);
+    // The maternity rows by their categories; the rest of the selection applies to every row taken.
+    SelecaoFigura resto = selecaoLm;
+    resto.categorias.clear();
+    resto.categoriasLinha.clear();
+    SelecaoFigura soCategorias;
+    soCategorias.categorias = selecaoLm.categorias;
+    soCategorias.categoriasLinha = selecaoLm.categoriasLinha;
+    soCategorias.soLiquido = false;
+    const QString categorias = condicaoSelecao(soCategorias);
+    const QString selecao = QStringLiteral(" WHERE ") + condicaoSelecao(resto);
     const int n = int(m_escopo.grupo.size());
     if (modo == MaternidadeGeral::PrimeiroGrupo) {
         // The first payroll and 13th kind of each group gives the value.
         const QString sql = QStringLiteral("SELECT ") + antes
-            + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0)")
-            + tabelas() + selecao + QStringLiteral(" AND P.CPROV = 'LM'") + m_escopo.filtro.sql
+            + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0), "
+                             "COUNT(DISTINCT F.MATRICULA)")
+            + tabelas() + selecao + QStringLiteral(" AND ") + categorias + m_escopo.filtro.sql
             + QStringLiteral(" GROUP BY ") + (antes.isEmpty() ? QString() : m_escopo.grupo.join(u',') + u',')
             + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF ORDER BY ") + posicoes(n + 4);
         db::Query q = executar(sql);
         while (q.next()) {
             ValoresGrupo& v = valores(chaveLinha(q));
-            if (!v.tem(nome))
+            if (!v.tem(nome)) {
                 v.definir(nome, q.value(n + 4).toCurrency());
+                if (!nomeQtde.isEmpty())
+                    v.definir(nomeQtde, sys::Currency::fromUnits(q.value(n + 5).toInt()));
+            }
         }
         return;
     }
@@ -224,15 +260,20 @@ void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo)
                          "(SELECT COALESCE(SUM(F1.VL_TOTAL_PRO), 0) / 12 FROM FOLHA F1 WHERE F1.ANO_REF = F.ANO_REF "
                          "AND F1.MES_REF <= F.MES_REF AND F1.MATRICULA = F.MATRICULA AND F1.CPROV = 'LM') "
                          "ELSE COALESCE(SUM(F.VL_TOTAL_PRO), 0) END AS SALMAT")
-        + tabelas() + selecao + QStringLiteral(" AND (P.CPROV = 'LM' OR F.TIPOFOLHA = 'D')") + m_escopo.filtro.sql
+        + tabelas() + selecao + QStringLiteral(" AND (") + categorias + QStringLiteral(" OR F.TIPOFOLHA = 'D')")
+        + m_escopo.filtro.sql
         + QStringLiteral(" GROUP BY ") + (antes.isEmpty() ? QString() : m_escopo.grupo.join(u',') + u',')
         + QStringLiteral("F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, F.MATRICULA");
     const QString sql = QStringLiteral("SELECT ") + (apelidos.isEmpty() ? QString() : apelidos + u',')
-        + QStringLiteral(" SUM(SALMAT) FROM (") + interna + QStringLiteral(") X")
+        + QStringLiteral(" SUM(SALMAT), COUNT(*) FROM (") + interna + QStringLiteral(") X")
         + (apelidos.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + apelidos);
     db::Query q = executar(sql);
-    while (q.next())
-        valores(chaveLinha(q)).definir(nome, q.value(n).toCurrency());
+    while (q.next()) {
+        ValoresGrupo& v = valores(chaveLinha(q));
+        v.definir(nome, q.value(n).toCurrency());
+        if (!nomeQtde.isEmpty())
+            v.definir(nomeQtde, sys::Currency::fromUnits(q.value(n + 1).toInt()));
+    }
 }
 
 void FigurasFolha::lerAgenteNocivo(const QString& nome)
@@ -251,6 +292,15 @@ void FigurasFolha::lerAgenteNocivo(const QString& nome)
 
 void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
 {
+    SelecaoFigura s;
+    s.sinais = {QStringLiteral("AC_PMSS")};
+    s.regime = RegimeFigura::ProprioOuOptante;
+    lerBasePropria(nome, motor, decimo, s);
+}
+
+void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
+                                  const SelecaoFigura& selecao)
+{
     const QString grupo = colunasGrupo();
     const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
     const QString tipoDecimo = decimo == DecimoRescisao::ComoNormal
@@ -258,8 +308,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
                                    : QStringLiteral("F.TIPODECIMO");
     const QString chaves = QStringLiteral("F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, ") + tipoDecimo;
     const QString sql = QStringLiteral("SELECT ") + antes + chaves + tabelas()
-        + QStringLiteral(" WHERE P.AC_PMSS = 'S' AND P.ACUM_LIQUIDO = 'S' AND ")
-        + regime(RegimeFigura::ProprioOuOptante) + m_escopo.filtro.sql + QStringLiteral(" GROUP BY ")
+        + QStringLiteral(" WHERE ") + condicaoSelecao(selecao) + m_escopo.filtro.sql + QStringLiteral(" GROUP BY ")
         + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves
         + QStringLiteral(" ORDER BY ")
         + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves;

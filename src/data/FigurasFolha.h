@@ -47,6 +47,9 @@ enum class RegimeFigura {
     Proprio,          // V.REG_PREV '2'
     ProprioOuOptante, // V.REG_PREV '2', or '3' when the bond opted for it (VF.OPT_PM 'S')
     Fgts,             // V.CALC_FGTS 'S'
+    PatronalGeral,    // V.DESC_PTR 'S' and V.REG_PREV '1' (the summaries' INSS base)
+    RatGeral,         // V.DESC_RAT 'S' and V.REG_PREV '1' (the summaries' RAT base)
+    ProprioPatronal,  // V.DESC_PTR 'S' and ProprioOuOptante (the summaries' own-scheme base)
 };
 
 struct SelecaoFigura
@@ -61,6 +64,10 @@ struct SelecaoFigura
     // P.CLASSIFICACAO ('O' budgetary); empty for any.
     QString classificacao;
     RegimeFigura regime = RegimeFigura::Todos;
+    // How the bond is paid (VF.CONTRA_CHEQUE: 'S' by payslip, 'N' in a bank); empty for either.
+    QString contraCheque;
+    // Only rows with a positive credit (COALESCE(F.VL_TOTAL_PRO, 0) > 0).
+    bool soCreditoPositivo = false;
     // Only events that enter the net pay (P.ACUM_LIQUIDO 'S').
     bool soLiquido = true;
 };
@@ -127,10 +134,17 @@ public:
     // debits of the INSS events (P.INSS 'S', whether they enter the net pay or not)
     // times the rate cast to two places, over 100; the rates summed. One statement.
     void lerFgts(const QString& nome);
+    // The same, with `nomeQtde` the bonds of each rate, summed over the rates.
+    void lerFgts(const QString& nome, const QString& nomeQtde);
 
     // Maternity pay of the general scheme (categories LM of bond types Geral,
     // entering the net pay), in one of the two ways. One statement.
     void lerMaternidade(const QString& nome, MaternidadeGeral modo);
+    // The same over another selection (its categories are the maternity rows; in the
+    // Decimo way every row of a payroll D counts as well), with `nomeQtde` the bonds of
+    // the first group (PrimeiroGrupo) or the bonds and payrolls summed (Decimo).
+    void lerMaternidade(const QString& nome, MaternidadeGeral modo, const SelecaoFigura& selecao,
+                        const QString& nomeQtde);
 
     // The noxious-agent surcharge (FuncaoGeral::RetornaSQLVlrAgenteNocivo) of the
     // group's pay rows. One statement.
@@ -143,6 +157,9 @@ public:
     // DP row). The same sum FuncaoGeral::BaseCalculoPMSSColetiva makes over the
     // group's rows, from one read of the rows and one of the DP rows.
     void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo);
+    // The same over the bonds of another selection of own-scheme rows.
+    void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
+                        const SelecaoFigura& selecao);
 
     // Figures made from those read (formulas of the report), group by group.
     void completar(const std::function<void(const QStringList& chave, ValoresGrupo& valores)>& f);
@@ -227,6 +244,8 @@ struct LinhaFechamento
     ExibirLinha exibir = ExibirLinha::Sempre;
     std::function<bool(const ValoresGrupo&)> tambem;
     std::function<QString(const ValoresGrupo&)> taxa;
+    // A count of bonds printed after the figure (the name of a figure); empty for none.
+    QString qtde;
 
     // The line of a named figure.
     static LinhaFechamento figura(const QString& rotulo, const QString& nome, ExibirLinha exibir = ExibirLinha::Sempre);

@@ -21,6 +21,11 @@ report::Band bandaFechamento(const QString& nome, report::BandKind tipo, int niv
                                      report::Align::Right)
                   .withFont(layout.fonte)
                   .named(id + QStringLiteral("Valor")));
+        if (layout.larguraQtde > 0)
+            b.add(report::Element::label(QString(), QRectF(layout.xQtde, 0, layout.larguraQtde, layout.alturaLinha),
+                                         report::Align::Right)
+                      .withFont(layout.fonte)
+                      .named(id + QStringLiteral("Qtde")));
     }
     b.beforePrint = [linhas = std::move(linhas), layout, grupo = std::move(grupo), nome](report::PrintContext& ctx) {
         static const ValoresGrupo nenhum;
@@ -36,6 +41,12 @@ report::Band bandaFechamento(const QString& nome, report::BandKind tipo, int niv
             report::Element* valor = ctx.band->element(id + QStringLiteral("Valor"));
             const bool mostra = l.mostrada(*g);
             rotulo->visible = taxa->visible = valor->visible = mostra;
+            report::Element* qtde = ctx.band->element(id + QStringLiteral("Qtde"));
+            if (qtde) {
+                qtde->visible = mostra && !l.qtde.isEmpty();
+                qtde->rect.moveTop(y);
+                qtde->text = l.qtde.isEmpty() ? QString() : QString::number(g->valor(l.qtde).raw() / sys::Currency::Scale);
+            }
             if (!mostra)
                 continue;
             rotulo->rect.moveTop(y);

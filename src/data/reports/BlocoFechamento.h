@@ -16,6 +16,8 @@ struct LayoutFechamento
     double larguraRotulo = 90; // the caption; the rate follows it
     double xValor = 130;
     double larguraValor = 35;  // the figure, right-aligned
+    double xQtde = 0;          // the count of bonds of the lines that have one, right-aligned
+    double larguraQtde = 0;    // 0: no count column
     double alturaLinha = 4;
     double margem = 0.8;       // above the first line
     report::Font fonte = report::Font::courier(8, true);

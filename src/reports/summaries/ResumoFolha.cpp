@@ -1,0 +1,465 @@
+#include "reports/summaries/ResumoFolha.h"
+
+namespace summaries {
+
+namespace {
+namespace resumo_impl {
+
+using data::ExibirLinha;
+using data::Figura;
+using data::LinhaFechamento;
+using data::MontanteFigura;
+using data::RegimeFigura;
+using data::SelecaoFigura;
+using data::ValoresGrupo;
+using sys::Currency;
+
+const DescricaoVariante kSetor{
+    Variante::Setor, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QStringLiteral("F.CD_SETOR"),
+    QStringLiteral("SCODIGO"), QStringLiteral("SNOME"), QStringLiteral("Setor:"),
+    /*quebraPorOrgao*/ true, /*usuario*/ true, /*rotuloDataHora*/ true, /*outrasAposRat*/ false,
+    /*outrasSoSelecao*/ false, /*maternidadeDaLinha*/ true, /*agenteSemCompetencia*/ false,
+    /*parcialEIntervalo*/ true, /*quarentaPorCento*/ false,
+    QStringLiteral("Bruto menos SF, LM e FA"), /*liquidoMenos*/ false, QStringLiteral("Total Orçamentario"),
+    QStringLiteral("Total Extra-Orçamentario"), /*vinculosSelecionados*/ false, /*vinculosAntesFiltros*/ false,
+    /*numeroSetor*/ true, /*dotacao*/ true};
+const DescricaoVariante kFonte{
+    Variante::Fonte, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QStringLiteral("F.CD_FONTE"),
+    QStringLiteral("FOCODIGO"), QStringLiteral("FONOME"), QStringLiteral("Fonte:"),
+    false, false, false, true, true, false, true, false, true,
+    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), true, QStringLiteral("Valor Orçamentario"),
+    QStringLiteral("Valor Extra Orçamentario"), false, false, false, false};
+const DescricaoVariante kLotacao{
+    Variante::Lotacao, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QStringLiteral("F.CD_LOTA"),
+    QStringLiteral("LCODIGO"), QStringLiteral("LNOME"), QStringLiteral("Lotação:"),
+    false, true, false, true, true, false, false, false, true,
+    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), false, QStringLiteral("Total Orçamentario"),
+    QStringLiteral("Total ExtraOrçamentario"), true, true, false, false};
+
+SelecaoFigura selecao(QStringList categorias, RegimeFigura regime)
+{
+    SelecaoFigura s;
+    s.categorias = std::move(categorias);
+    s.regime = regime;
+    s.soLiquido = false;
+    return s;
+}
+
+data::CondicaoFiltro competencia(const ParametrosResumo& p)
+{
+    return {QStringLiteral(" AND F.MES_REF = :RS_MES AND F.ANO_REF = :RS_ANO"),
+            {{QStringLiteral("RS_MES"), p.mes}, {QStringLiteral("RS_ANO"), p.ano}}};
+}
+
+data::CondicaoFiltro tiposVinculo(const ParametrosResumo& p)
+{
+    if (p.vinculos.isEmpty())
+        throw data::FiltroBaseErro(QStringLiteral("Seleciona pelo menos um vínculo."));
+    data::FiltroLista l;
+    for (std::int64_t c : p.vinculos)
+        l.codigos << QString::number(c);
+    l.excluir = false;
+    return data::condicaoLista(QStringLiteral("F.VINCULO"), l, QStringLiteral("RS_V"), false);
+}
+
+data::CondicaoFiltro juntas(std::initializer_list<data::CondicaoFiltro> partes)
+{
+    data::CondicaoFiltro c;
+    for (const auto& x : partes)
+        c.append(x);
+    return c;
+}
+
+// value × factor (a percentage) for the partial report; the value itself when off.
+Currency parcial(Currency v, Currency percentual)
+{
+    return percentual.isZero() ? v : summaries::percentual(v, percentual);
+}
+
+LinhaFechamento linha(const char* rotulo, const char* nome, ExibirLinha exibir, const char* qtde = nullptr,
+                      const char* mascara = "###,###,##0.00")
+{
+    LinhaFechamento l = LinhaFechamento::figura(QString::fromUtf8(rotulo), QString::fromLatin1(nome), exibir);
+    l.mascara = QString::fromLatin1(mascara);
+    if (qtde)
+        l.qtde = QString::fromLatin1(qtde);
+    return l;
+}
+
+LinhaFechamento comTaxa(LinhaFechamento l, QString texto)
+{
+    l.taxa = [texto = std::move(texto)](const ValoresGrupo&) { return texto; };
+    return l;
+}
+
+LinhaFechamento seBaseInss(LinhaFechamento l)
+{
+    l.tambem = [](const ValoresGrupo& g) { return !g.valor(QStringLiteral("baseInss")).isZero(); };
+    l.exibir = ExibirLinha::Sempre;
+    return l;
+}
+
+} // namespace resumo_impl
+} // namespace
+
+using namespace resumo_impl;
+
+const DescricaoVariante& descricao(Variante v)
+{
+    switch (v) {
+    case Variante::Setor: return kSetor;
+    case Variante::Fonte: return kFonte;
+    case Variante::Lotacao: return kLotacao;
+    }
+    return kSetor;
+}
+
+data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
+{
+    const QString liquido = QStringLiteral(
+        "COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0) TOTAL_LIQUIDO, ");
+    const QString comum = QStringLiteral(
+        "SELECT COUNT(DISTINCT(F.MATRICULA)) QTDE_VINC, SUM(F.VL_TOTAL_PRO) TOTAL_PROVENTOS, "
+        "SUM(F.VL_TOTAL_DSP) TOTAL_DESPESAS, ") + liquido;
+    const QString evento = QStringLiteral(
+        " P.NOME NPROV, F.ANO_REF, F.MES_REF, F.CD_PROVENTO, P.TIPO, F.ANO_REF||F.MES_REF COMP ");
+    const QString quantidade = QStringLiteral(" COALESCE(CAST(COUNT(F.CD_PROVENTO) AS NUMERIC(10,2)),0) QTDE,");
+    QString sql;
+    switch (v) {
+    case Variante::Setor:
+        sql = comum + QStringLiteral(" F.CD_SETOR SCODIGO, O.CODIGO OCODIGO, S.NUM_SETOR, O.NUM_ORGAO, S.NOME SNOME, "
+                                     "O.NOME ONOME,") + quantidade + evento + QStringLiteral(", S.REF")
+              + QStringLiteral(" FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR");
+        break;
+    case Variante::Fonte:
+        sql = comum + QStringLiteral(" F.CD_FONTE FOCODIGO, FO.NOME FONOME, O.CODIGO OCODIGO, O.NOME ONOME, O.NUM_ORGAO,")
+              + quantidade + evento + QStringLiteral(" FROM FOLHA F");
+        break;
+    case Variante::Lotacao:
+        sql = comum + QStringLiteral(" F.CD_LOTA LCODIGO, L.NOME LNOME, O.CODIGO OCODIGO, O.NOME ONOME, O.NUM_ORGAO,")
+              + quantidade + evento + QStringLiteral(" FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR");
+        break;
+    }
+    sql += QStringLiteral(" JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
+                          " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                          " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S'");
+    data::CondicaoFiltro c{sql, {}};
+    c.append(p.filtro1);
+    switch (v) {
+    case Variante::Setor:
+        c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, S.NUM_SETOR, O.CODIGO, F.CD_SETOR, S.NOME, "
+                                "O.NOME, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, S.REF "
+                                "ORDER BY O.CODIGO, F.CD_SETOR, P.TIPO, P.ORDEM, S.REF");
+        break;
+    case Variante::Fonte:
+        c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, F.CD_FONTE, FO.NOME, O.NOME, O.NUM_ORGAO, "
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_FONTE, P.TIPO, P.ORDEM");
+        break;
+    case Variante::Lotacao:
+        c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, F.CD_LOTA, L.NOME, O.NOME, "
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM");
+        break;
+    }
+    return c;
+}
+
+TaxasResumo lerTaxasResumo(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos)
+{
+    TaxasResumo t;
+    db::Query e(tx, QStringLiteral("SELECT FIRST 1 COALESCE(INSS_EMPRESA, 0), COALESCE(RAT, 0), COALESCE(FAP, 0) "
+                                   "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+    e.execute();
+    if (comandos)
+        ++*comandos;
+    if (e.next()) {
+        t.inssEmpresa = e.value(0).toCurrency();
+        t.rat = e.value(1).toCurrency();
+        t.fap = e.value(2).toCurrency();
+    }
+    db::Query f(tx, QStringLiteral("SELECT COALESCE(PERC_OUTRAS_INSS, 0), COALESCE(PERC_PMSS, 0), "
+                                   "COALESCE(PM_FUND_RESERVA, 0) FROM FAP_COMPETENCIA WHERE ANO = :ANO AND MES = :MES"));
+    f.bind(QStringLiteral("ANO"), ano);
+    f.bind(QStringLiteral("MES"), mes);
+    f.execute();
+    if (comandos)
+        ++*comandos;
+    if (f.next()) {
+        t.percOutras = f.value(0).toCurrency();
+        t.percPmss = f.value(1).toCurrency();
+        t.fundoReserva = f.value(2).toCurrency();
+    }
+    return t;
+}
+
+QString rotuloRatResumo(const TaxasResumo& t)
+{
+    if (t.fap > Currency())
+        return QStringLiteral("(RAT X FAP ") + data::textoTaxa(t.rat) + QStringLiteral("% X ") + data::textoTaxa(t.fap)
+               + u'=' + data::textoTaxa(percentual(t.rat, t.fap * 100)) + u')';
+    return QStringLiteral("(RAT ") + data::textoTaxa(t.rat) + QStringLiteral("%  )");
+}
+
+Currency percentual(Currency valor, Currency taxa) { return data::percentualQuatroCasas(valor, taxa); }
+
+FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosResumo& p,
+                             FuncaoGeral::MotorBases& motor, int* comandos)
+    : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
+{
+    const DescricaoVariante& d = descricao(v);
+    const QStringList grupo = {QStringLiteral("F.CD_ORGAO"), d.colunaGrupo};
+    const data::CondicaoFiltro b = tiposVinculo(p);
+    const data::CondicaoFiltro c = competencia(p);
+    const Currency fator = d.parcialEIntervalo ? p.parcial : Currency();
+    // The interval replaces C in the count of the group's bonds only (sector summary).
+    const bool intervalo = d.parcialEIntervalo && !p.intervaloInicio.isEmpty();
+    const Figura vinculos{QStringLiteral("vinculos"), selecao({}, RegimeFigura::Todos), MontanteFigura::Vinculos};
+
+    // ---- T with B, C, v_filtro and G
+    {
+        data::FigurasFolha f(tx, data::EscopoFiguras{juntas({b, c, p.filtro1}), grupo}, comandos);
+        SelecaoFigura inss = selecao({}, RegimeFigura::PatronalGeral);
+        inss.sinais = {QStringLiteral("INSS")};
+        inss.comDp = true;
+        SelecaoFigura rat = inss;
+        rat.regime = RegimeFigura::RatGeral;
+        SelecaoFigura banco;
+        banco.contraCheque = QStringLiteral("N");
+        SelecaoFigura cc;
+        cc.contraCheque = QStringLiteral("S");
+        std::vector<Figura> somas = {
+            {QStringLiteral("baseInss"), inss, MontanteFigura::Liquido},
+            {QStringLiteral("qtdeInss"), inss, MontanteFigura::Vinculos},
+            {QStringLiteral("baseRat"), rat, MontanteFigura::Liquido},
+            {QStringLiteral("qtdeRat"), rat, MontanteFigura::Vinculos},
+            {QStringLiteral("salfam"), selecao({QStringLiteral("SF")}, RegimeFigura::RegimeGeral), MontanteFigura::Creditos},
+            {QStringLiteral("qtdeSalfam"), selecao({QStringLiteral("SF")}, RegimeFigura::RegimeGeral), MontanteFigura::Vinculos},
+            {QStringLiteral("salfamPm"), selecao({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+            {QStringLiteral("qtdeSalfamPm"), selecao({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Vinculos},
+            {QStringLiteral("salmatPm"), selecao({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+            {QStringLiteral("qtdeSalmatPm"), selecao({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Vinculos},
+            {QStringLiteral("faltas"), selecao({QStringLiteral("FA")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+            {QStringLiteral("banco"), banco, MontanteFigura::Liquido},
+            {QStringLiteral("qtdeBanco"), banco, MontanteFigura::Vinculos},
+            {QStringLiteral("contraCheque"), cc, MontanteFigura::Liquido},
+            {QStringLiteral("qtdeContraCheque"), cc, MontanteFigura::Vinculos},
+        };
+        // Over the single competence the bonds of the group come with the other sums.
+        if (!intervalo)
+            somas.push_back(vinculos);
+        f.somar(somas);
+        f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+
+        bool abaterLm13 = false;
+        {
+            db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_LM13 FROM PARAMS_SYSTEM"));
+            q.execute();
+            if (comandos)
+                ++*comandos;
+            abaterLm13 = q.next() && q.value(0).toString().trimmed() == u"S";
+        }
+        SelecaoFigura lm = selecao({}, RegimeFigura::RegimeGeral);
+        // The sector summary reads the category the pay row carries, the others the event's.
+        (d.maternidadeDaLinha ? lm.categoriasLinha : lm.categorias) = QStringList{QStringLiteral("LM")};
+        f.lerMaternidade(QStringLiteral("salmat"),
+                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
+                         QStringLiteral("qtdeSalmat"));
+
+        SelecaoFigura pm = selecao({}, RegimeFigura::ProprioPatronal);
+        pm.sinais = {QStringLiteral("AC_PMSS")};
+        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
+        juntar(f, {QStringLiteral("baseInss"), QStringLiteral("qtdeInss"), QStringLiteral("baseRat"),
+                   QStringLiteral("qtdeRat"), QStringLiteral("salfam"), QStringLiteral("qtdeSalfam"),
+                   QStringLiteral("salfamPm"), QStringLiteral("qtdeSalfamPm"), QStringLiteral("salmatPm"),
+                   QStringLiteral("qtdeSalmatPm"), QStringLiteral("faltas"), QStringLiteral("banco"),
+                   QStringLiteral("qtdeBanco"), QStringLiteral("contraCheque"), QStringLiteral("qtdeContraCheque"),
+                   QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("salmat"),
+                   QStringLiteral("qtdeSalmat"), QStringLiteral("basePm"), QStringLiteral("vinculos")});
+    }
+
+    // ---- bonds of the group over the interval, in place of C
+    if (intervalo) {
+        const data::CondicaoFiltro quando{
+            QStringLiteral(" AND F.ANO_REF||F.MES_REF BETWEEN :RS_INI AND :RS_FIM"),
+            {{QStringLiteral("RS_INI"), p.intervaloInicio},
+             {QStringLiteral("RS_FIM"), p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim}}};
+        data::FigurasFolha f(tx, data::EscopoFiguras{juntas({b, quando, p.filtro1}), grupo}, comandos);
+        f.somar({vinculos});
+        juntar(f, {QStringLiteral("vinculos")});
+    }
+
+    // ---- budgetary credits: v_filtro and G only
+    {
+        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+        SelecaoFigura orc;
+        orc.classificacao = QStringLiteral("O");
+        orc.soCreditoPositivo = true;
+        SelecaoFigura extra = orc;
+        extra.classificacao = QStringLiteral("E");
+        std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
+                                       {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
+        bool abaterDt = false;
+        {
+            db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_DT FROM PARAMS_SYSTEM"));
+            q.execute();
+            if (comandos)
+                ++*comandos;
+            abaterDt = q.next() && q.value(0).toString().trimmed() == u"S";
+        }
+        SelecaoFigura dt;
+        dt.categoriasLinha = {QStringLiteral("DT")};
+        dt.soLiquido = false;
+        if (abaterDt)
+            figuras.push_back({QStringLiteral("dt"), dt, MontanteFigura::Debitos});
+        f.somar(figuras);
+        f.completar([](const QStringList&, ValoresGrupo& g) {
+            g.definir(QStringLiteral("orcamentario"),
+                      g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
+        });
+        juntar(f, {QStringLiteral("orcamentario"), QStringLiteral("extraorcamentario")});
+    }
+
+    // ---- harmful agent
+    {
+        const data::CondicaoFiltro escopo = d.agenteSemCompetencia ? p.filtro1 : juntas({c, p.filtro1});
+        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
+        f.lerAgenteNocivo(QStringLiteral("agente"));
+        juntar(f, {QStringLiteral("agente")});
+    }
+
+    // ---- other entities (VIEW_DADOS_GPS), under the mode "2" selection
+    {
+        QString sql = QStringLiteral("SELECT ")
+                      + (d.outrasSoSelecao ? QString() : QStringLiteral("F.CD_ORGAO, F.") + d.colunaGrupo.mid(2) + u',')
+                      + QStringLiteral(" COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F"
+                                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                       " WHERE F.MES_REF = :RS_MES AND F.ANO_REF = :RS_ANO AND F.TIPOFOLHA = :RS_TF"
+                                       " AND F.TIPO = 'OUTRAS'")
+                      + p.filtro2.sql;
+        if (!d.outrasSoSelecao)
+            sql += QStringLiteral(" GROUP BY F.CD_ORGAO, F.") + d.colunaGrupo.mid(2);
+        db::Query q(tx, sql);
+        q.bind(QStringLiteral("RS_MES"), p.mes);
+        q.bind(QStringLiteral("RS_ANO"), p.ano);
+        q.bind(QStringLiteral("RS_TF"), p.tipoFolha.left(1));
+        for (const auto& [nome, valor] : p.filtro2.params)
+            q.bind(nome, valor);
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next()) {
+            const int n = d.outrasSoSelecao ? 0 : 2;
+            const Currency valor = q.value(n).toCurrency();
+            const Currency qtde = Currency::fromUnits(q.value(n + 1).toInt());
+            if (d.outrasSoSelecao) {
+                for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
+                    it->definir(QStringLiteral("outras"), valor);
+                    it->definir(QStringLiteral("qtdeOutras"), qtde);
+                }
+            } else {
+                ValoresGrupo& g = m_grupos[{q.value(0).toString(), q.value(1).toString()}];
+                g.definir(QStringLiteral("outras"), valor);
+                g.definir(QStringLiteral("qtdeOutras"), qtde);
+            }
+        }
+    }
+
+    // ---- rates, the partial report's factor
+    const TaxasResumo t = m_taxas;
+    for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
+        ValoresGrupo& g = *it;
+        for (const char* nome : {"baseInss", "baseRat", "salfam", "salfamPm", "salmatPm", "fgts", "banco", "contraCheque"})
+            g.definir(QString::fromLatin1(nome), parcial(g.valor(QString::fromLatin1(nome)), fator));
+        const Currency base = g.valor(QStringLiteral("baseInss"));
+        const Currency baseRat = g.valor(QStringLiteral("baseRat"));
+        g.definir(QStringLiteral("patronal"), percentual(base, t.inssEmpresa));
+        g.definir(QStringLiteral("rat"), t.fap > Currency() ? percentual(baseRat, percentual(t.rat, t.fap * 100))
+                                                            : percentual(baseRat, t.rat));
+        const Currency pm = g.valor(QStringLiteral("basePm"));
+        g.definir(QStringLiteral("ptrPm"), percentual(pm, t.percPmss));
+        g.definir(QStringLiteral("reservaPm"), percentual(pm, t.fundoReserva));
+    }
+}
+
+void FigurasResumo::juntar(data::FigurasFolha& f, const QStringList& nomes)
+{
+    f.completar([&](const QStringList& chave, ValoresGrupo& v) {
+        ValoresGrupo& g = m_grupos[chave];
+        for (const QString& n : nomes)
+            if (v.tem(n))
+                g.definir(n, v.valor(n));
+    });
+}
+
+const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
+{
+    static const ValoresGrupo vazio;
+    const auto it = m_grupos.constFind(chave);
+    return it == m_grupos.cend() ? vazio : *it;
+}
+
+std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t)
+{
+    const DescricaoVariante& d = descricao(v);
+    const char* kTotais = "###,###,##0.00;-###,###,##0.00";
+    const char* kForcado = "###,###,###,#00.00";
+    std::vector<LinhaFechamento> l;
+    l.push_back(linha("Total de Proventos", "proventos", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(linha("Total de Descontos", "descontos", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(linha("Total Líquido", "liquido", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(seBaseInss(linha("Base de Cálculo p/ Inss", "baseInss", ExibirLinha::Sempre, nullptr,
+                                 "###,###,###,#0.00")));
+    l.push_back(linha("Total Sal. Família INSS", "salfam", ExibirLinha::DiferenteDeZero, "qtdeSalfam"));
+    LinhaFechamento outras = comTaxa(linha("Total Outras Entidades", "outras",
+                                           d.outrasSoSelecao ? ExibirLinha::Sempre : ExibirLinha::MaiorQueZero,
+                                           "qtdeOutras", "###,##0.00"),
+                                     u'(' + data::textoTaxa(t.percOutras) + QStringLiteral("%)"));
+    if (!d.outrasAposRat)
+        l.push_back(outras);
+    l.push_back(linha("Total Sal. Maternidade INSS", "salmat", ExibirLinha::DiferenteDeZero, "qtdeSalmat"));
+    l.push_back(seBaseInss(comTaxa(linha("Inss Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
+                                   u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)"))));
+    l.push_back(linha("Agente Nocivo", "agente",
+                      v == Variante::Setor ? ExibirLinha::DiferenteDeZero : ExibirLinha::MaiorQueZero));
+    l.push_back(seBaseInss(comTaxa(linha("Alíquota RAT", "rat", ExibirLinha::Sempre, "qtdeRat", kForcado),
+                                   rotuloRatResumo(t))));
+    if (d.outrasAposRat)
+        l.push_back(outras);
+    l.push_back(linha("Base p/ Prev. Municipal", "basePm", ExibirLinha::DiferenteDeZero));
+    l.push_back(linha("Total Sal. Fam. Prev. Mun.", "salfamPm", ExibirLinha::DiferenteDeZero, "qtdeSalfamPm"));
+    l.push_back(linha("Total Sal. Mat. Prev. Mun.", "salmatPm", ExibirLinha::DiferenteDeZero, "qtdeSalmatPm"));
+    l.push_back(comTaxa(linha("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero),
+                        QStringLiteral("( ") + data::textoTaxa(t.percPmss) + QStringLiteral("% )")));
+    LinhaFechamento reserva = comTaxa(linha("Fundo Reserva Prev. Municipal", "reservaPm", ExibirLinha::Sempre),
+                                      u'(' + data::textoTaxa(t.fundoReserva) + QStringLiteral("%)"));
+    reserva.tambem = [](const ValoresGrupo& g) { return g.valor(QStringLiteral("ptrPm")) > Currency(); };
+    l.push_back(reserva);
+    l.push_back(LinhaFechamento::formula(d.rotuloBruto, [](const ValoresGrupo& g) {
+        return g.valor(QStringLiteral("proventos")) - g.valor(QStringLiteral("salfamPm"))
+               - g.valor(QStringLiteral("salmatPm")) - g.valor(QStringLiteral("salfam"))
+               - g.valor(QStringLiteral("salmat")) - g.valor(QStringLiteral("faltas"));
+    }));
+    l.push_back(linha("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero, "qtdeFgts"));
+    if (d.liquidoMenos)
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido meno Sal Fam , Lic. Mat e Faltas"),
+                                             [](const ValoresGrupo& g) {
+                                                 return g.valor(QStringLiteral("liquido"))
+                                                        - g.valor(QStringLiteral("salfamPm"))
+                                                        - g.valor(QStringLiteral("salmatPm"))
+                                                        - g.valor(QStringLiteral("salfam"))
+                                                        - g.valor(QStringLiteral("salmat"));
+                                             }));
+    LinhaFechamento orc = linha("", "orcamentario", ExibirLinha::Sempre);
+    orc.rotulo = d.rotuloOrcamentario;
+    l.push_back(orc);
+    LinhaFechamento extra = linha("", "extraorcamentario", ExibirLinha::Sempre);
+    extra.rotulo = d.rotuloExtraOrcamentario;
+    l.push_back(extra);
+    l.push_back(linha("Pagamento em Banco:", "banco", ExibirLinha::DiferenteDeZero, "qtdeBanco", kForcado));
+    l.push_back(linha("Pagamento em Contra Cheque:", "contraCheque", ExibirLinha::DiferenteDeZero, "qtdeContraCheque",
+                      kForcado));
+    l.push_back(linha("Total de Vínculos:", "vinculos", ExibirLinha::Sempre, nullptr, "0"));
+    return l;
+}
+
+} // namespace summaries

@@ -1,0 +1,77 @@
+#include "reports/summaries/reports/TRptResumosFolha.h"
+
+#include "calculation/ImpostosMotor.h"
+#include "data/TextosFolha.h"
+#include "data/TituloDecimo.h"
+#include "data/reports/EntidadeRelatorio.h"
+#include "platform/report/Layout.h"
+
+namespace summaries::reports {
+
+ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo p)
+{
+    m_conteudo.variante = v;
+    m_conteudo.parametros = std::move(p);
+    const ParametrosResumo& par = m_conteudo.parametros;
+    const data::CondicaoFiltro sql = sqlResumo(v, par);
+
+    {
+        db::Query q(tx, QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM"));
+        q.execute();
+        ++m_comandos;
+        m_conteudo.numerado = q.next() && q.value(0).toInt() == 1;
+    }
+    {
+        QString texto = QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS");
+        data::CondicaoFiltro c;
+        if (!par.vinculos.isEmpty()) {
+            data::FiltroLista l;
+            for (std::int64_t x : par.vinculos)
+                l.codigos << QString::number(x);
+            l.excluir = false;
+            c = data::condicaoLista(QStringLiteral("CODIGO"), l, QStringLiteral("TV"), false);
+            texto += QStringLiteral(" WHERE 1 = 1") + c.sql;
+        }
+        db::Query q(tx, texto + QStringLiteral(" ORDER BY CODIGO"));
+        for (const auto& [nome, valor] : c.params)
+            q.bind(nome, valor);
+        q.execute();
+        ++m_comandos;
+        QList<std::pair<std::int64_t, QString>> tipos;
+        while (q.next())
+            tipos.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+        m_conteudo.linhasVinculos = data::linhasVinculos(tipos);
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT FIRST 1 INSCRICAO FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        q.execute();
+        ++m_comandos;
+        const QString inscricao = q.next() ? q.value(0).toString() : QString();
+        m_conteudo.tipoFolha = data::tituloTipoFolha(par.tipoFolha, par.ano, inscricao, par.cnpjTituloDecimo,
+                                                     descricao(v).quarentaPorCento);
+    }
+    m_motor = std::make_unique<calculation::MotorImpostos>(tx);
+    m_figuras = std::make_unique<FigurasResumo>(tx, v, par, *m_motor, &m_comandos);
+
+    db::Query q(tx, sql.sql);
+    for (const auto& [nome, valor] : sql.params)
+        q.bind(nome, valor);
+    q.execute();
+    ++m_comandos;
+    m_linhas = data::cursorRelatorio(std::move(q));
+}
+
+ExecucaoResumo::~ExecucaoResumo() = default;
+
+report::Report ExecucaoResumo::definicao(const report::EntityInfo& entidade) const
+{
+    return definicaoResumo(m_conteudo, *m_figuras, entidade);
+}
+
+report::Document ExecucaoResumo::documento(const report::EntityInfo& entidade, const report::Progress* progress,
+                                           report::PageStorage storage)
+{
+    return report::layout(definicao(entidade), m_linhas, progress, storage);
+}
+
+} // namespace summaries::reports
