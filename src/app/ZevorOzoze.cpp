@@ -10,6 +10,7 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "sim/forms/TRptSIM.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
@@ -445,6 +446,15 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
+    // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
+    m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
+        sim::forms::RptSIMContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.ajustes = r.comando.ajustes;
+        return new sim::forms::TRptSIM(std::move(c), &r.principal);
     });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
