@@ -1,6 +1,7 @@
 // The integrity test of SIM files: the field check, the line layouts, the cross-file checks and
 // the findings table.
 
+#include "LinhasSIM.h"
 #include "TestDatabase.h"
 #include "data/MessageSink.h"
 #include "sim/IntegridadeSIM.h"
@@ -13,53 +14,7 @@
 
 namespace integridadesimteste {
 
-QString q(const QString& t, int largura) { return u'"' + t.leftJustified(largura, u' ', true) + u'"'; }
-QString q(const char* t, int largura) { return q(QString::fromLatin1(t), largura); }
-QString n(const char* t) { return QString::fromLatin1(t); }
-
-QString linhaAP()
-{
-    return QStringList{q("951", 3), q("123", 3), n("200700"), q("01", 2), q("01", 2), q("12345678901", 11), q("C", 1),
-                       q("J", 1), q("N1", 10), q("D", 1), n("20200101"), q("J", 1), q("A1", 10), n("20200101"),
-                       n("20200101"), n("20200101"), q("0000001", 15), q("1", 1), q("E", 1), q("G", 1),
-                       q("411010", 6), q("10", 2), n("40"), q("RG", 13), q("SSP", 10), q("T", 15), q("1", 1),
-                       q("7", 1), q("1", 1), q("NOME", 40), q("MAE", 40), q("PAI", 40), q("RUA", 255),
-                       q("8533334444", 11), n("19800101")}
-        .join(u',');
-}
-
-QString linhaIR(const char* tipo = "R")
-{
-    QStringList c{q("954", 3), q("123", 3), n("1001"), q(tipo, 1), q("SALARIO", 150), q("J", 1), q("A1", 10),
-                  n("20200101"), n("20200101"), q("N1", 10), n("20200101"), n("20200101")};
-    c << (QByteArray(tipo) == "D" ? q("", 0) : q("O", 1));
-    return c.join(u',');
-}
-
-QString linhaCR(const char* nrExp = "N1", const char* item = "1001")
-{
-    return QStringList{q("956", 3), q("123", 3), n("200700"), q("01", 2), q("01", 2), q("12345678901", 11), q("C", 1),
-                       q("J", 1), q(nrExp, 10), n(item), q("E1", 10), q("D", 1), n("20200101"), n("20200101")}
-        .join(u',');
-}
-
-QString linhaAF(const char* valor = "0000001000.00", const char* classe = "O", const char* nrExp = "N1",
-                const char* item = "1001", const char* tipoFolha = "AN")
-{
-    return QStringList{q("959", 3),   q("123", 3),         n("200700"),     q("01", 2),     q("01", 2),
-                       n("202405"),   q(tipoFolha, 2),     n("20240530"),   q("12345678901", 11),
-                       q("C", 1),     q("J", 1),           q(nrExp, 10),    n(item),        n(valor),
-                       q(classe, QByteArray(classe).size())}
-        .join(u',');
-}
-
-QString linhaFP(const char* orc = "0000001000.00", const char* dsp = "0000000000.00", const char* ext = "0000000000.00",
-                const char* tipoFolha = "AN")
-{
-    return QStringList{q("958", 3), q("123", 3), n("200700"), q("01", 2), q("01", 2), n("202405"), q(tipoFolha, 2),
-                       n("20240530"), n("202405"), n(orc), n(dsp), n(ext)}
-        .join(u',');
-}
+using namespace linhassim;
 
 struct Mensagens : data::MessageSink
 {
@@ -144,13 +99,13 @@ TEST(VerificaCampoSIM, QuotedAndNumberPieces)
 
 TEST_F(IntegridadeSIM, LineLayoutsGatesAndRules)
 {
-    ASSERT_EQ(integridadesimteste::linhaAP().size(), 636);
-    ASSERT_EQ(integridadesimteste::linhaIR().size(), 243);
-    ASSERT_EQ(integridadesimteste::linhaIR("D").size(), 242);
-    ASSERT_EQ(integridadesimteste::linhaCR().size(), 103);
-    ASSERT_EQ(integridadesimteste::linhaAF().size(), 107);
-    ASSERT_EQ(integridadesimteste::linhaFP().size(), 98);
-    const QString ap = integridadesimteste::linhaAP();
+    ASSERT_EQ(linhassim::linhaAP().size(), 636);
+    ASSERT_EQ(linhassim::linhaIR().size(), 243);
+    ASSERT_EQ(linhassim::linhaIR("D").size(), 242);
+    ASSERT_EQ(linhassim::linhaCR().size(), 103);
+    ASSERT_EQ(linhassim::linhaAF().size(), 107);
+    ASSERT_EQ(linhassim::linhaFP().size(), 98);
+    const QString ap = linhassim::linhaAP();
     QString semAspa = ap;
     semAspa[227] = u'X'; // NOME's opening quote
     QString minuscula = ap;
@@ -161,13 +116,13 @@ TEST_F(IntegridadeSIM, LineLayoutsGatesAndRules)
     cbo.replace(152, 6, QStringLiteral("999999"));
     QString nome = ap;
     nome[268] = u' '; // NOME's closing quote moved
-    QString irOutro = integridadesimteste::linhaIR();
+    QString irOutro = linhassim::linhaIR();
     irOutro[18] = u'X';
-    QString afVazio = integridadesimteste::linhaAF("0000001000.00", "");
-    QString tpFol = integridadesimteste::linhaAF("0000001000.00", "O", "N1", "1001", "AX");
-    QString crData = integridadesimteste::linhaCR();
+    QString afVazio = linhassim::linhaAF("0000001000.00", "");
+    QString tpFol = linhassim::linhaAF("0000001000.00", "O", "N1", "1001", "AX");
+    QString crData = linhassim::linhaCR();
     crData[102] = u'x';
-    QString fpExt = integridadesimteste::linhaFP();
+    QString fpExt = linhassim::linhaFP();
     fpExt[97] = u'x';
     struct Caso
     {
@@ -184,22 +139,22 @@ TEST_F(IntegridadeSIM, LineLayoutsGatesAndRules)
         {"AP", dataLetra, {"AP0035/1"}},
         {"AP", cbo, {"AP0021/1"}},
         {"AP", nome, {"AP0030/1"}},
-        {"IR", integridadesimteste::linhaIR(), {}},
-        {"IR", integridadesimteste::linhaIR("D"), {}},
-        {"IR", integridadesimteste::linhaIR("D") + u'X', {"IR0014/1"}},
+        {"IR", linhassim::linhaIR(), {}},
+        {"IR", linhassim::linhaIR("D"), {}},
+        {"IR", linhassim::linhaIR("D") + u'X', {"IR0014/1"}},
         {"IR", irOutro, {"IR0004/1"}},
         {"IR", irOutro + QStringLiteral("mais"), {"IR0004/1"}},
-        {"CR", integridadesimteste::linhaCR(), {}},
+        {"CR", linhassim::linhaCR(), {}},
         {"CR", crData, {"CR0014/1"}},
-        {"CR", integridadesimteste::linhaCR() + u' ', {"CR0015/1"}},
-        {"AF", integridadesimteste::linhaAF(), {}},
+        {"CR", linhassim::linhaCR() + u' ', {"CR0015/1"}},
+        {"AF", linhassim::linhaAF(), {}},
         {"AF", afVazio, {}},
         {"AF", tpFol, {"AF0007/1"}},
-        {"AF", integridadesimteste::linhaAF().left(105), {"AF0016/1"}},
-        {"FP", integridadesimteste::linhaFP(), {}},
-        {"FP", integridadesimteste::linhaFP("00000001.0.00"), {}},  // digits and points pass the layout
+        {"AF", linhassim::linhaAF().left(105), {"AF0016/1"}},
+        {"FP", linhassim::linhaFP(), {}},
+        {"FP", linhassim::linhaFP("00000001.0.00"), {}},  // digits and points pass the layout
         {"FP", fpExt, {"FP0012/1"}},
-        {"FP", integridadesimteste::linhaFP().left(97), {"FP0013/1"}},
+        {"FP", linhassim::linhaFP().left(97), {"FP0013/1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.linha.left(40).toStdString() + " " + std::to_string(c.linha.size()));
