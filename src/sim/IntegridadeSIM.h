@@ -90,6 +90,14 @@ public:
 
     AchadosSIM achados;
 
+    // The CBO codes and the court's post types the AP lines are looked up in, given instead of
+    // read from the database.
+    void usarReferencias(const QSet<QString>& cbos, const QSet<QString>& cargos)
+    {
+        m_cbos = cbos;
+        m_cargos = cargos;
+    }
+
     // The checks of single lines (the file's gate and its rules), for the tests.
     void verificarLinhaAP(const QString& linha, qint64 numero);
     void verificarLinhaIR(const QString& linha, qint64 numero);

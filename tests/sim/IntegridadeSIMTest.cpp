@@ -248,3 +248,43 @@ TEST(ValorSIM, ReadsCommaDecimalsInTenThousandthsHalfToEven)
     }
     EXPECT_EQ(sim::substitui_ponto(QStringLiteral("1.234.5")), QStringLiteral("1,234,5"));
 }
+
+TEST(IntegridadeSIMMutacao, MutatedLinesNeverFailAndFindingsNameTheirLines)
+{
+    using namespace linhassim;
+    const QStringList base{linhaAP(), linhaIR(), linhaIR("D"), linhaCR(), linhaAF(), linhaFP()};
+    std::uint32_t semente = 12345;
+    const auto aleatorio = [&semente](std::uint32_t n) {
+        semente = semente * 1103515245u + 12345u;
+        return (semente >> 8) % n;
+    };
+    const QString alfabeto = QStringLiteral("\",.0123456789 AOEDRx\xe7");
+    db::Transaction semBanco;
+    for (int rodada = 0; rodada < 400; ++rodada) {
+        QStringList linhas;
+        for (int i = 0; i < 6; ++i) {
+            QString l = base.at(int(aleatorio(uint32_t(base.size()))));
+            for (std::uint32_t m = aleatorio(6); m > 0; --m) {
+                const int pos = int(aleatorio(uint32_t(l.size() + 1)));
+                switch (aleatorio(3)) {
+                case 0: if (pos < l.size()) l[pos] = alfabeto.at(int(aleatorio(uint32_t(alfabeto.size())))); break;
+                case 1: l.insert(pos, alfabeto.at(int(aleatorio(uint32_t(alfabeto.size()))))); break;
+                default: l.remove(pos, int(aleatorio(4)));
+                }
+            }
+            linhas << l;
+        }
+        sim::TesteSIM t(semBanco, {});
+        t.usarReferencias({QStringLiteral("411010")}, {QStringLiteral("10")});
+        for (int i = 0; i < linhas.size(); ++i) {
+            t.verificarLinhaAP(linhas.at(i), i + 1);
+            t.verificarLinhaIR(linhas.at(i), i + 1);
+            t.verificarLinhaCR(linhas.at(i), i + 1);
+            t.verificarLinhaAF(linhas.at(i), i + 1);
+            t.verificarLinhaFP(linhas.at(i), i + 1);
+        }
+        for (const auto& [tabela, codigo] : t.achados.pares())
+            for (const QString& n : t.achados.linhas(tabela, codigo).split(u'/', Qt::SkipEmptyParts))
+                ASSERT_TRUE(n.toInt() >= 1 && n.toInt() <= linhas.size());
+    }
+}
