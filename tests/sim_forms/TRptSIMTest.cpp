@@ -1,6 +1,9 @@
 // The SIM report form offscreen: its layouts, its refusals, and what OK prints by kind.
 
 #include "../sim/CriticaFixture.h"
+#include "ReportsFixture.h"
+#include "platform/report/Painter.h"
+#include "platform/textprint/Canvas.h"
 #include "sim/forms/TRptSIM.h"
 #include "ui/CampoData.h"
 
@@ -115,6 +118,28 @@ TEST_F(RptSIM, OkPrintsTheKindsReport)
             EXPECT_TRUE(p1.at(4).startsWith(QStringLiteral("ORG ")));
         else
             EXPECT_EQ(impressos.front().pages().size(), 2u); // the summary page
+    }
+    // The budget-unit report on the sheet: the header and the group lines as text.
+    {
+        impressos.clear();
+        auto u = abrir(QStringLiteral("LIQ_UO_DET"));
+        competencia(*u, QStringLiteral("2024"), 5);
+        u->BTNOKClick();
+        ASSERT_EQ(impressos.size(), 1u);
+        QTemporaryDir saida;
+        const QString pdf = saida.filePath(QStringLiteral("liq.pdf"));
+        ASSERT_TRUE(report::writePdf(textprint::canvasDocument(impressos.front()), pdf));
+        const QStringList paginas = reports_fixture::textoPdf(pdf);
+        ASSERT_EQ(paginas.size(), 2);
+        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("COMPETENCIA: MAIO DE 2024")));
+        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Data de Emissao:")));
+        EXPECT_TRUE(paginas.at(1).contains(QStringLiteral("RESUMO DAS LIQUIDAÇÕES")));
+        const QString png = qEnvironmentVariable("ZZ_GRAB_DIR");
+        if (!png.isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                               png + QStringLiteral("/Liquidacoes")});
     }
     auto l = abrir(QStringLiteral("LIQ_LOT_DET"));
     competencia(*l, QStringLiteral("2024"), 5);
