@@ -11,6 +11,8 @@
 #include "bank/forms/BankForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "sim/forms/TFrmTesteSIM.h"
+#include "sim/forms/TRptSIM.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
@@ -461,6 +463,36 @@ void ZevorOzoze::registerForms()
             return principal->checarpermissoes(codigo, direito);
         };
         return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
+    });
+    // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
+    m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
+        sim::forms::RptSIMContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.ajustes = r.comando.ajustes;
+        return new sim::forms::TRptSIM(std::move(c), &r.principal);
+    });
+    // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
+    // "TESTESIM" is the form key while it is open.
+    m_formularios.registrar(QStringLiteral("TFrmTesteSIM"), [this](const FormRequest& r) -> QDialog* {
+        sim::forms::TesteSIMContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new sim::forms::TFrmTesteSIM(std::move(c), &r.principal);
+    });
+    m_formularios.registrarAcao(QStringLiteral("ArquivosdoSIM1Click"), [this](const FormRequest& r) {
+        r.sessao.nomeform = QStringLiteral("TESTESIM");
+        sim::forms::TesteSIMContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        {
+            sim::forms::TFrmTesteSIM form(std::move(c), &r.principal);
+            form.exec();
+        }
+        r.sessao.nomeform = r.principal.manutencaoAberta() ? kNomeformManutencao : QString();
     });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {

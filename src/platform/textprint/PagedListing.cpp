@@ -9,6 +9,14 @@ QString pageFooter(int page, int width)
     return (QStringLiteral("Pag. ") + QString::number(page).rightJustified(4, u' ')).leftJustified(width, u' ');
 }
 
+void fitFormLength(TextDocument& doc, const PagedListing& listing)
+{
+    const int primeira = int(listing.firstHeader.size()) + std::max(1, listing.firstPageLines);
+    const int demais = int(listing.nextHeader.size()) + std::max(1, listing.pageLines);
+    doc.formLength = std::max(primeira, demais) + 1;
+    doc.autoNewPage = false;
+}
+
 void printPaged(TextDocument& doc, const PagedListing& listing, const QStringList& body)
 {
     const auto header = [&doc](const QStringList& lines) {
@@ -18,18 +26,23 @@ void printPaged(TextDocument& doc, const PagedListing& listing, const QStringLis
     header(listing.firstHeader);
     int capacity = std::max(1, listing.firstPageLines);
     int onPage = 0;
+    const auto nextPage = [&] {
+        doc.print(0, pageFooter(doc.pageNumber(), listing.width));
+        doc.newPage();
+        header(listing.nextHeader);
+        capacity = std::max(1, listing.pageLines);
+        onPage = 0;
+    };
     for (const QString& line : body) {
-        // The page is closed only when a further line needs the next one, so a body that
-        // ends exactly at a page's end leaves no page holding headers alone.
-        if (onPage == capacity) {
-            doc.print(0, pageFooter(doc.pageNumber(), listing.width));
-            doc.newPage();
-            header(listing.nextHeader);
-            capacity = std::max(1, listing.pageLines);
-            onPage = 0;
-        }
+        // Without breakWhenFull the page is closed only when a further line needs the
+        // next one, so a body that ends exactly at a page's end leaves no page holding
+        // headers alone.
+        if (onPage == capacity)
+            nextPage();
         doc.print(0, line);
         ++onPage;
+        if (listing.breakWhenFull && onPage == capacity)
+            nextPage();
     }
 }
 

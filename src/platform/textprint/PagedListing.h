@@ -27,10 +27,18 @@ struct PagedListing
     int firstPageLines = 48;
     int pageLines = 47;
     int width = 90;          // the footer line is filled with blanks to this width
+    // The page is closed as soon as its last body line is printed, even when no line
+    // follows: a body that ends exactly at a page's end then leaves a last page holding
+    // the continuation header alone (the listings counted line by line do so).
+    bool breakWhenFull = false;
 };
 
 // "Pag. " followed by the page number right-aligned in 4, filled with blanks to `width`.
 QString pageFooter(int page, int width = 90);
+
+// Makes the document's form as long as the listing's tallest page (header, body lines and
+// footer) and leaves the page breaks to the listing: no automatic break inside a page.
+void fitFormLength(TextDocument& doc, const PagedListing& listing);
 
 // Prints the header block and the body lines at column 0 of `doc`, from its current page
 // on. A body line that does not fit its page closes the page with its footer and opens the

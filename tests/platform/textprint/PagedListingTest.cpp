@@ -69,3 +69,34 @@ TEST(PagedListing, TheFooterIsFilledToTheWidthAndReachesThePrintersStream)
     EXPECT_TRUE(bytes.contains("linha 48\r\nPag.    1"));
     EXPECT_TRUE(bytes.contains("\fPRIMEIRA\r\ncab-n\r\nlinha 49"));
 }
+
+TEST(PagedListing, CountedListingsCloseAFullPageAtOnceLeavingAHeaderPageAfterAnExactFit)
+{
+    // body lines, page 1 capacity, later capacity, expected body lines per page
+    struct Caso
+    {
+        int linhas, primeira, demais;
+        std::vector<int> porPagina;
+    };
+    const Caso casos[] = {{61, 61, 60, {61, 0}},      {121, 61, 60, {61, 60, 0}}, {60, 61, 60, {60}},
+                          {62, 61, 60, {61, 1}},      {71, 71, 70, {71, 0}},      {141, 71, 70, {71, 70, 0}},
+                          {0, 61, 60, {0}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linhas);
+        textprint::PagedListing l = listagem();
+        l.firstPageLines = c.primeira;
+        l.pageLines = c.demais;
+        l.breakWhenFull = true;
+        textprint::TextDocument doc;
+        doc.autoNewPage = false;
+        textprint::printPaged(doc, l, corpo(c.linhas));
+        ASSERT_EQ(doc.pages().size(), c.porPagina.size());
+        for (size_t p = 0; p < c.porPagina.size(); ++p) {
+            const QStringList texto = doc.pageText(int(p));
+            const bool ultima = p + 1 == c.porPagina.size();
+            EXPECT_EQ(texto.at(1), p == 0 ? QStringLiteral("cab-1") : QStringLiteral("cab-n"));
+            EXPECT_EQ(int(texto.size()), 2 + c.porPagina[p] + (ultima ? 0 : 1));
+            EXPECT_EQ(texto.constLast().startsWith(QStringLiteral("Pag.")), !ultima);
+        }
+    }
+}

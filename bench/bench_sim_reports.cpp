@@ -1,0 +1,198 @@
+// The four SIM liquidation reports of a month over the synthetic entity, against the raw read of
+// the competence's pay rows measured in the same run:
+//   R  the month's FOLHA rows with the columns the reports group and sum, read plainly to their end;
+//   T  each member (budget unit, sector detailed, posting, source) laid out and paged.
+// Target: T <= 2 x R per member (one grouped read of groups and one of details each); memory
+// flat in the number of bonds (the listing grows with the groups).
+//
+//   bench_sim_reports [N,N... [DIR]]
+//       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
+//       copy ("-": created from schema/).
+//
+// For each N a fresh process writes the entity with its court data; R and T then run each in a
+// fresh process, so that the peak memory each reports is its own. R and T write nothing.
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+#include "sim/reports/Liquidacoes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+// The entity of n bonds, its month's pay rows with amounts, and the court data of its
+// registers (every 13th bond without court data); items informed with their court rows.
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    {
+        db::Transaction tx(att);
+        entidade::gerar(tx, p);
+        tx.execute(QStringLiteral("UPDATE SETOR SET INF_TCM = 'S'"));
+        tx.execute(QStringLiteral("UPDATE LOTACAO SET INFTCM = 'S'"));
+        tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_PRO = 100 WHERE TIPOPROV = 'P'"));
+        tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_DSP = 10 WHERE TIPOPROV <> 'P'"));
+        tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET GRAU_INSTRUCAO = '07', PIS_PASEP = '12056412545', "
+                                  "TIPO_PIS_PASEP = '1', PAI = 'PAI', TELEFONE1 = IIF(MOD(MATRICULA, 5) = 0, NULL, "
+                                  "'8533334444'), T_ELEITOR = '999999999999999', CPF = '52998224725'"));
+        tx.execute(QStringLiteral("INSERT INTO CBO_TCM (CODIGO, NR_CBO, DESCRICAO) VALUES (1, '411010', 'AUXILIAR')"));
+        tx.execute(QStringLiteral(
+            "INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+            "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT VF.CODIGO, VF.MATRICULA, VF.CD_FUNCIONA, "
+            "IIF(MOD(VF.CODIGO, 7) = 0, DATE '1905-01-01', DATE '2020-01-01'), '10', 'C', '1', 'E', 'E', "
+            "IIF(MOD(VF.CODIGO, 7) = 0, '', 'G'), 'N' || VF.CODIGO, DATE '2020-01-01', 'D', 'A1', DATE '2020-01-01', "
+            "DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF WHERE MOD(VF.CODIGO, 13) <> 0"));
+        tx.execute(QStringLiteral(
+            "INSERT INTO IR_TCM_CE (CODIGO, CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMP, TIPO_DEC, NUM_DECRETO, DATA_DECRETO, DTA_PUBLI_DECRETO) SELECT CODIGO, CODIGO, "
+            "'1' || LPAD(CODIGO, 3, '0'), IIF(TIPO = '-', 'B', 'O'), 'J', '1', DATE '2010-01-01', DATE '2010-01-01', "
+            "'D', '1', DATE '2010-01-01', DATE '2010-01-01' FROM PROVENTOS"));
+        // Every item paid is granted, with its act; every 17th bond's grants lack their act.
+        tx.execute(QStringLiteral(
+            "INSERT INTO CONCESSAO_ITENS (CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, FIXO) SELECT DISTINCT "
+            "F.CD_PROVENTO, F.CD_FUNCIONA, F.MATRICULA, 'S' FROM FOLHA F WHERE NOT EXISTS (SELECT 1 FROM "
+            "CONCESSAO_ITENS C WHERE C.MATRICULA = F.MATRICULA AND C.CONC_CD_PROVENTO = F.CD_PROVENTO)"));
+        tx.execute(QStringLiteral(
+            "UPDATE CONCESSAO_ITENS SET NUM_EXPED_CONC = '1', TIPO_EXPED_CONC = 'D', DATA_EXPED_CONC = DATE '2020-01-01', "
+            "DATA_PUBLI_CONC = DATE '2020-01-02' WHERE MOD(CAST(MATRICULA AS INTEGER), 17) <> 0"));
+        tx.execute(QStringLiteral("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, "
+                                  "TR_SERV_PUBLICO, REG_PREV) VALUES (1, 2, '2', 'E', 'C', 'E', 'P')"));
+        tx.commit();
+    }
+    benchentidade::atualizarEstatisticas(att);
+    std::printf("entity of %d bonds with court data written in %.1f s\n", n, secondsSince(t0));
+    return 0;
+}
+
+// R: the month's pay rows, read plainly.
+qint64 leituraBruta(db::Transaction& tx)
+{
+    qint64 linhas = 0;
+    db::Query q(tx, QStringLiteral("SELECT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_LOTA, F.CD_FONTE, F.TIPOFOLHA, "
+                                   "F.TIPODECIMO, F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP "
+                                   "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"));
+    q.bind(QStringLiteral("ANO"), QStringLiteral("2024"));
+    q.bind(QStringLiteral("MES"), QStringLiteral("05"));
+    q.execute();
+    const int colunas = int(q.columns().size());
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    const long picoAntes = picoMiB();
+    if (job == u"R") {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = leituraBruta(tx);
+            const double t = secondsSince(t0);
+            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  the month's pay rows: %lld rows in %.2f s\n", static_cast<long long>(linhas), tr);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'CE'"));
+    benchentidade::SemMensagens sink;
+    sim::ContextoLiquidacao ctx{tx, {}, nullptr};
+    ctx.env.root = pasta;
+    ctx.env.mensagens = &sink;
+    sim::ParametrosLiquidacao p;
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("05");
+    p.vinculos = {1, 2, 3, 4};
+    p.emissaoNormal = QDate(2024, 5, 30);
+    const struct
+    {
+        sim::MembroLiquidacao membro;
+        const char* nome;
+    } membros[] = {{sim::MembroLiquidacao::UnidadeOrcamentaria, "budget unit"},
+                   {sim::MembroLiquidacao::Setor, "sector"},
+                   {sim::MembroLiquidacao::Lotacao, "posting"},
+                   {sim::MembroLiquidacao::Fonte, "source"}};
+    for (const auto& m : membros) {
+        double t = 0;
+        int linhas = 0, paginas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            const sim::RelatorioLiquidacao rel = sim::montarLiquidacao(ctx, m.membro, p);
+            const textprint::TextDocument doc = sim::documentoLiquidacao(rel);
+            const double tp = secondsSince(t0);
+            t = passo == 0 ? tp : std::min(t, tp);
+            linhas = int(rel.linhas.size());
+            paginas = int(doc.pages().size());
+        }
+        std::printf("T  %-11s %.2f s (%d lines, %d pages)  T/R = %.2f (target <= 2)\n", m.nome, t, linhas, paginas,
+                    r > 0 ? t / r : 0.0);
+    }
+    std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(1) == u"--job") {
+        if (args.at(2) == u"gerar")
+            return gerar(args.at(3), args.value(4).toInt());
+        return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+    }
+    QList<int> tamanhos{10000, 50000};
+    if (args.size() > 1) {
+        tamanhos.clear();
+        for (const QString& s : args.at(1).split(u','))
+            tamanhos << s.toInt();
+    }
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        const auto filho = [&](const QStringList& a) {
+            QProcess proc;
+            proc.setProcessChannelMode(QProcess::ForwardedChannels);
+            proc.start(app.applicationFilePath(), a);
+            proc.waitForFinished(-1);
+            return proc.exitCode();
+        };
+        std::printf("\n=== %d bonds\n", n);
+        std::fflush(stdout);
+        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0
+            || filho({"--job", "R", dir.path()}) != 0)
+            return 1;
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("r.txt")));
+        const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
+        if (filho({"--job", "T", dir.path(), QString::number(r, 'g', 10)}) != 0)
+            return 1;
+    }
+    return 0;
+}
