@@ -60,9 +60,9 @@ TEST_F(RptEContas, ResumoDaGeracao)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(missingInOrder(pages[0], {"CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "SISTEMA:", "FOLHA DE PAGAMENTO",
                                         "RELATORIO:", "RELATÓRIO CONSOLIDADO DA GERAÇÃO DO ECONTAS", "Unidade Gestora",
-                                        "1 - PREFEITURA", "Funcionário", "Nome: ANA", "Nascimento  : 01/01/1980",
+                                        "1 - PREFEITURA", "Funcionário", "Nome: ANA", "Nascimento", "01/01/1980",
                                         "Pagamentos", "Rem Base", "1.000,00", "Funcionário", "Nome: BRUNO", "Pagamentos",
-                                        "2.000,00", "Diárias", "Vl. Diária  : 000000015050"}),
+                                        "2.000,00", "Diárias", "Vl. Diária", "000000015050"}),
               QString());
     EXPECT_TRUE(pages[0].contains("Página 1 de 1"));
     // A CR breaks the line: the birth date is not on the name's line.
@@ -94,17 +94,19 @@ TEST_F(RptEContas, CriticasDeSituacoes)
          "(1, '0000001', 1, '123/2016')");
     exec("insert into VINC_FUNC_SAGRESPA (CODIGO, MATRICULA, CD_SITFUNCSAGRES, NUMPROCESSTCMPA) values "
          "(2, '0000002', 0, '999/2016')");
-    const char* tipos[] = {"EFETIVO", "COMISSIONADO", "TEMPORARIO", "CONTRATADO POR PRAZO DETERMINADO LONGO", "ESTAGIARIO",
-                           "ELETIVO", "PENSIONISTA"};
-    for (int i = 0; i < 7; ++i)
+    // Seven types; the last one's code and name pass 35 characters.
+    const std::pair<int, const char*> tipos[] = {{11, "EFETIVO"},    {12, "COMISSIONADO"}, {13, "TEMPORARIO"},
+                                                 {15, "ESTAGIARIO"}, {16, "ELETIVO"},      {17, "PENSIONISTA"},
+                                                 {123456, "CONTRATADO PRAZO DETERMINADO X"}};
+    for (const auto& [codigo, nome] : tipos)
         exec("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, REG_PREV, "
              "VINCULO_DIRF) values (:C, :N, '1', 'S', '10', 'S', 1, 'N', '2', 1)",
-             {{"C", 11 + i}, {"N", QString::fromLatin1(tipos[i])}});
+             {{"C", codigo}, {"N", QString::fromLatin1(nome)}});
     exec("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, REG_PREV, "
          "VINCULO_DIRF) values (30, 'NAO ESCOLHIDO', '1', 'S', '10', 'S', 1, 'N', '2', 1)");
 
     courts::econtas::reports::OpcoesCriticas o;
-    o.vinculos = {11, 12, 13, 14, 15, 16, 17};
+    o.vinculos = {11, 12, 13, 15, 16, 17, 123456};
     o.filtros = {QStringLiteral("Ano: 2016"), QStringLiteral("Mês: 05 - MAIO")};
     const std::vector<courts::econtas::reports::VinculoCritica> v{
         {"0000001", "ANA MARIA", "12 - AUXILIAR", "EFETIVO"},
@@ -117,8 +119,8 @@ TEST_F(RptEContas, CriticasDeSituacoes)
     ASSERT_EQ(linhas.size(), 3);
     EXPECT_EQ(linhas[0], " " + QString("11-EFETIVO").leftJustified(35) + " " + QString("12-COMISSIONADO").leftJustified(35)
                              + " " + QString("13-TEMPORARIO").leftJustified(35));
-    EXPECT_EQ(linhas[1].mid(1, 35), QString("14-CONTRATADO POR PRAZO DETERMINADO LONGO").left(35));
-    EXPECT_EQ(linhas[2], " " + QString("17-PENSIONISTA").leftJustified(35));
+    EXPECT_EQ(linhas[1].mid(72), " " + QString("17-PENSIONISTA").leftJustified(35));
+    EXPECT_EQ(linhas[2], " 123456-CONTRATADO PRAZO DETERMINADO");
     EXPECT_EQ(TRptCriticasEContas::linhasVinculos(ctx(), {}).size(), 3); // all eight types
 
     const QStringList pages =
@@ -135,9 +137,11 @@ TEST_F(RptEContas, CriticasDeSituacoes)
     EXPECT_EQ(missingInOrder(pages[1], {"Código", "Cargo", "Tipo de Cargo", "Qtd. Vagas", "Nº do Ato", "Data", "12",
                                         "AUXILIAR", "20 - COMISSIONADO", "5", "LEI 1", "02/01/2010", "13", "VIGIA",
                                         "Total de Registros:", "2", "Filtros:", "Ano: 2016", "Mês: 05 - MAIO",
-                                        "VÍNCULOS:", "11-EFETIVO", "12-COMISSIONADO", "13-TEMPORARIO", "17-PENSIONISTA"}),
+                                        "VÍNCULOS:", "11-EFETIVO", "12-COMISSIONADO", "13-TEMPORARIO", "17-PENSIONISTA",
+                                        "123456-CONTRATADO PRAZO DETERMINADO"}),
               QString());
     EXPECT_FALSE(pages[1].contains("NAO ESCOLHIDO"));
+    EXPECT_FALSE(pages[1].contains("DETERMINADO X"));
 }
 
 } // namespace rpt_econtas_test

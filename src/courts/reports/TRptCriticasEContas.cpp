@@ -132,12 +132,14 @@ report::Report TRptCriticasEContas::definicao(const report::EntityInfo& entidade
     r.children << cc;
 
     // The filter's summary and the bond types.
-    Band s(QStringLiteral("resumo"), BandKind::Summary, 14);
-    s.add(Element::label(QStringLiteral("Filtros:"), QRectF(0, 2, 25, 4.5)).withFont(titulo));
-    s.add(Element::memo(filtros.join(u'\n'), QRectF(25, 2, w - 25, 4.5)).withFont(corpo));
-    s.add(Element::label(QStringLiteral("VÍNCULOS:"), QRectF(0, 8, 25, 4.5)).withFont(titulo));
-    s.add(Element::memo(vinculos.join(u'\n'), QRectF(25, 8, w - 25, 4.5)).withFont(corpo));
-    r.addBand(s);
+    Band sf(QStringLiteral("resumoFiltros"), BandKind::Summary, 7);
+    sf.add(Element::label(QStringLiteral("Filtros:"), QRectF(0, 2, 25, 4.5)).withFont(titulo));
+    sf.add(Element::memo(filtros.join(u'\n'), QRectF(25, 2, w - 25, 4.5)).withFont(corpo));
+    r.addBand(sf);
+    Band sv(QStringLiteral("resumoVinculos"), BandKind::Summary, 7);
+    sv.add(Element::label(QStringLiteral("VÍNCULOS:"), QRectF(0, 2, 25, 4.5)).withFont(titulo));
+    sv.add(Element::memo(vinculos.join(u'\n'), QRectF(25, 2, w - 25, 4.5)).withFont(corpo));
+    r.addBand(sv);
     return r;
 }
 
