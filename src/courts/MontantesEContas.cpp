@@ -3,6 +3,8 @@
 #include "calculation/ImpostosLoads.h"
 #include "data/FuncaoGeralSql.h"
 
+#include <map>
+
 namespace courts::econtas {
 
 using FuncaoGeral::DbCtx;
@@ -29,7 +31,6 @@ QString condicaoTipo(const QString& tipo)
            + tcm + u')';
 }
 
-const QStringList kTipos{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
 
 // The pay rows of the period, each with its payment type TIPO (a row of several types once in each).
 QString linhasDoPeriodo(const QString& filtro, const QStringList& tipos)
@@ -182,16 +183,112 @@ MontantesPagamento geraDadosMonetariosRegistro41(const DbCtx& c, const QString& 
 
 MontantesPeriodo::MontantesPeriodo(const DbCtx& c, const QString& ano, const QStringList& meses) : m_ano(ano)
 {
+    // How each event counts: sent to the court (INF_TCM), a base event, its bonus and
+    // other-remuneration types (one per classification row, as the per-call join counts them).
+    struct Evento
+    {
+        bool existe = false, infTcm = false, base = false;
+        std::vector<std::pair<QString, QString>> gratificacoes, outras;
+    };
+    QHash<qint64, Evento> eventos;
+    {
+        QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, INF_TCM from PROVENTOS"), {}, false, c.env);
+        while (q.next()) {
+            Evento& e = eventos[q.value(0).toInt()];
+            e.existe = true;
+            e.infTcm = q.value(1).toString() == QLatin1String("S");
+        }
+        FuncaoGeral::SelectSQL(q,
+                               QStringLiteral("select ps.CD_PROVENTO, ps.REM_BASE, g.NUMERO as GN, g.DESCRICAO as GD, "
+                                              "o.NUMERO as ONUM, o.DESCRICAO as OD, g.CODIGO as GC, o.CODIGO as OC "
+                                              "from PROVENTOS_SAGRESPA ps "
+                                              "left join TP_GRAT_FUNC_SAGRESPA g on g.CODIGO = ps.CD_GRATFUNCSAGRESPA "
+                                              "left join TP_GRAT_OUTRAREM_SAGRESPA o on o.CODIGO = ps.CD_OUTGRATSAGRESPA "
+                                              "where ps.CD_PROVENTO is not null"),
+                               {}, false, c.env);
+        while (q.next()) {
+            Evento& e = eventos[q.value(0).toInt()];
+            if (q.value(1).toString() == QLatin1String("S"))
+                e.base = true;
+            if (!q.isNull(QStringLiteral("GC")))
+                e.gratificacoes.emplace_back(colunaTexto(q, "GN"), colunaTexto(q, "GD"));
+            if (!q.isNull(QStringLiteral("OC")))
+                e.outras.emplace_back(colunaTexto(q, "ONUM"), colunaTexto(q, "OD"));
+        }
+    }
+
+    // The period's pay rows, each with its payment types: one scan of FOLHA joined with the few
+    // (payroll type, TIPODECIMO) pairs of each payment type.
     SqlParams params{{QStringLiteral("ANO"), ano}};
     const QString filtro = QStringLiteral("f.ANO_REF = :ANO and ") + filtroMeses(meses, params);
-    const QString linhas = linhasDoPeriodo(filtro, kTipos);
-    somas(c, linhas, params, [&](const QryTemp& q, MontantesPagamento& s) {
-        m_somas.insert(Chave{colunaTexto(q, "MATRICULA"), colunaTexto(q, "MES_REF"), colunaTexto(q, "TIPO")}, std::move(s));
-    });
-    grupos(c, linhas, params, [&](const QryTemp& q, const DetalheGratificacao& d, bool grat) {
-        MontantesPagamento& m = m_somas[Chave{colunaTexto(q, "MATRICULA"), colunaTexto(q, "MES_REF"), colunaTexto(q, "TIPO")}];
-        adiciona(m, d, grat, colunaTexto(q, "MATRICULA"), m_ano, colunaTexto(q, "MES_REF"), colunaTexto(q, "TIPO"), {});
-    });
+    QryTemp q(c.tx);
+    FuncaoGeral::SelectSQL(
+        q,
+        QStringLiteral("select f.MATRICULA, f.MES_REF, m.TIPO, f.CD_PROVENTO, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP, "
+                       "f.TIPOPROV, f.CPROV from FOLHA f join ("
+                       "select t.COD_TIPO, t.TIPO_DECIMO as DECIMO, cast('1' as char(1)) as TIPO from TIPOS_FOLHA t "
+                       "where t.COD_TIPO_TCM in ('N', 'C') "
+                       "union select t.COD_TIPO, cast('R' as char(1)), cast('1' as char(1)) from TIPOS_FOLHA t "
+                       "where t.COD_TIPO_TCM in ('N', 'C') "
+                       "union select t.COD_TIPO, t.TIPO_DECIMO, cast('2' as char(1)) from TIPOS_FOLHA t "
+                       "where t.COD_TIPO_TCM = 'D' and t.TIPO_DECIMO = 'A' "
+                       "union select t.COD_TIPO, t.TIPO_DECIMO, cast('3' as char(1)) from TIPOS_FOLHA t "
+                       "where t.COD_TIPO_TCM = 'D' and t.TIPO_DECIMO = 'F'"
+                       ") m on m.COD_TIPO = f.TIPOFOLHA and m.DECIMO = f.TIPODECIMO where ")
+            + filtro,
+        params, false, c.env);
+    using Grupos = std::map<std::pair<QString, QString>, sys::Currency>;
+    struct Acumulado
+    {
+        Grupos gratificacoes, outras;
+    };
+    QHash<Chave, Acumulado> grupos;
+    static const Evento nenhum;
+    while (q.next()) {
+        const Chave k{colunaTexto(q, "MATRICULA"), colunaTexto(q, "MES_REF"), colunaTexto(q, "TIPO")};
+        MontantesPagamento& m = m_somas[k];
+        const auto it = eventos.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
+        const Evento& e = it == eventos.cend() ? nenhum : *it;
+        const db::Value pro = q.value(QStringLiteral("VL_TOTAL_PRO"));
+        const sys::Currency provento = pro.isNull() ? sys::Currency() : pro.toCurrency();
+        if (e.infTcm && e.base)
+            m.remuneracaoBase += provento;
+        if (!e.gratificacoes.empty() || !e.outras.empty()) {
+            Acumulado& a = grupos[k];
+            for (const auto& g : e.gratificacoes)
+                a.gratificacoes[g] += provento;
+            for (const auto& o : e.outras)
+                a.outras[o] += provento;
+        }
+        if (e.existe && q.value(QStringLiteral("TIPOPROV")).toString() == QLatin1String("D")) {
+            const db::Value dsp = q.value(QStringLiteral("VL_TOTAL_DSP"));
+            const sys::Currency desconto = dsp.isNull() ? sys::Currency() : dsp.toCurrency();
+            const QString cprov = q.value(QStringLiteral("CPROV")).toString();
+            m.descontos += desconto;
+            if (cprov == QLatin1String("IN") || cprov == QLatin1String("PM"))
+                m.previdencia += desconto;
+            else if (cprov == QLatin1String("IR"))
+                m.irrf += desconto;
+        }
+    }
+    for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
+        MontantesPagamento& m = m_somas[it.key()];
+        for (const auto& [tipo, valor] : it->gratificacoes) {
+            DetalheGratificacao d;
+            d.tpGratFunc = d.cdProvento = tipo.first;
+            d.descTpGratFunc = tipo.second;
+            d.gratFunc = valor;
+            adiciona(m, d, true, it.key().matricula, m_ano, it.key().mes, it.key().tipo, {});
+        }
+        for (const auto& [tipo, valor] : it->outras) {
+            DetalheGratificacao d;
+            d.tpOutRem = d.cdProvento = tipo.first;
+            d.descTpOutRem = tipo.second;
+            d.outrasRem = valor;
+            adiciona(m, d, false, it.key().matricula, m_ano, it.key().mes, it.key().tipo, {});
+        }
+    }
     calculation::CargaImpostos(c.tx).dependentesPorPessoa(
         std::nullopt, [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& d) {
             m_dependentes.insert(pessoa, d);
