@@ -7,6 +7,7 @@
 #include "../employees/DependentesDb.h"
 
 #include "courts/forms/TfrmDiariasSagresPA.h"
+#include "data/TDmPesquisa.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QDir>
@@ -143,6 +144,17 @@ TEST_F(DiariasSagresPA, SemMatriculaRecusada)
 
 TEST_F(DiariasSagresPA, LocalizarCarregaAsDiariasDaMatricula)
 {
+    // The search list finds per diems by the person's CPF, one line per per diem.
+    TDmPesquisa pesquisa(dm);
+    TDmPesquisa::SearchList& lista = pesquisa.list(QStringLiteral("CDSFindDiariasSagresPA"));
+    ASSERT_EQ(lista.searchable().size(), 4u);
+    EXPECT_EQ(lista.searchable()[3]->name, "CPF");
+    TDmPesquisa::search(lista, 3, QStringLiteral("529982"));
+    QStringList achadas;
+    for (lista.dataset->first(); !lista.dataset->eof(); lista.dataset->next())
+        achadas << lista.dataset->fieldByName(QStringLiteral("MATRICULA")).asString();
+    EXPECT_EQ(achadas, QStringList({"0000001", "0000001"}));
+
     TfrmDiariasSagresPA* f = abrir();
     EXPECT_EQ(f->dataset(0)->recordCount(), 3);
     // The operator found a per diem by CPF, name or code: every per diem of its registration.

@@ -47,7 +47,7 @@ public:
     static report::DataSource vinculos(const FuncaoGeral::DbCtx& c, const std::vector<VinculoCritica>& linhas);
     static report::DataSource cargos(const std::vector<CargoCritica>& linhas);
 
-    // Lays the report out; `cargos` must outlive nothing (it is copied into the document).
+    // The entity in use, the bond types and the rows handed in, laid out.
     static report::Document documento(const FuncaoGeral::DbCtx& c, const std::vector<VinculoCritica>& vinculos,
                                       const std::vector<CargoCritica>& cargos, const OpcoesCriticas& opcoes);
 };
