@@ -265,7 +265,12 @@ std::vector<Command> montarTabela()
     add(ler(rout({"Folha Analítica em Excel"}), "R000059S", "TFrmFiltroRptPlanExcel"));
     add(ler(rout({"Empréstimos ao Servidor"}), "R000060S", "TFrmFiltroRptEmprestimos"));
     add(ler(rout({"Folha Simplificada em Txt"}), "R000061S", "TFrmFiltroFolhaTXT"));
-    add(ler(rout({"E-Contas", "Inconsistências"}), "H856948D", "TFRMGERARSIMPARA"));
+    {
+        // The e-Contas form as a critique-only screen: it checks the registers and generates nothing.
+        Command c = ler(rout({"E-Contas", "Inconsistências"}), "H856948D", "TFRMGERARSIMPARA");
+        c.ajustes.insert(QStringLiteral("so_relatorio"), QStringLiteral("S"));
+        add(c);
+    }
     add(ler(rout({"E-Contas", "Críticas"}), "R000071S", "TFrmFiltroCriticasEContas", "FILTRORPTCRITICASECONTAS"));
     {
         Command c = livre(rout({"Apropriações por Funcionário"}), "TFrmFiltroApropriacoesFunc");

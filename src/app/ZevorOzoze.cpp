@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
+#include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/forms/TFrmTesteSIM.h"
@@ -431,6 +432,8 @@ void ZevorOzoze::registerForms()
     registrarCadastros(leave::forms::leaveFormTable());
     // The payroll operations: loans, autonomous workers, per diems and their import.
     registrarCadastros(payroll::forms::payrollFormTable());
+    // The court exports' registers (the per-diem register of e-Contas, which no command opens).
+    registrarCadastros(courts::forms::courtsFormTable());
     // Their reports' filters.
     registrarFiltros(payroll::reports::filtroFormTable());
     // The payslip messages.

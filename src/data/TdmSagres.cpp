@@ -19,6 +19,8 @@ const std::vector<data::CourtDatasetDef> kSagresMain = {
     {"IBQVINC_FUNC_SAGRESPA", "select * from VINC_FUNC_SAGRESPA where MATRICULA = :MATRICULA", "VINC_FUNC_SAGRESPA",
      "GEN_VINC_FUNC_SAGRESPA_ID", nullptr},
     {"IBQSIT_FUNC_SAGRESPA", "select * from SIT_FUNC_SAGRESPA", nullptr, nullptr, nullptr},
+    // The per-diem register of the court (no command opens it).
+    {"IBQDIARIAS_SAGRESPA", "select *  from DIARIAS_SAGRESPA", "DIARIAS_SAGRESPA", "GEN_DIARIAS_SAGRESPA_ID", "MATRICULA"},
 };
 
 } // namespace
