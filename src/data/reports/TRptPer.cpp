@@ -92,33 +92,39 @@ report::Report TRptPer::definicao(const report::EntityInfo& entidade, const Conf
     const bool doisNiveis = !config.codGroup1.isEmpty() && !config.codGroup.isEmpty();
     const bool agrupado = !config.codGroup.isEmpty();
     const QColor cinza(0xD3, 0xD3, 0xD3);
-    auto cabecalhoGrupo = [&](const QString& nome, int nivel, const QString& titulo, const QString& cod,
-                              const QString& desc) {
-        Band b(nome, BandKind::GroupHeader, 6, nivel);
-        b.background = cinza;
-        b.add(Element::label(titulo, QRectF(1, 1, 35, 4)).withFont(negrito));
+    // A grey caption and "code - description" line of a group, at `top`.
+    auto linhaGrupo = [&](Band& b, double top, const QString& titulo, const QString& cod, const QString& desc,
+                          const QString& nome) {
+        b.add(Element::label(titulo, QRectF(1, top + 1, 35, 4)).withFont(negrito).named(nome + QStringLiteral("Cap")));
         b.add(Element::expr(
                   [cod, desc](const DataSource& d, int row) -> Value {
                       return keyText(d.value(row, cod)) + QStringLiteral(" - ") + keyText(d.value(row, desc));
                   },
-                  QRectF(37, 1, w - 38, 4))
-                  .withFont(negrito));
-        r.addBand(b);
+                  QRectF(37, top + 1, w - 38, 4))
+                  .withFont(negrito)
+                  .named(nome + QStringLiteral("Valor")));
     };
     int nivelInterno = -1;
     if (doisNiveis) {
+        // Every inner group starts a page, and both grey headers print at its top.
         Group g1;
         g1.name = QStringLiteral("RLGroupNiv1");
         g1.fields = {config.codGroup1};
         r.groups << g1;
-        cabecalhoGrupo(QStringLiteral("RLBGroupNivI"), 0, config.titGroup1, config.codGroup1, config.descGroup1);
         Group g;
         g.name = QStringLiteral("RLGroup");
         g.fields = {config.codGroup1, config.codGroup};
         g.pageBreakBefore = true;
         r.groups << g;
         nivelInterno = 1;
-        cabecalhoGrupo(QStringLiteral("RLGroupHeader"), 1, config.titGroup, config.codGroup, config.descGroup);
+        Band b(QStringLiteral("RLGroupHeader"), BandKind::GroupHeader, 12.5, 1);
+        Element fundo1 = Element::box(QRectF(0, 0, w, 6), 0, cinza);
+        Element fundo2 = Element::box(QRectF(0, 6.5, w, 6), 0, cinza);
+        b.add(fundo1);
+        b.add(fundo2);
+        linhaGrupo(b, 0, config.titGroup1, config.codGroup1, config.descGroup1, QStringLiteral("RLLGPNivI"));
+        linhaGrupo(b, 6.5, config.titGroup, config.codGroup, config.descGroup, QStringLiteral("RLLGroup"));
+        r.addBand(b);
     } else if (agrupado) {
         Group g;
         g.name = QStringLiteral("RLGroup");
@@ -126,7 +132,10 @@ report::Report TRptPer::definicao(const report::EntityInfo& entidade, const Conf
         g.pageBreakBefore = true;
         r.groups << g;
         nivelInterno = 0;
-        cabecalhoGrupo(QStringLiteral("RLGroupHeader"), 0, config.titGroup, config.codGroup, config.descGroup);
+        Band b(QStringLiteral("RLGroupHeader"), BandKind::GroupHeader, 6, 0);
+        b.background = cinza;
+        linhaGrupo(b, 0, config.titGroup, config.codGroup, config.descGroup, QStringLiteral("RLLGroup"));
+        r.addBand(b);
     }
 
     Band titulos(QStringLiteral("RLBCHeader"), BandKind::ColumnHeader, 1, nivelInterno);

@@ -241,7 +241,7 @@ Consulta montarConsulta(const SelecaoRelFuncPer& s, const QList<CampoCatalogo>& 
                 return;
             QStringList marcas;
             for (const QString& cod : l.codigos)
-                marcas << p(texto ? db::Value(cod.trimmed()) : inteiro(cod));
+                marcas << p(texto ? FuncaoGeral::ParamTexto(cod.trimmed(), 8) : inteiro(cod));
             w += QStringLiteral(" AND %1 %2(%3)")
                      .arg(QLatin1String(coluna), l.selecao ? QStringLiteral("in") : QStringLiteral("not in"),
                           marcas.join(u','));
@@ -264,7 +264,8 @@ Consulta montarConsulta(const SelecaoRelFuncPer& s, const QList<CampoCatalogo>& 
             w += QStringLiteral(" AND VFF.MATRICULA  in (select matricula from folha where cd_provento = %1 and "
                                 "mes_ref = %2 and ano_ref = %3 and tipofolha = %4)")
                      .arg(p(inteiro(s.evento)), p(s.mes), p(s.ano), p(s.tipoFolha));
-        cond(s.matricula, vf + QStringLiteral("MATRICULA"), true);
+        if (!s.matricula.trimmed().isEmpty())
+            w += QStringLiteral(" AND %1MATRICULA = %2").arg(vf, p(FuncaoGeral::ParamTexto(s.matricula.trimmed(), 8)));
         if (!s.funcionario.trimmed().isEmpty())
             pessoa = true;
         cond(s.funcionario, QStringLiteral("FUNC.MATRICULA"), false);
