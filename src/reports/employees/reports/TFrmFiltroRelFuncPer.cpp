@@ -445,9 +445,9 @@ void TFrmFiltroRelFuncPer::montarFiltros()
     lpes->addWidget(rotulo(QStringLiteral("&Estado Civil"), CBBECivil), 1, 0);
     lpes->addWidget(CBBECivil, 1, 1);
     lpes->addWidget(sexo, 1, 2, 1, 2);
-    lpes->addWidget(rotulo(QStringLiteral("Carga Horária Se&manal"), EChSem), 2, 0);
+    lpes->addWidget(rotulo(QStringLiteral("Carga &Horária Semanal"), EChSem), 2, 0);
     lpes->addWidget(EChSem, 2, 1);
-    lpes->addWidget(rotulo(QStringLiteral("Me&nsal"), EChMensal), 2, 2);
+    lpes->addWidget(rotulo(QStringLiteral("Mensa&l"), EChMensal), 2, 2);
     lpes->addWidget(EChMensal, 2, 3);
     lpes->addWidget(rotulo(QStringLiteral("Nascidos em:"), CBBMES_NASC), 3, 0);
     lpes->addWidget(CBBMES_NASC, 3, 1);
@@ -556,7 +556,7 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         a.av->tipo->addItems({QStringLiteral("Seleção"), QStringLiteral("Deselecão")});
         auto* add = new QPushButton(QStringLiteral("A&dicionar"));
         auto* del = new QPushButton(QStringLiteral("E&xcluir"));
-        auto* limpar = new QPushButton(QStringLiteral("&Limpar"));
+        auto* limpar = new QPushButton(QStringLiteral("Lim&par"));
         for (QPushButton* b : {add, del, limpar})
             b->setAutoDefault(false);
         la->addWidget(a.av->edit, 0, 0);

@@ -36,7 +36,7 @@ TFrmFiltrosCampos::TFrmFiltrosCampos(const QString& campo, const QString& tipo, 
     };
     EInicioCom = edit(QStringLiteral("&Iniciado com:"), "EInicioCom");
     EFimCom = edit(QStringLiteral("&Terminado com :"), "EFimCom");
-    EContendo = edit(QStringLiteral("C&ontendo:"), "EContendo");
+    EContendo = edit(QStringLiteral("Cont&endo:"), "EContendo");
     auto* lEntre = new QLabel(QStringLiteral("E&ntre:"));
     EEntreIni = new QLineEdit;
     EEntreIni->setObjectName(QStringLiteral("EEntreIni"));
@@ -49,13 +49,13 @@ TFrmFiltrosCampos::TFrmFiltrosCampos(const QString& campo, const QString& tipo, 
     g->addWidget(EEntreFim, linha, 3);
     ++linha;
     EMenor = edit(QStringLiteral("&Menor que:"), "EMenor");
-    EMaior = edit(QStringLiteral("M&aior que:"), "EMaior");
+    EMaior = edit(QStringLiteral("Maio&r que:"), "EMaior");
     EIgual = edit(QStringLiteral("I&gual a:"), "EIgual");
     EDiferente = edit(QStringLiteral("&Diferente de:"), "EDiferente");
     seTamanho = new QSpinBox;
     seTamanho->setObjectName(QStringLiteral("seTamanho"));
     seTamanho->setRange(0, 9999);
-    auto* lTam = new QLabel(QStringLiteral("Tama&nho"));
+    auto* lTam = new QLabel(QStringLiteral("Taman&ho"));
     lTam->setBuddy(seTamanho);
     g->addWidget(lTam, linha, 0);
     g->addWidget(seTamanho, linha, 1);
@@ -86,7 +86,7 @@ TFrmFiltrosCampos::TFrmFiltrosCampos(const QString& campo, const QString& tipo, 
     g->addWidget(vazios, linha, 0, 1, 2);
     auto* juncao = new QGroupBox;
     auto* lj = new QHBoxLayout(juncao);
-    RBAnd = new QRadioButton(QStringLiteral("&E"));
+    RBAnd = new QRadioButton(QStringLiteral("E"));
     RBOR = new QRadioButton(QStringLiteral("O&U"));
     RBAnd->setObjectName(QStringLiteral("RBAnd"));
     RBOR->setObjectName(QStringLiteral("RBOR"));
