@@ -199,6 +199,24 @@ TEST_F(FormRelFuncPer, FieldsMoveBackToTheirPlaceAndOkRuns)
     EXPECT_GT(linhasMostradas, 0);
 }
 
+TEST_F(FormRelFuncPer, NumberedCodesFillTheCodesBehindThem)
+{
+    dm.VADIravid.execute("UPDATE PARAMS_SYSTEM SET REL_ORG_UO_FON_SET = 1");
+    dm.commitRetaining();
+    auto f = form();
+    EXPECT_FALSE(f->ENumOrg->isHidden());
+    EXPECT_TRUE(f->EOrg->isHidden());
+    f->ENumOrg->setText("02");
+    EXPECT_EQ(f->EOrg->text(), "2");
+    f->ENUM_UO->setText("0202");
+    EXPECT_EQ(f->EUnidOrc->text(), "2");
+    f->ENUM_UO->setText("02' OR '1'='1");
+    EXPECT_EQ(f->EUnidOrc->text(), QString());
+    EXPECT_EQ(f->descricoesFiltros().value(0).left(20), " Orgão..... : 02-SEC");
+    f->ENumOrg->clear();
+    EXPECT_EQ(f->EOrg->text(), QString());
+}
+
 TEST_F(FormRelFuncPer, LayoutsSaveRestoreAndDelete)
 {
     QFile compartilhado(root.filePath("temp/outra_operacao.tmp"));

@@ -520,6 +520,57 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         });
         ++n;
     }
+    // Numbered codes: the organ, budget unit and sector typed by their numbers
+    // when the configuration asks for it; the code edits behind them keep the codes.
+    bool numerados = false;
+    if (m_ctx.dm)
+        numerados = db::scalar(m_ctx.dm->VADIravid,
+                               QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM ORDER BY CODIGO"))
+                        .toInt()
+                    == 1;
+    struct Numerado
+    {
+        const char* nome;
+        QLineEdit** edit;
+        QLineEdit* alvo;
+        QString sql;
+    };
+    const Numerado numeradosDef[] = {
+        {"ENumOrg", &ENumOrg, EOrg, QStringLiteral("SELECT CODIGO FROM ORGAO WHERE NUM_ORGAO = :N")},
+        {"ENUM_UO", &ENUM_UO, EUnidOrc,
+         QStringLiteral("SELECT UO.CODIGO FROM ORGAO O, UNID_ORC UO WHERE UO.CD_ORGAO = O.CODIGO AND "
+                        "O.NUM_ORGAO||UO.NUM_UO = :N")},
+        {"ENum_Setor", &ENum_Setor, ESetor,
+         QStringLiteral("SELECT S.CODIGO FROM SETOR S, ORGAO O, UNID_ORC UO WHERE UO.CD_ORGAO = O.CODIGO AND "
+                        "UO.CODIGO = S.CD_UNID_ORC AND O.NUM_ORGAO||UO.NUM_UO||S.NUM_SETOR = :N")},
+    };
+    for (const Numerado& d : numeradosDef) {
+        auto* e = nome(new QLineEdit, d.nome);
+        *d.edit = e;
+        e->setMaximumWidth(80);
+        int idx = lbas->indexOf(d.alvo), lin = 0, col = 0, rs = 0, cs = 0;
+        lbas->getItemPosition(idx, &lin, &col, &rs, &cs);
+        lbas->addWidget(e, lin, col);
+        e->setVisible(numerados);
+        d.alvo->setVisible(!numerados);
+        QLineEdit* alvo = d.alvo;
+        const QString sql = d.sql;
+        connect(e, &QLineEdit::textChanged, this, [this, alvo, sql](const QString& t) {
+            if (t.trimmed().isEmpty() || !m_ctx.dm) {
+                alvo->clear();
+                return;
+            }
+            // A number longer than any stored one matches nothing.
+            QString codigo;
+            try {
+                codigo = FuncaoGeral::FindBySql(ctx(), sql, {{QStringLiteral("N"), t.trimmed()}},
+                                                QStringLiteral("CODIGO"));
+            } catch (const std::exception&) {
+                codigo.clear();
+            }
+            alvo->setText(codigo);
+        });
+    }
     PCFiltros->addTab(basicos, QStringLiteral("Filtros Básicos"));
     auto* avancados = nome(new QTabWidget, "PCAvancados");
     struct AvDef
@@ -882,9 +933,18 @@ QStringList TFrmFiltroRelFuncPer::descricoesFiltros() const
     };
     linha(QStringLiteral("Func."), EFuncionario);
     linha(QStringLiteral("Matr."), EMatricula);
-    linha(QStringLiteral("Orgão"), EOrg);
-    linha(QStringLiteral("Und. Orc."), EUnidOrc);
-    linha(QStringLiteral("Setor"), ESetor);
+    // A numbered code is described as typed, with the name of the code behind it.
+    auto numerado = [&](const QString& titulo, const QLineEdit* num, const QLineEdit* codigo) {
+        if (num->isHidden() || codigo->text().trimmed().isEmpty()) {
+            linha(titulo, codigo);
+            return;
+        }
+        const auto* rot = findChild<QLabel*>(codigo->objectName() + QStringLiteral("Nome"));
+        out << linhaFiltro(titulo, num->text().trimmed(), rot ? rot->text() : QString());
+    };
+    numerado(QStringLiteral("Orgão"), ENumOrg, EOrg);
+    numerado(QStringLiteral("Und. Orc."), ENUM_UO, EUnidOrc);
+    numerado(QStringLiteral("Setor"), ENum_Setor, ESetor);
     linha(QStringLiteral("Lotação"), ELotacao);
     linha(QStringLiteral("Depto."), EDepto);
     linha(QStringLiteral("Fonte"), Efonte);

@@ -111,6 +111,9 @@ public:
     QLineEdit* Efonte = nullptr;
     QLineEdit* ECargo = nullptr;
     QLineEdit* EEve = nullptr;
+    QLineEdit* ENumOrg = nullptr;
+    QLineEdit* ENUM_UO = nullptr;
+    QLineEdit* ENum_Setor = nullptr;
     // The eight two-way pairs, first and second button.
     struct Par
     {
