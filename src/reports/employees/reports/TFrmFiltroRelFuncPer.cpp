@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -974,6 +976,16 @@ bool TFrmFiltroRelFuncPer::executar()
     e.filtroDigitado = memFiltro->toPlainText();
     if (!e.filtrarPorSql)
         memFiltro->setPlainText(carregarFiltrosCampos(e.configuracoes).expressao);
+    // "Preparando informações" while the rows are copied; cancelling prints nothing.
+    QProgressDialog progresso(QStringLiteral("Preparando informações"), QStringLiteral("Cancelar"), 0, 0, this);
+    progresso.setWindowTitle(QStringLiteral("Preparando informações"));
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(500);
+    e.progresso = [&progresso](int feitas, int) {
+        progresso.setLabelText(QStringLiteral("Preparando informações: %1 registros").arg(feitas));
+        QCoreApplication::processEvents();
+        return !progresso.wasCanceled();
+    };
     ResultadoRelFuncPer r;
     try {
         r = executarRelFuncPer(m_ctx.dm->VADIravid, e);
@@ -982,6 +994,7 @@ bool TFrmFiltroRelFuncPer::executar()
               data::MessageSink::Icon::Warning);
         return false;
     }
+    progresso.reset();
     if (!r.dados) {
         if (!r.mensagem.isEmpty())
             aviso(r.mensagem);
