@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScrollArea>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -259,6 +260,7 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid3->setColumns({QStringLiteral("ID"), QStringLiteral("NOME")}, {QStringLiteral("Código"), QStringLiteral("Nome")});
     DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid3->setMaximumHeight(110);
+    DBGrid3->setMinimumHeight(60);
     ls->addWidget(DBGrid3);
     auto* lbt = new QHBoxLayout;
     BtnNovoRpt = nome(new QPushButton(QStringLiteral("&Novo")), "BtnNovoRpt");
@@ -311,7 +313,17 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
 
 void TFrmFiltroRelFuncPer::montarFiltros()
 {
-    auto* raiz = new QVBoxLayout(TabSheet2);
+    // The page scrolls on a small screen.
+    auto* externo = new QVBoxLayout(TabSheet2);
+    externo->setContentsMargins(0, 0, 0, 0);
+    auto* rolagem = new QScrollArea;
+    rolagem->setObjectName(QStringLiteral("SBFiltros"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    externo->addWidget(rolagem);
+    auto* conteudo = new QWidget;
+    rolagem->setWidget(conteudo);
+    auto* raiz = new QVBoxLayout(conteudo);
     auto* topo = new QHBoxLayout;
     raiz->addLayout(topo);
     auto* comp = nome(new QGroupBox(QStringLiteral("Competência")), "GBCompetencia");
