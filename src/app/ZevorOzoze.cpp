@@ -61,6 +61,7 @@
 #include "registers/forms/RegisterForms.h"
 #include "registers/forms/TabelasImpostosForms.h"
 #include "reports/employees/reports/TFrmRptFimContrato.h"
+#include "reports/employees/reports/TFrmFiltroRelFuncPer.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAction>
@@ -241,6 +242,17 @@ void ZevorOzoze::registerForms()
     leave::forms::registrarFormasPorNome(m_porNome, std::move(coletivas));
     reports_employees::TFrmRptFimContrato::registrarPorNome(m_porNome, [this] {
         return FuncaoGeral::ContextoDe(*m_dm, nullptr, {QString(), m_sink, nullptr, {}});
+    });
+    // The customised employee report; writing its layouts asks the menu row's rights.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRelFuncPer"), [this](const FormRequest& r) -> QDialog* {
+        reports::employees::RelFuncPerContext c;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.operador = r.sessao.NOME_U;
+        TfFolha* principal = &r.principal;
+        c.permissao = [principal](const QString& cod, const QString& dir) { return principal->checarpermissoes(cod, dir); };
+        return new reports::employees::TFrmFiltroRelFuncPer(std::move(c), &r.principal);
     });
     // The competence opening; the opened bonds are computed by the configured engine in its transaction.
     m_formularios.registrar(QStringLiteral("TFrmCompetencia"), [this](const FormRequest& r) -> QDialog* {
