@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +115,13 @@ private:
         }
         if (!janela)
             return;
+        // A window whose answer is still being typed (or whose button still works) is not waiting.
+        if (m_ocupadas.contains(janela)) {
+            m_atual = janela;
+            m_tratada = true;
+            m_desde.start();
+            return;
+        }
         if (janela != m_atual) {
             m_atual = janela;
             m_desde.start();
@@ -169,9 +177,13 @@ private:
                 m_regras.removeAt(i);
                 QPointer<QWidget> alvo(&janela);
                 // Run from a timer of its own: the window's nested loops keep this watch going.
-                QTimer::singleShot(0, &janela, [alvo, acao] {
-                    if (alvo)
-                        acao(*alvo);
+                QTimer::singleShot(0, &janela, [this, alvo, acao] {
+                    if (!alvo)
+                        return;
+                    QWidget* w = alvo;
+                    m_ocupadas.insert(w);
+                    acao(*w);
+                    m_ocupadas.remove(w);
                 });
                 return true;
             }
@@ -185,6 +197,7 @@ private:
     QList<Regra> m_regras;
     QList<QPair<QString, QMessageBox::StandardButton>> m_respostas;
     QPointer<QWidget> m_atual;
+    QSet<QWidget*> m_ocupadas;
     QElapsedTimer m_desde;
     bool m_tratada = false;
 };

@@ -12,18 +12,22 @@
 #include "TestDatabase.h"
 
 #include "access/forms/TFormLogin.h"
+#include "access/forms/TFrmBackup.h"
 #include "access/forms/TFrmSenhaRootInicial.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBCheckBox.h"
+#include "ui/TFArvore.h"
 #include "ui/DBComboBox.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupCombo.h"
 #include "ui/DBMemo.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -66,6 +70,10 @@ QWidget* controleDoCampo(QWidget& form, const QString& campo)
 // Types a value into a field's control as the operator does: focus, text, leave.
 void digitar(QWidget& form, const QString& campo, const QString& texto)
 {
+    if (QAbstractButton* b = form.findChild<QAbstractButton*>(campo); b && texto.isEmpty()) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+    }
     QWidget* c = controleDoCampo(form, campo);
     if (!c) {
         ADD_FAILURE() << "no control for the field " << campo.toStdString() << " on " << form.metaObject()->className();
@@ -76,6 +84,22 @@ void digitar(QWidget& form, const QString& campo, const QString& texto)
         if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             if (abas->indexOf(w) >= 0)
                 abas->setCurrentWidget(w);
+    // A choice of buttons (a radio panel): the one whose caption starts with the text.
+    if (const auto opcoes = c->findChildren<QRadioButton*>(); !opcoes.isEmpty()) {
+        for (QRadioButton* r : opcoes)
+            if (r->text().startsWith(texto)) {
+                QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no choice \"" << texto.toStdString() << "\" for " << campo.toStdString();
+        return;
+    }
+    // A tick box: "S" ticked, anything else not.
+    if (auto* k = qobject_cast<QCheckBox*>(c)) {
+        if (k->isChecked() != (texto == QLatin1String("S")))
+            QTest::mouseClick(k, Qt::LeftButton, {}, QPoint(4, k->height() / 2));
+        return;
+    }
     if (auto* e = qobject_cast<QLineEdit*>(c)) {
         e->setFocus();
         e->selectAll();
@@ -211,7 +235,7 @@ protected:
     }
 };
 
-TEST_F(PrimeiroUso, FromAnEmptyInstallationToAPrintedPayslipThroughTheMenusOnly)
+TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersToABackupByTheMenusOnly)
 {
     Piloto piloto;
     walk_piloto::CaoDeGuarda cao(std::chrono::seconds(300));
@@ -313,6 +337,65 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationToAPrintedPayslipThroughTheMenusOnly)
                            {"CARGA_HORARIA", "200"},
                            {"TIPO_ATS", "1"}}))
         << ditas();
+
+    passo("setor");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "Se&tores"}, "registers::forms::TfSetor", "setor",
+                          {{"NOME", "DEPARTAMENTO DE PESSOAL"}}))
+        << ditas();
+
+    // The events: the base pay, a credit the payroll's bases take in.
+    passo("eventos");
+    // The event's category comes from its picker ("..."): the base salary.
+    piloto.quando("ui::TFArvore", [&](QWidget& w) {
+        auto& arvore = static_cast<ui::TFArvore&>(w);
+        for (int i = 0; i < arvore.quantidade(); ++i)
+            if (arvore.textoEntrada(i).startsWith(QLatin1String("SB"))) {
+                piloto.fotografar(arvore, "categoria");
+                arvore.escolher(i);
+                return;
+            }
+        ADD_FAILURE() << "no category SB among " << arvore.quantidade();
+    });
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento",
+                          {{"NOME", "VENCIMENTO BASE"},
+                           {"TIPO", "Crédito"},
+                           {"FIXO", "Sim"},
+                           {"OPERACAO", "Moeda"},
+                           {"VALOR_FIXO", "Não"},
+                           {"PERMITE_REPETICAO", "Não"},
+                           {"TETO_MUNICIPAL", "Sim"},
+                           {"INSS", "S"},
+                           {"IR", "S"},
+                           {"ACUM_LIQUIDO", "S"},
+                           {"CLASSIFICACAO", "Orçamentário"},
+                           {"BTNCategoria", ""}}))
+        << ditas();
+
+    // The tax tables: social security's bracket.
+    passo("tabela-inss");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
+                          "registers::forms::TFormDescPrev", "tabela-inss",
+                          {{"MINIMO", "0,00"}, {"MAXIMO", "8157,41"}, {"SERV_PERC", "11"}, {"PATR_PERC", "20"}}))
+        << ditas();
+
+    // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
+    passo("backup");
+    // The pack goes where the form proposes it (the field is chosen by the kind of copy only).
+    QString copia;
+    bool pediu = false;
+    piloto.quando("acesso::TFrmBackup", [&](QWidget& w) {
+        auto& f = static_cast<acesso::TFrmBackup&>(w);
+        piloto.fotografar(f, "backup");
+        pediu = true;
+        QTest::mouseClick(f.btnBackup, Qt::LeftButton);
+        copia = f.EArquivo->text();
+        piloto.fotografar(f, "backup-feito");
+        f.reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "Cópia de segurança", "Criar/Restaurar Backup"}));
+    EXPECT_TRUE(pediu);
+    EXPECT_TRUE(piloto.mensagens.contains("Atenção | Backup realizado com sucesso...!")) << ditas();
+    EXPECT_GT(QFileInfo(copia).size(), 0) << copia.toStdString();
 
     EXPECT_TRUE(piloto.naoUsadas().isEmpty()) << piloto.naoUsadas().join(", ").toStdString();
 }
