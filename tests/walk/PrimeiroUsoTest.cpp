@@ -64,7 +64,8 @@ QWidget* controleDoCampo(QWidget& form, const QString& campo)
         if (nome.compare(campo, Qt::CaseInsensitive) == 0)
             return w;
     }
-    return nullptr;
+    // An edit of the form's own (not bound), by its name.
+    return form.findChild<QLineEdit*>(campo);
 }
 
 // Types a value into a field's control as the operator does: focus, text, leave.
@@ -377,6 +378,36 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersToABackupByTheMenu
                           "registers::forms::TFormDescPrev", "tabela-inss",
                           {{"MINIMO", "0,00"}, {"MAXIMO", "8157,41"}, {"SERV_PERC", "11"}, {"PATR_PERC", "20"}}))
         << ditas();
+
+    // The income tax: a version with its deductions, then its band on the page of the bands.
+    passo("tabela-irrf");
+    bool irrfSalva = false;
+    piloto.quando("registers::forms::TFrmIRRF", [&](QWidget& f) {
+        clicar(f, "BTNnovo");
+        digitar(f, "ANO_VIRG", "2026");
+        digitar(f, "edDedDep", "189,59");
+        digitar(f, "edDedApon", "1903,98");
+        piloto.fotografar(f, "tabela-irrf");
+        clicar(f, "BTNSalvar");
+        auto* abas = f.findChild<QTabWidget*>();
+        ASSERT_NE(abas, nullptr);
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i).remove('&') == QLatin1String("Itens da Tabela"))
+                abas->setCurrentIndex(i);
+        clicar(f, "BTNnovo");
+        digitar(f, "VALOR_MIN", "0,00");
+        digitar(f, "VALOR_MAX", "2428,80");
+        digitar(f, "ALIQUOTA", "0,00");
+        digitar(f, "DEDUCAO", "0,00");
+        piloto.fotografar(f, "tabela-irrf-faixa");
+        clicar(f, "BTNSalvar");
+        irrfSalva = botao(f, "BTNnovo")->isEnabled();
+        if (irrfSalva)
+            clicar(f, "BTNSair");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "&Tabelas", "&Receita Federal - IRRF"}));
+    ASSERT_TRUE(irrfSalva) << ditas();
+    EXPECT_EQ(consultar("select count(*) from ITENS_IRRF where VALOR_MAX = 2428.80 and COD_TAB = (select max(COD_TAB) from PIRRF)"), "1");
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
