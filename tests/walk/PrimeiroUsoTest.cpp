@@ -409,6 +409,32 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersToABackupByTheMenu
     ASSERT_TRUE(irrfSalva) << ditas();
     EXPECT_EQ(consultar("select count(*) from ITENS_IRRF where VALOR_MAX = 2428.80 and COD_TAB = (select max(COD_TAB) from PIRRF)"), "1");
 
+    // Cadastros > Funcionários: with nobody registered, the person's form comes first.
+    passo("pessoa");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Funcionários"}, "employees::forms::TfFunciona", "pessoa",
+                          {{"NOME", "MARIA DAS DORES SOUSA"},
+                           {"DATANASC", "15031985"},
+                           {"SEXO", "F"},
+                           {"ESTADO_CIVIL", "S"},
+                           {"NACIONALIDADE", "1"},
+                           {"CD_NATURALIDADE", "2507507"},
+                           {"CAPCIVIL", "1"},
+                           {"RUA", "RUA DAS FLORES"},
+                           {"NRUA", "12"},
+                           {"BAIRRO", "CENTRO"},
+                           {"CEP", "58000000"},
+                           {"COD_IBGE", "2507507"},
+                           {"CPF", "52998224725"},
+                           {"RG", "1234567"},
+                           {"ORG_EMISSOR", "SSP"},
+                           {"DATA_EMISS_RG", "10012005"},
+                           {"T_ELEITOR", "123456781295"},
+                           {"ZONA_ELEITORAL", "1"},
+                           {"SECAO_ELEITORAL", "1"},
+                           {"MAE", "ANA DAS DORES"},
+                           {"GRAU_INSTRUCAO", "07"}}))
+        << ditas();
+
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
     // The pack goes where the form proposes it (the field is chosen by the kind of copy only).
