@@ -1,9 +1,10 @@
 // The first use of a new installation, walked as an operator walks it: a database
 // as the installation creates it, the program's own main window, its menus and
-// forms only (nothing written to the database by hand), from the reserved
-// operator's first login to a printed payslip and a backup. Every window that
-// comes up is answered by the walk (PilotoTelas.h); with ZZ_WALK_DIR set, a grab
-// of every step is written there.
+// forms only (nothing written to the database by hand): the reserved operator's
+// first login and new password, the entity, organ, budget unit, bond type, post,
+// sector, an event, the social-security and income-tax tables, a person, and a
+// backup. Every window that comes up is answered by the walk (PilotoTelas.h);
+// with ZZ_WALK_DIR set, a grab of every step is written there.
 
 #include "PilotoTelas.h"
 
@@ -236,7 +237,7 @@ protected:
     }
 };
 
-TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersToABackupByTheMenusOnly)
+TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABackupByTheMenusOnly)
 {
     Piloto piloto;
     walk_piloto::CaoDeGuarda cao(std::chrono::seconds(300));
