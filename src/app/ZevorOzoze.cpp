@@ -10,10 +10,14 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "federal/forms/TFrmGeradorSefip.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "integration/forms/IntegrationForms.h"
+#include "integration/forms/TFrmInfContabilidade.h"
+#include "integration/forms/TFrmIntegracao.h"
+#include "integration/forms/TFrmResumoIntegracao.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -446,6 +450,18 @@ void ZevorOzoze::registerForms()
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
     });
+    // The SEFIP file of a competence.
+    m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::GeradorSefipContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
+    });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;
@@ -508,6 +524,46 @@ void ZevorOzoze::registerForms()
     });
     // The portal file and the pension institute's files.
     registrarFiltros(integration::forms::integrationFiltroTable());
+    // The accounting integration run, its summaries and the information for accounting.
+    const auto contextoIntegracao = [this] {
+        integration::forms::IntegracaoFormContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.dmIntegra = m_dmIntegra.get();
+        c.tratarErro = [this](std::exception_ptr e) { AppException(e); };
+        return c;
+    };
+    m_formularios.registrar(QStringLiteral("TFrmIntegracao"), [contextoIntegracao](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmIntegracao(contextoIntegracao(), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmResumoIntegracao"), [contextoIntegracao](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmResumoIntegracao(contextoIntegracao(), &r.principal);
+    });
+    // Its menu item is created hidden: reached by name only, behind the read right of U000032S.
+    m_formularios.registrar(QStringLiteral("TFrmInfContabilidade"), [contextoIntegracao](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmInfContabilidade(contextoIntegracao(), &r.principal);
+    });
+    m_formularios.registrarAcao(QStringLiteral("InfContabilidade"), [contextoIntegracao](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("U000032S"), QStringLiteral("LER")))
+            return;
+        QPointer<QDialog> form = new integration::forms::TFrmInfContabilidade(contextoIntegracao(), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
+        if (!form.isNull())
+            delete form.data();
+    });
+    // The integration form's two handlers that no control calls.
+    for (const bool importar : {false, true})
+        m_formularios.registrarAcao(importar ? QStringLiteral("TFrmIntegracao.Button3Click")
+                                             : QStringLiteral("TFrmIntegracao.Button1Click"),
+                                    [contextoIntegracao, importar](const FormRequest& r) {
+                                        integration::forms::TFrmIntegracao form(contextoIntegracao(), &r.principal);
+                                        if (importar)
+                                            form.Button3Click();
+                                        else
+                                            form.Button1Click();
+                                    });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

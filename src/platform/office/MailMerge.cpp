@@ -250,6 +250,17 @@ XmlNode* path(XmlNode& root, std::initializer_list<const char*> names)
     return n;
 }
 
+const XmlNode* path(const XmlNode& root, std::initializer_list<const char*> names)
+{
+    const XmlNode* n = &root;
+    for (const char* name : names) {
+        n = n->child(QString::fromLatin1(name));
+        if (!n)
+            return nullptr;
+    }
+    return n;
+}
+
 QString parentFolder(const QString& part)
 {
     const int slash = part.lastIndexOf(u'/');
@@ -363,7 +374,7 @@ struct MergeTemplate::Impl
     XmlNode main;
     // .docx: header and footer parts (name -> tree) that hold merge fields.
     std::vector<std::pair<QString, XmlNode>> fieldParts;
-    // .odt: styles.xml, when its first master page holds fields.
+    // .odt: styles.xml, when one of its master pages holds fields.
     std::optional<XmlNode> styles;
     QStringList fields;
 
@@ -464,16 +475,16 @@ void MergeTemplate::Impl::loadOdt()
     if (const QByteArray* bytes = package.find(QStringLiteral("styles.xml"))) {
         XmlNode tree = parseXml(*bytes, QStringLiteral("styles.xml"));
         XmlNode* masters = path(tree, {"office:document-styles", "office:master-styles"});
-        XmlNode* first = masters ? masters->child(QStringLiteral("style:master-page")) : nullptr;
-        if (first) {
-            QStringList names;
-            odtFields(*first, FieldPass{&names, {}});
-            for (const auto& n : names)
-                if (!fields.contains(n, Qt::CaseInsensitive))
-                    fields.append(n);
-            if (!names.isEmpty())
-                styles = std::move(tree);
-        }
+        QStringList names;
+        if (masters)
+            for (XmlNode& m : masters->children)
+                if (!m.isText && m.name == u"style:master-page")
+                    odtFields(m, FieldPass{&names, {}});
+        for (const auto& n : names)
+            if (!fields.contains(n, Qt::CaseInsensitive))
+                fields.append(n);
+        if (!names.isEmpty())
+            styles = std::move(tree);
     }
 }
 
@@ -732,28 +743,57 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
     if (!work.isValid())
         throw PackageError(QStringLiteral("Não foi possível criar a pasta temporária da mala direta."));
 
-    // With fields in the page header or footer every copy gets a master page
-    // of its own, started by a paragraph style naming it; otherwise a plain
-    // page break ends every copy but the last.
-    QString masterName;
+    // With fields in a page header or footer every copy gets its own set of
+    // the master pages, the first of them started by a paragraph style naming
+    // it; a master page's follower and the document's own styles that turn to
+    // a master page (a page break into another page style) name the copy's
+    // set. Without such fields a plain page break ends every copy but the last.
     std::optional<QByteArray> newStyles;
+    QHash<QString, int> masterIndex; // a master page's name -> its place among the master pages
+    auto masterCopy = [](int r, int k) {
+        return k == 0 ? QStringLiteral("ZzMala%1").arg(r + 1) : QStringLiteral("ZzMala%1-%2").arg(r + 1).arg(k + 1);
+    };
     if (styles) {
         XmlNode root = *styles;
         XmlNode* masters = path(root, {"office:document-styles", "office:master-styles"});
-        XmlNode* first = masters->child(QStringLiteral("style:master-page"));
-        masterName = first->attribute(QStringLiteral("style:name"));
+        std::vector<const XmlNode*> originals;
+        for (const XmlNode& m : masters->children)
+            if (!m.isText && m.name == u"style:master-page") {
+                masterIndex.insert(m.attribute(QStringLiteral("style:name")), int(originals.size()));
+                originals.push_back(&m);
+            }
         std::vector<XmlNode> added;
         for (int r = 0; r < rows; ++r) {
             const QStringList& row = data.rows[std::size_t(r)];
-            XmlNode copy = *first;
-            copy.setAttribute(QStringLiteral("style:name"), QStringLiteral("ZzMala%1").arg(r + 1));
-            copy.setAttribute(QStringLiteral("style:display-name"), QStringLiteral("ZzMala%1").arg(r + 1));
-            odtFields(copy, FieldPass{nullptr, [&](const QString& n) { return lookup.value(row, n); }});
-            added.push_back(std::move(copy));
+            for (int k = 0; k < int(originals.size()); ++k) {
+                XmlNode copy = *originals[std::size_t(k)];
+                copy.setAttribute(QStringLiteral("style:name"), masterCopy(r, k));
+                copy.setAttribute(QStringLiteral("style:display-name"), masterCopy(r, k));
+                const auto next = masterIndex.constFind(copy.attribute(QStringLiteral("style:next-style-name")));
+                if (next != masterIndex.cend())
+                    copy.setAttribute(QStringLiteral("style:next-style-name"), masterCopy(r, *next));
+                odtFields(copy, FieldPass{nullptr, [&](const QString& n) { return lookup.value(row, n); }});
+                added.push_back(std::move(copy));
+            }
         }
         masters->children.insert(masters->children.end(), added.begin(), added.end());
         newStyles = serializeXml(root);
     }
+    // The document's automatic styles that turn to a master page: each copy gets its own.
+    std::vector<std::pair<const XmlNode*, int>> pageStyles; // style, master page's place
+    QSet<QString> pageStyleNames;
+    if (styles)
+        if (const XmlNode* automatic = path(main, {"office:document-content", "office:automatic-styles"}))
+            for (const XmlNode& s : automatic->children) {
+                if (s.isText || s.name != u"style:style")
+                    continue;
+                const auto m = masterIndex.constFind(s.attribute(QStringLiteral("style:master-page-name")));
+                if (m == masterIndex.cend())
+                    continue;
+                pageStyles.emplace_back(&s, *m);
+                pageStyleNames.insert(s.attribute(QStringLiteral("style:name")));
+            }
+    auto ownStyle = [](const QString& style, int r) { return style + QStringLiteral("-ZzMala%1").arg(r + 1); };
 
     static const QSet<QString> leading = {
         QStringLiteral("text:variable-decls"), QStringLiteral("text:sequence-decls"),
@@ -779,8 +819,15 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
                     w.writeStartElement(QStringLiteral("style:style"));
                     w.writeAttribute(QStringLiteral("style:name"), QStringLiteral("ZzMalaSecao%1").arg(r + 1));
                     w.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
-                    w.writeAttribute(QStringLiteral("style:master-page-name"), QStringLiteral("ZzMala%1").arg(r + 1));
+                    w.writeAttribute(QStringLiteral("style:master-page-name"), masterCopy(r, 0));
                     w.writeEndElement();
+                    for (const auto& [style, k] : pageStyles) {
+                        XmlNode copy = *style;
+                        copy.setAttribute(QStringLiteral("style:name"),
+                                          ownStyle(style->attribute(QStringLiteral("style:name")), r));
+                        copy.setAttribute(QStringLiteral("style:master-page-name"), masterCopy(r, k));
+                        writeXmlNode(w, copy);
+                    }
                 }
             } else {
                 w.writeStartElement(QStringLiteral("style:style"));
@@ -847,6 +894,12 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
                     XmlNode copy = XmlNode::element(QStringLiteral("copy"));
                     copy.children = content;
                     odtFields(copy, FieldPass{nullptr, [&](const QString& n) { return lookup.value(row, n); }});
+                    if (!pageStyleNames.isEmpty())
+                        forEachElement(copy, [&](XmlNode& e) {
+                            for (const QString a : {QStringLiteral("text:style-name"), QStringLiteral("table:style-name")})
+                                if (pageStyleNames.contains(e.attribute(a)))
+                                    e.setAttribute(a, ownStyle(e.attribute(a), r));
+                        });
                     for (const auto& c : copy.children)
                         writeXmlNode(w, c);
                     if (!styles && r + 1 < rows) {

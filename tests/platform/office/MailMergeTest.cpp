@@ -138,6 +138,38 @@ TEST_F(MailMerge, OdtFillsBodyAndHeaderPerRow)
     EXPECT_TRUE(merged.find("settings.xml")->contains("PrintTables"));
 }
 
+// A second master page (a signature page the body turns to, followed by the
+// first page style) is filled per copy too, and each copy's turn and follower
+// name that copy's own pages.
+TEST_F(MailMerge, OdtFillsEveryMasterPagePerRow)
+{
+    Parts parts = odtParts();
+    parts[2].second.replace("<office:automatic-styles>",
+                            "<office:automatic-styles><style:style style:name=\"P9\" style:family=\"paragraph\" "
+                            "style:master-page-name=\"Anexo\"/>");
+    parts[2].second.replace("</office:text>", "<text:p text:style-name=\"P9\">Recibo</text:p></office:text>");
+    parts[3].second.replace("</office:master-styles>",
+                            "<style:master-page style:name=\"Anexo\" style:next-style-name=\"Standard\">"
+                            "<style:footer><text:p>Assina: <text:database-display text:table-name=\"dados\" "
+                            "text:table-type=\"table\" text:column-name=\"NOME\" text:database-name=\"base\">"
+                            "&lt;NOME&gt;</text:database-display></text:p></style:footer></style:master-page>"
+                            "</office:master-styles>");
+    writePackage(file("anexo.odt"), parts);
+    writeData(file("anexo.csv"), "\"NOME\";\"CARGO\"\r\n\"Ana\";\"Professora\"\r\n\"Caio\";\"Vigia\"\r\n");
+    const ZipPackage merged = ZipPackage::readFile(mergeToNewDocument(file("anexo.odt"), file("anexo.csv"), {}, kWhen));
+    const QByteArray styles = *merged.find("styles.xml");
+    EXPECT_EQ(texts(styles, "style:footer"), (QStringList{"Assina: <NOME>", "Assina: Ana", "Assina: Caio"}));
+    EXPECT_EQ(texts(styles, "style:header"), (QStringList{"Cargo: <CARGO>", "Cargo: Professora", "Cargo: Vigia"}));
+    EXPECT_TRUE(styles.contains("style:name=\"ZzMala2-2\" style:next-style-name=\"ZzMala2\""))
+        << styles.constData();
+    const QByteArray content = *merged.find("content.xml");
+    EXPECT_TRUE(content.contains("style:name=\"P9-ZzMala1\" style:family=\"paragraph\" "
+                                 "style:master-page-name=\"ZzMala1-2\""))
+        << content.constData();
+    EXPECT_EQ(content.count("text:style-name=\"P9-ZzMala2\">Recibo"), 1);
+    EXPECT_FALSE(content.contains("text:style-name=\"P9\""));
+}
+
 TEST_F(MailMerge, OdtWithoutHeaderFieldsBreaksPagesBetweenCopies)
 {
     Parts parts = odtParts();

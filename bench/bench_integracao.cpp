@@ -1,0 +1,192 @@
+// The accounting integration run over the synthetic entity of N bonds (50,000 by default):
+// a closed competence taken to CONTABILIZADA with the accounting's classification of every
+// item (240) and its completion mark (260) in the folder, against the raw read of the
+// competence's pay rows (every column) plus the raw prepared insert of as many value rows
+// (540) in the same run: the ratio compares, the seconds do not (the machine is shared).
+// Peak memory is printed so that runs at 10,000 and 50,000 show what grows.
+//
+//   bench_integracao [bonds] [folder of template databases | -]
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "data/FuncaoGeralCompetencia.h"
+#include "integration/ArquivosIntegracao.h"
+#include "integration/IntegracaoContabil.h"
+#include "platform/dataset/ClientDataset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+
+#include <cstdio>
+
+namespace {
+
+qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
+{
+    db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"));
+    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+    q.execute();
+    qint64 n = 0;
+    const int colunas = int(q.columns().size());
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++n;
+    }
+    return n;
+}
+
+// As many 540 rows through one prepared insert and one commit, then removed (not timed).
+double insercaoBruta(db::Attachment& att, qint64 linhas)
+{
+    db::Transaction tx(att);
+    const auto t0 = benchentidade::Clock::now();
+    db::Query q(tx, QStringLiteral("insert into INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, "
+                                   "CDMATRICUL, CDVINCULO, CDITEMREMU, ORIGENQUAD, CLASSIITEM, VLITEMREMU) values "
+                                   "('1999', '011999', '001', '001', 'NO', :MAT, '01', :ITEM, 'C', 'O', :V)"));
+    for (qint64 i = 0; i < linhas; ++i)
+        q.bind(QStringLiteral("MAT"), QString::number(i / 16).rightJustified(8, u'0'))
+            .bind(QStringLiteral("ITEM"), QString::number(i % 16).rightJustified(4, u'0'))
+            .bind(QStringLiteral("V"), sys::Currency::fromUnits(100 + i % 97))
+            .executeUpdate();
+    tx.commit();
+    const double s = benchentidade::secondsSince(t0);
+    db::Transaction limpa(att);
+    limpa.execute(QStringLiteral("delete from INTEGRAFOL540 where EXERCICIO = '1999'"));
+    limpa.commit();
+    return s;
+}
+
+// The accounting's answer: a classification for every organ, sector, bond type and item
+// paid in the year up to the month, and the completion mark.
+void respostaContabil(db::Transaction& tx, const QString& pasta, const QString& ano, const QString& mes)
+{
+    ds::ClientDataset d;
+    d.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    const QStringList colunas = {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDSETOR", "CDVINCULO", "CDITEMREMU",
+                                 "CLASSIITEM", "TPACUMULA"};
+    for (const QString& c : colunas)
+        d.addField(c, c, ds::FieldKind::Text, 6);
+    d.createDataset();
+    db::Query q(tx, QStringLiteral("select distinct O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO "
+                                   "from FOLHA F join SETOR S on S.CODIGO = F.CD_SETOR join ORGAO O on O.CODIGO = S.CD_ORGAO "
+                                   "where F.ANO_REF = :ANO and F.MES_REF <= :MES"));
+    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+    q.execute();
+    while (q.next()) {
+        d.append();
+        const QString valores[] = {ano, mes + ano, integration::cdSecreta(q.value(0).toString().trimmed()),
+                                   integration::cdSetor(q.value(1).toString().trimmed()),
+                                   integration::cdVinculo(q.value(2).toString()),
+                                   integration::cdItemRemu(q.value(3).toString()), QStringLiteral("O"),
+                                   QStringLiteral("1")};
+        for (int i = 0; i < colunas.size(); ++i)
+            d.fieldByName(colunas[i]).setAsString(valores[i]);
+        d.post();
+    }
+    d.saveToFile(QDir(pasta).filePath(QStringLiteral("m123e01a%1.240").arg(ano)));
+    ds::ClientDataset fim;
+    fim.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    fim.addField(QStringLiteral("CONCLUIDO"), QStringLiteral("CONCLUIDO"), ds::FieldKind::Text, 2);
+    fim.createDataset();
+    fim.append();
+    fim.fieldByName(QStringLiteral("CONCLUIDO")).setAsString(QStringLiteral("OK"));
+    fim.post();
+    fim.saveToFile(QDir(pasta).filePath(QStringLiteral("m123e01a%1.260").arg(ano)));
+}
+
+struct SemMensagens : data::MessageSink
+{
+    QStringList vistas;
+    using data::MessageSink::show;
+    void show(const QString&, const QString& t, Icon) override { vistas << t; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_integracao [bonds] [template folder|-]");
+    if (n <= 0)
+        return 2;
+    QTemporaryDir dir;
+    if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        return 1;
+    db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+    const QString ano = QStringLiteral("2024"), mes = QStringLiteral("05");
+    const QString pasta = dir.filePath(QStringLiteral("contab"));
+    {
+        db::Transaction tx(att);
+        entidade::Parametros p;
+        p.vinculos = n;
+        entidade::gerar(tx, p);
+        tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
+                   "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
+        tx.execute("UPDATE MUNICIPIO SET COD_UF = 'PI'");
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'PI', CAMINHO_INTEGRACAO = :P, COD_MUN_DODID = '123', "
+                                  "COD_ENT_DODID = '01'"),
+                   {{QStringLiteral("P"), pasta}});
+        tx.execute("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES ('2024', '05', 'N', 'FECHADA')");
+        tx.commit();
+    }
+    benchentidade::atualizarEstatisticas(att);
+    {
+        db::Transaction tx(att);
+        QDir().mkpath(pasta + QStringLiteral("/m123/e01/fopag"));
+        respostaContabil(tx, pasta + QStringLiteral("/m123/e01/fopag"), ano, mes);
+    }
+
+    db::Transaction tx(att);
+    auto t0 = benchentidade::Clock::now();
+    const qint64 linhas = leituraBruta(tx, ano, mes);
+    const double leitura = benchentidade::secondsSince(t0);
+    tx.commit();
+    const double insercao = insercaoBruta(att, linhas);
+
+    tx.start(att);
+    SemMensagens mensagens;
+    FuncaoGeral::SqlEnv env;
+    env.root = dir.path();
+    env.mensagens = &mensagens;
+    integration::ContextoIntegracao c{FuncaoGeral::DbCtx{tx, env}, &mensagens, {}, {}};
+    // Where the run spends its time: the span of each step's progress texts.
+    QMap<QString, std::pair<double, double>> passos;
+    const auto inicio = benchentidade::Clock::now();
+    c.progresso = [&](const QString& texto, int, int) {
+        const double agora = benchentidade::secondsSince(inicio);
+        auto it = passos.find(texto);
+        if (it == passos.end())
+            passos.insert(texto, {agora, agora});
+        else
+            it->second = agora;
+    };
+    ds::ClientDataset erros;
+    const long memoriaAntes = benchentidade::picoProprioMiB();
+    t0 = benchentidade::Clock::now();
+    const integration::ResultadoIntegracao r = integration::executarIntegracao(c, dir.path(), ano, mes, erros);
+    const double execucao = benchentidade::secondsSince(t0);
+    const QString estado = FuncaoGeral::SituacaoCompetencia(FuncaoGeral::DbCtx{tx, env}, ano + mes);
+    const qint64 valores = db::scalar(tx, QStringLiteral("select count(*) from INTEGRAFOL540")).toInt();
+    tx.commit();
+
+    double carga[3] = {0, 0, 0};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &carga[0], &carga[1], &carga[2]) != 3)
+            carga[0] = carga[1] = carga[2] = -1;
+        std::fclose(f);
+    }
+    std::printf("bonds %d, load average %.2f %.2f %.2f\n", n, carga[0], carga[1], carga[2]);
+    std::printf("raw: %lld pay rows read in %.3f s, as many 540 rows inserted in %.3f s (sum %.3f s)\n",
+                static_cast<long long>(linhas), leitura, insercao, leitura + insercao);
+    std::printf("run: %s, state %s, %lld value rows, %d errors, messages [%s], in %.3f s; ratio %.2f\n",
+                r.contabilizada ? "contabilizada" : "NOT contabilizada", qPrintable(estado),
+                static_cast<long long>(valores), erros.recordCount(), qPrintable(mensagens.vistas.join(" | ")),
+                execucao, execucao / (leitura + insercao));
+    for (auto it = passos.cbegin(); it != passos.cend(); ++it)
+        std::printf("  %-60s from %.3f to %.3f s\n", qPrintable(it.key()), it->first, it->second);
+    std::printf("peak memory %ld MiB before the run, %ld MiB after\n", memoriaAntes, benchentidade::picoProprioMiB());
+    return r.contabilizada ? 0 : 1;
+}

@@ -1,0 +1,196 @@
+// The SEFIP generation over the synthetic entity, against the raw read of the same rows measured
+// in the same run, for the normal competence 05/2024 and for competence 13 of 2024:
+//   R  the rows the run reads, read plainly to their end with every column converted: the bonds
+//      with their bond type and person, the competence's pay rows with their event, the leaves,
+//      the posts and the other bonds of the persons;
+//   T  the whole run (gerarSefip): company totals, workers, movements, INSS check, sorted file.
+// Target: T <= 2 x R. Memory: only the records to sort (360 bytes each) and a few values per
+// bond grow with N; nothing is held per pay row.
+//
+//   bench_sefip [N,N... [DIR]]
+//       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-": created from schema/).
+//
+// The month's pay rows get the amounts and the contribution rows a calculation leaves
+// (completarFolha, as the payroll benchmarks); the final thirteenth salary of December is written
+// from each bond's salary row (one DS and one IN row a bond), not computed. Each of R and T runs
+// in a fresh process, so that the peak memory each reports is its own.
+#include "BenchEntidade.h"
+#include "BenchFolha.h"
+#include "EntidadeSintetica.h"
+#include "federal/SefipGeracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    p.impostos = true;
+    {
+        db::Transaction tx(att);
+        entidade::gerar(tx, p);
+        benchentidade::completarFolha(tx, p.ano, p.mes);
+        tx.execute(QStringLiteral("UPDATE ENTIDADE SET INSCRICAO = '11222333000181'"));
+        tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET PIS_PASEP = '1' || LPAD(MATRICULA, 10, '0'), CTPS = '1234', "
+                                  "SERIE_CTPS = '001'"));
+        tx.execute(QStringLiteral(
+            "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+            "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
+            "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
+            "SELECT DAT_GERAR, ANO_REF, '12', USUARIO, CD_FUNCIONA, MATRICULA, IIF(E = 1, 14, 7), IIF(E = 1, 'DS', 'IN'), "
+            "IIF(E = 1, 'P', 'D'), 'P', 'N', 1, VL_TOTAL_PRO, IIF(E = 1, VL_TOTAL_PRO, NULL), "
+            "IIF(E = 1, NULL, CAST(VL_TOTAL_PRO * 0.09 AS NUMERIC(18, 2))), 'C', 'D', 'F', '1', CD_ORGAO, "
+            "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA "
+            "CROSS JOIN (SELECT 1 AS E FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) "
+            "WHERE CPROV = 'SB' AND ANO_REF = '2024' AND MES_REF = '05'"));
+        tx.commit();
+    }
+    benchentidade::atualizarEstatisticas(att);
+    std::printf("entity of %d bonds with its May payroll and December's thirteenth written in %.1f s\n", n,
+                secondsSince(t0));
+    return 0;
+}
+
+federal::ParametrosSefip parametros(const QString& pasta, bool decimo)
+{
+    federal::ParametrosSefip p;
+    p.ano = QStringLiteral("2024");
+    p.mesForm = decimo ? QStringLiteral("12") : QStringLiteral("05");
+    if (decimo) {
+        p.tipoFolha = QLatin1Char('D');
+        p.parcelaFinal = true;
+    }
+    p.pasta = pasta;
+    p.informarDesligados = true;
+    return p;
+}
+
+// R: the rows the run reads, read plainly.
+qint64 leituraBruta(db::Transaction& tx, bool decimo)
+{
+    qint64 linhas = 0;
+    const auto ler = [&](const QString& sql) {
+        db::Query q(tx, sql);
+        q.execute();
+        const int colunas = int(q.columns().size());
+        while (q.next()) {
+            for (int i = 0; i < colunas; ++i)
+                (void)q.value(i).toString();
+            ++linhas;
+        }
+    };
+    ler(QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.COD_DESLIG, VF.CARGO, "
+                       "VF.AGENT_NOCIV, COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA), P.NOME, P.PIS_PASEP, P.CTPS, "
+                       "P.SERIE_CTPS, P.DATANASC FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                       "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA WHERE V.INFSEFIP = 'S' AND V.REG_PREV = '1' "
+                       "ORDER BY P.PIS_PASEP, VF.ORD_SEFIP, VF.DAT_ADMISS, V.CATEGORIA, VF.MATRICULA"));
+    ler(QStringLiteral("SELECT F.MATRICULA, F.TIPOPROV, F.TIPODECIMO, F.TIPOFOLHA, F.MES_REF, F.VL_TOTAL_PRO, "
+                       "F.VL_TOTAL_DSP, P.CPROV, P.INSS, P.ACUM_LIQUIDO FROM FOLHA F LEFT JOIN PROVENTOS P ON "
+                       "P.CODIGO = F.CD_PROVENTO WHERE ")
+        + (decimo ? QStringLiteral("F.ANO_REF = '2024' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'")
+                  : QStringLiteral("F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA NOT IN ('A', 'F', 'P')"))
+        + QStringLiteral(" ORDER BY F.MATRICULA, F.CODIGO"));
+    ler(QStringLiteral("SELECT MATRICULA, COD_MOV_SEFIP, COD_RET_SEFIP, DATA_INICIAL, DATA_FINAL FROM AFASTAMENTO"));
+    ler(QStringLiteral("SELECT CODIGO, CBO FROM CARGOS"));
+    ler(QStringLiteral("SELECT VF.CD_FUNCIONA, VF.MATRICULA, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V "
+                       "ON V.CODIGO = VF.VINCULO WHERE V.DESC_PTR = 'S'"));
+    return linhas;
+}
+
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    const bool decimo = job.endsWith(u"13");
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    const long picoAntes = picoMiB();
+    if (job.startsWith(u'R')) {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = leituraBruta(tx, decimo);
+            const double t = secondsSince(t0);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  %lld rows in %.2f s\n", static_cast<long long>(linhas), tr);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(job + QStringLiteral(".txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    double t = 0;
+    federal::ResultadoSefip res;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        res = federal::gerarSefip(tx, parametros(pasta, decimo));
+        const double tp = secondsSince(t0);
+        t = passo == 0 ? tp : std::min(t, tp);
+    }
+    std::printf("T  %d bonds, %lld bytes written, %d findings: %.2f s\n", res.totalFuncionarios,
+                static_cast<long long>(QFileInfo(res.arquivo).size()), int(res.erros.size()), t);
+    std::printf("T/R = %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return res.arquivo.isEmpty() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(1) == u"--job") {
+        if (args.at(2) == u"gerar")
+            return gerar(args.at(3), args.value(4).toInt());
+        return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+    }
+    QList<int> tamanhos{5000, 50000};
+    if (args.size() > 1) {
+        tamanhos.clear();
+        for (const QString& s : args.at(1).split(u','))
+            tamanhos << s.toInt();
+    }
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        const auto filho = [&](const QStringList& a) {
+            QProcess proc;
+            proc.setProcessChannelMode(QProcess::ForwardedChannels);
+            proc.start(app.applicationFilePath(), a);
+            proc.waitForFinished(-1);
+            return proc.exitCode();
+        };
+        std::printf("\n=== %d bonds\n", n);
+        std::fflush(stdout);
+        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+            return 1;
+        for (const char* comp : {"N", "13"}) {
+            const QString rj = QStringLiteral("R") + QLatin1String(comp);
+            if (filho({"--job", rj, dir.path()}) != 0)
+                return 1;
+            QFile f(QDir(dir.path()).filePath(rj + QStringLiteral(".txt")));
+            const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
+            if (filho({"--job", QStringLiteral("T") + QLatin1String(comp), dir.path(), QString::number(r, 'g', 10)}) != 0)
+                return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,898 @@
+#include "UIntegracao.h"
+
+#include "ArquivosIntegracao.h"
+
+#include "data/FuncaoGeral.h"
+#include "data/FuncaoGeralCompetencia.h"
+#include "platform/dataset/ClientDataset.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace integration {
+
+namespace {
+
+const QString kAberta = QStringLiteral("ABERTA");
+const QString kFechada = QStringLiteral("FECHADA");
+const QString kEnquadrada = QStringLiteral("ENQUADRADA");
+const QString kContabilizada = QStringLiteral("CONTABILIZADA");
+
+using Params = std::vector<std::pair<QString, db::Value>>;
+
+QString situacao(const ContextoIntegracao& c, const QString& ano, const QString& mes)
+{
+    return FuncaoGeral::SituacaoCompetencia(c.db, ano + mes);
+}
+
+bool fechada(const QString& s)
+{
+    return s == kFechada || s == kEnquadrada || s == kContabilizada;
+}
+
+bool enquadrada(const QString& s)
+{
+    return s == kEnquadrada || s == kContabilizada;
+}
+
+QString txt(const db::Query& q, int i)
+{
+    return q.value(i).toString().trimmed();
+}
+
+// A name cut to the width of the exchange's column.
+QString corte(const QString& s, int largura)
+{
+    return s.trimmed().left(largura);
+}
+
+// The keyed rows of 420 to 470: a row new to the year takes the competence as
+// its first sending; a known row keeps it. Commits after each row.
+class Mantem
+{
+public:
+    Mantem(db::Transaction& tx, const QString& tabela, const QStringList& chave, const QStringList& outras)
+        : m_update(tx, sqlUpdate(tabela, chave, outras)), m_insert(tx, sqlInsert(tabela, chave, outras)), m_tx(tx)
+    {
+    }
+    void gravar(const Params& valores, const QString& compEnvio)
+    {
+        for (const auto& [nome, valor] : valores) {
+            m_update.bind(nome, valor);
+            m_insert.bind(nome, valor);
+        }
+        if (m_update.executeUpdate() == 0) {
+            m_insert.bind(QStringLiteral("COMPENVIO"), compEnvio);
+            m_insert.executeUpdate();
+        }
+        m_tx.commitRetaining();
+    }
+
+private:
+    static QString sqlUpdate(const QString& tabela, const QStringList& chave, const QStringList& outras)
+    {
+        QStringList sets, conds;
+        for (const QString& o : outras)
+            sets << o + QStringLiteral(" = :") + o;
+        for (const QString& k : chave)
+            conds << k + QStringLiteral(" = :") + k;
+        return QStringLiteral("update %1 set %2 where %3").arg(tabela, sets.join(u','), conds.join(QStringLiteral(" and ")));
+    }
+    static QString sqlInsert(const QString& tabela, const QStringList& chave, const QStringList& outras)
+    {
+        const QStringList cols = chave + outras + QStringList{QStringLiteral("COMPENVIO")};
+        QStringList params;
+        for (const QString& c : cols)
+            params << QStringLiteral(":") + c;
+        return QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), params.join(u','));
+    }
+
+    db::Query m_update;
+    db::Query m_insert;
+    db::Transaction& m_tx;
+};
+
+// Runs a source select to the end, giving each row with its number. The
+// small sources are counted first so that the gauge knows their total; the
+// sources over every pay row are not (counting would read them twice): their
+// total goes as 0.
+template <class F>
+void percorrer(const ContextoIntegracao& c, const QString& sql, const Params& p, const QString& texto, F&& porLinha,
+               bool contar = true)
+{
+    int total = 0;
+    if (contar) {
+        db::Query n(c.tx(), QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"));
+        for (const auto& [nome, valor] : p)
+            n.bind(nome, valor);
+        n.execute();
+        if (n.next())
+            total = int(n.value(0).toInt());
+    }
+    db::Query q(c.tx(), sql);
+    for (const auto& [nome, valor] : p)
+        q.bind(nome, valor);
+    q.execute();
+    int i = 0;
+    while (q.next()) {
+        ++i;
+        c.passo(texto, i, total);
+        porLinha(q);
+    }
+}
+
+// The accounting's classification of the year (240) by organ, sector, bond
+// type and item, whatever its starting competence.
+QHash<QString, QString> classificacao240(const ContextoIntegracao& c, const QString& ano)
+{
+    QHash<QString, QString> mapa;
+    db::Query q(c.tx(), QStringLiteral("select CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU, CLASSITEM from INTEGRAFOL240 "
+                                       "where EXERCICIO = :ANO order by DTCOMPINIC"));
+    q.bind(QStringLiteral("ANO"), ano);
+    q.execute();
+    while (q.next()) {
+        const QString chave = txt(q, 0) + u'|' + txt(q, 1) + u'|' + txt(q, 2) + u'|' + txt(q, 3);
+        if (!mapa.contains(chave))
+            mapa.insert(chave, txt(q, 4));
+    }
+    return mapa;
+}
+
+QString chave240(const QString& secreta, const QString& setor, const QString& vinculo, const QString& item)
+{
+    return secreta + u'|' + setor + u'|' + vinculo + u'|' + item;
+}
+
+// ------------------------------------------------------------ files received
+
+// A file of the accounting loaded with its own columns.
+void carregar(ds::ClientDataset& d, const QString& arquivo)
+{
+    d.close();
+    d.removeDeclaredFields();
+    d.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    d.loadFromFile(arquivo);
+}
+
+[[noreturn]] void faltaColuna(const QString& arquivo, const QString& coluna)
+{
+    throw IntegracaoError(QStringLiteral("O arquivo %1 não tem a coluna %2.").arg(QFileInfo(arquivo).fileName(), coluna));
+}
+
+// The column, or IntegracaoError naming file and column.
+const ds::Field& coluna(const ds::ClientDataset& d, const QString& arquivo, const QString& nome)
+{
+    const ds::Field* f = d.findField(nome);
+    if (!f)
+        faltaColuna(arquivo, nome);
+    return *f;
+}
+
+QString valor(const ds::ClientDataset& d, const QString& arquivo, const QString& nome)
+{
+    return coluna(d, arquivo, nome).asString().trimmed();
+}
+
+// The agent's CPF column of file 100: CDCFPAGEN, or CDCPFAGEN as some
+// accounting systems spell it.
+QString colunaCpf(const ds::ClientDataset& d, const QString& arquivo)
+{
+    if (d.findField(QStringLiteral("CDCFPAGEN")))
+        return QStringLiteral("CDCFPAGEN");
+    if (d.findField(QStringLiteral("CDCPFAGEN")))
+        return QStringLiteral("CDCPFAGEN");
+    faltaColuna(arquivo, QStringLiteral("CDCFPAGEN"));
+}
+
+const QString kErroAgentes = QStringLiteral("Erro ao tentar importar agentes públicos da contabilidade");
+const QString kErroFechamento =
+    QStringLiteral("Erro ao tentar importar Situação de fechamento de órgãos-setores da contabilidade");
+const QString kErroEnquadramento = QStringLiteral("Erro ao tentar importar enquadramento contábil de órgãos/secretarias");
+
+// Runs an import: a missing file gives `semArquivo`; any error rolls back to
+// the last commit, shows the import's box and gives false.
+template <class F>
+bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArquivo, const QString& erro, F&& corpo)
+{
+    if (!QFileInfo::exists(arquivo))
+        return semArquivo;
+    try {
+        ds::ClientDataset d;
+        carregar(d, arquivo);
+        corpo(d);
+        c.tx().commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        c.tx().rollbackRetaining();
+        c.aviso(erro);
+        return false;
+    }
+}
+
+} // namespace
+
+void ContextoIntegracao::aviso(const QString& texto, const QString& titulo) const
+{
+    if (mensagens)
+        mensagens->show(titulo, texto, data::MessageSink::Icon::Warning);
+}
+
+QString competenciaOrdenavel(const QString& mmaaaa)
+{
+    const QString t = mmaaaa.trimmed();
+    return t.size() == 6 ? t.mid(2, 4) + t.left(2) : QString();
+}
+
+void criarListaErros(ds::ClientDataset& erros)
+{
+    erros.close();
+    erros.removeDeclaredFields();
+    erros.addField(QStringLiteral("TIPO"), QStringLiteral("TIPO"), ds::FieldKind::Text, 30);
+    erros.addField(QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO"), ds::FieldKind::Text, 500);
+    erros.addField(QStringLiteral("COD_ARQUIVO"), QStringLiteral("COD_ARQUIVO"), ds::FieldKind::Text, 3);
+    erros.createDataset();
+}
+
+void inserirErro(ds::ClientDataset& erros, const QString& tipo, const QString& descricao, const QString& codArquivo)
+{
+    erros.append();
+    erros.fieldByName(QStringLiteral("TIPO")).setAsString(tipo.left(30));
+    erros.fieldByName(QStringLiteral("DESCRICAO")).setAsString(descricao.left(500));
+    erros.fieldByName(QStringLiteral("COD_ARQUIVO")).setAsString(codArquivo.left(3));
+    erros.post();
+}
+
+// ------------------------------------------------------------ 410 to 470
+
+void geraINTEGRAFOL410(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    const QString comp = mes + ano;
+    c.tx().execute(QStringLiteral("update or insert into INTEGRAFOL410 (EXERCICIO, DTCOMPFPAG) values (:ANO, :COMP) "
+                                  "matching (EXERCICIO, DTCOMPFPAG)"),
+                   {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
+    c.tx().commitRetaining();
+    gravarRegistro(c.tx(), 410, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
+}
+
+void geraINTEGRAFOL420(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    const bool ce = FuncaoGeral::RetornaUFBanco(c.db).trimmed() == QLatin1String("CE");
+    const QString sql = ce ? QStringLiteral(
+                                 "select V.CODIGO as CDVINCULO, V.NOME as DEVINCULO, case when VT.SIT_FUNC = '1' then 'A ' when VT.SIT_FUNC = '2' "
+                                 "then 'I ' when VT.SIT_FUNC = '3' then 'P ' end as TPVINCULO from VINCULOS V, VINCULOS_TCMCE VT "
+                                 "where V.CODIGO = VT.CD_VINCULO")
+                           : QStringLiteral("select V.CODIGO as CDVINCULO, V.NOME as DEVINCULO, '' as TPVINCULO from VINCULOS V");
+    Mantem m(c.tx(), QStringLiteral("INTEGRAFOL420"), {"EXERCICIO", "CDVINCULO"}, {"DEVINCULO", "TPVINCULO"});
+    percorrer(c, sql, {}, QStringLiteral("Gerando Vinculos "), [&](const db::Query& q) {
+        // The blank that ends "A " is part of the code.
+        m.gravar({{"EXERCICIO", ano}, {"CDVINCULO", cdVinculo(txt(q, 0))}, {"DEVINCULO", corte(txt(q, 1), 20)},
+                  {"TPVINCULO", q.value(2).toString()}},
+                 mes + ano);
+    });
+    gravarRegistro(c.tx(), 420, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+}
+
+void geraINTEGRAFOL440(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    const QString sql = QStringLiteral(
+        "select P.CODIGO, P.NOME, case when P.TIPO = '+' then 'R' when P.TIPO = '-' then 'D' end as TPITEMREMU, "
+        "case when (P.CPROV = 'FA' and P.TIPO = '-') then 'DE' "
+        "when (P.CPROV not in ('FA', 'DT') and P.TIPO in ('-', '+')) then 'OU' "
+        "when (P.CPROV = 'DT' and P.TIPO = '-') then 'DA' else 'OU' end as GRITEMREMU, "
+        "case when (P.CPROV = 'FA' and P.TIPO = '-') then 'FA' "
+        "when (P.CPROV not in ('FA', 'DT') and P.TIPO in ('-', '+')) then 'XX' "
+        "when (P.CPROV = 'DT' and P.TIPO = '-') then 'DD' else 'OU' end as SUGRUPITEM "
+        "from PROVENTOS P where exists (select 1 from FOLHA F where F.CD_PROVENTO = P.CODIGO and F.ANO_REF = :ANO)");
+    Mantem m(c.tx(), QStringLiteral("INTEGRAFOL440"), {"EXERCICIO", "CDITEMREMU"},
+             {"DEITEMREMU", "TPITEMREMU", "GRITEMREMU", "SUGRUPITEM"});
+    percorrer(c, sql, {{QStringLiteral("ANO"), ano}}, QStringLiteral("Gerando eventos "), [&](const db::Query& q) {
+        m.gravar({{"EXERCICIO", ano}, {"CDITEMREMU", cdItemRemu(txt(q, 0))}, {"DEITEMREMU", corte(txt(q, 1), 30)},
+                  {"TPITEMREMU", q.value(2)}, {"GRITEMREMU", txt(q, 3)}, {"SUGRUPITEM", txt(q, 4)}},
+                 mes + ano);
+    });
+    gravarRegistro(c.tx(), 440, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+}
+
+void geraINTEGRAFOL460(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    Mantem m(c.tx(), QStringLiteral("INTEGRAFOL460"), {"EXERCICIO", "CDSECRETA"}, {"DELOTACAO"});
+    percorrer(c,
+              QStringLiteral("select O.NUM_ORGAO, O.NOME from ORGAO O where (O.COMP_VIG is null or O.COMP_VIG <= :AM)"),
+              {{QStringLiteral("AM"), ano + mes}}, QStringLiteral("Gerando Órgãos "), [&](const db::Query& q) {
+                  m.gravar({{"EXERCICIO", ano}, {"CDSECRETA", cdSecreta(txt(q, 0))}, {"DELOTACAO", corte(txt(q, 1), 40)}},
+                           mes + ano);
+              });
+    gravarRegistro(c.tx(), 460, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+}
+
+void geraINTEGRAFOL470(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    Mantem m(c.tx(), QStringLiteral("INTEGRAFOL470"), {"EXERCICIO", "CDSECRETA", "CDSETOR"}, {"DELOTACAO"});
+    percorrer(c,
+              QStringLiteral("select O.NUM_ORGAO, S.NUM_SETOR, S.NOME from ORGAO O, SETOR S where S.CD_ORGAO = O.CODIGO "
+                             "and (O.COMP_VIG is null or O.COMP_VIG <= :AM)"),
+              {{QStringLiteral("AM"), ano + mes}}, QStringLiteral("Gerando Setores "), [&](const db::Query& q) {
+                  m.gravar({{"EXERCICIO", ano}, {"CDSECRETA", cdSecreta(txt(q, 0))}, {"CDSETOR", cdSetor(txt(q, 1))},
+                            {"DELOTACAO", corte(txt(q, 2), 40)}},
+                           mes + ano);
+              });
+    gravarRegistro(c.tx(), 470, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+}
+
+// ------------------------------------------------------------ 480 to 560
+
+bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    try {
+        const QHash<QString, QString> c240 = classificacao240(c, ano);
+        db::Query grava(c.tx(), QStringLiteral(
+            "update or insert into INTEGRAFOL480 (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU, CLASSIITEM, "
+            "COMPENVIO) values (:ANO, :SEC, :SETOR, :VINC, :ITEM, :CLASSE, :COMP) "
+            "matching (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU)"));
+        const QString sql = QStringLiteral(
+            "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
+            "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and F.TIPOFOLHA = TF.COD_TIPO "
+            "and F.ANO_REF = :ANO and (O.COMP_VIG is null or O.COMP_VIG <= :AM) and TF.ZAD_OVOV_UVUDU <> 'XX' "
+            "and F.MES_REF <= :MES group by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
+        percorrer(c, sql, {{"ANO", ano}, {"AM", ano + mes}, {"MES", mes}}, QStringLiteral("Gerando enquadramento contábil "),
+                  [&](const db::Query& q) {
+                      const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)),
+                                    vinc = cdVinculo(txt(q, 2)), item = cdItemRemu(txt(q, 3));
+                      const QString classe = c240.value(chave240(sec, setor, vinc, item));
+                      grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("SEC"), sec)
+                          .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("VINC"), vinc)
+                          .bind(QStringLiteral("ITEM"), item).bind(QStringLiteral("COMP"), mes + ano);
+                      if (classe.isEmpty())
+                          grava.bindNull(QStringLiteral("CLASSE"));
+                      else
+                          grava.bind(QStringLiteral("CLASSE"), classe);
+                      try {
+                          grava.executeUpdate();
+                      } catch (const db::Error&) {
+                          // The row is skipped; the server undid only its own statement.
+                          if (c.mensagens)
+                              c.mensagens->show(data::kAppTitle, item, data::MessageSink::Icon::None);
+                      }
+                  }, false);
+        gravarRegistro(c.tx(), 480, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+        c.tx().commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        c.tx().rollbackRetaining();
+        return false;
+    }
+}
+
+bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
+{
+    const QString comp = mes + ano;
+    try {
+        const bool fechado = fechada(situacao(c, ano, mes));
+        if (fechado) {
+            c.tx().execute(QStringLiteral("delete from INTEGRAFOL500 where EXERCICIO = :ANO and DTCOMPFPAG = :COMP"),
+                           {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
+            db::Query grava(c.tx(), QStringLiteral(
+                "insert into INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, CDCPFAGENT, "
+                "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
+                ":FI, :TV, :EXP)"));
+            QSet<QString> gravadas;
+            const auto porLinha = [&](const db::Query& q) {
+                const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), mat = cdMatricul(txt(q, 2));
+                const QString chave = sec + u'|' + setor + u'|' + mat;
+                if (gravadas.contains(chave))
+                    return;
+                gravadas.insert(chave);
+                grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp).bind(QStringLiteral("MAT"), mat)
+                    .bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
+                    .bind(QStringLiteral("CPF"), cdCpfAgent(txt(q, 3))).bind(QStringLiteral("NOME"), corte(txt(q, 4), 60))
+                    .bind(QStringLiteral("FI"), corte(txt(q, 5), 1)).bind(QStringLiteral("TV"), corte(txt(q, 6), 1))
+                    .bind(QStringLiteral("EXP"), corte(txt(q, 7), 10));
+                grava.executeUpdate();
+            };
+            const QString colunas = QStringLiteral(
+                "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                "FT.NUM_EXPED ");
+            const QString grupo = QStringLiteral(
+                " group by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, "
+                "FT.TR_SERV_PUBLICO, FT.NUM_EXPED");
+            // The bonds paid in the competence, under the organ and sector of their
+            // pay rows: the pay rows narrowed to their bond and sector first, so
+            // that the grouping sorts bonds, not pay rows with names.
+            percorrer(c,
+                      colunas + QStringLiteral(
+                          "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
+                          "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                          "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
+                          "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
+                          "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + grupo,
+                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando agentes públicos "), porLinha, false);
+            // The bonds with court data active at the month's end or dismissed in
+            // the year, under their current organ and sector.
+            const QDate ultimo(ano.toInt(), mes.toInt(), 1);
+            percorrer(c,
+                      colunas + QStringLiteral(
+                          "from ORGAO O, SETOR S, FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
+                          "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
+                          "and FUNC.MATRICULA = VF.CD_FUNCIONA and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
+                          "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + grupo,
+                      {{"FIM", QDate(ultimo.year(), ultimo.month(), ultimo.daysInMonth())}, {"ANOINT", ano.toInt()}},
+                      QStringLiteral("Gerando agentes públicos "), porLinha, false);
+        }
+        if (fechado)
+            gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
+        else
+            gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG is null"));
+        c.tx().commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        c.tx().rollbackRetaining();
+        return false;
+    }
+}
+
+bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco)
+{
+    const QString comp = mes + ano;
+    try {
+        if (!branco && enquadrada(situacao(c, ano, mes))) {
+            c.tx().execute(QStringLiteral("delete from INTEGRAFOL520 where EXERCICIO = :ANO and DTCOMPFPAG = :COMP"),
+                           {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
+            db::Query grava(c.tx(), QStringLiteral(
+                "update or insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
+                "values (:ANO, :COMP, :SEC, :SETOR, :TP) matching (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME)"));
+            percorrer(c,
+                      QStringLiteral(
+                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU from FOLHA F, ORGAO O, SETOR S, "
+                          "TIPOS_FOLHA TF, PROVENTOS P where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
+                          "and P.CODIGO = F.CD_PROVENTO and P.ACUM_LIQUIDO = 'S' and F.TIPOFOLHA = TF.COD_TIPO "
+                          "and F.TIPODECIMO = TF.TIPO_DECIMO and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                          "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU"),
+                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando folhas de pagamento "),
+                      [&](const db::Query& q) {
+                          grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp)
+                              .bind(QStringLiteral("SEC"), cdSecreta(txt(q, 0)))
+                              .bind(QStringLiteral("SETOR"), cdSetor(txt(q, 1)))
+                              .bind(QStringLiteral("TP"), zeros(txt(q, 2), 2));
+                          grava.executeUpdate();
+                      }, false);
+        }
+        gravarRegistro(c.tx(), 520, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
+        c.tx().commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        c.tx().rollbackRetaining();
+        return false;
+    }
+}
+
+bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco)
+{
+    const QString comp = mes + ano;
+    try {
+        const bool enq = enquadrada(situacao(c, ano, mes));
+        if (!branco && enq) {
+            c.tx().execute(QStringLiteral("delete from INTEGRAFOL540 where EXERCICIO = :ANO and DTCOMPFPAG = :COMP"),
+                           {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
+            const QHash<QString, QString> c240 = classificacao240(c, ano);
+            db::Query grava(c.tx(), QStringLiteral(
+                "insert into INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, "
+                "CDVINCULO, CDITEMREMU, ORIGENQUAD, CLASSIITEM, VLITEMREMU) values (:ANO, :COMP, :SEC, :SETOR, :TP, "
+                ":MAT, :VINC, :ITEM, 'C', :CLASSE, :VALOR)"));
+            // Keys of the rows already stored: the grouping also splits by the
+            // event's classification and the row's side, which the key has not.
+            QSet<QString> gravadas;
+            percorrer(c,
+                      QStringLiteral(
+                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
+                          "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
+                          "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
+                          "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
+                          "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
+                          "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                          "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                          "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
+                          "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"),
+                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando folhas de pagamento "),
+                      [&](const db::Query& q) {
+                          const sys::Currency valor = q.value(7).toCurrency();
+                          if (!(valor > sys::Currency()))
+                              return;
+                          const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), tp = txt(q, 2),
+                                        mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)),
+                                        item = cdItemRemu(txt(q, 5));
+                          const QString chave = sec + u'|' + setor + u'|' + tp + u'|' + mat + u'|' + vinc + u'|' + item;
+                          if (gravadas.contains(chave))
+                              return;
+                          const QString k240 = chave240(sec, setor, vinc, item);
+                          const QString classe = c240.contains(k240) ? c240.value(k240) : txt(q, 6);
+                          grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp)
+                              .bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
+                              .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
+                              .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
+                              .bind(QStringLiteral("VALOR"), valor);
+                          if (classe.isEmpty())
+                              grava.bindNull(QStringLiteral("CLASSE"));
+                          else
+                              grava.bind(QStringLiteral("CLASSE"), classe);
+                          try {
+                              grava.executeUpdate();
+                              gravadas.insert(chave);
+                          } catch (const db::Error&) {
+                              if (c.mensagens)
+                                  c.mensagens->show(data::kAppTitle,
+                                                    QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
+                                                        + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ")
+                                                        + setor + QStringLiteral(" TPFOPAGAME ") + tp
+                                                        + QStringLiteral("CDMATRICUL ") + mat
+                                                        + QStringLiteral(" CDVINCULO ") + vinc
+                                                        + QStringLiteral(" cditemremu = ") + item,
+                                                    data::MessageSink::Icon::None);
+                          }
+                      }, false);
+        }
+        if (enq)
+            gravarRegistro(c.tx(), 540, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
+        else
+            gravarRegistro(c.tx(), 540, arquivo, QStringLiteral("DTCOMPFPAG is null"));
+        c.tx().commitRetaining();
+        return true;
+    } catch (const std::exception&) {
+        c.tx().rollbackRetaining();
+        return false;
+    }
+}
+
+void geraINTEGRAFOL560(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString&)
+{
+    const QDateTime agora = c.agora ? c.agora() : QDateTime::currentDateTime();
+    const Params p = {{QStringLiteral("ANO"), ano},
+                      {QStringLiteral("DATA"), agora.date()},
+                      {QStringLiteral("HORA"), agora.time().toString(QStringLiteral("HH:mm:ss"))}};
+    const std::int64_t n = c.tx().execute(
+        QStringLiteral("update INTEGRAFOL560 set SEQUEXPOR = coalesce(SEQUEXPOR, -1) + 1, VERSAOFMT = '05', "
+                       "EMPRFOPAG = 'Tembrix', PAGICODIGO = 'ASCII', DATAEXPOR = :DATA, HORAEXPOR = :HORA, "
+                       "CONCLUIDO = 'OK' where EXERCICIO = :ANO"),
+        p);
+    if (n == 0)
+        c.tx().execute(QStringLiteral("insert into INTEGRAFOL560 (EXERCICIO, VERSAOFMT, EMPRFOPAG, PAGICODIGO, DATAEXPOR, "
+                                      "HORAEXPOR, SEQUEXPOR, CONCLUIDO) values (:ANO, '05', 'Tembrix', 'ASCII', :DATA, "
+                                      ":HORA, 0, 'OK')"),
+                       p);
+    c.tx().commitRetaining();
+    gravarRegistro(c.tx(), 560, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
+}
+
+// ------------------------------------------------------------ checks
+
+bool validaINTEGRAFOL500(const ContextoIntegracao& c, ds::ClientDataset& erros, const QString& ano, const QString& mes)
+{
+    if (FuncaoGeral::RetornaUFBanco(c.db).trimmed() != QLatin1String("CE"))
+        return true;
+    // The registrations of the competence's pay rows and the active bonds, in
+    // sectors reported to the court, that have no court data.
+    struct Falta
+    {
+        QString matricula, nome;
+    };
+    std::vector<Falta> faltas;
+    db::Query q(c.tx(), QStringLiteral(
+        "select V.MATRICULA, (select first 1 F.NOME from VINCULOS_FUNCIONARIO VF join FUNCIONARIO F "
+        "on F.MATRICULA = VF.CD_FUNCIONA where VF.MATRICULA = V.MATRICULA) "
+        "from (select MATRICULA from FOLHA where ANO_REF = :ANO and MES_REF = :MES "
+        "and CD_SETOR in (select CODIGO from SETOR where INF_TCM = 'S') "
+        "union select MATRICULA from VINCULOS_FUNCIONARIO where ATIVO = 'S' "
+        "and SETOR in (select CODIGO from SETOR where INF_TCM = 'S')) V "
+        "where not exists (select 1 from FUNCIONARIO_TCMCE FT where FT.MATRICULA = V.MATRICULA) order by V.MATRICULA"));
+    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+    q.execute();
+    while (q.next())
+        faltas.push_back({txt(q, 0), txt(q, 1)});
+    int i = 0;
+    for (const Falta& f : faltas) {
+        c.passo(QStringLiteral("Analisando dados arquivo 500: "), ++i, int(faltas.size()));
+        inserirErro(erros, QStringLiteral("FUNC_TCM"),
+                    QStringLiteral("Funcionário sem dados do TCM:\r MATRICULA: ") + f.matricula
+                        + QStringLiteral("\r NOME: ") + f.nome,
+                    QStringLiteral("240"));
+    }
+    return faltas.empty();
+}
+
+bool validaINTEGRAFOL100(const ContextoIntegracao& c, const QString& arquivo, ds::ClientDataset& erros,
+                         const QString& ano, const QString& mes)
+{
+    if (!QFileInfo::exists(arquivo))
+        return true;
+    ds::ClientDataset d;
+    carregar(d, arquivo);
+    const QString colCpf = colunaCpf(d, arquivo);
+    for (const char* col : {"COMPENVIO", "CDORGAO", "CDUNIDADE", "NMPESSAGEN", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"})
+        coluna(d, arquivo, QString::fromLatin1(col));
+
+    // Persons by CPF and the act numbers of their bonds by form of entry and
+    // relation type: read once, not once per row of the file.
+    QSet<QString> cpfs;
+    QHash<QString, QSet<QString>> atos;   // cpf|form|relation -> act numbers
+    {
+        db::Query q(c.tx(), QStringLiteral("select CPF from FUNCIONARIO where CPF is not null"));
+        q.execute();
+        while (q.next())
+            cpfs.insert(q.value(0).toString());
+    }
+    {
+        db::Query q(c.tx(), QStringLiteral(
+            "select FUNC.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED from FUNCIONARIO FUNC "
+            "join VINCULOS_FUNCIONARIO VF on VF.CD_FUNCIONA = FUNC.MATRICULA "
+            "join FUNCIONARIO_TCMCE FT on FT.MATRICULA = VF.MATRICULA"));
+        q.execute();
+        while (q.next())
+            atos[q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString()].insert(
+                q.value(3).toString());
+    }
+
+    const QString compRun = ano + mes;
+    bool ok = true;
+    const int total = d.recordCount();
+    int i = 0;
+    for (d.first(); !d.eof(); d.next()) {
+        c.passo(QStringLiteral("Analisando arquivo 100: "), ++i, total);
+        // Compared as competences, year then month: 122014 comes before 012015.
+        if (competenciaOrdenavel(valor(d, arquivo, QStringLiteral("COMPENVIO"))) > compRun)
+            continue;
+        const QString cpf = coluna(d, arquivo, colCpf).asString();
+        const QString orgao = valor(d, arquivo, QStringLiteral("CDORGAO"));
+        const QString unidade = valor(d, arquivo, QStringLiteral("CDUNIDADE"));
+        const QString nome = valor(d, arquivo, QStringLiteral("NMPESSAGEN"));
+        if (!cpfs.contains(cpf)) {
+            ok = false;
+            inserirErro(erros, QStringLiteral("CPF_NOT_FOUND"),
+                        QStringLiteral("Funcionário com CPF não encontrado no arquivo 500:\r CDORGAO: ") + orgao
+                            + QStringLiteral("\r CDUNIDADE: ") + unidade + QStringLiteral("\r CDCPFAGEN: ") + cpf
+                            + QStringLiteral("\r NMPESSAGEN: ") + nome,
+                        QStringLiteral("100"));
+            continue;
+        }
+        const QString tipo = coluna(d, arquivo, QStringLiteral("TIPOVINCUL")).asString();
+        const QString forma = coluna(d, arquivo, QStringLiteral("FRMINGRESS")).asString();
+        const QString ato = coluna(d, arquivo, QStringLiteral("NUEXPENOME")).asString();
+        if (tipo.isEmpty() || forma.isEmpty() || ato.isEmpty())
+            continue;
+        const auto it = atos.constFind(cpf + u'|' + forma + u'|' + tipo);
+        if (it == atos.constEnd() || it->contains(ato))
+            continue;
+        ok = false;
+        inserirErro(erros, QStringLiteral("EXPED_NOT_FOUND"),
+                    QStringLiteral("Funcionário com Dados do SIM Divergentes do arquivo 500:\r CDORGAO   : ") + orgao
+                        + QStringLiteral("\r CDUNIDADE : ") + unidade + QStringLiteral("\r CDCPFAGEN : ") + cpf
+                        + QStringLiteral("\r NMPESSAGEN: ") + nome + QStringLiteral("\r FRMINGRESS: ") + forma
+                        + QStringLiteral("\r TIPOVINCUL: ") + tipo + QStringLiteral("\r NUEXPENOME: ") + ato,
+                    QStringLiteral("100"));
+    }
+    return ok;
+}
+
+bool validaINTEGRAFOL240(const ContextoIntegracao& c, const QString& arquivo, ds::ClientDataset& erros,
+                         const QString& ano, const QString&)
+{
+    struct Linha
+    {
+        QString exercicio, sec, setor, vinc, item;
+    };
+    std::vector<Linha> linhas480;
+    {
+        db::Query q(c.tx(), QStringLiteral("select EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU "
+                                           "from INTEGRAFOL480 where EXERCICIO = :ANO "
+                                           "order by CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU"));
+        q.bind(QStringLiteral("ANO"), ano);
+        q.execute();
+        while (q.next())
+            linhas480.push_back({txt(q, 0), txt(q, 1), txt(q, 2), txt(q, 3), txt(q, 4)});
+    }
+    if (!QFileInfo::exists(arquivo))
+        return true;
+    ds::ClientDataset d;
+    carregar(d, arquivo);
+    // The file's rows by the five key columns; the first row of a key answers.
+    QHash<QString, int> porChave;
+    if (!linhas480.empty()) {
+        const QStringList chave = {"EXERCICIO", "CDSECRETA", "CDSETOR", "CDVINCULO", "CDITEMREMU"};
+        std::vector<const ds::Field*> campos;
+        for (const QString& k : chave)
+            campos.push_back(&coluna(d, arquivo, k));
+        int n = 0;
+        for (d.first(); !d.eof(); d.next(), ++n) {
+            QStringList partes;
+            for (const ds::Field* f : campos)
+                partes << f->asString();
+            const QString k = partes.join(u'|');
+            if (!porChave.contains(k))
+                porChave.insert(k, n);
+        }
+    }
+    bool ok = true;
+    int i = 0;
+    const int total = int(linhas480.size());
+    for (const Linha& l : linhas480) {
+        c.passo(QStringLiteral("Analisando arquivo 240: "), ++i, total);
+        const auto it = porChave.constFind(QStringList{l.exercicio, l.sec, l.setor, l.vinc, l.item}.join(u'|'));
+        if (it == porChave.constEnd()) {
+            ok = false;
+            inserirErro(erros, QStringLiteral("NOT_FOUND"),
+                        QStringLiteral("Enquadramento não encontrado no arquivo 240:\r CDSECRETA: ") + l.sec
+                            + QStringLiteral("\r CDSETOR: ") + l.setor + QStringLiteral("\r CDVINCULO: ") + l.vinc
+                            + QStringLiteral("\r CDITEMREMU: ") + l.item,
+                        QStringLiteral("240"));
+            continue;
+        }
+        d.moveTo(*it);
+        if (coluna(d, arquivo, QStringLiteral("CLASSIITEM")).asString().trimmed().isEmpty()) {
+            ok = false;
+            inserirErro(erros, QString(),
+                        QStringLiteral("Classificação não informada no arquivo 240:\r CDSECRETA: ")
+                            + d.fieldByName(QStringLiteral("CDSECRETA")).asString() + QStringLiteral("\r CDSETOR: ")
+                            + d.fieldByName(QStringLiteral("CDSETOR")).asString() + QStringLiteral("\r CDVINCULO: ")
+                            + d.fieldByName(QStringLiteral("CDVINCULO")).asString() + QStringLiteral("\r CDITEMREMU: ")
+                            + d.fieldByName(QStringLiteral("CDITEMREMU")).asString(),
+                        QString());
+        }
+    }
+    return ok;
+}
+
+bool validaINTEGRAFOL260(const ContextoIntegracao&, const QString& arquivo)
+{
+    if (!QFileInfo::exists(arquivo))
+        return true;
+    ds::ClientDataset d;
+    carregar(d, arquivo);
+    const ds::Field& f = coluna(d, arquivo, QStringLiteral("CONCLUIDO"));
+    d.first();
+    return !d.eof() && f.asString() == QLatin1String("OK");
+}
+
+// ------------------------------------------------------------ imports
+
+bool importaINTEGRAFOL100(const ContextoIntegracao& c, const QString& arquivo)
+{
+    return importar(c, arquivo, true, kErroAgentes, [&](ds::ClientDataset& d) {
+        const QString colCpf = colunaCpf(d, arquivo);
+        const QStringList cols = {"EXERCICIO", "CDORGAO", "CDUNIDADE", "PAPELAGEN", "DTINIAGEN", "NMPESSAGEN",
+                                  "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME", "COMPENVIO"};
+        for (const QString& col : cols)
+            coluna(d, arquivo, col);
+        // The agents of the years the file brings are replaced; other years stay.
+        QSet<QString> anos;
+        for (d.first(); !d.eof(); d.next())
+            anos.insert(d.fieldByName(QStringLiteral("EXERCICIO")).asString());
+        for (const QString& a : anos)
+            c.tx().execute(QStringLiteral("delete from INTEGRAFOL100 where EXERCICIO = :ANO"), {{QStringLiteral("ANO"), a}});
+        db::Query grava(c.tx(), QStringLiteral(
+            "update or insert into INTEGRAFOL100 (EXERCICIO, CDORGAO, CDUNIDADE, PAPELAGEN, DTINIAGEN, NMPESSAGEN, "
+            "FRMINGRESS, TIPOVINCUL, NUEXPENOME, COMPENVIO, CDCFPAGEN) values (:EXERCICIO, :CDORGAO, :CDUNIDADE, "
+            ":PAPELAGEN, :DTINIAGEN, :NMPESSAGEN, :FRMINGRESS, :TIPOVINCUL, :NUEXPENOME, :COMPENVIO, :CDCFPAGEN) "
+            "matching (EXERCICIO, CDORGAO, CDUNIDADE, PAPELAGEN, DTINIAGEN)"));
+        const int total = d.recordCount();
+        int i = 0;
+        for (d.first(); !d.eof(); d.next()) {
+            c.passo(QStringLiteral("Importando Agentes Públicos "), ++i, total);
+            for (const QString& col : cols)
+                grava.bind(col, d.fieldByName(col).value());
+            grava.bind(QStringLiteral("CDCFPAGEN"), d.fieldByName(colCpf).value());
+            grava.executeUpdate();
+        }
+    });
+}
+
+bool importaINTEGRAFOL190(const ContextoIntegracao& c, const QString& arquivo)
+{
+    return importar(c, arquivo, false, kErroFechamento, [&](ds::ClientDataset& d) {
+        const QStringList cols = {"EXERCICIO", "CDSECRETA", "CDSETOR", "ULTCOMPBLO"};
+        for (const QString& col : cols)
+            coluna(d, arquivo, col);
+        db::Query grava(c.tx(), QStringLiteral(
+            "update or insert into INTEGRAFOL190 (EXERCICIO, CDSECRETA, CDSETOR, ULTCOMPBLO) values (:EXERCICIO, "
+            ":CDSECRETA, :CDSETOR, :ULTCOMPBLO) matching (EXERCICIO, CDSECRETA, CDSETOR)"));
+        const int total = d.recordCount();
+        int i = 0;
+        for (d.first(); !d.eof(); d.next()) {
+            c.passo(QStringLiteral("Situação de fechamento de órgãos-setores"), ++i, total);
+            for (const QString& col : cols)
+                grava.bind(col, d.fieldByName(col).value());
+            grava.executeUpdate();
+        }
+    });
+}
+
+bool importaINTEGRAFOL200(const ContextoIntegracao& c, const QString& arquivo)
+{
+    return importar(c, arquivo, false, kErroEnquadramento, [&](ds::ClientDataset& d) {
+        const QStringList cols = {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDORGAO"};
+        for (const QString& col : cols)
+            coluna(d, arquivo, col);
+        db::Query grava(c.tx(), QStringLiteral(
+            "update or insert into INTEGRAFOL200 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDORGAO) values (:EXERCICIO, "
+            ":DTCOMPINIC, :CDSECRETA, :CDORGAO) matching (EXERCICIO, DTCOMPINIC, CDSECRETA, CDORGAO)"));
+        const int total = d.recordCount();
+        int i = 0;
+        for (d.first(); !d.eof(); d.next()) {
+            c.passo(QStringLiteral("Importando enquadramento contábil de órgãos/secretarias "), ++i, total);
+            if (d.fieldByName(QStringLiteral("CDORGAO")).asString().isEmpty())
+                continue;
+            for (const QString& col : cols)
+                grava.bind(col, d.fieldByName(col).value());
+            grava.executeUpdate();
+        }
+    });
+}
+
+namespace {
+
+// 220 and 240: a row known by its look-up columns keeps its first competence
+// and takes the new values; an unknown one is added whole.
+template <class F>
+bool importarPorChave(const ContextoIntegracao& c, const QString& arquivo, const QString& tabela,
+                      const QStringList& busca, const QStringList& novas, const QStringList& todas,
+                      const QString& texto, F&& valorDe)
+{
+    return importar(c, arquivo, false, kErroEnquadramento, [&](ds::ClientDataset& d) {
+        QStringList sets, conds, cols, params;
+        for (const QString& t : todas)
+            sets << t + QStringLiteral(" = :") + t;
+        for (const QString& b : busca)
+            conds << b + QStringLiteral(" = :") + b;
+        for (const QString& n : novas + todas) {
+            cols << n;
+            params << QStringLiteral(":") + n;
+        }
+        db::Query atualiza(c.tx(), QStringLiteral("update %1 set %2 where %3")
+                                       .arg(tabela, sets.join(u','), conds.join(QStringLiteral(" and "))));
+        db::Query insere(c.tx(), QStringLiteral("insert into %1 (%2) values (%3)")
+                                     .arg(tabela, cols.join(u','), params.join(u',')));
+        const int total = d.recordCount();
+        int i = 0;
+        for (d.first(); !d.eof(); d.next()) {
+            c.passo(texto, ++i, total);
+            for (const QString& b : busca)
+                atualiza.bind(b, valorDe(d, b));
+            for (const QString& t : todas)
+                atualiza.bind(t, valorDe(d, t));
+            if (atualiza.executeUpdate() == 0) {
+                for (const QString& n : novas + todas)
+                    insere.bind(n, valorDe(d, n));
+                insere.executeUpdate();
+            }
+        }
+    });
+}
+
+} // namespace
+
+bool importaINTEGRAFOL220(const ContextoIntegracao& c, const QString& arquivo)
+{
+    return importarPorChave(c, arquivo, QStringLiteral("INTEGRAFOL220"), {"EXERCICIO", "CDSECRETA", "CDSETOR"},
+                            {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDSETOR"}, {"CDORGAO", "CDUNIDADE"},
+                            QStringLiteral("Importando enquadramento contábil de órgãos/secretarias "),
+                            [&](const ds::ClientDataset& d, const QString& col) {
+                                return coluna(d, arquivo, col).value();
+                            });
+}
+
+bool importaINTEGRAFOL240(const ContextoIntegracao& c, const QString& arquivo)
+{
+    return importarPorChave(c, arquivo, QStringLiteral("INTEGRAFOL240"),
+                            {"EXERCICIO", "CDSECRETA", "CDSETOR", "CDVINCULO", "CDITEMREMU"},
+                            {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDSETOR", "CDVINCULO", "CDITEMREMU"},
+                            {"CLASSITEM", "TPACUMULA"},
+                            QStringLiteral("Enquadramento contábil dos itens remuneratórios "),
+                            [&](const ds::ClientDataset& d, const QString& col) {
+                                // The file calls the classification CLASSIITEM.
+                                return coluna(d, arquivo, col == QLatin1String("CLASSITEM") ? QStringLiteral("CLASSIITEM")
+                                                                                             : col)
+                                    .value();
+                            });
+}
+
+} // namespace integration

@@ -1,0 +1,265 @@
+#include "federal/forms/TFrmGeradorSefip.h"
+
+#include "EntidadeSintetica.h"
+#include "Printers.h"
+#include "TestDatabase.h"
+
+#include "ui/CampoData.h"
+#include "ui/SavedScreens.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace frm_gerador_sefip_test {
+
+using federal::forms::TFrmGeradorSefip;
+
+struct Mensagens : data::MessageSink
+{
+    QStringList textos;
+    using data::MessageSink::show;
+    void show(const QString&, const QString& text, Icon) override { textos << text; }
+};
+
+struct Sim : ui::IQuestion
+{
+    bool askYesNo(const QString&, const QString&) override { return true; }
+};
+
+class FrmGeradorSefip : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    QTemporaryDir raiz;
+    QTemporaryDir saida;
+    db::Attachment att;
+    db::Transaction tx;
+    Mensagens mensagens;
+    Sim sim;
+    QStringList pedidos;                 // rights asked
+    bool concede = true;
+    std::vector<federal::ErroSefip> errosMostrados;
+    std::unique_ptr<TFrmGeradorSefip> form;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        entidade::Parametros p;
+        p.vinculos = 20;
+        p.impostos = true;
+        entidade::gerar(tx, p);
+        tx.execute("UPDATE ENTIDADE SET INSCRICAO = '11222333000181'");
+        tx.commitRetaining();
+        abrir();
+    }
+
+    void abrir()
+    {
+        federal::forms::GeradorSefipContext c;
+        c.tx = &tx;
+        c.env.root = raiz.path() + "/";
+        c.env.mensagens = &mensagens;
+        c.checarpermissoes = [this](const QString& codigo, const QString& direito) {
+            pedidos << codigo + ":" + direito;
+            return concede;
+        };
+        c.mostrarErros = [this](const std::vector<federal::ErroSefip>& e) { errosMostrados = e; };
+        c.question = &sim;
+        form = std::make_unique<TFrmGeradorSefip>(std::move(c));
+    }
+};
+
+TEST_F(FrmGeradorSefip, AbreComControlesIniciaisEAtalhosUnicos)
+{
+    form->resize(1366, 768);
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SEFIP"));
+    EXPECT_EQ(form->CBModalidade->currentIndex(), 1);
+    EXPECT_EQ(form->CBBCOD_REC->count(), 15);
+    EXPECT_TRUE(form->CBBCOD_REC->currentText().startsWith(QStringLiteral("115 - RECOLHIMENTO")));
+    EXPECT_EQ(form->CBBEntidades->itemText(1), QStringLiteral("MUNICIPIO SINTETICO"));
+    EXPECT_EQ(form->CLBVinculo->count(), 4);
+    EXPECT_EQ(form->CLBVinculo->item(0)->text(), QStringLiteral(" 1-CELETISTA"));
+    EXPECT_FALSE(form->CBParcFinal->isVisible());
+    form->CBBTIPOFOLHA->setCurrentIndex(2);
+    EXPECT_TRUE(form->CBParcFinal->isVisible());
+    for (int aba = 0; aba < 3; ++aba) {
+        form->paginas->setCurrentIndex(std::min(aba, 1));
+        if (aba == 2)
+            form->filtros->setCurrentIndex(2);
+        if (const QString pasta = qEnvironmentVariable("ZZ_KEEP_FORM"); !pasta.isEmpty())
+            form->grab().save(QStringLiteral("%1/sefip_%2.png").arg(pasta).arg(aba));
+        // The Alt shortcuts of what is visible on the page are unique.
+        QStringList atalhos;
+        const auto tomar = [&](const QString& texto) {
+            const auto m = QRegularExpression(QStringLiteral("&([^&])")).match(texto);
+            if (m.hasMatch())
+                atalhos << m.captured(1).toUpper();
+        };
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                tomar(b->text());
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->isVisible())
+                tomar(l->text());
+        QStringList unicos = atalhos;
+        unicos.removeDuplicates();
+        EXPECT_EQ(atalhos.size(), unicos.size()) << atalhos.join(",").toStdString();
+    }
+}
+
+TEST_F(FrmGeradorSefip, ChecagensEmOrdemEDatasPropostas)
+{
+    const auto falha = [&] {
+        mensagens.textos.clear();
+        EXPECT_FALSE(form->ValidadeForm());
+        return mensagens.textos.value(0);
+    };
+    form->EAno->setText("2019");
+    EXPECT_EQ(falha(), QStringLiteral("Informe um ano válido."));
+    form->EAno->setText("2024");
+    EXPECT_EQ(falha(), QStringLiteral("Informe o mês"));
+    form->CBMes_ref->setCurrentIndex(4);
+    // Leaving the group proposes day 7 and day 20 of the next month.
+    form->GroupBox2Exit();
+    EXPECT_EQ(form->dbDataFGTS->data(), QDate(2024, 6, 7));
+    EXPECT_EQ(form->dbDataPS->data(), QDate(2024, 6, 20));
+    form->dbDataFGTS->setData(QDate(2024, 4, 30));
+    EXPECT_EQ(falha(), QStringLiteral("Data pag. FGTS Inválida"));
+    form->dbDataFGTS->setData(QDate(2024, 5, 1));
+    form->dbDataPS->setData(QDate(2024, 4, 1));
+    EXPECT_EQ(falha(), QStringLiteral("Data pag. INSS Inválida"));
+    form->dbDataPS->setData(QDate(2024, 5, 2));
+    EXPECT_EQ(falha(), QStringLiteral("Informe o caminho do arquivo"));
+    form->deArquivo->setText(saida.path() + "/nao_existe");
+    EXPECT_EQ(falha(), QStringLiteral("O caminho do arquivo informado é inválido."));
+    form->deArquivo->setText(saida.path());
+    EXPECT_TRUE(form->ValidadeForm());
+
+    // December proposes January of the next year.
+    form->EAno->setText("2008");
+    form->CBMes_ref->setCurrentIndex(11);
+    form->dbDataFGTS->limpar();
+    form->dbDataPS->limpar();
+    form->GroupBox2Exit();
+    EXPECT_EQ(form->dbDataFGTS->data(), QDate(2009, 1, 7));
+    EXPECT_EQ(form->dbDataPS->data(), QDate(2009, 1, 20));
+}
+
+TEST_F(FrmGeradorSefip, ParametrosDosControles)
+{
+    form->EAno->setText("2024");
+    form->CBMes_ref->setCurrentIndex(11);
+    form->CBBTIPOFOLHA->setCurrentIndex(2);
+    form->CBParcFinal->setChecked(true);
+    form->CBModalidade->setCurrentIndex(0);
+    form->CBBCOD_REC->setCurrentIndex(11);
+    for (int i = 0; i < form->CLBVinculo->count(); ++i)
+        form->CLBVinculo->item(i)->setCheckState(Qt::Unchecked);
+    form->CLBVinculo->item(2)->setCheckState(Qt::Checked);
+    form->CBF_AVANC->setChecked(true);
+    form->selOrgao.edit->setText("2");
+    form->findChild<QTreeWidget*>("LVOrg")->parentWidget()->findChildren<QPushButton*>()[0]->click();
+    const federal::ParametrosSefip p = form->parametros();
+    EXPECT_EQ(p.mes(), QStringLiteral("13"));
+    EXPECT_EQ(p.modalidade, QStringLiteral(" "));
+    EXPECT_EQ(p.codRecolhimento, 608);
+    EXPECT_EQ(p.filtro.vinculos, (QList<std::int64_t>{3}));
+    EXPECT_EQ(p.filtro.listaOrgao.codigos, QStringList{"2"});
+    EXPECT_TRUE(p.filtro.listaOrgao.excluir);   // selection type left unchosen
+    form->selOrgao.tipo->setCurrentIndex(0);
+    EXPECT_FALSE(form->parametros().filtro.listaOrgao.excluir);
+    // No type checked: every type.
+    form->CLBVinculo->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(form->parametros().filtro.vinculos.isEmpty());
+}
+
+TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)
+{
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = NULL");
+    tx.commitRetaining();
+    form->EAno->setText("2024");
+    form->CBMes_ref->setCurrentIndex(4);
+    form->GroupBox2Exit();
+    form->deArquivo->setText(saida.path());
+    form->BTNOKClick();
+    EXPECT_TRUE(QFile::exists(saida.filePath("SEFIP.RE")));
+    ASSERT_FALSE(mensagens.textos.isEmpty());
+    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos."));
+    ASSERT_FALSE(errosMostrados.empty());
+    EXPECT_EQ(errosMostrados.front().mensagem, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
+    EXPECT_EQ(form->GProg->value(), form->resultado().totalFuncionarios);
+    EXPECT_TRUE(form->BTNOK->isEnabled());
+}
+
+TEST_F(FrmGeradorSefip, TelasSalvasGuardamSoOsComponentesDaLista)
+{
+    // Exactly the listed controls are saved.
+    QStringList salvos;
+    for (const ui::telas::Componente& c : ui::telas::componentesSalvos(form.get()))
+        salvos << c.objeto->objectName();
+    QStringList esperados = TFrmGeradorSefip::componentes();
+    salvos.sort();
+    esperados.sort();
+    EXPECT_EQ(salvos, esperados);
+
+    form->EMatricula->setText("0000012");
+    form->CBFuncExcluidos->setChecked(true);
+    form->selFunc.edit->setText("0000013");
+    form->findChild<QTreeWidget*>("LVFunc")->parentWidget()->findChildren<QPushButton*>()[0]->click();
+    form->selLota.edit->setText("1");
+    form->findChild<QTreeWidget*>("LVLOT")->parentWidget()->findChildren<QPushButton*>()[0]->click();
+    form->CLBVinculo->item(1)->setCheckState(Qt::Unchecked);
+    form->EAno->setText("2024");
+
+    // The title is required; a refused right saves nothing.
+    form->EdtTituloRel->clear();
+    form->BTNInserirRptClick();
+    EXPECT_EQ(mensagens.textos.value(0), QStringLiteral("Informe o título do relatório."));
+    form->EdtTituloRel->setText("MEU FILTRO");
+    concede = false;
+    form->BTNInserirRptClick();
+    EXPECT_EQ(form->DBGRelSalvos->rowCount(), 0);
+    concede = true;
+    form->BTNInserirRptClick();
+    EXPECT_EQ(pedidos, (QStringList{"U000022S:INSERIR", "U000022S:INSERIR", "U000022S:INSERIR"}));
+    ASSERT_EQ(form->DBGRelSalvos->rowCount(), 1);
+    EXPECT_EQ(form->DBGRelSalvos->item(0, 1)->text(), QStringLiteral("MEU FILTRO"));
+
+    // A new form restores the selection, not the year nor the postings.
+    abrir();
+    ASSERT_EQ(form->DBGRelSalvos->rowCount(), 1);
+    EXPECT_TRUE(form->CarregarTelaSalva(0));
+    EXPECT_EQ(form->EMatricula->text(), QStringLiteral("0000012"));
+    EXPECT_TRUE(form->CBFuncExcluidos->isChecked());
+    ASSERT_EQ(form->selFunc.lista->topLevelItemCount(), 1);
+    EXPECT_EQ(form->selFunc.lista->topLevelItem(0)->text(0), QStringLiteral("0000013"));
+    EXPECT_EQ(form->selLota.lista->topLevelItemCount(), 0);
+    EXPECT_EQ(form->CLBVinculo->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->EAno->text(), QString());
+
+    // Delete asks the right and the confirmation.
+    form->DBGRelSalvos->setCurrentCell(0, 0);
+    form->BtnExcluirRptClick();
+    EXPECT_EQ(form->DBGRelSalvos->rowCount(), 0);
+    EXPECT_FALSE(form->BTNAlterarRpt->isEnabled());
+    EXPECT_EQ(pedidos.last(), QStringLiteral("U000022S:EXCLUIR"));
+}
+
+} // namespace frm_gerador_sefip_test

@@ -1,0 +1,564 @@
+// The accounting exchange of a competence on a throwaway database: the
+// payroll's records kept and written, the checks and imports of the
+// accounting's files, and whole runs that move the competence on.
+
+#include "EntidadeSintetica.h"
+#include "Printers.h"
+#include "TestDatabase.h"
+#include "integration/ArquivosIntegracao.h"
+#include "integration/IntegracaoContabil.h"
+#include "integration/UIntegracao.h"
+#include "data/FuncaoGeralCompetencia.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace integracao_contabil_test {
+
+struct Caixas : data::MessageSink
+{
+    QStringList textos;
+    using data::MessageSink::show;
+    void show(const QString&, const QString& text, Icon) override { textos << text; }
+};
+
+// The rows of a statement, each as its columns joined by "|".
+QStringList linhas(db::Transaction& tx, const QString& sql)
+{
+    db::Query q(tx, sql);
+    q.execute();
+    QStringList r;
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < int(q.columns().size()); ++i)
+            c << q.value(i).toString();
+        r << c.join(u'|');
+    }
+    return r;
+}
+
+// The rows of a written packet, each as the named columns joined by "|".
+QStringList linhasArquivo(const QString& arquivo, const QStringList& colunas)
+{
+    ds::ClientDataset d;
+    d.loadFromFile(arquivo);
+    QStringList r;
+    for (d.first(); !d.eof(); d.next()) {
+        QStringList c;
+        for (const QString& col : colunas)
+            c << d.fieldByName(col).asString();
+        r << c.join(u'|');
+    }
+    return r;
+}
+
+// A file as the accounting sends it: text columns, plain packet.
+void arquivoContabil(const QString& arquivo, const QStringList& colunas, const QList<QStringList>& rows)
+{
+    ds::ClientDataset d;
+    d.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    for (const QString& c : colunas)
+        d.addField(c, c, c == QLatin1String("DTINIAGEN") ? ds::FieldKind::Date : ds::FieldKind::Text,
+                   c == QLatin1String("DTINIAGEN") ? 0 : 60);
+    d.createDataset();
+    for (const QStringList& row : rows) {
+        d.append();
+        for (int i = 0; i < colunas.size(); ++i)
+            if (colunas[i] == QLatin1String("DTINIAGEN"))
+                d.fieldByName(colunas[i]).setValue(QDate::fromString(row[i], QStringLiteral("yyyy-MM-dd")));
+            else
+                d.fieldByName(colunas[i]).setAsString(row[i]);
+        d.post();
+    }
+    d.saveToFile(arquivo);
+}
+
+const QStringList k100 = {"EXERCICIO", "CDORGAO", "CDUNIDADE", "PAPELAGEN", "DTINIAGEN", "NMPESSAGEN",
+                          "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME", "COMPENVIO", "CDCFPAGEN"};
+const QStringList k240 = {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDSETOR", "CDVINCULO", "CDITEMREMU",
+                          "CLASSIITEM", "TPACUMULA"};
+
+class Integracao : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    QTemporaryDir pasta;
+    db::Attachment att;
+    db::Transaction tx;
+    Caixas caixas;
+    std::optional<integration::ContextoIntegracao> ctx;
+    ds::ClientDataset erros;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = files.mainPath();
+        att = db::Attachment::attach(p);
+        tx.start(att);
+        entidade::Parametros ep;
+        ep.vinculos = 6;
+        ep.orgaos = 2;
+        ep.linhasDoMes = false;
+        entidade::gerar(tx, ep);
+        sql(QStringLiteral("update PARAMS_SYSTEM set CAMINHO_INTEGRACAO = :P, COD_MUN_DODID = '123', "
+                           "COD_ENT_DODID = '01'"),
+            {{QStringLiteral("P"), pasta.path()}});
+        estado(QStringLiteral("PI"));
+        // Earnings budgetary, deductions extra-budgetary, as the accounting would have them.
+        sql(QStringLiteral("update PROVENTOS set CLASSIFICACAO = iif(TIPO = '+', 'O', 'E')"));
+        tx.commitRetaining();
+        FuncaoGeral::SqlEnv env;
+        env.root = pasta.path();
+        ctx.emplace(integration::ContextoIntegracao{FuncaoGeral::DbCtx{tx, env}, &caixas, {}, {}});
+        ctx->agora = [] { return QDateTime(QDate(2015, 4, 2), QTime(9, 5, 7)); };
+        integration::criarListaErros(erros);
+    }
+
+    void sql(const QString& s, const std::vector<std::pair<QString, db::Value>>& p = {}) { tx.execute(s, p); }
+
+    void estado(const QString& uf)
+    {
+        sql(QStringLiteral("update MUNICIPIO set COD_UF = :UF"), {{QStringLiteral("UF"), uf}});
+        sql(QStringLiteral("update PARAMS_SYSTEM set UF = :UF"), {{QStringLiteral("UF"), uf}});
+    }
+
+    // A pay row of the bond, in its own sector unless another is given.
+    void pagar(int vinculo, int evento, const char* valor, const QString& ano, const QString& mes,
+               const QString& tipoFolha = QStringLiteral("N"), const QString& tipoDecimo = QStringLiteral("N"),
+               int setor = 0)
+    {
+        const QString mat = entidade::Perfil::matricula(vinculo);
+        if (setor == 0)
+            setor = int(db::scalar(tx, QStringLiteral("select SETOR from VINCULOS_FUNCIONARIO where MATRICULA = :M"),
+                                   {{QStringLiteral("M"), mat}})
+                            .toInt());
+        sql(QStringLiteral(
+                "insert into FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                "VL_TOTAL_DSP) select current_date, :ANO, :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, P.CODIGO, P.CPROV, "
+                "iif(P.TIPO = '+', 'P', 'D'), P.OPERACAO, 'S', 0, 0, 'C', :TF, :TD, '1', S.CD_ORGAO, VF.CD_UNID_ORC, "
+                "S.CODIGO, VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.CARGO, VF.VINCULO, iif(P.TIPO = '+', :V, 0), "
+                "iif(P.TIPO = '+', 0, :V) from VINCULOS_FUNCIONARIO VF, PROVENTOS P, SETOR S "
+                "where VF.MATRICULA = :MAT and P.CODIGO = :EV and S.CODIGO = :SETOR"),
+            {{"ANO", ano}, {"MES", mes}, {"TF", tipoFolha}, {"TD", tipoDecimo}, {"MAT", mat}, {"EV", evento},
+             {"SETOR", setor}, {"V", *sys::Currency::parse(QString::fromLatin1(valor))}});
+    }
+
+    void fechar(const QString& ano, const QString& mes, const QString& estado = QStringLiteral("FECHADA"),
+                const QString& tipoFolha = QStringLiteral("N"))
+    {
+        sql(QStringLiteral("insert into FP_GERADA (ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) values (:A, :M, :T, :E)"),
+            {{"A", ano}, {"M", mes}, {"T", tipoFolha}, {"E", estado}});
+        tx.commitRetaining();
+    }
+
+    void dadosTcm(int vinculo, const QString& forma, const QString& relacao, const QString& ato)
+    {
+        const QString mat = entidade::Perfil::matricula(vinculo);
+        sql(QStringLiteral(
+                "insert into FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, SIT_FUNC, "
+                "TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+                "DATA_PUBLI_AMPARO, TIPO_AMPARO) select MATRICULA, CD_FUNCIONA, '2010-01-01', '01', :FI, '1', :TV, "
+                "'E', 'P', :ATO, '2010-01-01', 'A', '1', '2010-01-01', '2010-01-01', 'J' "
+                "from VINCULOS_FUNCIONARIO where MATRICULA = :M"),
+            {{"FI", forma}, {"TV", relacao}, {"ATO", ato}, {"M", mat}});
+    }
+
+    QString arq(int registro, const QString& ano = QStringLiteral("2015")) const
+    {
+        return QDir(pasta.path()).filePath(QStringLiteral("m123/e01/fopag/m123e01a%1.%2").arg(ano).arg(registro));
+    }
+    void criarPasta() { QDir().mkpath(QDir(pasta.path()).filePath(QStringLiteral("m123/e01/fopag"))); }
+
+    QString situacao(const QString& comp) { return FuncaoGeral::SituacaoCompetencia(ctx->db, comp); }
+    QStringList descricoes()
+    {
+        QStringList r;
+        for (erros.first(); !erros.eof(); erros.next())
+            r << erros.fieldByName(QStringLiteral("TIPO")).asString() + u'#'
+                    + erros.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        return r;
+    }
+};
+
+} // namespace integracao_contabil_test
+
+using integracao_contabil_test::Integracao;
+using integracao_contabil_test::linhas;
+using integracao_contabil_test::linhasArquivo;
+using integracao_contabil_test::arquivoContabil;
+using integracao_contabil_test::k100;
+using integracao_contabil_test::k240;
+
+TEST_F(Integracao, RegistrosAnuaisGuardamOPrimeiroEnvioE560ContaAsExecucoes)
+{
+    criarPasta();
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evInss, "80", "2015", "04");
+    const auto rodada = [&](const QString& mes) {
+        integration::geraINTEGRAFOL420(*ctx, arq(420), "2015", mes);
+        integration::geraINTEGRAFOL440(*ctx, arq(440), "2015", mes);
+        integration::geraINTEGRAFOL460(*ctx, arq(460), "2015", mes);
+        integration::geraINTEGRAFOL470(*ctx, arq(470), "2015", mes);
+        ASSERT_TRUE(integration::geraINTEGRAFOL480(*ctx, arq(480), "2015", mes));
+        integration::geraINTEGRAFOL560(*ctx, arq(560), "2015", mes);
+    };
+    rodada("03");
+    // A bond type registered in April; an organ in force only from May.
+    sql("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+        "VINCULO_DIRF) values (7, 'ESTAGIARIO', 'X', 'S', '10', 'S', 1, 'N', 1)");
+    sql("insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO, COMP_VIG) values (9, 'FUNDO', '09', '9', '201505')");
+    rodada("04");
+    rodada("04");
+
+    const QStringList v420 = linhas(tx, "select CDVINCULO, TPVINCULO, COMPENVIO from INTEGRAFOL420 order by 1");
+    EXPECT_EQ(v420, QStringList({"01||032015", "02||032015", "03||032015", "04||032015", "07||042015"}));
+    // 440 takes the events of the whole year, April's included.
+    EXPECT_EQ(linhas(tx, "select CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM, COMPENVIO from INTEGRAFOL440 order by 1"),
+              QStringList({"0001|R|OU|XX|032015", "0007|D|OU|XX|032015"}));
+    EXPECT_EQ(linhas(tx, "select CDSECRETA, DELOTACAO from INTEGRAFOL460 order by 1"),
+              QStringList({"001|SECRETARIA 1", "002|SECRETARIA 2"}));
+    EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL470").value(0), "8");
+    // 480 only up to the month run, and always with the latest run's competence.
+    EXPECT_EQ(linhas(tx, "select CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU, coalesce(CLASSIITEM, '-'), COMPENVIO "
+                         "from INTEGRAFOL480 order by CDITEMREMU"),
+              QStringList({"001|003|02|0001|-|042015", "001|003|02|0007|-|042015"}));
+    EXPECT_EQ(linhas(tx, "select SEQUEXPOR, VERSAOFMT, EMPRFOPAG, PAGICODIGO, DATAEXPOR, HORAEXPOR, CONCLUIDO "
+                         "from INTEGRAFOL560"),
+              QStringList({"2|05|Tembrix|ASCII|2015-04-02|09:05:07|OK"}));
+    EXPECT_EQ(linhasArquivo(arq(420), {"CDVINCULO", "COMPENVIO"}).size(), 5);
+    EXPECT_EQ(linhasArquivo(arq(560), {"SEQUEXPOR"}), QStringList({"2"}));
+}
+
+TEST_F(Integracao, TiposDeVinculoDoCearaLevamASituacaoDoTribunal)
+{
+    criarPasta();
+    estado("CE");
+    sql("insert into VINCULOS_TCMCE (CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+        "values (2, '1', 'E', 'C', 'E', 'P')");
+    sql("insert into VINCULOS_TCMCE (CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+        "values (4, '3', 'E', 'C', 'E', 'P')");
+    integration::geraINTEGRAFOL420(*ctx, arq(420), "2015", "03");
+    // Only the types with court data, the trailing blank kept in the table and the file.
+    EXPECT_EQ(linhas(tx, "select CDVINCULO, '[' || TPVINCULO || ']' from INTEGRAFOL420 order by 1"),
+              QStringList({"02|[A ]", "04|[P ]"}));
+    EXPECT_EQ(linhasArquivo(arq(420), {"CDVINCULO", "TPVINCULO"}), QStringList({"02|A ", "04|P "}));
+}
+
+TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
+{
+    criarPasta();
+    // Bond 1 is registered in organ 02 (sector 005); paid in a sector of organ 01.
+    dadosTcm(1, "C", "E", "123");
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03", "N", "N", 2);
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    // Open: nothing is kept and the file has no row.
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    EXPECT_TRUE(linhas(tx, "select * from INTEGRAFOL500").isEmpty());
+    EXPECT_TRUE(linhasArquivo(arq(500), {"CDMATRICUL"}).isEmpty());
+
+    fechar("2015", "03");
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    const QStringList esperado = {"00000001|001|002|10000000001|SERVIDOR 000001|C|E|123",
+                                  "00000001|002|006|10000000001|SERVIDOR 000001|C|E|123",
+                                  "00000002|001|003|10000000002|SERVIDOR 000002|||"};
+    const QString cols = "CDMATRICUL, CDSECRETA, CDSETOR, CDCPFAGENT, NOMEAGENTE, coalesce(FRMINGRESS, ''), "
+                         "coalesce(TIPOVINCUL, ''), coalesce(NUEXPENOME, '')";
+    EXPECT_EQ(linhas(tx, "select " + cols + " from INTEGRAFOL500 where DTCOMPFPAG = '032015' order by 1, 2"), esperado);
+    EXPECT_EQ(linhasArquivo(arq(500), {"CDMATRICUL", "CDSECRETA"}).size(), 3);
+    // A second run rebuilds the same rows.
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), "3");
+}
+
+TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
+{
+    criarPasta();
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "250.5", "2015", "03", "N", "R");   // rescission item, same key
+    pagar(2, entidade::evInss, "80", "2015", "03");
+    pagar(3, entidade::evSalarioBase, "0", "2015", "03");                 // sums to zero: no 540 row
+    pagar(4, entidade::evSalarioBase, "700", "2015", "03", "P");          // outside the exchange
+    sql("insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
+        "values ('2015', '032015', '009', '009', 'NO')");
+    sql("insert into INTEGRAFOL240 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU, CLASSITEM) "
+        "values ('2015', '012015', '001', '003', '02', '0007', 'O')");
+    fechar("2015", "03");
+    fechar("2015", "03", "FECHADA", "P");
+
+    // FECHADA: 520 keeps what it had, 540's file is empty.
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false));
+    ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+    EXPECT_EQ(linhasArquivo(arq(520), {"CDSECRETA"}), QStringList({"009"}));
+    EXPECT_TRUE(linhasArquivo(arq(540), {"CDMATRICUL"}).isEmpty());
+
+    sql("update FP_GERADA set TIPO_FECHAMENTO = 'ENQUADRADA'");
+    // branco: the stored rows stand.
+    ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", true));
+    EXPECT_TRUE(linhas(tx, "select * from INTEGRAFOL540").isEmpty());
+
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false));
+    ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+    EXPECT_EQ(linhas(tx, "select CDSECRETA, CDSETOR, TPFOPAGAME from INTEGRAFOL520 order by 1, 2"),
+              QStringList({"001|003|NO", "002|008|NO"}));
+    const QStringList v540 = linhas(tx, "select CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, CDVINCULO, CDITEMREMU, "
+                                        "ORIGENQUAD, CLASSIITEM, VLITEMREMU from INTEGRAFOL540 order by CDITEMREMU");
+    // The rescission item adds into the same row; the 240 row's class wins over the event's.
+    EXPECT_EQ(v540, QStringList({"001|003|NO|00000002|02|0001|C|O|1250.50", "001|003|NO|00000002|02|0007|C|O|80.00"}));
+    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "VLITEMREMU"}).size(), 2);
+}
+
+TEST_F(Integracao, FalhaAoGravar520DesfazTudoDaRotina)
+{
+    criarPasta();
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    fechar("2015", "03", "ENQUADRADA");
+    sql("insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
+        "values ('2015', '032015', '009', '009', 'NO')");
+    tx.commitRetaining();
+    tx.executeImmediate("create exception E_TESTE 'recusado'");
+    tx.commitRetaining();
+    tx.executeImmediate("create trigger T520 for INTEGRAFOL520 before insert as begin exception E_TESTE; end");
+    tx.commitRetaining();
+    EXPECT_FALSE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false));
+    EXPECT_EQ(linhas(tx, "select CDSECRETA from INTEGRAFOL520"), QStringList({"009"}));
+}
+
+TEST_F(Integracao, ChecagemDosAgentesDaContabilidade)
+{
+    criarPasta();
+    // Bond 2's court data: form C, relation E, act 55.
+    dadosTcm(2, "C", "E", "55");
+    const QString cpf2 = "10000000002";
+    // No file: passes.
+    EXPECT_TRUE(integration::validaINTEGRAFOL100(*ctx, arq(100, "2015"), erros, "2015", "01"));
+    arquivoContabil(arq(100), k100,
+                    {
+                        // examined (sent in December of the year before), CPF unknown
+                        {"2015", "01", "001", "01", "2014-12-01", "FULANO", "C", "E", "1", "122014", "99999999999"},
+                        // sent later than the run: not examined
+                        {"2015", "01", "001", "02", "2015-02-01", "SICRANO", "C", "E", "1", "022015", "88888888888"},
+                        // same form and relation, other act: divergent
+                        {"2015", "01", "001", "03", "2015-01-01", "SERVIDOR 2", "C", "E", "56", "012015", cpf2},
+                        // same form and relation, same act: passes
+                        {"2015", "01", "001", "04", "2015-01-01", "SERVIDOR 2", "C", "E", "55", "012015", cpf2},
+                        // other relation type: no bond to compare, passes
+                        {"2015", "01", "001", "05", "2015-01-01", "SERVIDOR 2", "C", "M", "56", "012015", cpf2},
+                    });
+    EXPECT_FALSE(integration::validaINTEGRAFOL100(*ctx, arq(100), erros, "2015", "01"));
+    const QStringList d = descricoes();
+    ASSERT_EQ(d.size(), 2) << d.join("\n").toStdString();
+    EXPECT_EQ(d[0], "CPF_NOT_FOUND#Funcionário com CPF não encontrado no arquivo 500:\r CDORGAO: 01\r CDUNIDADE: 001\r "
+                    "CDCPFAGEN: 99999999999\r NMPESSAGEN: FULANO");
+    EXPECT_EQ(d[1], "EXPED_NOT_FOUND#Funcionário com Dados do SIM Divergentes do arquivo 500:\r CDORGAO   : 01\r "
+                    "CDUNIDADE : 001\r CDCPFAGEN : 10000000002\r NMPESSAGEN: SERVIDOR 2\r FRMINGRESS: C\r "
+                    "TIPOVINCUL: E\r NUEXPENOME: 56");
+
+    // The CPF column spelt CDCPFAGEN is read alike.
+    QStringList outra = k100;
+    outra.last() = "CDCPFAGEN";
+    arquivoContabil(arq(100), outra, {{"2015", "01", "001", "01", "2014-12-01", "X", "", "", "", "012015", cpf2}});
+    integration::criarListaErros(erros);
+    EXPECT_TRUE(integration::validaINTEGRAFOL100(*ctx, arq(100), erros, "2015", "01"));
+    // A file without the CPF names it.
+    outra.removeLast();
+    arquivoContabil(arq(100), outra, {{"2015", "01", "001", "01", "2014-12-01", "X", "", "", "", "012015"}});
+    try {
+        integration::validaINTEGRAFOL100(*ctx, arq(100), erros, "2015", "01");
+        FAIL() << "a file without CPF passed";
+    } catch (const integration::IntegracaoError& e) {
+        EXPECT_EQ(e.message(), "O arquivo m123e01a2015.100 não tem a coluna CDCFPAGEN.");
+    }
+}
+
+TEST_F(Integracao, ImportacoesDaContabilidade)
+{
+    criarPasta();
+    // Without files: 100 passes, the others report nothing copied.
+    EXPECT_TRUE(integration::importaINTEGRAFOL100(*ctx, arq(100)));
+    EXPECT_FALSE(integration::importaINTEGRAFOL190(*ctx, arq(190)));
+    EXPECT_FALSE(integration::importaINTEGRAFOL200(*ctx, arq(200)));
+    EXPECT_FALSE(integration::importaINTEGRAFOL220(*ctx, arq(220)));
+    EXPECT_FALSE(integration::importaINTEGRAFOL240(*ctx, arq(240)));
+
+    arquivoContabil(arq(100), k100, {{"2015", "01", "001", "01", "2015-01-02", "A", "C", "E", "1", "012015", "1"}});
+    ASSERT_TRUE(integration::importaINTEGRAFOL100(*ctx, arq(100)));
+    arquivoContabil(arq(100, "2016"), k100,
+                    {{"2016", "01", "001", "01", "2016-01-02", "B", "C", "E", "1", "012016", "2"}});
+    ASSERT_TRUE(integration::importaINTEGRAFOL100(*ctx, arq(100, "2016")));
+    EXPECT_EQ(linhas(tx, "select EXERCICIO, NMPESSAGEN, CDCFPAGEN, DTINIAGEN from INTEGRAFOL100 order by 1"),
+              QStringList({"2015|A|1|2015-01-02", "2016|B|2|2016-01-02"}));
+
+    // 220 and 240 keep the first competence of a known row and take its new values.
+    const QStringList k220 = {"EXERCICIO", "DTCOMPINIC", "CDSECRETA", "CDSETOR", "CDORGAO", "CDUNIDADE"};
+    arquivoContabil(arq(220), k220, {{"2015", "012015", "001", "001", "01", "001"}});
+    ASSERT_TRUE(integration::importaINTEGRAFOL220(*ctx, arq(220)));
+    arquivoContabil(arq(220), k220, {{"2015", "032015", "001", "001", "02", "002"}, {"2015", "032015", "001", "002", "03", "003"}});
+    ASSERT_TRUE(integration::importaINTEGRAFOL220(*ctx, arq(220)));
+    EXPECT_EQ(linhas(tx, "select DTCOMPINIC, CDSETOR, CDORGAO, CDUNIDADE from INTEGRAFOL220 order by CDSETOR"),
+              QStringList({"012015|001|02|002", "032015|002|03|003"}));
+    arquivoContabil(arq(240), k240, {{"2015", "012015", "001", "003", "02", "0001", "E", "1"}});
+    ASSERT_TRUE(integration::importaINTEGRAFOL240(*ctx, arq(240)));
+    EXPECT_EQ(linhas(tx, "select CDITEMREMU, CLASSITEM, TPACUMULA from INTEGRAFOL240"), QStringList({"0001|E|1"}));
+    EXPECT_TRUE(caixas.textos.isEmpty());
+
+    // A value the table cannot take rolls the import back and says so.
+    arquivoContabil(arq(190), {"EXERCICIO", "CDSECRETA", "CDSETOR", "ULTCOMPBLO"},
+                    {{"2015", "001", "001", "012015"}, {"2015", "001", "0002", "012015"}});
+    EXPECT_FALSE(integration::importaINTEGRAFOL190(*ctx, arq(190)));
+    EXPECT_TRUE(linhas(tx, "select * from INTEGRAFOL190").isEmpty());
+    EXPECT_EQ(caixas.textos, QStringList({"Erro ao tentar importar Situação de fechamento de órgãos-setores da contabilidade"}));
+}
+
+TEST_F(Integracao, ChecagemDoEnquadramentoContabil)
+{
+    criarPasta();
+    sql("insert into INTEGRAFOL480 (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU) values "
+        "('2015', '001', '003', '02', '0001')");
+    sql("insert into INTEGRAFOL480 (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU) values "
+        "('2015', '001', '003', '02', '0007')");
+    EXPECT_TRUE(integration::validaINTEGRAFOL240(*ctx, arq(240), erros, "2015", "03"));
+    arquivoContabil(arq(240), k240, {{"2015", "012015", "001", "003", "02", "0001", "", ""}});
+    EXPECT_FALSE(integration::validaINTEGRAFOL240(*ctx, arq(240), erros, "2015", "03"));
+    EXPECT_EQ(descricoes(),
+              QStringList({"#Classificação não informada no arquivo 240:\r CDSECRETA: 001\r CDSETOR: 003\r "
+                           "CDVINCULO: 02\r CDITEMREMU: 0001",
+                           "NOT_FOUND#Enquadramento não encontrado no arquivo 240:\r CDSECRETA: 001\r CDSETOR: 003\r "
+                           "CDVINCULO: 02\r CDITEMREMU: 0007"}));
+    // The table's spelling of the classification is not the file's.
+    QStringList errada = k240;
+    errada[6] = "CLASSITEM";
+    arquivoContabil(arq(240), errada, {{"2015", "012015", "001", "003", "02", "0001", "O", ""}});
+    EXPECT_THROW(integration::validaINTEGRAFOL240(*ctx, arq(240), erros, "2015", "03"), integration::IntegracaoError);
+
+    // The completion mark.
+    EXPECT_TRUE(integration::validaINTEGRAFOL260(*ctx, arq(260)));
+    arquivoContabil(arq(260), {"CONCLUIDO"}, {{"NO"}});
+    EXPECT_FALSE(integration::validaINTEGRAFOL260(*ctx, arq(260)));
+    arquivoContabil(arq(260), {"CONCLUIDO"}, {{"OK"}});
+    EXPECT_TRUE(integration::validaINTEGRAFOL260(*ctx, arq(260)));
+}
+
+TEST_F(Integracao, ExecucaoRecusaCompetenciaAbertaEVinculosSemDadosDoTribunal)
+{
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    auto r = integration::executarIntegracao(*ctx, pasta.path(), "2015", "03", erros);
+    EXPECT_FALSE(r.executada);
+    EXPECT_EQ(caixas.textos, QStringList({"A folha deve estar fechada."}));
+    EXPECT_FALSE(QFile::exists(arq(410)));
+
+    fechar("2015", "03");
+    estado("CE");
+    caixas.textos.clear();
+    r = integration::executarIntegracao(*ctx, pasta.path(), "2015", "03", erros);
+    EXPECT_FALSE(r.executada);
+    EXPECT_EQ(caixas.textos,
+              QStringList({"Existem vínculos sem os dados do TCM informados, corrija a informação e tente novamente"}));
+    EXPECT_FALSE(QFile::exists(arq(410)));
+}
+
+TEST_F(Integracao, ExecucaoAteContabilizar)
+{
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evInss, "80", "2015", "03");
+    fechar("2015", "03");
+
+    // Before the accounting answers: everything written, nothing moves.
+    auto r = integration::executarIntegracao(*ctx, pasta.path(), "2015", "03", erros);
+    EXPECT_TRUE(r.executada);
+    EXPECT_FALSE(r.contabilizada);
+    EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join("\n").toStdString();
+    EXPECT_EQ(situacao("201503"), "FECHADA");
+    for (int reg : {410, 420, 440, 460, 470, 480, 500, 520, 540, 560})
+        EXPECT_TRUE(QFile::exists(arq(reg))) << reg;
+    EXPECT_TRUE(linhasArquivo(arq(540), {"CDMATRICUL"}).isEmpty());
+    EXPECT_EQ(linhasArquivo(arq(500), {"CDMATRICUL"}), QStringList({"00000002"}));
+
+    // The accounting classifies every item and marks its side done.
+    arquivoContabil(arq(240), k240,
+                    {{"2015", "032015", "001", "003", "02", "0001", "O", ""},
+                     {"2015", "032015", "001", "003", "02", "0007", "E", ""}});
+    arquivoContabil(arq(260), {"CONCLUIDO"}, {{"OK"}});
+    r = integration::executarIntegracao(*ctx, pasta.path(), "2015", "03", erros);
+    EXPECT_TRUE(r.contabilizada);
+    EXPECT_EQ(caixas.textos, QStringList({"Folha Contabilizada."}));
+    EXPECT_EQ(situacao("201503"), "CONTABILIZADA");
+    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "CLASSIITEM", "VLITEMREMU"}),
+              QStringList({"0001|O|1000,00", "0007|E|80,00"}));
+    EXPECT_EQ(linhasArquivo(arq(480), {"CDITEMREMU", "CLASSIITEM"}), QStringList({"0001|O", "0007|E"}));
+    EXPECT_EQ(linhasArquivo(arq(560), {"SEQUEXPOR"}), QStringList({"1"}));
+}
+
+TEST_F(Integracao, ExecucaoCom520FalhandoMantemFechada)
+{
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    fechar("2015", "03");
+    criarPasta();
+    arquivoContabil(arq(240), k240, {{"2015", "032015", "001", "003", "02", "0001", "O", ""}});
+    tx.executeImmediate("create exception E_TESTE 'recusado'");
+    tx.commitRetaining();
+    tx.executeImmediate("create trigger T520 for INTEGRAFOL520 before insert as begin exception E_TESTE; end");
+    tx.commitRetaining();
+    const auto r = integration::executarIntegracao(*ctx, pasta.path(), "2015", "03", erros);
+    EXPECT_TRUE(r.executada);
+    EXPECT_FALSE(r.contabilizada);
+    EXPECT_EQ(situacao("201503"), "FECHADA");
+    EXPECT_TRUE(linhas(tx, "select * from INTEGRAFOL540").isEmpty());
+    // The imports before it stay.
+    EXPECT_EQ(linhas(tx, "select CLASSITEM from INTEGRAFOL240"), QStringList({"O"}));
+}
+
+TEST_F(Integracao, CompetenciaEscolhidaSemDigitar)
+{
+    // Nothing paid: no competence, no run, no message.
+    EXPECT_TRUE(integration::competenciaPadrao(ctx->db).isEmpty());
+    const struct
+    {
+        const char* ano;
+        const char* mes;
+        const char* estado;
+    } fechadas[] = {{"2014", "11", "FECHADA"}, {"2014", "12", "FECHADA"}, {"2015", "01", "FECHADA"},
+                    {"2015", "02", "CONTABILIZADA"}};
+    for (const auto& f : fechadas) {
+        pagar(2, entidade::evSalarioBase, "10", f.ano, f.mes);
+        fechar(f.ano, f.mes, f.estado);
+    }
+    pagar(2, entidade::evSalarioBase, "10", "2015", "03");
+    // The latest waiting one, not the first year's December.
+    EXPECT_EQ(integration::competenciaPadrao(ctx->db), "201501");
+    sql("update FP_GERADA set TIPO_FECHAMENTO = 'CONTABILIZADA'");
+    EXPECT_EQ(integration::competenciaPadrao(ctx->db), "201503");
+}
+
+TEST_F(Integracao, GruposDosItensPelaCategoriaETipo)
+{
+    criarPasta();
+    const struct
+    {
+        int evento;
+        const char* categoria;
+        const char* esperado;   // CDITEMREMU|TPITEMREMU|GRITEMREMU|SUGRUPITEM
+    } casos[] = {
+        {entidade::evInss, "FA", "0007|D|DE|FA"},           // absence deduction
+        {entidade::evPrevidencia, "DT", "0009|D|DA|DD"},    // thirteenth's advance deducted
+        {entidade::evHoraExtra, "FA", "0006|R|OU|OU"},      // an absence category that is an earning
+        {entidade::evSalarioBase, "SB", "0001|R|OU|XX"},    // any other category
+    };
+    QStringList esperado;
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update PROVENTOS set CPROV = :C where CODIGO = :E"), {{"C", c.categoria}, {"E", c.evento}});
+        pagar(2, c.evento, "10", "2015", "03");
+        esperado << QString::fromLatin1(c.esperado);
+    }
+    esperado.sort();
+    integration::geraINTEGRAFOL440(*ctx, arq(440), "2015", "03");
+    EXPECT_EQ(linhas(tx, "select CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM from INTEGRAFOL440 order by 1"), esperado);
+}
