@@ -11,6 +11,7 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,9 +85,11 @@ TEST_F(TFrmIRRFTest, NewVersionAsksTheInsertRightAndTakesTheTypedDeductions)
     EXPECT_EQ(v->fieldByName("MES_VIRG").asString(), "03");
     EXPECT_EQ(v->fieldByName("ANO_VIRG").asString(), "2024");
     EXPECT_EQ(f->edDedDep->text(), "");
-    // Without the deductions nothing is posted.
+    // Without the deductions nothing is posted: they are named by their labels, the cursor on the first.
+    f->show();
     f->BTNSalvar->click();
-    EXPECT_EQ(sink.texts().last(), "Preencha os campos \"DED_DEP\" e \"DEP_APON\"");
+    EXPECT_EQ(sink.texts().last(), "Preencha os campos \"Ded. p/dependente\" e \"Ded. Aposentado\"");
+    EXPECT_EQ(QApplication::focusWidget(), f->edDedDep);
     EXPECT_TRUE(v->isEditing());
     QTest::keyClicks(f->edDedDep, "200,00");
     QTest::keyClicks(f->edDedApon, "2.000,00");

@@ -9,6 +9,7 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -88,6 +89,23 @@ TEST_F(TfProventosTest, SaveWritesTheScreenAndClearsTheBaseOfAnAmountEvent)
     f->BTNSalvar->click();
     EXPECT_TRUE(committed("select TIPOBASE from PROVENTOS").isNull());
     EXPECT_FALSE(f->pages()->isTabVisible(f->pageIndex(registers::kPaginaEventoBase)));
+}
+
+// The category has no bound control, only its picker's box: a save without it names the box's label
+// (never the column) and puts the cursor there.
+TEST_F(TfProventosTest, AMissingCategoryIsNamedByItsLabel)
+{
+    auto* f = open();
+    f->show();
+    f->BTNnovo->click();
+    fill(f, "ADICIONAL");
+    f->CBECProv->clear();
+    f->BTNSalvar->click();
+    EXPECT_TRUE(f->dataset(0)->isEditing());
+    ASSERT_FALSE(sink.texts().isEmpty());
+    EXPECT_TRUE(sink.texts().last().contains("\"Categoria do Evento\"")) << sink.texts().last().toStdString();
+    EXPECT_FALSE(sink.texts().last().contains("CPROV"));
+    EXPECT_EQ(QApplication::focusWidget(), f->CBECProv);
 }
 
 TEST_F(TfProventosTest, BaseSalaryRulesAndTheirMessages)

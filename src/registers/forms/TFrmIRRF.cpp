@@ -42,6 +42,17 @@ TFrmIRRF::TFrmIRRF(RegisterEnv env, QWidget* parent)
         deducao->installEventFilter(this);
 }
 
+QWidget* TFrmIRRF::controleDoCampo(const ds::Dataset& d, const QString& campo) const
+{
+    if (&d == dataset(0)) {
+        if (campo.compare(QLatin1String("DED_DEP"), Qt::CaseInsensitive) == 0)
+            return edDedDep;
+        if (campo.compare(QLatin1String("DEP_APON"), Qt::CaseInsensitive) == 0)
+            return edDedApon;
+    }
+    return TfrmTabelaVigencia::controleDoCampo(d, campo);
+}
+
 bool TFrmIRRF::naPaginaItens() const
 {
     return IndiceDataSource == 1;

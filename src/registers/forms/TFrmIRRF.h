@@ -30,6 +30,8 @@ protected:
     void pageChanged(int pageIndex) override;
     bool canLeavePage(int from, int to) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The two deductions have edits of their own: they name the fields in messages and take the cursor.
+    QWidget* controleDoCampo(const ds::Dataset& dataset, const QString& campo) const override;
 
 private:
     bool naPaginaItens() const;

@@ -45,6 +45,13 @@ const char* const kCaixasSN[] = {"IR", "INSS", "H_EXTRA", "ACUM_LIQUIDO", "ACUM_
 
 using namespace proventos_form_impl;
 
+QWidget* TfProventos::controleDoCampo(const ds::Dataset& d, const QString& campo) const
+{
+    if (&d == dataset(0) && campo.compare(QLatin1String("CPROV"), Qt::CaseInsensitive) == 0)
+        return CBECProv;
+    return TfrmCadastro::controleDoCampo(d, campo);
+}
+
 TfProventos::TfProventos(RegisterEnv env, QWidget* parent)
     : TfrmCadastro(descricaoProventos(env.uf, tipoBaseOutraDe(*env.dm)), env, parent)
 {

@@ -35,6 +35,8 @@ public slots:
 
 protected:
     void pageChanged(int pageIndex) override;
+    // The category has no bound control: its picker's box names it in messages and takes the cursor.
+    QWidget* controleDoCampo(const ds::Dataset& dataset, const QString& campo) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,0 +1,461 @@
+// The first use of a new installation, walked as an operator walks it: a database
+// as the installation creates it, the program's own main window, its menus and
+// forms only (nothing written to the database by hand): the reserved operator's
+// first login and new password, the entity, organ, budget unit, bond type, post,
+// sector, an event, the social-security and income-tax tables, a person, and a
+// backup. Every window that comes up is answered by the walk (PilotoTelas.h);
+// with ZZ_WALK_DIR set, a grab of every step is written there.
+
+#include "PilotoTelas.h"
+
+#include "app/ZevorOzoze.h"
+
+#include "TestDatabase.h"
+
+#include "access/forms/TFormLogin.h"
+#include "access/forms/TFrmBackup.h"
+#include "access/forms/TFrmSenhaRootInicial.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/db/Db.h"
+#include "platform/system/Installation.h"
+#include "registers/forms/TfrmCadastro.h"
+#include "ui/DBCheckBox.h"
+#include "ui/TFArvore.h"
+#include "ui/DBComboBox.h"
+#include "ui/DBEdit.h"
+#include "ui/DBLookupCombo.h"
+#include "ui/DBMemo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace primeiro_uso_test {
+
+// The walk's screen: a 1366x768 desktop less a 32-pixel panel.
+const bool telaDoPasseio = [] {
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (plataforma.isEmpty() || plataforma == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZZ_SOURCE_DIR "/tests/app/fixtures/tela-1366x768.json");
+    return true;
+}();
+
+using walk_piloto::Piloto;
+
+// The control of a form bound to a field (the first one, if several show it).
+QWidget* controleDoCampo(QWidget& form, const QString& campo)
+{
+    if (auto* cadastro = qobject_cast<registers::forms::TfrmCadastro*>(&form))
+        if (QWidget* c = cadastro->control(campo))
+            return c;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        QString nome;
+        if (auto* e = qobject_cast<ui::DBEdit*>(w))
+            nome = e->fieldName();
+        else if (auto* l = qobject_cast<ui::DBLookupCombo*>(w))
+            nome = l->link().fieldName();
+        else if (auto* c = qobject_cast<ui::DBComboBox*>(w))
+            nome = c->link().fieldName();
+        else if (auto* k = qobject_cast<ui::DBCheckBox*>(w))
+            nome = k->link().fieldName();
+        else if (auto* m = qobject_cast<ui::DBMemo*>(w))
+            nome = m->link().fieldName();
+        if (nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return w;
+    }
+    // An edit of the form's own (not bound), by its name.
+    return form.findChild<QLineEdit*>(campo);
+}
+
+// Types a value into a field's control as the operator does: focus, text, leave.
+void digitar(QWidget& form, const QString& campo, const QString& texto)
+{
+    if (QAbstractButton* b = form.findChild<QAbstractButton*>(campo); b && texto.isEmpty()) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+    }
+    QWidget* c = controleDoCampo(form, campo);
+    if (!c) {
+        ADD_FAILURE() << "no control for the field " << campo.toStdString() << " on " << form.metaObject()->className();
+        return;
+    }
+    // Its page of the form first, as the operator clicks the tab.
+    for (QWidget* w = c; w && w != &form; w = w->parentWidget())
+        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (abas->indexOf(w) >= 0)
+                abas->setCurrentWidget(w);
+    // A choice of buttons (a radio panel): the one whose caption starts with the text.
+    if (const auto opcoes = c->findChildren<QRadioButton*>(); !opcoes.isEmpty()) {
+        for (QRadioButton* r : opcoes)
+            if (r->text().startsWith(texto)) {
+                QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no choice \"" << texto.toStdString() << "\" for " << campo.toStdString();
+        return;
+    }
+    // A tick box: "S" ticked, anything else not.
+    if (auto* k = qobject_cast<QCheckBox*>(c)) {
+        if (k->isChecked() != (texto == QLatin1String("S")))
+            QTest::mouseClick(k, Qt::LeftButton, {}, QPoint(4, k->height() / 2));
+        return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        if (auto* db = qobject_cast<ui::DBEdit*>(e))
+            db->commitText();
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        const int i = combo->findText(texto, Qt::MatchStartsWith);
+        if (i < 0) {
+            ADD_FAILURE() << "no item \"" << texto.toStdString() << "\" in the list of " << campo.toStdString();
+            return;
+        }
+        // As a click on the item: the choice is the operator's (activated), not only shown.
+        combo->setFocus();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        return;
+    }
+    ADD_FAILURE() << "the field " << campo.toStdString() << " has a control of kind " << c->metaObject()->className();
+}
+
+// The first item of a field's list (for the lists a new database ships).
+void escolherPrimeiro(QWidget& form, const QString& campo)
+{
+    auto* combo = qobject_cast<QComboBox*>(controleDoCampo(form, campo));
+    if (!combo || combo->count() == 0) {
+        ADD_FAILURE() << "the list of " << campo.toStdString() << " is empty or missing";
+        return;
+    }
+    const int i = combo->currentIndex() <= 0 && combo->count() > 1 ? 1 : 0;
+    combo->setFocus();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+QAbstractButton* botao(QWidget& form, const QString& nomeOuTexto)
+{
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+        if (b->objectName() == nomeOuTexto || walk_piloto::semAtalho(b->text()) == nomeOuTexto)
+            return b;
+    return nullptr;
+}
+
+void clicar(QWidget& form, const QString& nomeOuTexto)
+{
+    QAbstractButton* b = botao(form, nomeOuTexto);
+    if (!b) {
+        ADD_FAILURE() << "no button " << nomeOuTexto.toStdString() << " on " << form.metaObject()->className();
+        return;
+    }
+    if (!b->isEnabled()) {
+        ADD_FAILURE() << "button " << nomeOuTexto.toStdString() << " disabled on " << form.metaObject()->className();
+        return;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A value typed into a field of a register form.
+struct Valor
+{
+    const char* campo;
+    const char* texto;
+};
+
+class PrimeiroUso : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase db;
+    QTemporaryDir raiz;
+    bool encerrado = false;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz.isValid());
+        ASSERT_TRUE(QDir(raiz.path()).mkpath("bin"));
+        ASSERT_TRUE(QDir(raiz.path()).mkpath("config"));
+        ASSERT_TRUE(QDir(raiz.path()).mkpath("temp"));
+        // The installation's secrets as it ships them, and its connection list.
+        ASSERT_TRUE(QFile::copy(ZZ_SOURCE_DIR "/config/seguranca.ini", raiz.path() + "/config/seguranca.ini"));
+        QFile::setPermissions(raiz.path() + "/config/seguranca.ini", QFile::ReadOwner | QFile::WriteOwner);
+        sys::setInstallationRoot(raiz.path() + "/");
+        ds::ClientDataset lista;
+        lista.addField("NOME", "Nome", ds::FieldKind::Text, 30);
+        lista.addField("CAMINHO", "Caminho", ds::FieldKind::Text, 500);
+        lista.addField("ATUAL", "Atual", ds::FieldKind::Text, 1);
+        lista.addField("HOST", "Host", ds::FieldKind::Text, 20);
+        lista.createDataset();
+        lista.append();
+        lista.fieldByName("NOME").setAsString("Local");
+        lista.fieldByName("CAMINHO").setAsString(db.mainPath());
+        lista.fieldByName("ATUAL").setAsString("S");
+        lista.post();
+        lista.saveToFile(raiz.path() + "/bin/connection.xml");
+    }
+
+    void TearDown() override { sys::setInstallationRoot({}); }
+
+    // A register form opened from the menu: New, the values typed, Save, Exit; true when
+    // the row was saved (the form left its edit).
+    bool cadastrar(Piloto& piloto, app::TfFolha& janela, const QStringList& menu, const QString& classe,
+                   const QString& nome, std::initializer_list<Valor> valores)
+    {
+        bool salvo = false;
+        const std::vector<Valor> lista(valores);
+        piloto.quando(classe, [&, lista](QWidget& f) {
+            clicar(f, "BTNnovo");
+            for (const Valor& v : lista)
+                digitar(f, QString::fromUtf8(v.campo), QString::fromUtf8(v.texto));
+            piloto.fotografar(f, nome);
+            clicar(f, "BTNSalvar");
+            QAbstractButton* novo = botao(f, "BTNnovo");
+            salvo = novo && novo->isEnabled();
+            if (salvo)
+                clicar(f, "BTNSair");
+        });
+        if (!janela.executarComando(menu))
+            ADD_FAILURE() << "no menu entry " << menu.join(" > ").toStdString();
+        return salvo;
+    }
+
+    // One value read back from the database (checks only; the walk never writes to it).
+    QString consultar(const QString& sql)
+    {
+        db::ConnectParams p;
+        p.database = db.mainPath();
+        db::Attachment a = db::Attachment::attach(p);
+        db::Transaction tx(a);
+        const QString valor = db::scalar(tx, sql).toString().trimmed();
+        tx.commit();
+        return valor;
+    }
+};
+
+TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABackupByTheMenusOnly)
+{
+    Piloto piloto;
+    walk_piloto::CaoDeGuarda cao(std::chrono::seconds(300));
+    auto passo = [&](const QString& nome) {
+        piloto.passo = nome;
+        cao.marcar(nome);
+    };
+
+    app::ZevorOzoze::Options opcoes;
+    opcoes.encerrar = [this] { encerrado = true; };
+    app::ZevorOzoze programa(opcoes);
+    app::TfFolha& janela = programa.fFolha();
+
+    // 1. The reserved operator's first login: the shipped password, then a new one.
+    passo("login");
+    const QString senhaInicial = QStringLiteral("629460836");
+    const QString senhaNova = QStringLiteral("Raiz#Nova2026");
+    piloto.quando("acesso::TFormLogin", [&](QWidget& w) {
+        auto& f = static_cast<acesso::TFormLogin&>(w);
+        f.Enome->setFocus();
+        QTest::keyClicks(f.Enome, "root");
+        QTest::keyClicks(f.ESenha, senhaInicial);
+        piloto.fotografar(f, "login");
+        f.ESenha->setFocus();
+        QTest::keyClick(f.ESenha, Qt::Key_Return);
+        QTest::keyClick(f.btnAcessar, Qt::Key_Return);
+    });
+    piloto.quando("acesso::TFrmSenhaRootInicial", [&](QWidget& w) {
+        auto& f = static_cast<acesso::TFrmSenhaRootInicial&>(w);
+        QTest::keyClicks(f.ENovaSenha, senhaNova);
+        QTest::keyClicks(f.ECNovaSenha, senhaNova);
+        piloto.fotografar(f, "senha-root");
+        QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
+    });
+    janela.showMaximized();
+    janela.FormActivate();
+    ASSERT_FALSE(encerrado) << piloto.mensagens.join("\n").toStdString();
+    ASSERT_EQ(programa.sessao().NOME_U, "root") << piloto.mensagens.join("\n").toStdString();
+    piloto.fotografar(janela, "principal");
+
+    auto ditas = [&] { return piloto.mensagens.join("\n").toStdString(); };
+
+    passo("entidade");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Entidade", "&Informações da Entidade"},
+                          "registers::forms::TFEntidade", "entidade",
+                          {{"RAZAO_SOCIAL", "PREFEITURA MUNICIPAL DE SAO BENTO"},
+                           {"INSCRICAO", "11222333000181"},
+                           {"CONCLA", "1244"},
+                           {"FPAS", "582"},
+                           {"CNAE", "8411600"},
+                           {"SIMPLES", "2"},
+                           {"PORTE", "1"},
+                           {"ENDERECO", "RUA DA MATRIZ"},
+                           {"NRUA", "100"},
+                           {"BAIRRO", "CENTRO"},
+                           {"CEP", "58000000"},
+                           {"END_INTERNET", "saobento.pb.gov.br"},
+                           {"COD_IBGE", "2507507"},
+                           {"GESTOR", "JOSE DA SILVA"},
+                           {"CARGO_GEST", "PREFEITO"},
+                           {"GPS", "2402"},
+                           {"RAT", "1"},
+                           {"FAP", "1"},
+                           {"INSS_EMPRESA", "20"}}))
+        << ditas();
+
+    passo("orgao");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Órgãos"}, "registers::forms::TfOrgao", "orgao",
+                          {{"NOME", "SECRETARIA DE ADMINISTRACAO"}, {"CDORG_TCM", "01"}}))
+        << ditas();
+
+    passo("unidade-orcamentaria");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Unidades Orçamentárias"}, "registers::forms::TFrmUnidOrc",
+                          "unidade-orcamentaria",
+                          {{"NOME", "GABINETE DO SECRETARIO"}, {"CD_ORGAO", "1"}, {"CD_UNID_ORC_TCM", "0101"}}))
+        << ditas();
+
+    passo("vinculo");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Vínculos"}, "registers::forms::TFrmVinculos", "vinculo",
+                          {{"NOME", "EFETIVO"},
+                           {"VINC_BB", "1"},
+                           {"VINCULO_RAIS", "30"},
+                           {"CATEGORIA", "1"},
+                           {"REG_PREV", "1"},
+                           {"VINCULO_DIRF", "1"},
+                           {"ALIQ_FGTS", "0"},
+                           {"TIPO_VINCULO", "1"},
+                           {"TIPO_ATS", "1"},
+                           {"CARENCIA_ATS", "0"}}))
+        << ditas();
+
+    passo("cargo");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Cargos"}, "registers::forms::TfCargos", "cargo",
+                          {{"NOME", "ASSISTENTE ADMINISTRATIVO"},
+                           {"NCARGO", "5"},
+                           {"SALARIO_BASE", "2000,00"},
+                           {"CBO", "411010"},
+                           {"CBOCAGED", "411010"},
+                           {"CARGA_HORARIA", "200"},
+                           {"TIPO_ATS", "1"}}))
+        << ditas();
+
+    passo("setor");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "Se&tores"}, "registers::forms::TfSetor", "setor",
+                          {{"NOME", "DEPARTAMENTO DE PESSOAL"}}))
+        << ditas();
+
+    // The events: the base pay, a credit the payroll's bases take in.
+    passo("eventos");
+    // The event's category comes from its picker ("..."): the base salary.
+    piloto.quando("ui::TFArvore", [&](QWidget& w) {
+        auto& arvore = static_cast<ui::TFArvore&>(w);
+        for (int i = 0; i < arvore.quantidade(); ++i)
+            if (arvore.textoEntrada(i).startsWith(QLatin1String("SB"))) {
+                piloto.fotografar(arvore, "categoria");
+                arvore.escolher(i);
+                return;
+            }
+        ADD_FAILURE() << "no category SB among " << arvore.quantidade();
+    });
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento",
+                          {{"NOME", "VENCIMENTO BASE"},
+                           {"TIPO", "Crédito"},
+                           {"FIXO", "Sim"},
+                           {"OPERACAO", "Moeda"},
+                           {"VALOR_FIXO", "Não"},
+                           {"PERMITE_REPETICAO", "Não"},
+                           {"TETO_MUNICIPAL", "Sim"},
+                           {"INSS", "S"},
+                           {"IR", "S"},
+                           {"ACUM_LIQUIDO", "S"},
+                           {"CLASSIFICACAO", "Orçamentário"},
+                           {"BTNCategoria", ""}}))
+        << ditas();
+
+    // The tax tables: social security's bracket.
+    passo("tabela-inss");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
+                          "registers::forms::TFormDescPrev", "tabela-inss",
+                          {{"MINIMO", "0,00"}, {"MAXIMO", "8157,41"}, {"SERV_PERC", "11"}, {"PATR_PERC", "20"}}))
+        << ditas();
+
+    // The income tax: a version with its deductions, then its band on the page of the bands.
+    passo("tabela-irrf");
+    bool irrfSalva = false;
+    piloto.quando("registers::forms::TFrmIRRF", [&](QWidget& f) {
+        clicar(f, "BTNnovo");
+        digitar(f, "ANO_VIRG", "2026");
+        digitar(f, "edDedDep", "189,59");
+        digitar(f, "edDedApon", "1903,98");
+        piloto.fotografar(f, "tabela-irrf");
+        clicar(f, "BTNSalvar");
+        auto* abas = f.findChild<QTabWidget*>();
+        ASSERT_NE(abas, nullptr);
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i).remove('&') == QLatin1String("Itens da Tabela"))
+                abas->setCurrentIndex(i);
+        clicar(f, "BTNnovo");
+        digitar(f, "VALOR_MIN", "0,00");
+        digitar(f, "VALOR_MAX", "2428,80");
+        digitar(f, "ALIQUOTA", "0,00");
+        digitar(f, "DEDUCAO", "0,00");
+        piloto.fotografar(f, "tabela-irrf-faixa");
+        clicar(f, "BTNSalvar");
+        irrfSalva = botao(f, "BTNnovo")->isEnabled();
+        if (irrfSalva)
+            clicar(f, "BTNSair");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "&Tabelas", "&Receita Federal - IRRF"}));
+    ASSERT_TRUE(irrfSalva) << ditas();
+    EXPECT_EQ(consultar("select count(*) from ITENS_IRRF where VALOR_MAX = 2428.80 and COD_TAB = (select max(COD_TAB) from PIRRF)"), "1");
+
+    // Cadastros > Funcionários: with nobody registered, the person's form comes first.
+    passo("pessoa");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Funcionários"}, "employees::forms::TfFunciona", "pessoa",
+                          {{"NOME", "MARIA DAS DORES SOUSA"},
+                           {"DATANASC", "15031985"},
+                           {"SEXO", "F"},
+                           {"ESTADO_CIVIL", "S"},
+                           {"NACIONALIDADE", "1"},
+                           {"CD_NATURALIDADE", "2507507"},
+                           {"CAPCIVIL", "1"},
+                           {"RUA", "RUA DAS FLORES"},
+                           {"NRUA", "12"},
+                           {"BAIRRO", "CENTRO"},
+                           {"CEP", "58000000"},
+                           {"COD_IBGE", "2507507"},
+                           {"CPF", "52998224725"},
+                           {"RG", "1234567"},
+                           {"ORG_EMISSOR", "SSP"},
+                           {"DATA_EMISS_RG", "10012005"},
+                           {"T_ELEITOR", "123456781295"},
+                           {"ZONA_ELEITORAL", "1"},
+                           {"SECAO_ELEITORAL", "1"},
+                           {"MAE", "ANA DAS DORES"},
+                           {"GRAU_INSTRUCAO", "07"}}))
+        << ditas();
+
+    // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
+    passo("backup");
+    // The pack goes where the form proposes it (the field is chosen by the kind of copy only).
+    QString copia;
+    bool pediu = false;
+    piloto.quando("acesso::TFrmBackup", [&](QWidget& w) {
+        auto& f = static_cast<acesso::TFrmBackup&>(w);
+        piloto.fotografar(f, "backup");
+        pediu = true;
+        QTest::mouseClick(f.btnBackup, Qt::LeftButton);
+        copia = f.EArquivo->text();
+        piloto.fotografar(f, "backup-feito");
+        f.reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "Cópia de segurança", "Criar/Restaurar Backup"}));
+    EXPECT_TRUE(pediu);
+    EXPECT_TRUE(piloto.mensagens.contains("Atenção | Backup realizado com sucesso...!")) << ditas();
+    EXPECT_GT(QFileInfo(copia).size(), 0) << copia.toStdString();
+
+    EXPECT_TRUE(piloto.naoUsadas().isEmpty()) << piloto.naoUsadas().join(", ").toStdString();
+}
+
+} // namespace primeiro_uso_test
