@@ -386,8 +386,11 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
             } else if (!w) {
                 abrir(e.arquivo);
             }
-            if (l.valorLiquido.isZero() && !e.incluirZerados)
-                return;
+            if (l.valorLiquido.isZero()) {
+                ++r.zerados;
+                if (!e.incluirZerados)
+                    return;
+            }
             try {
                 formato->pagamento(*w, l, municipios.de(l.codIbge));
             } catch (const textfile::FieldError& x) {

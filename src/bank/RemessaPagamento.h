@@ -184,6 +184,7 @@ struct ResultadoRemessa
     QStringList arquivos;
     qint64 linhas = 0;      // rows selected, zero net pay included
     qint64 pagamentos = 0;  // rows that got records
+    qint64 zerados = 0;     // rows of zero net pay
     sys::Currency total;    // net pay written, every file
     QString matriculaNegativa; // the bond found with negative net pay
 };
