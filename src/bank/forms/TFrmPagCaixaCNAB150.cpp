@@ -393,6 +393,11 @@ void TFrmPagCaixaCNAB150::BtnSElContaClick()
     c.dm = m_ctx.dm;
     c.env = m_ctx.env;
     ui::TFArvore::mostrar(c, this);
+    carregarConta();
+}
+
+void TFrmPagCaixaCNAB150::carregarConta()
+{
     if (EcodConv->text().isEmpty())
         return;
     m_conta = contaPorConvenio(db(), EcodConv->text(), Eagencia->text());

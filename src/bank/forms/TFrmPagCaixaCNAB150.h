@@ -85,6 +85,8 @@ public:
     const std::optional<ContaConvenio>& conta() const { return m_conta; }
 
     void BtnSElContaClick();
+    // Loads the account of the agreement and agency the picker left (counter, commitment type and number).
+    void carregarConta();
     void BitBtn1Click();
     void BtnF_AvancClick();
     void BTNOKClick();
