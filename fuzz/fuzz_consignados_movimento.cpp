@@ -1,6 +1,8 @@
 // libFuzzer entry for the readers of the loan partners' movement files: the bytes read as a file
 // of lines, each line read in every layout and for the return file's event pass; nothing may
-// fail, an instalment keeps its line number, and a line read twice gives the same result.
+// fail, an instalment keeps its line number, and a line read twice gives the same result; and
+// the same bytes as a file of contract identifiers.
+#include "loans/IdentificadorContrato.h"
 #include "loans/MovimentoConsignado.h"
 #include "platform/textfile/Reader.h"
 
@@ -32,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)valorBrasileiro(l.text);
         (void)valorComPonto(l.text);
     }
+    // The same bytes as a file of contract identifiers: every line is read whole or named.
+    textfile::Reader ids = textfile::Reader::fromBytes(bytes);
+    const LeituraIdentificadores li = lerIdentificadores(ids);
+    if (int(li.lidas.size()) > li.linhas || (li.erros.isEmpty() && int(li.lidas.size()) != li.linhas))
+        std::abort();
+    for (const LinhaIdentificador& x : li.lidas)
+        if (x.identificador.size() > 20 || x.matricula.size() != 7)
+            std::abort();
     return 0;
 }

@@ -98,7 +98,8 @@ const std::array<AuditTriggerDef, 4>& auditTriggerDefs()
           "CODIGO", "DAT_GERAR", "ANO_REF", "MES_REF", "USUARIO", "CD_FUNCIONA", "CD_PROVENTO", "CD_DEPTO", "CD_SETOR",
           "CD_ORGAO", "CD_LOTA", "CD_FONTE", "TIPO_CALCULO", "QUANTIDADE", "BASE_CALCULO", "VL_TOTAL_PRO",
           "VL_TOTAL_DSP", "OPERACAO", "TIPOPROV", "FIXO", "CD_CARGO", "CD_UNID_ORC", "CPROV", "TIPOFOLHA", "ACAO",
-          "MATRICULA", "REF", "DEP_IR", "VINCULO", "TIPODECIMO", "TIPOFALTA", "CD_LOTA2", "CH_DIF"}}
+          "MATRICULA", "REF", "DEP_IR", "VINCULO", "TIPODECIMO", "TIPOFALTA", "CD_LOTA2", "CH_DIF",
+          "IDENTIFICADOR"}}
     };
     return defs;
 }

@@ -1,6 +1,8 @@
 #include "integration/ExportaPortal.h"
 
+#include "calculation/ImpostosLoads.h"
 #include "calculation/ImpostosMotor.h"
+#include "data/SomasSinalizadas.h"
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
 
@@ -58,10 +60,42 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
     return q;
 }
 
+// The rows `sql` gives, counted without its closing ORDER BY (the order does not
+// change the count, and sorting wide rows only to count them doubles the work).
 int contar(db::Transaction& tx, const QString& sql, const Params& p)
 {
-    db::Query q = abrir(tx, QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')', p);
+    const qsizetype ordem = sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    const bool final = ordem >= 0 && !sql.mid(ordem).contains(u')');
+    db::Query q = abrir(tx, QStringLiteral("SELECT COUNT(*) FROM (") + (final ? sql.left(ordem) : sql) + u')', p);
     return q.next() ? int(q.value(0).toInt()) : 0;
+}
+
+// The income-tax deductions of every bond with rows in the competence's payroll of
+// type `tipo`, by registration: the flagged sums say which bonds have rows and what
+// legal deductions their income-tax sums hold; the bonds and dependants are read a
+// block of persons at a time, so memory stays flat however many bonds there are.
+QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
+                                                const QString& ano, const QString& mes, const QString& tipo)
+{
+    QHash<QString, sys::Currency> eventos;
+    data::lerSomasSinalizadasFolha(
+        tx, ano, mes, tipo, std::nullopt, nullptr,
+        [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
+        [](const QString&, sys::Currency) {});
+    QHash<QString, sys::Currency> r;
+    if (eventos.isEmpty())
+        return r;
+    r.reserve(eventos.size());
+    const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
+    calculation::CargaImpostos carga(tx);
+    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& bloco) {
+        QStringList comLinhas;
+        for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+            if (eventos.contains(v.key()))
+                comLinhas << v.key();
+        r.insert(calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas, eventos));
+    });
+    return r;
 }
 
 struct Bases
@@ -133,13 +167,13 @@ class Execucao
 public:
     Execucao(db::Transaction& tx, const OpcoesPortal& o, textfile::Writer& w) : m_tx(tx), m_o(o), m_w(w)
     {
-        m_comp = o.ano + o.mes;
         m_folhas = QStringLiteral("SELECT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                                  "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP "
+                                  "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES "
                                   "AND F.TIPOFOLHA NOT IN ('A','F','P')")
             + o.filtro.sql;
         m_pFolhas = o.filtro.params;
-        m_pFolhas.emplace_back(QStringLiteral("PT_COMP"), db::Value(m_comp));
+        m_pFolhas.emplace_back(QStringLiteral("PT_ANO"), db::Value(o.ano));
+        m_pFolhas.emplace_back(QStringLiteral("PT_MES"), db::Value(o.mes));
     }
 
     ResultadoPortal run();
@@ -174,7 +208,6 @@ private:
     const OpcoesPortal& m_o;
     textfile::Writer& m_w;
     TGeradorPortalRH m_g;
-    QString m_comp;
     QString m_folhas;
     Params m_pFolhas;
     int m_linhas = 0;
@@ -212,7 +245,12 @@ ResultadoPortal Execucao::run()
 
     // 1. Employees.
     lista(QStringLiteral(" Gerando cadastro de Funcionários "),
-        QStringLiteral("SELECT VF.MATRICULA AS VF_MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.*, V.CATEGORIA, "
+        QStringLiteral("SELECT VF.MATRICULA AS VF_MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.CPF, FUNC.PIS_PASEP, "
+                       "FUNC.NOME, FUNC.DATANASC, FUNC.RG, FUNC.PAI, FUNC.MAE, FUNC.SEXO, FUNC.ESTADO_CIVIL, "
+                       "FUNC.NACIONALIDADE, FUNC.RUA, FUNC.NRUA, FUNC.BAIRRO, FUNC.CIDADE, FUNC.GRAU_INSTRUCAO, "
+                       "FUNC.DATA_EMISS_RG, FUNC.ORG_EMISSOR, FUNC.DATA_CAD_PASEP, FUNC.T_ELEITOR, FUNC.ZONA_ELEITORAL, "
+                       "FUNC.SECAO_ELEITORAL, FUNC.CTPS, FUNC.SERIE_CTPS, FUNC.UF_CTPS, FUNC.TELEFONE1, FUNC.TELEFONE2, "
+                       "FUNC.NOMECONJUGE, FUNC.CPFCONJUGE, FUNC.DATA_NASCCONJUGE, V.CATEGORIA, "
                        "MUN.NOME_MUNICIPIO, TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
                        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
@@ -309,7 +347,7 @@ ResultadoPortal Execucao::run()
     lista(QStringLiteral(" Gerando cadastro de Cargos "),
         QStringLiteral("SELECT C.CODIGO, C.NOME, C.SALARIO_BASE, C.CBO FROM CARGOS C JOIN "
                        "(SELECT DISTINCT F.CD_CARGO, F.CD_FUNCAO FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                       "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP AND F.TIPOFOLHA NOT IN ('A','F','P')")
+                       "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.TIPOFOLHA NOT IN ('A','F','P')")
             + m_o.filtro.sql
             + QStringLiteral(") CF ON (CF.CD_CARGO = C.CODIGO) OR (C.CODIGO = CF.CD_FUNCAO) ORDER BY C.CODIGO"),
         m_pFolhas, [&](db::Query& q) {
@@ -340,7 +378,7 @@ ResultadoPortal Execucao::run()
 
     const QString estrutura = QStringLiteral(
         "SELECT F.%1 FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-        "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP AND F.TIPOFOLHA NOT IN ('A','F','P')");
+        "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.TIPOFOLHA NOT IN ('A','F','P')");
     // 7. Organs.
     lista(QStringLiteral(" Gerando cadastro de Órgãos "),
         QStringLiteral("SELECT CODIGO, NUM_ORGAO, NOME FROM ORGAO WHERE CODIGO IN (")
@@ -370,8 +408,8 @@ ResultadoPortal Execucao::run()
             QStringLiteral("SELECT DISTINCT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, S.NOME, O.NUM_ORGAO, "
                            "O.NUM_ORGAO || UO.NUM_UO AS NUM_UO, O.NUM_ORGAO || UO.NUM_UO || S.NUM_SETOR AS NUM_SETOR "
                            "FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                           "JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC WHERE F.ANO_REF || F.MES_REF = :PT_COMP "
-                           "AND F.MATRICULA IN (")
+                           "JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC WHERE F.ANO_REF = :PT_ANO "
+                           "AND F.MES_REF = :PT_MES AND F.MATRICULA IN (")
                 + m_folhas + u')',
             p, [&](db::Query& q) {
                 if (m_o.numerado)
@@ -385,7 +423,7 @@ ResultadoPortal Execucao::run()
     lista(QStringLiteral(" Gerando cadastro de Eventos "),
         QStringLiteral("SELECT P.CODIGO, P.NOME, P.TIPO FROM PROVENTOS P WHERE P.CODIGO IN (SELECT F.CD_PROVENTO "
                        "FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                       "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP")
+                       "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
             + m_o.filtro.sql + QStringLiteral(") ORDER BY P.CODIGO"),
         m_pFolhas, [&](db::Query& q) {
             const QString tipo = t(q, "TIPO");
@@ -395,9 +433,14 @@ ResultadoPortal Execucao::run()
         });
 
     // What the masters and items need besides their rows, read once.
-    calculation::MotorImpostos motor(m_tx);
-    const QHash<std::int64_t, int> depIr = motor.NumDependCompetencia(m_o.mes, m_o.ano, QStringLiteral("S"));
-    const QHash<std::int64_t, int> depSf = motor.NumDependCompetencia(m_o.mes, m_o.ano, QStringLiteral("N"));
+    calculation::CargaImpostos carga(m_tx);
+    const calculation::DadosImpostos registros = carga.registros();
+    QHash<std::int64_t, int> depIr, depSf;
+    carga.dependentesPorPessoa(std::nullopt,
+        [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
+            depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
+            depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
+        });
     const QString letra = m_o.tipoFolha;
     QString tipoExtra;
     Params pTipo = m_pFolhas;
@@ -424,6 +467,7 @@ ResultadoPortal Execucao::run()
         QString colunas = grupo;
         colunas.replace(QStringLiteral("C.NOME"), QStringLiteral("C.NOME AS NOME_CARGO"))
             .replace(QStringLiteral("V.NOME"), QStringLiteral("V.NOME AS NOME_VINCULO"));
+        std::map<QString, QHash<QString, sys::Currency>> deducoes; // by payroll type, read on its first bond
         QString anterior;
         QSet<QString> chaves; // the current bond's keys: its rows come together
         lista(QStringLiteral(" Gerando Mestres de Folha de Pagamento "),
@@ -433,7 +477,7 @@ ResultadoPortal Execucao::run()
                                  "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC "
                                  "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
                                  "AND (TF.TIPO_DECIMO = F.TIPODECIMO OR F.TIPODECIMO = 'R') "
-                                 "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP")
+                                 "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
                 + m_o.filtro.sql + tipoExtra + QStringLiteral(" GROUP BY ") + grupo,
             pTipo, [&](db::Query& q) {
                 const QString matricula = t(q, "MATRICULA");
@@ -454,7 +498,10 @@ ResultadoPortal Execucao::run()
 
                 const std::int64_t pessoa = q.value(QStringLiteral("CD_FUNCIONA")).toInt();
                 const Bases b = bases.value(matricula.trimmed());
-                sys::Currency ir = b.ir - motor.DeducoesIRRF(QString::number(pessoa), matricula, mes, tipo, ano);
+                auto porTipo = deducoes.find(tipo);
+                if (porTipo == deducoes.end())
+                    porTipo = deducoes.emplace(tipo, deducoesIrrfFolha(m_tx, registros, ano, mes, tipo)).first;
+                sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
                 const QString numOrg = t(q, "NUM_ORGAO");
@@ -523,7 +570,7 @@ ResultadoPortal Execucao::run()
                            "P.IR AS P_IR, O.CODIGO AS ORGAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "JOIN VINCULOS V ON V.CODIGO = F.VINCULO JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
                            "LEFT JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                           "WHERE F.ANO_REF || F.MES_REF BETWEEN :PT_COMP AND :PT_COMP")
+                           "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
                 + m_o.filtro.sql + tipoExtra
                 + QStringLiteral(" ORDER BY F.TIPOFOLHA, F.CD_ORGAO, F.MATRICULA, F.MES_REF, F.ANO_REF, F.TIPODECIMO, "
                                  "P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP"),

@@ -114,7 +114,7 @@ TEST(AuditTriggerText, OneLineWithEveryListedColumnInOrder)
     EXPECT_EQ(defs[0].columns.size(), 60);
     EXPECT_EQ(defs[1].columns.size(), 64);
     EXPECT_EQ(defs[2].columns.size(), 38);
-    EXPECT_EQ(defs[3].columns.size(), 33);
+    EXPECT_EQ(defs[3].columns.size(), 34); // with the contract identifier
     EXPECT_EQ(defs[0].columns.count("FOTO"), 0);
 
     const QString s = auditTriggerStatement(*auditTriggerDef("log_folha"));

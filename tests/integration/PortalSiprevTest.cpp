@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
+#include "calculation/ImpostosMotor.h"
 
 #include <QDir>
 #include <QHash>
@@ -31,6 +32,7 @@ protected:
     db::Attachment att;
     db::Transaction tx;
     bool comLinhas = false;
+    bool impostos = false;
 
     void SetUp() override
     {
@@ -42,6 +44,7 @@ protected:
         ep.vinculos = 6;
         ep.orgaos = 2;
         ep.linhasDoMes = comLinhas;
+        ep.impostos = impostos;
         entidade::gerar(tx, ep);
     }
 
@@ -218,6 +221,58 @@ TEST_F(PortalComFolha, HistoricosDoAno)
                                               "F.MATRICULA WHERE V.REG_PREV = '2' AND F.MES_REF = '05' "
                                               "AND VF.SITUACAO_FUNCIONAL <> '14'").toInt();
     EXPECT_EQ(fun.count("<vinculosFuncionaisRpps "), comSituacao);
+}
+
+// The masters' income-tax base is the bond's income-tax sum less its deductions, the
+// same figure the tax routines give one bond at a time, for bonds of one person and
+// of several, with dependants and without.
+class PortalComImpostos : public PortalSiprev
+{
+protected:
+    void SetUp() override
+    {
+        comLinhas = impostos = true;
+        PortalSiprev::SetUp();
+    }
+};
+
+TEST_F(PortalComImpostos, BaseDoImpostoDeRendaDosMestres)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+               "SELECT FIRST 1 CD_FUNCIONA, 'FILHO', 'Filho', DATE '2015-01-01', 'S', 'N' FROM VINCULOS_FUNCIONARIO "
+               "ORDER BY MATRICULA");
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+
+    const OpcoesPortal o = opcoes(QStringLiteral("bases.txt"));
+    exportarPortal(tx, o);
+    calculation::MotorImpostos motor(tx);
+    int comBase = 0, comDeducao = 0;
+    for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+        if (!l.startsWith("K250|"))
+            continue;
+        const QList<QByteArray> c = l.split('|');
+        const QString matricula = QString::fromLatin1(c.at(7));
+        const sys::Currency soma = db::scalar(tx, "SELECT SUM(COALESCE(VL_TOTAL_PRO, 0) - COALESCE(VL_TOTAL_DSP, 0)) "
+                                                  "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                                                  "AND TIPOFOLHA = 'N' AND MATRICULA = :M",
+                                              {{QStringLiteral("M"), matricula}})
+                                       .toCurrency();
+        const sys::Currency deducao = motor.DeducoesIRRF({}, matricula, QStringLiteral("05"), QStringLiteral("N"),
+                                                         QStringLiteral("2024"));
+        const sys::Currency esperado = std::max(soma - deducao, sys::Currency());
+        EXPECT_EQ(QString::fromLatin1(c.at(21)), esperado > sys::Currency() ? portal::valor(esperado) : QStringLiteral("0"))
+            << l.constData();
+        comBase += esperado > sys::Currency();
+        comDeducao += deducao > sys::Currency();
+    }
+    EXPECT_GT(comBase, 0);
+    EXPECT_GT(comDeducao, 0);
 }
 
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)

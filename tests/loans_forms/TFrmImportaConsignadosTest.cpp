@@ -183,4 +183,44 @@ TEST_F(FormConsignados, ARefusedFileShowsBothInconsistencyPartsNumberedAcrossThe
     EXPECT_FALSE(p[n - 1].contains("INCONSISTÊNCIAS NOS SERVIDORES"));
 }
 
+// The hidden "Atualizar identificador": each contract's identifier lands on the first matching
+// debit of the working payroll (registration padded, amount as a number), the change is staged
+// for the audit like any other, and a file with a bad line writes nothing.
+TEST_F(FormConsignados, HiddenButtonSetsTheContractIdentifiersOnTheirPayRows)
+{
+    auto f = abrir();
+    f->RBZetra->click();
+    f->feArquivo->setText(arquivo("zetra.txt", {consigtest::zetraCabecalho("202405"),
+                                                consigtest::zetra(matricula(1), cpf(1), 599, "150,00"),
+                                                consigtest::zetra(matricula(2), cpf(2), 599, "1.234,56")}));
+    f->BtnImportarDados->click();
+    ASSERT_EQ(documentos.size(), 1u) << mensagens.textos.join(" / ").toStdString();
+    EXPECT_FALSE(f->Button4->isVisible());
+    const auto identificador = [&](int vinculo) {
+        return db::scalar(tx, "SELECT LIST(COALESCE(IDENTIFICADOR, '-'), ',') FROM FOLHA WHERE MATRICULA = :M "
+                              "AND CD_PROVENTO = 599",
+                          {{"M", matricula(vinculo)}})
+            .toString();
+    };
+    const qint64 staged = contar("SELECT COUNT(*) FROM LOG_STAGING_FOLHA WHERE N_IDENTIFICADOR IS NOT NULL");
+
+    // A short line: nothing is written, the operator is told which line.
+    f->escolherIdentificadores = [&] { return arquivo("ruim.txt", {"CT-1;1;150.00;599", "CT-2;2;1234.56"}); };
+    f->Button4->click();
+    EXPECT_EQ(identificador(1), "-");
+    ASSERT_EQ(mensagens.textos.size(), 1);
+    EXPECT_TRUE(mensagens.textos.last().contains("Linha 2:")) << mensagens.textos.last().toStdString();
+
+    f->escolherIdentificadores = [&] {
+        return arquivo("ids.txt", {"CT-1;1;150.00;599", "CT-2;0000002;1234,56;599", "CT-3;3;10.00;599"});
+    };
+    f->Button4->click();
+    EXPECT_EQ(mensagens.textos.size(), 1);
+    EXPECT_EQ(f->LProg->text(), "3");
+    EXPECT_EQ(identificador(1), "CT-1");
+    EXPECT_EQ(identificador(2), "CT-2");
+    EXPECT_EQ(identificador(3), "");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LOG_STAGING_FOLHA WHERE N_IDENTIFICADOR IS NOT NULL"), staged + 2);
+}
+
 } // namespace form_teste

@@ -2,6 +2,7 @@
 
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "loans/IdentificadorContrato.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -92,10 +93,13 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     BtnGerarRetorno = new QPushButton(QStringLiteral("Gerar Re&torno"), this);
     Button2 = new QPushButton(QStringLiteral("Movimento para Teste"), this);
     Button2->setVisible(false);
+    Button4 = new QPushButton(QStringLiteral("Atualizar identificador"), this);
+    Button4->setVisible(false);
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     botoes->addWidget(BtnImportarDados);
     botoes->addWidget(BtnGerarRetorno);
     botoes->addWidget(Button2);
+    botoes->addWidget(Button4);
     botoes->addStretch(1);
     botoes->addWidget(BtnSair);
     raiz->addLayout(botoes);
@@ -104,9 +108,13 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     connect(BtnImportarDados, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnImportarDadosClick);
     connect(BtnGerarRetorno, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnGerarRetornoClick);
     connect(Button2, &QPushButton::clicked, this, &TFrmImportaConsignados::Button2Click);
+    connect(Button4, &QPushButton::clicked, this, &TFrmImportaConsignados::Button4Click);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     escolherMovimento = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de movimento"), feArquivo->text());
+    };
+    escolherIdentificadores = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de identificadores"), feArquivo->text());
     };
     escolherRetorno = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de retorno"), feCaminhoRetorno->text());
@@ -194,6 +202,30 @@ void TFrmImportaConsignados::progresso(const QString& texto, qint64 n, qint64 to
 void TFrmImportaConsignados::BtnImportarDadosClick() { importar(layout(), true); }
 
 void TFrmImportaConsignados::Button2Click() { movimentoGenpp(); }
+
+void TFrmImportaConsignados::Button4Click()
+{
+    ui::runGuarded(
+        [&] {
+            const QString caminho = escolherIdentificadores();
+            if (caminho.isEmpty())
+                return;
+            const QString competencia = competenciaTrabalho(tx());
+            if (competencia.isEmpty()) {
+                mensagens().show(data::kAttentionTitle, kMsgSemFolhaNormal, data::MessageSink::Icon::Warning);
+                return;
+            }
+            textfile::Reader arquivo(caminho);
+            const ResultadoIdentificadores r = atualizarIdentificadores(tx(), arquivo, competencia);
+            LProg->setText(QString::number(r.linhas));
+            if (!r.erros.isEmpty())
+                mensagens().show(data::kAttentionTitle,
+                                 QStringLiteral("O arquivo tem linhas inválidas; nenhum identificador foi gravado.\r")
+                                     + r.erros.text(),
+                                 data::MessageSink::Icon::Warning);
+        },
+        m_ctx.errorHandler);
+}
 
 void TFrmImportaConsignados::movimentoGenpp() { importar(LayoutMovimento::GenpAntigo, false); }
 

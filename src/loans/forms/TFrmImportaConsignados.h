@@ -60,6 +60,7 @@ public:
     QPushButton* feCaminhoRetornoBotao = nullptr;
     QPushButton* BtnGerarRetorno = nullptr;
     QPushButton* Button2 = nullptr;          // "Movimento para Teste", never shown
+    QPushButton* Button4 = nullptr;          // "Atualizar identificador", never shown
     QPushButton* BtnSair = nullptr;
 
     LayoutMovimento layout() const;
@@ -72,12 +73,15 @@ public:
     // The open and save dialogs (tests replace them): the chosen name, empty when cancelled.
     std::function<QString()> escolherMovimento;
     std::function<QString()> escolherRetorno;
+    std::function<QString()> escolherIdentificadores;
 
 public slots:
     void BtnImportarDadosClick();
     void BtnGerarRetornoClick();
     // The import with the older GENP columns, recording the outcome without pay rows.
     void Button2Click();
+    // The contracts' identifiers set on their pay rows from a ";" file chosen in an open dialog.
+    void Button4Click();
     // The same, as the form's own routine (nothing calls it).
     void movimentoGenpp();
     void atualizarLayout();
