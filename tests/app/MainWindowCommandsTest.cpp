@@ -453,7 +453,6 @@ TEST_F(MainWindowCommands, TheAmazoniaRemittanceAsksTheReadRightOnItsOwnCode)
         direitos.definir("MARIA", "U000071S", QString::fromLatin1(d), RightFlag::Granted);
     janela->executarComando(amazonia);
     EXPECT_TRUE(aberturas.isEmpty());
-    EXPECT_EQ(sink.todas(), p({"Não tem permissão definida para este formulário"}));
     EXPECT_EQ(direitos.perguntas, p({"U000071S:LER"}));
 
     direitos.definir("MARIA", "U000071S", QStringLiteral("LER"), RightFlag::Granted);

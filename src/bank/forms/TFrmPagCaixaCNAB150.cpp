@@ -272,7 +272,7 @@ void TFrmPagCaixaCNAB150::montar()
     connect(BtnF_Avanc, &QPushButton::clicked, this, guardado(&TFrmPagCaixaCNAB150::BtnF_AvancClick));
 }
 
-FuncaoGeral::DbCtx TFrmPagCaixaCNAB150::db() const { return FuncaoGeral::DbCtx{m_ctx.dm->VADIravid, m_ctx.env}; }
+FuncaoGeral::DbCtx TFrmPagCaixaCNAB150::db() const { return FuncaoGeral::ContextoDe(*m_ctx.dm, nullptr, m_ctx.env); }
 
 void TFrmPagCaixaCNAB150::carregar()
 {
