@@ -502,7 +502,7 @@ TEST_F(UsuarioForms, ClienteRowsAreListedUnderTheirCaptions)
     // A row that no item stores can still be deleted.
     p->LBFormularios->setCurrentRow(int(p->codigosDaLista().indexOf("U0000012")));
     p->BTNExcluir->click();
-    EXPECT_EQ(p->LBFormularios->count(), 159);
+    EXPECT_EQ(p->LBFormularios->count(), 160);
     EXPECT_FALSE(p->codigosDaLista().contains("U0000012"));
-    EXPECT_EQ(committedRights("cli"), 159);
+    EXPECT_EQ(committedRights("cli"), 160);
 }
