@@ -7,6 +7,13 @@
 //      lines), the history row, the file put in place and the commit;
 //   P  the payment report of the same rows laid out to a page store on disk and written as PDF.
 // Targets: T <= 2 x R; memory flat in the number of bonds.
+// Then every bond's bank becomes Caixa's "104" by one update (not timed), and the same three
+// measures run for Caixa:
+//   R104   the same selection statement of the Caixa bonds read to its end;
+//   TCX240 the Caixa CNAB 240 OK (segments A and B of every bond, zero net pay included);
+//   TCX150 the Caixa CNAB 150 run (one record of every bond);
+// each against R104, target <= 2. No audited row is written: the Caixa runs write no history row,
+// and the account's counter (one row) is left out.
 //
 //   bench_remessa [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to
@@ -24,6 +31,8 @@
 #include "EntidadeSintetica.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/UPagCaixaCNAB150.h"
+#include "bank/UPagamentoCaixa.h"
 #include "bank/reports/TRptPagamento.h"
 #include "calculation/CalculoLote.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -96,7 +105,7 @@ int gerar(const QString& pasta, int n)
     return 0;
 }
 
-bank::SelecaoRemessa selecao(bool todos)
+bank::SelecaoRemessa selecao(bool todos, const char* banco = "001")
 {
     bank::SelecaoRemessa s;
     s.filtro.ano = QStringLiteral("2024");
@@ -105,8 +114,88 @@ bank::SelecaoRemessa selecao(bool todos)
     s.filtro.vinculos = {1, 2, 3};
     if (todos)
         s.filtro.vinculos << 4;
-    s.banco = QStringLiteral("001");
+    s.banco = QString::fromLatin1(banco);
     return s;
+}
+
+// The Caixa runs: the same rows, every bond's bank "104".
+int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QString& job, double r)
+{
+    const bank::SelecaoRemessa s = selecao(false, "104");
+    const long picoAntes = picoMiB();
+    if (job == u"R104") {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
+            const double t = secondsSince(t0);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R104 the Caixa selection read to its end: %lld rows in %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
+        QFile f(QDir(pasta).filePath(QStringLiteral("r104.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    const auto t0 = Clock::now();
+    bank::ExecucaoRemessa e;
+    e.selecao = s;
+    e.incluirZerados = true;
+    if (job == u"TCX240") {
+        if (bank::haFolhasAbertas(c, s)) {
+            std::fprintf(stderr, "the payroll is open\n");
+            return 1;
+        }
+        bank::OpcoesPagamentoCaixa o;
+        o.agencia = QStringLiteral("01234");
+        o.conta = QStringLiteral("000000054321");
+        o.convenio = QStringLiteral("123456");
+        o.remessa = QStringLiteral("7");
+        o.tipoCompromisso = QStringLiteral("11");
+        o.numeroCompromisso = QStringLiteral("0001");
+        o.tipoPagamento = QStringLiteral("1");
+        o.dataPagamento = QDate(2024, 5, 31);
+        const bank::EntidadePagadora entidade = bank::entidadePagadora(c);
+        e.arquivo = QDir(pasta).filePath(QStringLiteral("CAIXA052024.rem"));
+        e.formato = [o, entidade] { return bank::formatoCaixa240(o, entidade); };
+    } else {
+        bank::OpcoesPagamentoCaixa150 o;
+        o.convenio = QStringLiteral("123456");
+        o.tipoCompromisso = QStringLiteral("11");
+        o.numeroCompromisso = QStringLiteral("0001");
+        o.razaoSocial = QStringLiteral("PREFEITURA");
+        o.agencia = QStringLiteral("01234");
+        o.conta = QStringLiteral("000000054321");
+        o.remessa = 7;
+        o.dataServidor = QDate(2024, 5, 30);
+        o.dataPagamento = QDate(2024, 5, 31);
+        e.arquivo = QDir(pasta).filePath(QStringLiteral("FP3005.REM"));
+        e.formato = [o] { return bank::formatoCaixa150(o); };
+    }
+    long picoMeio = 0;
+    e.progresso = [&picoMeio](qint64 feito, qint64 total) {
+        if (feito == total / 2)
+            picoMeio = picoMiB();
+        return true;
+    };
+    bank::ResultadoRemessa res;
+    try {
+        res = bank::executarRemessa(c, e);
+    } catch (const bank::RecusaRemessa& x) {
+        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    const qint64 bytes = res.arquivos.isEmpty() ? 0 : QFileInfo(res.arquivos.first()).size();
+    std::printf("%s the whole run: %lld rows, %.1f MB written, total %s, in %.2f s (%.0f rows/s)\n", qPrintable(job),
+                static_cast<long long>(res.linhas), bytes / 1048576.0, qPrintable(res.total.toString(2)), t,
+                t > 0 ? res.linhas / t : 0.0);
+    std::printf("ratio to R104: %s/R %.2f (target <= 2)\n", qPrintable(job), r > 0 ? t / r : 0.0);
+    std::printf("peak memory of %s: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
+                qPrintable(job), picoAntes, picoMeio, picoMiB());
+    for (const QString& f : res.arquivos)
+        QFile::remove(f);
+    return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
 }
 
 // One job in this fresh process: "R", "T", "TALL" or "P"; `r` is R's time, for the ratios.
@@ -120,6 +209,15 @@ int corrida(const QString& pasta, const QString& job, double r)
     env.root = pasta;
     env.mensagens = &sink;
     const FuncaoGeral::DbCtx c{tx, env};
+    if (job == u"BANCO104") {
+        // Every bond paid by Caixa: one update, not timed.
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET BANCO = '104'"));
+        tx.commit();
+        benchentidade::atualizarEstatisticas(att);
+        return 0;
+    }
+    if (job == u"R104" || job == u"TCX240" || job == u"TCX150")
+        return corridaCaixa(c, pasta, job, r);
     const bank::SelecaoRemessa s = selecao(job == u"TALL");
     const long picoAntes = picoMiB();
 
@@ -271,14 +369,15 @@ int main(int argc, char** argv)
         QStringList jobs{QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("P")};
         if (n >= 50000)
             jobs << QStringLiteral("TALL");
+        jobs << QStringLiteral("BANCO104") << QStringLiteral("R104") << QStringLiteral("TCX240") << QStringLiteral("TCX150");
         QString r = QStringLiteral("0");
         for (const QString& job : jobs) {
             if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;
             }
-            if (job == u"R") {
-                QFile f(dir.filePath(QStringLiteral("r.txt")));
+            if (job == u"R" || job == u"R104") {
+                QFile f(dir.filePath(job == u"R" ? QStringLiteral("r.txt") : QStringLiteral("r104.txt")));
                 if (f.open(QIODevice::ReadOnly))
                     r = QString::fromLatin1(f.readAll());
             }

@@ -143,6 +143,7 @@ const ItemDef kItens[] = {
     {"U000019S", "Bradesco Fidelize", nullptr},
     {"U000020S", "Banco do Estado do Pará Pagamento", nullptr},
     {"U000021S", "HSBC Bank Brasil S.A.Pagamento", nullptr},
+    {"U000071S", "Banco da Amazônia Pagamento", nullptr},
     {"U000022S", "SEFIP", nullptr},
     {"U000023S", "Caged", "CAGED"},
     {"U000024S", "Manad", "MANAD"},

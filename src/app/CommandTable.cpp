@@ -332,7 +332,8 @@ std::vector<Command> montarTabela()
     add(ler(exp({"Banco Bradesco S.A.", "Fidelize"}), "U000019S", "TFrmFiltroBradescoFidelize"));
     add(ler(exp({"Banco do Estado do Pará S.A.", "Pagamento"}), "U000020S", "TFrmFiltroBanPara"));
     add(ler(exp({"HSBC Bank Brasil S.A.", "Pagamento HS&BC"}), "U000021S", "TFrmFiltroPagamentoHsbc"));
-    add(livre(exp({"Pagamento Amazônia"}), "TFrmFiltroPagamentoAmazonia"));
+    // It writes the payment of every bond: the read right on its own code, as the other remittances ask.
+    add(ler(exp({"Pagamento Amazônia"}), "U000071S", "TFrmFiltroPagamentoAmazonia"));
     add(ler(exp({"&SEFIP"}), "U000022S", "TFrmGeradorSefip", "SEFIP"));
     add(ler(exp({"Caged"}), "U000023S", "TFrmFiltroCaged"));
     add(ler(exp({"Manad"}), "U000024S", "TFrmGerManad"));

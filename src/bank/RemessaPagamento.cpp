@@ -165,6 +165,8 @@ data::CondicaoFiltro consultaRemessa(const SelecaoRemessa& s)
         ordem << colunaGrupo(s.grupo);
     if (s.agruparOrgaoSetor && !s.unificarMatriculas)
         ordem << QStringLiteral("F.CD_ORGAO") << QStringLiteral("F.CD_SETOR");
+    if (ordem.isEmpty() && s.ordem != Agrupamento::Nenhum && !s.unificarMatriculas)
+        ordem << ordemGrupo(s.ordem, s.setorNumerado, nullptr) << QStringLiteral("FUNC.NOME");
     if (!ordem.isEmpty())
         c.sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
     return c;
@@ -209,6 +211,17 @@ data::CondicaoFiltro consultaRelatorioPagamento(const data::FiltroBaseEscolhas& 
         " GROUP BY FUNC.NOME, V.MATRICULA, F.CD_LOTA, F.CD_SETOR, FUNC.CEP, V.TIPO_CONTA, V.BANCO, V.AGENCIA, V.CONTA,"
         " S.NOME, L.NOME, F.MATRICULA, FUNC.RUA, FUNC.NRUA, FUNC.COMPLEMENTO, FUNC.BAIRRO, FUNC.COD_IBGE, FUNC.CPF,"
         " F.CD_ORGAO, F.CD_FONTE, F.CD_CARGO, O.NOME, O.NUM_ORGAO, S.NUM_SETOR");
+    QString nome;
+    const QString ordem = ordemGrupo(grupo, numerado, &nome);
+    if (!ordem.isEmpty())
+        c.sql += QStringLiteral(" ORDER BY ") + ordem + QStringLiteral(", FUNC.NOME");
+    if (campo)
+        *campo = nome;
+    return c;
+}
+
+QString ordemGrupo(Agrupamento grupo, bool numerado, QString* campo)
+{
     QString ordem;
     QString nome;
     switch (grupo) {
@@ -235,11 +248,9 @@ data::CondicaoFiltro consultaRelatorioPagamento(const data::FiltroBaseEscolhas& 
     case Agrupamento::Nenhum:
         break;
     }
-    if (!ordem.isEmpty())
-        c.sql += QStringLiteral(" ORDER BY ") + ordem + QStringLiteral(", FUNC.NOME");
     if (campo)
         *campo = nome;
-    return c;
+    return ordem;
 }
 
 bool haFolhasAbertas(const FuncaoGeral::DbCtx& c, const SelecaoRemessa& s)
@@ -375,8 +386,11 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
             } else if (!w) {
                 abrir(e.arquivo);
             }
-            if (l.valorLiquido.isZero())
-                return;
+            if (l.valorLiquido.isZero()) {
+                ++r.zerados;
+                if (!e.incluirZerados)
+                    return;
+            }
             try {
                 formato->pagamento(*w, l, municipios.de(l.codIbge));
             } catch (const textfile::FieldError& x) {

@@ -48,6 +48,10 @@ struct SelecaoRemessa
     bool contaZerada = false;        // only bonds whose account is "000000000000"
     bool comConta = false;           // only bonds whose account is not
     Agrupamento grupo = Agrupamento::Nenhum;
+    // Order only (one file): by the column chosen, then the name; sectors by organ and sector
+    // numbers when `setorNumerado`. Ignored when `grupo` or unified rows decide the order.
+    Agrupamento ordem = Agrupamento::Nenhum;
+    bool setorNumerado = false;
 };
 
 // A row of the selection, as values.
@@ -108,6 +112,11 @@ QString campoAgrupamento(const SelecaoRemessa& s, bool numerado);
 data::CondicaoFiltro consultaRelatorioPagamento(const data::FiltroBaseEscolhas& e, const QString& banco,
                                                Agrupamento grupo, bool numerado, QString* campo);
 
+// The ORDER BY columns of a group (then the name is appended by the callers) and the report's
+// grouping field: "CD_ORGAO", "CD_FONTE", "SETOR" or "NUM_ORGAO;NUM_SETOR", "LOTACAO", "CD_CARGO";
+// both empty for Nenhum.
+QString ordemGrupo(Agrupamento grupo, bool numerado, QString* campo);
+
 // Reads the rows of the selection once, in order, handing each over with the selection's row
 // count; returns the rows read. What `linha` raises ends the reading. With `env`, a statement
 // the database refuses goes through SelectSQL's failed-statement file and message.
@@ -157,6 +166,8 @@ struct ExecucaoRemessa
     std::function<void()> confirmar;
     // (rows read, rows of the selection) after each row; false stops the run.
     std::function<bool(qint64 feito, qint64 total)> progresso;
+    // Rows of zero net pay get their records too (amount zero); by default they are counted and skipped.
+    bool incluirZerados = false;
     // Replaces the file system's rename (tests).
     textfile::Output::Rename renomear;
 };
@@ -173,6 +184,7 @@ struct ResultadoRemessa
     QStringList arquivos;
     qint64 linhas = 0;      // rows selected, zero net pay included
     qint64 pagamentos = 0;  // rows that got records
+    qint64 zerados = 0;     // rows of zero net pay
     sys::Currency total;    // net pay written, every file
     QString matriculaNegativa; // the bond found with negative net pay
 };

@@ -183,6 +183,7 @@ const std::vector<SearchWriteBackEntry> kTable = {
     ZZ_REG("PAGCAIXACBAN150", "tblDepartamento", "EDepto", "LDistrito"),
     ZZ_REG("PAGCAIXACBAN150", "tblLotacao", "EdtLotacao", "LLotacao"),
     ZZ_REG("PAGCAIXACBAN150", "tblFonte", "EFonte", "LFonte"),
+    ZZ_REG("PAGCAIXACBAN150", "tblCargos", "EdtCargo", "LCargo"),
 
     ZZ_REG("RETORNO", "*", "Eeve", "LEve"),
 };

@@ -441,3 +441,40 @@ TEST_F(MainWindowCommands, ExitClosesTheWindowAndStartsNothingWhenTheUpdaterIsMi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowCommands, TheAmazoniaRemittanceAsksTheReadRightOnItsOwnCode)
+{
+    registrarFormsQueFecham(registro, {"TFrmFiltroPagamentoAmazonia"}, aberturas);
+    const QStringList amazonia = p({"&Utilitários", "E&xportação de Dados", "Pagamento Amazônia"});
+    // Every right but reading.
+    for (const char* d : {"INSERIR", "EDITAR", "EXCLUIR"})
+        direitos.definir("MARIA", "U000071S", QString::fromLatin1(d), RightFlag::Granted);
+    janela->executarComando(amazonia);
+    EXPECT_TRUE(aberturas.isEmpty());
+    EXPECT_EQ(direitos.perguntas, p({"U000071S:LER"}));
+
+    direitos.definir("MARIA", "U000071S", QStringLiteral("LER"), RightFlag::Granted);
+    janela->executarComando(amazonia);
+    ASSERT_EQ(aberturas.size(), 1);
+    EXPECT_EQ(aberturas[0].classe, QStringLiteral("TFrmFiltroPagamentoAmazonia"));
+}
+
+TEST_F(MainWindowCommands, TheCaixaCommandOpensCnab150OnlyForExactly02)
+{
+    direitos.concederTudo("MARIA", "T2369016");
+    const QStringList caixa = p({"&Utilitários", "E&xportação de Dados", "Caixa Econômica Federal", "Pagamento Cai&xa"});
+    const std::pair<const char*, const char*> casos[] = {
+        {"02", "TFrmPagCaixaCNAB150"}, {"01", "TFrmFiltroPagamentoCaixa"}, {"03", "TFrmFiltroPagamentoCaixa"},
+        {"", "TFrmFiltroPagamentoCaixa"}, {"2", "TFrmFiltroPagamentoCaixa"}};
+    for (const auto& [padrao, classe] : casos) {
+        aberturas.clear();
+        config.padraoCaixaValor = QString::fromLatin1(padrao);
+        janela->executarComando(caixa);
+        ASSERT_EQ(aberturas.size(), 1) << padrao;
+        EXPECT_EQ(aberturas[0].classe, QString::fromLatin1(classe)) << padrao;
+    }
+}
+
+} // namespace

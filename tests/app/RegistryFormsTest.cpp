@@ -400,6 +400,9 @@ TEST_F(FormulariosDoRegistro, EveryFormFitsTheScreenWithItsButtonsInViewAndItsOw
     maximizarPrincipal();
     const QStringList classes = programa->formularios().classes();
     ASSERT_GT(classes.size(), 60);
+    // "Pagamento Caixa" opens one or the other by the entity's standard: both are there.
+    EXPECT_TRUE(classes.contains(QStringLiteral("TFrmPagCaixaCNAB150")));
+    EXPECT_TRUE(classes.contains(QStringLiteral("TFrmFiltroPagamentoCaixa")));
     const QStringList fotos{"TFEntidade", "TFrmVinculos", "TfProventos", "TfFunciona", "TFrmFuncionarios"};
     for (const QString& classe : classes) {
         // Checked where it lives, in the main window (below).

@@ -1,7 +1,11 @@
 #include "bank/forms/BankForms.h"
 
+#include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
+#include "bank/forms/TFrmFiltroPagamentoCaixa.h"
+#include "bank/forms/TFrmFiltroPagamentoHsbc.h"
 #include "bank/forms/TFrmFiltroRptPagamento1.h"
+#include "bank/forms/TFrmPagCaixaCNAB150.h"
 
 namespace bank::forms {
 
@@ -12,6 +16,23 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroPagamentoBB(std::move(c), parent);
          }},
+        {QStringLiteral("TFrmFiltroPagamentoCaixa"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroPagamentoCaixa(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmFiltroPagamentoHsbc"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroPagamentoHsbc(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmFiltroPagamentoAmazonia"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroPagamentoAmazonia(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmPagCaixaCNAB150"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPagCaixaCNAB150(std::move(c), parent); }},
+        // Reached by no command: the CNAB 150 form's movement-instruction picker, registered by name.
+        {QStringLiteral("TFArvoreInstMov"),
+         [](ui::FiltroBaseContext, QWidget* parent) -> QDialog* { return new TFArvoreInstMov(parent); }},
         {QStringLiteral("TFrmFiltroRptPagamento1"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroRptPagamento1(std::move(c), parent);

@@ -14,8 +14,9 @@ struct FiltroFormEntry
     std::function<QDialog*(ui::FiltroBaseContext context, QWidget* parent)> make;
 };
 
-// "TFrmFiltroPagamentoBB" (the Banco do Brasil remittance) and "TFrmFiltroRptPagamento1" (the
-// payment report's filter).
+// "TFrmFiltroPagamentoBB" (the Banco do Brasil remittance), "TFrmFiltroPagamentoCaixa" (Caixa
+// CNAB 240), "TFrmFiltroPagamentoHsbc", "TFrmFiltroPagamentoAmazonia" and "TFrmFiltroRptPagamento1"
+// (the payment report's filter), "TFrmPagCaixaCNAB150" and, reached by no command, "TFArvoreInstMov".
 const std::vector<FiltroFormEntry>& bankFiltroTable();
 
 } // namespace bank::forms

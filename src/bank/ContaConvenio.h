@@ -1,0 +1,34 @@
+#pragma once
+// The paying account of a remittance (a row of CONTAS_ENTIDADE) as the Caixa forms load it by
+// agreement and agency, and the account's remittance counter.
+
+#include "data/FuncaoGeralLookups.h"
+#include "platform/db/Db.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace bank {
+
+struct ContaConvenio
+{
+    qint64 codigo = 0;
+    QString agencia, conta, codConv, descricao;
+    QString tipoCompromisso, nrCompromisso, tipoPagamento;
+    qint64 ultRemessa = 0;
+};
+
+// The first account whose agreement, read as a whole number, equals `codConv` and whose agency
+// is `agencia` (both bound); none when `codConv` is no whole number or nothing matches.
+std::optional<ContaConvenio> contaPorConvenio(const FuncaoGeral::DbCtx& c, const QString& codConv,
+                                              const QString& agencia);
+
+// Sets the account's ULT_REMESSA to `remessa` + 1, uncommitted (it goes with the remittance's commit).
+void avancarRemessa(db::Transaction& tx, qint64 codigoConta, qint64 remessa);
+
+// The remittance number typed: a whole number of at most 9 digits (blanks around allowed),
+// empty counting as 0; none otherwise.
+std::optional<qint64> numeroRemessa(const QString& texto);
+
+} // namespace bank

@@ -1,0 +1,297 @@
+// The Caixa (CNAB 240 and CNAB 150), HSBC and Banco da Amazônia remittance forms offscreen: each
+// fits the screen with its buttons in view and its own Alt letters; the Caixa account's counter
+// advances only with a file written; an account value of another width is refused before any
+// file; the CNAB 150 basic codes reach the database only as numbers; an HSBC run makes its folder
+// and records the operation; an Amazônia run shows its summary.
+
+#include "BankFormsSupport.h"
+
+#include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
+#include "bank/forms/TFrmFiltroPagamentoCaixa.h"
+#include "bank/forms/TFrmFiltroPagamentoHsbc.h"
+#include "bank/forms/TFrmPagCaixaCNAB150.h"
+#include "bank/forms/TFrmResPAg.h"
+#include "ui/CampoData.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QTreeWidget>
+
+namespace {
+namespace outrosbancosform_test {
+
+using namespace bank::forms;
+
+class PagamentoOutrosBancosForm : public bankformtest::BankFormTest
+{
+protected:
+    struct Resumo
+    {
+        QString valor, qtde;
+        bank::reports::ParametrosPagamento parametros;
+    };
+    std::vector<Resumo> resumos;
+
+    void SetUp() override
+    {
+        BankFormTest::SetUp();
+        dm.VADIravid.execute("update VINCULOS_FUNCIONARIO set BANCO = '104'");
+        dm.VADIravid.execute(
+            "insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV, ULT_REMESSA, TIPO_COMPROMISSO, "
+            "NR_COMPROMISSO, TIPO_PAGAMENTO) values (1, 'FOPAG CAIXA', '104', '01234', '000000054321', '123456', 6, '11', "
+            "'0001', '1')");
+        dm.commitRetaining();
+    }
+
+    QString arquivo(const char* nome = "REMESSA.REM") const { return dir.filePath(QString::fromLatin1(nome)); }
+    qint64 ultRemessa() { return committed(QStringLiteral("select ULT_REMESSA from CONTAS_ENTIDADE where CODIGO = 1")).toInt(); }
+    int historicos() { return int(committed(QStringLiteral("select count(*) from HISTORICO_REGISTROS")).toInt()); }
+
+    template <typename F>
+    void guardarResumo(F* f)
+    {
+        f->mostrarResumo = [this](TFrmResPAg& r) { resumos.push_back({r.LValor->text(), r.LQtde->text(), r.parametros}); };
+    }
+
+    TFrmFiltroPagamentoCaixa* caixa()
+    {
+        auto* f = keep(new TFrmFiltroPagamentoCaixa(contexto()));
+        competencia(f);
+        f->DEDataLanc->setData(QDate(2024, 5, 31));
+        f->Eagencia->setText(QStringLiteral("01234"));
+        f->Econta->setText(QStringLiteral("000000054321"));
+        f->EcodConv->setText(QStringLiteral("123456")); // loads the account
+        f->edtCodVAN->setText(QStringLiteral("000"));
+        f->caminho->setText(arquivo());
+        guardarResumo(f);
+        return f;
+    }
+
+    TFrmPagCaixaCNAB150* cnab150()
+    {
+        auto* f = keep(new TFrmPagCaixaCNAB150(contexto()));
+        f->CBBMov->setCurrentIndex(f->CBBMov->findData(QStringLiteral("N")));
+        for (int i = 0; i < f->CLBVinculo->count(); ++i)
+            f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
+        f->Eagencia->setText(QStringLiteral("01234"));
+        f->Econta->setText(QStringLiteral("000000054321"));
+        f->EcodConv->setText(QStringLiteral("123456"));
+        f->DEDataLanc->setData(QDate(2024, 5, 31));
+        f->Edit1->setText(arquivo());
+        guardarResumo(f);
+        return f;
+    }
+};
+
+TEST_F(PagamentoOutrosBancosForm, OffscreenEachFitsWithItsButtonsInViewAndItsOwnAltLetters)
+{
+    const std::vector<std::pair<const char*, std::function<QDialog*()>>> formas = {
+        {"TFrmFiltroPagamentoCaixa", [this] { return keep(new TFrmFiltroPagamentoCaixa(contexto())); }},
+        {"TFrmFiltroPagamentoHsbc", [this] { return keep(new TFrmFiltroPagamentoHsbc(contexto())); }},
+        {"TFrmFiltroPagamentoAmazonia", [this] { return keep(new TFrmFiltroPagamentoAmazonia(contexto())); }},
+        {"TFrmPagCaixaCNAB150", [this] { return keep(new TFrmPagCaixaCNAB150(contexto())); }},
+        {"TFArvoreInstMov", [this] { return keep(new TFArvoreInstMov()); }},
+    };
+    for (const auto& [nome, abrir] : formas) {
+        QDialog* f = abrir();
+        f->resize(f->sizeHint());
+        QApplication::processEvents();
+        EXPECT_LE(f->width(), 1366) << nome;
+        EXPECT_LE(f->height(), 740) << nome;
+        for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                EXPECT_TRUE(f->rect().contains(b->mapTo(f, b->rect().bottomRight()))) << nome << " " << b->text().toStdString();
+        EXPECT_EQ(letrasRepetidas(f), QStringList()) << nome;
+        foto(f, QString::fromLatin1(nome) + QStringLiteral(".png"));
+    }
+    EXPECT_EQ(TFArvoreInstMov::entradas().size(), 12);
+}
+
+TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
+{
+    const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TFrmFiltroPagamentoCaixa*)> preparar;
+        QString mensagem; // the one message shown
+        qint64 contador;  // ULT_REMESSA afterwards
+        bool arquivo;
+    };
+    const Caso casos[] = {
+        {"no file name", [](auto* f) { f->caminho->clear(); }, kPreencha, 6, false},
+        {"no payment date", [](auto* f) { f->DEDataLanc->limpar(); }, kPreencha, 6, false},
+        {"a remittance that is no number", [](auto* f) { f->Erem->setText(QStringLiteral("7A")); }, kPreencha, 6, false},
+        {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); }, kPreencha, 6, false},
+        {"a payment form of 2 characters",
+         [](auto* f) {
+             // Older registers kept it in a wider column; the edit shows what the account holds.
+             f->edtTipoPagamento->setMaxLength(2);
+             f->edtTipoPagamento->setText(QStringLiteral("12"));
+         },
+         QStringLiteral("O campo \"Tipo de Pagamento\" da conta do convênio deve ter 1 caractere(s); está com \"12\". "
+                        "Corrija o cadastro da conta antes de gerar a remessa."),
+         6, false},
+        {"no rows", [](auto* f) { f->CBBTIPOFOLHA->setCurrentIndex(f->CBBTIPOFOLHA->findText(QStringLiteral("F"), Qt::MatchStartsWith)); },
+         QStringLiteral("Não existe nenhum registro cadastrado para essa competência"), 6, false},
+        {"negative net pay", [this](auto*) { remessatest::linha(dm.VADIravid, 3, 2, 2, "9999.99"); dm.commitRetaining(); },
+         QStringLiteral("Existem funcionários com valor líquido negativo, o arquivo não será gerado."), 6, false},
+    };
+    for (const Caso& c : casos) {
+        sink.shown.clear();
+        TFrmFiltroPagamentoCaixa* f = caixa();
+        ASSERT_TRUE(f->conta().has_value());
+        EXPECT_EQ(f->Erem->text(), QStringLiteral("6"));
+        c.preparar(f);
+        f->executarOK();
+        EXPECT_EQ(sink.texts(), QStringList{c.mensagem}) << c.nome;
+        EXPECT_EQ(ultRemessa(), c.contador) << c.nome;
+        EXPECT_EQ(QFile::exists(arquivo()), c.arquivo) << c.nome;
+        EXPECT_TRUE(resumos.empty()) << c.nome;
+    }
+
+    // Written: the counter goes with the file, and the form proposes the next number.
+    dm.VADIravid.execute("delete from FOLHA where CD_PROVENTO = 2 and MATRICULA = '0000003'");
+    dm.commitRetaining();
+    sink.shown.clear();
+    TFrmFiltroPagamentoCaixa* f = caixa();
+    f->RgGroupItens->button(0)->setChecked(true);
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    EXPECT_EQ(ultRemessa(), 7);
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("7"));
+    const QByteArray bytes = remessatest::ler(arquivo());
+    EXPECT_EQ(bytes.count("\r\n"), 2 * 4 + 4); // the zero net pay included
+    EXPECT_EQ(bytes.mid(157, 6), QByteArray("000006"));
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].qtde, QStringLiteral("4"));
+    EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("REMPAGCX"));
+    EXPECT_EQ(resumos[0].parametros.campoAgrupamento, QStringLiteral("CD_ORGAO"));
+    EXPECT_EQ(historicos(), 0);
+}
+
+TEST_F(PagamentoOutrosBancosForm, Cnab150CodesThatAreNoNumbersGiveAMessageAndTouchNothing)
+{
+    const qint64 linhas = committed(QStringLiteral("select count(*) from FOLHA")).toInt();
+    for (const char* valor : {"1 or 1=1", "'", "1; delete from FOLHA"}) {
+        for (const char* campo : {"EOrg", "ESetor", "EdtCargo", "EFonte", "EdtLotacao", "EDepto"}) {
+            sink.shown.clear();
+            TFrmPagCaixaCNAB150* f = cnab150();
+            // The account as the picker leaves it.
+            f->carregarConta();
+            f->findChild<QLineEdit*>(QString::fromLatin1(campo))->setText(QString::fromLatin1(valor));
+            EXPECT_TRUE(f->executarOK()) << campo << " " << valor;
+            EXPECT_EQ(sink.shown.size(), 1) << campo << " " << valor;
+            EXPECT_FALSE(QFile::exists(arquivo())) << campo;
+            f->close();
+        }
+    }
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from FOLHA")).toInt(), linhas);
+    EXPECT_EQ(ultRemessa(), 6);
+    EXPECT_EQ(historicos(), 0);
+}
+
+TEST_F(PagamentoOutrosBancosForm, Cnab150RunWritesTheFileRecordsItAndAdvancesTheCounter)
+{
+    TFrmPagCaixaCNAB150* f = cnab150();
+    // The form loads the account as its button does after the picker.
+    f->carregarConta();
+    ASSERT_TRUE(f->conta().has_value());
+    EXPECT_EQ(f->ERem->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->EtipoCompromisso->text(), QStringLiteral("11"));
+    question.answer = false;
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Existe(m) Funcionario(s) com valor liquido zerado")});
+    const QByteArray bytes = remessatest::ler(arquivo());
+    EXPECT_EQ(bytes.count("\r\n"), 4 + 2);
+    EXPECT_TRUE(bytes.startsWith("A1123456110001        PREFEITURA MUNICIPAL")) << bytes.left(40).toStdString();
+    EXPECT_EQ(ultRemessa(), 7);
+    EXPECT_EQ(f->ERem->text(), QStringLiteral("7"));
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_TRUE(committed(QStringLiteral("select DESC_OPERACAO from HISTORICO_REGISTROS"))
+                    .toString()
+                    .startsWith(QStringLiteral("Geração de Remessa - Caixa Econômica. Data: ")));
+    EXPECT_EQ(question.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?")});
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].qtde, QStringLiteral("4"));
+    EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("REMPAGCX150"));
+    EXPECT_TRUE(resumos[0].parametros.comp.isEmpty()); // nothing else filled
+
+    // Answered Yes, the report opens instead of the summary.
+    std::vector<report::Document> docs;
+    f->mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    question.answer = true;
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(docs[0].texts(0).join(u'\n').contains(QStringLiteral("BRUNO LIMA")));
+    EXPECT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(ultRemessa(), 8);
+}
+
+TEST_F(PagamentoOutrosBancosForm, HsbcRunMakesItsFolderWritesAndRecordsIt)
+{
+    dm.VADIravid.execute("update VINCULOS_FUNCIONARIO set BANCO = '399'");
+    dm.VADIravid.execute("delete from FP_GERADA"); // an open payroll is paid like a closed one
+    dm.commitRetaining();
+    auto* f = keep(new TFrmFiltroPagamentoHsbc(contexto()));
+    competencia(f);
+    f->DEDataLanc->setData(QDate(2024, 5, 31));
+    f->Eagencia->setText(QStringLiteral("01234"));
+    f->Econta->setText(QStringLiteral("000000054321"));
+    f->EcodConv->setText(QStringLiteral("123456"));
+    f->EMod->setText(QStringLiteral("1"));
+    f->EModExit();
+    EXPECT_EQ(f->EMod->text(), QStringLiteral("01"));
+    const QString nome = dir.filePath(QStringLiteral("novas/pastas/HSBC.REM"));
+    f->caminho->setText(nome);
+    guardarResumo(f);
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    const QByteArray bytes = remessatest::ler(nome);
+    EXPECT_EQ(bytes.count("\r\n"), 2 * 4 + 4);
+    EXPECT_EQ(bytes.mid(242 + 240 + 2 + 73, 16), QByteArray("000000101       ")); // first segment A: registration and "01"
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(committed(QStringLiteral("select DESCRICAO_CAMPO from HISTORICO_REGISTROS")).toString(),
+              QStringLiteral("01234 000000054321 123456"));
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("REMPAGHSBC"));
+    EXPECT_TRUE(resumos[0].parametros.dataPagamento.isEmpty());
+
+    // The payment date is required.
+    f->DEDataLanc->limpar();
+    sink.shown.clear();
+    f->executarOK();
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha todos os Campos Corretamente")});
+}
+
+TEST_F(PagamentoOutrosBancosForm, AmazoniaRunShowsItsSummaryAndAnEmptyDateIsRefused)
+{
+    dm.VADIravid.execute("update VINCULOS_FUNCIONARIO set BANCO = '003'");
+    dm.commitRetaining();
+    auto* f = keep(new TFrmFiltroPagamentoAmazonia(contexto()));
+    competencia(f);
+    f->Eagencia->setText(QStringLiteral("01234"));
+    f->Econta->setText(QStringLiteral("000000054321"));
+    f->EcodConv->setText(QStringLiteral("123456789"));
+    f->caminho->setText(arquivo());
+    f->CBBAgrupar->setChecked(true);
+    guardarResumo(f);
+    f->executarOK();
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha todos os Campos Corretamente")});
+    EXPECT_FALSE(QFile::exists(arquivo()));
+
+    sink.shown.clear();
+    f->DEDataLanc->setData(QDate(2024, 5, 31));
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    const QByteArray bytes = remessatest::ler(arquivo());
+    EXPECT_EQ(bytes.count("\r\n"), 4 + 4);
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].valor, QStringLiteral("R$ 4.705,35"));
+    EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("PAGAMAZONIA"));
+    EXPECT_EQ(resumos[0].parametros.campoAgrupamento, QStringLiteral("SETOR"));
+    EXPECT_EQ(historicos(), 0);
+}
+
+} // namespace outrosbancosform_test
+} // namespace
