@@ -132,7 +132,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         const QString matricula = v.value(0).toString();
         const qint64 pessoa = v.value(1).toInt();
         for (const QString& mes : meses)
-            for (const QString tipo : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+            for (const QString& tipo : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
                 const auto m = periodo.pagamento(matricula, pessoa, mes, tipo, {});
                 total += m.remuneracaoBase + m.gratificacoes + m.outrasRemuneracoes;
                 detalhes += qint64(m.detalhes.size());

@@ -66,9 +66,11 @@ TEST_F(RptEContas, ResumoDaGeracao)
               QString());
     EXPECT_TRUE(pages[0].contains("Página 1 de 1"));
     // A CR breaks the line: the birth date is not on the name's line.
-    for (const QString& l : pages[0].split(u'\n'))
-        if (l.contains("Nome: ANA"))
+    for (const QString& l : pages[0].split(u'\n')) {
+        if (l.contains("Nome: ANA")) {
             EXPECT_FALSE(l.contains("Nascimento")) << l.toStdString();
+        }
+    }
 }
 
 TEST_F(RptEContas, MemoriaPlanaEmMilLinhas)
