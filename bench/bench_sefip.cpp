@@ -12,12 +12,14 @@
 //       ("-": created from schema/).
 //
 // The month's pay rows get the amounts and the contribution rows a calculation leaves
-// (completarFolha, as the payroll benchmarks); the final thirteenth salary of December is written
-// from each bond's salary row (one DS and one IN row a bond), not computed. Each of R and T runs
-// in a fresh process, so that the peak memory each reports is its own.
+// (completarFolha, as the payroll benchmarks); the final thirteenth salary of December is generated
+// and computed as the competence opening does (gerarItens, calcularVinculosLote), before any
+// timing. Each of R and T runs in a fresh process, so that the peak memory each reports is its own.
 #include "BenchEntidade.h"
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
+#include "calculation/CalculoLote.h"
+#include "calculation/GeracaoFolha.h"
 #include "federal/SefipGeracao.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -36,10 +39,51 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
+// December's final thirteenth as the competence opening makes it: the bonds with rows in the
+// latest competence, one item row of the thirteenth event each, every bond computed in one run.
+// Returns the rows the payroll holds.
+qint64 decimoFinal(db::Transaction& tx)
+{
+    calculation::ParametrosGeracao g;
+    g.ano = QStringLiteral("2024");
+    g.mes = QStringLiteral("12");
+    g.tipoFolha = QLatin1Char('D');
+    g.tipoDecimo = QLatin1Char('F');
+    g.usuario = QStringLiteral("BENCH");
+    g.hoje = QDate(2024, 12, 2);
+    calculation::RespostasFiltroFolha r;
+    db::Query tipos(tx, QStringLiteral("SELECT CODIGO FROM VINCULOS ORDER BY CODIGO"));
+    tipos.execute();
+    while (tipos.next())
+        r.vinculos << tipos.value(0).toInt();
+    tipos.close();
+    r.evento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = 'DS'")).toString();
+    const std::vector<calculation::VinculoLote> vinculos =
+        calculation::gerarItens(tx, g, calculation::eventosDaGeracao(tx, g, r),
+                                calculation::vinculosDaGeracao(tx, g, r), {});
+    benchentidade::SemMensagens sink;
+    calculation::calcularVinculosLote({tx, g.ano, g.mes, g.tipoFolha, std::nullopt, g.usuario, g.hoje, sink},
+                                      vinculos);
+    // What the calculation left, by event category.
+    db::Query q(tx, QStringLiteral("SELECT CPROV, COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '12' "
+                                   "AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F' GROUP BY CPROV ORDER BY CPROV"));
+    q.execute();
+    qint64 linhas = 0;
+    QStringList porCategoria;
+    while (q.next()) {
+        porCategoria << q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString();
+        linhas += q.value(1).toInt();
+    }
+    std::printf("December's final thirteenth of %zu bonds computed: %s\n", vinculos.size(),
+                qPrintable(porCategoria.join(QStringLiteral(", "))));
+    return linhas;
+}
+
 int gerar(const QString& pasta, int n)
 {
     db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
     const auto t0 = Clock::now();
+    qint64 linhasDecimo = 0;
     entidade::Parametros p;
     p.vinculos = n;
     p.impostos = true;
@@ -50,21 +94,14 @@ int gerar(const QString& pasta, int n)
         tx.execute(QStringLiteral("UPDATE ENTIDADE SET INSCRICAO = '11222333000181'"));
         tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET PIS_PASEP = '1' || LPAD(MATRICULA, 10, '0'), CTPS = '1234', "
                                   "SERIE_CTPS = '001'"));
-        tx.execute(QStringLiteral(
-            "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-            "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
-            "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) "
-            "SELECT DAT_GERAR, ANO_REF, '12', USUARIO, CD_FUNCIONA, MATRICULA, IIF(E = 1, 14, 7), IIF(E = 1, 'DS', 'IN'), "
-            "IIF(E = 1, 'P', 'D'), 'P', 'N', 1, VL_TOTAL_PRO, IIF(E = 1, VL_TOTAL_PRO, NULL), "
-            "IIF(E = 1, NULL, CAST(VL_TOTAL_PRO * 0.09 AS NUMERIC(18, 2))), 'C', 'D', 'F', '1', CD_ORGAO, "
-            "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA "
-            "CROSS JOIN (SELECT 1 AS E FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) "
-            "WHERE CPROV = 'SB' AND ANO_REF = '2024' AND MES_REF = '05'"));
+        tx.commitRetaining();
+        linhasDecimo = decimoFinal(tx);
         tx.commit();
     }
     benchentidade::atualizarEstatisticas(att);
-    std::printf("entity of %d bonds with its May payroll and December's thirteenth written in %.1f s\n", n,
-                secondsSince(t0));
+    std::printf("entity of %d bonds with its May payroll written and December's final thirteenth computed "
+                "(%ld rows) in %.1f s\n",
+                n, long(linhasDecimo), secondsSince(t0));
     return 0;
 }
 
@@ -157,9 +194,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == u"--job") {
-        if (args.at(2) == u"gerar")
-            return gerar(args.at(3), args.value(4).toInt());
-        return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+        try {
+            if (args.at(2) == u"gerar")
+                return gerar(args.at(3), args.value(4).toInt());
+            return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
+            return 1;
+        }
     }
     QList<int> tamanhos{5000, 50000};
     if (args.size() > 1) {

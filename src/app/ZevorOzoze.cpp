@@ -473,6 +473,7 @@ void ZevorOzoze::registerForms()
         c.tx = &m_dm->VADIravid;
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
+        c.pesquisas = m_dmPesquisa.get();
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
             return principal->checarpermissoes(codigo, direito);

@@ -20,6 +20,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,8 @@ protected:
     QStringList pedidos;                 // rights asked
     bool concede = true;
     std::vector<federal::ErroSefip> errosMostrados;
+    QStringList buscas;                  // F2 searches opened, "list:column"
+    std::optional<QString> escolhido;    // the row the operator chooses; none: cancelled
     std::unique_ptr<TFrmGeradorSefip> form;
 
     void SetUp() override
@@ -81,6 +86,10 @@ protected:
         };
         c.mostrarErros = [this](const std::vector<federal::ErroSefip>& e) { errosMostrados = e; };
         c.question = &sim;
+        c.pesquisar = [this](const QString& lista, const QString& coluna) {
+            buscas << lista + ":" + coluna;
+            return escolhido;
+        };
         form = std::make_unique<TFrmGeradorSefip>(std::move(c));
     }
 };
@@ -188,6 +197,79 @@ TEST_F(FrmGeradorSefip, ParametrosDosControles)
     // No type checked: every type.
     form->CLBVinculo->item(2)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(form->parametros().filtro.vinculos.isEmpty());
+}
+
+TEST_F(FrmGeradorSefip, F2AbreAPesquisaDoCampoEAEscolhaPreencheONome)
+{
+    // The sectors numbered by organ, budget unit and sector (each organ's unit has the organ's code).
+    tx.execute("UPDATE SETOR SET CD_UNID_ORC = CD_ORGAO");
+    const auto primeiro = [&](const char* sql) {
+        db::Query q(tx, QString::fromLatin1(sql));
+        q.execute();
+        EXPECT_TRUE(q.next()) << sql;
+        return std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    };
+    const auto rotulo = [&](const char* nome) { return form->findChild<QLabel*>(QString::fromLatin1(nome)); };
+    struct Caso
+    {
+        QLineEdit* edit;
+        QLabel* nome;
+        const char* busca;
+        const char* sql;   // the value the search gives and the name it shows
+    };
+    const char* const kSetorPorNumero = "SELECT FIRST 1 O.NUM_ORGAO || U.NUM_UO || S.NUM_SETOR, S.NOME, S.CODIGO FROM "
+                                        "SETOR S JOIN UNID_ORC U ON U.CODIGO = S.CD_UNID_ORC JOIN ORGAO O ON O.CODIGO = "
+                                        "U.CD_ORGAO ORDER BY S.CODIGO DESC";
+    const char* const vinculo = "SELECT FIRST 1 VF.MATRICULA, F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F "
+                                "ON F.MATRICULA = VF.CD_FUNCIONA ORDER BY VF.MATRICULA DESC";
+    const Caso casos[] = {
+        {form->EFuncionario, rotulo("LEFuncionario"), "cdsFindFuncionario:MATRICULA",
+         "SELECT FIRST 1 MATRICULA, NOME FROM FUNCIONARIO ORDER BY MATRICULA DESC"},
+        {form->EMatricula, rotulo("LEMatricula"), "cdsFindVincFunc:MATRICULA", vinculo},
+        {form->EOrg, rotulo("LEOrg"), "cdsFindOrgao:CODIGO", "SELECT FIRST 1 CODIGO, NOME FROM ORGAO ORDER BY CODIGO DESC"},
+        {form->ESetor, rotulo("LESetor"), "cdsFindSetor:CODIGO", "SELECT FIRST 1 CODIGO, NOME FROM SETOR ORDER BY CODIGO DESC"},
+        {form->EDepto, rotulo("LEDepto"), "cdsFindDepto:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM DEPARTAMENTO ORDER BY CODIGO DESC"},
+        {form->ELotacao, rotulo("LELotacao"), "cdsFindLotacao:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM LOTACAO ORDER BY CODIGO DESC"},
+        {form->ECargo, rotulo("LECargo"), "cdsFindCargo:CODIGO", "SELECT FIRST 1 CODIGO, NOME FROM CARGOS ORDER BY CODIGO DESC"},
+        {form->Efonte, rotulo("LEfonte"), "cdsFindFonte:CODIGO", "SELECT FIRST 1 CODIGO, NOME FROM FONTE ORDER BY CODIGO DESC"},
+        {form->selFunc.edit, form->selFunc.nome, "cdsFindVincFunc:MATRICULA", vinculo},
+        {form->selOrgao.edit, form->selOrgao.nome, "cdsFindOrgao:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM ORGAO ORDER BY CODIGO DESC"},
+        {form->selUO.edit, form->selUO.nome, "cdsFindUnidOrc:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM UNID_ORC ORDER BY CODIGO DESC"},
+        {form->selSetor.edit, form->selSetor.nome, "cdsFindSetorNUM:CODIGO",
+         kSetorPorNumero},
+        {form->selFonte.edit, form->selFonte.nome, "cdsFindFonte:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM FONTE ORDER BY CODIGO DESC"},
+        {form->selLota.edit, form->selLota.nome, "cdsFindLotacao:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM LOTACAO ORDER BY CODIGO DESC"},
+        {form->selDepto.edit, form->selDepto.nome, "cdsFindDepto:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM DEPARTAMENTO ORDER BY CODIGO DESC"},
+        {form->selCargo.edit, form->selCargo.nome, "cdsFindCargo:CODIGO",
+         "SELECT FIRST 1 CODIGO, NOME FROM CARGOS ORDER BY CODIGO DESC"},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_NE(c.nome, nullptr) << c.busca;
+        const auto [valor, nome] = primeiro(c.sql);
+        ASSERT_FALSE(nome.isEmpty()) << c.sql;
+        c.edit->setText("x");
+        buscas.clear();
+        escolhido.reset();   // cancelled: the edit keeps its text
+        QTest::keyClick(c.edit, Qt::Key_F2);
+        EXPECT_EQ(buscas, QStringList{QString::fromLatin1(c.busca)}) << qPrintable(c.edit->objectName());
+        EXPECT_EQ(c.edit->text(), "x") << qPrintable(c.edit->objectName());
+        escolhido = valor;
+        QTest::keyClick(c.edit, Qt::Key_F2);
+        EXPECT_EQ(c.edit->text(), valor) << qPrintable(c.edit->objectName());
+        EXPECT_EQ(c.nome->text().trimmed(), nome) << qPrintable(c.edit->objectName());
+    }
+    // The sector chosen by its number is held by its code too.
+    db::Query setor(tx, QString::fromLatin1(kSetorPorNumero));
+    setor.execute();
+    ASSERT_TRUE(setor.next());
+    EXPECT_EQ(form->ESelSetor->text(), setor.value(2).toString().trimmed());
 }
 
 TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)

@@ -131,6 +131,7 @@ TFrmGeradorSefip::TFrmGeradorSefip(GeradorSefipContext ctx, QWidget* parent) : Q
     paginas->addTab(dados, QStringLiteral("Dados da Geração"));
     paginas->addTab(filtrosPag, QStringLiteral("Filtros"));
     raiz->addWidget(paginas);
+    campos = new ui::CamposCodigo(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.env), {});
     criarDados(dados);
     criarFiltros(filtrosPag);
 
@@ -353,32 +354,35 @@ void TFrmGeradorSefip::criarFiltros(QWidget* p)
     auto* vb = new QVBoxLayout(basicos);
     vb->addWidget(grupo);
     auto* gb = new QGridLayout(grupo);
-    struct Campo { QLineEdit** edit; const char* nome; const char* rotulo; const char* sql; };
-    const Campo campos[] = {
-        {&EFuncionario, "EFuncionario", "Funcionário:", "SELECT NOME FROM FUNCIONARIO WHERE MATRICULA = :C"},
-        {&EMatricula, "EMatricula", "Matrícula:",
+    // Each code edit: its F2 search (list and the column written) and the name shown beside it.
+    struct Campo { QLineEdit** edit; const char* nome; const char* rotulo; const char* lista; const char* coluna; const char* sql; };
+    const Campo codigosBasicos[] = {
+        {&EFuncionario, "EFuncionario", "Funcionário:", "cdsFindFuncionario", "MATRICULA",
+         "SELECT NOME FROM FUNCIONARIO WHERE MATRICULA = :C"},
+        {&EMatricula, "EMatricula", "Matrícula:", "cdsFindVincFunc", "MATRICULA",
          "SELECT F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
          "WHERE VF.MATRICULA = :C"},
-        {&EOrg, "EOrg", "Órgão:", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
-        {&ESetor, "ESetor", "Setor:", "SELECT NOME FROM SETOR WHERE CODIGO = :C"},
-        {&EDepto, "EDepto", "Departamento:", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
-        {&ELotacao, "ELotacao", "Lotação:", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
-        {&ECargo, "ECargo", "Cargo:", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
-        {&Efonte, "Efonte", "Fonte:", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
+        {&EOrg, "EOrg", "Órgão:", "cdsFindOrgao", "CODIGO", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
+        {&ESetor, "ESetor", "Setor:", "cdsFindSetor", "CODIGO", "SELECT NOME FROM SETOR WHERE CODIGO = :C"},
+        {&EDepto, "EDepto", "Departamento:", "cdsFindDepto", "CODIGO", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
+        {&ELotacao, "ELotacao", "Lotação:", "cdsFindLotacao", "CODIGO", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
+        {&ECargo, "ECargo", "Cargo:", "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
+        {&Efonte, "Efonte", "Fonte:", "cdsFindFonte", "CODIGO", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
     };
     int linha = 0;
-    for (const Campo& c : campos) {
+    for (const Campo& c : codigosBasicos) {
         *c.edit = novoEdit(grupo, c.nome, 110);
         auto* nome = new QLabel(grupo);
+        nome->setObjectName(QStringLiteral("L") + QString::fromLatin1(c.nome));
         gb->addWidget(new QLabel(QString::fromUtf8(c.rotulo), grupo), linha, 0);
         gb->addWidget(*c.edit, linha, 1);
         gb->addWidget(nome, linha, 2);
         const QString sql = QString::fromLatin1(c.sql);
         const bool matricula = c.edit == &EMatricula;
-        connect(*c.edit, &QLineEdit::textChanged, this, [this, nome, sql, matricula](const QString& t) {
-            nome->setText(t.trimmed().isEmpty() ? QString()
-                                                : nomePor(sql, matricula ? data::matriculaSete(t.trimmed()) : t.trimmed()));
-        });
+        campos->adicionar(*c.edit, nome, QString::fromLatin1(c.lista), QString::fromLatin1(c.coluna),
+                          [this, sql, matricula](const QString& codigo) {
+                              return nomePor(sql, matricula ? data::matriculaSete(codigo) : codigo);
+                          });
         ++linha;
     }
     ENumOrg = novoEdit(grupo, "ENumOrg");
@@ -412,24 +416,26 @@ void TFrmGeradorSefip::criarFiltros(QWidget* p)
     LVSet->setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
     LVSet->setVisible(false);
 
-    struct Busca { Selecao* s; const char* sql; };
+    struct Busca { Selecao* s; const char* lista; const char* coluna; const char* sql; };
     const Busca buscas[] = {
-        {&selFunc, "SELECT F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                   "WHERE VF.MATRICULA = :C"},
-        {&selOrgao, "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
-        {&selUO, "SELECT NOME FROM UNID_ORC WHERE CODIGO = :C"},
-        {&selFonte, "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
-        {&selLota, "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
-        {&selDepto, "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
-        {&selCargo, "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
+        {&selFunc, "cdsFindVincFunc", "MATRICULA",
+         "SELECT F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+         "WHERE VF.MATRICULA = :C"},
+        {&selOrgao, "cdsFindOrgao", "CODIGO", "SELECT NOME FROM ORGAO WHERE CODIGO = :C"},
+        {&selUO, "cdsFindUnidOrc", "CODIGO", "SELECT NOME FROM UNID_ORC WHERE CODIGO = :C"},
+        {&selFonte, "cdsFindFonte", "CODIGO", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
+        {&selLota, "cdsFindLotacao", "CODIGO", "SELECT NOME FROM LOTACAO WHERE CODIGO = :C"},
+        {&selDepto, "cdsFindDepto", "CODIGO", "SELECT NOME FROM DEPARTAMENTO WHERE CODIGO = :C"},
+        {&selCargo, "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
     };
     for (const Busca& b : buscas) {
         const QString sql = QString::fromLatin1(b.sql);
-        QLabel* nome = b.s->nome;
-        connect(b.s->edit, &QLineEdit::textChanged, this, [this, nome, sql](const QString& t) {
-            nome->setText(t.trimmed().isEmpty() ? QString() : nomePor(sql, t.trimmed()));
-        });
+        campos->adicionar(b.s->edit, b.s->nome, QString::fromLatin1(b.lista), QString::fromLatin1(b.coluna),
+                          [this, sql](const QString& codigo) { return nomePor(sql, codigo); });
     }
+    // The sector by its composite number: the search writes the number; the change below finds
+    // the sector's code and names it.
+    campos->adicionar(selSetor.edit, nullptr, QStringLiteral("cdsFindSetorNUM"), QStringLiteral("CODIGO"), {});
     connect(selSetor.edit, &QLineEdit::textChanged, this, [this](const QString& t) {
         const QString codigo = t.trimmed().isEmpty() ? QString() : data::codigoSetorPorNumero(ctx(), t.trimmed());
         ESelSetor->setText(codigo);

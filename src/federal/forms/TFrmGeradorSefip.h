@@ -10,6 +10,7 @@
 
 #include "data/FuncaoGeralLookups.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -28,6 +29,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class TDmPesquisa;
 
 namespace ui {
 class CampoData;
@@ -45,6 +47,8 @@ struct GeradorSefipContext
     // Shows the errors report; the report's preview when unset.
     std::function<void(const std::vector<ErroSefip>&)> mostrarErros;
     ui::IQuestion* question = nullptr;  // deletion of a saved screen; null: a message box
+    TDmPesquisa* pesquisas = nullptr;   // the F2 searches of the code edits
+    ui::PesquisaCodigo pesquisar;       // replaces the search dialog (tests)
 };
 
 class TFrmGeradorSefip : public QDialog
@@ -107,6 +111,9 @@ public:
     // Tab "Filtros Salvos".
     QLineEdit* EdtTituloRel = nullptr;
     QTableWidget* DBGRelSalvos = nullptr;
+
+    // The code edits: F2 opens the edit's search and writes the chosen code; a change names it.
+    ui::CamposCodigo* campos = nullptr;
     QPushButton* BTNInserirRpt = nullptr;
     QPushButton* BTNAlterarRpt = nullptr;
     QPushButton* BtnExcluirRpt = nullptr;
