@@ -345,6 +345,25 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                           {{"NOME", "DEPARTAMENTO DE PESSOAL"}}))
         << ditas();
 
+    // What the bond asks for besides: a source of funds, a posting, a department.
+    passo("fonte");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "Fontes de &Recursos"}, "registers::forms::TfFonte", "fonte",
+                          {{"NOME", "RECURSOS PROPRIOS"}}))
+        << ditas();
+
+    passo("lotacao");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Lotações"}, "registers::forms::TfLotacao", "lotacao",
+                          {{"NOME", "SEDE DA PREFEITURA"}, {"DISTRITO", "0"}, {"CD_ORGAO", "1"}, {"CD_SETOR", "1"}}))
+        << ditas();
+
+    passo("departamento");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Departamentos"}, "registers::forms::TfrmCadastro",
+                          "departamento", {{"NOME", "RECURSOS HUMANOS"}}))
+        << ditas();
+    EXPECT_EQ(consultar("select count(*) from FONTE where NOME = 'RECURSOS PROPRIOS'"), "1");
+    EXPECT_EQ(consultar("select count(*) from LOTACAO where NOME = 'SEDE DA PREFEITURA'"), "1");
+    EXPECT_EQ(consultar("select count(*) from DEPARTAMENTO where NOME = 'RECURSOS HUMANOS'"), "1");
+
     // The events: the base pay, a credit the payroll's bases take in.
     passo("eventos");
     // The event's category comes from its picker ("..."): the base salary.
