@@ -47,9 +47,11 @@ using walk_piloto::Piloto;
 // The control of a form bound to a field (the first one, if several show it).
 QWidget* controleDoCampo(QWidget& form, const QString& campo)
 {
+    // A form of several sources (a person and their bonds): the field of whichever holds it.
     if (auto* cadastro = qobject_cast<registers::forms::TfrmCadastro*>(&form))
-        if (QWidget* c = cadastro->control(campo))
-            return c;
+        for (int fonte = 0; fonte < registers::forms::TfrmCadastro::kDataSourceCount; ++fonte)
+            if (QWidget* c = cadastro->control(campo, fonte))
+                return c;
     for (QWidget* w : form.findChildren<QWidget*>()) {
         QString nome;
         if (auto* e = qobject_cast<ui::DBEdit*>(w))
@@ -69,11 +71,25 @@ QWidget* controleDoCampo(QWidget& form, const QString& campo)
     return form.findChild<QLineEdit*>(campo);
 }
 
+// The pages of the form that hold a control brought forward, as the operator clicks the tabs.
+void mostrarPagina(QWidget& form, QWidget* c)
+{
+    for (QWidget* w = c; w && w != &form; w = w->parentWidget())
+        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (abas->indexOf(w) >= 0)
+                abas->setCurrentWidget(w);
+}
+
 // Types a value into a field's control as the operator does: focus, text, leave.
 void digitar(QWidget& form, const QString& campo, const QString& texto)
 {
     if (QAbstractButton* b = form.findChild<QAbstractButton*>(campo); b && texto.isEmpty()) {
-        QTest::mouseClick(b, Qt::LeftButton);
+        mostrarPagina(form, b);
+        // A tick box is clicked on its box, which its caption may leave far from the middle.
+        if (qobject_cast<QCheckBox*>(b))
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        else
+            QTest::mouseClick(b, Qt::LeftButton);
         return;
     }
     QWidget* c = controleDoCampo(form, campo);
@@ -81,11 +97,7 @@ void digitar(QWidget& form, const QString& campo, const QString& texto)
         ADD_FAILURE() << "no control for the field " << campo.toStdString() << " on " << form.metaObject()->className();
         return;
     }
-    // Its page of the form first, as the operator clicks the tab.
-    for (QWidget* w = c; w && w != &form; w = w->parentWidget())
-        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            if (abas->indexOf(w) >= 0)
-                abas->setCurrentWidget(w);
+    mostrarPagina(form, c);
     // A choice of buttons (a radio panel): the one whose caption starts with the text.
     if (const auto opcoes = c->findChildren<QRadioButton*>(); !opcoes.isEmpty()) {
         for (QRadioButton* r : opcoes)
@@ -204,7 +216,8 @@ protected:
     // A register form opened from the menu: New, the values typed, Save, Exit; true when
     // the row was saved (the form left its edit).
     bool cadastrar(Piloto& piloto, app::TfFolha& janela, const QStringList& menu, const QString& classe,
-                   const QString& nome, std::initializer_list<Valor> valores)
+                   const QString& nome, std::initializer_list<Valor> valores,
+                   std::function<void(QWidget&)> antesDeSair = {})
     {
         bool salvo = false;
         const std::vector<Valor> lista(valores);
@@ -216,6 +229,8 @@ protected:
             clicar(f, "BTNSalvar");
             QAbstractButton* novo = botao(f, "BTNnovo");
             salvo = novo && novo->isEnabled();
+            if (salvo && antesDeSair)
+                antesDeSair(f);
             if (salvo)
                 clicar(f, "BTNSair");
         });
@@ -431,6 +446,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
 
     // Cadastros > Funcionários: with nobody registered, the person's form comes first.
     passo("pessoa");
+    bool vinculoSalvo = false;
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Funcionários"}, "employees::forms::TfFunciona", "pessoa",
                           {{"NOME", "MARIA DAS DORES SOUSA"},
                            {"DATANASC", "15031985"},
@@ -452,7 +468,47 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"ZONA_ELEITORAL", "1"},
                            {"SECAO_ELEITORAL", "1"},
                            {"MAE", "ANA DAS DORES"},
-                           {"GRAU_INSTRUCAO", "07"}}))
+                           {"GRAU_INSTRUCAO", "07"}},
+                          [&](QWidget& f) {
+                              // The person's bond, on its tab: without a bank account.
+                              passo("vinculo-do-funcionario");
+                              auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                              ASSERT_NE(abas, nullptr);
+                              for (int i = 0; i < abas->count(); ++i)
+                                  if (abas->tabText(i).remove('&') == QStringLiteral("Vínculos do Funcionário - (F5)"))
+                                      abas->setCurrentIndex(i);
+                              ASSERT_NE(abas->currentIndex(), 0);
+                              clicar(f, "BTNnovo");
+                              const Valor valores[] = {{"VINCULO", "EFETIVO"},
+                                                       {"DAT_ADMISS", "02012026"},
+                                                       {"PROCESSA", "S"},
+                                                       {"HORAS_TRAB", "200"},
+                                                       {"HORA_SEM", "40"},
+                                                       {"CARGO", "1"},
+                                                       {"ORGAO", "1"},
+                                                       {"CD_UNID_ORC", "1"},
+                                                       {"SETOR", "1"},
+                                                       {"LOTACAO", "1"},
+                                                       {"DEPARTAMENTO", "1"},
+                                                       {"FONTE", "1"},
+                                                       {"AGENT_NOCIV", "00"}};
+                              for (const Valor& v : valores)
+                                  digitar(f, QString::fromUtf8(v.campo), QString::fromUtf8(v.texto));
+                              // "Ativo ?" and "Sem Conta" ticked.
+                              for (const char* caixa : {"CBATIVO", "CBCONTRA_CHEQUE"}) {
+                                  digitar(f, QString::fromLatin1(caixa), "");
+                                  auto* k = f.findChild<QCheckBox*>(QString::fromLatin1(caixa));
+                                  ASSERT_NE(k, nullptr);
+                                  EXPECT_TRUE(k->isChecked()) << caixa;
+                              }
+                              piloto.fotografar(f, "vinculo-do-funcionario");
+                              clicar(f, "BTNSalvar");
+                              piloto.fotografar(f, "vinculo-do-funcionario-salvo");
+                              vinculoSalvo = botao(f, "BTNnovo")->isEnabled();
+                          }))
+        << ditas();
+    EXPECT_TRUE(vinculoSalvo) << ditas();
+    EXPECT_EQ(consultar("select count(*) from VINCULOS_FUNCIONARIO where CONTRA_CHEQUE = 'S' and PROCESSA = 'S' and ATIVO = 'S'"), "1")
         << ditas();
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
