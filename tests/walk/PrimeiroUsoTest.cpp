@@ -15,6 +15,7 @@
 #include "access/forms/TFormLogin.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFrmSenhaRootInicial.h"
+#include "payroll/forms/TfManuProve.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 #include "platform/system/Installation.h"
@@ -510,6 +511,35 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(vinculoSalvo) << ditas();
     EXPECT_EQ(consultar("select count(*) from VINCULOS_FUNCIONARIO where CONTRA_CHEQUE = 'S' and PROCESSA = 'S' and ATIVO = 'S'"), "1")
         << ditas();
+
+    // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll.
+    passo("folha");
+    bool competencia = false;
+    piloto.quando("calculation::forms::TFrmCompetencia", [&](QWidget& f) {
+        competencia = true;
+        auto* ano = f.findChild<QLineEdit*>(QStringLiteral("EAno"));
+        auto* mes = f.findChild<QComboBox*>(QStringLiteral("CBMes_ref"));
+        ASSERT_TRUE(ano && mes);
+        ano->selectAll();
+        QTest::keyClicks(ano, "2026");
+        mes->setCurrentIndex(0);
+        piloto.fotografar(f, "competencia");
+        clicar(f, "OK");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Movimentação", "&Folha de Pagamento"}));
+    EXPECT_TRUE(competencia) << ditas();
+    // The month's maintenance opens inside the main window, on the month chosen.
+    auto* manutencao = janela.findChild<payroll::forms::TfManuProve*>();
+    ASSERT_NE(manutencao, nullptr) << ditas();
+    EXPECT_TRUE(manutencao->isVisible());
+    auto rotulo = [&](const char* nome) {
+        auto* l = manutencao->findChild<QLabel*>(QString::fromLatin1(nome));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(rotulo("LAno"), "2026");
+    EXPECT_EQ(rotulo("LMes"), QStringLiteral("01 - Janeiro"));
+    piloto.fotografar(janela, "manutencao");
+    clicar(*manutencao, "BTNSair");
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
