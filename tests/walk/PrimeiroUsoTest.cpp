@@ -408,6 +408,31 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"BTNCategoria", ""}}))
         << ditas();
 
+    // The social-security discount the calculation writes (category IN).
+    passo("evento-inss");
+    piloto.quando("ui::TFArvore", [&](QWidget& w) {
+        auto& arvore = static_cast<ui::TFArvore&>(w);
+        for (int i = 0; i < arvore.quantidade(); ++i)
+            if (arvore.textoEntrada(i).startsWith(QLatin1String("IN"))) {
+                arvore.escolher(i);
+                return;
+            }
+        ADD_FAILURE() << "no category IN among " << arvore.quantidade();
+    });
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento-inss",
+                          {{"NOME", "INSS"},
+                           {"TIPO", "Débito"},
+                           {"FIXO", "Não"},
+                           {"OPERACAO", "Percentual"},
+                           {"VALOR_FIXO", "Não"},
+                           {"PERMITE_REPETICAO", "Não"},
+                           {"TETO_MUNICIPAL", "Não"},
+                           {"IR", "S"},
+                           {"ACUM_LIQUIDO", "S"},
+                           {"CLASSIFICACAO", "Orçamentário"},
+                           {"BTNCategoria", ""}}))
+        << ditas();
+
     // The tax tables: social security's bracket.
     passo("tabela-inss");
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
@@ -539,6 +564,43 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_EQ(rotulo("LAno"), "2026");
     EXPECT_EQ(rotulo("LMes"), QStringLiteral("01 - Janeiro"));
     piloto.fotografar(janela, "manutencao");
+
+    // The bond's base pay typed into the month and calculated.
+    passo("calculo");
+    const QString matricula = consultar("select max(MATRICULA) from VINCULOS_FUNCIONARIO");
+    const QString evento = consultar("select max(CODIGO) from PROVENTOS where NOME = 'VENCIMENTO BASE'");
+    auto* func = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEFunc"));
+    ASSERT_NE(func, nullptr);
+    func->setFocus();
+    QTest::keyClicks(func, matricula);
+    QTest::keyClick(func, Qt::Key_Tab);
+    clicar(*manutencao, "BTNNovo");
+    auto* prov = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEProv"));
+    auto* valor = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEValor"));
+    ASSERT_TRUE(prov && valor);
+    prov->setFocus();
+    QTest::keyClicks(prov, evento);
+    QTest::keyClick(prov, Qt::Key_Tab);
+    valor->setFocus();
+    valor->selectAll();
+    QTest::keyClicks(valor, "2000,00");
+    QTest::keyClick(valor, Qt::Key_Tab);
+    piloto.fotografar(janela, "manutencao-item");
+    clicar(*manutencao, "BTNSalvar");
+    clicar(*manutencao, "BTNCalcular");
+    piloto.fotografar(janela, "manutencao-calculada");
+    // The base pay credited, the social security the calculation wrote debited, the net their difference.
+    auto centavos = [&](const char* nome) {
+        QString t = rotulo(nome);
+        return t.remove('.').remove(',').toLongLong();
+    };
+    EXPECT_EQ(rotulo("LProventos"), "2.000,00") << ditas();
+    EXPECT_GT(centavos("LDescontos"), 0) << ditas();
+    EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
+    EXPECT_EQ(consultar("select count(*) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                        "where p.NOME = 'INSS' and f.VL_TOTAL_DSP > 0"),
+              "1")
+        << ditas();
     clicar(*manutencao, "BTNSair");
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
