@@ -15,6 +15,7 @@
 #include "access/forms/TFormLogin.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFrmSenhaRootInicial.h"
+#include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
@@ -602,6 +603,29 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
               "1")
         << ditas();
     clicar(*manutencao, "BTNSair");
+
+    // Movimentação > Fechamento de Folha: the whole month closed.
+    passo("fechamento");
+    piloto.responder(QStringLiteral("?"), QMessageBox::Yes);
+    bool fechou = false;
+    piloto.quando("payroll::forms::TFrmFechamentoFolha", [&](QWidget& w) {
+        auto& f = static_cast<payroll::forms::TFrmFechamentoFolha&>(w);
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(1);
+        if (f.CBBMov->currentIndex() < 0 && f.CBBMov->count() > 0)
+            f.CBBMov->setCurrentIndex(0);
+        piloto.fotografar(f, "fechamento");
+        clicar(f, "OK");
+        fechou = true;
+        piloto.fotografar(f, "fechamento-feito");
+        if (f.isVisible())
+            static_cast<QDialog&>(f).reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Movimentação", "Fechamento de Folha"}));
+    EXPECT_TRUE(fechou) << ditas();
+    EXPECT_EQ(consultar("select count(*) from LOG_FECHAMENTOS"), "1") << ditas();
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
