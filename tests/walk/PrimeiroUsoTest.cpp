@@ -606,7 +606,6 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
 
     // Movimentação > Fechamento de Folha: the whole month closed.
     passo("fechamento");
-    piloto.responder(QStringLiteral("?"), QMessageBox::Yes);
     bool fechou = false;
     piloto.quando("payroll::forms::TFrmFechamentoFolha", [&](QWidget& w) {
         auto& f = static_cast<payroll::forms::TFrmFechamentoFolha&>(w);
@@ -626,6 +625,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     ASSERT_TRUE(janela.executarComando({"&Movimentação", "Fechamento de Folha"}));
     EXPECT_TRUE(fechou) << ditas();
     EXPECT_EQ(consultar("select count(*) from LOG_FECHAMENTOS"), "1") << ditas();
+    EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Folha fechada com sucesso.")) << ditas();
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
