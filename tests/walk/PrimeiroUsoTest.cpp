@@ -15,6 +15,8 @@
 #include "access/forms/TFormLogin.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFrmSenhaRootInicial.h"
+#include "payroll/forms/TFrmFechamentoFolha.h"
+#include "payroll/forms/TfManuProve.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 #include "platform/system/Installation.h"
@@ -47,9 +49,11 @@ using walk_piloto::Piloto;
 // The control of a form bound to a field (the first one, if several show it).
 QWidget* controleDoCampo(QWidget& form, const QString& campo)
 {
+    // A form of several sources (a person and their bonds): the field of whichever holds it.
     if (auto* cadastro = qobject_cast<registers::forms::TfrmCadastro*>(&form))
-        if (QWidget* c = cadastro->control(campo))
-            return c;
+        for (int fonte = 0; fonte < registers::forms::TfrmCadastro::kDataSourceCount; ++fonte)
+            if (QWidget* c = cadastro->control(campo, fonte))
+                return c;
     for (QWidget* w : form.findChildren<QWidget*>()) {
         QString nome;
         if (auto* e = qobject_cast<ui::DBEdit*>(w))
@@ -69,11 +73,25 @@ QWidget* controleDoCampo(QWidget& form, const QString& campo)
     return form.findChild<QLineEdit*>(campo);
 }
 
+// The pages of the form that hold a control brought forward, as the operator clicks the tabs.
+void mostrarPagina(QWidget& form, QWidget* c)
+{
+    for (QWidget* w = c; w && w != &form; w = w->parentWidget())
+        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (abas->indexOf(w) >= 0)
+                abas->setCurrentWidget(w);
+}
+
 // Types a value into a field's control as the operator does: focus, text, leave.
 void digitar(QWidget& form, const QString& campo, const QString& texto)
 {
     if (QAbstractButton* b = form.findChild<QAbstractButton*>(campo); b && texto.isEmpty()) {
-        QTest::mouseClick(b, Qt::LeftButton);
+        mostrarPagina(form, b);
+        // A tick box is clicked on its box, which its caption may leave far from the middle.
+        if (qobject_cast<QCheckBox*>(b))
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        else
+            QTest::mouseClick(b, Qt::LeftButton);
         return;
     }
     QWidget* c = controleDoCampo(form, campo);
@@ -81,11 +99,7 @@ void digitar(QWidget& form, const QString& campo, const QString& texto)
         ADD_FAILURE() << "no control for the field " << campo.toStdString() << " on " << form.metaObject()->className();
         return;
     }
-    // Its page of the form first, as the operator clicks the tab.
-    for (QWidget* w = c; w && w != &form; w = w->parentWidget())
-        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            if (abas->indexOf(w) >= 0)
-                abas->setCurrentWidget(w);
+    mostrarPagina(form, c);
     // A choice of buttons (a radio panel): the one whose caption starts with the text.
     if (const auto opcoes = c->findChildren<QRadioButton*>(); !opcoes.isEmpty()) {
         for (QRadioButton* r : opcoes)
@@ -204,7 +218,8 @@ protected:
     // A register form opened from the menu: New, the values typed, Save, Exit; true when
     // the row was saved (the form left its edit).
     bool cadastrar(Piloto& piloto, app::TfFolha& janela, const QStringList& menu, const QString& classe,
-                   const QString& nome, std::initializer_list<Valor> valores)
+                   const QString& nome, std::initializer_list<Valor> valores,
+                   std::function<void(QWidget&)> antesDeSair = {})
     {
         bool salvo = false;
         const std::vector<Valor> lista(valores);
@@ -216,6 +231,8 @@ protected:
             clicar(f, "BTNSalvar");
             QAbstractButton* novo = botao(f, "BTNnovo");
             salvo = novo && novo->isEnabled();
+            if (salvo && antesDeSair)
+                antesDeSair(f);
             if (salvo)
                 clicar(f, "BTNSair");
         });
@@ -345,6 +362,25 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                           {{"NOME", "DEPARTAMENTO DE PESSOAL"}}))
         << ditas();
 
+    // What the bond asks for besides: a source of funds, a posting, a department.
+    passo("fonte");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "Fontes de &Recursos"}, "registers::forms::TfFonte", "fonte",
+                          {{"NOME", "RECURSOS PROPRIOS"}}))
+        << ditas();
+
+    passo("lotacao");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Lotações"}, "registers::forms::TfLotacao", "lotacao",
+                          {{"NOME", "SEDE DA PREFEITURA"}, {"DISTRITO", "0"}, {"CD_ORGAO", "1"}, {"CD_SETOR", "1"}}))
+        << ditas();
+
+    passo("departamento");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Departamentos"}, "registers::forms::TfrmCadastro",
+                          "departamento", {{"NOME", "RECURSOS HUMANOS"}}))
+        << ditas();
+    EXPECT_EQ(consultar("select count(*) from FONTE where NOME = 'RECURSOS PROPRIOS'"), "1");
+    EXPECT_EQ(consultar("select count(*) from LOTACAO where NOME = 'SEDE DA PREFEITURA'"), "1");
+    EXPECT_EQ(consultar("select count(*) from DEPARTAMENTO where NOME = 'RECURSOS HUMANOS'"), "1");
+
     // The events: the base pay, a credit the payroll's bases take in.
     passo("eventos");
     // The event's category comes from its picker ("..."): the base salary.
@@ -367,6 +403,31 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"PERMITE_REPETICAO", "Não"},
                            {"TETO_MUNICIPAL", "Sim"},
                            {"INSS", "S"},
+                           {"IR", "S"},
+                           {"ACUM_LIQUIDO", "S"},
+                           {"CLASSIFICACAO", "Orçamentário"},
+                           {"BTNCategoria", ""}}))
+        << ditas();
+
+    // The social-security discount the calculation writes (category IN).
+    passo("evento-inss");
+    piloto.quando("ui::TFArvore", [&](QWidget& w) {
+        auto& arvore = static_cast<ui::TFArvore&>(w);
+        for (int i = 0; i < arvore.quantidade(); ++i)
+            if (arvore.textoEntrada(i).startsWith(QLatin1String("IN"))) {
+                arvore.escolher(i);
+                return;
+            }
+        ADD_FAILURE() << "no category IN among " << arvore.quantidade();
+    });
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento-inss",
+                          {{"NOME", "INSS"},
+                           {"TIPO", "Débito"},
+                           {"FIXO", "Não"},
+                           {"OPERACAO", "Percentual"},
+                           {"VALOR_FIXO", "Não"},
+                           {"PERMITE_REPETICAO", "Não"},
+                           {"TETO_MUNICIPAL", "Não"},
                            {"IR", "S"},
                            {"ACUM_LIQUIDO", "S"},
                            {"CLASSIFICACAO", "Orçamentário"},
@@ -412,6 +473,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
 
     // Cadastros > Funcionários: with nobody registered, the person's form comes first.
     passo("pessoa");
+    bool vinculoSalvo = false;
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Funcionários"}, "employees::forms::TfFunciona", "pessoa",
                           {{"NOME", "MARIA DAS DORES SOUSA"},
                            {"DATANASC", "15031985"},
@@ -433,8 +495,137 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"ZONA_ELEITORAL", "1"},
                            {"SECAO_ELEITORAL", "1"},
                            {"MAE", "ANA DAS DORES"},
-                           {"GRAU_INSTRUCAO", "07"}}))
+                           {"GRAU_INSTRUCAO", "07"}},
+                          [&](QWidget& f) {
+                              // The person's bond, on its tab: without a bank account.
+                              passo("vinculo-do-funcionario");
+                              auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                              ASSERT_NE(abas, nullptr);
+                              for (int i = 0; i < abas->count(); ++i)
+                                  if (abas->tabText(i).remove('&') == QStringLiteral("Vínculos do Funcionário - (F5)"))
+                                      abas->setCurrentIndex(i);
+                              ASSERT_NE(abas->currentIndex(), 0);
+                              clicar(f, "BTNnovo");
+                              const Valor valores[] = {{"VINCULO", "EFETIVO"},
+                                                       {"DAT_ADMISS", "02012026"},
+                                                       {"PROCESSA", "S"},
+                                                       {"HORAS_TRAB", "200"},
+                                                       {"HORA_SEM", "40"},
+                                                       {"CARGO", "1"},
+                                                       {"ORGAO", "1"},
+                                                       {"CD_UNID_ORC", "1"},
+                                                       {"SETOR", "1"},
+                                                       {"LOTACAO", "1"},
+                                                       {"DEPARTAMENTO", "1"},
+                                                       {"FONTE", "1"},
+                                                       {"AGENT_NOCIV", "00"}};
+                              for (const Valor& v : valores)
+                                  digitar(f, QString::fromUtf8(v.campo), QString::fromUtf8(v.texto));
+                              // "Ativo ?" and "Sem Conta" ticked.
+                              for (const char* caixa : {"CBATIVO", "CBCONTRA_CHEQUE"}) {
+                                  digitar(f, QString::fromLatin1(caixa), "");
+                                  auto* k = f.findChild<QCheckBox*>(QString::fromLatin1(caixa));
+                                  ASSERT_NE(k, nullptr);
+                                  EXPECT_TRUE(k->isChecked()) << caixa;
+                              }
+                              piloto.fotografar(f, "vinculo-do-funcionario");
+                              clicar(f, "BTNSalvar");
+                              piloto.fotografar(f, "vinculo-do-funcionario-salvo");
+                              vinculoSalvo = botao(f, "BTNnovo")->isEnabled();
+                          }))
         << ditas();
+    EXPECT_TRUE(vinculoSalvo) << ditas();
+    EXPECT_EQ(consultar("select count(*) from VINCULOS_FUNCIONARIO where CONTRA_CHEQUE = 'S' and PROCESSA = 'S' and ATIVO = 'S'"), "1")
+        << ditas();
+
+    // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll.
+    passo("folha");
+    bool competencia = false;
+    piloto.quando("calculation::forms::TFrmCompetencia", [&](QWidget& f) {
+        competencia = true;
+        auto* ano = f.findChild<QLineEdit*>(QStringLiteral("EAno"));
+        auto* mes = f.findChild<QComboBox*>(QStringLiteral("CBMes_ref"));
+        ASSERT_TRUE(ano && mes);
+        ano->selectAll();
+        QTest::keyClicks(ano, "2026");
+        mes->setCurrentIndex(0);
+        piloto.fotografar(f, "competencia");
+        clicar(f, "OK");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Movimentação", "&Folha de Pagamento"}));
+    EXPECT_TRUE(competencia) << ditas();
+    // The month's maintenance opens inside the main window, on the month chosen.
+    auto* manutencao = janela.findChild<payroll::forms::TfManuProve*>();
+    ASSERT_NE(manutencao, nullptr) << ditas();
+    EXPECT_TRUE(manutencao->isVisible());
+    auto rotulo = [&](const char* nome) {
+        auto* l = manutencao->findChild<QLabel*>(QString::fromLatin1(nome));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(rotulo("LAno"), "2026");
+    EXPECT_EQ(rotulo("LMes"), QStringLiteral("01 - Janeiro"));
+    piloto.fotografar(janela, "manutencao");
+
+    // The bond's base pay typed into the month and calculated.
+    passo("calculo");
+    const QString matricula = consultar("select max(MATRICULA) from VINCULOS_FUNCIONARIO");
+    const QString evento = consultar("select max(CODIGO) from PROVENTOS where NOME = 'VENCIMENTO BASE'");
+    auto* func = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEFunc"));
+    ASSERT_NE(func, nullptr);
+    func->setFocus();
+    QTest::keyClicks(func, matricula);
+    QTest::keyClick(func, Qt::Key_Tab);
+    clicar(*manutencao, "BTNNovo");
+    auto* prov = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEProv"));
+    auto* valor = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEValor"));
+    ASSERT_TRUE(prov && valor);
+    prov->setFocus();
+    QTest::keyClicks(prov, evento);
+    QTest::keyClick(prov, Qt::Key_Tab);
+    valor->setFocus();
+    valor->selectAll();
+    QTest::keyClicks(valor, "2000,00");
+    QTest::keyClick(valor, Qt::Key_Tab);
+    piloto.fotografar(janela, "manutencao-item");
+    clicar(*manutencao, "BTNSalvar");
+    clicar(*manutencao, "BTNCalcular");
+    piloto.fotografar(janela, "manutencao-calculada");
+    // The base pay credited, the social security the calculation wrote debited, the net their difference.
+    auto centavos = [&](const char* nome) {
+        QString t = rotulo(nome);
+        return t.remove('.').remove(',').toLongLong();
+    };
+    EXPECT_EQ(rotulo("LProventos"), "2.000,00") << ditas();
+    EXPECT_GT(centavos("LDescontos"), 0) << ditas();
+    EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
+    EXPECT_EQ(consultar("select count(*) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                        "where p.NOME = 'INSS' and f.VL_TOTAL_DSP > 0"),
+              "1")
+        << ditas();
+    clicar(*manutencao, "BTNSair");
+
+    // Movimentação > Fechamento de Folha: the whole month closed.
+    passo("fechamento");
+    bool fechou = false;
+    piloto.quando("payroll::forms::TFrmFechamentoFolha", [&](QWidget& w) {
+        auto& f = static_cast<payroll::forms::TFrmFechamentoFolha&>(w);
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(1);
+        if (f.CBBMov->currentIndex() < 0 && f.CBBMov->count() > 0)
+            f.CBBMov->setCurrentIndex(0);
+        piloto.fotografar(f, "fechamento");
+        clicar(f, "OK");
+        fechou = true;
+        piloto.fotografar(f, "fechamento-feito");
+        if (f.isVisible())
+            static_cast<QDialog&>(f).reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Movimentação", "Fechamento de Folha"}));
+    EXPECT_TRUE(fechou) << ditas();
+    EXPECT_EQ(consultar("select count(*) from LOG_FECHAMENTOS"), "1") << ditas();
+    EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Folha fechada com sucesso.")) << ditas();
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
