@@ -1,26 +1,9 @@
 #include "bank/ULayoutHSBC.h"
 
+#include "bank/CamposRemessa.h"
 #include "bank/RemessaBB.h"
 
 namespace bank::hsbc {
-
-namespace {
-namespace hsbc_impl {
-
-QString ddmmyyyy(const QDate& d) { return textfile::date(d, textfile::DateForm::DDMMYYYY); }
-
-QString soDigitos(const QString& v)
-{
-    for (QChar c : v)
-        if (c < u'0' || c > u'9')
-            return {};
-    return v;
-}
-
-} // namespace hsbc_impl
-} // namespace
-
-using namespace hsbc_impl;
 
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {

@@ -1,22 +1,13 @@
 #include "bank/UPAgamentoBB.h"
 
+#include "bank/CamposRemessa.h"
+
 namespace bank::bb {
 
 namespace {
 
 using textfile::cents;
 using textfile::quantity100000;
-
-QString ddmmyyyy(const QDate& d) { return textfile::date(d, textfile::DateForm::DDMMYYYY); }
-
-// A street number prints only when it is digits; anything else (a letter, "/", a blank) prints zeros.
-QString soDigitos(const QString& v)
-{
-    for (QChar c : v)
-        if (c < u'0' || c > u'9')
-            return {};
-    return v;
-}
 
 const QString kBancoDoBrasil = QStringLiteral("BANCO DO BRASIL S/A");
 

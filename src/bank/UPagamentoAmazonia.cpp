@@ -1,26 +1,9 @@
 #include "bank/UPagamentoAmazonia.h"
 
+#include "bank/CamposRemessa.h"
 #include "bank/RemessaBB.h"
 
 namespace bank::amazonia {
-
-namespace {
-namespace amazonia_impl {
-
-QString ddmmyyyy(const QDate& d) { return textfile::date(d, textfile::DateForm::DDMMYYYY); }
-
-QString soDigitos(const QString& v)
-{
-    for (QChar c : v)
-        if (c < u'0' || c > u'9')
-            return {};
-    return v;
-}
-
-} // namespace amazonia_impl
-} // namespace
-
-using namespace amazonia_impl;
 
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {

@@ -1,5 +1,6 @@
 #include "bank/UPagamentoCaixa.h"
 
+#include "bank/CamposRemessa.h"
 #include "bank/RemessaBB.h"
 
 namespace bank::caixa {
@@ -8,17 +9,6 @@ namespace {
 namespace caixa240_impl {
 
 using textfile::cents;
-
-QString ddmmyyyy(const QDate& d) { return textfile::date(d, textfile::DateForm::DDMMYYYY); }
-
-// A street number prints only when it is digits; anything else empties it (five zeros).
-QString soDigitos(const QString& v)
-{
-    for (QChar c : v)
-        if (c < u'0' || c > u'9')
-            return {};
-    return v;
-}
 
 } // namespace caixa240_impl
 } // namespace
