@@ -2,14 +2,16 @@
 // as the installation creates it, the program's own main window, its menus and
 // forms only (nothing written to the database by hand): the reserved operator's
 // first login and new password, the entity, organ, budget unit, bond type, post,
-// sector, an event, the social-security and income-tax tables, a person, and a
-// backup. Every window that comes up is answered by the walk (PilotoTelas.h);
+// sector, the events, the social-security and income-tax tables, a person and
+// their bond, the month opened, calculated and closed, its payslips exported to
+// a PDF from the preview, and a backup. Every window that comes up is answered by the walk (PilotoTelas.h);
 // with ZZ_WALK_DIR set, a grab of every step is written there.
 
 #include "PilotoTelas.h"
 
 #include "app/ZevorOzoze.h"
 
+#include "ReportsFixture.h"
 #include "TestDatabase.h"
 
 #include "access/forms/TFormLogin.h"
@@ -17,6 +19,7 @@
 #include "access/forms/TFrmSenhaRootInicial.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TfManuProve.h"
+#include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 #include "platform/system/Installation.h"
@@ -29,6 +32,7 @@
 #include "ui/DBMemo.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -434,12 +438,21 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"BTNCategoria", ""}}))
         << ditas();
 
-    // The tax tables: social security's bracket.
+    // The tax tables: social security's bracket with its ceiling (without one the contribution is
+    // capped at 0), in force from the month the walk calculates (a new band proposes the current
+    // month; the versions shipped for earlier years would then rule January).
     passo("tabela-inss");
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
                           "registers::forms::TFormDescPrev", "tabela-inss",
-                          {{"MINIMO", "0,00"}, {"MAXIMO", "8157,41"}, {"SERV_PERC", "11"}, {"PATR_PERC", "20"}}))
+                          {{"MINIMO", "0,00"},
+                           {"MAXIMO", "8157,41"},
+                           {"SERV_PERC", "11"},
+                           {"PATR_PERC", "20"},
+                           {"TETOMAX", "897,32"},
+                           {"MES_VIRG", "01"},
+                           {"ANO_VIRG", "2026"}}))
         << ditas();
+    EXPECT_EQ(consultar("select count(*) from INSS_DESC_PREV where ANO_VIRG = '2026' and MES_VIRG = '01'"), "1");
 
     // The income tax: a version with its deductions, then its band on the page of the bands.
     passo("tabela-irrf");
@@ -447,6 +460,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     piloto.quando("registers::forms::TFrmIRRF", [&](QWidget& f) {
         clicar(f, "BTNnovo");
         digitar(f, "ANO_VIRG", "2026");
+        digitar(f, "MES_VIRG", "01");
         digitar(f, "edDedDep", "189,59");
         digitar(f, "edDedApon", "1903,98");
         piloto.fotografar(f, "tabela-irrf");
@@ -596,7 +610,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         return t.remove('.').remove(',').toLongLong();
     };
     EXPECT_EQ(rotulo("LProventos"), "2.000,00") << ditas();
-    EXPECT_GT(centavos("LDescontos"), 0) << ditas();
+    // Social security at the walk's single 11 % band: 220,00 on 2.000,00.
+    EXPECT_EQ(rotulo("LDescontos"), "220,00") << ditas();
     EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
     EXPECT_EQ(consultar("select count(*) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
                         "where p.NOME = 'INSS' and f.VL_TOTAL_DSP > 0"),
@@ -626,6 +641,60 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(fechou) << ditas();
     EXPECT_EQ(consultar("select count(*) from LOG_FECHAMENTOS"), "1") << ditas();
     EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Folha fechada com sucesso.")) << ditas();
+
+    // Relatórios > Folha de Pagamento > Contracheques > Por Folha: the closed month's payslips,
+    // shown in the preview and exported from it to a PDF, which is read back.
+    passo("contracheque");
+    const QString pdf = raiz.filePath("contracheques-2026-01.pdf");
+    bool filtro = false, previa = false, exportado = false;
+    piloto.quando("payslips::forms::TFrmFiltroRptContraCheque", [&](QWidget& w) {
+        auto& f = static_cast<payslips::forms::TFrmFiltroRptContraCheque&>(w);
+        filtro = true;
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(f.CBMes_ref->findText("01", Qt::MatchStartsWith));
+        f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+        EXPECT_EQ(f.CBBModelo->currentText(), "Modelo 6") << "the default model";
+        piloto.fotografar(f, "contracheque-filtro");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+        f.reject();
+    });
+    piloto.quando("report::PreviewDialog", [&](QWidget& w) {
+        previa = true;
+        piloto.fotografar(w, "contracheque-previa");
+        clicar(w, "Exportar");
+        clicar(w, "Fechar");
+    });
+    piloto.quando("QFileDialog", [&](QWidget& w) {
+        // The file's name typed where the dialog asks for it, and Enter.
+        exportado = true;
+        auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        // The folder first (Enter opens it), then the file's name in it.
+        nome->setFocus();
+        QTest::keyClicks(nome, raiz.path() + "/");
+        QTest::keyClick(nome, Qt::Key_Return);
+        QTest::qWait(200);
+        nome->clear();
+        QTest::keyClicks(nome, QFileInfo(pdf).fileName());
+        piloto.fotografar(w, "contracheque-exportar");
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Contrac&heques", "Por &Folha"}));
+    EXPECT_TRUE(filtro && previa && exportado) << ditas();
+    EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Relatório exportado com sucesso.")) << ditas();
+    const QStringList paginas = reports_fixture::textoPdf(pdf);
+    ASSERT_FALSE(paginas.isEmpty()) << ditas();
+    // The person's name and the month's net pay (2.000,00 less 220,00) on the payslip.
+    const QString texto = paginas.join("\n");
+    EXPECT_TRUE(texto.contains("MARIA DAS DORES SOUSA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("1.780,00")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("220,00")) << texto.toStdString();
+    EXPECT_EQ(consultar("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Emissão de Contracheque.'"),
+              "1")
+        << ditas();
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
