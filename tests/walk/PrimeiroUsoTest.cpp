@@ -4,8 +4,9 @@
 // first login and new password, the entity, organ, budget unit, bond type, post,
 // sector, the events, the social-security and income-tax tables, a person and
 // their bond, the month opened, calculated and closed, its payslips exported to
-// a PDF from the preview, and a backup. Every window that comes up is answered by the walk (PilotoTelas.h);
-// with ZZ_WALK_DIR set, a grab of every step is written there.
+// a PDF from the preview, and a backup, whose pack is opened and read back.
+// Every window that comes up is answered by the walk (PilotoTelas.h); with
+// ZZ_WALK_DIR set, a grab of every step is written there.
 
 #include "PilotoTelas.h"
 
@@ -21,7 +22,9 @@
 #include "payroll/forms/TfManuProve.h"
 #include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "platform/dataset/ClientDataset.h"
+#include "data/FuncaoGeral.h"
 #include "platform/db/Db.h"
+#include "platform/db/Services.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBCheckBox.h"
@@ -714,6 +717,30 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(pediu);
     EXPECT_TRUE(piloto.mensagens.contains("Atenção | Backup realizado com sucesso...!")) << ditas();
     EXPECT_GT(QFileInfo(copia).size(), 0) << copia.toStdString();
+    // The pack holds both databases and its description, and the main one, restored apart, holds
+    // the month's work: the closing, the calculated social security and the payslips' emission.
+    const QString pacote = raiz.filePath("pacote");
+    ASSERT_TRUE(QDir().mkpath(pacote));
+    QStringList arquivos = FuncaoGeral::Descomprimir(copia, pacote);
+    arquivos.sort();
+    EXPECT_EQ(arquivos.join(" "), "auditoria.fbk bkp.ini dodudi.fbk");
+    db::ConnectParams restaurada;
+    restaurada.database = raiz.filePath("restaurada.fdb");
+    db::Services::restore(pacote + "/dodudi.fbk", restaurada, {}, {});
+    {
+        db::Attachment a = db::Attachment::attach(restaurada);
+        db::Transaction tx(a);
+        auto valor = [&](const char* sql) { return db::scalar(tx, QString::fromUtf8(sql)).toString().trimmed(); };
+        EXPECT_EQ(valor("select count(*) from LOG_FECHAMENTOS"), "1");
+        EXPECT_EQ(valor("select sum(f.VL_TOTAL_DSP) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                        "where p.NOME = 'INSS'"),
+                  "220.00");
+        EXPECT_EQ(valor("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Emissão de Contracheque.'"),
+                  "1");
+        tx.commit();
+        a.detach();
+    }
 
     EXPECT_TRUE(piloto.naoUsadas().isEmpty()) << piloto.naoUsadas().join(", ").toStdString();
 }
