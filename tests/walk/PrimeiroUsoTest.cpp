@@ -29,6 +29,7 @@
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBCheckBox.h"
 #include "ui/TFArvore.h"
+#include "ui/TraducoesQt.h"
 #include "ui/DBComboBox.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupCombo.h"
@@ -269,6 +270,9 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         piloto.passo = nome;
         cao.marcar(nome);
     };
+
+    // Qt's own dialogs (the export's file dialog) in Portuguese, as the program starts them.
+    ASSERT_NE(ui::carregarTraducoesQt(*QCoreApplication::instance()), nullptr);
 
     app::ZevorOzoze::Options opcoes;
     opcoes.encerrar = [this] { encerrado = true; };
