@@ -91,27 +91,14 @@ const CampoItem kCamposItens[] = {
     {"data_referencia", 6, "data_referencia"},
 };
 
-using Registro = QHash<QString, QString>;
+} // namespace servico_tcm
 
-struct Documento
+ListaTCM lerListaTCM(QIODevice& origem, const QString& nome)
 {
-    std::vector<Registro> registros; // the records read whole, in order
-    QString erro;                    // empty when the whole document was read
-};
-
-// The records of a saved answer: the root's children, each a map of its children's texts. A
-// document cut short keeps the records completed before the fault, and says where it failed.
-Documento lerDocumento(const QString& caminho)
-{
-    Documento d;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        d.erro = QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString());
-        return d;
-    }
-    QXmlStreamReader xml(&f);
+    ListaTCM d;
+    QXmlStreamReader xml(&origem);
     int nivel = 0;
-    Registro atual;
+    QHash<QString, QString> atual;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -119,12 +106,12 @@ Documento lerDocumento(const QString& caminho)
             if (nivel == 2) {
                 atual.clear();
             } else if (nivel == 3) {
-                const QString nome = xml.name().toString();
+                const QString elemento = xml.name().toString();
                 const QString texto = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 --nivel; // readElementText consumed the end element
                 if (xml.hasError())
                     break;
-                atual.insert(nome, texto);
+                atual.insert(elemento, texto);
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (nivel == 2)
@@ -134,13 +121,25 @@ Documento lerDocumento(const QString& caminho)
     }
     if (xml.hasError())
         d.erro = QStringLiteral("Documento inválido em %1 (linha %2, coluna %3): %4")
-                     .arg(QFileInfo(caminho).fileName())
+                     .arg(nome)
                      .arg(xml.lineNumber())
                      .arg(xml.columnNumber())
                      .arg(xml.errorString());
-    else if (d.registros.empty() && nivel != 0)
-        d.erro = QStringLiteral("Documento incompleto em %1.").arg(QFileInfo(caminho).fileName());
     return d;
+}
+
+namespace servico_tcm {
+
+// The records of a saved answer.
+ListaTCM lerDocumento(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ListaTCM d;
+        d.erro = QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString());
+        return d;
+    }
+    return lerListaTCM(f, QFileInfo(caminho).fileName());
 }
 
 void salvar(const QString& caminho, const QByteArray& conteudo)
@@ -238,11 +237,11 @@ void ServicoTCM::CarregarAgentesPublicos(const QString& municipio, const QString
     const QString caminho = m_config.pastaTemp + QStringLiteral("ap.xml");
     servico_tcm::salvar(caminho, baixar(url));
 
-    const servico_tcm::Documento doc = servico_tcm::lerDocumento(caminho);
+    const ListaTCM doc = servico_tcm::lerDocumento(caminho);
     cdsAgentesPublicos.emptyDataset();
     const int total = int(doc.registros.size());
     for (int i = 0; i < total; ++i) {
-        const servico_tcm::Registro& r = doc.registros[std::size_t(i)];
+        const auto& r = doc.registros[std::size_t(i)];
         cdsAgentesPublicos.append();
         for (const servico_tcm::CampoAgente& c : servico_tcm::kCamposAgentes) {
             const QString nome = QString::fromLatin1(c.nome);
@@ -274,12 +273,12 @@ void ServicoTCM::CarregarItensRemuneratorio(const QString& municipio, bool baixa
                 .arg(QDir::toNativeSeparators(caminho))
                 .toStdString());
 
-    const servico_tcm::Documento doc = servico_tcm::lerDocumento(caminho);
+    const ListaTCM doc = servico_tcm::lerDocumento(caminho);
     cdsIR.emptyDataset();
     const int total = int(doc.registros.size());
     int mantidos = 0;
     for (int i = 0; i < total; ++i) {
-        const servico_tcm::Registro& r = doc.registros[std::size_t(i)];
+        const auto& r = doc.registros[std::size_t(i)];
         const QString codigo = r.value(QStringLiteral("codigo_item"));
         const bool fora = (entidade == EntidadeItens::Prefeitura && !codigo.startsWith(QLatin1Char('1')))
                           || (entidade == EntidadeItens::Camara && !codigo.startsWith(QLatin1Char('2')));

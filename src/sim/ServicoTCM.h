@@ -12,9 +12,11 @@
 #include "platform/dataset/ClientDataset.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QIODevice>
 #include <QString>
 
-#include <functional>
+#include <vector>
 
 namespace sim {
 
@@ -26,6 +28,17 @@ inline const QString kMsgServicoSemEndereco =
 // Which items of the court's list the entity keeps: the form's radio buttons "Prefeitura" (codes
 // beginning with "1") and "Câmara" (codes beginning with "2"); neither keeps every item.
 enum class EntidadeItens { Todas, Prefeitura, Camara };
+
+// The records of one of the service's documents: the root's children, each a map of its
+// children's names and texts, read in the encoding the document declares. A document cut short
+// or malformed keeps the records completed before the fault; `erro` then says where (`nome` names
+// the document).
+struct ListaTCM
+{
+    std::vector<QHash<QString, QString>> registros;
+    QString erro; // empty when the whole document was read
+};
+ListaTCM lerListaTCM(QIODevice& origem, const QString& nome);
 
 // The address in config/tcm.ini under `raiz`; empty when the file or the key is missing.
 QString enderecoServicoTCM(const QString& raiz);
