@@ -36,7 +36,10 @@
 #include "ui/DBMemo.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -678,15 +681,35 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         exportado = true;
         auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nome, nullptr);
-        // The folder first (Enter opens it), then the file's name in it.
+        // The folder first (Enter opens it; its listing comes in the background and empties the
+        // name), then, once it is listed, the file's name in it, as often as the listing erased it.
+        auto& d = static_cast<QFileDialog&>(w);
+        auto* modelo = d.findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        QSignalSpy listada(modelo, &QFileSystemModel::directoryLoaded);
         nome->setFocus();
         QTest::keyClicks(nome, raiz.path() + "/");
         QTest::keyClick(nome, Qt::Key_Return);
-        QTest::qWait(200);
-        nome->clear();
-        QTest::keyClicks(nome, QFileInfo(pdf).fileName());
-        piloto.fotografar(w, "contracheque-exportar");
-        QTest::keyClick(nome, Qt::Key_Return);
+        auto esperar = [](const std::function<bool()>& pronto) {
+            QElapsedTimer t;
+            t.start();
+            while (!pronto() && t.elapsed() < 10000)
+                QTest::qWait(20);
+            return pronto();
+        };
+        EXPECT_TRUE(esperar([&] { return QDir(d.directory()) == QDir(raiz.path()) && !listada.isEmpty(); }))
+            << d.directory().absolutePath().toStdString();
+        for (int vez = 0; vez < 5 && d.isVisible(); ++vez) {
+            nome->clear();
+            QTest::keyClicks(nome, QFileInfo(pdf).fileName());
+            QTest::qWait(50);
+            if (nome->text() != QFileInfo(pdf).fileName())
+                continue;
+            if (vez == 0)
+                piloto.fotografar(w, "contracheque-exportar");
+            QTest::keyClick(nome, Qt::Key_Return);
+            esperar([&] { return !d.isVisible(); });
+        }
     });
     ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Contrac&heques", "Por &Folha"}));
     EXPECT_TRUE(filtro && previa && exportado) << ditas();
