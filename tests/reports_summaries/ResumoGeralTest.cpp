@@ -542,5 +542,55 @@ TEST_F(ResumoGeralTest, ReportsReadBack)
     }
 }
 
+// The RAT line's count keeps its column unless the rate text comes within 5 points of
+// it; the next group starts from the column again.
+TEST(ResumoGeralLinhas, CountMovesRightOfALongRateText)
+{
+    const double letra = 8 * 0.6 * 25.4 / 72.0;
+    struct Caso
+    {
+        const char* taxa;
+        const char* qtde;
+        double esquerda; // the count's expected left edge; < 0: in its column
+    };
+    const double inicioTaxa = 31;
+    for (const Caso& c : {Caso{"(2% X 1,05 = 2,1%)", "12", -1},
+                          Caso{"(2% X 1,05 = 2,1%)XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "12",
+                               inicioTaxa + 49 * letra + report::ptToMm(5)},
+                          Caso{"", "12345", -1}}) {
+        report::Band b(QStringLiteral("f"), report::BandKind::GroupFooter, 4, 0);
+        b.add(report::Element::label(QString::fromLatin1(c.taxa), QRectF(inicioTaxa, 0, 141, 4)).named("f0Taxa"));
+        b.add(report::Element::label(QString::fromLatin1(c.qtde), QRectF(90, 0, 20, 4), report::Align::Right)
+                  .named("f0Qtde"));
+        summaries::reports::afastarQtdeDaTaxa(b, "f0", 90, 20);
+        const report::Element* q = b.element("f0Qtde");
+        if (c.esquerda < 0) {
+            EXPECT_DOUBLE_EQ(q->rect.left(), 90) << c.taxa;
+            EXPECT_EQ(q->align, report::Align::Right);
+        } else {
+            EXPECT_NEAR(q->rect.left(), c.esquerda, 1e-9) << c.taxa;
+            EXPECT_DOUBLE_EQ(q->rect.width(), 20);
+            // The next group, with a short rate, has its count back in the column.
+            b.element("f0Taxa")->text = "(2%)";
+            summaries::reports::afastarQtdeDaTaxa(b, "f0", 90, 20);
+            EXPECT_DOUBLE_EQ(b.element("f0Qtde")->rect.left(), 90);
+        }
+    }
+}
+
+// The emission counted in the operator's activity.
+TEST_F(ResumoGeralTest, EmissionCounted)
+{
+    const auto contagem = [&] {
+        return valor("SELECT COALESCE(SUM(QTD), 0) FROM CONTAGEM WHERE USUARIO = 'MARIA' AND TIPO = 'EMISSAO' "
+                     "AND DESTINO = 'RESGERAL'",
+                     parametros());
+    };
+    const Currency antes = contagem();
+    summaries::reports::ExecucaoResumoGeral::registrarEmissao(dm.VADIravid, "MARIA");
+    summaries::reports::ExecucaoResumoGeral::registrarEmissao(dm.VADIravid, "MARIA");
+    EXPECT_EQ(contagem(), antes + Currency::fromUnits(2));
+}
+
 } // namespace resumo_geral_teste
 } // namespace

@@ -44,24 +44,6 @@ Currency dinheiroGeral(const Value& v)
 
 QString textoGeral(const DataSource& d, int row, const QString& coluna) { return report::keyText(d.value(row, coluna)); }
 
-// The count of the RAT line moves 5 points right of its rate text when they touch.
-void afastarQtdeRat(Band& b, const QString& id)
-{
-    Element* taxa = b.element(id + QStringLiteral("Taxa"));
-    Element* qtde = b.element(id + QStringLiteral("Qtde"));
-    if (!taxa || !qtde || !taxa->visible || !qtde->visible)
-        return;
-    const double fimTaxa = taxa->rect.left() + double(taxa->text.size()) * kLetra;
-    const double inicioQtde = qtde->rect.right() - double(qtde->text.size()) * kLetra;
-    const double minimo = fimTaxa + report::ptToMm(5);
-    if (inicioQtde < minimo) {
-        const double largura = qtde->rect.width();
-        qtde->rect.setLeft(minimo);
-        qtde->rect.setWidth(largura);
-        qtde->align = Align::Left;
-    }
-}
-
 } // namespace resfolhageral_impl
 } // namespace
 
@@ -100,6 +82,29 @@ ExecucaoResumoGeral::ExecucaoResumoGeral(db::Transaction& tx, ParametrosResumo p
 }
 
 ExecucaoResumoGeral::~ExecucaoResumoGeral() = default;
+
+void afastarQtdeDaTaxa(report::Band& b, const QString& id, double xQtde, double larguraQtde)
+{
+    report::Element* taxa = b.element(id + QStringLiteral("Taxa"));
+    report::Element* qtde = b.element(id + QStringLiteral("Qtde"));
+    if (!taxa || !qtde)
+        return;
+    // In its column again, as each group starts.
+    qtde->rect.setLeft(xQtde);
+    qtde->rect.setWidth(larguraQtde);
+    qtde->align = report::Align::Right;
+    if (!taxa->visible || !qtde->visible)
+        return;
+    const double fimTaxa = taxa->rect.left() + double(taxa->text.size()) * kLetra;
+    const double inicioQtde = qtde->rect.right() - double(qtde->text.size()) * kLetra;
+    const double minimo = fimTaxa + report::ptToMm(5);
+    if (inicioQtde < minimo) {
+        const double largura = qtde->rect.width();
+        qtde->rect.setLeft(minimo);
+        qtde->rect.setWidth(largura);
+        qtde->align = report::Align::Left;
+    }
+}
 
 void ExecucaoResumoGeral::registrarEmissao(db::Transaction& tx, const QString& usuario)
 {
@@ -206,9 +211,9 @@ report::Report ExecucaoResumoGeral::definicao(const report::EntityInfo& entidade
             });
         const report::Hook linhasHook = b.beforePrint;
         const QString idRat = QStringLiteral("fechamento") + QString::number(iRat);
-        b.beforePrint = [linhasHook, idRat](PrintContext& ctx) {
+        b.beforePrint = [linhasHook, idRat, lf](PrintContext& ctx) {
             linhasHook(ctx);
-            afastarQtdeRat(*ctx.band, idRat);
+            afastarQtdeDaTaxa(*ctx.band, idRat, lf.xQtde, lf.larguraQtde);
         };
         b.add(Element::hline(0, 0.5, W));
         r.addBand(b);

@@ -49,6 +49,11 @@ private:
     report::DataSource m_linhas;
 };
 
+// The count of a closing line (elements `id`Taxa and `id`Qtde): in its column (left edge
+// `xQtde`, right-aligned), or moved to 5 points right of the rate text when its left edge
+// would come closer than that (Courier New, 8 points).
+void afastarQtdeDaTaxa(report::Band& b, const QString& id, double xQtde, double larguraQtde);
+
 struct TRptResFolhaGeral
 {
     static QString caption() { return QStringLiteral("RESUMO GERAL DA FOLHA DE PAGAMENTO"); }
