@@ -89,8 +89,9 @@ TEST_F(ResumoGeralTest, FiguresEqualTheirOwnStatements)
                                 ? soma("COALESCE(SUM(VL_TOTAL_DSP),0), 0", QString::fromLatin1(" AND F.CPROV = 'DT'") + kB)[0]
                                 : Currency();
         EXPECT_EQ(g.valor("dt"), dt);
-        if (c.desc13 && c.tipo == std::string("D"))
+        if (c.desc13 && c.tipo == std::string("D")) {
             EXPECT_EQ(dt, M("1000"));
+        }
         const auto inss = soma(liquidoQtde, " AND (P.INSS= 'S' OR P.CPROV = 'DP') AND V.DESC_PTR = 'S' AND V.REG_PREV = '1'");
         EXPECT_EQ(g.valor("baseInss"), inss[0]);
         EXPECT_EQ(g.valor("qtdeInss"), inss[1]);
@@ -122,8 +123,9 @@ TEST_F(ResumoGeralTest, FiguresEqualTheirOwnStatements)
                     p, 2);
         EXPECT_EQ(g.valor("qtdeSalmat"), lm[0]);
         EXPECT_EQ(g.valor("salmat"), lm[1]);
-        if (c.abaterLm13)
+        if (c.abaterLm13) {
             EXPECT_EQ(g.valor("salmat"), M("100")) << "a twelfth of bond 6's 1.200,00";
+        }
         const auto fgts = linha(QStringLiteral("SELECT sum(QTDEFGTS) QTDEFGTS ,SUM(TOT_FGTS) TOT_FGTS FROM (SELECT "
                                                "COUNT(DISTINCT F.MATRICULA) QTDEFGTS,(COALESCE(SUM(VL_TOTAL_PRO),0) - "
                                                "COALESCE(SUM(VL_TOTAL_DSP),0))*COALESCE(V.ALIQ_FGTS,0)/100  TOT_FGTS")
@@ -149,11 +151,12 @@ TEST_F(ResumoGeralTest, FiguresEqualTheirOwnStatements)
             EXPECT_EQ(g.valor(nome), x[0]) << nome;
             EXPECT_EQ(g.valor(qtde), x[1]) << nome;
         }
-        if (c.tipo == std::string("N")) // bond 2, paid by payslip, has the bonus: 300,00 less than the event's flag says
+        if (c.tipo == std::string("N")) { // bond 2, paid by payslip, has the bonus: 300,00 less than the event's flag says
             EXPECT_EQ(g.valor("contraCheque"),
                       valor(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0)")
                                 + kSemV + " AND VF.CONTRA_CHEQUE = 'S' AND P.ACUM_LIQUIDO = 'S'" + cv,
                             p) - M("300"));
+        }
 
         // The harmful agent without a competence condition of its own.
         EXPECT_EQ(g.valor("agente"),
@@ -260,8 +263,9 @@ TEST(ResumoGeralLinhas, EdgeCasesOfTheClosingLines)
         const data::LinhaFechamento* l = linhaGeralDe(linhas, c.rotulo);
         ASSERT_NE(l, nullptr) << c.rotulo;
         EXPECT_EQ(l->mostrada(g), c.mostrada) << c.rotulo;
-        if (c.valor)
+        if (c.valor) {
             EXPECT_EQ(l->valor(g), M(c.valor)) << c.rotulo;
+        }
     }
     // The other entities' rate comes with the competence.
     data::ValoresGrupo g;
