@@ -107,7 +107,7 @@ using tfrmsimteste::FrmSIM;
 TEST_F(FrmSIM, OpensWithTheBoxesOfItsOperatorAndNamesTheFiles)
 {
     auto f = abrir(true);
-    f->resize(640, 540);
+    f->resize(740, 540);
     f->show();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("SIM/TCM-CE"));
     EXPECT_EQ(f->Ecodmun->text(), QStringLiteral("123"));

@@ -144,8 +144,8 @@ TFrmSIM::~TFrmSIM() = default;
 
 void TFrmSIM::montarControles()
 {
-    setFixedSize(640, 540);
-    GroupBox7 = criar<QGroupBox>(this, "GroupBox7", 8, 4, 624, 112);
+    setFixedSize(740, 540);
+    GroupBox7 = criar<QGroupBox>(this, "GroupBox7", 8, 4, 724, 112);
     GroupBox7->setTitle(QStringLiteral("Dados Básicos "));
     rotuloSIM(GroupBox7, "Label1", QStringLiteral("Mês"), 8, 20);
     CBBMes = criar<QComboBox>(GroupBox7, "CBBMes", 8, 36, 160, 24);
@@ -187,7 +187,7 @@ void TFrmSIM::montarControles()
     ComboBox1 = criar<QComboBox>(GrupoVinculos, "ComboBox1", 8, 20, 180, 24);
     CLBVinculo = criar<QListWidget>(GrupoVinculos, "CLBVinculo", 8, 48, 284, 168);
 
-    auto* arquivos = criar<QGroupBox>(this, "GroupBox3", 316, 122, 316, 254);
+    auto* arquivos = criar<QGroupBox>(this, "GroupBox3", 316, 122, 416, 254);
     arquivos->setTitle(QStringLiteral("Arquivos"));
     const struct
     {
@@ -209,14 +209,14 @@ void TFrmSIM::montarControles()
     };
     int y = 22;
     for (const auto& l : linhas) {
-        *l.c = criar<QCheckBox>(arquivos, l.caixa, 8, y, 206, 22);
+        *l.c = criar<QCheckBox>(arquivos, l.caixa, 8, y, 270, 22);
         (*l.c)->setText(QString::fromUtf8(l.legenda));
-        *l.e = criar<QLineEdit>(arquivos, l.edit, 216, y, 92, 22);
+        *l.e = criar<QLineEdit>(arquivos, l.edit, 284, y, 124, 22);
         y += 25;
     }
 
     rotuloSIM(this, "Label4", QStringLiteral("Diretório"), 8, 382);
-    Ecaminho = criar<QLineEdit>(this, "Ecaminho", 8, 398, 624, 24);
+    Ecaminho = criar<QLineEdit>(this, "Ecaminho", 8, 398, 724, 24);
     Ecaminho->setReadOnly(true);
     CBCrit = criar<QCheckBox>(this, "CBCrit", 8, 428, 100, 22);
     CBCrit->setText(QStringLiteral("Críticas"));
@@ -224,10 +224,10 @@ void TFrmSIM::montarControles()
     CBAvisar->setText(QStringLiteral("Avisos"));
 
     LProgresso = rotuloSIM(this, "LProgresso", QStringLiteral("Status:"), 8, 458);
-    LProgresso->setFixedWidth(624);
-    GProg = criar<QProgressBar>(this, "GProg", 8, 476, 624, 16);
+    LProgresso->setFixedWidth(724);
+    GProg = criar<QProgressBar>(this, "GProg", 8, 476, 724, 16);
     GProg->setValue(0);
-    BTNOK = criar<QPushButton>(this, "BTNOK", 550, 504, 82, 28);
+    BTNOK = criar<QPushButton>(this, "BTNOK", 650, 504, 82, 28);
     BTNOK->setText(QStringLiteral("&OK"));
     BTNOK->setAutoDefault(false);
     connect(BTNOK, &QPushButton::clicked, this, &TFrmSIM::BTNOKClick);
