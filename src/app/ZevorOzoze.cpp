@@ -12,6 +12,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
 #include "bank/forms/TFrmRetorno.h"
@@ -489,6 +490,17 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.ajustes = r.comando.ajustes;
         return new sim::forms::TRptSIM(std::move(c), &r.principal);
+    });
+    // The SIM generation of a competence; the reserved operator chooses the files and the critique.
+    m_formularios.registrar(QStringLiteral("TFrmSIM"), [this](const FormRequest& r) -> QDialog* {
+        r.sessao.nomeform = QStringLiteral("SIM");
+        sim::forms::SimContext c;
+        c.tx = &m_dm->VADIravid;
+        c.dmSim = m_dmSim.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
     // "TESTESIM" is the form key while it is open.

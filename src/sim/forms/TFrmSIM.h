@@ -1,0 +1,118 @@
+#pragma once
+// "SIM/TCM-CE": generates the SIM files of a competence for the Ceará audit court. OK checks
+// the competence, the history database and the form's data in order, then runs the classic
+// generation (sim::processaSIM): previous month, critique, generators, analysis, record of the
+// competence.
+
+#include "data/FuncaoGeralSql.h"
+#include "platform/db/Db.h"
+#include "platform/textprint/TextDocument.h"
+#include "sim/GeracaoSIM.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class TDmSIM;
+
+namespace ui {
+class CampoData;
+}
+
+namespace sim::forms {
+
+struct SimContext
+{
+    db::Transaction* tx = nullptr; // main database (required)
+    TDmSIM* dmSim = nullptr;       // the history database, connected by the login when present
+    FuncaoGeral::SqlEnv env;       // installation root (error files under bin) and message window (required)
+    bool operadorReservado = false; // the login left the reserved operator in the session
+    TabelaGeradoresSIM geradores;  // the generators of the files
+};
+
+class TFrmSIM : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSIM(SimContext context, QWidget* parent = nullptr);
+    ~TFrmSIM() override;
+
+    QGroupBox* GroupBox7 = nullptr; // "Dados Básicos "
+    QLineEdit* EANo = nullptr;
+    QComboBox* CBBMes = nullptr;
+    QLineEdit* Eversao = nullptr;
+    QLineEdit* Ecodmun = nullptr;
+    QLabel* LblNormal = nullptr;
+    QLabel* LblComp = nullptr;
+    QLabel* LblDecimo = nullptr;
+    ui::CampoData* DeEmissao = nullptr;
+    ui::CampoData* DeDFComp = nullptr;
+    ui::CampoData* DEFDecimo = nullptr;
+    QComboBox* CBBDiaNormal = nullptr;
+    QComboBox* CBBDiaComplementar = nullptr;
+    QComboBox* CBBDiaDecimo = nullptr;
+    QWidget* PanelEntidade = nullptr;
+    QRadioButton* RBPrefeitura = nullptr;
+    QRadioButton* RBCamara = nullptr;
+    QGroupBox* GrupoVinculos = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QListWidget* CLBVinculo = nullptr;
+    QLineEdit* EAp = nullptr;
+    QLineEdit* EAF = nullptr;
+    QLineEdit* EIR = nullptr;
+    QLineEdit* EFP = nullptr;
+    QLineEdit* ECR = nullptr;
+    QLineEdit* EDS = nullptr;
+    QLineEdit* ERA = nullptr;
+    QLineEdit* EER = nullptr;
+    QLineEdit* eSR = nullptr;
+    QLineEdit* Ecaminho = nullptr;
+    QCheckBox* CBAPM = nullptr;
+    QCheckBox* CBAPF = nullptr;
+    QCheckBox* CBIR = nullptr;
+    QCheckBox* CBFP = nullptr;
+    QCheckBox* CBCR = nullptr;
+    QCheckBox* CBDS = nullptr;
+    QCheckBox* CBRA = nullptr;
+    QCheckBox* CBER = nullptr;
+    QCheckBox* CBSR = nullptr;
+    QCheckBox* CBCrit = nullptr;
+    QCheckBox* CBAvisar = nullptr;
+    QLabel* LProgresso = nullptr;
+    QProgressBar* GProg = nullptr;
+    QPushButton* BTNOK = nullptr;
+
+    // Prints a text document; by default its preview, from which it goes to the printer.
+    std::function<void(const textprint::TextDocument&)> imprimir;
+
+    // Leaving "Dados Básicos ": the file names and the folder of the year and month typed.
+    void GroupBox7Exit();
+    void BTNOKClick();
+    // How the last classic run ended (none before the first).
+    std::optional<FimGeracao> ultimoFim() const { return m_fim; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void montarControles();
+    void mensagem(const QString& texto, bool erro = false);
+    QString configuracao(const char* coluna);
+
+    SimContext m_ctx;
+    bool m_integrado = false;
+    std::optional<FimGeracao> m_fim;
+};
+
+} // namespace sim::forms
