@@ -289,7 +289,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaLotacao::linhas() const
         return l;
     };
     const auto taxa = [](LinhaFechamento l, Currency t) {
-        l.taxa = [texto = QStringLiteral("(") + data::textoTaxa(t) + QStringLiteral("%)")](const ValoresGrupo&) {
+        l.taxa = [texto = QStringLiteral(" (") + data::textoTaxa(t) + QStringLiteral("%)")](const ValoresGrupo&) {
             return texto;
         };
         return l;

@@ -52,8 +52,6 @@ struct Tipos
     double pt;
     Font normal() const { return Font::arial(pt); }
     Font negrito() const { return Font::arial(pt, true); }
-    // Room of a caption in mm (Arial: about 0.55 em a character).
-    double largura(const QString& t) const { return t.size() * pt * 0.55 * 25.4 / 72.0 + 1.5; }
 };
 
 // Columns (mm).
@@ -127,8 +125,9 @@ report::Report TRptfolha::definicao(const OpcoesFolhaLotacao& o, FigurasListagem
         for (int i = 0; i < 6; ++i) {
             const double x = (i % 2) ? c2 : 0, y = 0.5 + h * (i / 2);
             const QString t = QString::fromUtf8(itens[i].first);
-            b.add(rotulo(t, x, y, tp.largura(t)));
-            b.add(fixo(itens[i].second, x + tp.largura(t), y, c2 - tp.largura(t) - 2)
+            constexpr double kRotuloW = 24;
+            b.add(rotulo(t, x, y, kRotuloW));
+            b.add(fixo(itens[i].second, x + kRotuloW, y, c2 - kRotuloW - 2)
                       .named(QStringLiteral("filtro%1").arg(i)));
         }
         b.add(rotulo(QStringLiteral("VÍNCULOS:"), 0, 0.5 + 3 * h, 24));
