@@ -4,6 +4,7 @@
 // its options with the dot-matrix style of that run only.
 
 #include "reports/listings/reports/TFrmFiltroRptFolhaLotacao.h"
+#include "reports/listings/reports/TFrmGFolha.h"
 
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,54 @@ TEST_F(FiltroFolhaLotacaoTest, OkHandsItsOptionsToTheListing)
     ASSERT_EQ(saidas.size(), 2u);
     EXPECT_EQ(saidas[1].second.style, textprint::Normal) << "the style is not kept for a later run";
     EXPECT_GT(f->comandosUltimaExecucao(), 0);
+}
+
+// The older form: its defaults, the refusal with neither box checked, and the listing of
+// every payroll of the competence for the organ chosen, with no option of the listing.
+TEST_F(FiltroFolhaLotacaoTest, OlderFormListsTheChosenOrganOrPosting)
+{
+    listings::reports::GFolhaContext c;
+    c.dm = &dm;
+    c.env = env;
+    listings::reports::TFrmGFolha f(c);
+    std::vector<report::Document> docs;
+    f.mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.CBBMes->currentIndex() + 1, QDate::currentDate().month());
+    EXPECT_EQ(f.CBBAno->currentText(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(f.CBBAno->itemText(0), "2001");
+    EXPECT_FALSE(f.EOrgao->isEnabled());
+    if (const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT"); !keep.isEmpty())
+        f.grab().save(keep + QStringLiteral("/gfolha.png"));
+
+    EXPECT_FALSE(f.BTNOKClick());
+    EXPECT_EQ(mensagens.textos.last(), "Você deve selecionar os parâmetros a serem utilizados na pesquisa");
+    EXPECT_EQ(mensagens.titulos.last(), "Zevor Ozoze - Formulário para Geração da Folha de Pagamento");
+    EXPECT_TRUE(docs.empty());
+
+    f.CbOrgao->setChecked(true);
+    EXPECT_TRUE(f.EOrgao->isEnabled());
+    f.EOrgao->setText(QStringLiteral("1"));
+    EXPECT_EQ(f.LOrgao->text(), "SECRETARIA DE ADMINISTRACAO");
+    f.CBBMes->setCurrentIndex(2);
+    if (f.CBBAno->findText(QStringLiteral("2026")) < 0)
+        f.CBBAno->addItem(QStringLiteral("2026"));
+    f.CBBAno->setCurrentIndex(f.CBBAno->findText(QStringLiteral("2026")));
+    ASSERT_TRUE(f.BTNOKClick());
+    ASSERT_EQ(docs.size(), 1u);
+    QStringList textos;
+    for (int p = 0; p < docs[0].pageCount(); ++p)
+        textos << docs[0].texts(p);
+    EXPECT_TRUE(textos.contains("ANA") && textos.contains("BRUNO"));
+    EXPECT_FALSE(textos.contains("DAVI")) << "organ 2";
+    EXPECT_TRUE(textos.contains("40,00")) << "the supplementary payroll of the month is listed too";
+    EXPECT_FALSE(textos.contains("Março de 2026")) << "no competence text is handed over";
+    EXPECT_FALSE(textos.contains("Funcionários Afastados"));
+
+    // Unchecking empties the code and its name.
+    f.CbOrgao->setChecked(false);
+    EXPECT_TRUE(f.EOrgao->text().isEmpty() && f.LOrgao->text().isEmpty());
 }
 
 } // namespace filtro_lotacao_teste
