@@ -13,6 +13,7 @@
 // (`bench_listings --run FOLDER JOB YEAR MONTH R`), so the peak memory each
 // reports is its own (VmHWM). At the end: T/R, the statements of each run (which
 // must not grow with the bonds) and the peaks against the smallest size's.
+// The listing by posting runs the same way (jobs RL and TL) against its own R.
 
 #include "BenchFolha.h"
 
@@ -20,6 +21,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "reports/listings/EncargosFolhaSetor.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "reports/listings/reports/TRptfolha.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,69 @@ QByteArray ler(const QString& pasta, const char* nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
 }
 
+// The listing by posting with every print option on.
+listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& mes)
+{
+    listings::OpcoesFolhaLotacao o;
+    o.escolhas.ano = o.ano = ano;
+    o.escolhas.mes = o.mes = mes;
+    o.escolhas.tipoFolha = o.tipoFolha = QStringLiteral("N");
+    o.escolhas.vinculos = {1, 2, 3, 4};
+    o.informacoes = QStringLiteral("BENCHMARK");
+    o.mostrarDataHora = o.mostrarCh = o.letrasGrandes = o.negrito = o.mostrarAdmissao = o.assinaturaFunc = true;
+    o.assinaturaGestor = o.mostrarFiltros = o.mostrarNivel = o.ferias = o.expNomeacao = o.funcSemProc = true;
+    return o;
+}
+
+// "RL": the listing by posting's main statement read to its end with every column
+// converted; "TL": the whole listing by posting into one PDF.
+int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
+                   const QString& mes, double r)
+{
+    const listings::OpcoesFolhaLotacao o = opcoesLotacao(ano, mes);
+    if (job == u"RL") {
+        const listings::Consulta c = listings::consultaFolhaLotacao(o);
+        const auto t0 = Clock::now();
+        db::Query q(run, c.sql);
+        for (const auto& [nome, valor] : c.params)
+            q.bind(nome, valor);
+        q.execute();
+        std::int64_t linhas = 0;
+        while (q.next()) {
+            ++linhas;
+            data::linhaRelatorio(q);
+        }
+        const double tr = secondsSince(t0);
+        std::printf("  RL posting listing's statement read, %lld rows: %.2f s; peak %ld MiB\n",
+                    static_cast<long long>(linhas), tr, picoProprioMiB());
+        gravar(pasta, "rl.txt", QByteArray::number(tr, 'g', 10));
+        gravar(pasta, "rl-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        return 0;
+    }
+    const auto t0 = Clock::now();
+    listings::reports::ExecucaoFolhaLotacao execucao(run, o);
+    const report::EntityInfo entidade = [&] {
+        FuncaoGeral::SqlEnv env;
+        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
+    }();
+    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-lotacao.pdf"));
+    QString erro;
+    if (!report::writePdf(doc, pdf, &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    std::printf("  TL posting listing, whole run: %.2f s (%d pages); T/R %.1f (target <= 20); statements %d; "
+                "peak %ld MiB\n",
+                t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB());
+    gravar(pasta, "tl.txt", QByteArray::number(t, 'g', 10));
+    gravar(pasta, "tl-comandos.txt", QByteArray::number(execucao.comandos()));
+    gravar(pasta, "tl-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    QFile::remove(pdf);
+    return 0;
+}
+
 // One job in this fresh process: "R" reads the main statement to its end with every
 // column converted; "T" makes the whole listing into one PDF.
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
@@ -75,6 +140,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     cp.database = pasta + QStringLiteral("/folha.fdb");
     db::Attachment att = db::Attachment::attach(cp);
     db::Transaction run(att);
+    if (job == u"RL" || job == u"TL")
+        return corridaLotacao(run, pasta, job, ano, mes, r);
     const listings::OpcoesFolhaSetor o = opcoesCompletas(ano, mes);
 
     if (job == u"R") {
@@ -178,6 +245,9 @@ struct Medida
     double f = 0, fr = 0;
     int comandosF = 0;
     long picoR = 0, picoT = 0;
+    double rl = 0, tl = 0; // the listing by posting
+    int comandosL = 0;
+    long picoRL = 0, picoTL = 0;
 };
 
 } // namespace
@@ -235,7 +305,8 @@ int main(int argc, char** argv)
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("RL"),
+                                   QStringLiteral("TL")}) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
@@ -246,8 +317,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             if (job == u"R")
                 r = QString::fromLatin1(ler(dir.path(), "r.txt"));
+            if (job == u"RL")
+                r = QString::fromLatin1(ler(dir.path(), "rl.txt"));
         }
-        m.r = r.toDouble();
+        m.r = ler(dir.path(), "r.txt").toDouble();
+        m.rl = ler(dir.path(), "rl.txt").toDouble();
+        m.tl = ler(dir.path(), "tl.txt").toDouble();
+        m.comandosL = ler(dir.path(), "tl-comandos.txt").toInt();
+        m.picoRL = ler(dir.path(), "rl-pico.txt").toLong();
+        m.picoTL = ler(dir.path(), "tl-pico.txt").toLong();
         m.t = ler(dir.path(), "t.txt").toDouble();
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
@@ -275,6 +353,18 @@ int main(int argc, char** argv)
         std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25; R's own %.2f x)\n",
                     a.comandos == b.comandos ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
                     a.picoT > 0 ? double(b.picoT) / a.picoT : 0.0, a.vinculos, a.picoR > 0 ? double(b.picoR) / a.picoR : 0.0);
+    }
+    std::printf("\nlisting by posting\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "statements",
+                "peak T");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rl, m.tl, m.rl > 0 ? m.tl / m.rl : 0.0,
+                    m.comandosL, m.picoTL);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
+                    a.comandosL == b.comandosL ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
+                    a.picoTL > 0 ? double(b.picoTL) / a.picoTL : 0.0, a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }

@@ -34,6 +34,7 @@
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/listings/reports/ListingsReports.h"
+#include "reports/listings/reports/TFrmGFolha.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -456,6 +457,15 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payslips::forms::payslipFiltroTable());
     // The payroll listings' filters.
     registrarFiltros(listings::reports::filtroFormTable());
+    // The older form of the listing by posting, which no command opens.
+    m_formularios.registrar(QStringLiteral("TFrmGFolha"), [this](const FormRequest& r) -> QDialog* {
+        listings::reports::GFolhaContext c;
+        c.dm = m_dm.get();
+        c.aux = m_dmAux.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new listings::reports::TFrmGFolha(std::move(c), &r.principal);
+    });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.

@@ -148,6 +148,35 @@ const Passo kListagemSetor[] = {
      }},
 };
 
+// The listing by posting.
+const Passo kListagemLotacao[] = {
+    {"AE QE TR DE",
+     [](const Termos& t) {
+         const QString texto = t.QxB() + QStringLiteral("%/") + t.Q;
+         if (t.c.tipoAts.trimmed() == u"4")
+             return texto;
+         return texto + (t.q() > sys::Currency::fromUnits(1) ? QStringLiteral(" Anos") : QStringLiteral(" Ano"));
+     }},
+    {"DA DF UT DS LM LP GR", [](const Termos&) { return QStringLiteral("1"); }},
+    {"SB", [](const Termos& t) { return t.Q + u'd'; }},
+    {"AN",
+     [](const Termos& t) {
+         static const char* const textos[][2] = {{"01", "h/25%"}, {"02", "h/20%"}, {"03", "d/25%"}, {"04", "d/20%"}};
+         for (const auto& x : textos)
+             if (t.c.adicionalNoturno == QLatin1String(x[0]))
+                 return t.Q + QLatin1String(x[1]);
+         return QString();
+     }},
+    {"HE", [](const Termos& t) { return t.Q + QStringLiteral("h/50%"); }},
+    {"HS", [](const Termos& t) { return t.Q + QStringLiteral("h/75%"); }},
+    {"HC", [](const Termos& t) { return t.Q + QStringLiteral("h/100%"); }},
+    {"SF FE", [](const Termos& t) { return t.Q; }},
+    {"FA", [](const Termos& t) { return t.c.falta == u"01" ? t.Q + u'd' : t.Q + u'h'; }},
+    {"IS IN ID PS PM IR", [](const Termos& t) { return t.B + u'%'; }},
+    {"CS CA CF CC", [](const Termos&) { return QString(); }},
+    {"PD EC HL", porOperacao},
+};
+
 // A REF the listing's row carries: as stored; for a loan instalment (EC, digits only) the
 // instalment in course over the count when it is positive ("10/12").
 QString referenciaListagem(const LinhaReferencia& l, const QString& ref)
@@ -208,6 +237,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
 {
     if (v == V::ListagemSetor)
         return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));
+    if (v == V::ListagemLotacao)
+        return textoPorTabela(l, c, kListagemLotacao, std::size(kListagemLotacao));
     const QString ref = l.ref ? l.ref->trimmed() : QString();
     if (!ref.isEmpty())
         return v == V::TextoFuncionario || v == V::Arquivo ? ref : referenciaGravada(l, ref, v);

@@ -127,6 +127,9 @@ const std::vector<SearchWriteBackEntry> kTable = {
 
     ZZ_CODE("FRMFILTROCOMPRENDEXP", "tblProventos", "EDescPensao", "CODIGO"),
 
+    ZZ_REG("FRMGFOLHA", "tblOrgao", "EOrgao", "LOrgao"),
+    ZZ_REG("FRMGFOLHA", "tblLotacao", "ELot", "LLot"),
+
     ZZ_CODE("FRMIMPORTARFUNC", "tblOrgao", "ECdOrg", "CODIGO"),
     ZZ_CODE("FRMIMPORTARFUNC", "tblCargos", "ECdCargo", "CODIGO"),
     ZZ_CODE("FRMIMPORTARFUNC", "tblDepartamento", "ECDDepto", "CODIGO"),
