@@ -33,6 +33,7 @@
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/listings/reports/ListingsReports.h"
+#include "reports/summaries/reports/AnalisesReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -454,6 +455,8 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payslips::forms::payslipFiltroTable());
     // The payroll listings' filters.
     registrarFiltros(listings::reports::filtroFormTable());
+    // The payroll analyses: inconsistency checks and charts.
+    registrarFiltros(summaries::reports::analisesFormTable());
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.

@@ -1,0 +1,302 @@
+#include "reports/summaries/Inconsistencias.h"
+
+#include "data/FigurasFolha.h"
+#include "data/FuncaoGeralSql.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+
+namespace summaries {
+
+namespace {
+namespace inconsistencias_impl {
+
+const QChar kRetorno = u'\r';
+const QString kRecuo = QStringLiteral("    ");
+
+// The bonds of the list with their register rows, in the list's order.
+const char* const kSqlVinculos =
+    "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.ATIVO, VF.PROCESSA, VF.DATA_DESLIG, VF.DEPARTAMENTO, VF.SETOR, "
+    "VF.ORGAO, VF.LOTACAO, VF.CARGO, VF.VINCULO, VF.FONTE, S.NOME AS SNOME, O.NOME AS ONOME, S.CODIGO AS SCOD, "
+    "O.CODIGO AS OCOD "
+    "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+    "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
+    "WHERE (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.MES_REF = :MES "
+    "AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF) OR (VF.PROCESSA = 'S' AND VF.ATIVO = 'S')) "
+    "ORDER BY VF.ORGAO, VF.SETOR, FUNC.NOME, VF.MATRICULA";
+
+// The bonds paid in the competence whose CPF another bond shares, once per bond and
+// name, with whether they have a base-salary row of 30 days.
+const char* const kSqlMesmoCpf =
+    "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.VINCULO, "
+    "MAX(IIF(F.CPROV = 'SB' AND F.QUANTIDADE = 30, 1, 0)) AS SB30 "
+    "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+    "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+    "JOIN (SELECT F2.CPF FROM FUNCIONARIO F2 JOIN VINCULOS_FUNCIONARIO V2 ON V2.CD_FUNCIONA = F2.MATRICULA "
+    "WHERE F2.CPF IS NOT NULL GROUP BY F2.CPF HAVING COUNT(*) > 1) D ON D.CPF = FUNC.CPF "
+    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF "
+    "GROUP BY VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.VINCULO "
+    "ORDER BY VF.MATRICULA, FUNC.NOME";
+
+// The pay rows of the competence with their events, bond by bond in the rows' order.
+const char* const kSqlFolha =
+    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, P.PERMITE_REPETICAO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+    "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO "
+    "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF "
+    "ORDER BY F.MATRICULA, F.CODIGO";
+
+struct Pagante
+{
+    QString matricula;
+    QString nome;
+    std::int64_t tipo = 0;
+    bool sb30 = false;
+};
+
+// What the pay rows left for a bond.
+struct Pendente
+{
+    bool temLinhas = false;
+    QStringList repetidos;
+    QStringList divergencias;
+};
+
+struct Estrutura
+{
+    const char* palavra;
+    int coluna; // of kSqlFolha
+};
+const Estrutura kEstruturas[] = {{"do órgão", 7},        {"do setor", 8},  {"da lotação", 9},
+                                 {"do departamento", 10}, {"da fonte", 11}, {"do cargo", 12}};
+
+std::int64_t registroDe(const VerificacaoInconsistencias::Vinculo& v, int i)
+{
+    switch (i) {
+    case 0: return v.orgao;
+    case 1: return v.setor;
+    case 2: return v.lotacao;
+    case 3: return v.departamento;
+    case 4: return v.fonte;
+    default: return v.cargo;
+    }
+}
+
+QString cortar(const QString& t, int n, QChar enchimento)
+{
+    return t.left(n).leftJustified(n, enchimento);
+}
+
+} // namespace inconsistencias_impl
+} // namespace
+
+using namespace inconsistencias_impl;
+
+QString textoMesmoCpf() { return QStringLiteral("Funcionários com o mesmo cpf e nomes divergentes: "); }
+QString textoOutroVinculo()
+{
+    return QStringLiteral(
+        "Funcionário com outro(s) vínculo(s) sem permissão de repetição recebendo valor referente à 30 dias:");
+}
+QString textoDesligamento()
+{
+    return QStringLiteral("Funcionário ativo com desligamento anterior à folha de pagamento - Data do desligamento :");
+}
+QString textoForaDaFolha()
+{
+    return QStringLiteral("Funcionário com cadastro ativo e processando em folha, porém fora de folha.");
+}
+
+VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx& c,
+                                                       const ParametrosInconsistencias& p,
+                                                       const std::function<bool(int, int)>& progresso)
+{
+    const FuncaoGeral::SqlParams params = {{QStringLiteral("MES"), p.mes},
+                                           {QStringLiteral("ANO"), p.ano},
+                                           {QStringLiteral("TF"), p.tipoFolha}};
+    // The membership text of the types that may not repeat: "X3XX23X"; a type counts
+    // when "X<code>X" occurs in "_" and that text.
+    QString membros;
+    QSet<std::int64_t> tiposLista;
+    for (std::int64_t t : p.vinculosSemRepeticao) {
+        membros += u'X' + QString::number(t) + u'X';
+        tiposLista.insert(t);
+    }
+    membros.prepend(u'_');
+
+    auto q = FuncaoGeral::CriaQryTemp(c.tx);
+
+    // The bonds and their register rows.
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlVinculos), params, false, c.env);
+    ++m_comandos;
+    QHash<QString, int> porMatricula;
+    while (q->next()) {
+        Vinculo v;
+        v.matricula = q->value(0).toString();
+        v.registro = !q->value(15).isNull() && !q->value(16).isNull();
+        if (v.registro) {
+            v.nome = q->value(1).toString();
+            if (!q->value(2).isNull())
+                v.cpf = q->value(2).toString();
+            v.ativoProcessa = q->value(3).toString() == u"S" && q->value(4).toString() == u"S";
+            v.desligamento = q->value(5).toDate();
+            v.departamento = q->value(6).toInt();
+            v.setor = q->value(7).toInt();
+            v.orgao = q->value(8).toInt();
+            v.lotacao = q->value(9).toInt();
+            v.cargo = q->value(10).toInt();
+            v.tipo = q->value(11).toString();
+            v.fonte = q->value(12).toInt();
+            v.setorNome = q->value(13).toString();
+            v.orgaoNome = q->value(14).toString();
+        }
+        porMatricula.insert(v.matricula, int(m_vinculos.size()));
+        m_vinculos.push_back(std::move(v));
+    }
+
+    // The paid bonds sharing a CPF, by CPF.
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlMesmoCpf), params, false, c.env);
+    ++m_comandos;
+    QHash<QString, std::vector<Pagante>> porCpf;
+    while (q->next())
+        porCpf[q->value(2).toString()].push_back(
+            {q->value(0).toString(), q->value(1).toString(), q->value(3).toInt(), q->value(4).toInt() != 0});
+
+    // The pay rows, one bond after the other.
+    std::vector<Pendente> pendentes(m_vinculos.size());
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlFolha), params, false, c.env);
+    ++m_comandos;
+    struct Contagem
+    {
+        QString nome;
+        bool semRepeticao = false;
+        int vezes = 0;
+    };
+    std::map<std::int64_t, Contagem> eventos;
+    int atual = -1;
+    QString matriculaAtual;
+    const auto fecharRepetidos = [&] {
+        if (atual >= 0)
+            for (const auto& [codigo, e] : eventos)
+                if (e.semRepeticao && e.vezes > 1)
+                    pendentes[std::size_t(atual)].repetidos
+                        << QStringLiteral("Evento repetido : %1 - %2 Ocorrências :%3")
+                               .arg(QString::number(codigo), cortar(e.nome, 30, u' '), QString::number(e.vezes));
+        eventos.clear();
+    };
+    bool primeira = true;
+    while (q->next()) {
+        const QString m = q->value(0).toString();
+        if (primeira || m != matriculaAtual) {
+            fecharRepetidos();
+            primeira = false;
+            matriculaAtual = m;
+            atual = porMatricula.value(m, -1);
+        }
+        if (atual < 0)
+            continue;
+        Pendente& pend = pendentes[std::size_t(atual)];
+        const Vinculo& v = m_vinculos[std::size_t(atual)];
+        pend.temLinhas = true;
+        const std::int64_t evento = q->value(1).toInt();
+        Contagem& cont = eventos[evento];
+        cont.nome = q->value(2).toString();
+        cont.semRepeticao = q->value(3).toString() == u"N";
+        ++cont.vezes;
+        const sys::Currency valor = q->value(4).toString() == u"P" ? q->value(5).toCurrency() : q->value(6).toCurrency();
+        for (int i = 0; i < 6; ++i) {
+            const db::Value codigo = q->value(kEstruturas[i].coluna);
+            if ((codigo.isNull() ? 0 : codigo.toInt()) == registroDe(v, i))
+                continue;
+            pend.divergencias
+                << QStringLiteral("Registro na folha com código %1 divergente do cadastro do funcionário: ")
+                           .arg(QString::fromUtf8(kEstruturas[i].palavra))
+                       + kRetorno + QStringLiteral("    Evento: ") + QString::number(evento).rightJustified(4, u' ')
+                       + QStringLiteral(" - ") + cortar(cont.nome, 20, u'-') + QStringLiteral(" Valor :")
+                       + data::textoTaxa(valor);
+        }
+    }
+    fecharRepetidos();
+    q->close();
+
+    // Each bond judged in the list's order.
+    const int total = int(m_vinculos.size());
+    for (int i = 0; i < total; ++i) {
+        const Vinculo& v = m_vinculos[std::size_t(i)];
+        const auto achar = [&](QString t) { m_achados.push_back({i, std::move(t)}); };
+        const std::vector<Pagante>* mesmos = v.cpf.isNull() ? nullptr : &porCpf[v.cpf];
+        // 1. The same CPF under another name (an empty CPF shares nothing).
+        if (mesmos && !v.cpf.trimmed().isEmpty()) {
+            QString t;
+            for (const Pagante& o : *mesmos)
+                if (o.matricula != v.matricula && o.nome != v.nome)
+                    t += kRetorno + kRecuo + o.matricula + u' ' + o.nome;
+            if (!t.isEmpty())
+                achar(textoMesmoCpf() + t);
+        }
+        // 2. Another bond of a listed type, same person, paid 30 days, when this type may not repeat.
+        if (mesmos && membros.contains(u'X' + v.tipo + u'X')) {
+            QString t;
+            for (const Pagante& o : *mesmos)
+                if (o.matricula != v.matricula && o.nome == v.nome && o.sb30 && tiposLista.contains(o.tipo))
+                    t += kRetorno + kRecuo + o.matricula + u' ' + o.nome;
+            if (!t.isEmpty())
+                achar(textoOutroVinculo() + t);
+        }
+        // 3. Dismissed before the competence (the same month is not reported).
+        if (v.desligamento.isValid()
+            && p.ano + p.mes > v.desligamento.toString(QStringLiteral("yyyyMM")))
+            achar(textoDesligamento() + v.desligamento.toString(QStringLiteral("dd/MM/yyyy")));
+        Pendente& pend = pendentes[std::size_t(i)];
+        // 4. Events paid more than once that may not repeat.
+        for (QString& t : pend.repetidos)
+            achar(std::move(t));
+        // 5. Active and processing, out of the payroll.
+        if (v.ativoProcessa && !pend.temLinhas)
+            achar(textoForaDaFolha());
+        // 6 to 11. The pay rows' structure codes against the register.
+        for (QString& t : pend.divergencias)
+            achar(std::move(t));
+        pend = Pendente();
+        if (progresso && !progresso(i + 1, total)) {
+            m_achados.clear();
+            m_interrompida = true;
+            return;
+        }
+    }
+}
+
+const QString& VerificacaoInconsistencias::matricula(int n) const
+{
+    return m_vinculos[std::size_t(m_achados[std::size_t(n)].vinculo)].matricula;
+}
+
+report::DataSource VerificacaoInconsistencias::linhas() const
+{
+    const QStringList colunas = {QStringLiteral("CD_ORGAO"),  QStringLiteral("ORGAO"),    QStringLiteral("CD_SETOR"),
+                                 QStringLiteral("SETOR"),     QStringLiteral("CD_LOTA"),  QStringLiteral("CD_DEPTO"),
+                                 QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CARGO"),
+                                 QStringLiteral("INCONSISTENCIA")};
+    auto n = std::make_shared<std::size_t>(0);
+    return report::DataSource::cursor(
+        colunas,
+        [this, n](std::vector<report::Value>& row) {
+            if (*n >= m_achados.size())
+                return false;
+            const Achado& a = m_achados[(*n)++];
+            const Vinculo& v = m_vinculos[std::size_t(a.vinculo)];
+            QString texto = a.texto;
+            texto.replace(kRetorno, u'\n');
+            row = {v.registro ? report::Value(v.orgao) : report::Value(), v.orgaoNome,
+                   v.registro ? report::Value(v.setor) : report::Value(), v.setorNome,
+                   v.registro ? report::Value(v.lotacao) : report::Value(),
+                   v.registro ? report::Value(v.departamento) : report::Value(), v.matricula, v.nome, QString(),
+                   texto};
+            return true;
+        },
+        int(m_achados.size()));
+}
+
+} // namespace summaries
