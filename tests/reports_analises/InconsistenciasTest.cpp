@@ -287,8 +287,9 @@ TEST_F(InconsistenciasTest, TheScreenRunsTheOpenCompetence)
     EXPECT_EQ(f->LProg->text(), "Funcionário 13 de 13");
     EXPECT_EQ(f->GProg->value(), 13);
     ASSERT_EQ(docs.size(), 1u);
-    if (!docs.empty())
+    if (!docs.empty()) {
         EXPECT_TRUE(pdfPages(docs[0], "inconsistencias_tela.pdf").join(u'\n').contains(u"Funcionário com cadastro ativo"));
+    }
 
     // A competence without pay rows nor processing bonds: nothing found, nothing shown.
     exec("update VINCULOS_FUNCIONARIO set PROCESSA = 'N'");
