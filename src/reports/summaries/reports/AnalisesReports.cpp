@@ -1,5 +1,6 @@
 #include "reports/summaries/reports/AnalisesReports.h"
 
+#include "reports/summaries/reports/TFrmFiltroRptGraficos.h"
 #include "reports/summaries/reports/TFrmFiltroRptInconsistencias.h"
 
 namespace summaries::reports {
@@ -9,6 +10,8 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
     static const std::vector<AnaliseFormEntry> table = {
         {QStringLiteral("TFrmFiltroRptInconsistencias"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptInconsistencias(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptGraficos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptGraficos(std::move(c), p); }},
     };
     return table;
 }
