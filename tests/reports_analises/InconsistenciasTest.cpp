@@ -216,7 +216,7 @@ TEST_F(InconsistenciasTest, EveryRuleInTheBondsOrderAsTheChoicesChange)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const VerificacaoInconsistencias v(ctx(), caso.p);
-        EXPECT_EQ(v.comandos(), 3);
+        EXPECT_EQ(v.comandos(), 4);
         const auto obtido = achados(v);
         ASSERT_EQ(obtido.size(), caso.esperado.size());
         for (qsizetype i = 0; i < obtido.size(); ++i) {
@@ -283,7 +283,7 @@ TEST_F(InconsistenciasTest, TheScreenRunsTheOpenCompetence)
     ASSERT_TRUE(f->executarOK());
     EXPECT_EQ(f->Ano, "2026");
     EXPECT_EQ(f->Mes, "03");
-    EXPECT_EQ(f->comandosUltimaExecucao(), 3);
+    EXPECT_EQ(f->comandosUltimaExecucao(), 4);
     EXPECT_EQ(f->LProg->text(), "Funcionário 13 de 13");
     EXPECT_EQ(f->GProg->value(), 13);
     ASSERT_EQ(docs.size(), 1u);

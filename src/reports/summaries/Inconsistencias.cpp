@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <map>
 
 namespace summaries {
 
@@ -16,11 +15,14 @@ namespace inconsistencias_impl {
 const QChar kRetorno = u'\r';
 const QString kRecuo = QStringLiteral("    ");
 
-// The bonds of the list with their register rows, in the list's order.
+// The bonds of the list with their register rows, in the list's order, and whether
+// they have pay rows of a registered event.
 const char* const kSqlVinculos =
     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.ATIVO, VF.PROCESSA, VF.DATA_DESLIG, VF.DEPARTAMENTO, VF.SETOR, "
     "VF.ORGAO, VF.LOTACAO, VF.CARGO, VF.VINCULO, VF.FONTE, S.NOME AS SNOME, O.NOME AS ONOME, S.CODIGO AS SCOD, "
-    "O.CODIGO AS OCOD "
+    "O.CODIGO AS OCOD, IIF(EXISTS (SELECT 1 FROM FOLHA F2 JOIN PROVENTOS P2 ON P2.CODIGO = F2.CD_PROVENTO "
+    "WHERE F2.MATRICULA = VF.MATRICULA AND F2.ANO_REF = :ANO AND F2.MES_REF = :MES AND F2.TIPOFOLHA = :TF), 1, 0) "
+    "AS TEM_LINHAS "
     "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
     "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
     "WHERE (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.MES_REF = :MES "
@@ -40,12 +42,28 @@ const char* const kSqlMesmoCpf =
     "GROUP BY VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.VINCULO "
     "ORDER BY VF.MATRICULA, FUNC.NOME";
 
-// The pay rows of the competence with their events, bond by bond in the rows' order.
-const char* const kSqlFolha =
-    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, P.PERMITE_REPETICAO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+// The events paid more than once to a bond that may not repeat.
+const char* const kSqlRepetidos =
+    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, COUNT(F.CD_PROVENTO) AS CONT_EVE "
+    "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF AND P.PERMITE_REPETICAO = 'N' "
+    "GROUP BY F.MATRICULA, F.CD_PROVENTO, P.NOME, P.PERMITE_REPETICAO HAVING COUNT(F.CD_PROVENTO) > 1 "
+    "ORDER BY F.MATRICULA, F.CD_PROVENTO";
+
+// The pay rows of registered events whose structure codes may differ from the bond's
+// register (any row of a bond whose register lacks its organ or sector), in the
+// rows' order; the comparison itself is the caller's.
+const char* const kSqlDivergentes =
+    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
     "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO "
     "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+    "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
     "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF "
+    "AND (O.CODIGO IS NULL OR S.CODIGO IS NULL OR COALESCE(F.CD_ORGAO, 0) <> VF.ORGAO "
+    "OR COALESCE(F.CD_SETOR, 0) <> VF.SETOR OR COALESCE(F.CD_LOTA, 0) <> VF.LOTACAO "
+    "OR COALESCE(F.CD_DEPTO, 0) <> VF.DEPARTAMENTO OR COALESCE(F.CD_FONTE, 0) <> VF.FONTE "
+    "OR COALESCE(F.CD_CARGO, 0) <> VF.CARGO) "
     "ORDER BY F.MATRICULA, F.CODIGO";
 
 struct Pagante
@@ -59,7 +77,6 @@ struct Pagante
 // What the pay rows left for a bond.
 struct Pendente
 {
-    bool temLinhas = false;
     QStringList repetidos;
     QStringList divergencias;
 };
@@ -67,10 +84,10 @@ struct Pendente
 struct Estrutura
 {
     const char* palavra;
-    int coluna; // of kSqlFolha
+    int coluna; // of kSqlDivergentes
 };
-const Estrutura kEstruturas[] = {{"do órgão", 7},        {"do setor", 8},  {"da lotação", 9},
-                                 {"do departamento", 10}, {"da fonte", 11}, {"do cargo", 12}};
+const Estrutura kEstruturas[] = {{"do órgão", 6},       {"do setor", 7},  {"da lotação", 8},
+                                 {"do departamento", 9}, {"da fonte", 10}, {"do cargo", 11}};
 
 std::int64_t registroDe(const VerificacaoInconsistencias::Vinculo& v, int i)
 {
@@ -128,14 +145,17 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
 
     auto q = FuncaoGeral::CriaQryTemp(c.tx);
 
-    // The bonds and their register rows.
+    // The bonds and their register rows; names shared between the bonds kept once.
     FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlVinculos), params, false, c.env);
     ++m_comandos;
     QHash<QString, int> porMatricula;
+    QSet<QString> nomesEstrutura;
+    const auto unico = [&nomesEstrutura](const QString& t) { return *nomesEstrutura.insert(t); };
     while (q->next()) {
         Vinculo v;
         v.matricula = q->value(0).toString();
         v.registro = !q->value(15).isNull() && !q->value(16).isNull();
+        v.temLinhas = q->value(17).toInt() != 0;
         if (v.registro) {
             v.nome = q->value(1).toString();
             if (!q->value(2).isNull())
@@ -147,14 +167,15 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
             v.orgao = q->value(8).toInt();
             v.lotacao = q->value(9).toInt();
             v.cargo = q->value(10).toInt();
-            v.tipo = q->value(11).toString();
+            v.tipo = q->value(11).toInt();
             v.fonte = q->value(12).toInt();
-            v.setorNome = q->value(13).toString();
-            v.orgaoNome = q->value(14).toString();
+            v.setorNome = unico(q->value(13).toString());
+            v.orgaoNome = unico(q->value(14).toString());
         }
         porMatricula.insert(v.matricula, int(m_vinculos.size()));
         m_vinculos.push_back(std::move(v));
     }
+    m_vinculos.shrink_to_fit();
 
     // The paid bonds sharing a CPF, by CPF.
     FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlMesmoCpf), params, false, c.env);
@@ -164,61 +185,37 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
         porCpf[q->value(2).toString()].push_back(
             {q->value(0).toString(), q->value(1).toString(), q->value(3).toInt(), q->value(4).toInt() != 0});
 
-    // The pay rows, one bond after the other.
-    std::vector<Pendente> pendentes(m_vinculos.size());
-    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlFolha), params, false, c.env);
+    // Repeated events and rows against the register, only for the bonds that have them.
+    QHash<int, Pendente> pendentes;
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlRepetidos), params, false, c.env);
     ++m_comandos;
-    struct Contagem
-    {
-        QString nome;
-        bool semRepeticao = false;
-        int vezes = 0;
-    };
-    std::map<std::int64_t, Contagem> eventos;
-    int atual = -1;
-    QString matriculaAtual;
-    const auto fecharRepetidos = [&] {
-        if (atual >= 0)
-            for (const auto& [codigo, e] : eventos)
-                if (e.semRepeticao && e.vezes > 1)
-                    pendentes[std::size_t(atual)].repetidos
-                        << QStringLiteral("Evento repetido : %1 - %2 Ocorrências :%3")
-                               .arg(QString::number(codigo), cortar(e.nome, 30, u' '), QString::number(e.vezes));
-        eventos.clear();
-    };
-    bool primeira = true;
     while (q->next()) {
-        const QString m = q->value(0).toString();
-        if (primeira || m != matriculaAtual) {
-            fecharRepetidos();
-            primeira = false;
-            matriculaAtual = m;
-            atual = porMatricula.value(m, -1);
-        }
-        if (atual < 0)
+        const int i = porMatricula.value(q->value(0).toString(), -1);
+        if (i >= 0)
+            pendentes[i].repetidos << QStringLiteral("Evento repetido : %1 - %2 Ocorrências :%3")
+                                          .arg(q->value(1).toString(), cortar(q->value(2).toString(), 30, u' '),
+                                               q->value(3).toString());
+    }
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlDivergentes), params, false, c.env);
+    ++m_comandos;
+    while (q->next()) {
+        const int i = porMatricula.value(q->value(0).toString(), -1);
+        if (i < 0)
             continue;
-        Pendente& pend = pendentes[std::size_t(atual)];
-        const Vinculo& v = m_vinculos[std::size_t(atual)];
-        pend.temLinhas = true;
-        const std::int64_t evento = q->value(1).toInt();
-        Contagem& cont = eventos[evento];
-        cont.nome = q->value(2).toString();
-        cont.semRepeticao = q->value(3).toString() == u"N";
-        ++cont.vezes;
-        const sys::Currency valor = q->value(4).toString() == u"P" ? q->value(5).toCurrency() : q->value(6).toCurrency();
-        for (int i = 0; i < 6; ++i) {
-            const db::Value codigo = q->value(kEstruturas[i].coluna);
-            if ((codigo.isNull() ? 0 : codigo.toInt()) == registroDe(v, i))
+        const Vinculo& v = m_vinculos[std::size_t(i)];
+        const sys::Currency valor = q->value(3).toString() == u"P" ? q->value(4).toCurrency() : q->value(5).toCurrency();
+        for (int k = 0; k < 6; ++k) {
+            const db::Value codigo = q->value(kEstruturas[k].coluna);
+            if ((codigo.isNull() ? 0 : codigo.toInt()) == registroDe(v, k))
                 continue;
-            pend.divergencias
+            pendentes[i].divergencias
                 << QStringLiteral("Registro na folha com código %1 divergente do cadastro do funcionário: ")
-                           .arg(QString::fromUtf8(kEstruturas[i].palavra))
-                       + kRetorno + QStringLiteral("    Evento: ") + QString::number(evento).rightJustified(4, u' ')
-                       + QStringLiteral(" - ") + cortar(cont.nome, 20, u'-') + QStringLiteral(" Valor :")
-                       + data::textoTaxa(valor);
+                           .arg(QString::fromUtf8(kEstruturas[k].palavra))
+                       + kRetorno + QStringLiteral("    Evento: ")
+                       + q->value(1).toString().rightJustified(4, u' ') + QStringLiteral(" - ")
+                       + cortar(q->value(2).toString(), 20, u'-') + QStringLiteral(" Valor :") + data::textoTaxa(valor);
         }
     }
-    fecharRepetidos();
     q->close();
 
     // Each bond judged in the list's order.
@@ -237,7 +234,7 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
                 achar(textoMesmoCpf() + t);
         }
         // 2. Another bond of a listed type, same person, paid 30 days, when this type may not repeat.
-        if (mesmos && membros.contains(u'X' + v.tipo + u'X')) {
+        if (mesmos && membros.contains(u'X' + (v.registro ? QString::number(v.tipo) : QString()) + u'X')) {
             QString t;
             for (const Pagante& o : *mesmos)
                 if (o.matricula != v.matricula && o.nome == v.nome && o.sb30 && tiposLista.contains(o.tipo))
@@ -249,17 +246,18 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
         if (v.desligamento.isValid()
             && p.ano + p.mes > v.desligamento.toString(QStringLiteral("yyyyMM")))
             achar(textoDesligamento() + v.desligamento.toString(QStringLiteral("dd/MM/yyyy")));
-        Pendente& pend = pendentes[std::size_t(i)];
+        const auto pend = pendentes.constFind(i);
         // 4. Events paid more than once that may not repeat.
-        for (QString& t : pend.repetidos)
-            achar(std::move(t));
+        if (pend != pendentes.cend())
+            for (const QString& t : pend->repetidos)
+                achar(t);
         // 5. Active and processing, out of the payroll.
-        if (v.ativoProcessa && !pend.temLinhas)
+        if (v.ativoProcessa && !v.temLinhas)
             achar(textoForaDaFolha());
         // 6 to 11. The pay rows' structure codes against the register.
-        for (QString& t : pend.divergencias)
-            achar(std::move(t));
-        pend = Pendente();
+        if (pend != pendentes.cend())
+            for (const QString& t : pend->divergencias)
+                achar(t);
         if (progresso && !progresso(i + 1, total)) {
             m_achados.clear();
             m_interrompida = true;

@@ -7,10 +7,10 @@
 // rows' structure codes against the bond's register).
 //
 // Every statement runs through SelectSQL (a refused one is saved and shown).
-// The competence is read in three statements whatever the number of bonds (the
-// bonds with their register rows, the paid bonds that share a CPF, the pay rows
-// with their events, streamed in registration order); each bond is judged in
-// memory and its findings kept as short texts. The findings come out in the
+// The competence is read in four statements whatever the number of bonds (the
+// bonds with their register rows, the paid bonds that share a CPF, the repeated
+// events, the pay rows whose codes may differ from the register); each bond is
+// judged in memory and its findings kept as short texts. The findings come out in the
 // bonds' order (organ, sector, name, registration) and, within a bond, in the
 // order of the rules.
 
@@ -77,8 +77,9 @@ public:
         QString setorNome;
         QDate desligamento;
         std::int64_t orgao = 0, setor = 0, lotacao = 0, departamento = 0, fonte = 0, cargo = 0;
-        QString tipo; // the bond type's code as text; empty without a register row
+        std::int64_t tipo = 0; // the bond type
         bool ativoProcessa = false;
+        bool temLinhas = false; // pay rows of registered events in the competence
         bool registro = false; // the register row joined its organ and sector
     };
 
