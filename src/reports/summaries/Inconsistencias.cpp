@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <tuple>
+
 
 namespace summaries {
 
@@ -15,32 +18,19 @@ namespace inconsistencias_impl {
 const QChar kRetorno = u'\r';
 const QString kRecuo = QStringLiteral("    ");
 
-// The bonds of the list with their register rows, in the list's order, and whether
-// they have pay rows of a registered event.
+// The bonds of the list with their register rows, in the list's order.
 const char* const kSqlVinculos =
     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.ATIVO, VF.PROCESSA, VF.DATA_DESLIG, VF.DEPARTAMENTO, VF.SETOR, "
     "VF.ORGAO, VF.LOTACAO, VF.CARGO, VF.VINCULO, VF.FONTE, S.NOME AS SNOME, O.NOME AS ONOME, S.CODIGO AS SCOD, "
-    "O.CODIGO AS OCOD, IIF(EXISTS (SELECT 1 FROM FOLHA F2 JOIN PROVENTOS P2 ON P2.CODIGO = F2.CD_PROVENTO "
-    "WHERE F2.MATRICULA = VF.MATRICULA AND F2.ANO_REF = :ANO AND F2.MES_REF = :MES AND F2.TIPOFOLHA = :TF), 1, 0) "
-    "AS TEM_LINHAS "
+    "O.CODIGO AS OCOD "
     "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
     "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
     "WHERE (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.MES_REF = :MES "
     "AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF) OR (VF.PROCESSA = 'S' AND VF.ATIVO = 'S')) "
     "ORDER BY VF.ORGAO, VF.SETOR, FUNC.NOME, VF.MATRICULA";
 
-// The bonds paid in the competence whose CPF another bond shares, once per bond and
-// name, with whether they have a base-salary row of 30 days.
-const char* const kSqlMesmoCpf =
-    "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.VINCULO, "
-    "MAX(IIF(F.CPROV = 'SB' AND F.QUANTIDADE = 30, 1, 0)) AS SB30 "
-    "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-    "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-    "JOIN (SELECT F2.CPF FROM FUNCIONARIO F2 JOIN VINCULOS_FUNCIONARIO V2 ON V2.CD_FUNCIONA = F2.MATRICULA "
-    "WHERE F2.CPF IS NOT NULL GROUP BY F2.CPF HAVING COUNT(*) > 1) D ON D.CPF = FUNC.CPF "
-    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF "
-    "GROUP BY VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.VINCULO "
-    "ORDER BY VF.MATRICULA, FUNC.NOME";
+// The events (a short register).
+const char* const kSqlEventos = "SELECT CODIGO, NOME FROM PROVENTOS";
 
 // The events paid more than once to a bond that may not repeat.
 const char* const kSqlRepetidos =
@@ -50,31 +40,13 @@ const char* const kSqlRepetidos =
     "GROUP BY F.MATRICULA, F.CD_PROVENTO, P.NOME, P.PERMITE_REPETICAO HAVING COUNT(F.CD_PROVENTO) > 1 "
     "ORDER BY F.MATRICULA, F.CD_PROVENTO";
 
-// The pay rows of registered events whose structure codes may differ from the bond's
-// register (any row of a bond whose register lacks its organ or sector), in the
-// rows' order; the comparison itself is the caller's.
-const char* const kSqlDivergentes =
-    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-    "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO "
-    "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-    "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
-    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF "
-    "AND (O.CODIGO IS NULL OR S.CODIGO IS NULL OR COALESCE(F.CD_ORGAO, 0) <> VF.ORGAO "
-    "OR COALESCE(F.CD_SETOR, 0) <> VF.SETOR OR COALESCE(F.CD_LOTA, 0) <> VF.LOTACAO "
-    "OR COALESCE(F.CD_DEPTO, 0) <> VF.DEPARTAMENTO OR COALESCE(F.CD_FONTE, 0) <> VF.FONTE "
-    "OR COALESCE(F.CD_CARGO, 0) <> VF.CARGO) "
-    "ORDER BY F.MATRICULA, F.CODIGO";
+// The competence's pay rows, read once in the order they are stored.
+const char* const kSqlFolha =
+    "SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+    "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, F.CPROV, F.QUANTIDADE "
+    "FROM FOLHA F WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF";
 
-struct Pagante
-{
-    QString matricula;
-    QString nome;
-    std::int64_t tipo = 0;
-    bool sb30 = false;
-};
-
-// What the pay rows left for a bond.
+// What the pay rows left for a bond that has findings there.
 struct Pendente
 {
     QStringList repetidos;
@@ -84,13 +56,15 @@ struct Pendente
 struct Estrutura
 {
     const char* palavra;
-    int coluna; // of kSqlDivergentes
+    int coluna; // of kSqlFolha
 };
-const Estrutura kEstruturas[] = {{"do órgão", 6},       {"do setor", 7},  {"da lotação", 8},
-                                 {"do departamento", 9}, {"da fonte", 10}, {"do cargo", 11}};
+const Estrutura kEstruturas[] = {{"do órgão", 5},       {"do setor", 6},  {"da lotação", 7},
+                                 {"do departamento", 8}, {"da fonte", 9}, {"do cargo", 10}};
 
 std::int64_t registroDe(const VerificacaoInconsistencias::Vinculo& v, int i)
 {
+    if (!v.registro)
+        return 0;
     switch (i) {
     case 0: return v.orgao;
     case 1: return v.setor;
@@ -155,11 +129,11 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
         Vinculo v;
         v.matricula = q->value(0).toString();
         v.registro = !q->value(15).isNull() && !q->value(16).isNull();
-        v.temLinhas = q->value(17).toInt() != 0;
+        v.nome = q->value(1).toString();
+        if (!q->value(2).isNull())
+            v.cpf = q->value(2).toString();
+        v.tipo = q->value(11).toInt();
         if (v.registro) {
-            v.nome = q->value(1).toString();
-            if (!q->value(2).isNull())
-                v.cpf = q->value(2).toString();
             v.ativoProcessa = q->value(3).toString() == u"S" && q->value(4).toString() == u"S";
             v.desligamento = q->value(5).toDate();
             v.departamento = q->value(6).toInt();
@@ -167,7 +141,6 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
             v.orgao = q->value(8).toInt();
             v.lotacao = q->value(9).toInt();
             v.cargo = q->value(10).toInt();
-            v.tipo = q->value(11).toInt();
             v.fonte = q->value(12).toInt();
             v.setorNome = unico(q->value(13).toString());
             v.orgaoNome = unico(q->value(14).toString());
@@ -177,15 +150,14 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
     }
     m_vinculos.shrink_to_fit();
 
-    // The paid bonds sharing a CPF, by CPF.
-    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlMesmoCpf), params, false, c.env);
+    // The events' names.
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlEventos), {}, false, c.env);
     ++m_comandos;
-    QHash<QString, std::vector<Pagante>> porCpf;
+    QHash<std::int64_t, QString> eventos;
     while (q->next())
-        porCpf[q->value(2).toString()].push_back(
-            {q->value(0).toString(), q->value(1).toString(), q->value(3).toInt(), q->value(4).toInt() != 0});
+        eventos.insert(q->value(0).toInt(), q->value(1).toString());
 
-    // Repeated events and rows against the register, only for the bonds that have them.
+    // Repeated events, only for the bonds that have them.
     QHash<int, Pendente> pendentes;
     FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlRepetidos), params, false, c.env);
     ++m_comandos;
@@ -196,49 +168,86 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
                                           .arg(q->value(1).toString(), cortar(q->value(2).toString(), 30, u' '),
                                                q->value(3).toString());
     }
-    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlDivergentes), params, false, c.env);
+
+    // The pay rows once: which bonds are paid (and 30 days of base salary), which have
+    // rows of registered events, and the rows whose codes differ from the register.
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlFolha), params, false, c.env);
     ++m_comandos;
+    const sys::Currency trinta = sys::Currency::fromUnits(30);
     while (q->next()) {
         const int i = porMatricula.value(q->value(0).toString(), -1);
         if (i < 0)
             continue;
-        const Vinculo& v = m_vinculos[std::size_t(i)];
-        const sys::Currency valor = q->value(3).toString() == u"P" ? q->value(4).toCurrency() : q->value(5).toCurrency();
+        Vinculo& v = m_vinculos[std::size_t(i)];
+        v.pago = true;
+        if (!v.trintaDias && q->value(11).toString() == u"SB" && q->value(12).toCurrency() == trinta)
+            v.trintaDias = true;
+        const std::int64_t evento = q->value(1).toInt();
+        const auto nome = eventos.constFind(evento);
+        if (q->value(1).isNull() || nome == eventos.cend())
+            continue;
+        v.temLinhas = true;
         for (int k = 0; k < 6; ++k) {
             const db::Value codigo = q->value(kEstruturas[k].coluna);
             if ((codigo.isNull() ? 0 : codigo.toInt()) == registroDe(v, k))
                 continue;
+            const sys::Currency valor =
+                q->value(2).toString() == u"P" ? q->value(3).toCurrency() : q->value(4).toCurrency();
             pendentes[i].divergencias
                 << QStringLiteral("Registro na folha com código %1 divergente do cadastro do funcionário: ")
                            .arg(QString::fromUtf8(kEstruturas[k].palavra))
-                       + kRetorno + QStringLiteral("    Evento: ")
-                       + q->value(1).toString().rightJustified(4, u' ') + QStringLiteral(" - ")
-                       + cortar(q->value(2).toString(), 20, u'-') + QStringLiteral(" Valor :") + data::textoTaxa(valor);
+                       + kRetorno + QStringLiteral("    Evento: ") + QString::number(evento).rightJustified(4, u' ')
+                       + QStringLiteral(" - ") + cortar(*nome, 20, u'-') + QStringLiteral(" Valor :")
+                       + data::textoTaxa(valor);
         }
     }
     q->close();
+
+    // The paid bonds by CPF, then registration: those of one person side by side.
+    std::vector<int> porCpf;
+    for (int i = 0; i < int(m_vinculos.size()); ++i)
+        if (m_vinculos[std::size_t(i)].pago && !m_vinculos[std::size_t(i)].cpf.isNull())
+            porCpf.push_back(i);
+    std::sort(porCpf.begin(), porCpf.end(), [this](int a, int b) {
+        const Vinculo& x = m_vinculos[std::size_t(a)];
+        const Vinculo& y = m_vinculos[std::size_t(b)];
+        return std::tie(x.cpf, x.matricula, x.nome) < std::tie(y.cpf, y.matricula, y.nome);
+    });
+    const auto mesmoCpf = [&](const QString& cpf) {
+        const auto menor = [this](int a, const QString& c) { return m_vinculos[std::size_t(a)].cpf < c; };
+        const auto maior = [this](const QString& c, int a) { return c < m_vinculos[std::size_t(a)].cpf; };
+        return std::pair(std::lower_bound(porCpf.begin(), porCpf.end(), cpf, menor),
+                         std::upper_bound(porCpf.begin(), porCpf.end(), cpf, maior));
+    };
 
     // Each bond judged in the list's order.
     const int total = int(m_vinculos.size());
     for (int i = 0; i < total; ++i) {
         const Vinculo& v = m_vinculos[std::size_t(i)];
         const auto achar = [&](QString t) { m_achados.push_back({i, std::move(t)}); };
-        const std::vector<Pagante>* mesmos = v.cpf.isNull() ? nullptr : &porCpf[v.cpf];
+        // The register's name, CPF and type (all empty when the register lacks its organ or sector).
+        const QString nome = v.registro ? v.nome : QString();
+        const QString cpf = v.registro ? v.cpf : QString();
+        const auto [de, ate] = cpf.isNull() ? std::pair(porCpf.end(), porCpf.end()) : mesmoCpf(cpf);
         // 1. The same CPF under another name (an empty CPF shares nothing).
-        if (mesmos && !v.cpf.trimmed().isEmpty()) {
+        if (!cpf.trimmed().isEmpty()) {
             QString t;
-            for (const Pagante& o : *mesmos)
-                if (o.matricula != v.matricula && o.nome != v.nome)
-                    t += kRetorno + kRecuo + o.matricula + u' ' + o.nome;
+            for (auto o = de; o != ate; ++o) {
+                const Vinculo& x = m_vinculos[std::size_t(*o)];
+                if (x.matricula != v.matricula && x.nome != nome)
+                    t += kRetorno + kRecuo + x.matricula + u' ' + x.nome;
+            }
             if (!t.isEmpty())
                 achar(textoMesmoCpf() + t);
         }
         // 2. Another bond of a listed type, same person, paid 30 days, when this type may not repeat.
-        if (mesmos && membros.contains(u'X' + (v.registro ? QString::number(v.tipo) : QString()) + u'X')) {
+        if (de != ate && membros.contains(u'X' + (v.registro ? QString::number(v.tipo) : QString()) + u'X')) {
             QString t;
-            for (const Pagante& o : *mesmos)
-                if (o.matricula != v.matricula && o.nome == v.nome && o.sb30 && tiposLista.contains(o.tipo))
-                    t += kRetorno + kRecuo + o.matricula + u' ' + o.nome;
+            for (auto o = de; o != ate; ++o) {
+                const Vinculo& x = m_vinculos[std::size_t(*o)];
+                if (x.matricula != v.matricula && x.nome == nome && x.trintaDias && tiposLista.contains(x.tipo))
+                    t += kRetorno + kRecuo + x.matricula + u' ' + x.nome;
+            }
             if (!t.isEmpty())
                 achar(textoOutroVinculo() + t);
         }

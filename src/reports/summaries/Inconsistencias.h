@@ -8,9 +8,9 @@
 //
 // Every statement runs through SelectSQL (a refused one is saved and shown).
 // The competence is read in four statements whatever the number of bonds (the
-// bonds with their register rows, the paid bonds that share a CPF, the repeated
-// events, the pay rows whose codes may differ from the register); each bond is
-// judged in memory and its findings kept as short texts. The findings come out in the
+// bonds with their register rows, the events' names, the repeated events, the pay
+// rows read once); each bond is judged in memory and only its findings are kept,
+// as short texts. The findings come out in the
 // bonds' order (organ, sector, name, registration) and, within a bond, in the
 // order of the rules.
 
@@ -71,15 +71,17 @@ public:
     struct Vinculo
     {
         QString matricula;
-        QString nome;
-        QString cpf; // null: none
+        QString nome; // the person's (also without a register row)
+        QString cpf;  // null: none
         QString orgaoNome;
         QString setorNome;
         QDate desligamento;
         std::int64_t orgao = 0, setor = 0, lotacao = 0, departamento = 0, fonte = 0, cargo = 0;
         std::int64_t tipo = 0; // the bond type
         bool ativoProcessa = false;
-        bool temLinhas = false; // pay rows of registered events in the competence
+        bool temLinhas = false;  // pay rows of registered events in the competence
+        bool pago = false;       // any pay row in the competence
+        bool trintaDias = false; // a base-salary row of 30 days in the competence
         bool registro = false; // the register row joined its organ and sector
     };
 
