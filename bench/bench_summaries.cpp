@@ -1,5 +1,5 @@
-// The payroll summary by sector of a whole normal month of the synthetic entity,
-// into one PDF (the event lines read by a forward cursor, the pages kept in a store
+// The payroll summary by sector (T) and the general payroll summary (G) of a whole
+// normal month of the synthetic entity, each into one PDF (the event lines read by a forward cursor, the pages kept in a store
 // on disk), against the raw read of the competence's pay rows measured in the same
 // run. The summary only reads: the audit trail plays no part.
 //
@@ -8,13 +8,14 @@
 //       folha.fdb and auditoria.fdb to copy ("-": created from schema/).
 //
 // For each size this process writes the entity and its payroll, lets go of the
-// database and starts R and T each in a fresh process of this same program, so the
-// peak memory each reports is its own. At the end: T/R, the statements of each run
+// database and starts R, T and G each in a fresh process of this same program, so the
+// peak memory each reports is its own. At the end: T/R and G/R, the statements of each run
 // (which must not grow with the bonds) and the peaks against the smallest size's.
 
 #include "BenchFolha.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "reports/summaries/reports/TRptResFolhaGeral.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
 #include <QDir>
@@ -97,6 +98,36 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         return 0;
     }
 
+    if (job == u"G") {
+        // G: the general summary, its figures read and its statement opened, the layout, the PDF.
+        auto t0 = Clock::now();
+        summaries::reports::ExecucaoResumoGeral execucao(run, parametros(ano, mes));
+        const double tAbertura = secondsSince(t0);
+        t0 = Clock::now();
+        const report::EntityInfo entidade = [&] {
+            FuncaoGeral::SqlEnv env;
+            return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
+        }();
+        const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+        const QString pdf = QDir(pasta).filePath(QStringLiteral("resumo-geral.pdf"));
+        QString erro;
+        if (!report::writePdf(doc, pdf, &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        const double resto = secondsSince(t0);
+        const double t = tAbertura + resto;
+        std::printf("  G  general summary: %.2f s (%d pages): figures and statement %.2f s, layout and painting %.2f s\n",
+                    t, doc.pageCount(), tAbertura, resto);
+        std::printf("     G/R %.2f (target <= 3); statements %d; peak %ld MiB\n", r > 0 ? t / r : 0.0,
+                    execucao.comandos(), picoProprioMiB());
+        gravar(pasta, "g.txt", QByteArray::number(t, 'g', 10));
+        gravar(pasta, "g-comandos.txt", QByteArray::number(execucao.comandos()));
+        gravar(pasta, "g-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        QFile::remove(pdf);
+        return 0;
+    }
+
     // T: the figures read and the statement opened, the layout, the PDF.
     auto t0 = Clock::now();
     summaries::reports::ExecucaoResumo execucao(run, summaries::Variante::Setor, parametros(ano, mes));
@@ -135,6 +166,9 @@ struct Medida
     double r = 0, t = 0;
     int comandos = 0;
     long picoR = 0, picoT = 0;
+    double g = 0;
+    int comandosG = 0;
+    long picoG = 0;
 };
 
 } // namespace
@@ -186,7 +220,7 @@ int main(int argc, char** argv)
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G")}) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
@@ -203,6 +237,9 @@ int main(int argc, char** argv)
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
         m.picoT = ler(dir.path(), "t-pico.txt").toLong();
+        m.g = ler(dir.path(), "g.txt").toDouble();
+        m.comandosG = ler(dir.path(), "g-comandos.txt").toInt();
+        m.picoG = ler(dir.path(), "g-pico.txt").toLong();
         medidas.push_back(m);
     }
 
@@ -210,6 +247,18 @@ int main(int argc, char** argv)
     for (const Medida& m : medidas)
         std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0,
                     m.comandos, m.picoR, m.picoT);
+    std::printf("\ngeneral summary\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "G (s)", "G/R", "statements", "peak G");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB\n", m.vinculos, m.r, m.g, m.r > 0 ? m.g / m.r : 0.0, m.comandosG,
+                    m.picoG);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("general summary: statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d "
+                    "(target <= 1.25)\n",
+                    a.comandosG == b.comandosG ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
+                    a.picoG > 0 ? double(b.picoG) / a.picoG : 0.0, a.vinculos);
+    }
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();

@@ -251,6 +251,7 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         c.operador = r.sessao.NOME_U;
+        c.pesquisas = m_dmPesquisa.get();
         TfFolha* principal = &r.principal;
         c.permissao = [principal](const QString& cod, const QString& dir) { return principal->checarpermissoes(cod, dir); };
         return new reports::employees::TFrmFiltroRelFuncPer(std::move(c), &r.principal);

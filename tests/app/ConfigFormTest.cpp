@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace config_form_test {
+
 namespace {
 
 struct Porteiro : ui::IPermissionGate
@@ -144,7 +146,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(ConfigFormTest, RefusedSavesShowTheirMessageAndLeaveTheRowEditingAndUnsaved)
 {
@@ -419,7 +420,6 @@ TEST_F(ConfigFormTest, AssociarWritesTheBradescoOccupationOfTheCurrentPost)
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
-namespace {
 
 // The maintenance tools open from the form when the program gives them.
 TEST_F(ConfigFormTest, FerramentasOpensTheToolsOverTheForm)
@@ -439,3 +439,5 @@ TEST_F(ConfigFormTest, FerramentasOpensTheToolsOverTheForm)
 }
 
 } // namespace
+
+} // namespace config_form_test

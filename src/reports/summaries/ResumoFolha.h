@@ -53,6 +53,8 @@ struct ParametrosResumo
     QString usuario;
     // The installation's CNPJ of the entity with its own 13th title (data::cnpjTituloDecimo).
     QString cnpjTituloDecimo;
+    // "Resumo Geral": the sector summary prints each organ's general summary after its last sector.
+    bool resumoGeral = false;
 
     // Run values of the central filter (never kept between runs).
     // The partial-report percentage; zero: off. The sector summary scales its sums by it.

@@ -8,6 +8,30 @@
 
 namespace summaries::reports {
 
+QStringList linhasVinculosEscolhidos(db::Transaction& tx, const QList<std::int64_t>& vinculos, int* comandos)
+{
+    QString texto = QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS");
+    data::CondicaoFiltro c;
+    if (!vinculos.isEmpty()) {
+        data::FiltroLista l;
+        for (std::int64_t x : vinculos)
+            l.codigos << QString::number(x);
+        l.excluir = false;
+        c = data::condicaoLista(QStringLiteral("CODIGO"), l, QStringLiteral("TV"), false);
+        texto += QStringLiteral(" WHERE 1 = 1") + c.sql;
+    }
+    db::Query q(tx, texto + QStringLiteral(" ORDER BY CODIGO"));
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    QList<std::pair<std::int64_t, QString>> tipos;
+    while (q.next())
+        tipos.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return data::linhasVinculos(tipos);
+}
+
 ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo p)
 {
     m_conteudo.variante = v;
@@ -21,27 +45,7 @@ ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo
         ++m_comandos;
         m_conteudo.numerado = q.next() && q.value(0).toInt() == 1;
     }
-    {
-        QString texto = QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS");
-        data::CondicaoFiltro c;
-        if (!par.vinculos.isEmpty()) {
-            data::FiltroLista l;
-            for (std::int64_t x : par.vinculos)
-                l.codigos << QString::number(x);
-            l.excluir = false;
-            c = data::condicaoLista(QStringLiteral("CODIGO"), l, QStringLiteral("TV"), false);
-            texto += QStringLiteral(" WHERE 1 = 1") + c.sql;
-        }
-        db::Query q(tx, texto + QStringLiteral(" ORDER BY CODIGO"));
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
-        ++m_comandos;
-        QList<std::pair<std::int64_t, QString>> tipos;
-        while (q.next())
-            tipos.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
-        m_conteudo.linhasVinculos = data::linhasVinculos(tipos);
-    }
+    m_conteudo.linhasVinculos = linhasVinculosEscolhidos(tx, par.vinculos, &m_comandos);
     {
         db::Query q(tx, QStringLiteral("SELECT FIRST 1 INSCRICAO FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
         q.execute();
@@ -52,6 +56,19 @@ ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo
     }
     m_motor = std::make_unique<calculation::MotorImpostos>(tx);
     m_figuras = std::make_unique<FigurasResumo>(tx, v, par, *m_motor, &m_comandos);
+    if (v == Variante::Setor && par.resumoGeral) {
+        m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
+        const data::CondicaoFiltro eventos = sqlEventosOrgao(par);
+        db::Query q(tx, eventos.sql);
+        for (const auto& [nome, valor] : eventos.params)
+            q.bind(nome, valor);
+        q.execute();
+        ++m_comandos;
+        const data::ColunasRelatorio colunas(q, {});
+        m_eventosOrgao.setColumns(colunas.nomes);
+        while (q.next())
+            m_eventosOrgao.appendRow(colunas.linha(q));
+    }
 
     db::Query q(tx, sql.sql);
     for (const auto& [nome, valor] : sql.params)
@@ -65,7 +82,12 @@ ExecucaoResumo::~ExecucaoResumo() = default;
 
 report::Report ExecucaoResumo::definicao(const report::EntityInfo& entidade) const
 {
-    return definicaoResumo(m_conteudo, *m_figuras, entidade);
+    report::Report r = definicaoResumo(m_conteudo, *m_figuras, entidade);
+    // The organ's general summary after its last sector, on a page of its own.
+    if (m_figurasOrgao)
+        r.children << resumoGeralOrgao(&m_eventosOrgao, *m_figurasOrgao, 0, r.width(),
+                                       m_conteudo.parametros.dataEmissao);
+    return r;
 }
 
 report::Document ExecucaoResumo::documento(const report::EntityInfo& entidade, const report::Progress* progress,

@@ -8,6 +8,7 @@
 
 #include "platform/report/Report.h"
 #include "reports/summaries/EsqueletoResumo.h"
+#include "reports/summaries/ResumoGeralOrgao.h"
 
 #include <memory>
 
@@ -39,7 +40,13 @@ private:
     std::unique_ptr<FuncaoGeral::MotorBases> m_motor;
     std::unique_ptr<FigurasResumo> m_figuras;
     report::DataSource m_linhas;
+    // "Resumo Geral" by sector: every organ's figures and event lines.
+    std::unique_ptr<FigurasOrgao> m_figurasOrgao;
+    report::DataSource m_eventosOrgao;
 };
+
+// The "VÍNCULOS:" lines of the chosen bond types (every type when none is chosen).
+QStringList linhasVinculosEscolhidos(db::Transaction& tx, const QList<std::int64_t>& vinculos, int* comandos = nullptr);
 
 // The three summaries by name.
 struct TRptResFolhSetor
