@@ -35,6 +35,7 @@
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
+#include "reports/summaries/reports/AnalisesReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
 #include "access/Login.h"
@@ -466,6 +467,8 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         return new listings::reports::TFrmGFolha(std::move(c), &r.principal);
     });
+    // The payroll analyses: inconsistency checks and charts.
+    registrarFiltros(summaries::reports::analisesFormTable());
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.
