@@ -3,7 +3,10 @@
 #include "calculation/ImpostosLoads.h"
 #include "calculation/ItemLoads.h"
 #include "calculation/ItensFolha.h"
+#include "data/PayRowStore.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace calculation {
@@ -139,6 +142,137 @@ sys::Currency MotorImpostos::BaseCalculoPMSS13(const QString& matricula, const Q
     const TTipoDecimo td = tipoDecimoDoCodigo(tipoDecimo);
     return comVinculo(matricula, ano, mes, tipoFolha,
                       [td](const ImpostoContext& c) { return calculation::BaseCalculoPMSS13(c, td); });
+}
+
+int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
+                                       const std::function<bool(data::PedidoBasePropria&)>& proximo,
+                                       const std::function<void(const data::PedidoBasePropria&, sys::Currency)>& resposta)
+{
+    using data::PedidoBasePropria;
+    const auto porRotina = [this](const PedidoBasePropria& p) {
+        return p.decimo13 ? BaseCalculoPMSS13(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo)
+                          : BaseCalculoPMSS(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo);
+    };
+    PedidoBasePropria pedido;
+    bool haPedido = proximo(pedido);
+    if (!haPedido)
+        return 0;
+    if (!m_tx || competencias.isEmpty()) {
+        for (; haPedido; haPedido = proximo(pedido))
+            resposta(pedido, porRotina(pedido));
+        return 0;
+    }
+
+    // The registers without the bonds (the bonds come a block of persons at a time).
+    int comandos = 0;
+    if (!m_registrosLote) {
+        CargaItens itens(*m_tx);
+        CargaImpostos impostos(*m_tx);
+        m_registrosLote.emplace(RegistrosLote{itens.registros(), impostos.registros()});
+        comandos += itens.comandos() + impostos.comandos();
+    }
+    const TabelasItens& registros = m_registrosLote->itens;
+    const DadosImpostos& base = m_registrosLote->impostos;
+
+    const auto tipoDe = [](const PedidoBasePropria& p) {
+        return p.tipoFolha.isEmpty() ? QChar(kFolhaNormal) : p.tipoFolha.at(0);
+    };
+    // The month's base (BaseCalculoPMSS without the final 13th's accumulated base)
+    // depends on the bond, the competence and the payroll type only.
+    const auto doMes = [&](const PedidoBasePropria& p) {
+        const TTipoDecimo td = tipoDecimoDoCodigo(p.tipoDecimo);
+        return !p.decimo13
+               && !(td == tdFinal && tipoDe(p) == QLatin1Char(kFolhaDecimo) && base.configuracao.basePmss13);
+    };
+    const auto chave = [&](const PedidoBasePropria& p) {
+        return p.matricula + u'|' + p.ano + p.mes + u'|' + tipoDe(p);
+    };
+    // Answers what needs no block: the 13th's bases by their routine, a month's base
+    // already worked out (an earlier run over the same competence) from memory.
+    const auto semBloco = [&](const PedidoBasePropria& p) {
+        if (!doMes(p)) {
+            resposta(p, porRotina(p));
+            return true;
+        }
+        const auto it = m_basesMes.constFind(chave(p));
+        if (it == m_basesMes.cend())
+            return false;
+        resposta(p, *it);
+        return true;
+    };
+    while (haPedido && semBloco(pedido))
+        haPedido = proximo(pedido);
+    if (!haPedido)
+        return comandos;
+
+    // The rows the month's base reads, of every bond, in person order: the own-scheme
+    // rows (events with AC_PMSS 'S' other than DP) and every row of a bond taxed over
+    // the person's gross (INSS_BRUTO_2VINCULOS 'S', whose rows take the base from its
+    // person's other bonds), with the columns it reads. Each bond is reached by its
+    // registration, in the order of the persons' index, so nothing is sorted.
+    QStringList condicoes;
+    for (int i = 0; i < competencias.size(); ++i)
+        condicoes << QStringLiteral("(F.ANO_REF = :A%1 AND F.MES_REF = :M%1)").arg(i);
+    db::Query linhas(*m_tx, QStringLiteral(
+        "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+        "VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA "
+        "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE (%1) "
+        "AND ((P.AC_PMSS = 'S' AND COALESCE(P.CPROV, '') <> 'DP') OR VF.INSS_BRUTO_2VINCULOS = 'S') "
+        "ORDER BY VF.CD_FUNCIONA").arg(condicoes.join(QStringLiteral(" OR "))));
+    for (int i = 0; i < competencias.size(); ++i) {
+        linhas.bind(QStringLiteral("A%1").arg(i), competencias[i].left(4));
+        linhas.bind(QStringLiteral("M%1").arg(i), competencias[i].mid(4));
+    }
+    linhas.execute();
+    ++comandos;
+    bool haLinha = linhas.next();
+
+    // The month's base of a bond of the block (the routine reads of the bond only its
+    // registration; the rest comes from the tax data); a bond the block lacks by its routine.
+    const auto responder = [&](const PedidoBasePropria& p, const DadosImpostos& bloco, const FolhasItens& folhas) {
+        if (semBloco(p))
+            return;
+        if (!bloco.vinculo(p.matricula)) {
+            resposta(p, porRotina(p));
+            return;
+        }
+        VinculoItem v;
+        v.matricula = p.matricula;
+        const ItemContext ic{registros, folhas, v, p.ano, p.mes, tipoDe(p), QString(), QDate::currentDate()};
+        const sys::Currency b = calculation::BaseCalculoPMSS(ImpostoContext{ic, bloco}, tipoDecimoDoCodigo(p.tipoDecimo));
+        m_basesMes.insert(chave(p), b);
+        resposta(p, b);
+    };
+    CargaImpostos impostos(*m_tx);
+    impostos.vinculosEmBlocos(base, std::nullopt, m_pessoasPorBloco, [&](const DadosImpostos& bloco) {
+        if (!haPedido)
+            return;
+        std::int64_t ultima = std::numeric_limits<std::int64_t>::min();
+        for (auto it = bloco.porPessoa.cbegin(); it != bloco.porPessoa.cend(); ++it)
+            ultima = std::max(ultima, it.key());
+        FolhasItens folhas;
+        for (; haLinha && linhas.value(7).toInt() <= ultima; haLinha = linhas.next()) {
+            PayRow r;
+            r.matricula = linhas.value(0).toString();
+            r.anoRef = linhas.value(1).toString();
+            r.mesRef = linhas.value(2).toString();
+            const QString tipo = linhas.value(3).toString();
+            r.tipoFolha = tipo.isEmpty() ? QChar(kFolhaNormal) : tipo.at(0);
+            r.cdProvento = linhas.value(4).toInt();
+            if (!linhas.value(5).isNull())
+                r.vlTotalPro = linhas.value(5).toCurrency();
+            if (!linhas.value(6).isNull())
+                r.vlTotalDsp = linhas.value(6).toCurrency();
+            folhas.porMatricula[r.matricula].push_back(std::move(r));
+        }
+        for (; haPedido && pedido.pessoa <= ultima; haPedido = proximo(pedido))
+            responder(pedido, bloco, folhas);
+    });
+    comandos += impostos.comandos();
+    for (; haPedido; haPedido = proximo(pedido))
+        if (!semBloco(pedido))
+            resposta(pedido, porRotina(pedido));
+    return comandos;
 }
 
 QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, const QString& ano, const QString& mes,

@@ -5,16 +5,20 @@
 // one per bond), and the bases engine of FuncaoGeral.
 
 #include "calculation/TabelasImpostos.h"
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "platform/db/Db.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include <QHash>
 
 namespace calculation {
 
-class MotorImpostos : public FuncaoGeral::MotorBases
+class MotorImpostos : public FuncaoGeral::MotorBases, public data::MotorBasesEmLote
 {
 public:
     // Reads through `tx` on first use of each competence.
@@ -43,6 +47,18 @@ public:
     sys::Currency BaseCalculoPMSS13(const QString& matricula, const QString& mes, const QString& ano,
                                     const QString& tipoFolha, int tipoDecimo) override;
 
+    // data::MotorBasesEmLote: the month's bases (BaseCalculoPMSS outside the final
+    // 13th's accumulated base) from the bonds and the rows they read of up to
+    // `pessoasPorBloco` persons at a time (2,000 unless set), read by three
+    // statements in person order, and kept for later runs over the same
+    // competences (one amount a bond); the 13th's bases, which need the year's
+    // rows, as BaseCalculoPMSS13 answers them. An engine built from inputs in
+    // memory answers each request as the routines above do.
+    int basesPropriasEmLote(const QStringList& competencias,
+                            const std::function<bool(data::PedidoBasePropria&)>& proximo,
+                            const std::function<void(const data::PedidoBasePropria&, sys::Currency)>& resposta) override;
+    void definirPessoasPorBloco(int n) { m_pessoasPorBloco = n; }
+
 private:
     void carregarRegistros();
     const FolhasItens& folhas(const QString& ano, const QString& mes);
@@ -55,6 +71,14 @@ private:
     std::optional<DadosImpostos> m_dados;
     std::function<FolhasItens(const QString&, const QString&)> m_carregarFolhas;
     std::map<QString, FolhasItens> m_folhas; // by "YYYYMM"
+    int m_pessoasPorBloco = 2000;
+    struct RegistrosLote
+    {
+        TabelasItens itens;
+        DadosImpostos impostos;
+    };
+    std::optional<RegistrosLote> m_registrosLote;
+    QHash<QString, sys::Currency> m_basesMes; // "matricula|YYYYMM|type"
 };
 
 // DeducoesIRRF of every bond of `comLinhas`, the bonds that have rows in the

@@ -303,33 +303,34 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 {
     const QString grupo = colunasGrupo();
     const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
+    const QString porGrupo = grupo.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ");
     const QString tipoDecimo = decimo == DecimoRescisao::ComoNormal
                                    ? QStringLiteral("CASE WHEN F.TIPODECIMO = 'R' THEN 'N' ELSE F.TIPODECIMO END")
                                    : QStringLiteral("F.TIPODECIMO");
     const QString chaves = QStringLiteral("F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, ") + tipoDecimo;
-    const QString sql = QStringLiteral("SELECT ") + antes + chaves + tabelas()
-        + QStringLiteral(" WHERE ") + condicaoSelecao(selecao) + m_escopo.filtro.sql + QStringLiteral(" GROUP BY ")
-        + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves
-        + QStringLiteral(" ORDER BY ")
-        + (antes.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ")) + chaves;
+    const QString deOnde = tabelas() + QStringLiteral(" WHERE ") + condicaoSelecao(selecao) + m_escopo.filtro.sql;
+    const int n = int(m_escopo.grupo.size());
 
-    struct Linha
+    // As the collective base does, each group takes the payroll type and 13th kind
+    // of its first row (in the order of the group's rows), and the competences
+    // whose proportional 13th credits count.
+    struct Primeira
     {
-        QString matricula, ano, mes, tipo, decimo;
+        QString tipo, decimo;
     };
-    std::map<QStringList, std::vector<Linha>> porGrupo;
+    QHash<QStringList, Primeira> primeiras;
     QSet<QString> competencias;
     {
-        db::Query q = executar(sql);
-        const int n = int(m_escopo.grupo.size());
+        db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + deOnde + QStringLiteral(" GROUP BY ")
+                               + porGrupo + chaves + QStringLiteral(" ORDER BY ") + porGrupo + chaves);
         while (q.next()) {
-            Linha l{q.value(n).toString(), q.value(n + 1).toString(), q.value(n + 2).toString(),
-                    q.value(n + 3).toString().trimmed(), q.value(n + 4).toString().trimmed()};
-            competencias.insert(l.ano + l.mes);
-            porGrupo[chaveLinha(q)].push_back(std::move(l));
+            competencias.insert(q.value(n + 1).toString() + q.value(n + 2).toString());
+            const QStringList chave = chaveLinha(q);
+            if (!primeiras.contains(chave))
+                primeiras.insert(chave, Primeira{q.value(n + 3).toString().trimmed(), q.value(n + 4).toString().trimmed()});
         }
     }
-    if (porGrupo.empty())
+    if (primeiras.isEmpty())
         return;
 
     const db::Value base13 = db::scalar(m_tx, QStringLiteral("SELECT FIRST 1 BASE_PMSS13 FROM PARAMS_SYSTEM"));
@@ -354,24 +355,47 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         }
     }
 
-    for (const auto& [chave, linhas] : porGrupo) {
-        // As the collective base does: payroll type and 13th kind of the group's first row.
-        const QString tipo = linhas.front().tipo;
-        const QString decimoPrimeiro = linhas.front().decimo;
-        const int codigoDecimo = FuncaoGeral::CodigoTipoDecimo(decimoPrimeiro);
-        sys::Currency total;
-        for (const Linha& l : linhas) {
-            const bool rescisao = tipo == u"D" && l.decimo == u"R";
-            const bool usa13 = (usaBase13 && tipo == u"D" && decimoPrimeiro == u"F") || rescisao;
-            total += usa13 ? motor.BaseCalculoPMSS13(l.matricula, l.mes, l.ano, tipo, codigoDecimo)
-                           : motor.BaseCalculoPMSS(l.matricula, l.mes, l.ano, tipo, codigoDecimo);
-            if (tipo != u"D")
-                total += decimoProporcional.value(l.ano + l.mes + u'|' + tipo + u'|' + l.matricula);
-        }
-        valores(chave).definir(nome, total);
+    // Each bond of each group once, in person order: the engine holds a block of
+    // persons at a time.
+    db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
+                           + QStringLiteral(" GROUP BY ") + porGrupo + chaves + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ")
+                           + chaves);
+    const auto proximo = [&](PedidoBasePropria& p) {
+        if (!q.next())
+            return false;
+        p.chave = chaveLinha(q);
+        const Primeira& primeira = primeiras[p.chave];
+        const QString decimoLinha = q.value(n + 4).toString().trimmed();
+        p.pessoa = q.value(n + 5).toInt();
+        p.matricula = q.value(n).toString();
+        p.ano = q.value(n + 1).toString();
+        p.mes = q.value(n + 2).toString();
+        p.tipoFolha = primeira.tipo;
+        p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
+        const bool rescisao = primeira.tipo == u"D" && decimoLinha == u"R";
+        p.decimo13 = (usaBase13 && primeira.tipo == u"D" && primeira.decimo == u"F") || rescisao;
+        return true;
+    };
+    const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
+        ValoresGrupo& v = valores(p.chave);
+        if (p.tipoFolha != u"D")
+            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula);
+        v.somar(nome, base);
+    };
+    // Every group with own-scheme rows shows the figure, zero included.
+    for (auto it = primeiras.cbegin(); it != primeiras.cend(); ++it)
+        valores(it.key()).definir(nome, sys::Currency());
+    if (auto* lote = dynamic_cast<MotorBasesEmLote*>(&motor)) {
+        const int c = lote->basesPropriasEmLote(QStringList(competencias.cbegin(), competencias.cend()), proximo, resposta);
+        if (m_comandos)
+            *m_comandos += c;
+        return;
     }
+    PedidoBasePropria p;
+    while (proximo(p))
+        resposta(p, p.decimo13 ? motor.BaseCalculoPMSS13(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo)
+                               : motor.BaseCalculoPMSS(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo));
 }
-
 void FigurasFolha::completar(const std::function<void(const QStringList&, ValoresGrupo&)>& f)
 {
     for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it)

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -121,6 +122,35 @@ enum class MaternidadeGeral {
     Decimo,        // in a final 13th (D, F) one twelfth of the bond's LM credits of the year up to the month
 };
 
+// One own-scheme base a bases engine is asked for: the bond, its person, the
+// payroll, the engine's code of the 13th kind, and whether the 13th routine
+// (BaseCalculoPMSS13) answers it rather than the month's (BaseCalculoPMSS).
+struct PedidoBasePropria
+{
+    std::int64_t pessoa = 0; // VF.CD_FUNCIONA (null read as 0)
+    QString matricula, ano, mes, tipoFolha;
+    int tipoDecimo = 0;
+    bool decimo13 = false;
+    QStringList chave; // the caller's group, handed back with the answer
+};
+
+// A bases engine that answers a whole run's own-scheme bases in one pass,
+// holding the bonds and pay rows of a block of persons at a time instead of
+// every bond of the competence. FigurasFolha::lerBasePropria uses it when its
+// engine offers it; each answer equals the engine's FuncaoGeral::MotorBases one.
+class MotorBasesEmLote
+{
+public:
+    virtual ~MotorBasesEmLote() = default;
+    // Answers, through `resposta`, every request `proximo` yields (false when
+    // none is left). The requests come in person order and their competences
+    // ("YYYYMM") are among `competencias`. Returns the statements it ran, the
+    // same few whatever the number of bonds.
+    virtual int basesPropriasEmLote(const QStringList& competencias,
+                                    const std::function<bool(PedidoBasePropria&)>& proximo,
+                                    const std::function<void(const PedidoBasePropria&, sys::Currency)>& resposta) = 0;
+};
+
 class FigurasFolha
 {
 public:
@@ -155,7 +185,9 @@ public:
     // the engine gives (13th base in a final 13th when BASE_PMSS13 is 'S', or in a
     // rescission), plus, outside payroll D, the bond's proportional 13th credit (its
     // DP row). The same sum FuncaoGeral::BaseCalculoPMSSColetiva makes over the
-    // group's rows, from one read of the rows and one of the DP rows.
+    // group's rows, from two reads of the rows (the groups' first rows, then the
+    // bonds in person order) and one of the DP rows; an engine that is also a
+    // MotorBasesEmLote answers the bonds a block of persons at a time.
     void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo);
     // The same over the bonds of another selection of own-scheme rows.
     void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,

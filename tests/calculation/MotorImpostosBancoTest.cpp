@@ -173,6 +173,112 @@ TEST_F(MotorBanco, UmaCargaParaTodosOsVinculos)
     EXPECT_EQ(att.prepareCount() - antes, primeiro);
 }
 
+
+// Six bonds of four persons for the bases answered a block of persons at a time:
+// person 1 holds 0000001 and 0000003, both taxed over the person's gross;
+// person 4 holds 0000004 and 0000006, the latter taxed over the gross (so 0000004
+// has no base of its own); 0000002 pays the INSS; 0000005 has a fixed base.
+struct MotorLote : calctest::EntidadeCarga, ::testing::Test
+{
+    MotorLote() : EntidadeCarga(6)
+    {
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 1 WHERE MATRICULA = '0000003'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 4 WHERE MATRICULA = '0000006'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PINSS = IIF(MATRICULA = '0000002', 'S', 'N')");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET INSS_BRUTO_2VINCULOS = 'S' "
+                   "WHERE MATRICULA IN ('0000001', '0000003', '0000006')");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET FIXAR_BASE_PM = 'S', BASE_PM = 1234.56 WHERE MATRICULA = '0000005'");
+        tx.execute("UPDATE PROVENTOS SET AC_PMSS = 'S' WHERE CODIGO IN (1, 3)");
+        // On the complementary payroll 0000006 has only a row outside the own scheme, which
+        // still takes 0000004's base to it.
+        const char* linhas[][5] = {{"3", "", "250.55", "0000003", "N"}, {"3", "80.10", "", "0000003", "N"},
+                                   {"2", "700", "", "0000006", "C"}, {"1", "500", "", "0000004", "C"}};
+        for (const auto& l : linhas)
+            tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                       "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, "
+                       "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                       "CD_DEPTO, CD_CARGO, VINCULO) VALUES ('2024-05-31', '2024', '05', 'teste', 1, :MAT, :EV, 'CS', "
+                       "'P', 'M', 'N', 1, 0, :PRO, :DSP, 'C', :TF, 'N', '1', 1, 1, 1, 1, 1, 1, 1, 1)",
+                       {{"MAT", l[3]}, {"TF", l[4]}, {"EV", QString::fromLatin1(l[0]).toInt()},
+                        {"PRO", *l[1] ? db::Value(M(l[1])) : db::Value()},
+                        {"DSP", *l[2] ? db::Value(M(l[2])) : db::Value()}});
+        tx.commitRetaining();
+    }
+};
+
+TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
+{
+    // Every bond in person order, on the normal payroll and on one with no rows, and one
+    // final 13th that the 13th's routine answers.
+    const std::pair<int, const char*> vinculos[] = {{1, "0000001"}, {1, "0000003"}, {2, "0000002"},
+                                                     {4, "0000004"}, {4, "0000006"}, {5, "0000005"}};
+    std::vector<data::PedidoBasePropria> pedidos;
+    for (const auto& [pessoa, mat] : vinculos)
+        for (const char* tipo : {"N", "C"})
+            pedidos.push_back({pessoa, QString::fromLatin1(mat), QStringLiteral("2024"), QStringLiteral("05"),
+                               QString::fromLatin1(tipo), 0, false, {QString::fromLatin1(mat), QString::fromLatin1(tipo)}});
+    pedidos.push_back({1, QStringLiteral("0000001"), QStringLiteral("2024"), QStringLiteral("05"), QStringLiteral("D"), 2,
+                       true, {QStringLiteral("0000001"), QStringLiteral("D")}});
+
+    MotorImpostos referencia(tx);
+    QHash<QStringList, Currency> esperado;
+    for (const data::PedidoBasePropria& p : pedidos)
+        esperado.insert(p.chave, p.decimo13
+                                     ? referencia.BaseCalculoPMSS13(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo)
+                                     : referencia.BaseCalculoPMSS(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo));
+    // The person's gross over both own-scheme bonds; nothing for the bond whose other bond
+    // takes the gross, nor for the one paying the INSS; the fixed base as it is.
+    EXPECT_EQ(esperado.value({"0000001", "N"}), M("5829.55"));
+    EXPECT_EQ(esperado.value({"0000003", "N"}), M("5829.55"));
+    EXPECT_EQ(esperado.value({"0000004", "N"}), Currency());
+    EXPECT_EQ(esperado.value({"0000006", "N"}), M("6000.00"));
+    EXPECT_EQ(esperado.value({"0000002", "N"}), Currency());
+    EXPECT_EQ(esperado.value({"0000005", "N"}), M("1234.56"));
+    EXPECT_EQ(esperado.value({"0000004", "C"}), Currency());
+    EXPECT_EQ(esperado.value({"0000006", "C"}), M("500.00"));
+
+    std::vector<int> comandos;
+    for (int bloco : {1, 2, 1000}) {
+        MotorImpostos m(tx);
+        m.definirPessoasPorBloco(bloco);
+        size_t i = 0;
+        QHash<QStringList, Currency> obtido;
+        comandos.push_back(m.basesPropriasEmLote(
+            {QStringLiteral("202405")},
+            [&](data::PedidoBasePropria& p) {
+                if (i == pedidos.size())
+                    return false;
+                p = pedidos[i++];
+                return true;
+            },
+            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); }));
+        EXPECT_EQ(obtido, esperado) << "blocks of " << bloco << " persons";
+    }
+    // The same statements whatever the block.
+    EXPECT_EQ(comandos.front(), comandos.back());
+    EXPECT_EQ(comandos[1], comandos.back());
+
+    // A second run over the competence (the organs after the sectors) reads nothing again.
+    MotorImpostos m(tx);
+    QHash<QStringList, Currency> obtido;
+    const auto rodar = [&] {
+        size_t i = 0;
+        return m.basesPropriasEmLote(
+            {QStringLiteral("202405")},
+            [&](data::PedidoBasePropria& p) {
+                if (i == pedidos.size())
+                    return false;
+                p = pedidos[i++];
+                return true;
+            },
+            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
+    };
+    EXPECT_GT(rodar(), 0);
+    obtido.clear();
+    EXPECT_EQ(rodar(), 0);
+    EXPECT_EQ(obtido, esperado);
+}
+
 } // namespace
 
 } // namespace motor_impostos_banco_test
