@@ -80,8 +80,6 @@ struct Regras
 Regras regrasDo(ModoFolhaCentral m)
 {
     switch (m) {
-    case ModoFolhaCentral::FolhaSetor:
-        return {true, false, true, false};
     case ModoFolhaCentral::ContraCheque:
         return {true, true, false, false};
     case ModoFolhaCentral::Inconsistencia:
@@ -202,34 +200,9 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado)
                          .arg(QString::fromLatin1(colunas[n.unicode() - u'2']));
         break;
     }
-    case ModoFolhaCentral::FolhaSetor: {
-        // The organ code is cast to the width of its column (an INTEGER takes 11 characters).
-        q.sql = QStringLiteral("SELECT CAST(F.CD_ORGAO AS VARCHAR(11))||CAST(F.CD_SETOR AS VARCHAR(11)) NIVELSETOR, "
-                               "F.CPROV, F.QUANTIDADE, F.BASE_CALCULO, F.CD_PROVENTO, F.MATRICULA, F.CD_FUNCIONA, "
-                               "F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_LOTA, F.CD_CARGO, ");
-        if (parcial)
-            q.sql += parcialDaLinha(QStringLiteral("F.VL_TOTAL_PRO")) + QStringLiteral(" VL_TOTAL_PRO, ")
-                   + parcialDaLinha(QStringLiteral("F.VL_TOTAL_DSP")) + QStringLiteral(" VL_TOTAL_DSP, ");
-        else
-            q.sql += QStringLiteral("COALESCE(F.VL_TOTAL_PRO,0) VL_TOTAL_PRO, COALESCE(F.VL_TOTAL_DSP,0) VL_TOTAL_DSP, ");
-        q.sql += QStringLiteral(
-            "F.ANO_REF||F.MES_REF COMP, FUNC.CPF, F.REF, F.TIPOFOLHA, F.TIPODECIMO, F.TIPOFALTA, L.NOME LNOME, "
-            "S.NOME NSETOR, S.REF REFSETOR, D.NOME NDEPTO, P.NOME NPROV, P.TIPO, P.OPERACAO, VF.*, FO.NOME NFONTE, "
-            "FUNC.NOME NFUNC, FUNC.RG, C.NOME CNOME, O.NOME ONOME, V.NOME VNOME, FUNC.PIS_PASEP");
-        if (numerado)
-            q.sql += QStringLiteral(", O.NUM_ORGAO, O.NUM_ORGAO||UO.NUM_UO||S.NUM_SETOR AS NUM_SETOR");
-        q.sql += kTabelasListagem;
-        if (numerado)
-            q.sql += QStringLiteral(", UNID_ORC UO");
-        q.sql += kJuncaoListagem;
-        if (numerado)
-            q.sql += QStringLiteral(" AND F.CD_UNID_ORC = UO.CODIGO");
-        q.sql += c.sql
-               + QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_SETOR, NIVELSETOR, FUNC.NOME, F.MATRICULA, F.CD_LOTA, "
-                                "F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM");
-        bindParcial();
-        break;
-    }
+    case ModoFolhaCentral::FolhaSetor:
+        // The listing by sector's own statement, its amounts scaled by the partial percentage.
+        return consultaFolhaSetor(opcoesFolhaSetor(e), numerado);
     case ModoFolhaCentral::ResFolha: {
         const QString pro = QStringLiteral("SUM(F.VL_TOTAL_PRO)");
         const QString dsp = QStringLiteral("SUM(F.VL_TOTAL_DSP)");
@@ -311,6 +284,26 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado)
         break;
     }
     return q;
+}
+
+OpcoesFolhaSetor opcoesFolhaSetor(const EscolhasFolhaCentral& e)
+{
+    const QString erro = validarFolhaCentral(e);
+    if (!erro.isEmpty())
+        throw data::FiltroBaseErro(erro);
+    OpcoesFolhaSetor o;
+    o.escolhas = e.escolhas;
+    o.escolhas.filtrarVinculos = true;
+    o.escolhas.listaBanco = {};
+    o.filtro.nivel = e.nivel;
+    o.filtro.conta = e.conta;
+    o.filtro.evento = e.evento;
+    o.filtro.eventosZerados = e.eventosZerados;
+    o.tipoFolhaTexto = e.tipoFolhaTexto;
+    o.emissao = e.emissao;
+    o.parcial = e.parcial;
+    o.dataHora = e.dataHora;
+    return o;
 }
 
 std::optional<sys::Currency> lerPercentualParcial(const QString& texto)

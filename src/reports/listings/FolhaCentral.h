@@ -82,6 +82,10 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado = fal
 // The condition the mode's statement appends (" AND ..."), over F, VF and P.
 data::CondicaoFiltro condicaoFolhaCentral(const EscolhasFolhaCentral& e);
 
+// The options of the listing by sector in this filter's mode: its selection (no bank),
+// the partial percentage and "Data/Hora"; every other option off.
+OpcoesFolhaSetor opcoesFolhaSetor(const EscolhasFolhaCentral& e);
+
 // The percentage typed after F10 ("30", "12,5", "12.5"); nullopt for a text that
 // is no number (an empty one included) or a negative one.
 std::optional<sys::Currency> lerPercentualParcial(const QString& texto);
