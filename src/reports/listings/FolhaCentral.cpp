@@ -138,9 +138,11 @@ QString validarFolhaCentral(const EscolhasFolhaCentral& e)
     return data::validarFiltroFolha(e.escolhas, o);
 }
 
-data::CondicaoFiltro condicaoFolhaCentral(const EscolhasFolhaCentral& e)
+namespace {
+namespace folhacentral_impl {
+
+data::CondicaoFiltro montarCondicao(const EscolhasFolhaCentral& e, bool soLiquido, data::FiltroSobre sobre)
 {
-    using namespace folhacentral_impl;
     const QString erro = validarFolhaCentral(e);
     if (!erro.isEmpty())
         throw data::FiltroBaseErro(erro);
@@ -159,8 +161,21 @@ data::CondicaoFiltro condicaoFolhaCentral(const EscolhasFolhaCentral& e)
     o.banco = r.banco ? e.banco : QString();
     o.bancoDigitado = data::BancoDigitado::Sempre;
     o.eventosZerados = r.zerosPelaCaixa && e.eventosZerados;
-    o.soLiquido = true;
-    return data::filtroFolha(escolhas, o, data::FiltroSobre::Folha);
+    o.soLiquido = soLiquido;
+    return data::filtroFolha(escolhas, o, sobre);
+}
+
+} // namespace folhacentral_impl
+} // namespace
+
+data::CondicaoFiltro filtroResumoFolhaCentral(const EscolhasFolhaCentral& e, data::FiltroSobre sobre)
+{
+    return folhacentral_impl::montarCondicao(e, false, sobre);
+}
+
+data::CondicaoFiltro condicaoFolhaCentral(const EscolhasFolhaCentral& e)
+{
+    return folhacentral_impl::montarCondicao(e, true, data::FiltroSobre::Folha);
 }
 
 Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado)

@@ -82,6 +82,10 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado = fal
 // The condition the mode's statement appends (" AND ..."), over F, VF and P.
 data::CondicaoFiltro condicaoFolhaCentral(const EscolhasFolhaCentral& e);
 
+// The selection as the payroll summaries take it: over the pay rows (F with VF; the
+// summaries add the net-pay rule themselves) or over the bonds (VF alone).
+data::CondicaoFiltro filtroResumoFolhaCentral(const EscolhasFolhaCentral& e, data::FiltroSobre sobre);
+
 // The options of the listing by sector in this filter's mode: its selection (no bank),
 // the partial percentage and "Data/Hora"; every other option off.
 OpcoesFolhaSetor opcoesFolhaSetor(const EscolhasFolhaCentral& e);
