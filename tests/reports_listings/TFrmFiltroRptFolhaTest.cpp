@@ -8,7 +8,10 @@
 
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
+#include "platform/report/Painter.h"
 #include "platform/system/Installation.h"
+#include "platform/textprint/Canvas.h"
+#include "reports/listings/reports/LiquidosNegativos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +40,7 @@ protected:
     QList<QPointer<TFrmFiltroRptFolha>> forms;
     std::vector<EscolhasFolhaCentral> entregues;
     std::vector<report::Document> documentos;
+    std::vector<textprint::TextDocument> textos;
     std::deque<std::optional<QString>> respostas;
     QStringList perguntas;
 
@@ -67,6 +71,7 @@ protected:
         auto* f = new TFrmFiltroRptFolha(c, modo);
         forms << f;
         f->mostrarDocumento = [this](const report::Document& d) { documentos.push_back(d); };
+        f->mostrarTexto = [this](const textprint::TextDocument& d) { textos.push_back(d); };
         f->perguntar = [this](const QString& titulo, const QString& texto, const QString& padrao) {
             perguntas << titulo + u'|' + texto + u'|' + padrao;
             auto r = respostas.front();
@@ -260,6 +265,67 @@ TEST_F(FiltroFolhaCentralTest, ListingBySectorPrintedHere)
     f->EOrg->setText(QStringLiteral("1"));
     EXPECT_FALSE(f->executarOK());
     EXPECT_EQ(mensagens.textos.takeLast(), QStringLiteral("Essa consulta não retornou nenhum registro."));
+}
+
+TEST_F(FiltroFolhaCentralTest, NegativeNetListingLineByLine)
+{
+    // CARLA's loan takes her net below zero too: -1110.
+    listagem_fixture::linha(dm.VADIravid, "0000003", 9, "1", "0", "2000");
+    dm.commitRetaining();
+    TFrmFiltroRptFolha* f = abrir(ModoFolhaCentral::Inconsistencia, false);
+    normal(f);
+    f->CBEveZerado->setChecked(true); // never brings zero lines in
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(textos.size(), 1u);
+    const textprint::TextDocument& doc = textos[0];
+    ASSERT_EQ(doc.pages().size(), 1u);
+    EXPECT_EQ(doc.pageText(0), (QStringList{
+                                   "SISTEMA    : FOLHA DE PAGAMENTO",
+                                   "CLIENTE    : CÂMARA MUNICIPAL DE TESTE",
+                                   "RELATORIO DE INCONSISTENCIAS DA FOLHA",
+                                   "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
+                                   "MatriculaNome                          Liquido",
+                                   "------- ------------------------------ -----------",
+                                   "0000002  BRUNO                          -130",
+                                   "0000003  CARLA                          -1110",
+                                   "Pag.    1",
+                               }));
+
+    // Only bonds of the chosen level: CARLA and BRUNO are both of level 'N'; 'S' has none.
+    f->CBBNIVEL->setCurrentIndex(1);
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_EQ(mensagens.textos.takeLast(), QStringLiteral("Essa consulta não retornou nenhum registro."));
+}
+
+TEST_F(FiltroFolhaCentralTest, NegativeNetPagesOf61And62Lines)
+{
+    std::vector<listings::reports::LiquidoNegativo> linhas;
+    for (int i = 1; i <= 62; ++i)
+        linhas.push_back({QString::number(i).rightJustified(7, u'0'), QStringLiteral("NOME %1").arg(i),
+                          -listagem_fixture::M("0.01")});
+    const std::vector<listings::reports::LiquidoNegativo> sessentaEUma(linhas.begin(), linhas.begin() + 61);
+    const auto a = listings::reports::listagemLiquidosNegativos(sessentaEUma, QStringLiteral("X"));
+    // 61 lines fill page 1 and its footer; no page follows.
+    ASSERT_EQ(a.pages().size(), 1u);
+    const QStringList p1 = a.pageText(0);
+    ASSERT_EQ(p1.size(), 6 + 61 + 1);
+    EXPECT_EQ(p1[6], QStringLiteral("0000001  NOME 1                         -0,01"));
+    EXPECT_EQ(p1.last(), QStringLiteral("Pag.    1"));
+
+    const auto b = listings::reports::listagemLiquidosNegativos(linhas, QStringLiteral("X"));
+    ASSERT_EQ(b.pages().size(), 2u);
+    EXPECT_EQ(b.pageText(0).last(), QStringLiteral("Pag.    1"));
+    EXPECT_EQ(b.pageText(1), (QStringList{"SISTEMA    : FOLHA DE PAGAMENTO", "CLIENTE    : X",
+                                          "RELATORIO DE INCONSISTENCIAS DA FOLHA", QString(90, u'-'),
+                                          "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
+                                          "MatriculaNome                           Liquido",
+                                          "------- ------------------------------ -----------",
+                                          "0000062  NOME 62                        -0,01", "Pag.    2"}));
+    // On sheets of 119 columns by 72 lines: one sheet per page.
+    const report::Document sheets = textprint::canvasDocument(b);
+    EXPECT_EQ(sheets.pageCount(), 2);
+    if (const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT"); !keep.isEmpty())
+        report::writePdf(sheets, keep + QStringLiteral("/liquidos-negativos.pdf"));
 }
 
 } // namespace frm_folha_central_test

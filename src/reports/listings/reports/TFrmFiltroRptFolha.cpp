@@ -7,7 +7,9 @@
 #include "data/TDmPesquisa.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
+#include "reports/listings/reports/LiquidosNegativos.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "platform/textprint/Canvas.h"
 #include "ui/CampoData.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFrmFiltroAvanc.h"
@@ -77,6 +79,10 @@ TFrmFiltroRptFolha::TFrmFiltroRptFolha(FolhaCentralContext context, ModoFolhaCen
     mostrarDocumento = [this](const report::Document& doc) {
         report::PreviewDialog preview(doc, this);
         preview.exec();
+    };
+    mostrarTexto = [this](const textprint::TextDocument& doc) {
+        std::unique_ptr<report::PreviewDialog> preview(textprint::previewDialog(doc, this));
+        preview->exec();
     };
     perguntar = [this](const QString& titulo, const QString& texto, const QString& padrao) -> std::optional<QString> {
         bool ok = false;
@@ -441,6 +447,11 @@ bool TFrmFiltroRptFolha::executarOK()
             mensagem(erro);
             return;
         }
+        if (m_modo == ModoFolhaCentral::Inconsistencia) {
+            imprimirLiquidosNegativos(e);
+            feito = true;
+            return;
+        }
         if (m_modo == ModoFolhaCentral::FolhaSetor) {
             imprimirFolhaSetor(e);
             feito = true;
@@ -478,6 +489,17 @@ void TFrmFiltroRptFolha::imprimirFolhaSetor(const EscolhasFolhaCentral& e)
     }
     const report::EntityInfo entidade = data::entidadeRelatorio(c, true);
     mostrarDocumento(execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile));
+}
+
+void TFrmFiltroRptFolha::imprimirLiquidosNegativos(const EscolhasFolhaCentral& e)
+{
+    FuncaoGeral::DbCtx c = db();
+    const std::vector<LiquidoNegativo> linhas = lerLiquidosNegativos(c.tx, e);
+    if (linhas.empty()) {
+        mensagem(frmfolha_impl::kConsultaVazia);
+        throw data::Abort();
+    }
+    mostrarTexto(listagemLiquidosNegativos(linhas, data::entidadeRelatorio(c, false).name));
 }
 
 void TFrmFiltroRptFolha::operacoesAdicionais()

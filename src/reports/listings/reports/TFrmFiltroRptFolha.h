@@ -11,6 +11,7 @@
 
 #include "reports/listings/FolhaCentral.h"
 #include "platform/report/Layout.h"
+#include "platform/textprint/TextDocument.h"
 #include "ui/ExceptionHook.h"
 #include "data/FuncaoGeralSql.h"
 
@@ -105,6 +106,8 @@ public:
     std::function<std::optional<QString>(const QString&, const QString&, const QString&)> perguntar;
     // Where the listing by sector goes; by default its preview.
     std::function<void(const report::Document&)> mostrarDocumento;
+    // Where the negative net listing goes; by default its preview (119 columns by 72 lines).
+    std::function<void(const textprint::TextDocument&)> mostrarTexto;
     // Replaces the search dialogs (tests): the search list and the column to read.
     std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
 
@@ -121,6 +124,7 @@ private:
     FuncaoGeral::DbCtx db() const;
     void ligarNome(QLineEdit* edit, QLabel* label, const std::function<QString(const QString&)>& busca);
     void imprimirFolhaSetor(const EscolhasFolhaCentral& e);
+    void imprimirLiquidosNegativos(const EscolhasFolhaCentral& e);
 
     FolhaCentralContext m_ctx;
     ModoFolhaCentral m_modo;
