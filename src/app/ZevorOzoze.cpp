@@ -7,6 +7,7 @@
 #include "access/forms/TFormUsuario.h"
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "app/CommandTable.h"
+#include "app/FolhaCentralApp.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
@@ -469,6 +470,18 @@ void ZevorOzoze::registerForms()
     });
     // The payroll analyses: inconsistency checks and charts.
     registrarFiltros(summaries::reports::analisesFormTable());
+    // The older central payroll-report filter and its openers bound to no menu entry.
+    registrarFolhaCentral(m_formularios, [this](const FormRequest& r) {
+        const ui::FiltroBaseContext b = contextoFiltro(r);
+        listings::reports::FolhaCentralContext c;
+        c.dm = b.dm;
+        c.pesquisa = b.pesquisa;
+        c.aux = m_dmAux.get();
+        c.env = b.env;
+        c.comp_aberta = b.comp_aberta;
+        c.errorHandler = b.errorHandler;
+        return c;
+    });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
     // The bank remittances and the payment report.

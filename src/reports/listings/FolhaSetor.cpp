@@ -12,8 +12,8 @@ namespace folhasetor_impl {
 
 const char* const kColunas =
     "F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CPROV, F.QUANTIDADE, F.BASE_CALCULO, F.CD_PROVENTO, F.MATRICULA, "
-    "F.CD_FUNCIONA, F.CD_LOTA, F.CD_FUNCAO, COALESCE(F.VL_TOTAL_PRO, 0) AS VL_TOTAL_PRO, "
-    "COALESCE(F.VL_TOTAL_DSP, 0) AS VL_TOTAL_DSP, %1F.ANO_REF || F.MES_REF AS COMP, FUNC.CPF, F.REF, F.TIPOFOLHA, "
+    "F.CD_FUNCIONA, F.CD_LOTA, F.CD_FUNCAO, %2 AS VL_TOTAL_PRO, "
+    "%3 AS VL_TOTAL_DSP, %1F.ANO_REF || F.MES_REF AS COMP, FUNC.CPF, F.REF, F.TIPOFOLHA, "
     "F.TIPODECIMO, F.TIPOFALTA, L.NOME AS LNOME, S.NOME AS NSETOR, SUBSTRING(S.REF FROM 1 FOR 17) AS REFSETOR, "
     "P.NOME AS NPROV, P.TIPO, P.OPERACAO, VF.DAT_ADMISS, VF.BANCO, VF.AGENCIA, VF.CONTA, "
     "COALESCE(VF.CH_ADIC, 0) AS CHP, (COALESCE(VF.HORAS_TRAB, 0) + COALESCE(VF.CH_ADIC, 0)) AS JORNADA, "
@@ -77,9 +77,17 @@ data::CondicaoFiltro filtroVinculos(const OpcoesFolhaSetor& o)
 Consulta consultaFolhaSetor(const OpcoesFolhaSetor& o, bool numerado)
 {
     const data::CondicaoFiltro f = filtroPagamentos(o);
+    const bool parcial = !o.parcial.isZero();
+    // With a partial percentage each amount is scaled and rounded to cents.
+    const auto valor = [parcial](const char* coluna) {
+        return parcial ? QStringLiteral("CAST(COALESCE(%1, 0) * CAST(:FS_PARCIAL AS NUMERIC(10,2)) / 100 AS NUMERIC(10,2))")
+                             .arg(QLatin1String(coluna))
+                       : QStringLiteral("COALESCE(%1, 0)").arg(QLatin1String(coluna));
+    };
     Consulta c;
     c.sql = QStringLiteral("SELECT ")
-          + QString::fromLatin1(kColunas).arg(numerado ? QString::fromLatin1(kColunasNumeradas) : QString())
+          + QString::fromLatin1(kColunas).arg(numerado ? QString::fromLatin1(kColunasNumeradas) : QString(),
+                                              valor("F.VL_TOTAL_PRO"), valor("F.VL_TOTAL_DSP"))
           + QStringLiteral(" FROM FOLHA F"
                            " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
                            " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
@@ -99,6 +107,8 @@ Consulta consultaFolhaSetor(const OpcoesFolhaSetor& o, bool numerado)
           + chaveSetor(o, "F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
           + QStringLiteral(", FUNC.NOME, F.MATRICULA, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM");
     c.params = f.params;
+    if (parcial)
+        c.params.emplace_back(QStringLiteral("FS_PARCIAL"), db::Value(o.parcial.roundedTo(2)));
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "data/FiltroFolha.h"
 #include "platform/db/Db.h"
 #include "platform/report/DataSource.h"
+#include "platform/system/Currency.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct OpcoesFolhaSetor
     QStringList filtros;               // the filter's description lines
     QString informacoes;               // "INFORMAÇÕES:" in the page header
     bool porVinculo = false;           // "Por Vínculo": every sector split by bond type
+    // The central filter's partial-report percentage (zero: off): each pay line's
+    // credit and debit × percentage / 100, in cents; the sector's figures stay whole.
+    sys::Currency parcial;
 
     bool dataHora = false;             // "Data/Hora"
     bool assinaturaFuncionario = false; // "Ass. funcionário"
