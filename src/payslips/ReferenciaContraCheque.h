@@ -26,6 +26,7 @@ enum class VarianteReferencia {
     // The payroll listings: a table of rules by category applied in order, each
     // rule that names the line's category overwriting the text of the ones before.
     ListagemSetor,    // the listing by sector
+    ListagemEvento,   // the listing by event: a shorter table, hours as "h(s)"
 };
 
 // The pay row as the payslip data set gives it.
