@@ -106,11 +106,10 @@ void cabecalho(report::Report& r, const OpcoesFolhaEvento& o, const report::Enti
     report::FrameOptions fo;
     fo.title = TRptEveFolha::titulo();
     fo.dateTime = o.dataHora;
-    fo.headerHeight = pxToMm(36);
     report::addPageFrame(r, entidade, fo);
 
-    // The designed header is 55 px high, 123 px with the legend.
-    Band b(QStringLiteral("cabEvento"), BandKind::PageHeader, pxToMm(o.legenda ? 123 - 36 : 55 - 36));
+    // Under the frame: one line, and the six legend lines with "Legenda".
+    Band b(QStringLiteral("cabEvento"), BandKind::PageHeader, o.legenda ? 27 : 5.5);
     if (anual) {
         b.add(rotulo(QStringLiteral("Exercício:"), 0, 0.5, 20));
         b.add(rotulo(o.escolhas.ano, 20, 0.5, 40, false).named(QStringLiteral("exercicio")));
@@ -202,7 +201,22 @@ void grupos(report::Report& r, const OpcoesFolhaEvento& o, const report::RowFunc
         report::Group g;
         g.name = QStringLiteral("nivel%1").arg(i);
         g.fields = n.campos;
-        g.pageBreakBefore = n.novaPagina;
+        g.pageBreakBefore = i == 0 ? !n.titulo.isEmpty() : n.novaPagina;
+        // A level that starts together with its enclosing one, which has already
+        // turned the page, starts on that page.
+        if (i > 0 && n.novaPagina) {
+            QStringList acima;
+            for (int k = 0; k < i; ++k)
+                acima << ns[size_t(k)].campos;
+            const bool acimaQuebra = i - 1 == 0 ? !ns[0].titulo.isEmpty() : ns[size_t(i - 1)].novaPagina;
+            g.beforePrint = [acima, acimaQuebra, i](report::PrintContext& ctx) {
+                bool comeca = ctx.row == 0;
+                for (const QString& c : acima)
+                    if (!comeca && report::keyText(ctx.data->value(ctx.row, c)) != report::keyText(ctx.data->value(ctx.row - 1, c)))
+                        comeca = true;
+                ctx.report.groups[i].pageBreakBefore = !(comeca && acimaQuebra);
+            };
+        }
         r.groups << g;
 
         report::Aggregate soma;
