@@ -1,5 +1,6 @@
 #include "reports/listings/reports/ListingsReports.h"
 
+#include "reports/listings/reports/TFrmFiltroRptEventos.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
 
 namespace listings::reports {
@@ -9,6 +10,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
     static const std::vector<FiltroFormEntry> table = {
         {QStringLiteral("TFrmFiltroRptFolhaSetor"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaSetor(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptEventos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEventos(std::move(c), p); }},
     };
     return table;
 }
