@@ -1,5 +1,6 @@
 #include "reports/listings/reports/ListingsReports.h"
 
+#include "reports/listings/reports/TFrmFiltroRptEvePer.h"
 #include "reports/listings/reports/TFrmFiltroRptEventos.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
 
@@ -10,6 +11,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
     static const std::vector<FiltroFormEntry> table = {
         {QStringLiteral("TFrmFiltroRptFolhaSetor"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaSetor(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptEvePer"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEvePer(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptEventos"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEventos(std::move(c), p); }},
     };
