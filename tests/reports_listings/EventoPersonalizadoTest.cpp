@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <random>
+
 namespace {
 namespace evento_per_teste {
 
@@ -225,6 +229,50 @@ TEST_F(EventoPersonalizadoTest, MalformedCatalogueIsToldAndNothingRuns)
     EXPECT_EQ(f->LBOrigem->count(), 0);
     EXPECT_FALSE(f->executar());
     EXPECT_TRUE(saidas.empty());
+}
+
+// Bounded fuzz: a mutated event catalogue is read or refused naming the file, and a
+// catalogue read makes a statement or the operator's message, never a crash.
+TEST(CatalogoEventos, MutatedCataloguesAreReadOrRefused)
+{
+    const QByteArray semente = QString::fromUtf8(kCatalogo).toLatin1();
+    std::mt19937 rng(53);
+    const auto inicio = std::chrono::steady_clock::now();
+    int entradas = 0, consultas = 0;
+    while (entradas < 20000 && std::chrono::steady_clock::now() - inicio < std::chrono::seconds(10)) {
+        QByteArray b = semente;
+        for (int i = 0, n = 1 + int(rng() % 8); i < n; ++i) {
+            const int at = int(rng() % (b.size() + 1));
+            const char c = "\";; \r\n0123456789JPAI\xe9\x00"[rng() % 22];
+            switch (rng() % 3) {
+            case 0: b.insert(at, c); break;
+            case 1: if (at < b.size()) b.remove(at, 1 + int(rng() % 5)); break;
+            default: if (at < b.size()) b[at] = c;
+            }
+        }
+        ++entradas;
+        try {
+            const auto linhas = data::lerDefinicoesCampos(b, "RptEve.tbq");
+            listings::EscolhasEvePer e;
+            for (const auto& l : linhas)
+                if (l.ehCampo())
+                    e.campos << l.identificador();
+            e.ano = "2026";
+            e.ordem = "Order By P.NOME";
+            try {
+                (void)listings::consultaEvePer(linhas, e);
+                ++consultas;
+            } catch (const listings::EventoPersonalizadoErro& x) {
+                ASSERT_FALSE(x.mensagem().isEmpty());
+            }
+        } catch (const data::ErroDefinicaoCampos& x) {
+            ASSERT_TRUE(QString::fromUtf8(x.what()).contains("RptEve.tbq"));
+        }
+    }
+    std::printf("event catalogues: %d inputs, %d statements\n", entradas, consultas);
+    EXPECT_GT(entradas, 1000);
+    EXPECT_GT(consultas, 0);
+    EXPECT_LT(consultas, entradas);
 }
 
 } // namespace evento_per_teste
