@@ -118,9 +118,6 @@ TEST_F(SalFuncTest, WithoutGroupingOnlyTheInnerTotalsAndTheFilterBand)
     EXPECT_FALSE(p[1].contains("FILTROS:")) << "the filter band prints once";
     EXPECT_FALSE(reports_fixture::lineWith(p[0], "BRUNO").contains("0,50")) << "a salary below one has no leading zero";
 
-    EXPECT_EQ(TRptSalFunc::linhasVinculos({"1-A", "2-UM NOME MUITO MAIS LONGO QUE VINTE", "3-C", "4-D"}),
-              QStringList({" " + QString("1-A").leftJustified(20) + " 2-UM NOME MUITO MAIS " + QString("3-C").leftJustified(20),
-                           " " + QString("4-D").leftJustified(20)}));
 }
 
 } // namespace rptsalfunc_teste

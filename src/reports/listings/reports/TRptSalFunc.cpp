@@ -2,6 +2,7 @@
 
 #include "data/FiltroBase.h"
 #include "data/FuncaoGeral.h"
+#include "data/reports/TRptPer.h"
 
 namespace listings::reports {
 
@@ -98,7 +99,7 @@ RegistrosSalFunc RegistrosSalFunc::ler(db::Transaction& tx, const OpcoesSalFunc&
             q.bind(n, v);
         q.execute();
         while (q.next())
-            r.vinculos << q.value(0).toString().trimmed() + u'-' + q.value(1).toString().trimmed();
+            r.vinculos << qMakePair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
     }
     return r;
 }
@@ -116,20 +117,6 @@ QStringList TRptSalFunc::linhasGrupo(const OpcoesSalFunc& o, const RegistrosSalF
                 if (tabela.contains(c))
                     linhas << QString::number(c) + QStringLiteral(" - ") + tabela.value(c);
             }
-    return linhas;
-}
-
-QStringList TRptSalFunc::linhasVinculos(const QStringList& vinculos)
-{
-    QStringList linhas;
-    QString linha;
-    for (int i = 0; i < vinculos.size(); ++i) {
-        linha += u' ' + vinculos[i].left(20).leftJustified(20, u' ');
-        if (i % 3 == 2 || i == vinculos.size() - 1) {
-            linhas << linha;
-            linha.clear();
-        }
-    }
     return linhas;
 }
 
@@ -167,7 +154,7 @@ report::Report TRptSalFunc::definicao(const OpcoesSalFunc& o, const RegistrosSal
         par(QStringLiteral("CARGO:"), o.cargo.isEmpty() ? todos : o.cargo, W / 2);
         y += 4;
         f.add(rotuloSF(QStringLiteral("VÍNCULOS:"), 0, y, 20));
-        for (const QString& l : linhasVinculos(reg.vinculos)) {
+        for (const QString& l : data::reports::TRptPer::linhasVinculos(reg.vinculos)) {
             f.add(Element::label(l, QRectF(20, y, W - 20, 4)).withFont(Font::courier(8)));
             y += 4;
         }

@@ -34,11 +34,11 @@ struct OpcoesSalFunc
 };
 
 // What the listing reads besides its rows, once per run: the names of the organs,
-// sources, sectors and postings by code, and the chosen bond types as "code-name".
+// sources, sectors and postings by code, and the chosen bond types (code, name).
 struct RegistrosSalFunc
 {
     QHash<std::int64_t, QString> orgaos, fontes, setores, lotacoes;
-    QStringList vinculos;
+    QList<QPair<QString, QString>> vinculos;
 
     static RegistrosSalFunc ler(db::Transaction& tx, const OpcoesSalFunc& o);
 };
@@ -50,8 +50,6 @@ public:
     // The lines of the inner group's title memo for the row: "code - name" of each level.
     static QStringList linhasGrupo(const OpcoesSalFunc& o, const RegistrosSalFunc& reg, const report::DataSource& d,
                                    int row);
-    // The bond types of the filter band, three to a line.
-    static QStringList linhasVinculos(const QStringList& vinculos);
     // `reg` must outlive the layout.
     static report::Report definicao(const OpcoesSalFunc& o, const RegistrosSalFunc& reg,
                                     const report::EntityInfo& entidade);
