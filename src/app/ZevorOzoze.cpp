@@ -250,6 +250,7 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         c.operador = r.sessao.NOME_U;
+        c.pesquisas = m_dmPesquisa.get();
         TfFolha* principal = &r.principal;
         c.permissao = [principal](const QString& cod, const QString& dir) { return principal->checarpermissoes(cod, dir); };
         return new reports::employees::TFrmFiltroRelFuncPer(std::move(c), &r.principal);
@@ -510,6 +511,45 @@ void ZevorOzoze::registerForms()
         }
         r.sessao.nomeform = r.principal.manutencaoAberta() ? kNomeformManutencao : QString();
     });
+    // The court web service's loaders, which no command reaches: a command naming them gives the
+    // municipality ("municipio"), the competence ("competencia", YYYYMM), the download flag
+    // ("baixar", S or N) and the entity's kind ("entidade": PREFEITURA or CAMARA) in its settings.
+    const auto servicoTCM = [this]() -> sim::ServicoTCM& {
+        if (!m_servicoTCM) {
+            const QString raiz = sys::installationRoot();
+            m_servicoTCM = std::make_unique<sim::ServicoTCM>(
+                sim::ServicoTCM::Config{sim::enderecoServicoTCM(raiz), raiz + QStringLiteral("temp/")}, nullptr);
+        }
+        return *m_servicoTCM;
+    };
+    const auto avisarFalha = [this](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            m_sink->show(data::kAttentionTitle, QString::fromUtf8(e.what()), data::MessageSink::Icon::Warning);
+        }
+    };
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.CarregarAgentesPublicos"),
+                                [servicoTCM, avisarFalha](const FormRequest& r) {
+                                    avisarFalha([&] {
+                                        servicoTCM().CarregarAgentesPublicos(r.comando.ajustes.value(QStringLiteral("municipio")),
+                                                                             r.comando.ajustes.value(QStringLiteral("competencia")));
+                                    });
+                                });
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.CarregarItensRemuneratorio"),
+                                [servicoTCM, avisarFalha](const FormRequest& r) {
+                                    const QString entidade = r.comando.ajustes.value(QStringLiteral("entidade")).toUpper();
+                                    avisarFalha([&] {
+                                        servicoTCM().CarregarItensRemuneratorio(
+                                            r.comando.ajustes.value(QStringLiteral("municipio")),
+                                            r.comando.ajustes.value(QStringLiteral("baixar")).toUpper() == QStringLiteral("S"),
+                                            entidade == QStringLiteral("PREFEITURA") ? sim::EntidadeItens::Prefeitura
+                                            : entidade == QStringLiteral("CAMARA")   ? sim::EntidadeItens::Camara
+                                                                                      : sim::EntidadeItens::Todas);
+                                    });
+                                });
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ValidaComAPI"),
+                                [servicoTCM](const FormRequest&) { servicoTCM().ValidaComAPI(); });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;

@@ -17,6 +17,7 @@
 #include "data/TdmSagres.h"
 #include "integration/TDmIntegra.h"
 #include "registers/forms/TfrmCadastro.h"
+#include "sim/ServicoTCM.h"
 #include "sim/TDmSIM.h"
 #include "ui/AjusteTela.h"
 #include "ui/IPermissionGate.h"
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<TDMSAGRESPI> m_dmSagresPi;
     std::unique_ptr<TDmIntegra> m_dmIntegra;
     std::unique_ptr<TdmSagres> m_dmSagres;
+    // The lists the court's web service gave (its loaders are reached by name only).
+    std::unique_ptr<sim::ServicoTCM> m_servicoTCM;
     std::unique_ptr<DbRightsStore> m_direitos;
     std::unique_ptr<DbConfigSource> m_configuracao;
     std::unique_ptr<TfFolha> m_fFolha;

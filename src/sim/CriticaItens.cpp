@@ -130,7 +130,7 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     const QString condicao = QStringLiteral(" WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND VF.ATIVO = 'S' AND ") + vinculos;
     const int total = contar(QStringLiteral("SELECT COUNT(*) AS N") + origem + condicao, paramsVinculos);
 
-    // The items, with their first court row.
+    // The items, with their court codes: the first (by CODIGO) and all of them.
     struct Item
     {
         QString codigo, nome;
@@ -138,43 +138,61 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     };
     QHash<qint64, Item> itens;
     {
-        Cursor c(m_ctx,
-                 QStringLiteral("SELECT P.CODIGO, P.NOME, (SELECT COUNT(*) FROM IR_TCM_CE X WHERE X.CD_PROVENTO = "
-                                "P.CODIGO) AS N_TCM FROM PROVENTOS P WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S'"),
-                 {});
+        Cursor c(m_ctx, QStringLiteral("SELECT P.CODIGO, P.NOME FROM PROVENTOS P WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S'"), {});
         while (c.next())
-            itens.insert(c.i(QStringLiteral("CODIGO")),
-                         {c.s(QStringLiteral("CODIGO")), c.s(QStringLiteral("NOME")), c.i(QStringLiteral("N_TCM")) > 0});
+            itens.insert(c.i(QStringLiteral("CODIGO")), {c.s(QStringLiteral("CODIGO")), c.s(QStringLiteral("NOME"))});
+    }
+    // The court codes compare as the database compares texts: trailing blanks do not count.
+    const auto semBrancosFinais = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    QHash<qint64, QString> primeiroTcm;     // the item's first court code, as stored
+    QHash<qint64, QStringList> codigosTcm;  // every court code of the item, blanks trimmed
+    {
+        Cursor c(m_ctx, QStringLiteral("SELECT CD_PROVENTO, CD_TCM FROM IR_TCM_CE ORDER BY CODIGO"), {});
+        while (c.next()) {
+            const qint64 item = c.i(QStringLiteral("CD_PROVENTO"));
+            if (!primeiroTcm.contains(item))
+                primeiroTcm.insert(item, c.s(QStringLiteral("CD_TCM")));
+            codigosTcm[item] << semBrancosFinais(c.s(QStringLiteral("CD_TCM")));
+        }
+        for (auto it = itens.begin(); it != itens.end(); ++it)
+            it->temTcm = primeiroTcm.contains(it.key());
     }
 
-    // The bonds in the order of the names, and beside them the items paid to each in the same order.
-    Cursor vinc(m_ctx,
-                QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, FUNC.NOME") + origem + condicao
-                    + QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO"),
+    // The bonds in the order of the names; beside them, in the same order, the items paid to each
+    // and the items granted to each.
+    const QString ordem = QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO");
+    Cursor vinc(m_ctx, QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, FUNC.NOME") + origem + condicao + ordem,
                 paramsVinculos);
-    Cursor pagos(
-        m_ctx,
-        QStringLiteral(
-            "SELECT X.NOME, X.VF_CODIGO, X.MATRICULA, X.CD_PROVENTO, C.CODIGO AS C_CODIGO, C.NUM_EXPED_CONC, "
-            "C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, C.DATA_PUBLI_CONC, "
-            "(SELECT COUNT(*) FROM CONCESSAO_ITENS C2 WHERE C2.MATRICULA = X.MATRICULA AND C2.CONC_CD_PROVENTO = "
-            "X.CD_PROVENTO) AS N_CONC, "
-            "(SELECT FIRST 1 I1.CD_TCM FROM IR_TCM_CE I1 WHERE I1.CD_PROVENTO = X.CD_PROVENTO ORDER BY I1.CODIGO) AS CD_TCM, "
-            "(SELECT COUNT(*) FROM CONCESSAO_ITENS C3 JOIN IR_TCM_CE I3 ON C3.CONC_CD_PROVENTO = I3.CD_PROVENTO WHERE "
-            "C3.MATRICULA = X.MATRICULA AND I3.CD_TCM <> '000' AND I3.CD_TCM = COALESCE((SELECT FIRST 1 I4.CD_TCM FROM "
-            "IR_TCM_CE I4 WHERE I4.CD_PROVENTO = X.CD_PROVENTO ORDER BY I4.CODIGO), '')) AS N_TCM "
-            "FROM (SELECT FUNC.NOME, VF.CODIGO AS VF_CODIGO, VF.MATRICULA, F.CD_PROVENTO")
-            + origem
-            + QStringLiteral("JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
-            + condicao
-            + QStringLiteral(" AND P.ATIVO = 'S' AND P.INF_TCM = 'S' AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND "
-                             "(F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) GROUP BY FUNC.NOME, VF.CODIGO, VF.MATRICULA, "
-                             "F.CD_PROVENTO) X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA AND C.CONC_CD_PROVENTO = "
-                             "X.CD_PROVENTO AND NOT EXISTS (SELECT 1 FROM CONCESSAO_ITENS C1 WHERE C1.MATRICULA = "
-                             "X.MATRICULA AND C1.CONC_CD_PROVENTO = X.CD_PROVENTO AND C1.CODIGO < C.CODIGO) "
-                             "ORDER BY X.NOME, X.VF_CODIGO, X.CD_PROVENTO"),
-        params);
+    Cursor pagos(m_ctx,
+                 QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, F.CD_PROVENTO") + origem
+                     + QStringLiteral("JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
+                     + condicao
+                     + QStringLiteral(" AND P.ATIVO = 'S' AND P.INF_TCM = 'S' AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND "
+                                      "(F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) GROUP BY FUNC.NOME, VF.CODIGO, "
+                                      "F.CD_PROVENTO")
+                     + ordem + QStringLiteral(", F.CD_PROVENTO"),
+                 params);
+    Cursor concedidos(m_ctx,
+                      QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, "
+                                     "C.DATA_EXPED_CONC, C.DATA_PUBLI_CONC")
+                          + origem + QStringLiteral("JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA") + condicao + ordem
+                          + QStringLiteral(", C.CONC_CD_PROVENTO, C.CODIGO"),
+                      paramsVinculos);
     bool temPago = pagos.next();
+    bool temConcedido = concedidos.next();
+    // The bond's grants of one item: the first (by CODIGO) and how many.
+    struct Concessao
+    {
+        QString numExped, tipoExped;
+        QDate dataExped, dataPubli;
+        bool semDataExped = true, semDataPubli = true;
+        int vezes = 0;
+    };
+    QHash<qint64, Concessao> concessoes;
 
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo CR"), m_p.ano, m_p.mes, m_p.versao,
                    QStringLiteral(" Total de funcionarios: "), m_aviso);
@@ -185,24 +203,39 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     while (vinc.next()) {
         const qint64 vfCodigo = vinc.i(QStringLiteral("VF_CODIGO"));
         b.novaUnidade(vinc.s(QStringLiteral("MATRICULA")).left(7) + QLatin1Char(' ') + vinc.s(QStringLiteral("NOME")));
+        concessoes.clear();
+        for (; temConcedido && concedidos.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temConcedido = concedidos.next()) {
+            Concessao& c = concessoes[concedidos.i(QStringLiteral("CONC_CD_PROVENTO"))];
+            if (c.vezes++ == 0) {
+                c.numExped = concedidos.s(QStringLiteral("NUM_EXPED_CONC"));
+                c.tipoExped = concedidos.s(QStringLiteral("TIPO_EXPED_CONC"));
+                c.semDataExped = concedidos.nulo(QStringLiteral("DATA_EXPED_CONC"));
+                c.semDataPubli = concedidos.nulo(QStringLiteral("DATA_PUBLI_CONC"));
+                c.dataExped = concedidos.d(QStringLiteral("DATA_EXPED_CONC"));
+                c.dataPubli = concedidos.d(QStringLiteral("DATA_PUBLI_CONC"));
+            }
+        }
         for (; temPago && pagos.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temPago = pagos.next()) {
-            const Item item = itens.value(pagos.i(QStringLiteral("CD_PROVENTO")));
+            const qint64 codigoItem = pagos.i(QStringLiteral("CD_PROVENTO"));
+            const Item item = itens.value(codigoItem);
             const QString codNome = item.codigo + QLatin1Char(' ') + item.nome;
-            if (pagos.nulo(QStringLiteral("C_CODIGO"))) {
+            const auto concessao = concessoes.constFind(codigoItem);
+            if (concessao == concessoes.cend()) {
                 b.achado({QStringLiteral("   Erro: Item ") + codNome + QStringLiteral(" não foi concedido a esse funcionário")}, kE);
                 continue;
             }
+            const Concessao& conc = *concessao;
             if (!item.temTcm)
                 b.achado({QStringLiteral("   Erro: Item ") + codNome + QStringLiteral(" não foi cadastrado na tabela do TCM")},
                          kENaoMarca);
             const QString evento = item.codigo + QLatin1Char('-') + item.nome;
-            const QString numExped = pagos.s(QStringLiteral("NUM_EXPED_CONC"));
+            const QString numExped = conc.numExped;
             if (m_p.avisar && numExped.isEmpty())
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Numero do Expediente de Concessão do Evento"),
                           QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
                           QStringLiteral("          a Numero do Expediente do Contrato do Funcionario")},
                          avisoSemMarca);
-            const QString tipoExped = pagos.s(QStringLiteral("TIPO_EXPED_CONC"));
+            const QString tipoExped = conc.tipoExped;
             if (!tipoExped.isEmpty() && !naLista(tipoExped.left(1), QStringLiteral("_A_D_P_C_")))
                 b.achado({QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Concessão inválido para o item ") + item.nome
                           + QStringLiteral(" ( ") + tipoExped.left(1) + QStringLiteral(" )")},
@@ -212,39 +245,44 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
                           QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
                           QStringLiteral("          a Tipo de Expediente do Contrato do Funcionario")},
                          avisoSemMarca);
-            const auto dataConcessao = [&](const QString& coluna, const QString& piso, QString* t) {
-                *t = textoDataSIM(pagos.d(coluna));
+            const auto dataConcessao = [&](const QDate& data, const QString& piso, QString* t) {
+                *t = textoDataSIM(data);
                 return t->size() == 8 && !(*t < piso);
             };
             QString t;
-            const bool semDataExped = pagos.nulo(QStringLiteral("DATA_EXPED_CONC"));
-            if (!semDataExped && !dataConcessao(QStringLiteral("DATA_EXPED_CONC"), QStringLiteral("19000101"), &t))
+            if (!conc.semDataExped && !dataConcessao(conc.dataExped, QStringLiteral("19000101"), &t))
                 b.achado({QStringLiteral("   Erro: Valor do Campo Data do Expediente de Concessão inválida para o item ") + item.nome
                           + QStringLiteral(" ( ") + t + QStringLiteral(" )")},
                          kE);
-            if (m_p.avisar && semDataExped)
+            if (m_p.avisar && conc.semDataExped)
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Data do Expediente de Concessão do Evento"),
                           QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
                           QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
                          kW);
-            const bool semDataPubli = pagos.nulo(QStringLiteral("DATA_PUBLI_CONC"));
-            if (!semDataPubli && !dataConcessao(QStringLiteral("DATA_PUBLI_CONC"), QStringLiteral("19100101"), &t))
+            if (!conc.semDataPubli && !dataConcessao(conc.dataPubli, QStringLiteral("19100101"), &t))
                 b.achado({QStringLiteral("   Erro: Valor do Campo Data da Publicação do Expediente de Concessão inválida para o "
                                          "item ")
                           + item.nome + QStringLiteral(" ( ") + t + QStringLiteral(" )")},
                          kE);
-            if (m_p.avisar && semDataPubli)
+            if (m_p.avisar && conc.semDataPubli)
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Data da Publicação do Expediente de Concessão do Evento"),
                           QStringLiteral("          está em Branco caso não seja preenchido será adcionado ") + evento,
                           QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
                          kW, true);
-            if (pagos.i(QStringLiteral("N_CONC")) > 1)
+            if (conc.vezes > 1)
                 b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item ") + item.codigo + QStringLiteral(" - ")
                           + item.nome},
                          kE);
-            if (pagos.i(QStringLiteral("N_TCM")) > 1)
-                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item Codigo TCM ")
-                          + pagos.s(QStringLiteral("CD_TCM")) + QStringLiteral(" - ") + item.nome},
+            // The bond's grants whose items carry the paid item's first court code (but "000").
+            const QString cdTcm = primeiroTcm.value(codigoItem);
+            const QString alvo = semBrancosFinais(cdTcm);
+            int mesmoCodigo = 0;
+            if (alvo != QLatin1String("000"))
+                for (auto c = concessoes.cbegin(); c != concessoes.cend(); ++c)
+                    mesmoCodigo += c->vezes * int(codigosTcm.value(c.key()).count(alvo));
+            if (mesmoCodigo > 1)
+                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item Codigo TCM ") + cdTcm
+                          + QStringLiteral(" - ") + item.nome},
                          kE, true);
         }
         b.fimUnidade();

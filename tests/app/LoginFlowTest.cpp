@@ -275,6 +275,13 @@ TEST_F(LoginFlow, TheReturnFileReaderAndTheConsignmentAnalysisAreRegistered)
     EXPECT_NE(program->formularios().acao(QStringLiteral("ANALISECONSIGBB")), nullptr);
 }
 
+TEST_F(LoginFlow, TheCourtWebServiceLoadersAreRegisteredByName)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* nome : {"TFrmSIM.CarregarAgentesPublicos", "TFrmSIM.CarregarItensRemuneratorio", "TFrmSIM.ValidaComAPI"})
+        EXPECT_NE(program->formularios().acao(QString::fromLatin1(nome)), nullptr) << nome;
+}
+
 } // namespace
 
 } // namespace login_flow_test

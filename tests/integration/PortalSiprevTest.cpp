@@ -323,6 +323,112 @@ TEST_F(PortalSiprev, OrgaosCarreirasEEnte)
     EXPECT_EQ(lerArquivo(siprev::gerar(tx, siprev::Arquivo::Carreiras, o)), cabeca + "</ns2:siprev>\r\n");
 }
 
+TEST_F(PortalSiprev, ServidoresDependentesECargos)
+{
+    // Two persons share a CPF: A holds the own-scheme bond the filter names, B an older bond.
+    db::Query b(tx, QStringLiteral("SELECT FIRST 2 VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF "
+                                   "ORDER BY VF.MATRICULA"));
+    b.execute();
+    QStringList mats, pessoas;
+    while (b.next()) {
+        mats << b.value(0).toString();
+        pessoas << b.value(1).toString();
+    }
+    ASSERT_EQ(mats.size(), 2);
+    ASSERT_NE(pessoas[0], pessoas[1]);
+    auto exec = [&](const QString& sql, std::initializer_list<std::pair<const char*, QString>> ps) {
+        db::Query q(tx, sql);
+        for (const auto& [n, v] : ps)
+            q.bind(n, v);
+        q.executeUpdate();
+    };
+    exec(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'S', DAT_ADMISS = '2010-05-01', "
+                        "VINCULO = (SELECT FIRST 1 CODIGO FROM VINCULOS WHERE REG_PREV = '2') WHERE MATRICULA = :M"),
+         {{"M", mats[0]}});
+    exec(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2001-01-01' WHERE MATRICULA = :M"),
+         {{"M", mats[1]}});
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET CPF = '123.456.789-09', NOME = 'OUTRA PESSOA' WHERE MATRICULA = :P"),
+         {{"P", pessoas[0]}});
+    exec(QStringLiteral(
+             "UPDATE FUNCIONARIO SET CPF = '123.456.789-09', NOME = 'JOSÉ D''ÁVILA', MAE = 'MARIA & CIA', PAI = NULL, "
+             "DATANASC = '1980-02-29', GRAU_INSTRUCAO = '07 - Médio', ESTADO_CIVIL = 'Viúvo', NACIONALIDADE = '10 - Brasileiro', "
+             "SEXO = 'M', DATA_EMISS_CTPS = NULL, CTPS = '12.345', SERIE_CTPS = '0012', PIS_PASEP = '12056789-01', "
+             "RG = '2.345.678 SSP', T_ELEITOR = '0123 4567 8901', ZONA_ELEITORAL = '012', SECAO_ELEITORAL = '034', "
+             "BAIRRO = 'CENTRO', CEP = '60000-000', COMPLEMENTO = 'APTO 1', RUA = 'RUA DA CONCEIÇÃO', NRUA = '12' "
+             "WHERE MATRICULA = :P"),
+         {{"P", pessoas[1]}});
+
+    siprev::Opcoes o;
+    o.pasta = pasta.path();
+    o.basico.matricula = mats[0];
+    const QByteArray cabeca = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+                              "<ns2:siprev xmlns:ns2=\"http://www.dataprev.gov.br/siprev\">\r\n"
+                              "  <ente siafi=\"\" cnpj=\"12345678000190\"/>\r\n";
+    const QByteArray fim = "</ns2:siprev>\r\n";
+    EXPECT_EQ(lerArquivo(siprev::gerar(tx, siprev::Arquivo::Servidores, o)),
+              cabeca + "  <servidores operacao=\"I\">\r\n"
+                       "    <dadosPessoais dataFalecimento=\"\" dataNascimento=\"1980-02-29\" escolaridade=\"7\" "
+                       "estadoCivil=\"3\" nacionalidade=\"76\" nome=\"JOSE D'AVILA\" nomeMae=\"MARIA &amp; CIA\" nomePai=\"\" "
+                       "sexo=\"M\"/>\r\n"
+                       "    <documentos numeroCPF=\"12345678909\" numeroCTPS=\"12345\" numeroNIT=\"1205678901\" "
+                       "numeroRG=\"2345678\" numeroTituloEleitor=\"012345678901\" secaoTituloEleitor=\"034\" "
+                       "serieCTPS=\"0012\" zonaTituloEleitor=\"012\"/>\r\n"
+                       "    <endereco bairro=\"CENTRO\" cep=\"60000-000\" complemento=\"APTO 1\" "
+                       "logradouro=\"RUA DA CONCEICAO\" numero=\"12\"/>\r\n"
+                       "  </servidores>\r\n" + fim);
+
+    // The dependants of A's active own-scheme bond: a spouse, and a kind outside the table.
+    tx.execute("DELETE FROM DEPENDENTES");
+    exec(QStringLiteral("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+                        "VALUES (1, :P, 'ANA LÚCIA', 'ESPOSA', '1982-07-01', '03', 'S', 'N')"),
+         {{"P", pessoas[0]}});
+    exec(QStringLiteral("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, DEP_SF) "
+                        "VALUES (2, :P, 'PEDRO', 'OUTRO', '2015-01-02', '13', 'N', 'S')"),
+         {{"P", pessoas[0]}});
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET MAE = 'JOANA', PIS_PASEP = '12345678901', RG = '99 88', "
+                        "DATANASC = '1979-12-31', SEXO = 'F' WHERE MATRICULA = :P"),
+         {{"P", pessoas[0]}});
+    auto dependente = [](const char* tipo, const char* nome, const char* nasc) {
+        return QByteArray("  <dependentes operacao=\"I\">\r\n    <dependencias") + tipo
+            + ">\r\n      <servidorVinculo nome=\"OUTRA PESSOA\" numeroCPF=\"123.456.789-09\" numeroNIT=\"12345678901\" "
+              "numeroRG=\"99 88\" dataNascimento=\"1979-12-31\" nomeMae=\"JOANA\"/>\r\n    </dependencias>\r\n"
+              "    <dadosPessoais nome=\"" + nome + "\" dataNascimento=\"" + nasc
+            + "\" nacionalidade=\"\" naturalidade=\"\" sexo=\"F\" nomeMae=\"DEFINIR\" nomePai=\"\"/>\r\n"
+              "  </dependentes>\r\n";
+    };
+    EXPECT_EQ(lerArquivo(siprev::gerar(tx, siprev::Arquivo::Dependentes, o)),
+              cabeca + dependente(" tipoDependencia=\"1\"", "ANA LUCIA", "1982-07-01")
+                  + dependente("", "PEDRO", "2015-01-02") + fim);
+
+    // Posts: of a career with an organ once; of a career without one, once per organ with the
+    // other attribute order; a post of no career is not written.
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = NULL");
+    tx.execute("DELETE FROM CARREIRA");
+    tx.execute("UPDATE ORGAO SET NOME = 'SAÚDE' WHERE CODIGO = 1");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (7, 'MAGISTÉRIO', 2)");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (8, 'GERAL', NULL)");
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = 7, NOME = 'PROFESSOR', CARGO_ACUMULACAO = '3' WHERE CODIGO = 1");
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = 8, NOME = 'MÉDICO', CARGO_ACUMULACAO = NULL WHERE CODIGO = 2");
+    auto cargoComOrgao = [](const char* acum, const char* cont, const char* nome, const char* cod, const char* carreira,
+                            const char* orgao) {
+        return QByteArray("  <cargos operacao=\"I\">\r\n    <dadosCargo cargoAcumulacao=\"") + acum
+            + "\" contagemEspecial=\"" + cont + "\" tecnicoCientifico=\"0\" nome=\"" + nome + "\" codigoOrigem=\"" + cod
+            + "\">\r\n      <carreira nome=\"" + carreira + "\">\r\n        <orgao nome=\"" + orgao
+            + "\" poder=\"1\"/>\r\n      </carreira>\r\n    </dadosCargo>\r\n  </cargos>\r\n";
+    };
+    auto cargoSemOrgao = [](const char* acum, const char* cont, const char* nome, const char* cod, const char* carreira,
+                            const char* orgao) {
+        return QByteArray("  <cargos operacao=\"I\">\r\n    <dadosCargo cargoAcumulacao=\"") + acum
+            + "\" contagemEspecial=\"" + cont + "\" nome=\"" + nome + "\" codigoOrigem=\"" + cod
+            + "\" tecnicoCientifico=\"0\">\r\n      <carreira nome=\"" + carreira + "\">\r\n        <orgao nome=\"" + orgao
+            + "\" poder=\"1\"/>\r\n      </carreira>\r\n    </dadosCargo>\r\n  </cargos>\r\n";
+    };
+    EXPECT_EQ(lerArquivo(siprev::gerar(tx, siprev::Arquivo::Cargos, o)),
+              cabeca + cargoComOrgao("3", "2", "PROFESSOR", "1", "MAGISTERIO", "SECRETARIA 2")
+                  + cargoSemOrgao("1", "1", "MEDICO", "2", "GERAL", "SAUDE")
+                  + cargoSemOrgao("1", "1", "MEDICO", "2", "GERAL", "SECRETARIA 2") + fim);
+}
+
 TEST_F(PortalSiprev, ArquivoQueNaoSePodeGravarENomeado)
 {
     siprev::Opcoes o;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -102,6 +103,10 @@ protected:
             perguntasFechar << texto;
             return respostaFechar;
         };
+        c.pesquisar = [this](const QString& lista, const QString& coluna) -> std::optional<QString> {
+            pesquisas << lista + ":" + coluna;
+            return escolhaPesquisa;
+        };
         return std::make_unique<TFrmFiltroRelFuncPer>(std::move(c));
     }
     int indiceDe(const TFrmFiltroRelFuncPer& f, const QString& display)
@@ -129,6 +134,8 @@ protected:
     int linhasMostradas = -1;
     QStringList perguntasFechar;
     int respostaFechar = 0;
+    QStringList pesquisas;                  // "list:column" of every F2 search opened
+    std::optional<QString> escolhaPesquisa; // what the search returns (none: cancelled)
 };
 
 TEST_F(FormRelFuncPer, ScreensFitAndHaveUniqueShortcuts)
@@ -215,6 +222,71 @@ TEST_F(FormRelFuncPer, NumberedCodesFillTheCodesBehindThem)
     EXPECT_EQ(f->descricoesFiltros().value(0).left(20), " Orgão..... : 02-SEC");
     f->ENumOrg->clear();
     EXPECT_EQ(f->EOrg->text(), QString());
+}
+
+TEST_F(FormRelFuncPer, F2OnEveryCodeEditSearchesItsListAndWritesTheChoice)
+{
+    auto f = form();
+    struct Caso
+    {
+        QLineEdit* edit;
+        const char* busca; // "" : the edit has no search
+    };
+    const Caso casos[] = {
+        {f->EFuncionario, "cdsFindFuncionario:MATRICULA"}, {f->EMatricula, "cdsFindVincFunc:MATRICULA"},
+        {f->EOrg, "cdsFindOrgao:CODIGO"},                   {f->EUnidOrc, ""},
+        {f->ELotacao, "cdsFindLotacao:CODIGO"},             {f->EDepto, "cdsFindDepto:CODIGO"},
+        {f->ESetor, "cdsFindSetor:CODIGO"},                 {f->Efonte, "cdsFindFonte:CODIGO"},
+        {f->ECargo, "cdsFindCargo:CODIGO"},                 {f->EEve, "cdsFindProventos:CODIGO"},
+        {f->ENumOrg, "cdsFindOrgaoNUM:NUM_ORGAO"},          {f->ENUM_UO, "cdsFindUnidOrcNUM:CODIGO"},
+        {f->ENum_Setor, "cdsFindSetorNUM:CODIGO"},          {f->avFunc.edit, "cdsFindVincFunc:MATRICULA"},
+        {f->avOrg.edit, "cdsFindOrgao:CODIGO"},             {f->avSet.edit, "cdsFindSetor:CODIGO"},
+        {f->avFon.edit, "cdsFindFonte:CODIGO"},             {f->avLot.edit, "cdsFindLotacao:CODIGO"},
+        {f->avDep.edit, "cdsFindDepto:CODIGO"},             {f->avCar.edit, "cdsFindCargo:CODIGO"},
+    };
+    for (const Caso& c : casos) {
+        const std::string nome = c.edit->objectName().toStdString();
+        // Cancelled: nothing written.
+        pesquisas.clear();
+        escolhaPesquisa.reset();
+        c.edit->setText("9");
+        QTest::keyClick(c.edit, Qt::Key_F2);
+        EXPECT_EQ(c.edit->text(), "9") << nome;
+        // Chosen: the key written, and the name beside it follows.
+        escolhaPesquisa = "2";
+        QTest::keyClick(c.edit, Qt::Key_F2);
+        const QString busca = QString::fromLatin1(c.busca);
+        if (busca.isEmpty()) {
+            EXPECT_TRUE(pesquisas.isEmpty()) << nome;
+            EXPECT_EQ(c.edit->text(), "9") << nome;
+        } else {
+            EXPECT_EQ(pesquisas, (QStringList{busca, busca})) << nome;
+            EXPECT_EQ(c.edit->text(), "2") << nome;
+        }
+        c.edit->clear();
+    }
+    // The organ chosen by F2 shows its name beside the edit.
+    escolhaPesquisa = "1";
+    QTest::keyClick(f->EOrg, Qt::Key_F2);
+    auto* nomeOrgao = f->findChild<QLabel*>("EOrgNome");
+    ASSERT_NE(nomeOrgao, nullptr);
+    EXPECT_FALSE(nomeOrgao->text().isEmpty());
+}
+
+TEST_F(FormRelFuncPer, AFailedClearingSaysSo)
+{
+    auto f = form();
+    f->escolher({indiceDe(*f, "Nome")});
+    f->cdsDestinos->hooks.beforeDelete = [](ds::Dataset&) { throw std::runtime_error("falha"); };
+    f->limparTela();
+    ASSERT_FALSE(mensagens.textos.isEmpty());
+    EXPECT_EQ(mensagens.textos.last(), "Erro ao limpar tela.");
+    EXPECT_EQ(mensagens.titulos.last(), "Atenção");
+    f->cdsDestinos->hooks.beforeDelete = {};
+    const int antes = int(mensagens.textos.size());
+    f->limparTela();
+    EXPECT_EQ(mensagens.textos.size(), antes) << "a clearing that works says nothing";
+    EXPECT_TRUE(f->escolhidos().isEmpty());
 }
 
 TEST_F(FormRelFuncPer, LayoutsSaveRestoreAndDelete)

@@ -381,6 +381,43 @@ TEST_F(CriticaFixture, ConcessionsOfTheItemsPaid)
     }
 }
 
+TEST_F(CriticaFixture, ConcessionsSharingACourtCode)
+{
+    // Bond 2 is paid the base salary (item 1, court code "101") and was granted item 1 and item 2,
+    // whose court codes are "000" and "101 " (the same code to the database). Bond 1 was granted
+    // item 1 alone.
+    sql("UPDATE PROVENTOS SET INF_TCM = 'N'");
+    sql("UPDATE PROVENTOS SET INF_TCM = 'S', ATIVO = 'S', NOME = 'SALARIO' WHERE CODIGO = 1");
+    sql("DELETE FROM CONCESSAO_ITENS");
+    sql("DELETE FROM IR_TCM_CE");
+    for (const char* valores : {"(1, 1, 2, '0000002', 'A')", "(3, 2, 2, '0000002', 'A')", "(4, 1, 1, '0000001', 'A')"})
+        sql(QStringLiteral("INSERT INTO CONCESSAO_ITENS (CODIGO, CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, "
+                           "TIPO_EXPED_CONC) VALUES ")
+            + QLatin1String(valores));
+    const auto ir = [&](int codigo, int provento, const char* tcm) {
+        tx.execute(QStringLiteral("INSERT INTO IR_TCM_CE (CODIGO, CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, NUM_AMPARO, "
+                                  "DATA_AMPARO, DATA_PUBLI_AMP, TIPO_DEC, NUM_DECRETO, DATA_DECRETO, DTA_PUBLI_DECRETO) "
+                                  "VALUES (:C, :P, :T, 'O', 'J', '1', '2010-01-01', '2010-01-01', 'D', '1', '2010-01-01', "
+                                  "'2010-01-01')"),
+                   {{QStringLiteral("C"), codigo}, {QStringLiteral("P"), provento}, {QStringLiteral("T"), QString::fromLatin1(tcm)}});
+    };
+    ir(1, 1, "101");
+    ir(2, 2, "000");
+    ir(3, 2, "101 ");
+    const auto duplicadas = [&] {
+        const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_CR(QStringLiteral("CR"), false); });
+        QStringList r;
+        for (int i = 0; i < l.size(); ++i)
+            if (l[i].contains(QStringLiteral("Duplicada")))
+                r << l[i - 1].left(7) + l[i]; // the line before names the bond when it is its only finding
+        return r;
+    };
+    EXPECT_EQ(duplicadas(), QStringList{QStringLiteral("0000002   Erro: Chave primária Duplicada para o item Codigo TCM 101 - SALARIO")});
+    // "000" as the paid item's first code counts nothing.
+    sql("UPDATE IR_TCM_CE SET CD_TCM = '000' WHERE CODIGO IN (1, 3)");
+    EXPECT_EQ(duplicadas(), QStringList());
+}
+
 TEST_F(CriticaFixture, AgentValuesOfInactiveItems)
 {
     sql("UPDATE PROVENTOS SET INF_TCM = 'S', ATIVO = 'S'");

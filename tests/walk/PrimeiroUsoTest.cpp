@@ -2,14 +2,17 @@
 // as the installation creates it, the program's own main window, its menus and
 // forms only (nothing written to the database by hand): the reserved operator's
 // first login and new password, the entity, organ, budget unit, bond type, post,
-// sector, an event, the social-security and income-tax tables, a person, and a
-// backup. Every window that comes up is answered by the walk (PilotoTelas.h);
-// with ZZ_WALK_DIR set, a grab of every step is written there.
+// sector, the events, the social-security and income-tax tables, a person and
+// their bond, the month opened, calculated and closed, its payslips exported to
+// a PDF from the preview, and a backup, whose pack is opened and read back.
+// Every window that comes up is answered by the walk (PilotoTelas.h); with
+// ZZ_WALK_DIR set, a grab of every step is written there.
 
 #include "PilotoTelas.h"
 
 #include "app/ZevorOzoze.h"
 
+#include "ReportsFixture.h"
 #include "TestDatabase.h"
 
 #include "access/forms/TFormLogin.h"
@@ -17,18 +20,26 @@
 #include "access/forms/TFrmSenhaRootInicial.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TfManuProve.h"
+#include "payslips/forms/TFrmFiltroRptContraCheque.h"
 #include "platform/dataset/ClientDataset.h"
+#include "data/FuncaoGeral.h"
 #include "platform/db/Db.h"
+#include "platform/db/Services.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/TfrmCadastro.h"
 #include "ui/DBCheckBox.h"
 #include "ui/TFArvore.h"
+#include "ui/TraducoesQt.h"
 #include "ui/DBComboBox.h"
 #include "ui/DBEdit.h"
 #include "ui/DBLookupCombo.h"
 #include "ui/DBMemo.h"
 
 #include <QFile>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -263,6 +274,9 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         cao.marcar(nome);
     };
 
+    // Qt's own dialogs (the export's file dialog) in Portuguese, as the program starts them.
+    ASSERT_NE(ui::carregarTraducoesQt(*QCoreApplication::instance()), nullptr);
+
     app::ZevorOzoze::Options opcoes;
     opcoes.encerrar = [this] { encerrado = true; };
     app::ZevorOzoze programa(opcoes);
@@ -434,12 +448,21 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"BTNCategoria", ""}}))
         << ditas();
 
-    // The tax tables: social security's bracket.
+    // The tax tables: social security's bracket with its ceiling (without one the contribution is
+    // capped at 0), in force from the month the walk calculates (a new band proposes the current
+    // month; the versions shipped for earlier years would then rule January).
     passo("tabela-inss");
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
                           "registers::forms::TFormDescPrev", "tabela-inss",
-                          {{"MINIMO", "0,00"}, {"MAXIMO", "8157,41"}, {"SERV_PERC", "11"}, {"PATR_PERC", "20"}}))
+                          {{"MINIMO", "0,00"},
+                           {"MAXIMO", "8157,41"},
+                           {"SERV_PERC", "11"},
+                           {"PATR_PERC", "20"},
+                           {"TETOMAX", "897,32"},
+                           {"MES_VIRG", "01"},
+                           {"ANO_VIRG", "2026"}}))
         << ditas();
+    EXPECT_EQ(consultar("select count(*) from INSS_DESC_PREV where ANO_VIRG = '2026' and MES_VIRG = '01'"), "1");
 
     // The income tax: a version with its deductions, then its band on the page of the bands.
     passo("tabela-irrf");
@@ -447,6 +470,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     piloto.quando("registers::forms::TFrmIRRF", [&](QWidget& f) {
         clicar(f, "BTNnovo");
         digitar(f, "ANO_VIRG", "2026");
+        digitar(f, "MES_VIRG", "01");
         digitar(f, "edDedDep", "189,59");
         digitar(f, "edDedApon", "1903,98");
         piloto.fotografar(f, "tabela-irrf");
@@ -596,7 +620,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         return t.remove('.').remove(',').toLongLong();
     };
     EXPECT_EQ(rotulo("LProventos"), "2.000,00") << ditas();
-    EXPECT_GT(centavos("LDescontos"), 0) << ditas();
+    // Social security at the walk's single 11 % band: 220,00 on 2.000,00.
+    EXPECT_EQ(rotulo("LDescontos"), "220,00") << ditas();
     EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
     EXPECT_EQ(consultar("select count(*) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
                         "where p.NOME = 'INSS' and f.VL_TOTAL_DSP > 0"),
@@ -627,6 +652,80 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_EQ(consultar("select count(*) from LOG_FECHAMENTOS"), "1") << ditas();
     EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Folha fechada com sucesso.")) << ditas();
 
+    // Relatórios > Folha de Pagamento > Contracheques > Por Folha: the closed month's payslips,
+    // shown in the preview and exported from it to a PDF, which is read back.
+    passo("contracheque");
+    const QString pdf = raiz.filePath("contracheques-2026-01.pdf");
+    bool filtro = false, previa = false, exportado = false;
+    piloto.quando("payslips::forms::TFrmFiltroRptContraCheque", [&](QWidget& w) {
+        auto& f = static_cast<payslips::forms::TFrmFiltroRptContraCheque&>(w);
+        filtro = true;
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(f.CBMes_ref->findText("01", Qt::MatchStartsWith));
+        f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+        EXPECT_EQ(f.CBBModelo->currentText(), "Modelo 6") << "the default model";
+        piloto.fotografar(f, "contracheque-filtro");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+        f.reject();
+    });
+    piloto.quando("report::PreviewDialog", [&](QWidget& w) {
+        previa = true;
+        piloto.fotografar(w, "contracheque-previa");
+        clicar(w, "Exportar");
+        clicar(w, "Fechar");
+    });
+    piloto.quando("QFileDialog", [&](QWidget& w) {
+        // The file's name typed where the dialog asks for it, and Enter.
+        exportado = true;
+        auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        // The folder first (Enter opens it; its listing comes in the background and empties the
+        // name), then, once it is listed, the file's name in it, as often as the listing erased it.
+        auto& d = static_cast<QFileDialog&>(w);
+        auto* modelo = d.findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        QSignalSpy listada(modelo, &QFileSystemModel::directoryLoaded);
+        nome->setFocus();
+        QTest::keyClicks(nome, raiz.path() + "/");
+        QTest::keyClick(nome, Qt::Key_Return);
+        auto esperar = [](const std::function<bool()>& pronto) {
+            QElapsedTimer t;
+            t.start();
+            while (!pronto() && t.elapsed() < 10000)
+                QTest::qWait(20);
+            return pronto();
+        };
+        EXPECT_TRUE(esperar([&] { return QDir(d.directory()) == QDir(raiz.path()) && !listada.isEmpty(); }))
+            << d.directory().absolutePath().toStdString();
+        for (int vez = 0; vez < 5 && d.isVisible(); ++vez) {
+            nome->clear();
+            QTest::keyClicks(nome, QFileInfo(pdf).fileName());
+            QTest::qWait(50);
+            if (nome->text() != QFileInfo(pdf).fileName())
+                continue;
+            if (vez == 0)
+                piloto.fotografar(w, "contracheque-exportar");
+            QTest::keyClick(nome, Qt::Key_Return);
+            esperar([&] { return !d.isVisible(); });
+        }
+    });
+    ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Contrac&heques", "Por &Folha"}));
+    EXPECT_TRUE(filtro && previa && exportado) << ditas();
+    EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Relatório exportado com sucesso.")) << ditas();
+    const QStringList paginas = reports_fixture::textoPdf(pdf);
+    ASSERT_FALSE(paginas.isEmpty()) << ditas();
+    // The person's name and the month's net pay (2.000,00 less 220,00) on the payslip.
+    const QString texto = paginas.join("\n");
+    EXPECT_TRUE(texto.contains("MARIA DAS DORES SOUSA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("1.780,00")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("220,00")) << texto.toStdString();
+    EXPECT_EQ(consultar("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Emissão de Contracheque.'"),
+              "1")
+        << ditas();
+
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");
     // The pack goes where the form proposes it (the field is chosen by the kind of copy only).
@@ -645,6 +744,30 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(pediu);
     EXPECT_TRUE(piloto.mensagens.contains("Atenção | Backup realizado com sucesso...!")) << ditas();
     EXPECT_GT(QFileInfo(copia).size(), 0) << copia.toStdString();
+    // The pack holds both databases and its description, and the main one, restored apart, holds
+    // the month's work: the closing, the calculated social security and the payslips' emission.
+    const QString pacote = raiz.filePath("pacote");
+    ASSERT_TRUE(QDir().mkpath(pacote));
+    QStringList arquivos = FuncaoGeral::Descomprimir(copia, pacote);
+    arquivos.sort();
+    EXPECT_EQ(arquivos.join(" "), "auditoria.fbk bkp.ini dodudi.fbk");
+    db::ConnectParams restaurada;
+    restaurada.database = raiz.filePath("restaurada.fdb");
+    db::Services::restore(pacote + "/dodudi.fbk", restaurada, {}, {});
+    {
+        db::Attachment a = db::Attachment::attach(restaurada);
+        db::Transaction tx(a);
+        auto valor = [&](const char* sql) { return db::scalar(tx, QString::fromUtf8(sql)).toString().trimmed(); };
+        EXPECT_EQ(valor("select count(*) from LOG_FECHAMENTOS"), "1");
+        EXPECT_EQ(valor("select sum(f.VL_TOTAL_DSP) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                        "where p.NOME = 'INSS'"),
+                  "220.00");
+        EXPECT_EQ(valor("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Emissão de Contracheque.'"),
+                  "1");
+        tx.commit();
+        a.detach();
+    }
 
     EXPECT_TRUE(piloto.naoUsadas().isEmpty()) << piloto.naoUsadas().join(", ").toStdString();
 }

@@ -498,23 +498,32 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         const char* nome;
         QLineEdit** edit;
         QString (*lookup)(const FuncaoGeral::DbCtx&, const QString&);
+        const char* lista;   // F2 search list; "" for none
+        const char* coluna;  // the list's column F2 writes
+    };
+    // F2 on a code edit opens the search of its list and writes the column chosen; the names
+    // beside the edits keep their own lookups.
+    camposCodigo = new ui::CamposCodigo(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.env), {});
+    auto comPesquisa = [this](QLineEdit* e, const char* lista, const char* coluna) {
+        camposCodigo->adicionar(e, nullptr, QString::fromLatin1(lista), QString::fromLatin1(coluna), {});
     };
     const Basico basicosDef[] = {
-        {"Funcionário", "EFuncionario", &EFuncionario, &FuncaoGeral::MostrarFuncionario},
-        {"Matrícula", "EMatricula", &EMatricula, &FuncaoGeral::MostrarVincFunc},
-        {"Órgão", "EOrg", &EOrg, nullptr},
-        {"Unid. Orc.", "EUnidOrc", &EUnidOrc, &FuncaoGeral::MostrarUnidOrc},
-        {"Lotação", "ELotacao", &ELotacao, &FuncaoGeral::MostrarLotacao},
-        {"Depto", "EDepto", &EDepto, &FuncaoGeral::Mostrardepto},
-        {"Setor", "ESetor", &ESetor, &FuncaoGeral::MostrarSetor},
-        {"Fonte", "Efonte", &Efonte, &FuncaoGeral::MostrarFonte},
-        {"Cargo", "ECargo", &ECargo, &FuncaoGeral::MostrarCargo},
-        {"Evento", "EEve", &EEve, &FuncaoGeral::MostrarEvento},
+        {"Funcionário", "EFuncionario", &EFuncionario, &FuncaoGeral::MostrarFuncionario, "cdsFindFuncionario", "MATRICULA"},
+        {"Matrícula", "EMatricula", &EMatricula, &FuncaoGeral::MostrarVincFunc, "cdsFindVincFunc", "MATRICULA"},
+        {"Órgão", "EOrg", &EOrg, nullptr, "cdsFindOrgao", "CODIGO"},
+        {"Unid. Orc.", "EUnidOrc", &EUnidOrc, &FuncaoGeral::MostrarUnidOrc, "", ""},
+        {"Lotação", "ELotacao", &ELotacao, &FuncaoGeral::MostrarLotacao, "cdsFindLotacao", "CODIGO"},
+        {"Depto", "EDepto", &EDepto, &FuncaoGeral::Mostrardepto, "cdsFindDepto", "CODIGO"},
+        {"Setor", "ESetor", &ESetor, &FuncaoGeral::MostrarSetor, "cdsFindSetor", "CODIGO"},
+        {"Fonte", "Efonte", &Efonte, &FuncaoGeral::MostrarFonte, "cdsFindFonte", "CODIGO"},
+        {"Cargo", "ECargo", &ECargo, &FuncaoGeral::MostrarCargo, "cdsFindCargo", "CODIGO"},
+        {"Evento", "EEve", &EEve, &FuncaoGeral::MostrarEvento, "cdsFindProventos", "CODIGO"},
     };
     int n = 0;
     for (const Basico& b : basicosDef) {
         auto* e = nome(new QLineEdit, b.nome);
         *b.edit = e;
+        comPesquisa(e, b.lista, b.coluna);
         auto* l = new QLabel;
         l->setObjectName(QString::fromLatin1(b.nome) + QStringLiteral("Nome"));
         const int lin = 1 + n / 2, col = (n % 2) * 3;
@@ -548,19 +557,25 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         QLineEdit** edit;
         QLineEdit* alvo;
         QString sql;
+        const char* lista;
+        const char* coluna;
     };
     const Numerado numeradosDef[] = {
-        {"ENumOrg", &ENumOrg, EOrg, QStringLiteral("SELECT CODIGO FROM ORGAO WHERE NUM_ORGAO = :N")},
+        {"ENumOrg", &ENumOrg, EOrg, QStringLiteral("SELECT CODIGO FROM ORGAO WHERE NUM_ORGAO = :N"), "cdsFindOrgaoNUM",
+         "NUM_ORGAO"},
         {"ENUM_UO", &ENUM_UO, EUnidOrc,
          QStringLiteral("SELECT UO.CODIGO FROM ORGAO O, UNID_ORC UO WHERE UO.CD_ORGAO = O.CODIGO AND "
-                        "O.NUM_ORGAO||UO.NUM_UO = :N")},
+                        "O.NUM_ORGAO||UO.NUM_UO = :N"),
+         "cdsFindUnidOrcNUM", "CODIGO"},
         {"ENum_Setor", &ENum_Setor, ESetor,
          QStringLiteral("SELECT S.CODIGO FROM SETOR S, ORGAO O, UNID_ORC UO WHERE UO.CD_ORGAO = O.CODIGO AND "
-                        "UO.CODIGO = S.CD_UNID_ORC AND O.NUM_ORGAO||UO.NUM_UO||S.NUM_SETOR = :N")},
+                        "UO.CODIGO = S.CD_UNID_ORC AND O.NUM_ORGAO||UO.NUM_UO||S.NUM_SETOR = :N"),
+         "cdsFindSetorNUM", "CODIGO"},
     };
     for (const Numerado& d : numeradosDef) {
         auto* e = nome(new QLineEdit, d.nome);
         *d.edit = e;
+        comPesquisa(e, d.lista, d.coluna);
         e->setMaximumWidth(80);
         int idx = lbas->indexOf(d.alvo), lin = 0, col = 0, rs = 0, cs = 0;
         lbas->getItemPosition(idx, &lin, &col, &rs, &cs);
@@ -596,20 +611,29 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         Avancado* av;
         bool funcionarios;
         QString (*lookup)(const FuncaoGeral::DbCtx&, const QString&);
+        const char* pesquisa; // F2 search list
     };
+    // Employees by their bond's registration, the rest by code.
     const AvDef avs[] = {
-        {"Selecionar Funcionários", "EAvFunc", "LVFunc", "CBTipoFunc", &avFunc, true, &FuncaoGeral::MostrarVincFunc},
-        {"Selecionar órgãos", "EAvOrg", "LVOrg", "CBTipoOrg", &avOrg, false, nullptr},
-        {"Selecionar Setores", "EAvSet", "LVSet", "CBTipoSet", &avSet, false, &FuncaoGeral::MostrarSetor},
-        {"Selecionar Fontes", "EAvFon", "LVFON", "CBTipoFon", &avFon, false, &FuncaoGeral::MostrarFonte},
-        {"Selecionar lotações", "EAvLot", "LVLOT", "CBTipoLot", &avLot, false, &FuncaoGeral::MostrarLotacao},
-        {"Selecionar departamentos", "EAvDep", "LVDEP", "CBTipoDep", &avDep, false, &FuncaoGeral::Mostrardepto},
-        {"Selecionar cargos", "EAvCar", "LVCar", "CBTipoCar", &avCar, false, &FuncaoGeral::MostrarCargo},
+        {"Selecionar Funcionários", "EAvFunc", "LVFunc", "CBTipoFunc", &avFunc, true, &FuncaoGeral::MostrarVincFunc,
+         "cdsFindVincFunc"},
+        {"Selecionar órgãos", "EAvOrg", "LVOrg", "CBTipoOrg", &avOrg, false, nullptr, "cdsFindOrgao"},
+        {"Selecionar Setores", "EAvSet", "LVSet", "CBTipoSet", &avSet, false, &FuncaoGeral::MostrarSetor,
+         "cdsFindSetor"},
+        {"Selecionar Fontes", "EAvFon", "LVFON", "CBTipoFon", &avFon, false, &FuncaoGeral::MostrarFonte,
+         "cdsFindFonte"},
+        {"Selecionar lotações", "EAvLot", "LVLOT", "CBTipoLot", &avLot, false, &FuncaoGeral::MostrarLotacao,
+         "cdsFindLotacao"},
+        {"Selecionar departamentos", "EAvDep", "LVDEP", "CBTipoDep", &avDep, false, &FuncaoGeral::Mostrardepto,
+         "cdsFindDepto"},
+        {"Selecionar cargos", "EAvCar", "LVCar", "CBTipoCar", &avCar, false, &FuncaoGeral::MostrarCargo,
+         "cdsFindCargo"},
     };
     for (const AvDef& a : avs) {
         auto* pagina = new QWidget;
         auto* la = new QGridLayout(pagina);
         a.av->edit = nome(new QLineEdit, a.edit);
+        comPesquisa(a.av->edit, a.pesquisa, a.funcionarios ? "MATRICULA" : "CODIGO");
         a.av->edit->setMaximumWidth(90);
         auto* rot = new QLabel;
         a.av->lista = nome(new QTreeWidget, a.lista);
@@ -1246,6 +1270,15 @@ void TFrmFiltroRelFuncPer::reconstruirDoCatalogo()
 }
 
 void TFrmFiltroRelFuncPer::limparTela()
+{
+    try {
+        limparComponentes();
+    } catch (const std::exception&) {
+        aviso(QStringLiteral("Erro ao limpar tela."), data::MessageSink::Icon::Warning);
+    }
+}
+
+void TFrmFiltroRelFuncPer::limparComponentes()
 {
     devolverTodos();
     for (QObject* o : findChildren<QObject*>()) {

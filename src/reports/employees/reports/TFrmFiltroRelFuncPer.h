@@ -10,6 +10,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "platform/dataset/ClientDataset.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PainelFiltros.h"
 #include "ui/TFrmFiltroRptPerBase.h"
 
 #include <functional>
@@ -19,6 +20,7 @@ class QComboBox;
 class QListWidget;
 class QTreeWidget;
 class TDm;
+class TDmPesquisa;
 
 namespace ui {
 class DataSource;
@@ -33,6 +35,8 @@ struct RelFuncPerContext
     TDm* dm = nullptr;
     FuncaoGeral::SqlEnv env;             // root (work folder) and message window
     QString operador;                    // NOME_U
+    TDmPesquisa* pesquisas = nullptr;    // the F2 searches of the code edits
+    ui::PesquisaCodigo pesquisar;        // replaces the search dialog (tests)
     // The right `direito` ("INSERIR", "EDITAR", "EXCLUIR") on the menu row
     // `codigo`; false refuses (the check shows its own message). Empty: allowed.
     std::function<bool(const QString& codigo, const QString& direito)> permissao;
@@ -131,6 +135,8 @@ public:
         ListaAvancada valor() const;
     };
     Avancado avFunc, avOrg, avSet, avFon, avLot, avDep, avCar;
+    // The code edits with their F2 searches (every code edit but "Unid. Orc.").
+    ui::CamposCodigo* camposCodigo = nullptr;
 
     // ---------------------------------------------------------------- operations
     const QList<CampoCatalogo>& catalogoCampos() const { return m_catalogo; }
@@ -165,6 +171,7 @@ public:
     void BtnCancelarRptClick();
     void BtnExcluirRptClick();
     bool CarregarTelaSalva();
+    // Clears the screen for a new layout; a failure shows "Erro ao limpar tela.".
     void limparTela();
     // The private work folder of the layouts (never the shared temp).
     QString pastaLayouts() const;
@@ -178,6 +185,7 @@ private:
     enum class Layout { Navegando, Novo, Editando };
     void montarConfiguracoes();
     void montarFiltros();
+    void limparComponentes();
     void recarregarOrigem();
     void acrescentarLinha(ds::ClientDataset& cds, const CampoCatalogo& c);
     void atualizarVisiveis();
