@@ -154,6 +154,13 @@ TEST_F(FiltroEventosTest, OkPreviewsTheListingOrWritesTheRowsToCsv)
 {
     TFrmFiltroRptEventos* f = abrir();
     marco(f);
+    f->EAno->clear();
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_EQ(mensagens.textos.last(), "Preencha o ano");
+    f->EAno->setText("2026");
+    f->EOrg->setText("99");
+    EXPECT_FALSE(f->executarOK()) << "an organ that does not exist";
+    EXPECT_TRUE(saidas.empty());
     f->EEve->setText("6");
     f->EOrg->setText("1");
     f->CBLEG->setChecked(true);

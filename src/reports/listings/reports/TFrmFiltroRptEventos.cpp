@@ -54,7 +54,8 @@ TFrmFiltroRptEventos::TFrmFiltroRptEventos(ui::FiltroBaseContext context, QWidge
     : ui::TFrmFiltroBase(std::move(context), parent)
 {
     using namespace frmeventos_impl;
-    setObjectName(QStringLiteral("FrmFiltroRptEventos"));
+    // A payroll filter: the base's OK checks the year and that every typed code exists.
+    setObjectName(QStringLiteral("FrmFiltroRptFolhaEventos"));
     setWindowTitle(QStringLiteral("Folha de pagamento por evento"));
     CBBORDEM->parentWidget()->hide();
     // Only the year is required: an empty month gives the yearly listing.
