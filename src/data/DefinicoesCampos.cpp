@@ -102,6 +102,10 @@ std::vector<DefinicaoCampo> lerDefinicoesCampos(const QByteArray& conteudo, cons
             if (!ok)
                 recusar(QStringLiteral("largura \"%1\" não é um número inteiro.").arg(d.valores[6]));
         }
+        if (d.ehPrincipal() && d.clausula().trimmed().isEmpty())
+            recusar(QStringLiteral("a linha PAI precisa da tabela principal."));
+        if (d.ehJuncao() && (d.clausula().trimmed().isEmpty() || d.aliasJuncao().trimmed().isEmpty()))
+            recusar(QStringLiteral("a junção precisa da cláusula e da tabela que fornece."));
         out.push_back(std::move(d));
     }
     return out;

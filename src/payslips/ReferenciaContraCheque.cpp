@@ -177,6 +177,36 @@ const Passo kListagemLotacao[] = {
     {"PD EC HL", porOperacao},
 };
 
+// The listing by event: one rule per category; the categories it does not name print nothing.
+const Passo kListagemEvento[] = {
+    {"AE QE DE", [](const Termos& t) { return t.QxB() + u'%'; }},
+    {"SB CS", [](const Termos& t) { return t.Q + u'd'; }},
+    {"AN",
+     [](const Termos& t) {
+         static const char* const codigos[] = {"01", "02", "03", "04", "05", "06"};
+         for (const char* c : codigos)
+             if (t.c.adicionalNoturno == QLatin1String(c))
+                 return t.Q + QStringLiteral("h(s)");
+         return QString();
+     }},
+    {"HE HD HS HC", [](const Termos& t) { return t.Q + QStringLiteral("h(s)"); }},
+    {"FP DP", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
+    {"FA",
+     [](const Termos& t) {
+         if (t.c.falta == u"01")
+             return t.Q + u'd';
+         if (t.c.falta == u"02")
+             return t.Q + u'h';
+         if (t.c.falta == u"03")
+             return t.Q + t.l.tipoFalta.trimmed().toLower();
+         return QString();
+     }},
+    {"DF RF UT SP DS GR", [](const Termos&) { return QStringLiteral("1"); }},
+    {"DA LM XD SF TP FE", [](const Termos& t) { return t.Q; }},
+    {"IS PM IN ID IR", [](const Termos& t) { return t.B + u'%'; }},
+    {"PD EC HL", porOperacao},
+};
+
 // A REF the listing's row carries: as stored; for a loan instalment (EC, digits only) the
 // instalment in course over the count when it is positive ("10/12").
 QString referenciaListagem(const LinhaReferencia& l, const QString& ref)
@@ -239,6 +269,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));
     if (v == V::ListagemLotacao)
         return textoPorTabela(l, c, kListagemLotacao, std::size(kListagemLotacao));
+    if (v == V::ListagemEvento)
+        return textoPorTabela(l, c, kListagemEvento, std::size(kListagemEvento));
     const QString ref = l.ref ? l.ref->trimmed() : QString();
     if (!ref.isEmpty())
         return v == V::TextoFuncionario || v == V::Arquivo ? ref : referenciaGravada(l, ref, v);

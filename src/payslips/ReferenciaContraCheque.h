@@ -27,6 +27,7 @@ enum class VarianteReferencia {
     // rule that names the line's category overwriting the text of the ones before.
     ListagemSetor,    // the listing by sector
     ListagemLotacao,  // the listing by posting
+    ListagemEvento,   // the listing by event: a shorter table, hours as "h(s)"
 };
 
 // The pay row as the payslip data set gives it.

@@ -1,6 +1,8 @@
 #include "reports/listings/reports/ListingsReports.h"
 
 #include "reports/listings/reports/TFrmFiltroRptFolhaLotacao.h"
+#include "reports/listings/reports/TFrmFiltroRptEvePer.h"
+#include "reports/listings/reports/TFrmFiltroRptEventos.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
 
 namespace listings::reports {
@@ -12,6 +14,10 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaSetor(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptFolhaLotacao"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaLotacao(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptEvePer"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEvePer(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptEventos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEventos(std::move(c), p); }},
     };
     return table;
 }
