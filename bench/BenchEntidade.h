@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -79,6 +80,23 @@ inline int numeroDeVinculos(int argc, char** argv, int padrao, const char* uso)
     if (n <= 0)
         std::fprintf(stderr, "usage: %s\n", uso);
     return std::max(n, 0);
+}
+
+// The numbers of bonds from argument 1, a comma-separated list (`padrao` when
+// absent); empty, with "usage: <programa> [SIZES [DIR]]" on stderr, when one of
+// them is not a positive number.
+inline QList<int> tamanhos(int argc, char** argv, const char* padrao, const char* programa)
+{
+    QList<int> r;
+    for (const QString& t : QString::fromLocal8Bit(argc > 1 ? argv[1] : padrao).split(u',', Qt::SkipEmptyParts)) {
+        const int n = t.trimmed().toInt();
+        if (n <= 0) {
+            std::fprintf(stderr, "usage: %s [SIZES [DIR]]\n", programa);
+            return {};
+        }
+        r << n;
+    }
+    return r;
 }
 
 // Copies into `dir` the databases of the folder named by argument `posicao`

@@ -261,16 +261,9 @@ int main(int argc, char** argv)
         return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
 
-    QList<int> tamanhos;
-    for (const QString& t : (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("5000,50000"))
-                                .split(u',', Qt::SkipEmptyParts)) {
-        const int n = t.trimmed().toInt();
-        if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_listings [SIZES [DIR]]\n");
-            return 2;
-        }
-        tamanhos << n;
-    }
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_listings");
+    if (tamanhos.isEmpty())
+        return 2;
     std::vector<Medida> medidas;
     int falhas = 0;
     for (int n : tamanhos) {
