@@ -82,6 +82,20 @@ inline int numeroDeVinculos(int argc, char** argv, int padrao, const char* uso)
     return std::max(n, 0);
 }
 
+// A figure a child process hands to its parent: the file `nome` in `pasta`.
+inline void gravar(const QString& pasta, const char* nome, const QByteArray& valor)
+{
+    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(valor);
+}
+
+inline QByteArray ler(const QString& pasta, const char* nome)
+{
+    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
 // The numbers of bonds from argument 1, a comma-separated list (`padrao` when
 // absent); empty, with "usage: <programa> [SIZES [DIR]]" on stderr, when one of
 // them is not a positive number.

@@ -56,18 +56,8 @@ listings::OpcoesFolhaSetor opcoesCompletas(const QString& ano, const QString& me
     return o;
 }
 
-void gravar(const QString& pasta, const char* nome, const QByteArray& valor)
-{
-    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(valor);
-}
-
-QByteArray ler(const QString& pasta, const char* nome)
-{
-    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-}
+using benchentidade::gravar;
+using benchentidade::ler;
 
 // The listing by posting with every print option on.
 listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& mes)

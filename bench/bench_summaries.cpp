@@ -55,18 +55,8 @@ summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
     return p;
 }
 
-void gravar(const QString& pasta, const char* nome, const QByteArray& valor)
-{
-    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(valor);
-}
-
-QByteArray ler(const QString& pasta, const char* nome)
-{
-    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-}
+using benchentidade::gravar;
+using benchentidade::ler;
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {

@@ -2,6 +2,7 @@
 // payroll values (AF).
 
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "sim/CriticaLeitura.h"
 #include "sim/CriticaSIM.h"
 
@@ -18,13 +19,7 @@ using FuncaoGeral::SqlParams;
 namespace {
 
 // Text as the database compares it: trailing blanks do not count.
-QString semBrancosFinais(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
+QString semBrancosFinais(const QString& s) { return data::semBrancosFinais(s).toString(); }
 
 } // namespace
 
@@ -142,12 +137,6 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
         while (c.next())
             itens.insert(c.i(QStringLiteral("CODIGO")), {c.s(QStringLiteral("CODIGO")), c.s(QStringLiteral("NOME"))});
     }
-    // The court codes compare as the database compares texts: trailing blanks do not count.
-    const auto semBrancosFinais = [](QString t) {
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        return t;
-    };
     QHash<qint64, QString> primeiroTcm;     // the item's first court code, as stored
     QHash<qint64, QStringList> codigosTcm;  // every court code of the item, blanks trimmed
     {

@@ -133,7 +133,7 @@ bool ValidaLinhasMesAnterior(db::Transaction& historico, const QString& caminhoS
     if (anterior.left(4) != anoForm)
         return true;
     const QDir pasta(pastaSIM(caminhoSim, raiz, anoForm, anterior.mid(4, 2)));
-    for (const QString tabela : {QStringLiteral("AP"), QStringLiteral("CR")}) {
+    for (const QString& tabela : {QStringLiteral("AP"), QStringLiteral("CR")}) {
         const QString arquivo = pasta.filePath(tabela + anterior + QStringLiteral(".CPF"));
         const qint64 linhas = QFileInfo::exists(arquivo) ? FuncaoGeral::contarLinhas(arquivo) : 0;
         db::Query q(historico, QStringLiteral("SELECT COUNT(*) FROM ") + tabela + QStringLiteral(" WHERE COMP = :COMP"));

@@ -168,25 +168,34 @@ QString enderecoServicoTCM(const QString& raiz)
     return ini.value(QStringLiteral("servico"), QStringLiteral("endereco"), QString()).trimmed();
 }
 
-QString urlAgentesPublicos(const QString& endereco, const QString& municipio, const QString& competencia)
+namespace servico_tcm {
+
+// The service's address without its trailing '/', then `caminho`.
+QString url(const QString& endereco, const char* caminho)
 {
     QString base = endereco;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return base + QStringLiteral("/sim/1_0/agentes_publicos.xml?codigo_municipio=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(municipio)) + QStringLiteral("&exercicio_orcamento=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(competencia.left(4))) + QStringLiteral("00")
-           + QStringLiteral("&data_referencia_agente_publico=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(competencia));
+    return base + QLatin1String(caminho);
+}
+
+// A value of the query, percent-encoded: it cannot add parameters.
+QString valor(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+} // namespace servico_tcm
+
+QString urlAgentesPublicos(const QString& endereco, const QString& municipio, const QString& competencia)
+{
+    using servico_tcm::valor;
+    return servico_tcm::url(endereco, "/sim/1_0/agentes_publicos.xml?codigo_municipio=") + valor(municipio)
+           + QStringLiteral("&exercicio_orcamento=") + valor(competencia.left(4)) + QStringLiteral("00")
+           + QStringLiteral("&data_referencia_agente_publico=") + valor(competencia);
 }
 
 QString urlItensRemuneratorios(const QString& endereco, const QString& municipio)
 {
-    QString base = endereco;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/sim/1_0/itens_remuneratorios.xml?codigo_municipio=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(municipio));
+    return servico_tcm::url(endereco, "/sim/1_0/itens_remuneratorios.xml?codigo_municipio=")
+           + servico_tcm::valor(municipio);
 }
 
 ServicoTCM::ServicoTCM(Config config, ProgressoSIM* progresso)
