@@ -8,7 +8,9 @@
 #include "ListagemFolhaFixture.h"
 #include "Printers.h"
 #include "ReportsFixture.h"
+#include "platform/report/Painter.h"
 #include "platform/system/Installation.h"
+#include "platform/textprint/Canvas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,6 +88,10 @@ TEST_F(FolhaTXTTest, ThePayrollOfTheMonthBondByBond)
     const textprint::TextDocument& d = docs[0];
     EXPECT_EQ(d.title, "Folha em TXT");
     EXPECT_EQ(d.formLength, 64);
+    EXPECT_FALSE(d.autoNewPage);
+    EXPECT_EQ(d.pages().size(), 1u);
+    if (const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT"); !keep.isEmpty())
+        report::renderPage(textprint::canvasDocument(d), 0, 110).save(keep + QStringLiteral("/folha-txt-p1.png"));
     EXPECT_EQ(d.spacing, textprint::LineSpacing::Lpi8);
     const QStringList l = linhas(d);
     const QString sep(60, u'-');
@@ -127,6 +133,39 @@ TEST_F(FolhaTXTTest, ThePayrollOfTheMonthBondByBond)
                                             QStringLiteral("DESCONTOS: 132,00"), QStringLiteral("LIQUIDO:   1.068,00"),
                                             sep, QString(), QString()}));
     EXPECT_EQ(l.count(sep), 5);
+}
+
+TEST_F(FolhaTXTTest, EachOrderingDoesWhatItsCaptionSays)
+{
+    TFrmFiltroFolhaTXT* f = abrir("03");
+    const struct
+    {
+        const char* item;
+        QStringList matriculas;
+    } casos[] = {
+        {"1", {"0000001", "0000002", "0000003", "0000004", "0000006"}},
+        {"2", {"0000001", "0000002", "0000003", "0000004", "0000006"}},
+        {"3", {"0000006", "0000004", "0000001", "0000002", "0000003"}},
+        // The contract numbers: none for three bonds (first), "123/2020" before "77".
+        {"4", {"0000002", "0000004", "0000006", "0000001", "0000003"}},
+    };
+    for (const auto& c : casos) {
+        f->CBBORDEM->setCurrentIndex(f->CBBORDEM->findText(QString::fromLatin1(c.item), Qt::MatchStartsWith));
+        docs.clear();
+        ASSERT_TRUE(f->executarOK()) << c.item;
+        ASSERT_EQ(docs.size(), 1u);
+        QStringList matriculas;
+        for (const QString& l : linhas(docs[0]).filter(QStringLiteral("MATRICULA: ")))
+            matriculas << l.mid(11).trimmed();
+        EXPECT_EQ(txt(matriculas), txt(c.matriculas)) << c.item;
+    }
+    // Renaming ANA after everyone puts her last by name.
+    exec("update FUNCIONARIO set NOME = 'ZULEIDE' where MATRICULA = 1");
+    dm.commitRetaining();
+    f->CBBORDEM->setCurrentIndex(0);
+    docs.clear();
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(linhas(docs[0]).filter(QStringLiteral("MATRICULA: ")).last(), QStringLiteral("MATRICULA: 0000001"));
 }
 
 TEST_F(FolhaTXTTest, TheBankTypedAndAMonthWithoutPay)

@@ -33,7 +33,9 @@ Consulta consultaFolhaTXT(const OpcoesFolhaTXT& o)
     c.sql = QStringLiteral(
                 "SELECT F.MATRICULA, FUNC.NOME AS NFUNC, O.NOME AS ONOME, S.NOME AS NSETOR, C.NOME AS CNOME, "
                 "F.CD_PROVENTO AS COD_PROV, P.NOME AS NPROV, F.TIPOPROV, "
-                "COALESCE(F.VL_TOTAL_PRO, 0) AS TOTAL_PRO, COALESCE(F.VL_TOTAL_DSP, 0) AS TOTAL_DSP"
+                "COALESCE(F.VL_TOTAL_PRO, 0) AS TOTAL_PRO, COALESCE(F.VL_TOTAL_DSP, 0) AS TOTAL_DSP, VF.DAT_ADMISS, "
+                "(SELECT FIRST 1 FT.NUM_EXPED FROM FUNCIONARIO_TCMCE FT WHERE FT.MATRICULA = F.MATRICULA "
+                "ORDER BY FT.CODIGO) AS NR_CONTRATO"
                 " FROM FOLHA F"
                 " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
                 " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
@@ -47,7 +49,14 @@ Consulta consultaFolhaTXT(const OpcoesFolhaTXT& o)
                 " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
                 " JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
                 " WHERE 1 = 1")
-          + f.sql + QStringLiteral(" ORDER BY FUNC.NOME, F.MATRICULA, P.TIPO, P.ORDEM");
+          + f.sql + QStringLiteral(" ORDER BY ");
+    switch (o.ordem.unicode()) {
+    case u'2': break;
+    case u'3': c.sql += QStringLiteral("VF.DAT_ADMISS, "); break;
+    case u'4': c.sql += QStringLiteral("NR_CONTRATO, "); break;
+    default: c.sql += QStringLiteral("FUNC.NOME, "); break;
+    }
+    c.sql += QStringLiteral("F.MATRICULA, P.TIPO, P.ORDEM");
     c.params = f.params;
     return c;
 }
@@ -153,6 +162,7 @@ bool montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o, textprint::Tex
     doc.pitch = textprint::Pitch::Cpi10;
     doc.spacing = textprint::LineSpacing::Lpi8;
     doc.formLength = 64;
+    doc.autoNewPage = false; // continuous form: the printer feeds no page
     FolhaTXT folha(doc, o.escolhas.mes, o.escolhas.ano, o.escolhas.tipoFolha);
     const int iMatricula = q.columnIndex(QStringLiteral("MATRICULA"));
     const int iNome = q.columnIndex(QStringLiteral("NFUNC"));

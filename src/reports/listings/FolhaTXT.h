@@ -2,7 +2,8 @@
 // "Folha em TXT": a simplified payroll as plain text lines for a dot-matrix printer. Per bond a
 // five-line heading (registration, name, organ, sector, position), one line per event with its
 // sign and value, and three total lines (gross, deductions, net), the bonds separated by dashes.
-// Accented letters are printed without their accents, as the printer's clear-character mode does.
+// Accented letters are printed without their accents, as the printer's clear-character mode does;
+// the listing runs on without page feeds.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -22,10 +23,14 @@ struct OpcoesFolhaTXT
     // "Banco": the bank typed, applied with the basic selection (the advanced bank list
     // replaces it).
     QString banco;
+    // The order of the bonds, by the first character of the ordering item: '2' registration, '3'
+    // admission date, '4' contract number (the court data's act number); anything else by name.
+    // Within a bond, credits before debits in the events' order.
+    QChar ordem;
 };
 
 // The pay rows that enter the net pay with a credit or a debit, of the competence and payroll
-// type, by name, registration, event kind and order. A pay row whose posting, sector,
+// type, in the order chosen, then registration, event kind and order. A pay row whose posting, sector,
 // department, source, position, organ, bond type, person or person's municipality has no row is
 // not listed. Raises data::FiltroBaseErro with the operator's message for choices that cannot make
 // a statement.

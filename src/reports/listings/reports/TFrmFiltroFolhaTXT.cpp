@@ -19,9 +19,6 @@ TFrmFiltroFolhaTXT::TFrmFiltroFolhaTXT(ui::FiltroBaseContext context, QWidget* p
 {
     setObjectName(QStringLiteral("FrmFiltroFolhaTXT"));
     setWindowTitle(QStringLiteral("Folha em TXT"));
-    // The listing is ordered by name.
-    CBBORDEM->parentWidget()->hide();
-
     QWidget* area = areaPropria();
     auto* linha = new QHBoxLayout(area);
     linha->setContentsMargins(0, 0, 0, 0);
@@ -51,6 +48,7 @@ OpcoesFolhaTXT TFrmFiltroFolhaTXT::opcoes() const
     OpcoesFolhaTXT o;
     o.escolhas = escolhas();
     o.banco = EBanco->text().trimmed();
+    o.ordem = CBBORDEM->currentText().isEmpty() ? QChar() : CBBORDEM->currentText().at(0);
     return o;
 }
 
