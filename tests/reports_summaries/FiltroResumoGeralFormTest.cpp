@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,20 @@ TEST_F(FiltroResumoGeralForm, OkRunsTheChosenSummary)
     EXPECT_TRUE(mensagens.textos.last().contains("banco")) << mensagens.textos.last().toStdString();
     f->EBanco->clear();
     EXPECT_TRUE(docs.empty());
+
+    // F2 in "Evento" writes the event chosen in the search; its name shows beside it.
+    f->pesquisar = [](const QString& lista, const FuncaoGeral::SqlParams&, const QString& coluna) -> std::optional<QString> {
+        EXPECT_EQ(lista, "cdsFindProventos");
+        EXPECT_EQ(coluna, "CODIGO");
+        return QStringLiteral("21");
+    };
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f->EEve, &f2);
+    EXPECT_EQ(f->EEve->text(), "21");
+    EXPECT_EQ(f->LEve->text(), "SALARIO FAMILIA");
+    EXPECT_TRUE(f->parametros().filtro1.sql.contains("CD_PROVENTO"));
+    f->EEve->clear();
+    EXPECT_TRUE(f->LEve->text().isEmpty());
 
     // An empty year is not refused: nothing is found.
     competencia(f, "");

@@ -41,8 +41,9 @@ std::optional<Variante> varianteDe(TipoResumoGeral t)
     case TipoResumoGeral::Fonte: return Variante::Fonte;
     case TipoResumoGeral::Setor: return Variante::Setor;
     case TipoResumoGeral::Lotacao: return Variante::Lotacao;
-    default: return std::nullopt;
+    case TipoResumoGeral::Geral: break;
     }
+    return std::nullopt;
 }
 
 } // namespace summaries

@@ -23,7 +23,7 @@
 namespace summaries {
 
 // The kinds of the "Tipo" box, in its order.
-enum class TipoResumoGeral { Geral, Orgao, Fonte, Setor, Lotacao, Vinculo, ModSiope };
+enum class TipoResumoGeral { Geral, Orgao, Fonte, Setor, Lotacao };
 
 // The choices of the filter that make its two selections.
 struct EscolhasResumoGeral
@@ -37,8 +37,7 @@ struct EscolhasResumoGeral
 // type, a code, bank or event that is no number).
 data::CondicaoFiltro filtroResumoGeral(const EscolhasResumoGeral& e, char tipo);
 
-// The summary of a kind, when this filter builds it ("Geral", "Por Orgão",
-// "Por Órgão/Fonte", "Por Órgão/Setor", "Por Órgão/Lotação").
+// The summary by organ and group of a kind; none for "Geral" (the general summary).
 std::optional<Variante> varianteDe(TipoResumoGeral t);
 
 } // namespace summaries
