@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmDirf.h"
+#include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
@@ -517,6 +518,10 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.pesquisas = m_dmPesquisa.get();
         return new federal::forms::TFrmDirf(std::move(c), &r.principal);
+    });
+    // The income statements of a year as a file.
+    m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
     });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
