@@ -31,17 +31,6 @@ QString campo(const QString& texto, int largura)
     return FuncaoGeral::PadRightChar(texto.left(largura), QLatin1Char(' '), largura);
 }
 
-struct Valores
-{
-    Currency tributavel, previdencia, pensao, irrf, decimo;
-    QString lotacao, orgao;
-};
-
-struct Comprovante
-{
-    QString cpf, matricula, nome, endereco, bairro, municipio, uf, cep;
-};
-
 // The list as ":E0, :E1, ..." with its bound values.
 QString listaEventos(const QStringList& eventos, Params& params)
 {
@@ -104,17 +93,20 @@ ResultadoComprovante exportaComprovanteIR(db::Transaction& tx, const ParametrosC
             acimaLimite.insert(q.value(0).toString());
     }
 
-    struct Classe
+    QHash<int, QPair<QString, QString>> classes;   // code: retention code and description
     {
-        int codigo;
-        QString id, descricao;
-    };
-    std::vector<Classe> classes;
-    {
-        db::Query q = abrir(tx, QStringLiteral("SELECT CODIGO, ID_VINC_DIRF, DESCRICAO FROM VINCULOS_DIRF "
-                                               "ORDER BY ID_VINC_DIRF"), {});
+        db::Query q = abrir(tx, QStringLiteral("SELECT CODIGO, ID_VINC_DIRF, DESCRICAO FROM VINCULOS_DIRF"), {});
         while (q.next())
-            classes.push_back({int(q.value(0).toInt()), q.value(1).toString(), q.value(2).toString()});
+            classes.insert(int(q.value(0).toInt()), qMakePair(q.value(1).toString(), q.value(2).toString()));
+    }
+    QHash<qint64, QString> lotacoes, orgaos;
+    {
+        db::Query q = abrir(tx, QStringLiteral("SELECT CODIGO, NOME FROM LOTACAO"), {});
+        while (q.next())
+            lotacoes.insert(q.value(0).toInt(), q.value(1).toString());
+        db::Query o = abrir(tx, QStringLiteral("SELECT CODIGO, NOME FROM ORGAO"), {});
+        while (o.next())
+            orgaos.insert(o.value(0).toInt(), o.value(1).toString());
     }
 
     ResultadoComprovante r;
@@ -125,127 +117,105 @@ ResultadoComprovante exportaComprovanteIR(db::Transaction& tx, const ParametrosC
                                30);
     const QString fechamento = QStringLiteral("05") + QString(100, u' ');
 
-    for (const Classe& c : classes) {
-        const Params base{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("CLASSE"), c.codigo}};
-        const QString deClasse = QStringLiteral(
-            "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-            "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO ");
+    const QString daClasse = QStringLiteral(
+        "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN VINCULOS_DIRF VD ON VD.CODIGO = V.VINCULO_DIRF "
+        "JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
+        "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA JOIN MUNICIPIO M ON M.COD_IBGE = P.COD_IBGE "
+        "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO WHERE F.ANO_REF = :ANO ");
+    const QString chave = QStringLiteral("P.CPF, VF.MATRICULA, P.NOME, P.DATANASC, P.CEP, P.RUA, P.NRUA, P.BAIRRO, "
+                                         "M.NOME_MUNICIPIO, M.COD_UF, VF.APOSENTADO");
+    const Params ano{{QStringLiteral("ANO"), p.ano}};
 
-        // The statements: one per bond of a person with a municipality.
-        std::vector<Comprovante> lista1;
-        {
-            db::Query q = abrir(
-                tx,
-                QStringLiteral("SELECT P.CPF, VF.MATRICULA, P.NOME, P.RUA, P.NRUA, P.BAIRRO, M.NOME_MUNICIPIO, M.COD_UF, "
-                               "P.CEP, MAX(CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END) ")
-                    + deClasse
-                    + QStringLiteral(
-                        "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA JOIN MUNICIPIO M ON M.COD_IBGE = P.COD_IBGE "
-                        "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                        "WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE "
-                        "GROUP BY P.CPF, VF.MATRICULA, P.NOME, P.DATANASC, P.CEP, P.RUA, P.NRUA, P.BAIRRO, "
-                        "M.NOME_MUNICIPIO, M.COD_UF, VF.APOSENTADO ORDER BY P.CPF, VF.MATRICULA"),
-                base);
-            while (q.next()) {
-                const QString cpf = q.value(0).toString();
-                if (q.value(9).toInt() == 0 && !acimaLimite.contains(cpf))
-                    continue;
-                Comprovante cp;
-                cp.cpf = cpf;
-                cp.matricula = q.value(1).toString();
-                cp.nome = q.value(2).toString();
-                if (!q.value(3).isNull() && !q.value(4).isNull())
-                    cp.endereco = q.value(3).toString() + QLatin1Char(',') + q.value(4).toString();
-                cp.bairro = q.value(5).toString();
-                cp.municipio = q.value(6).toString();
-                cp.uf = q.value(7).toString();
-                cp.cep = q.value(8).toString();
-                lista1.push_back(std::move(cp));
-            }
-        }
-        if (lista1.empty())
+    // How many statements each class writes (its gauge's maximum).
+    QHash<int, int> totais;
+    {
+        db::Query q = abrir(tx,
+                            QStringLiteral("SELECT VD.CODIGO, P.CPF, MAX(CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END) ")
+                                + daClasse + QStringLiteral("GROUP BY VD.CODIGO, ") + chave,
+                            ano);
+        while (q.next())
+            if (q.value(2).toInt() != 0 || acimaLimite.contains(q.value(1).toString()))
+                ++totais[int(q.value(0).toInt())];
+    }
+
+    // The statements with their yearly amounts, ordered by class and CPF. The posting and organ
+    // are those of the first row (lowest CODIGO) of the latest competence: the greatest of
+    // month, complement of CODIGO, posting and organ.
+    Params params = ano;
+    QString tribExtra, pensao = QStringLiteral("0");
+    if (!lista.isEmpty()) {
+        params.insert(params.end(), eventos.begin(), eventos.end());
+        tribExtra = QStringLiteral(" AND F.CD_PROVENTO NOT IN (") + lista + QLatin1Char(')');
+        pensao = QStringLiteral("CASE WHEN F.CD_PROVENTO IN (") + lista + QStringLiteral(") THEN F.VL_TOTAL_DSP ELSE 0 END");
+    }
+    db::Query q = abrir(
+        tx,
+        QStringLiteral("SELECT VD.CODIGO, P.CPF, VF.MATRICULA, P.NOME, P.RUA, P.NRUA, P.BAIRRO, M.NOME_MUNICIPIO, "
+                       "M.COD_UF, P.CEP, MAX(CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN F.TIPOFOLHA IN ('N', 'C', 'O') AND PR.IR = 'S' "
+                       "AND PR.CPROV NOT IN ('IN', 'PE', 'PM', 'IR')")
+            + tribExtra
+            + QStringLiteral(" THEN F.VL_TOTAL_PRO - F.VL_TOTAL_DSP ELSE 0 END), "
+                             "SUM(CASE WHEN F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND PR.CPROV IN ('IN', 'PM') "
+                             "THEN F.VL_TOTAL_DSP ELSE 0 END), SUM(")
+            + pensao
+            + QStringLiteral("), SUM(CASE WHEN PR.CPROV = 'IR' THEN F.VL_TOTAL_DSP ELSE 0 END), "
+                             "SUM(CASE WHEN PR.CPROV = 'DS' AND F.TIPODECIMO = 'F' THEN F.VL_TOTAL_PRO ELSE 0 END), "
+                             "MAX(F.MES_REF || LPAD(2147483647 - F.CODIGO, 10, '0') || '|' || F.CD_LOTA || '|' || "
+                             "F.CD_ORGAO) ")
+            + daClasse + QStringLiteral("GROUP BY VD.ID_VINC_DIRF, VD.CODIGO, ") + chave
+            + QStringLiteral(" ORDER BY VD.ID_VINC_DIRF, VD.CODIGO, P.CPF, VF.MATRICULA"),
+        params);
+
+    int classe = -1;
+    int posicao = 0;
+    while (q.next()) {
+        const QString cpf = q.value(1).toString();
+        if (q.value(10).toInt() == 0 && !acimaLimite.contains(cpf))
             continue;
-
-        // The yearly amounts of the class's bonds.
-        QHash<QString, Valores> valores;
-        {
-            Params params = base;
-            QString tribExtra, pensao = QStringLiteral("0");
-            if (!lista.isEmpty()) {
-                params.insert(params.end(), eventos.begin(), eventos.end());
-                tribExtra = QStringLiteral(" AND F.CD_PROVENTO NOT IN (") + lista + QLatin1Char(')');
-                pensao = QStringLiteral("CASE WHEN F.CD_PROVENTO IN (") + lista
-                         + QStringLiteral(") THEN F.VL_TOTAL_DSP ELSE 0 END");
-            }
-            db::Query q = abrir(
-                tx,
-                QStringLiteral("SELECT F.MATRICULA, "
-                               "SUM(CASE WHEN F.TIPOFOLHA IN ('N', 'C', 'O') AND PR.IR = 'S' "
-                               "AND PR.CPROV NOT IN ('IN', 'PE', 'PM', 'IR')")
-                    + tribExtra
-                    + QStringLiteral(" THEN F.VL_TOTAL_PRO - F.VL_TOTAL_DSP ELSE 0 END), "
-                                     "SUM(CASE WHEN F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND PR.CPROV IN ('IN', 'PM') "
-                                     "THEN F.VL_TOTAL_DSP ELSE 0 END), SUM(")
-                    + pensao
-                    + QStringLiteral("), SUM(CASE WHEN PR.CPROV = 'IR' THEN F.VL_TOTAL_DSP ELSE 0 END), "
-                                     "SUM(CASE WHEN PR.CPROV = 'DS' AND F.TIPODECIMO = 'F' THEN F.VL_TOTAL_PRO ELSE 0 END) ")
-                    + deClasse
-                    + QStringLiteral("WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE GROUP BY F.MATRICULA"),
-                params);
-            while (q.next()) {
-                Valores& v = valores[q.value(0).toString()];
-                v.tributavel = q.value(1).toCurrency();
-                v.previdencia = q.value(2).toCurrency();
-                v.pensao = q.value(3).toCurrency();
-                v.irrf = q.value(4).toCurrency();
-                v.decimo = q.value(5).toCurrency();
-            }
-            // Posting and organ of the first row (lowest CODIGO) of the bond's latest competence.
-            db::Query u = abrir(
-                tx,
-                QStringLiteral("SELECT MATRICULA, LOTA, ORG FROM (SELECT F.MATRICULA, L.NOME AS LOTA, O.NOME AS ORG, "
-                               "ROW_NUMBER() OVER (PARTITION BY F.MATRICULA ORDER BY F.MES_REF DESC, F.CODIGO) AS N ")
-                    + deClasse
-                    + QStringLiteral("LEFT JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA LEFT JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                                     "WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE) WHERE N = 1"),
-                base);
-            while (u.next()) {
-                Valores& v = valores[u.value(0).toString()];
-                v.lotacao = u.value(1).toString();
-                v.orgao = u.value(2).toString();
-            }
+        const int c = int(q.value(0).toInt());
+        if (c != classe) {
+            classe = c;
+            posicao = 0;
         }
-
-        const int total = int(lista1.size());
-        const QString rotulo = QStringLiteral("Gerando dados do Código de Retenção ") + c.id + QLatin1Char(' ')
-                               + c.descricao + QLatin1Char('\r') + QStringLiteral("Funcionario %1 de %2");
-        for (int i = 0; i < total; ++i) {
-            const Comprovante& cp = lista1[std::size_t(i)];
-            const Valores v = valores.value(cp.matricula);
-            w.write(QStringLiteral("01") + cp.cpf + cp.matricula.mid(1, 6) + campo(cp.nome, 35) + campo(cp.endereco, 50)
-                    + campo(cp.bairro, 20) + campo(cp.municipio, 20)
-                    + FuncaoGeral::PadRightChar(cp.uf, QLatin1Char(' '), 2) + campo(cp.cep, 9)
-                    + campo(c.descricao, 40) + data + campo(v.lotacao, 30) + campo(v.orgao, 40)
-                    + campo(p.responsavel, 30) + QStringLiteral("000000"));
-            const QString d02 = QStringLiteral("02");
-            w.write(linhaValorComprovante(d02, QStringLiteral("01. Rendimentos tributáveis "), v.tributavel));
-            w.write(linhaValorComprovante(d02, QStringLiteral("02. Contribuição previdência oficial "), v.previdencia));
-            w.write(linhaValorComprovante(d02,
-                                          QStringLiteral("03. Contribuição à previdência privada e ao fundo de "
-                                                         "aposentadoria programada individual - Fapi "),
-                                          Currency()));
-            if (!p.pensoes.isEmpty())
-                w.write(linhaValorComprovante(d02, QStringLiteral("04. Pensão alimentícia"), v.pensao));
-            w.write(linhaValorComprovante(d02, QStringLiteral("05. Imposto de renda retido"), v.irrf));
-            for (const char* d : kIsentos)
-                w.write(linhaValorComprovante(QStringLiteral("03"), QString::fromUtf8(d), Currency()));
-            w.write(linhaValorComprovante(QStringLiteral("04"), QStringLiteral("01. Decimo terceiro Salário"), v.decimo));
-            w.write(linhaValorComprovante(QStringLiteral("04"), QStringLiteral("02. Outros"), Currency()));
-            w.write(fechamento);
-            ++r.comprovantes;
-            if (progresso && !progresso(rotulo.arg(i + 1).arg(total), i + 1, total))
-                throw textfile::Error(QStringLiteral("Exportação dos comprovantes interrompida."));
-        }
+        const QPair<QString, QString> cl = classes.value(c);
+        const QString endereco = q.value(4).isNull() || q.value(5).isNull()
+                                     ? QString()
+                                     : q.value(4).toString() + QLatin1Char(',') + q.value(5).toString();
+        const QStringList ultima = q.value(16).toString().split(QLatin1Char('|'));
+        const QString lotacao = ultima.size() == 3 ? lotacoes.value(ultima[1].toLongLong()) : QString();
+        const QString orgao = ultima.size() == 3 ? orgaos.value(ultima[2].toLongLong()) : QString();
+        w.write(QStringLiteral("01") + cpf + q.value(2).toString().mid(1, 6) + campo(q.value(3).toString(), 35)
+                + campo(endereco, 50) + campo(q.value(6).toString(), 20) + campo(q.value(7).toString(), 20)
+                + FuncaoGeral::PadRightChar(q.value(8).toString(), QLatin1Char(' '), 2)
+                + campo(q.value(9).toString(), 9) + campo(cl.second, 40) + data + campo(lotacao, 30)
+                + campo(orgao, 40) + campo(p.responsavel, 30) + QStringLiteral("000000"));
+        const QString d02 = QStringLiteral("02");
+        w.write(linhaValorComprovante(d02, QStringLiteral("01. Rendimentos tributáveis "), q.value(11).toCurrency()));
+        w.write(linhaValorComprovante(d02, QStringLiteral("02. Contribuição previdência oficial "),
+                                      q.value(12).toCurrency()));
+        w.write(linhaValorComprovante(d02,
+                                      QStringLiteral("03. Contribuição à previdência privada e ao fundo de "
+                                                     "aposentadoria programada individual - Fapi "),
+                                      Currency()));
+        if (!p.pensoes.isEmpty())
+            w.write(linhaValorComprovante(d02, QStringLiteral("04. Pensão alimentícia"), q.value(13).toCurrency()));
+        w.write(linhaValorComprovante(d02, QStringLiteral("05. Imposto de renda retido"), q.value(14).toCurrency()));
+        for (const char* d : kIsentos)
+            w.write(linhaValorComprovante(QStringLiteral("03"), QString::fromUtf8(d), Currency()));
+        w.write(linhaValorComprovante(QStringLiteral("04"), QStringLiteral("01. Decimo terceiro Salário"),
+                                      q.value(15).toCurrency()));
+        w.write(linhaValorComprovante(QStringLiteral("04"), QStringLiteral("02. Outros"), Currency()));
+        w.write(fechamento);
+        ++r.comprovantes;
+        ++posicao;
+        const int total = totais.value(c);
+        if (progresso
+            && !progresso(QStringLiteral("Gerando dados do Código de Retenção ") + cl.first + QLatin1Char(' ')
+                              + cl.second + QLatin1Char('\r') + QStringLiteral("Funcionario %1 de %2").arg(posicao).arg(total),
+                          posicao, total))
+            throw textfile::Error(QStringLiteral("Exportação dos comprovantes interrompida."));
     }
     saida.commit();
     return r;

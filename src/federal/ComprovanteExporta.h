@@ -6,8 +6,10 @@
 // and deductions), seven "03" lines (exempt income), two "04" lines (income
 // with exclusive taxation) and the closing line "05".
 //
-// Per class three statements run: the statements, the yearly amounts of
-// every bond and the posting and organ of each bond's latest competence.
+// One pass over the year's pay rows gives the statements of every class with
+// their yearly amounts and the posting and organ of each bond's latest
+// competence, ordered by class and CPF; a lighter one before it counts the
+// statements of each class for the progress.
 
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"

@@ -125,9 +125,10 @@ private:
     void lerEntidade(QString& inscricao, QString& razao);
     void carregarApoio();
     QString filtroEntidade(Params& params) const;
-    void gerarClasse(const Classe& c, textfile::Writer& w);
-    std::vector<std::pair<QString, Candidato>> candidatos(const Classe& c);
-    QHash<QString, std::vector<Pensao>> pensoes(const Classe& c);
+    void gerarClasses(const std::vector<Classe>& classes, textfile::Writer& w);
+    QHash<int, int> contarCandidatos();
+    bool aceita(const QString& cpf, bool linhaIr) const;
+    QHash<QPair<int, QString>, std::vector<Pensao>> pensoes();
     bool escreverBeneficiario(textfile::Writer& w, const QString& cpf, const Candidato& cand,
                               const std::vector<Grupo>& grupos, const std::vector<Pensao>& pensoes);
     const calculation::VersaoIrrf* vigente(int mes);
@@ -205,18 +206,18 @@ void Geracao::carregarApoio()
         m_cpfsAcimaLimite.insert(q.value(0).toString());
 }
 
-// The beneficiaries of a class in CPF order: one per CPF, retired when any of
-// its bonds in the class is, named by its lowest person number.
-std::vector<std::pair<QString, Candidato>> Geracao::candidatos(const Classe& c)
+// How many beneficiaries each class declares (its gauge's maximum), from the
+// candidates' CPFs: those with a row the person and event restrictions keep
+// and the beneficiary rule accepts.
+QHash<int, int> Geracao::contarCandidatos()
 {
-    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}, {QStringLiteral("CLASSE"), c.codigo}};
+    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}};
     QString sql = QStringLiteral(
-        "SELECT P.CPF, P.MATRICULA, P.NOME, P.DATANASC, "
-        "MAX(CASE WHEN VF.APOSENTADO = 'S' THEN 1 ELSE 0 END), MAX(CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END) "
+        "SELECT V.VINCULO_DIRF, P.CPF, MAX(CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END) "
         "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
         "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
         "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
-        "WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE");
+        "WHERE F.ANO_REF = :ANO");
     sql += filtroEntidade(params);
     if (m_pessoa) {
         sql += QStringLiteral(" AND P.MATRICULA = :PESSOA");
@@ -224,68 +225,55 @@ std::vector<std::pair<QString, Candidato>> Geracao::candidatos(const Classe& c)
     }
     if (m_p.soPensao && !m_p.pensoes.isEmpty())
         sql += QStringLiteral(" AND F.CD_PROVENTO IN (") + listaEventos(m_p.pensoes, params) + QLatin1Char(')');
-    sql += QStringLiteral(" GROUP BY P.CPF, P.MATRICULA, P.NOME, P.DATANASC ORDER BY P.CPF, P.MATRICULA");
+    sql += QStringLiteral(" GROUP BY V.VINCULO_DIRF, P.CPF");
     db::Query q = abrir(m_tx, sql, params);
-    std::vector<std::pair<QString, Candidato>> lista;
-    while (q.next()) {
-        const QString cpf = q.value(0).toString();
-        const bool aposentado = q.value(4).toInt() != 0;
-        const bool linhaIr = q.value(5).toInt() != 0;
-        if (!lista.empty() && lista.back().first == cpf) {
-            lista.back().second.aposentado |= aposentado;
-            lista.back().second.linhaIr |= linhaIr;
-            continue;
-        }
-        Candidato cand;
-        cand.pessoa = q.value(1).toInt();
-        cand.nome = q.value(2).toString();
-        cand.nascimento = q.value(3).toDate();
-        cand.aposentado = aposentado;
-        cand.linhaIr = linhaIr;
-        lista.emplace_back(cpf, std::move(cand));
-    }
-    // The beneficiary rule: income-tax rows, or (rules 1 and 2) the CPF's yearly total.
-    std::erase_if(lista, [&](const auto& par) {
-        switch (m_p.regra) {
-        case RegraDirf::Todos:
-            return false;
-        case RegraDirf::SoComIrrf:
-            return !par.second.linhaIr;
-        default:
-            return !par.second.linhaIr && !m_cpfsAcimaLimite.contains(par.first);
-        }
-    });
-    return lista;
+    QHash<int, int> totais;
+    while (q.next())
+        if (aceita(q.value(1).toString(), q.value(2).toInt() != 0))
+            ++totais[int(q.value(0).toInt())];
+    return totais;
 }
 
-// The alimony rows of a class per CPF: one entry per recipient in CPF order.
-QHash<QString, std::vector<Pensao>> Geracao::pensoes(const Classe& c)
+bool Geracao::aceita(const QString& cpf, bool linhaIr) const
 {
-    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}, {QStringLiteral("CLASSE"), c.codigo}};
+    switch (m_p.regra) {
+    case RegraDirf::Todos:
+        return true;
+    case RegraDirf::SoComIrrf:
+        return linhaIr;
+    default:
+        return linhaIr || m_cpfsAcimaLimite.contains(cpf);
+    }
+}
+
+// The alimony rows per class and CPF: one entry per recipient in CPF order.
+QHash<QPair<int, QString>, std::vector<Pensao>> Geracao::pensoes()
+{
+    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}};
     QString sql = QStringLiteral(
-        "SELECT P.CPF, F.MES_REF, T.COD_TIPO_TCM, D.CPF, D.DAT_NASC, D.NOME, SUM(F.VL_TOTAL_DSP) "
-        "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+        "SELECT V.VINCULO_DIRF, P.CPF, F.MES_REF, T.COD_TIPO_TCM, D.CPF, D.DAT_NASC, D.NOME, SUM(F.VL_TOTAL_DSP) "
+        "FROM DEPENDENTES D JOIN FOLHA F ON F.CD_PROVENTO = D.CD_DESCONTO AND F.CD_FUNCIONA = D.COD_FUNCIO "
+        "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA AND VF.CD_FUNCIONA = D.COD_FUNCIO "
         "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
         "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
         "JOIN TIPOS_FOLHA T ON T.COD_TIPO = F.TIPOFOLHA "
-        "JOIN DEPENDENTES D ON D.COD_FUNCIO = VF.CD_FUNCIONA AND D.CD_DESCONTO = F.CD_PROVENTO AND D.TIPO_DEP = '12' "
-        "WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE AND T.TIPO_DECIMO IN ('N', 'F') "
+        "WHERE D.TIPO_DEP = '12' AND F.ANO_REF = :ANO AND T.TIPO_DECIMO IN ('N', 'F') "
         "AND PR.PENSAO_ALIMENTICIA = 'S'");
     sql += filtroEntidade(params);
-    sql += QStringLiteral(" GROUP BY P.CPF, F.MES_REF, T.COD_TIPO_TCM, D.CPF, D.DAT_NASC, D.NOME "
-                          "ORDER BY P.CPF, D.CPF, D.DAT_NASC, D.NOME");
+    sql += QStringLiteral(" GROUP BY V.VINCULO_DIRF, P.CPF, F.MES_REF, T.COD_TIPO_TCM, D.CPF, D.DAT_NASC, D.NOME "
+                          "ORDER BY V.VINCULO_DIRF, P.CPF, D.CPF, D.DAT_NASC, D.NOME");
     db::Query q = abrir(m_tx, sql, params);
-    QHash<QString, std::vector<Pensao>> porCpf;
+    QHash<QPair<int, QString>, std::vector<Pensao>> porCpf;
     while (q.next()) {
-        std::vector<Pensao>& lista = porCpf[q.value(0).toString()];
-        const QString cpf = q.value(3).toString();
-        const QDate nasc = q.value(4).toDate();
-        const QString nome = q.value(5).toString();
+        std::vector<Pensao>& lista = porCpf[qMakePair(int(q.value(0).toInt()), q.value(1).toString())];
+        const QString cpf = q.value(4).toString();
+        const QDate nasc = q.value(5).toDate();
+        const QString nome = q.value(6).toString();
         if (lista.empty() || lista.back().cpf != cpf || lista.back().nascimento != nasc || lista.back().nome != nome)
             lista.push_back({cpf, nasc, nome, {}});
-        const int i = posicao(q.value(2).toString().trimmed(), int(q.value(1).toString().toInt()));
+        const int i = posicao(q.value(3).toString().trimmed(), int(q.value(2).toString().toInt()));
         if (i >= 0)
-            lista.back().valores[std::size_t(i)] += q.value(6).toCurrency();
+            lista.back().valores[std::size_t(i)] += q.value(7).toCurrency();
     }
     return porCpf;
 }
@@ -375,86 +363,113 @@ bool Geracao::escreverBeneficiario(textfile::Writer& w, const QString& cpf, cons
     return true;
 }
 
-void Geracao::gerarClasse(const Classe& c, textfile::Writer& w)
+// Every class in one pass over the year's pay rows, grouped per class, CPF,
+// person, bond's retirement, month and kind of payroll and ordered by class
+// and CPF: one CPF's groups at a time.
+void Geracao::gerarClasses(const std::vector<Classe>& classes, textfile::Writer& w)
 {
-    const std::vector<std::pair<QString, Candidato>> lista = candidatos(c);
-    if (lista.empty())
-        return;
-    w.write(RegIdRec(c.id));
-    QHash<QString, int> indice;
-    for (int i = 0; i < int(lista.size()); ++i)
-        indice.insert(lista[std::size_t(i)].first, i);
-    const QHash<QString, std::vector<Pensao>> alimentos = pensoes(c);
+    const QHash<int, int> totais = contarCandidatos();
+    const QHash<QPair<int, QString>, std::vector<Pensao>> alimentos = pensoes();
+    QHash<int, const Classe*> porCodigo;
+    for (const Classe& c : classes)
+        porCodigo.insert(c.codigo, &c);
 
-    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}, {QStringLiteral("CLASSE"), c.codigo}};
+    Params params{{QStringLiteral("ANO"), m_p.anoCalendario}};
     QString tributavel = QStringLiteral(
         "PR.IR = 'S' AND (PR.TIPO = '+' OR (PR.TIPO = '-' AND PR.CPROV = 'FA')) "
         "AND PR.PENSAO_ALIMENTICIA <> 'S' AND F.CPROV <> 'PE'");
+    QString listado = QStringLiteral("1");
     if (!m_p.pensoes.isEmpty()) {
         Params eventos;
         const QString lista = listaEventos(m_p.pensoes, eventos);
-        for (auto& [n, v] : eventos) {
-            n = QLatin1Char('X') + n;
-            params.emplace_back(n, v);
-        }
-        QString nomes = lista;
-        nomes.replace(QStringLiteral(":E"), QStringLiteral(":XE"));
-        tributavel += QStringLiteral(" AND F.CD_PROVENTO NOT IN (") + nomes + QLatin1Char(')');
+        params.insert(params.end(), eventos.begin(), eventos.end());
+        tributavel += QStringLiteral(" AND F.CD_PROVENTO NOT IN (") + lista + QLatin1Char(')');
+        if (m_p.soPensao)
+            listado = QStringLiteral("CASE WHEN F.CD_PROVENTO IN (") + lista + QStringLiteral(") THEN 1 ELSE 0 END");
     }
     QString sql = QStringLiteral(
-                      "SELECT P.CPF, F.MES_REF, T.COD_TIPO_TCM, F.TIPODECIMO, T.TIPO_DECIMO, "
-                      "CASE WHEN F.CPROV IN ('IN', 'PM') THEN 'P' WHEN F.CPROV = 'IR' THEN 'R' WHEN ")
+                      "SELECT VD.CODIGO, P.CPF, P.MATRICULA, P.NOME, P.DATANASC, "
+                      "CASE WHEN VF.APOSENTADO = 'S' THEN 1 ELSE 0 END, CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END, ")
+                  + listado
+                  + QStringLiteral(", F.MES_REF, T.COD_TIPO_TCM, F.TIPODECIMO, T.TIPO_DECIMO, "
+                                   "CASE WHEN F.CPROV IN ('IN', 'PM') THEN 'P' WHEN F.CPROV = 'IR' THEN 'R' WHEN ")
                   + tributavel
                   + QStringLiteral(
-                      " THEN 'T' ELSE 'X' END AS K, SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP) "
+                      " THEN 'T' ELSE 'X' END, SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP) "
                       "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                      "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
+                      "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN VINCULOS_DIRF VD ON VD.CODIGO = V.VINCULO_DIRF "
+                      "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
                       "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
-                      "JOIN TIPOS_FOLHA T ON T.COD_TIPO = F.TIPOFOLHA "
-                      "WHERE F.ANO_REF = :ANO AND V.VINCULO_DIRF = :CLASSE AND T.TIPO_DECIMO IN ('N', 'F')");
+                      "LEFT JOIN TIPOS_FOLHA T ON T.COD_TIPO = F.TIPOFOLHA AND T.TIPO_DECIMO IN ('N', 'F') "
+                      "WHERE F.ANO_REF = :ANO");
     sql += filtroEntidade(params);
-    sql += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5, 6");
+    sql += QStringLiteral(" GROUP BY VD.ID_VINC_DIRF, VD.CODIGO, P.CPF, P.MATRICULA, P.NOME, P.DATANASC, 6, 7, 8, 9, 10, "
+                          "11, 12, 13 ORDER BY VD.ID_VINC_DIRF, VD.CODIGO, P.CPF, P.MATRICULA");
     db::Query q = abrir(m_tx, sql, params);
 
-    const int total = int(lista.size());
-    const QString rotulo = QStringLiteral("Gerando dados do Código de Retenção ") + c.id + QLatin1Char(' ')
-                           + c.descricao + QLatin1Char('\r') + QStringLiteral("Funcionario %1 de %2");
     const std::vector<Pensao> semPensao;
+    int classe = -1;
+    const Classe* atual = nullptr;
+    int posicaoNaClasse = 0;
     QString cpf;
+    Candidato cand;
+    bool temLinha = false;     // a row the person and event restrictions keep
     std::vector<Grupo> grupos;
     const auto fechar = [&] {
         if (cpf.isEmpty())
             return;
-        const auto it = indice.constFind(cpf);
-        if (it != indice.cend()) {
-            const auto& [chave, cand] = lista[std::size_t(*it)];
-            const auto pa = alimentos.constFind(cpf);
-            if (escreverBeneficiario(w, chave, cand, grupos, pa == alimentos.cend() ? semPensao : *pa))
+        if (temLinha && aceita(cpf, cand.linhaIr)) {
+            if (posicaoNaClasse++ == 0)
+                w.write(RegIdRec(atual->id));
+            const auto pa = alimentos.constFind(qMakePair(classe, cpf));
+            if (escreverBeneficiario(w, cpf, cand, grupos, pa == alimentos.cend() ? semPensao : *pa))
                 ++m_beneficiarios;
-            if (m_progresso && !m_progresso(rotulo.arg(*it + 1).arg(total), *it + 1, total))
+            const int total = totais.value(classe);
+            if (m_progresso
+                && !m_progresso(QStringLiteral("Gerando dados do Código de Retenção ") + atual->id + QLatin1Char(' ')
+                                    + atual->descricao + QLatin1Char('\r')
+                                    + QStringLiteral("Funcionario %1 de %2").arg(posicaoNaClasse).arg(total),
+                                posicaoNaClasse, total))
                 throw textfile::Error(QStringLiteral("Geração da DIRF interrompida."));
         }
         grupos.clear();
+        cand = Candidato();
+        temLinha = false;
     };
-    bool tem = q.next();
-    while (tem) {
-        const QString atual = q.value(0).toString();
-        if (atual != cpf) {
+    while (q.next()) {
+        const int c = int(q.value(0).toInt());
+        const QString esteCpf = q.value(1).toString();
+        if (c != classe || esteCpf != cpf) {
             fechar();
-            cpf = atual;
+            if (c != classe) {
+                classe = c;
+                atual = porCodigo.value(c);
+                posicaoNaClasse = 0;
+            }
+            cpf = esteCpf;
         }
-        if (indice.contains(cpf)) {
-            Grupo g;
-            g.mes = int(q.value(1).toString().toInt());
-            g.codTcm = q.value(2).toString().trimmed();
-            g.tipoDecimoLinha = q.value(3).toString().trimmed();
-            g.tipoDecimoTipo = q.value(4).toString().trimmed();
-            g.tipo = q.value(5).toString().at(0);
-            g.proventos = q.value(6).toCurrency();
-            g.descontos = q.value(7).toCurrency();
-            grupos.push_back(std::move(g));
+        const qint64 pessoa = q.value(2).toInt();
+        if ((!m_pessoa || *m_pessoa == pessoa) && q.value(7).toInt() != 0) {
+            if (!temLinha) {   // the lowest person number names the block
+                cand.pessoa = pessoa;
+                cand.nome = q.value(3).toString();
+                cand.nascimento = q.value(4).toDate();
+                temLinha = true;
+            }
+            cand.aposentado |= q.value(5).toInt() != 0;
+            cand.linhaIr |= q.value(6).toInt() != 0;
         }
-        tem = q.next();
+        if (q.value(11).isNull())
+            continue;   // a payroll type without a normal or final kind of thirteenth
+        Grupo g;
+        g.mes = int(q.value(8).toString().toInt());
+        g.codTcm = q.value(9).toString().trimmed();
+        g.tipoDecimoLinha = q.value(10).toString().trimmed();
+        g.tipoDecimoTipo = q.value(11).toString().trimmed();
+        g.tipo = q.value(12).toString().at(0);
+        g.proventos = q.value(13).toCurrency();
+        g.descontos = q.value(14).toCurrency();
+        grupos.push_back(std::move(g));
     }
     fechar();
 }
@@ -500,8 +515,7 @@ ResultadoDirf Geracao::executar()
         while (q.next())
             classes.push_back({int(q.value(0).toInt()), q.value(1).toString(), q.value(2).toString()});
     }
-    for (const Classe& c : classes)
-        gerarClasse(c, w);
+    gerarClasses(classes, w);
     w.write(RegFimDirf());
     saida.commit();
     r.beneficiarios = m_beneficiarios;
