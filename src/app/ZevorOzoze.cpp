@@ -12,6 +12,8 @@
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "federal/forms/TFrmDirf.h"
+#include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
@@ -507,6 +509,19 @@ void ZevorOzoze::registerForms()
             return principal->checarpermissoes(codigo, direito);
         };
         return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
+    });
+    // The yearly DIRF declaration.
+    m_formularios.registrar(QStringLiteral("TFrmDirf"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::DirfContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisas = m_dmPesquisa.get();
+        return new federal::forms::TFrmDirf(std::move(c), &r.principal);
+    });
+    // The income statements of a year as a file.
+    m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
     });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
