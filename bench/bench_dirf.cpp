@@ -3,6 +3,8 @@
 //   R  the pay rows of the year with the columns the run reads (bond, person, event, payroll
 //      type; the municipality for the export), read plainly to their end, every column converted;
 //   T  the whole run (processaDirf with every beneficiary; exportaComprovanteIR), file written.
+//   For the yearly income-tax figures (DADOS_IRRF), R is the DIRF's raw read and T the whole
+//   procedure read to its end.
 // Target: T <= 2 x R. Memory: per class the candidates (DIRF) or the statements and the bonds'
 // yearly amounts (export) grow with N; nothing is held per pay row.
 //
@@ -104,6 +106,7 @@ qint64 leituraBruta(db::Transaction& tx, bool comprovante)
 int corrida(const QString& pasta, const QString& job, double r)
 {
     const bool comprovante = job.endsWith(u"comp");
+    const bool figuras = job.endsWith(u"irrf");
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
     db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
@@ -127,7 +130,17 @@ int corrida(const QString& pasta, const QString& job, double r)
     QString arquivo;
     for (int passo = 0; passo < 2; ++passo) {
         const auto t0 = Clock::now();
-        if (comprovante) {
+        if (figuras) {
+            db::Query q(tx, QStringLiteral("SELECT TIPO, CPF, NOME, ID_VINC_DIRF, COD_ENT, ANO_REF, MES_REF, TOTAL "
+                                           "FROM DADOS_IRRF('2024')"));
+            q.execute();
+            itens = 0;
+            while (q.next()) {
+                for (int i = 0; i < 8; ++i)
+                    (void)q.value(i).toString();
+                ++itens;
+            }
+        } else if (comprovante) {
             federal::ParametrosComprovante p;
             p.ano = QStringLiteral("2024");
             p.caminho = QDir(pasta).filePath(QStringLiteral("COMPREND.TXT"));
@@ -149,8 +162,11 @@ int corrida(const QString& pasta, const QString& job, double r)
         const double tp = secondsSince(t0);
         t = passo == 0 ? tp : std::min(t, tp);
     }
-    std::printf("T  %d %s, %lld bytes written: %.2f s\n", itens, comprovante ? "statements" : "beneficiaries",
-                static_cast<long long>(QFileInfo(arquivo).size()), t);
+    if (figuras)
+        std::printf("T  %d rows of DADOS_IRRF: %.2f s\n", itens, t);
+    else
+        std::printf("T  %d %s, %lld bytes written: %.2f s\n", itens, comprovante ? "statements" : "beneficiaries",
+                    static_cast<long long>(QFileInfo(arquivo).size()), t);
     std::printf("T/R = %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
     std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
     return 0;
@@ -190,7 +206,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
             return 1;
-        for (const char* tipo : {"dirf", "comp"}) {
+        for (const char* tipo : {"dirf", "comp", "irrf"}) {
             const QString rj = QStringLiteral("R") + QLatin1String(tipo);
             if (filho({"--job", rj, dir.path()}) != 0)
                 return 1;

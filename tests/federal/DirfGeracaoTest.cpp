@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/ScriptRunner.h"
 #include "platform/textfile/Record.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 namespace dirf_geracao_test {
 
@@ -287,6 +289,107 @@ TEST_F(DirfGeracao, EntradasRecusadas)
     EXPECT_THROW(federal::processaDirf(tx, p, [](const QString&, int, int) { return false; }), textfile::Error);
     EXPECT_FALSE(QFile::exists(p.caminho));
     EXPECT_FALSE(QFile::exists(p.arquivoErros));
+}
+
+// The yearly figures of the database agree with the declaration of the same
+// rows: every series of DIRF.TXT rebuilt from DADOS_IRRF, per CPF.
+TEST_F(DirfGeracao, DadosIrrfConfereComADeclaracao)
+{
+    using Series = std::map<QString, std::array<Currency, 13>>;   // "CPF TIPO" -> months
+    const federal::ResultadoDirf r = federal::processaDirf(tx, parametros());
+    Series daDeclaracao;
+    QString cpf;
+    for (const QString& l : lerLinhas(r.arquivo)) {
+        const QStringList campos = l.split(u'|');
+        if (campos.at(0) == QLatin1String("BPFDEC"))
+            cpf = campos.at(1);
+        if (campos.size() != 15 || campos.at(0) == QLatin1String("DIRF"))
+            continue;
+        std::array<Currency, 13>& s = daDeclaracao[cpf + u' ' + campos.at(0)];
+        for (int i = 0; i < 13; ++i)
+            s[std::size_t(i)] += Currency::fromCents(campos.at(i + 1).toLongLong());
+    }
+
+    const std::map<QString, QString> serieDoTipo{
+        {"RENDIMENTOS", "RTRT"}, {"DECIMO_VALOR", "RTRT"}, {"DED_APON", "RIP65"},  {"PREV_OFIC", "RTPO"},
+        {"DECIMO_PREV", "RTPO"}, {"DED_DEP", "RTDP"},      {"DED_DEP13", "RTDP"},  {"PENSAO", "RTPA"},
+        {"DECIMO_PENSAO", "RTPA"}, {"DESC_RETIDO", "RTIRF"}, {"DECIMO_IRRF", "RTIRF"}};
+    Series doBanco;
+    std::set<QString> classes;
+    db::Query q(tx, QStringLiteral("SELECT TIPO, CPF, NOME, ID_VINC_DIRF, COD_ENT, ANO_REF, MES_REF, TOTAL "
+                                   "FROM DADOS_IRRF(:ANO)"));
+    q.bind(QStringLiteral("ANO"), QStringLiteral("2025"));
+    q.execute();
+    while (q.next()) {
+        const QString tipo = q.value(0).toString();
+        ASSERT_TRUE(serieDoTipo.count(tipo)) << tipo.toStdString();
+        EXPECT_EQ(q.value(4).toInt(), 1);
+        EXPECT_EQ(q.value(5).toString(), QStringLiteral("2025"));
+        classes.insert(q.value(3).toString());
+        const int mes = q.value(6).toString().toInt();
+        ASSERT_TRUE(mes >= 1 && mes <= 13);
+        const Currency v = q.value(7).toCurrency();
+        const QString chave = q.value(1).toString() + u' ';
+        doBanco[chave + serieDoTipo.at(tipo)][std::size_t(mes - 1)] += v;
+        if (tipo == QLatin1String("DED_APON"))   // the declared income is after the exemption
+            doBanco[chave + QStringLiteral("RTRT")][std::size_t(mes - 1)] -= v;
+        if (tipo == QLatin1String("RENDIMENTOS"))
+            EXPECT_TRUE(v > Currency());
+    }
+    // A series adding up to zero or less is not declared.
+    for (auto it = doBanco.begin(); it != doBanco.end();) {
+        Currency soma;
+        for (const Currency& c : it->second)
+            soma += c;
+        it = soma > Currency() ? std::next(it) : doBanco.erase(it);
+    }
+    EXPECT_EQ(classes, (std::set<QString>{"0561"}));
+    ASSERT_EQ(doBanco.size(), daDeclaracao.size());
+    for (const auto& [chave, serieBanco] : doBanco) {
+        ASSERT_TRUE(daDeclaracao.count(chave)) << chave.toStdString();
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(serieBanco[std::size_t(i)], daDeclaracao.at(chave)[std::size_t(i)])
+                << chave.toStdString() << " mes " << i + 1;
+    }
+
+    // A person with rows in an organ of another entity gets figures of that entity apart.
+    tx.execute("UPDATE ORGAO SET CD_SUBENT = 7 WHERE CODIGO = (SELECT ORGAO FROM VINCULOS_FUNCIONARIO "
+               "WHERE MATRICULA = '0000009')");
+    db::Query e(tx, QStringLiteral("SELECT COD_ENT, SUM(TOTAL) FROM DADOS_IRRF('2025') "
+                                   "WHERE CPF = '10000000009' AND TIPO = 'RENDIMENTOS' GROUP BY 1 ORDER BY 1"));
+    e.execute();
+    std::vector<std::pair<int, Currency>> porEntidade;
+    while (e.next())
+        porEntidade.emplace_back(int(e.value(0).toInt()), e.value(1).toCurrency());
+    ASSERT_FALSE(porEntidade.empty());
+    EXPECT_EQ(porEntidade.back().first, 7);
+}
+
+// The update script shipped for older databases brings the figures about.
+TEST_F(DirfGeracao, DadosIrrfPeloScriptDeAtualizacao)
+{
+    QFile f(QStringLiteral(ZZ_SCRIPT_DIR "/DADOS_IRRF.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(f.readAll());
+    const auto contar = [this] {
+        db::Query q(tx, QStringLiteral("SELECT COUNT(*) FROM DADOS_IRRF('2025')"));
+        q.execute();
+        return q.next() ? q.value(0).toInt() : qint64(-1);
+    };
+    const qint64 antes = contar();
+    EXPECT_GT(antes, 0);
+    tx.commit();
+    {
+        db::Transaction ddl;
+        ddl.start(att);
+        ddl.execute("DROP PROCEDURE DADOS_IRRF");
+        ddl.commit();
+    }
+    db::ScriptRunner runner(att);
+    runner.setTerminator(QStringLiteral("^"));
+    runner.run(script);
+    tx.start(att);
+    EXPECT_EQ(contar(), antes);
 }
 
 } // namespace dirf_geracao_test
