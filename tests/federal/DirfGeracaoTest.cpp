@@ -303,7 +303,8 @@ TEST_F(DirfGeracao, DadosIrrfConfereComADeclaracao)
         const QStringList campos = l.split(u'|');
         if (campos.at(0) == QLatin1String("BPFDEC"))
             cpf = campos.at(1);
-        if (campos.size() != 15 || campos.at(0) == QLatin1String("DIRF"))
+        static const QStringList series{"RTRT", "RIP65", "RTPO", "RTDP", "RTPA", "RTIRF"};
+        if (!series.contains(campos.at(0)))
             continue;
         std::array<Currency, 13>& s = daDeclaracao[cpf + u' ' + campos.at(0)];
         for (int i = 0; i < 13; ++i)
@@ -344,7 +345,8 @@ TEST_F(DirfGeracao, DadosIrrfConfereComADeclaracao)
         it = soma > Currency() ? std::next(it) : doBanco.erase(it);
     }
     EXPECT_EQ(classes, (std::set<QString>{"0561"}));
-    ASSERT_EQ(doBanco.size(), daDeclaracao.size());
+    for (const auto& [chave, serie] : daDeclaracao)
+        EXPECT_TRUE(doBanco.count(chave)) << chave.toStdString();
     for (const auto& [chave, serieBanco] : doBanco) {
         ASSERT_TRUE(daDeclaracao.count(chave)) << chave.toStdString();
         for (int i = 0; i < 13; ++i)
