@@ -1,5 +1,6 @@
 #include "bank/RetornoBanco.h"
 
+#include "bank/RetornoDescontos.h"
 #include "data/PayRowStore.h"
 #include "platform/textfile/Record.h"
 
@@ -426,6 +427,8 @@ using namespace retorno_banco_impl;
 
 bool modoDisponivel(ModoRetorno modo)
 {
+    if (ehModoDesconto(modo))
+        return true;
     switch (modo) {
     case ModoRetorno::PasepFopag:
     case ModoRetorno::Pasep:
@@ -486,6 +489,13 @@ std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const
             return pagamento(e, returns::BancoPagamento::BancoDoBrasil);
         case ModoRetorno::PagamentoCX:
             return pagamento(e, returns::BancoPagamento::Caixa);
+        case ModoRetorno::ConsigBB:
+        case ModoRetorno::ConsigCEF:
+        case ModoRetorno::ConsigCruzSul:
+        case ModoRetorno::ComVoce:
+        case ModoRetorno::DescAbs:
+        case ModoRetorno::ImportaEveCsv:
+            return importarDescontos(amb, pedido, e.ano, e.mes);
         case ModoRetorno::AnaliseConsigBB: {
             // No branch: the file is read and the headings printed.
             std::vector<int> nada;
