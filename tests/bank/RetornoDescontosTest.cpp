@@ -9,6 +9,7 @@
 #include "bank/RespostaConsignacao.h"
 #include "bank/RetornoDescontos.h"
 #include "bank/returns/LeituraDescontos.h"
+#include "DescontosInvariantes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -454,6 +455,45 @@ TEST_F(RetornoDescontos, AnswerFilesForTheBank)
     EXPECT_FALSE(bank::gerarRespostaConsignacao(ambiente(), {ModoRetorno::ConsigCEF, QString(), pasta, QStringLiteral("5")}));
     EXPECT_EQ(mensagens.textos,
               QStringList{QStringLiteral("Informe o caminho do arquivo de Remessa e Retorno para continuar!")});
+}
+
+// A bounded mutation test of the deduction readers and the answer lines (run under
+// AddressSanitizer by scripts/fuzz): lines of every layout with characters replaced, cut and
+// lengthened keep every rule of DescontosInvariantes.h.
+TEST(LeituraDescontos, MutatedLinesKeepTheReadersRules)
+{
+    const QString sementes[] = {
+        bb("BRUNO LIMA", "22222222222", "000050000"),
+        cef("0000002", "BRUNO LIMA", "00000000000012345", "22222222222   "),
+        QStringLiteral("\"BRUNO LIMA\";22222222222;2;10,50"),
+        QStringLiteral("12.345-6;\"CARLA\";x;1234,56"),
+        posicionar(90, {{1, QStringLiteral("1")}, {34, QStringLiteral("11111111111")}, {64, QStringLiteral("0000003")},
+                        {71, QStringLiteral("00000002500")}}),
+        posicionar(110, {{1, QStringLiteral("1")}, {80, QStringLiteral("55555555555")}, {99, QStringLiteral("   900 ")}}),
+        QStringLiteral("01remessa 0000000000"),
+    };
+    const QString alfabeto = QStringLiteral("0123 ;\",.-123\t\x00e9\x00ff\r\n");
+    quint32 semente = 4242;
+    auto proximo = [&semente] { return semente = semente * 1103515245u + 12345u; };
+    int detalhes = 0;
+    for (const QString& s : sementes)
+        for (int i = 0; i < 1500; ++i) {
+            QString l = s;
+            const int mudancas = int(proximo() % 6);
+            for (int k = 0; k < mudancas && !l.isEmpty(); ++k)
+                l[int(proximo() % quint32(l.size()))] = alfabeto.at(int(proximo() % quint32(alfabeto.size())));
+            if (proximo() % 4 == 0)
+                l.truncate(int(proximo() % quint32(l.size() + 1)));
+            else if (proximo() % 8 == 0)
+                l += QString(int(proximo() % 300), u'9');
+            const QByteArray bytes = (l + QStringLiteral("\r\n") + s).toLatin1();
+            const QString falha = descontos_invariantes::verificar(bytes);
+            ASSERT_TRUE(falha.isEmpty()) << falha.toStdString() << " em " << l.toStdString();
+            textfile::LineErrors erros;
+            textfile::Line linha{1, QString::fromLatin1(l.toLatin1())};
+            detalhes += bank::returns::lerDesconto(bank::returns::LayoutDesconto::ConsigBB, linha, erros).has_value();
+        }
+    EXPECT_GT(detalhes, 300); // mutations keep many lines readable: the readers' paths were walked
 }
 
 } // namespace retorno_descontos_test
