@@ -369,6 +369,9 @@ TEST_F(RetornoDescontos, PartnerFilesMatchByCpfOrRegistration)
                                          {99, QStringLiteral("   900 ")}});
     l = rodar(ModoRetorno::DescAbs, {abs});
     ASSERT_TRUE(l.has_value()) << mensagens.textos.join(u'|').toStdString();
+    // CARLA's row of the card is the event's: asked before it is replaced.
+    EXPECT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(folhaEvento().isEmpty());
     EXPECT_EQ(l->linhas.at(0), QStringLiteral("0000005 EVA SEM FOLHA                  55555555555        9,00 Não Importado  "));
 }
 

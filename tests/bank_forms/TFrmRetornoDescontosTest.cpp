@@ -7,6 +7,7 @@
 #include "bank/forms/TFrmRetorno.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -88,6 +89,7 @@ TEST_F(TFrmRetornoDescontos, CaixaImportThenAnswer)
     // 1.000.000,00 is over 30% of BRUNO's net: the summary says so and a second comparison row is added.
     EXPECT_TRUE(impressas.at(0).contains(QStringLiteral("1.000.000,00 Margem inferior a 30%")));
     EXPECT_EQ(f->cdsArquivo.rowCount(), 2);
+    EXPECT_EQ(f->LProg->text(), QStringLiteral("Importando dados: Registro 1 de 1"));
 
     f->EArqExp->setText(dir.filePath(QStringLiteral("resposta")));
     f->BitBtn2->click();

@@ -245,7 +245,9 @@ AmbienteRetorno TFrmRetorno::ambiente(ui::IQuestion* pergunta)
     amb.progresso = [this](qint64 atual, qint64 maximo) {
         Gprog->setMaximum(int(std::min<qint64>(maximo, INT_MAX)));
         Gprog->setValue(int(std::min<qint64>(atual, INT_MAX)));
-        LProg->setText(QStringLiteral("Registro %1 de %2").arg(atual).arg(maximo));
+        const bool banco = m_modo == returns::ModoRetorno::ConsigBB || m_modo == returns::ModoRetorno::ConsigCEF;
+        LProg->setText((banco ? QStringLiteral("Importando dados: ") : QString())
+                       + QStringLiteral("Registro %1 de %2").arg(atual).arg(maximo));
         QApplication::processEvents();
     };
     return amb;
