@@ -134,7 +134,14 @@ std::optional<ListagemRetorno> pasepFopag(const Execucao& e)
 
     std::vector<returns::LinhaFopag> registros;
     qint64 linhas = 0;
-    if (!lerArquivo(e, registros, linhas, returns::lerLinhaFopag))
+    // The older layout of the answer carries the CPF at positions 11-21.
+    const bool antigo = e.pedido.fopagAntigo;
+    if (!lerArquivo(e, registros, linhas, [antigo](const textfile::Line& l, textfile::LineErrors& erros) {
+            std::optional<returns::LinhaFopag> r = returns::lerLinhaFopag(l, erros);
+            if (r && antigo)
+                r->identificacao = l.field(11, 11);
+            return r;
+        }))
         return std::nullopt;
     // Without any pay row there is no competence to add the PASEP rows to.
     if (e.ano.isEmpty()) {

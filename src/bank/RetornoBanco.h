@@ -47,6 +47,7 @@ struct PedidoRetorno
     QString nomeEvento;      // its name as shown
     bool somenteAtivos = false; // "Importar somente ativos"
     bool criticarMargem = false; // "Criticar Teto Margem": instalments above 30% of the net
+    bool fopagAntigo = false;    // PASEP FOPAG answer in the older layout (CPF at positions 11-21)
 };
 
 // The modes whose branch is built here (and ANALISECONSIGBB, which has none).

@@ -460,6 +460,24 @@ TEST_F(RetornoDescontos, AnswerFilesForTheBank)
               QStringList{QStringLiteral("Informe o caminho do arquivo de Remessa e Retorno para continuar!")});
 }
 
+TEST_F(RetornoDescontos, OlderPasepFopagLayoutReadsTheCpfAtEleven)
+{
+    bank::PedidoRetorno p;
+    p.modo = ModoRetorno::PasepFopag;
+    p.fopagAntigo = true;
+    p.arquivo = gravar({posicionar(150, {{1, QStringLiteral("1")},
+                                         {11, QStringLiteral("22222222222")},
+                                         {34, QStringLiteral("00000000000")},
+                                         {86, QStringLiteral("1")},
+                                         {107, QStringLiteral("00000004200")}})});
+    p.evento = QStringLiteral("3");
+    resposta = false;
+    const auto l = bank::executarRetorno(ambiente(), p);
+    ASSERT_TRUE(l.has_value()) << mensagens.textos.join(u'|').toStdString();
+    EXPECT_EQ(committed(QStringLiteral("SELECT MATRICULA, VL_TOTAL_PRO FROM FOLHA WHERE TIPOFOLHA = 'P'")),
+              QStringList{QStringLiteral("0000002|42.00")});
+}
+
 // A bounded mutation test of the deduction readers and the answer lines (run under
 // AddressSanitizer by scripts/fuzz): lines of every layout with characters replaced, cut and
 // lengthened keep every rule of DescontosInvariantes.h.

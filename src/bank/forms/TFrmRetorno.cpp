@@ -186,6 +186,17 @@ void TFrmRetorno::BTNOKClick()
                                   data::MessageSink::Icon::Warning);
         return;
     }
+    rodar(*m_modo, false);
+}
+
+void TFrmRetorno::Button1Click()
+{
+    if (!m_rodando)
+        rodar(returns::ModoRetorno::PasepFopag, true);
+}
+
+void TFrmRetorno::rodar(returns::ModoRetorno modo, bool fopagAntigo)
+{
     ui::MessageBoxQuestion caixa(this);
     AmbienteRetorno amb = ambiente(m_ctx.question ? m_ctx.question : &caixa);
     cdsArquivo = reports::TRptRetorno::cdsArquivo();
@@ -197,7 +208,8 @@ void TFrmRetorno::BTNOKClick()
     };
 
     PedidoRetorno pedido;
-    pedido.modo = *m_modo;
+    pedido.modo = modo;
+    pedido.fopagAntigo = fopagAntigo;
     pedido.arquivo = EArquivo->text();
     pedido.evento = Eeve->text();
     pedido.nomeEvento = LEve->text();

@@ -84,6 +84,8 @@ public:
 
     void BTNOKClick();
     void BitBtn1Click();
+    // The PASEP FOPAG answer in its older layout; no control is bound to it.
+    void Button1Click();
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
@@ -98,6 +100,7 @@ private:
     void montarControles();
     void pesquisarEvento();
     AmbienteRetorno ambiente(ui::IQuestion* pergunta);
+    void rodar(returns::ModoRetorno modo, bool fopagAntigo);
 
     RetornoContext m_ctx;
     std::optional<returns::ModoRetorno> m_modo;
