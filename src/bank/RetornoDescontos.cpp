@@ -409,8 +409,12 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
                                           ref, d.valor, acima ? kMargem : kImportado);
                 if (banco)
                     gravarRetorno(d, v, true, modo == ModoRetorno::ConsigBB ? m.idFolha : std::nullopt);
-                if (amb.comparacao) {
-                    amb.comparacao(v.nome, v.cpf, d.valor);
+                if (banco && amb.comparacao) {
+                    // The register's name and CPF of the person the line's CPF finds.
+                    if (m.pessoa >= 0)
+                        amb.comparacao(cadastro.at(m.pessoa).nome, cadastro.at(m.pessoa).cpf, d.valor);
+                    else
+                        amb.comparacao(QStringLiteral("Funcionário não encontrado"), d.cpf, d.valor);
                     if (acima)
                         amb.comparacao(kMargem, d.cpf, d.valor);
                 }
@@ -422,7 +426,7 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
                                               kNaoImportado);
                     if (banco)
                         gravarRetorno(d, v, false, std::nullopt);
-                    if (amb.comparacao)
+                    if (banco && amb.comparacao)
                         amb.comparacao(v.nome, v.cpf, d.valor);
                 } else {
                     QString nome = nomeLinha;
