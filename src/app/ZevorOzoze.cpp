@@ -21,6 +21,7 @@
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
+#include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
 #include "integration/forms/TFrmInfContabilidade.h"
 #include "integration/forms/TFrmIntegracao.h"
@@ -644,8 +645,7 @@ void ZevorOzoze::registerForms()
         return c;
     };
     m_formularios.registrar(QStringLiteral("TFrmRetorno"), [this, contextoRetorno](const FormRequest& r) -> QDialog* {
-        // The deduction and consignment modes come with their own rules; until then their
-        // commands say so instead of opening a dialog whose OK could do nothing.
+        // A mode without its branch says so instead of opening a dialog whose OK could do nothing.
         const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
         if (modo && !bank::modoDisponivel(*modo)) {
             m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
@@ -679,6 +679,15 @@ void ZevorOzoze::registerForms()
         c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
         c.gate = &m_gate;
         return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
+    // The check of a Banco do Brasil consignment file against the payroll.
+    m_formularios.registrar(QStringLiteral("TfrmRetornoConsignacaoBancoBrasil"), [this](const FormRequest& r) -> QDialog* {
+        loans::forms::RetornoConsignacaoBBContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisa = m_dmPesquisa.get();
+        return new loans::forms::TfrmRetornoConsignacaoBancoBrasil(std::move(c), &r.principal);
     });
     // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
     m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {
