@@ -276,4 +276,176 @@ TEST_F(GeradoresCadastro, UmaLinha)
     EXPECT_EQ(l.first().at(20), u"411010");
 }
 
+namespace {
+
+void itemTcm(db::Transaction& tx, int evento, const char* cdTcm, const char* classe, const QVariant& extincao = {})
+{
+    tx.execute(QStringLiteral("INSERT INTO IR_TCM_CE (CODIGO, CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, NUM_AMPARO, "
+                              "DATA_AMPARO, DATA_PUBLI_AMP, TIPO_DEC, NUM_DECRETO, DATA_DECRETO, DTA_PUBLI_DECRETO, "
+                              "TIPO_AMP_ER, NUM_AMP_ER, DATA_AMP_ER) VALUES (:C, :C, :T, :K, 'L', 'LEI1', '2010-01-01', "
+                              "'2010-01-02', 'D', 'DEC1', '2010-02-01', '2010-02-02', 'L', 'EXT', :ER)"),
+               {{QStringLiteral("C"), evento},
+                {QStringLiteral("T"), QString::fromLatin1(cdTcm)},
+                {QStringLiteral("K"), QString::fromLatin1(classe)},
+                {QStringLiteral("ER"), extincao.isValid() ? db::Value(extincao.toDate()) : db::Value()}});
+}
+
+} // namespace
+
+TEST_F(GeradoresCadastro, ItensEExtincoes)
+{
+    itemTcm(tx, 1, "045", "O");
+    itemTcm(tx, 4, "000", "B");                                // a debit, not classified
+    itemTcm(tx, 3, "000", "O", QDate(2024, 5, 31));            // extinguished on the month's last day
+    itemTcm(tx, 5, "046", "O", QDate(2024, 6, 1));             // extinguished next month
+    sql("UPDATE PROVENTOS SET ATIVO = 'N' WHERE CODIGO = 3");
+    p.prefeitura = false;
+    sim::processaIREM(ctx(), p, caminho("IR"));
+    QMap<QString, QStringList> ir;
+    for (const QStringList& l : linhas("IR"))
+        ir.insert(l.at(2), l);
+    EXPECT_EQ(ir.keys(), (QStringList{"2004", "2045", "2046"})); // the inactive event 3 is not announced
+    EXPECT_EQ(ir.value("2004").at(3), u"D");
+    EXPECT_EQ(ir.value("2004").at(12), u"");
+    EXPECT_EQ(ir.value("2045").at(3), u"R");
+    EXPECT_EQ(ir.value("2045").at(12), u"O");
+    EXPECT_EQ(ir.value("2045").at(9).trimmed(), u"DEC1");
+
+    sim::processaER(ctx(), p, caminho("ER"));
+    const QList<QStringList> er = linhas("ER");
+    ASSERT_EQ(er.size(), 1);
+    EXPECT_EQ(er.first().at(2), u"2003"); // the event's code, as in the items file
+    EXPECT_EQ(er.first().at(7), u"20240531");
+
+    // Once the history knows every item, no IR file stays; no extinction in April, no ER file.
+    analisador->Analisar();
+    novoAnalisador();
+    sim::processaIREM(ctx(), p, caminho("IR"));
+    EXPECT_FALSE(QFile::exists(caminho("IR")));
+    p.mes = QStringLiteral("04");
+    QFile velho(caminho("ER"));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.close();
+    sim::processaER(ctx(), p, caminho("ER"));
+    EXPECT_FALSE(QFile::exists(caminho("ER")));
+}
+
+TEST_F(GeradoresCadastro, ConcessoesESuspensoes)
+{
+    itemTcm(tx, 1, "045", "O");
+    itemTcm(tx, 2, "000", "O");
+    sql("UPDATE PROVENTOS SET CPROV = 'GR' WHERE CODIGO = 2");
+    // Bond 3's gratification: its commissioned post's act. Bond 1's: no such act, its grant's own.
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXP_CCOMISS = 'CC3', TIPO_EXP_CCOMISS = 'P', "
+        "DTA_EXP_CCOMISS = '2023-01-01' WHERE MATRICULA = '0000003'");
+    sql("INSERT INTO CONCESSAO_ITENS (CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, NUM_EXPED_CONC, TIPO_EXPED_CONC, "
+        "DATA_EXPED_CONC, DATA_PUBLI_CONC, NUM_EXPED_SR, TIPO_EXPED_SR, DATA_EXPED_SR, DATA_PUBLI_SR) VALUES (2, 1, "
+        "'0000001', 'K2', 'A', '2022-03-03', '2022-03-04', 'S1', 'P', '2024-05-31', '2024-06-01')");
+    // Bond 1's salary: a grant act with a number and a date but no type.
+    sql("UPDATE CONCESSAO_ITENS SET NUM_EXPED_CONC = 'K1', DATA_EXPED_CONC = '2022-02-02' "
+        "WHERE MATRICULA = '0000001' AND CONC_CD_PROVENTO = 1");
+    sql("INSERT INTO CR_OUT (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, C14) VALUES "
+        "('202405', '2024', '956', '999', '209901', '07', '03', '98765432100', 'C', 'E', 'x77', '1099', 'I1', 'A', "
+        "'20190101', '20190102')");
+    sim::processaCR(ctx(), p, caminho("CR"));
+    QMap<QString, QStringList> cr;
+    for (const QStringList& l : linhas("CR"))
+        cr.insert(l.at(5) + u'/' + l.at(9) + u'/' + l.at(3), l);
+    EXPECT_EQ(cr.keys(), (QStringList{"10000000001/1002/01", "10000000001/1045/02", "10000000003/1002/02",
+                                      "10000000003/1045/02", "98765432100/1099/07"}));
+    struct Caso { const char* chave; const char* ato; const char* tipo; const char* data; const char* publi; };
+    const Caso casos[] = {
+        {"10000000003/1002/02", "CC3", "P", "20230101", "20230101"},
+        {"10000000001/1002/01", "K2", "A", "20220303", "20220304"},
+        {"10000000001/1045/02", "K1", "D", "20220202", "20200102"},
+        {"10000000003/1045/02", "n3", "D", "20200102", "20200102"},
+        {"98765432100/1099/07", "I1", "A", "20190101", "20190102"},
+    };
+    for (const Caso& c : casos) {
+        const QStringList l = cr.value(QString::fromLatin1(c.chave));
+        ASSERT_EQ(l.size(), 15) << c.chave;
+        EXPECT_EQ(l.at(10).trimmed(), QLatin1String(c.ato)) << c.chave;
+        EXPECT_EQ(l.at(11), QLatin1String(c.tipo)) << c.chave;
+        EXPECT_EQ(l.at(12), QLatin1String(c.data)) << c.chave;
+        EXPECT_EQ(l.at(13), QLatin1String(c.publi)) << c.chave;
+    }
+
+    sim::processaSR(ctx(), p, caminho("SR"));
+    const QList<QStringList> sr = linhas("SR");
+    ASSERT_EQ(sr.size(), 1);
+    EXPECT_EQ(sr.first().at(9), u"1002"); // the same item code as the grant's
+    EXPECT_EQ(sr.first().at(10).trimmed(), u"S1");
+    EXPECT_EQ(sr.first().at(3), u"02");   // the bond's own organ
+}
+
+TEST_F(GeradoresCadastro, Desligamentos)
+{
+    sql("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N', DATA_DESLIG = '2024-05-01' WHERE MATRICULA = '0000002'");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N', DATA_DESLIG = '2024-06-01' WHERE MATRICULA = '0000005'");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED_DESLIG = 'd4', TIPO_EXPED_DESLIG = 'P', TIPO_DESLIG = 'A', "
+        "DATA_EXPED_DESLIG = '2024-05-31', MATRIC_PEN = '0000003' WHERE MATRICULA = '0000004'");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED_DESLIG = 'd2', TIPO_EXPED_DESLIG = 'D', TIPO_DESLIG = 'O', "
+        "DATA_EXPED_DESLIG = '2024-05-01', MATRIC_PEN = '0000001' WHERE MATRICULA = '0000002'");
+    sql("UPDATE FUNCIONARIO SET TELEFONE1 = '85911112222' WHERE MATRICULA = 3");
+    sim::processaDESLIG_AGPM(ctx(), p, caminho("DS"));
+    QMap<QString, QStringList> ds;
+    for (const QStringList& l : linhas("DS"))
+        ds.insert(l.at(5), l);
+    ASSERT_EQ(ds.keys(), (QStringList{"10000000002", "10000000004"})); // first and last day; not the next
+    const QStringList quatro = ds.value("10000000004");
+    EXPECT_EQ(quatro.at(9).trimmed(), u"d4");
+    EXPECT_EQ(quatro.at(12), u"20240531");
+    EXPECT_EQ(quatro.at(14), u"10000000003");
+    EXPECT_EQ(quatro.at(16).trimmed(), u"RUA A 10,FORTALEZA/CE,60000000");
+    EXPECT_EQ(quatro.at(17).trimmed(), u"85911112222");
+    EXPECT_EQ(ds.value("10000000002").at(16).trimmed(), u"RUA A 10,AP 2,FORTALEZA/CE,60000000");
+
+    // A pensioner registration that matches no bond leaves the pensioner's fields empty.
+    sql("UPDATE FUNCIONARIO_TCMCE SET MATRIC_PEN = '9999999' WHERE MATRICULA = '0000004'");
+    sim::processaDESLIG_AGPM(ctx(), p, caminho("DS"));
+    for (const QStringList& l : linhas("DS"))
+        if (l.at(5) == u"10000000004")
+            EXPECT_EQ(l.at(14) + l.at(15).trimmed() + l.at(16).trimmed(), QString());
+
+    // Once in the history (with its agents), a dismissal is not sent again and the month's file
+    // does not stay.
+    sim::processaAGPM(ctx(), p, caminho("AP"));
+    EXPECT_TRUE(analisador->Analisar());
+    EXPECT_EQ(mensagens.vistas, QStringList());
+    novoAnalisador();
+    sim::processaDESLIG_AGPM(ctx(), p, caminho("DS"));
+    EXPECT_FALSE(QFile::exists(caminho("DS")));
+}
+
+TEST_F(GeradoresCadastro, Reingressos)
+{
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED_RA = 'r1', TIPORA = 'R', TIPO_EXPED_RA = 'P', "
+        "DATA_EXPED_RA = '2024-01-10', NUM_EXPED_DESLIG = 'd1' WHERE MATRICULA = '0000001'");
+    const auto comp = [&](const char* ano, const char* mes) {
+        p.ano = QString::fromLatin1(ano);
+        p.mes = QString::fromLatin1(mes);
+        sim::processaREING_AGPM(ctx(), p, caminho("RA"));
+        return linhas("RA");
+    };
+    const auto linhasRE = [&](const char* c) {
+        return int(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM RE WHERE COMP = :C"),
+                              {{QStringLiteral("C"), QString::fromLatin1(c)}})
+                       .toInt());
+    };
+    const QList<QStringList> maio = comp("2024", "05");
+    ASSERT_EQ(maio.size(), 1);
+    EXPECT_EQ(maio.first().at(10).trimmed(), u"r1");
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT C11 FROM RE WHERE COMP = '202405'")).toString(), u"r1        ");
+    // Regenerating May replaces its rows.
+    EXPECT_EQ(comp("2024", "05").size(), 1);
+    EXPECT_EQ(linhasRE("202405"), 1);
+    // June of the same year: already sent, no line, no file, no row.
+    EXPECT_TRUE(comp("2024", "06").isEmpty());
+    EXPECT_FALSE(QFile::exists(caminho("RA")));
+    EXPECT_EQ(linhasRE("202406"), 0);
+    // The next year it goes out again.
+    EXPECT_EQ(comp("2025", "01").size(), 1);
+    EXPECT_EQ(linhasRE("202501"), 1);
+}
+
 } // namespace geradorescadastroteste
