@@ -448,4 +448,169 @@ TEST_F(GeradoresCadastro, Reingressos)
     EXPECT_EQ(linhasRE("202501"), 1);
 }
 
+namespace {
+
+// The agents' file of an entity of a few hundred bonds, against the reading one agent at a time
+// with a statement per value: the same agents with the same values read.
+class AgentesPorVinculo : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files{true};
+    QTemporaryDir raiz;
+    db::Attachment att, attSim;
+    db::Transaction tx, txSim;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        db::ConnectParams cs;
+        cs.database = files.simPath();
+        attSim = db::Attachment::attach(cs);
+        txSim.start(attSim);
+        entidade::Parametros ep;
+        ep.vinculos = 300;
+        ep.orgaos = 3;
+        entidade::gerar(tx, ep);
+        tx.execute(QStringLiteral("UPDATE SETOR SET INF_TCM = IIF(MOD(CODIGO, 5) = 0, 'N', 'S')"));
+        tx.execute(QStringLiteral("UPDATE LOTACAO SET INFTCM = IIF(CODIGO = 4, 'N', 'S')"));
+        tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_PRO = 100 WHERE TIPOPROV = 'P'"));
+        tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_DSP = 10 WHERE TIPOPROV <> 'P'"));
+        // Every 7th bond paid in a second organ; every 11th not paid; every 17th dismissed in the month.
+        tx.execute(QStringLiteral("UPDATE FOLHA SET CD_ORGAO = MOD(CD_ORGAO, 3) + 1, CD_UNID_ORC = MOD(CD_ORGAO, 3) + 1 "
+                                  "WHERE MOD(CAST(MATRICULA AS INTEGER), 7) = 0 AND CD_PROVENTO <> 1"));
+        tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE MOD(CAST(MATRICULA AS INTEGER), 11) = 0"));
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET ATIVO = 'N', DATA_DESLIG = DATE '2024-05-20' "
+                                  "WHERE MOD(CODIGO, 17) = 0"));
+        tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET COD_IBGE = '9999999' WHERE MOD(MATRICULA, 9) = 0"));
+        tx.execute(QStringLiteral("INSERT INTO CBO_TCM (CODIGO, NR_CBO, DESCRICAO) VALUES (1, '999999', 'X')"));
+        tx.execute(QStringLiteral("INSERT INTO CARGOS_TCMCE (CODIGO, CD_CARGO, CD_CBO_TCM, TIPO_CARGO) VALUES (1, 2, 1, '01')"));
+        tx.execute(QStringLiteral(
+            "INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+            "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT VF.CODIGO, VF.MATRICULA, VF.CD_FUNCIONA, DATE '2020-01-01', '10', "
+            "'C', '1', 'E', 'E', 'G', 'N' || VF.CODIGO, DATE '2020-01-01', 'D', 'A1', DATE '2020-01-01', "
+            "DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF WHERE MOD(VF.CODIGO, 13) <> 0"));
+        tx.commitRetaining();
+    }
+
+    QVariant valor(const QString& sql, const QVariant& chave)
+    {
+        const db::Value v = db::scalar(tx, sql, {{QStringLiteral("K"), chave.toString()}});
+        return v.isNull() ? QVariant() : QVariant(v.toString());
+    }
+
+    // One agent read value by value: registration, organ, unit, CPF, act, occupation,
+    // dependants and the address's town.
+    QString agente(const QString& matricula, qint64 orgao, qint64 unidade, bool pessoaDoVinculo,
+                   calculation::MotorImpostos& motor)
+    {
+        const auto vf = [&](const char* coluna) {
+            return valor(QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :K").arg(QLatin1String(coluna)),
+                         matricula).toString();
+        };
+        const QString pessoa = pessoaDoVinculo
+                                   ? vf("CD_FUNCIONA")
+                                   : valor(QStringLiteral("SELECT CD_FUNCIONA FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :K"),
+                                           matricula).toString();
+        const QString cargo = vf("CARGO");
+        QString cbo = valor(QStringLiteral("SELECT CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = "
+                                           "CT.CD_CBO_TCM WHERE CT.CD_CARGO = :K"),
+                            cargo).toString();
+        if (cbo.isEmpty())
+            cbo = valor(QStringLiteral("SELECT CBO FROM CARGOS WHERE CODIGO = :K"), cargo).toString();
+        const QString ibge = valor(QStringLiteral("SELECT COD_IBGE FROM FUNCIONARIO WHERE MATRICULA = :K"), pessoa).toString();
+        return QStringList{matricula,
+                           valor(QStringLiteral("SELECT CDORG_TCM FROM ORGAO WHERE CODIGO = :K"), orgao).toString(),
+                           valor(QStringLiteral("SELECT CD_UNID_ORC_TCM FROM UNID_ORC WHERE CODIGO = :K"), unidade).toString(),
+                           valor(QStringLiteral("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = :K"), pessoa).toString(),
+                           valor(QStringLiteral("SELECT NUM_EXPED FROM FUNCIONARIO_TCMCE WHERE MATRICULA = :K"), matricula)
+                               .toString(),
+                           cbo,
+                           QString::number(motor.NumDepend(pessoa, QStringLiteral("05"), QStringLiteral("2024"),
+                                                           QStringLiteral("N"))),
+                           valor(QStringLiteral("SELECT NOME_MUNICIPIO FROM MUNICIPIO WHERE COD_IBGE = :K"), ibge).toString()}
+            .join(u'|');
+    }
+
+    bool informado(const QString& matricula)
+    {
+        return valor(QStringLiteral("SELECT 1 FROM VINCULOS_FUNCIONARIO VF JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN "
+                                    "SETOR S ON S.CODIGO = VF.SETOR JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = "
+                                    "VF.MATRICULA WHERE VF.MATRICULA = :K AND L.INFTCM = 'S' AND S.INF_TCM = 'S'"),
+                     matricula)
+            .isValid();
+    }
+};
+
+} // namespace
+
+TEST_F(AgentesPorVinculo, LeituraEmConjuntoIgualAUmPorUm)
+{
+    calculation::MotorImpostos motor(tx);
+    QStringList esperado;
+    QSet<QString> pagos;
+    {
+        db::Query q(tx, QStringLiteral("SELECT DISTINCT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO WHERE "
+                                       "FO.ANO_REF = '2024' AND FO.MES_REF = '05' AND FO.VINCULO IN (1, 2, 3, 4) AND "
+                                       "((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR (COALESCE(FO.VL_TOTAL_DSP, 0) > 0) AND "
+                                       "FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))"));
+        q.execute();
+        QList<std::tuple<QString, qint64, qint64>> grupos;
+        while (q.next())
+            grupos << std::tuple{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()};
+        for (const auto& [m, o, u] : grupos) {
+            pagos.insert(m);
+            if (informado(m))
+                esperado << agente(m, o, u, true, motor);
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA, ORGAO, CD_UNID_ORC, ATIVO, DAT_ADMISS, DATA_DESLIG FROM "
+                                       "VINCULOS_FUNCIONARIO WHERE VINCULO IN (1, 2, 3, 4)"));
+        q.execute();
+        QList<std::tuple<QString, qint64, qint64>> bonds;
+        while (q.next()) {
+            const bool ativo = q.value(3).toString() == u"S";
+            const QDate adm = q.value(4).toDate(), desl = q.value(5).toDate();
+            if ((ativo && adm <= QDate(2024, 5, 31))
+                || (!ativo && desl >= QDate(2024, 5, 1) && desl <= QDate(2024, 5, 31)))
+                bonds << std::tuple{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()};
+        }
+        for (const auto& [m, o, u] : bonds)
+            if (!pagos.contains(m) && informado(m))
+                esperado << agente(m, o, u, false, motor);
+    }
+
+    Mensagens mensagens;
+    sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
+    analisador.fano = QStringLiteral("2024");
+    sim::ParametrosGeracao p;
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("05");
+    p.codmun = QStringLiteral("123");
+    p.versao = QStringLiteral("202401");
+    p.vinculos = {1, 2, 3, 4};
+    const QString caminho = QDir(raiz.path()).filePath(QStringLiteral("AP202405.CPF"));
+    sim::processaAGPM(sim::ContextoGeracao{tx, {raiz.path(), &mensagens}, analisador, nullptr}, p, caminho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList obtido;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (l.isEmpty())
+            continue;
+        const QStringList c = sim::dividirLinhaSIM(QString::fromLatin1(l.chopped(1)));
+        const QString endereco = c.at(34).trimmed();
+        obtido << QStringList{c.at(16).trimmed(), c.at(3), c.at(4), c.at(5), c.at(8).trimmed(), c.at(20),
+                              QString::number(c.at(37).toInt()), endereco.section(u',', -2, -2).section(u'/', 0, 0)}
+                      .join(u'|');
+    }
+    esperado.sort();
+    obtido.sort();
+    EXPECT_GT(esperado.size(), 150);
+    EXPECT_EQ(obtido, esperado);
+}
+
 } // namespace geradorescadastroteste
