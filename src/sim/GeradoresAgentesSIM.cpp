@@ -178,7 +178,8 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
                 registros << agente(s, p.codmun, p.versao, comp, modo, &dependentes);
         }
         for (int i = 0; i < registros.size(); ++i) {
-            geradores::progresso(ctx, i + 1, int(registros.size()), statusAP(arquivo, kDoSistema, i + 1, int(registros.size())));
+            if (ctx.progresso)
+                geradores::progresso(ctx, i + 1, int(registros.size()), statusAP(arquivo, kDoSistema, i + 1, int(registros.size())));
             saida.escrever(registros.at(i));
         }
     };
@@ -277,9 +278,10 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
             }
         }
         for (int i = 0; i < registros.size(); ++i) {
-            geradores::progresso(ctx, i + 1, int(registros.size()),
-                                 statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionario "), i + 1,
-                                          int(registros.size())));
+            if (ctx.progresso)
+                geradores::progresso(ctx, i + 1, int(registros.size()),
+                                     statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionario "), i + 1,
+                                              int(registros.size())));
             saida.escrever(registros.at(i));
         }
     }
@@ -307,8 +309,9 @@ void GeraUmaLinha(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QSt
     }
     QStringList linhas;
     for (int i = 0; i < registros.size(); ++i) {
-        geradores::progresso(progresso, i + 1, int(registros.size()),
-                             statusAP(arquivo, kDoSistema, i + 1, int(registros.size())));
+        if (progresso)
+            geradores::progresso(progresso, i + 1, int(registros.size()),
+                                 statusAP(arquivo, kDoSistema, i + 1, int(registros.size())));
         linhas << SIM_AGP_MUNV2009(registros.at(i));
     }
     GeraArquivoSIM(linhas, caminho);
@@ -407,11 +410,12 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
     }
     QStringList linhas;
     for (int i = 0; i < registros.size(); ++i) {
-        geradores::progresso(ctx, i + 1, int(registros.size()),
-                             QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
-                                 .arg(arquivo)
-                                 .arg(i + 1)
-                                 .arg(registros.size()));
+        if (ctx.progresso)
+            geradores::progresso(ctx, i + 1, int(registros.size()),
+                                 QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
+                                     .arg(arquivo)
+                                     .arg(i + 1)
+                                     .arg(registros.size()));
         if (ctx.analisador.VerificaChaveDS(chaves.at(i), pad10(registros.at(i).num_exped_deslig)))
             linhas << SIM_DESLIG_AGPM(registros.at(i));
     }
@@ -497,8 +501,9 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
             r.DATA_AMPARO = s.d(QStringLiteral("DATA_AMP_RA"));
             r.DATA_PUBLI_AMPARO = s.d(QStringLiteral("DATA_PUBLI_RA"));
             ++pos;
-            geradores::progresso(ctx, pos, pos,
-                                 QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %2").arg(arquivo).arg(pos));
+            if (ctx.progresso)
+                geradores::progresso(ctx, pos, pos,
+                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %2").arg(arquivo).arg(pos));
             const QString linha = SIM_REING_AGPM(r);
             const QStringList valores = dividirLinhaSIM(linha).mid(0, 11);
             const QString identidade = identidadeRE(p.ano, valores);

@@ -104,7 +104,8 @@ void processaIREM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
     }
     QStringList linhas;
     for (int i = 0; i < itens.size(); ++i) {
-        geradores::progresso(ctx, i + 1, int(itens.size()), statusItem(arquivo, i + 1, int(itens.size())));
+        if (ctx.progresso)
+            geradores::progresso(ctx, i + 1, int(itens.size()), statusItem(arquivo, i + 1, int(itens.size())));
         if (ctx.analisador.VerificaChaveIR(p.codmun, itens.at(i).cod_item))
             linhas << SIM_ITENSREM(itens.at(i));
     }
@@ -130,8 +131,9 @@ void processaER(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
             r.data_ato = s.d(QStringLiteral("DATA_NORMA_ER"));
             r.data_pato = s.d(QStringLiteral("DATA_PUBLI_NORMA_ER"));
             linhas << SIM_ER(r);
-            geradores::progresso(ctx, int(linhas.size()), int(linhas.size()),
-                                 statusItem(arquivo, int(linhas.size()), int(linhas.size())));
+            if (ctx.progresso)
+                geradores::progresso(ctx, int(linhas.size()), int(linhas.size()),
+                                     statusItem(arquivo, int(linhas.size()), int(linhas.size())));
         }
     }
     geradores::gravarOuRemover(linhas, caminho);
@@ -189,11 +191,12 @@ void processaCR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
     QStringList linhas;
     for (int i = 0; i < registros.size(); ++i) {
         const RegistroConcessao& r = registros.at(i);
-        geradores::progresso(ctx, i + 1, int(registros.size()),
-                             QStringLiteral("Status: Gerando Arquivo %1 (Dados do Sistema) Registro %2 de %3")
-                                 .arg(arquivo)
-                                 .arg(i + 1)
-                                 .arg(registros.size()));
+        if (ctx.progresso)
+            geradores::progresso(ctx, i + 1, int(registros.size()),
+                                 QStringLiteral("Status: Gerando Arquivo %1 (Dados do Sistema) Registro %2 de %3")
+                                     .arg(arquivo)
+                                     .arg(i + 1)
+                                     .arg(registros.size()));
         if (ctx.analisador.VerificaChaveCR(chaveConcessao(r), r.CodItem))
             linhas << SIM_CONS_ITEMREM(r);
     }
@@ -227,11 +230,12 @@ void processaCR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
     }
     for (int i = 0; i < importados.size(); ++i) {
         const RegistroConcessao& r = importados.at(i);
-        geradores::progresso(ctx, i + 1, int(importados.size()),
-                             QStringLiteral("Status: Gerando Arquivo %1(Dados Importados)     Registro%2 de %3")
-                                 .arg(arquivo)
-                                 .arg(i + 1)
-                                 .arg(importados.size()));
+        if (ctx.progresso)
+            geradores::progresso(ctx, i + 1, int(importados.size()),
+                                 QStringLiteral("Status: Gerando Arquivo %1(Dados Importados)     Registro%2 de %3")
+                                     .arg(arquivo)
+                                     .arg(i + 1)
+                                     .arg(importados.size()));
         if (ctx.analisador.VerificaChaveCR(chaveConcessao(r), r.CodItem))
             linhas << SIM_CONS_ITEMREM(r);
     }
@@ -274,10 +278,11 @@ void processaSR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
         if (matricula != matriculaAnterior) {
             matriculaAnterior = matricula;
             ++funcionarios;
-            geradores::progresso(ctx, funcionarios, funcionarios,
-                                 QStringLiteral("Status: Gerando Arquivo %1     Funcionário %2 de %2")
-                                     .arg(arquivo)
-                                     .arg(funcionarios));
+            if (ctx.progresso)
+                geradores::progresso(ctx, funcionarios, funcionarios,
+                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionário %2 de %2")
+                                         .arg(arquivo)
+                                         .arg(funcionarios));
         }
     }
     geradores::gravarOuRemover(linhas, caminho);

@@ -27,10 +27,23 @@ Selecao::Selecao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QStr
 }
 
 bool Selecao::next() { return m_q->next(); }
-QString Selecao::s(const QString& coluna) const { return m_q->value(coluna).toString(); }
-QDate Selecao::d(const QString& coluna) const { return m_q->value(coluna).toDate(); }
-qint64 Selecao::i(const QString& coluna) const { return m_q->value(coluna).toInt(); }
-bool Selecao::nulo(const QString& coluna) const { return m_q->isNull(coluna); }
+
+db::Value Selecao::valor(const QString& coluna) const
+{
+    auto it = m_indices.constFind(coluna);
+    if (it == m_indices.cend()) {
+        const int i = m_q->query().columnIndex(coluna);
+        if (i < 0)
+            throw std::invalid_argument("unknown column " + coluna.toStdString());
+        it = m_indices.insert(coluna, i);
+    }
+    return m_q->value(*it);
+}
+
+QString Selecao::s(const QString& coluna) const { return valor(coluna).toString(); }
+QDate Selecao::d(const QString& coluna) const { return valor(coluna).toDate(); }
+qint64 Selecao::i(const QString& coluna) const { return valor(coluna).toInt(); }
+bool Selecao::nulo(const QString& coluna) const { return valor(coluna).isNull(); }
 
 QString condicaoVinculos(const QString& coluna, const QList<qint64>& vinculos, FuncaoGeral::SqlParams& params)
 {

@@ -8,6 +8,7 @@
 #include "sim/GeracaoSIM.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,10 @@ public:
     bool nulo(const QString& coluna) const;
 
 private:
+    db::Value valor(const QString& coluna) const;
+
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;
+    mutable QHash<QString, int> m_indices; // column positions, found once per name
 };
 
 // "coluna IN (:VINC0,...)" with the codes bound into `params`.
