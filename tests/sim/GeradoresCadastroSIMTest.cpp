@@ -6,6 +6,7 @@
 #include "calculation/ImpostosMotor.h"
 #include "data/AppErrors.h"
 #include "data/MessageSink.h"
+#include "platform/textfile/Record.h"
 #include "sim/AnalisadorSIM.h"
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/GeradoresItensSIM.h"
@@ -446,6 +447,32 @@ TEST_F(GeradoresCadastro, Reingressos)
     // The next year it goes out again.
     EXPECT_EQ(comp("2025", "01").size(), 1);
     EXPECT_EQ(linhasRE("202501"), 1);
+
+    // A file that cannot be written leaves the competence's rows as they were.
+    EXPECT_THROW(sim::processaREING_AGPM(ctx(), p, pasta.path()), textfile::Error);
+    EXPECT_EQ(linhasRE("202501"), 1);
+}
+
+TEST_F(GeradoresCadastro, DesligamentosDaIntegracao)
+{
+    // The integration flow: organ and unit from the integration's table by the organ and sector
+    // numbers, the posting's flag not looked at, every bond type.
+    sql("UPDATE LOTACAO SET INFTCM = 'N'");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET VINCULO = 4 WHERE MATRICULA = '0000004'");
+    sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
+        "SELECT '2024', '202401', LPAD(O.NUM_ORGAO, 3, '0'), LPAD(S.NUM_SETOR, 3, '0'), '77', '88' "
+        "FROM VINCULOS_FUNCIONARIO VF JOIN ORGAO O ON O.CODIGO = VF.ORGAO JOIN SETOR S ON S.CODIGO = VF.SETOR "
+        "WHERE VF.MATRICULA = '0000004'");
+    p.vinculos = {};
+    sim::processaDESLIG_AGPM(ctx(), p, caminho("DS"), true);
+    const QList<QStringList> ds = linhas("DS");
+    ASSERT_EQ(ds.size(), 1);
+    EXPECT_EQ(ds.first().at(3), u"77");
+    EXPECT_EQ(ds.first().at(4), u"88");
+    // The classic flow leaves it out (its posting is not reported).
+    p.vinculos = {1, 2, 3, 4};
+    sim::processaDESLIG_AGPM(ctx(), p, caminho("DS"));
+    EXPECT_FALSE(QFile::exists(caminho("DS")));
 }
 
 namespace {
