@@ -3,7 +3,8 @@
 // own selections measured in the same run:
 //   R  the statements' rows and columns read plainly to their end (for AP its three passes and
 //      the month's dependants, for CR the grants paid and the imported rows);
-//   T  the generator writing its file, with the key checks against the year's history.
+//   T  the generator writing its file, with the key checks against the year's history and a
+//      progress display attached (so the row counts the gauge needs are run, as in the form).
 // Target: T <= 2 x R per file; memory flat in N apart from the year's keys (printed).
 //
 //   bench_sim_cadastro [N,N... [DIR]]
@@ -165,6 +166,13 @@ qint64 ler(db::Transaction& tx, const QStringList& sqls)
     return linhas;
 }
 
+// A gauge and status label that show nothing.
+struct ProgressoMudo : sim::ProgressoSIM
+{
+    void status(const QString&) override {}
+    void posicao(int, int) override {}
+};
+
 using Gerador = std::function<void(const sim::ContextoGeracao&, const sim::ParametrosGeracao&, const QString&)>;
 
 int medir(const QString& pasta, int n)
@@ -182,7 +190,8 @@ int medir(const QString& pasta, int n)
     FuncaoGeral::SqlEnv env;
     env.root = pasta;
     env.mensagens = &sink;
-    const sim::ContextoGeracao ctx{tx, env, analisador, nullptr};
+    ProgressoMudo progresso;
+    const sim::ContextoGeracao ctx{tx, env, analisador, &progresso};
     const sim::ParametrosGeracao p = parametros(pasta);
     const std::pair<const char*, Gerador> geradores[] = {
         {"AP", sim::processaAGPM},
@@ -220,8 +229,12 @@ int medir(const QString& pasta, int n)
         QFile f(caminho);
         if (f.open(QIODevice::ReadOnly))
             linhas = int(f.readAll().count('\n'));
-        std::printf("%-3s %9d %8.2f %8.2f %6.2f\n", codigo, linhas, r, t, r > 0 ? t / r : 0.0);
-        dentro = dentro && t <= 2 * r;
+        // A file whose reading takes less than 50 ms (IR: the entity's events, whatever N) is shown
+        // but not judged: its ratio is noise.
+        const bool julgado = r >= 0.05;
+        std::printf("%-3s %9d %8.2f %8.2f %6.2f%s\n", codigo, linhas, r, t, r > 0 ? t / r : 0.0,
+                    julgado ? "" : "  (too short to judge)");
+        dentro = dentro && (!julgado || t <= 2 * r);
     }
     std::printf("target T <= 2 x R per file: %s\n", dentro ? "met" : "NOT met");
     std::printf("keys of the year in memory: %lld bytes; peak memory %ld MiB\n",

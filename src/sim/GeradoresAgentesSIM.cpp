@@ -137,7 +137,7 @@ ChaveAgente chaveAP(const RegistroAP& r)
 struct SaidaAP
 {
     AnalisadorSIM& analisador;
-    QStringList linhas;
+    geradores::ArquivoSIM& arquivo;
     QSet<QString> escritas;
 
     void escrever(const RegistroAP& r)
@@ -147,7 +147,7 @@ struct SaidaAP
         if (escritas.contains(texto) || !analisador.VerificaChaveAP(chave))
             return;
         escritas.insert(texto);
-        linhas << SIM_AGP_MUNV2009(r);
+        arquivo.escrever(SIM_AGP_MUNV2009(r));
     }
 };
 
@@ -168,19 +168,19 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
     const CompetenciaSIM comp{p.ano, p.mes};
     calculation::MotorImpostos motor(ctx.tx);
     const QHash<std::int64_t, int> dependentes = motor.NumDependCompetencia(p.mes, p.ano, QStringLiteral("N"));
-    SaidaAP saida{ctx.analisador, {}, {}};
+    geradores::ArquivoSIM saidaArquivo(caminho);
+    SaidaAP saida{ctx.analisador, saidaArquivo, {}};
 
-    const auto passe = [&](const QString& sql, const FuncaoGeral::SqlParams& params, Modo modo) {
-        QList<RegistroAP> registros;
-        {
-            Selecao s(ctx, sql, params);
-            while (s.next())
-                registros << agente(s, p.codmun, p.versao, comp, modo, &dependentes);
-        }
-        for (int i = 0; i < registros.size(); ++i) {
+    // One pass: its rows read as they come, each agent written at once.
+    const auto passe = [&](const QString& de, const QString& ordem, const FuncaoGeral::SqlParams& params, Modo modo) {
+        const int total = geradores::contarLinhas(ctx, de, params);
+        Selecao s(ctx, QStringLiteral("SELECT ") + kColunasAgente + u' ' + de + u' ' + ordem, params);
+        int pos = 0;
+        while (s.next()) {
+            ++pos;
             if (ctx.progresso)
-                geradores::progresso(ctx, i + 1, int(registros.size()), statusAP(arquivo, kDoSistema, i + 1, int(registros.size())));
-            saida.escrever(registros.at(i));
+                geradores::progresso(ctx, pos, total, statusAP(arquivo, kDoSistema, pos, total));
+            saida.escrever(agente(s, p.codmun, p.versao, comp, modo, &dependentes));
         }
     };
 
@@ -189,17 +189,16 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
     {
         FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
-        passe(QStringLiteral("SELECT %1 FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
-                             "WHERE %2 AND %3 GROUP BY FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
+        passe(QStringLiteral("FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
+                             "WHERE %1 AND %2 GROUP BY FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
                              "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
                              "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                             "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA %4"
+                             "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA %3"
                              "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
                              "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC "
-                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
-                             "ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA, U.CD_UNID_ORC_TCM")
-                  .arg(kColunasAgente, kFolhaPaga, vinculos, kJuncoesAgente),
-              params, Modo::Pago);
+                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S'")
+                  .arg(kFolhaPaga, vinculos, kJuncoesAgente),
+              QStringLiteral("ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA, U.CD_UNID_ORC_TCM"), params, Modo::Pago);
     }
 
     // Agents not paid in it: active and admitted by the month's last day, or dismissed in it.
@@ -209,83 +208,78 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
                                       {QStringLiteral("INI"), geradores::inicioMes(p)},
                                       {QStringLiteral("FIM"), geradores::fimMes(p)}};
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
-        passe(QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO VF "
+        passe(QStringLiteral("FROM VINCULOS_FUNCIONARIO VF "
                              "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                             "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA %2"
+                             "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA %1"
                              "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
                              "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
-                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND %3 "
-                             "AND NOT EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND %4) "
+                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND %2 "
+                             "AND NOT EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND %3) "
                              "AND ((VF.ATIVO = 'S' AND VF.DAT_ADMISS <= :FIM) OR "
-                             "     (VF.ATIVO = 'N' AND VF.DATA_DESLIG BETWEEN :INI AND :FIM)) "
-                             "ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA")
-                  .arg(kColunasAgente, kJuncoesAgente, vinculos, kFolhaPaga),
-              params, Modo::NaoPago);
+                             "     (VF.ATIVO = 'N' AND VF.DATA_DESLIG BETWEEN :INI AND :FIM))")
+                  .arg(kJuncoesAgente, vinculos, kFolhaPaga),
+              QStringLiteral("ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA"), params, Modo::NaoPago);
     }
 
     // The agents imported from files made elsewhere for this competence, with this run's
     // municipality, version and competence.
     {
-        QList<RegistroAP> registros;
-        {
-            Selecao s(ctx,
-                      QStringLiteral("SELECT * FROM AP_OUT WHERE COMP = :COMP ORDER BY C4, C5, C6, C7, C8, C9"),
-                      {{QStringLiteral("COMP"), p.ano + p.mes}});
-            while (s.next()) {
-                RegistroAP r;
-                r.comp = comp;
-                r.codmun = p.codmun;
-                r.Versao = p.versao;
-                const auto c = [&](int n) { return s.s(QStringLiteral("C%1").arg(n)); };
-                const QString onde = QStringLiteral("agente importado (CPF %1, matrícula %2)").arg(c(6), c(17));
-                const auto data = [&](int n) { return geradores::dataImportada(ctx, c(n), onde); };
-                r.cod_org = c(4);
-                r.Unid_orc = c(5);
-                r.cpf = c(6);
-                r.ingresso = c(7);
-                r.tiporelacao = c(8);
-                r.num_exped = pad10(c(9));
-                r.tipo_exped = c(10);
-                r.data_exped = data(11);
-                r.tipoamp = c(12);
-                r.num_amp = c(13);
-                r.data_amp = data(14);
-                r.data_publi_amp = data(15);
-                r.data_posse = data(16);
-                r.matricula = c(17);
-                r.sit_func = c(18);
-                r.reg_func = c(19);
-                r.reg_prev = c(20);
-                r.cbo = c(21);
-                r.cargo = c(22);
-                r.horas_sem = c(23);
-                r.rg = c(24);
-                r.org_emiss = c(25);
-                r.t_eleitor = c(26);
-                r.ecivil = c(27);
-                r.g_instr = c(28);
-                r.sexo = c(29);
-                r.nome = c(30);
-                r.mae = c(31);
-                r.pai = c(32);
-                r.ENDERECO = c(33);
-                r.tel = c(34);
-                r.data_nasc = data(35);
-                r.tipo_pis_pasep = s.s(QStringLiteral("TIPO_PIS_PASEP"));
-                r.pis_pasep = s.s(QStringLiteral("PIS_PASEP"));
-                r.nr_dep = QStringLiteral("0");
-                registros << r;
-            }
-        }
-        for (int i = 0; i < registros.size(); ++i) {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("COMP"), p.ano + p.mes}};
+        const QString de = QStringLiteral("FROM AP_OUT WHERE COMP = :COMP");
+        const int total = geradores::contarLinhas(ctx, de, params);
+        Selecao s(ctx, QStringLiteral("SELECT * ") + de + QStringLiteral(" ORDER BY C4, C5, C6, C7, C8, C9"), params);
+        int pos = 0;
+        while (s.next()) {
+            RegistroAP r;
+            r.comp = comp;
+            r.codmun = p.codmun;
+            r.Versao = p.versao;
+            const auto c = [&](int n) { return s.s(QStringLiteral("C%1").arg(n)); };
+            const QString onde = QStringLiteral("agente importado (CPF %1, matrícula %2)").arg(c(6), c(17));
+            const auto data = [&](int n) { return geradores::dataImportada(ctx, c(n), onde); };
+            r.cod_org = c(4);
+            r.Unid_orc = c(5);
+            r.cpf = c(6);
+            r.ingresso = c(7);
+            r.tiporelacao = c(8);
+            r.num_exped = pad10(c(9));
+            r.tipo_exped = c(10);
+            r.data_exped = data(11);
+            r.tipoamp = c(12);
+            r.num_amp = c(13);
+            r.data_amp = data(14);
+            r.data_publi_amp = data(15);
+            r.data_posse = data(16);
+            r.matricula = c(17);
+            r.sit_func = c(18);
+            r.reg_func = c(19);
+            r.reg_prev = c(20);
+            r.cbo = c(21);
+            r.cargo = c(22);
+            r.horas_sem = c(23);
+            r.rg = c(24);
+            r.org_emiss = c(25);
+            r.t_eleitor = c(26);
+            r.ecivil = c(27);
+            r.g_instr = c(28);
+            r.sexo = c(29);
+            r.nome = c(30);
+            r.mae = c(31);
+            r.pai = c(32);
+            r.ENDERECO = c(33);
+            r.tel = c(34);
+            r.data_nasc = data(35);
+            r.tipo_pis_pasep = s.s(QStringLiteral("TIPO_PIS_PASEP"));
+            r.pis_pasep = s.s(QStringLiteral("PIS_PASEP"));
+            r.nr_dep = QStringLiteral("0");
+            ++pos;
             if (ctx.progresso)
-                geradores::progresso(ctx, i + 1, int(registros.size()),
-                                     statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionario "), i + 1,
-                                              int(registros.size())));
-            saida.escrever(registros.at(i));
+                geradores::progresso(ctx, pos, total,
+                                     statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionario "), pos, total));
+            saida.escrever(r);
         }
     }
-    geradores::gravarOuRemover(saida.linhas, caminho);
+    saidaArquivo.concluir();
 }
 
 void GeraUmaLinha(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& sMunicipio,
@@ -345,81 +339,78 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
     if (!p.vinculos.isEmpty())
         condicoes += QStringLiteral(" AND ") + geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
 
-    QList<RegistroDS> registros;
-    QList<ChaveAgente> chaves;
-    {
-        Selecao s(ctx,
-                  QStringLiteral(
-                      "SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
-                      "FT.NUM_EXPED_DESLIG, FT.TIPO_EXPED_DESLIG, FT.TIPO_DESLIG, FT.DATA_EXPED_DESLIG, "
-                      "FT.DATA_PUBLI_DESLIG, O.CDORG_TCM, O.NUM_ORGAO, U.CD_UNID_ORC_TCM, S.NUM_SETOR, "
-                      "M.NOME_MUNICIPIO, M.COD_UF, PF.MATRICULA AS PENSIONISTA, PF.NOME AS NOME_PEN, "
-                      "PF.CPF AS CPF_PEN, PF.TELEFONE1 AS TEL_PEN, PF.RUA AS RUA_PEN, PF.NRUA AS NRUA_PEN, "
-                      "PF.COMPLEMENTO AS COMPL_PEN, PF.CEP AS CEP_PEN "
-                      "FROM VINCULOS_FUNCIONARIO VF "
-                      "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                      "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
-                      "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                      "JOIN SETOR S ON S.CODIGO = VF.SETOR "
-                      "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                      "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
-                      "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
-                      "LEFT JOIN VINCULOS_FUNCIONARIO VP ON VP.MATRICULA = NULLIF(FT.MATRIC_PEN, '') "
-                      "LEFT JOIN FUNCIONARIO PF ON PF.MATRICULA = VP.CD_FUNCIONA "
-                      "WHERE %1 ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA")
-                      .arg(condicoes),
-                  params);
-        while (s.next()) {
-            RegistroDS r;
-            r.comp = {p.ano, p.mes};
-            r.codmun = p.codmun;
-            r.V_ORC = p.versao;
-            if (integrado) {
-                const QString k = FuncaoGeral::PadleftChar(s.s(QStringLiteral("NUM_ORGAO")), u'0', 3) + u'/'
-                                  + FuncaoGeral::PadleftChar(s.s(QStringLiteral("NUM_SETOR")), u'0', 3);
-                const auto par = integracao.value(k);
-                r.cod_org = par.first;
-                r.Unid_orc = par.second;
-            } else {
-                r.cod_org = s.s(QStringLiteral("CDORG_TCM"));
-                r.Unid_orc = s.s(QStringLiteral("CD_UNID_ORC_TCM"));
-            }
-            r.cpf = s.s(QStringLiteral("CPF"));
-            r.ingresso = s.s(QStringLiteral("F_INGRESSO")).left(1);
-            r.tiporelacao = s.s(QStringLiteral("TR_SERV_PUBLICO")).left(1);
-            r.num_exped_posse = s.s(QStringLiteral("NUM_EXPED"));
-            r.num_exped_deslig = s.s(QStringLiteral("NUM_EXPED_DESLIG"));
-            r.t_exped_deslig = s.s(QStringLiteral("TIPO_EXPED_DESLIG")).left(1);
-            r.tipo_deslig = s.s(QStringLiteral("TIPO_DESLIG")).left(1);
-            r.data_exped_deslig = s.d(QStringLiteral("DATA_EXPED_DESLIG"));
-            r.data_publi_deslig = s.d(QStringLiteral("DATA_PUBLI_DESLIG"));
-            // A pensioner registration that matches no bond leaves the pensioner's fields empty.
-            if (!s.nulo(QStringLiteral("PENSIONISTA"))) {
-                r.nome_pen = s.s(QStringLiteral("NOME_PEN"));
-                r.cpf_pen = s.s(QStringLiteral("CPF_PEN"));
-                r.tel_pen = s.s(QStringLiteral("TEL_PEN"));
-                // The town is the dismissed agent's.
-                r.end_pen = endereco(s.s(QStringLiteral("RUA_PEN")), s.s(QStringLiteral("NRUA_PEN")),
-                                     s.s(QStringLiteral("COMPL_PEN")), s.s(QStringLiteral("NOME_MUNICIPIO")),
-                                     s.s(QStringLiteral("COD_UF")), s.s(QStringLiteral("CEP_PEN")));
-            }
-            registros << r;
-            chaves << ChaveAgente{p.codmun, p.versao, r.cod_org, r.Unid_orc, r.cpf, r.ingresso, r.tiporelacao,
-                                  pad10(r.num_exped_posse)};
+    geradores::ArquivoSIM saida(caminho);
+    const QString de = QStringLiteral(
+                           "FROM VINCULOS_FUNCIONARIO VF "
+                           "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                           "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
+                           "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                           "JOIN SETOR S ON S.CODIGO = VF.SETOR "
+                           "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                           "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
+                           "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
+                           "LEFT JOIN VINCULOS_FUNCIONARIO VP ON VP.MATRICULA = NULLIF(FT.MATRIC_PEN, '') "
+                           "LEFT JOIN FUNCIONARIO PF ON PF.MATRICULA = VP.CD_FUNCIONA "
+                           "WHERE %1")
+                           .arg(condicoes);
+    const int total = geradores::contarLinhas(ctx, de, params);
+    Selecao s(ctx,
+              QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
+                             "FT.NUM_EXPED_DESLIG, FT.TIPO_EXPED_DESLIG, FT.TIPO_DESLIG, FT.DATA_EXPED_DESLIG, "
+                             "FT.DATA_PUBLI_DESLIG, O.CDORG_TCM, O.NUM_ORGAO, U.CD_UNID_ORC_TCM, S.NUM_SETOR, "
+                             "M.NOME_MUNICIPIO, M.COD_UF, PF.MATRICULA AS PENSIONISTA, PF.NOME AS NOME_PEN, "
+                             "PF.CPF AS CPF_PEN, PF.TELEFONE1 AS TEL_PEN, PF.RUA AS RUA_PEN, PF.NRUA AS NRUA_PEN, "
+                             "PF.COMPLEMENTO AS COMPL_PEN, PF.CEP AS CEP_PEN ")
+                  + de + QStringLiteral(" ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA"),
+              params);
+    int pos = 0;
+    while (s.next()) {
+        RegistroDS r;
+        r.comp = {p.ano, p.mes};
+        r.codmun = p.codmun;
+        r.V_ORC = p.versao;
+        if (integrado) {
+            const QString k = FuncaoGeral::PadleftChar(s.s(QStringLiteral("NUM_ORGAO")), u'0', 3) + u'/'
+                              + FuncaoGeral::PadleftChar(s.s(QStringLiteral("NUM_SETOR")), u'0', 3);
+            const auto par = integracao.value(k);
+            r.cod_org = par.first;
+            r.Unid_orc = par.second;
+        } else {
+            r.cod_org = s.s(QStringLiteral("CDORG_TCM"));
+            r.Unid_orc = s.s(QStringLiteral("CD_UNID_ORC_TCM"));
         }
-    }
-    QStringList linhas;
-    for (int i = 0; i < registros.size(); ++i) {
+        r.cpf = s.s(QStringLiteral("CPF"));
+        r.ingresso = s.s(QStringLiteral("F_INGRESSO")).left(1);
+        r.tiporelacao = s.s(QStringLiteral("TR_SERV_PUBLICO")).left(1);
+        r.num_exped_posse = s.s(QStringLiteral("NUM_EXPED"));
+        r.num_exped_deslig = s.s(QStringLiteral("NUM_EXPED_DESLIG"));
+        r.t_exped_deslig = s.s(QStringLiteral("TIPO_EXPED_DESLIG")).left(1);
+        r.tipo_deslig = s.s(QStringLiteral("TIPO_DESLIG")).left(1);
+        r.data_exped_deslig = s.d(QStringLiteral("DATA_EXPED_DESLIG"));
+        r.data_publi_deslig = s.d(QStringLiteral("DATA_PUBLI_DESLIG"));
+        // A pensioner registration that matches no bond leaves the pensioner's fields empty.
+        if (!s.nulo(QStringLiteral("PENSIONISTA"))) {
+            r.nome_pen = s.s(QStringLiteral("NOME_PEN"));
+            r.cpf_pen = s.s(QStringLiteral("CPF_PEN"));
+            r.tel_pen = s.s(QStringLiteral("TEL_PEN"));
+            // The town is the dismissed agent's.
+            r.end_pen = endereco(s.s(QStringLiteral("RUA_PEN")), s.s(QStringLiteral("NRUA_PEN")),
+                                 s.s(QStringLiteral("COMPL_PEN")), s.s(QStringLiteral("NOME_MUNICIPIO")),
+                                 s.s(QStringLiteral("COD_UF")), s.s(QStringLiteral("CEP_PEN")));
+        }
+        ++pos;
         if (ctx.progresso)
-            geradores::progresso(ctx, i + 1, int(registros.size()),
+            geradores::progresso(ctx, pos, total,
                                  QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
                                      .arg(arquivo)
-                                     .arg(i + 1)
-                                     .arg(registros.size()));
-        if (ctx.analisador.VerificaChaveDS(chaves.at(i), pad10(registros.at(i).num_exped_deslig)))
-            linhas << SIM_DESLIG_AGPM(registros.at(i));
+                                     .arg(pos)
+                                     .arg(total));
+        const ChaveAgente chave{p.codmun, p.versao, r.cod_org, r.Unid_orc, r.cpf, r.ingresso, r.tiporelacao,
+                                pad10(r.num_exped_posse)};
+        if (ctx.analisador.VerificaChaveDS(chave, pad10(r.num_exped_deslig)))
+            saida.escrever(SIM_DESLIG_AGPM(r));
     }
-    geradores::gravarOuRemover(linhas, caminho);
+    saida.concluir();
 }
 
 namespace agentes_detail {
@@ -457,26 +448,36 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
         }
     }
 
-    FuncaoGeral::SqlParams params;
-    const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
-    QStringList linhas;
-    QList<QStringList> valoresRE;
-    QSet<QString> destaVez;
-    {
+    // The competence's RE rows and its file change together: a failure of either leaves both
+    // as they were.
+    ctx.tx.execute(QStringLiteral("SAVEPOINT GERACAO_RA"));
+    try {
+        ctx.tx.execute(QStringLiteral("DELETE FROM RE WHERE COMP = :COMP"), {{QStringLiteral("COMP"), comp}});
+        db::Query ins(ctx.tx, QStringLiteral("INSERT INTO RE (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11) "
+                                             "VALUES (:COMP, :ANO, :C1, :C2, :C3, :C4, :C5, :C6, :C7, :C8, :C9, :C10, "
+                                             ":C11)"));
+        ins.bind(QStringLiteral("COMP"), comp);
+        ins.bind(QStringLiteral("ANO"), p.ano);
+        geradores::ArquivoSIM saida(caminho);
+        QSet<QString> destaVez;
+
+        FuncaoGeral::SqlParams params;
+        const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
+        const QString de = QStringLiteral("FROM VINCULOS_FUNCIONARIO VF "
+                                          "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                          "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
+                                          "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                                          "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                                          "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
+                                          "WHERE L.INFTCM = 'S' AND FT.NUM_EXPED_RA IS NOT NULL AND %1")
+                               .arg(vinculos);
+        const int total = geradores::contarLinhas(ctx, de, params);
         Selecao s(ctx,
                   QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
                                  "FT.NUM_EXPED_DESLIG, FT.NUM_EXPED_RA, FT.TIPORA, FT.TIPO_EXPED_RA, FT.DATA_EXPED_RA, "
                                  "FT.DATA_PUBLI_EXPED_RA, FT.T_AMP_RA, FT.NUM_AMP_RA, FT.DATA_AMP_RA, FT.DATA_PUBLI_RA, "
-                                 "O.CDORG_TCM, U.CD_UNID_ORC_TCM "
-                                 "FROM VINCULOS_FUNCIONARIO VF "
-                                 "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                                 "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
-                                 "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                                 "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                                 "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
-                                 "WHERE L.INFTCM = 'S' AND FT.NUM_EXPED_RA IS NOT NULL AND %1 "
-                                 "ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA")
-                      .arg(vinculos),
+                                 "O.CDORG_TCM, U.CD_UNID_ORC_TCM ")
+                      + de + QStringLiteral(" ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA"),
                   params);
         int pos = 0;
         while (s.next()) {
@@ -502,37 +503,23 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
             r.DATA_PUBLI_AMPARO = s.d(QStringLiteral("DATA_PUBLI_RA"));
             ++pos;
             if (ctx.progresso)
-                geradores::progresso(ctx, pos, pos,
-                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %2").arg(arquivo).arg(pos));
+                geradores::progresso(ctx, pos, total,
+                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
+                                         .arg(arquivo)
+                                         .arg(pos)
+                                         .arg(total));
             const QString linha = SIM_REING_AGPM(r);
             const QStringList valores = dividirLinhaSIM(linha).mid(0, 11);
             const QString identidade = identidadeRE(p.ano, valores);
             if (enviadas.contains(identidade) || destaVez.contains(identidade))
                 continue;
             destaVez.insert(identidade);
-            linhas << linha;
-            valoresRE << valores;
+            for (int c = 0; c < 11; ++c)
+                ins.bind(QStringLiteral("C%1").arg(c + 1), valores.value(c));
+            ins.executeUpdate();
+            saida.escrever(linha);
         }
-    }
-
-    // The competence's RE rows and its file change together: a failure of either leaves both
-    // as they were.
-    ctx.tx.execute(QStringLiteral("SAVEPOINT GERACAO_RA"));
-    try {
-        ctx.tx.execute(QStringLiteral("DELETE FROM RE WHERE COMP = :COMP"), {{QStringLiteral("COMP"), comp}});
-        if (!linhas.isEmpty()) {
-            db::Query ins(ctx.tx, QStringLiteral("INSERT INTO RE (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9, "
-                                                 "C10, C11) VALUES (:COMP, :ANO, :C1, :C2, :C3, :C4, :C5, :C6, :C7, "
-                                                 ":C8, :C9, :C10, :C11)"));
-            ins.bind(QStringLiteral("COMP"), comp);
-            ins.bind(QStringLiteral("ANO"), p.ano);
-            for (const QStringList& v : valoresRE) {
-                for (int c = 0; c < 11; ++c)
-                    ins.bind(QStringLiteral("C%1").arg(c + 1), v.value(c));
-                ins.executeUpdate();
-            }
-        }
-        geradores::gravarOuRemover(linhas, caminho);
+        saida.concluir();
         ctx.tx.execute(QStringLiteral("RELEASE SAVEPOINT GERACAO_RA"));
     } catch (...) {
         ctx.tx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT GERACAO_RA"));

@@ -142,36 +142,42 @@ void processaER(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
 void processaCR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)
 {
     const QString arquivo = QFileInfo(caminho).fileName();
-    QList<RegistroConcessao> registros;
+    geradores::ArquivoSIM saida(caminho);
+    const auto escrever = [&](const RegistroConcessao& r) {
+        if (ctx.analisador.VerificaChaveCR(chaveConcessao(r), r.CodItem))
+            saida.escrever(SIM_CONS_ITEMREM(r));
+    };
     {
         // One row per grant and per organ and unit of its pay rows in the competence.
         FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
+        const QString de =
+            QStringLiteral("FROM (SELECT FO.MATRICULA, FO.CD_PROVENTO, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
+                           "      WHERE FO.ANO_REF = :ANO AND FO.MES_REF = :MES AND %1 "
+                           "        AND (COALESCE(FO.VL_TOTAL_PRO, 0) > 0 OR COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
+                           "        AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P') "
+                           "      GROUP BY FO.MATRICULA, FO.CD_PROVENTO, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
+                           "JOIN CONCESSAO_ITENS C ON C.MATRICULA = G.MATRICULA AND C.CONC_CD_PROVENTO = G.CD_PROVENTO "
+                           "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = C.MATRICULA "
+                           "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                           "JOIN IR_TCM_CE I ON I.CD_PROVENTO = C.CONC_CD_PROVENTO "
+                           "JOIN PROVENTOS P ON P.CODIGO = C.CONC_CD_PROVENTO "
+                           "JOIN FUNCIONARIO F ON F.MATRICULA = C.CON_CD_FUNCIONA "
+                           "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                           "JOIN SETOR S ON S.CODIGO = VF.SETOR "
+                           "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
+                           "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC "
+                           "WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S' AND L.INFTCM = 'S' AND S.INF_TCM = 'S'")
+                .arg(vinculos);
+        const int total = geradores::contarLinhas(ctx, de, params);
         Selecao s(ctx,
-                  QStringLiteral(
-                      "SELECT C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
-                      "C.DATA_PUBLI_CONC, VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
-                      "FT.TIPO_EXPED, FT.DATA_EXPED, FT.NUM_EXP_CCOMISS, FT.TIPO_EXP_CCOMISS, FT.DTA_EXP_CCOMISS, "
-                      "I.CD_TCM, P.CPROV, O.CDORG_TCM, U.CD_UNID_ORC_TCM "
-                      "FROM (SELECT FO.MATRICULA, FO.CD_PROVENTO, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
-                      "      WHERE FO.ANO_REF = :ANO AND FO.MES_REF = :MES AND %1 "
-                      "        AND (COALESCE(FO.VL_TOTAL_PRO, 0) > 0 OR COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
-                      "        AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P') "
-                      "      GROUP BY FO.MATRICULA, FO.CD_PROVENTO, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
-                      "JOIN CONCESSAO_ITENS C ON C.MATRICULA = G.MATRICULA AND C.CONC_CD_PROVENTO = G.CD_PROVENTO "
-                      "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = C.MATRICULA "
-                      "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                      "JOIN IR_TCM_CE I ON I.CD_PROVENTO = C.CONC_CD_PROVENTO "
-                      "JOIN PROVENTOS P ON P.CODIGO = C.CONC_CD_PROVENTO "
-                      "JOIN FUNCIONARIO F ON F.MATRICULA = C.CON_CD_FUNCIONA "
-                      "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                      "JOIN SETOR S ON S.CODIGO = VF.SETOR "
-                      "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
-                      "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC "
-                      "WHERE P.ATIVO = 'S' AND P.INF_TCM = 'S' AND L.INFTCM = 'S' AND S.INF_TCM = 'S' "
-                      "ORDER BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, VF.MATRICULA")
-                      .arg(vinculos),
+                  QStringLiteral("SELECT C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
+                                 "C.DATA_PUBLI_CONC, VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                                 "FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, FT.NUM_EXP_CCOMISS, FT.TIPO_EXP_CCOMISS, "
+                                 "FT.DTA_EXP_CCOMISS, I.CD_TCM, P.CPROV, O.CDORG_TCM, U.CD_UNID_ORC_TCM ")
+                      + de + QStringLiteral(" ORDER BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, VF.MATRICULA"),
                   params);
+        int pos = 0;
         while (s.next()) {
             RegistroConcessao r = concessao(s, p);
             // The granting act, value by value: a commissioned post's act for its gratification,
@@ -185,29 +191,27 @@ void processaCR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
                                      s.s(QStringLiteral("TIPO_EXPED_CONC")), s.s(QStringLiteral("TIPO_EXPED"))});
             r.DataExped = primeira({dataComissao, s.d(QStringLiteral("DATA_EXPED_CONC")), s.d(QStringLiteral("DATA_EXPED"))});
             r.DaPubli = primeira({dataComissao, s.d(QStringLiteral("DATA_PUBLI_CONC")), s.d(QStringLiteral("DATA_EXPED"))});
-            registros << r;
+            ++pos;
+            if (ctx.progresso)
+                geradores::progresso(ctx, pos, total,
+                                     QStringLiteral("Status: Gerando Arquivo %1 (Dados do Sistema) Registro %2 de %3")
+                                         .arg(arquivo)
+                                         .arg(pos)
+                                         .arg(total));
+            escrever(r);
         }
-    }
-    QStringList linhas;
-    for (int i = 0; i < registros.size(); ++i) {
-        const RegistroConcessao& r = registros.at(i);
-        if (ctx.progresso)
-            geradores::progresso(ctx, i + 1, int(registros.size()),
-                                 QStringLiteral("Status: Gerando Arquivo %1 (Dados do Sistema) Registro %2 de %3")
-                                     .arg(arquivo)
-                                     .arg(i + 1)
-                                     .arg(registros.size()));
-        if (ctx.analisador.VerificaChaveCR(chaveConcessao(r), r.CodItem))
-            linhas << SIM_CONS_ITEMREM(r);
     }
 
     // The grants imported from files made elsewhere for this competence.
-    QList<RegistroConcessao> importados;
     {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("COMP"), p.ano + p.mes}};
+        const QString de = QStringLiteral("FROM CR_OUT WHERE COMP = :COMP");
+        const int total = geradores::contarLinhas(ctx, de, params);
         Selecao s(ctx,
-                  QStringLiteral("SELECT C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, C14 FROM CR_OUT WHERE COMP = :COMP "
-                                 "ORDER BY C4, C5, C6, C10"),
-                  {{QStringLiteral("COMP"), p.ano + p.mes}});
+                  QStringLiteral("SELECT C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, C14 ") + de
+                      + QStringLiteral(" ORDER BY C4, C5, C6, C10"),
+                  params);
+        int pos = 0;
         while (s.next()) {
             RegistroConcessao r;
             r.comp = {p.ano, p.mes};
@@ -225,21 +229,17 @@ void processaCR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QS
             const QString onde = QStringLiteral("concessão importada (CPF %1, item %2)").arg(r.Cpf, r.CodItem);
             r.DataExped = geradores::dataImportada(ctx, s.s(QStringLiteral("C13")), onde);
             r.DaPubli = geradores::dataImportada(ctx, s.s(QStringLiteral("C14")), onde);
-            importados << r;
+            ++pos;
+            if (ctx.progresso)
+                geradores::progresso(ctx, pos, total,
+                                     QStringLiteral("Status: Gerando Arquivo %1(Dados Importados)     Registro%2 de %3")
+                                         .arg(arquivo)
+                                         .arg(pos)
+                                         .arg(total));
+            escrever(r);
         }
     }
-    for (int i = 0; i < importados.size(); ++i) {
-        const RegistroConcessao& r = importados.at(i);
-        if (ctx.progresso)
-            geradores::progresso(ctx, i + 1, int(importados.size()),
-                                 QStringLiteral("Status: Gerando Arquivo %1(Dados Importados)     Registro%2 de %3")
-                                     .arg(arquivo)
-                                     .arg(i + 1)
-                                     .arg(importados.size()));
-        if (ctx.analisador.VerificaChaveCR(chaveConcessao(r), r.CodItem))
-            linhas << SIM_CONS_ITEMREM(r);
-    }
-    geradores::gravarOuRemover(linhas, caminho);
+    saida.concluir();
 }
 
 void processaSR(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)

@@ -107,6 +107,36 @@ void gravarOuRemover(const QStringList& linhas, const QString& caminho)
         throw textfile::Error(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(caminho));
 }
 
+ArquivoSIM::ArquivoSIM(QString caminho) : m_caminho(std::move(caminho)) {}
+ArquivoSIM::~ArquivoSIM() = default;
+
+void ArquivoSIM::escrever(const QString& linha)
+{
+    if (!m_writer) {
+        m_saida = std::make_unique<textfile::Output>();
+        m_writer = &m_saida->open(m_caminho);
+    }
+    m_writer->write(linha);
+    ++m_linhas;
+}
+
+void ArquivoSIM::concluir()
+{
+    if (m_saida) {
+        m_saida->commit();
+        return;
+    }
+    gravarOuRemover({}, m_caminho);
+}
+
+int contarLinhas(const ContextoGeracao& ctx, const QString& de, const FuncaoGeral::SqlParams& params)
+{
+    if (!ctx.progresso)
+        return 0;
+    Selecao s(ctx, QStringLiteral("SELECT COUNT(*) AS N ") + de, params);
+    return s.next() ? int(s.i(QStringLiteral("N"))) : 0;
+}
+
 void progresso(ProgressoSIM* progresso, int posicao, int maximo, const QString& status)
 {
     if (!progresso)

@@ -5,6 +5,7 @@
 // a file that must not stay behind when it has no line.
 
 #include "data/FuncaoGeralSql.h"
+#include "platform/textfile/Writer.h"
 #include "sim/GeracaoSIM.h"
 
 #include <QDate>
@@ -55,6 +56,29 @@ QDate dataImportada(const ContextoGeracao& ctx, const QString& texto, const QStr
 // The file's lines at `caminho`, or, when there is none, no file there (a file a previous run
 // left is removed, so the analysis never takes it for this competence's).
 void gravarOuRemover(const QStringList& linhas, const QString& caminho);
+
+// A SIM file written line by line as the rows come (CR LF, Windows-1252): nothing is made until
+// the first line, the file takes its place whole at concluir(), and a run with no line leaves no
+// file there (a file a previous run left is removed). Dropped without concluir(), what was at
+// the path stays as it was.
+class ArquivoSIM
+{
+public:
+    explicit ArquivoSIM(QString caminho);
+    ~ArquivoSIM();
+    void escrever(const QString& linha);
+    int linhas() const { return m_linhas; }
+    void concluir();
+
+private:
+    QString m_caminho;
+    std::unique_ptr<textfile::Output> m_saida;
+    textfile::Writer* m_writer = nullptr;
+    int m_linhas = 0;
+};
+
+// The number of rows of a selection (for the gauge), run only when a progress display is there.
+int contarLinhas(const ContextoGeracao& ctx, const QString& de, const FuncaoGeral::SqlParams& params);
 
 // The gauge and the status label of the generation form.
 void progresso(ProgressoSIM* progresso, int posicao, int maximo, const QString& status);

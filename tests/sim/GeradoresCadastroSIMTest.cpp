@@ -30,6 +30,15 @@ struct Mensagens : data::MessageSink
     void show(const QString&, const QString& texto, Icon) override { vistas << texto; }
 };
 
+// The gauge and status label: every position seen with its maximum, and the last text.
+struct Progresso : sim::ProgressoSIM
+{
+    QList<std::pair<int, int>> posicoes;
+    QString ultimo;
+    void status(const QString& texto) override { ultimo = texto; }
+    void posicao(int atual, int maximo) override { posicoes << std::pair{atual, maximo}; }
+};
+
 // Five bonds of 2024-05: 1 paid in organs 1 and 2, 2 active and unpaid, 3 paid, 4 dismissed on the
 // month's last day, 5 admitted on the next month's first day.
 class GeradoresCadastro : public ::testing::Test
@@ -41,6 +50,7 @@ protected:
     db::Attachment att, attSim;
     db::Transaction tx, txSim;
     Mensagens mensagens;
+    Progresso progresso;
     std::unique_ptr<sim::AnalisadorSIM> analisador;
     sim::ParametrosGeracao p;
 
@@ -119,7 +129,7 @@ protected:
         FuncaoGeral::SqlEnv env;
         env.root = raiz.path();
         env.mensagens = &mensagens;
-        return sim::ContextoGeracao{tx, env, *analisador, nullptr};
+        return sim::ContextoGeracao{tx, env, *analisador, &progresso};
     }
 
     QString caminho(const char* codigo) const
@@ -161,6 +171,13 @@ TEST_F(GeradoresCadastro, AgentesPagosNaoPagosEImportados)
         "'19800101', '1', '12345678901')"));
     sim::processaAGPM(ctx(), p, caminho("AP"));
     const QMap<QString, QStringList> ap = porMatricula(linhas("AP"));
+    // Each pass's gauge runs to its own row count: 3 paid rows, 2 unpaid, 1 imported.
+    QList<std::pair<int, int>> fins;
+    for (const auto& [atual, maximo] : progresso.posicoes)
+        if (atual == maximo)
+            fins << std::pair{atual, maximo};
+    EXPECT_EQ(fins, (QList<std::pair<int, int>>{{3, 3}, {2, 2}, {1, 1}}));
+    EXPECT_EQ(progresso.ultimo, u"Status: Gerando Arquivo AP202405.CPF(Dados Importados)     Funcionario 1 de 1");
 
     // Bond 1 paid in two organs gives two lines with their own organs; bonds 2 (active, unpaid)
     // and 4 (dismissed on the last day) are there; bond 5, admitted next month, is not.
