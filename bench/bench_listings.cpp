@@ -77,6 +77,22 @@ listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& me
     return o;
 }
 
+// A listing's statement read to its end with every column converted: the seconds it took.
+double leituraBruta(db::Transaction& run, const listings::Consulta& c, std::int64_t& linhas)
+{
+    const auto t0 = Clock::now();
+    db::Query q(run, c.sql);
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        data::linhaRelatorio(q);
+    }
+    return secondsSince(t0);
+}
+
 // "RL": the listing by posting's main statement read to its end with every column
 // converted; "TL": the whole listing by posting into one PDF.
 int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
@@ -84,18 +100,8 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
 {
     const listings::OpcoesFolhaLotacao o = opcoesLotacao(ano, mes);
     if (job == u"RL") {
-        const listings::Consulta c = listings::consultaFolhaLotacao(o);
-        const auto t0 = Clock::now();
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
         std::int64_t linhas = 0;
-        while (q.next()) {
-            ++linhas;
-            data::linhaRelatorio(q);
-        }
-        const double tr = secondsSince(t0);
+        const double tr = leituraBruta(run, listings::consultaFolhaLotacao(o), linhas);
         std::printf("  RL posting listing's statement read, %lld rows: %.2f s; peak %ld MiB\n",
                     static_cast<long long>(linhas), tr, picoProprioMiB());
         gravar(pasta, "rl.txt", QByteArray::number(tr, 'g', 10));
@@ -137,18 +143,8 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
     o.escolhas.tipoFolha = QStringLiteral("N");
     o.escolhas.vinculos = {1, 2, 3, 4};
     if (job == u"RX") {
-        const listings::Consulta c = listings::consultaFolhaTXT(o);
-        const auto t0 = Clock::now();
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
         std::int64_t linhas = 0;
-        while (q.next()) {
-            ++linhas;
-            data::linhaRelatorio(q);
-        }
-        const double tr = secondsSince(t0);
+        const double tr = leituraBruta(run, listings::consultaFolhaTXT(o), linhas);
         std::printf("  RX text payroll's statement read, %lld rows: %.2f s; peak %ld MiB\n",
                     static_cast<long long>(linhas), tr, picoProprioMiB());
         gravar(pasta, "rx.txt", QByteArray::number(tr, 'g', 10));

@@ -5,6 +5,7 @@
 #include "reports/listings/FolhaTXT.h"
 #include "reports/listings/reports/TFrmFiltroFolhaTXT.h"
 
+#include "FiltroListagemFixture.h"
 #include "ListagemFolhaFixture.h"
 #include "Printers.h"
 #include "ReportsFixture.h"
@@ -27,27 +28,10 @@ namespace folha_txt_teste {
 
 using listings::reports::TFrmFiltroFolhaTXT;
 
-class FolhaTXTTest : public reports_fixture::BaseRelatorios
+class FolhaTXTTest : public filtro_listagem_fixture::FiltroListagem<TFrmFiltroFolhaTXT>
 {
 protected:
     std::vector<textprint::TextDocument> docs;
-    QList<QPointer<TFrmFiltroFolhaTXT>> forms;
-
-    void SetUp() override
-    {
-        BaseRelatorios::SetUp();
-        sys::setInstallationRoot(root.path());
-        listagem_fixture::inserir(dm.VADIravid);
-        dm.commitRetaining();
-    }
-    void TearDown() override
-    {
-        for (auto& f : forms)
-            delete f.data();
-        QApplication::processEvents();
-        sys::setInstallationRoot(QString());
-        BaseRelatorios::TearDown();
-    }
 
     TFrmFiltroFolhaTXT* abrir(const char* mes)
     {

@@ -1,6 +1,7 @@
 #include "reports/listings/FolhaTXT.h"
 
 #include "data/FiltroFolha.h"
+#include "reports/listings/FolhaLotacao.h"
 #include "platform/report/Format.h"
 
 namespace listings {
@@ -35,20 +36,8 @@ Consulta consultaFolhaTXT(const OpcoesFolhaTXT& o)
                 "F.CD_PROVENTO AS COD_PROV, P.NOME AS NPROV, F.TIPOPROV, "
                 "COALESCE(F.VL_TOTAL_PRO, 0) AS TOTAL_PRO, COALESCE(F.VL_TOTAL_DSP, 0) AS TOTAL_DSP, VF.DAT_ADMISS, "
                 "(SELECT FIRST 1 FT.NUM_EXPED FROM FUNCIONARIO_TCMCE FT WHERE FT.MATRICULA = F.MATRICULA "
-                "ORDER BY FT.CODIGO) AS NR_CONTRATO"
-                " FROM FOLHA F"
-                " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
-                " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
-                " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
-                " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
-                " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
-                " JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
-                " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
-                " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
-                " JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
-                " WHERE 1 = 1")
+                "ORDER BY FT.CODIGO) AS NR_CONTRATO")
+          + origemFolhaLotacao()
           + f.sql + QStringLiteral(" ORDER BY ");
     switch (o.ordem.unicode()) {
     case u'2': break;
