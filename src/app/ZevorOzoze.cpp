@@ -15,6 +15,8 @@
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "sim/GeradoresAgentesSIM.h"
+#include "sim/RegistrosSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -74,6 +76,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QToolBar>
 #include <QPointer>
 
@@ -542,6 +545,7 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        sim::registrarGeradoresCadastroSIM(c.geradores);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
@@ -604,6 +608,21 @@ void ZevorOzoze::registerForms()
                                 });
     m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ValidaComAPI"),
                                 [servicoTCM](const FormRequest&) { servicoTCM().ValidaComAPI(); });
+    // The AP lines of one registration, which no command reaches: a command naming it gives the
+    // municipality ("municipio"), the budget version ("versao"), the registration ("matricula"),
+    // the competence of the file's name ("competencia", YYYYMM) and the SIM folder ("pasta").
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.GeraUmaLinha"), [this, avisarFalha](const FormRequest& r) {
+        const auto& a = r.comando.ajustes;
+        const QString competencia = a.value(QStringLiteral("competencia"));
+        const QString caminho = QDir(a.value(QStringLiteral("pasta")))
+                                    .filePath(sim::nomeArquivoSIM(QStringLiteral("AP"), competencia.left(4),
+                                                                  competencia.mid(4, 2)));
+        avisarFalha([&] {
+            sim::GeraUmaLinha(m_dm->VADIravid, FuncaoGeral::SqlEnv{sys::installationRoot(), m_sink},
+                              a.value(QStringLiteral("municipio")), a.value(QStringLiteral("versao")),
+                              a.value(QStringLiteral("matricula")), caminho);
+        });
+    });
     // The SIM form's routines that no command reaches: a command naming them gives the month
     // ("mes", two digits), the year ("ano") and, for the removal, the table ("tabela").
     const auto formSIM = [this](const FormRequest& r) {
