@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "federal/forms/TFrmFiltroCaged.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -508,6 +509,8 @@ void ZevorOzoze::registerForms()
         };
         return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
     });
+    // The CAGED file of a month.
+    registrarFiltros(federal::forms::cagedFiltroTable());
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
         sim::forms::RptSIMContext c;
