@@ -17,7 +17,7 @@ namespace caged_geracao {
 
 using Params = std::vector<std::pair<QString, db::Value>>;
 
-db::Query abrir(db::Transaction& tx, const QString& sql, const Params& params)
+db::Query abrirCaged(db::Transaction& tx, const QString& sql, const Params& params)
 {
     db::Query q(tx, sql);
     for (const auto& [nome, valor] : params)
@@ -90,7 +90,7 @@ std::vector<Movimento> lerMovimentos(db::Transaction& tx, const QString& coluna,
     Params params = {{QStringLiteral("INI"), c.inicio}, {QStringLiteral("FIM"), c.fim}};
     for (const auto& [nome, valor] : p.filtro.params)
         params.emplace_back(nome, valor);
-    db::Query q = abrir(tx,
+    db::Query q = abrirCaged(tx,
                         QString::fromLatin1(kColunasVinculo) + QStringLiteral("WHERE ") + coluna
                             + QStringLiteral(" BETWEEN :INI AND :FIM") + p.filtro.sql
                             + QStringLiteral(" ORDER BY F.NOME, VF.MATRICULA"),
@@ -134,7 +134,6 @@ std::vector<Movimento> lerMovimentos(db::Transaction& tx, const QString& coluna,
 
 } // namespace caged_geracao
 
-using namespace caged_geracao;
 
 QString validarCaged(const ParametrosCaged& p)
 {
@@ -153,6 +152,7 @@ QString validarCaged(const ParametrosCaged& p)
 
 ResultadoCaged gerarCaged(db::Transaction& tx, const ParametrosCaged& p)
 {
+    using namespace caged_geracao;
     const QString recusa = validarCaged(p);
     if (!recusa.isEmpty())
         throw ErroCaged(recusa);
@@ -162,7 +162,7 @@ ResultadoCaged gerarCaged(db::Transaction& tx, const ParametrosCaged& p)
     const Competencia anterior = mes == 1 ? Competencia::de(ano - 1, 12) : Competencia::de(ano, mes - 1);
 
     // The entity in use and its state.
-    db::Query ent = abrir(tx,
+    db::Query ent = abrirCaged(tx,
                           QStringLiteral("SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, BAIRRO, CEP, CNAE, TELEFONE "
                                          "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
                           {});
@@ -200,7 +200,7 @@ ResultadoCaged gerarCaged(db::Transaction& tx, const ParametrosCaged& p)
     // The remunerations of the moving bonds in this month and the previous one.
     std::map<std::pair<QString, QString>, Remuneracoes> remuneracoes;
     {
-        db::Query q = abrir(tx,
+        db::Query q = abrirCaged(tx,
                             QStringLiteral("SELECT R.MATRICULA, R.ANO, R.MES, R.TIPOFOLHA, R.REMUNERACAO "
                                            "FROM REMUNERACAO R WHERE ((R.ANO = :ANO AND R.MES = :MES) OR "
                                            "(R.ANO = :PANO AND R.MES = :PMES)) AND R.MATRICULA IN ("

@@ -110,7 +110,6 @@ const textfile::Layout<CagedC> kC(QStringLiteral("CAGED C"), 240, {
 
 } // namespace caged_registros
 
-using namespace caged_registros;
 
 QString cagedMovimentoDesligamento(const QString& codDeslig)
 {
@@ -151,12 +150,12 @@ QString cagedSalario(sys::Currency salario)
 
 QString cagedRegistroA(const CagedA& a)
 {
-    return kA.line(a);
+    return caged_registros::kA.line(a);
 }
 
 QString cagedRegistroB(const CagedB& b)
 {
-    return kB.line(b);
+    return caged_registros::kB.line(b);
 }
 
 QString cagedRegistroC(const CagedC& c)
@@ -166,7 +165,7 @@ QString cagedRegistroC(const CagedC& c)
                                                   "dígitos inteiros e dois decimais.")
                                        .arg(c.salario.toString(2)),
                                    QStringLiteral("Salário"), c.salario.toString(2));
-    return kC.line(c);
+    return caged_registros::kC.line(c);
 }
 
 } // namespace federal
