@@ -1,5 +1,5 @@
-// The payroll summary by sector (T) and the general payroll summary (G) of a whole
-// normal month of the synthetic entity, each into one PDF (the event lines read by a forward cursor, the pages kept in a store
+// The payroll summary by sector (T), the general payroll summary (G) and the summary
+// by organ (O) of a whole normal month of the synthetic entity, each into one PDF (the event lines read by a forward cursor, the pages kept in a store
 // on disk), against the raw read of the competence's pay rows measured in the same
 // run. The summary only reads: the audit trail plays no part.
 //
@@ -8,8 +8,8 @@
 //       folha.fdb and auditoria.fdb to copy ("-": created from schema/).
 //
 // For each size this process writes the entity and its payroll, lets go of the
-// database and starts R, T and G each in a fresh process of this same program, so the
-// peak memory each reports is its own. At the end: T/R and G/R, the statements of each run
+// database and starts R, T, G and O each in a fresh process of this same program, so the
+// peak memory each reports is its own. At the end: T/R, G/R and O/R, the statements of each run
 // (which must not grow with the bonds) and the peaks against the smallest size's.
 
 #include "BenchFolha.h"
@@ -118,9 +118,12 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         return 0;
     }
 
-    // T: the figures read and the statement opened, the layout, the PDF.
+    // T (by sector) or O (by organ): the figures read and the statement opened, the layout, the PDF.
+    const bool orgao = job == u"O";
+    const QByteArray prefixo = orgao ? "o" : "t";
     auto t0 = Clock::now();
-    summaries::reports::ExecucaoResumo execucao(run, summaries::Variante::Setor, parametros(ano, mes));
+    summaries::reports::ExecucaoResumo execucao(run, orgao ? summaries::Variante::Orgao : summaries::Variante::Setor,
+                                                parametros(ano, mes));
     const double tAbertura = secondsSince(t0);
     t0 = Clock::now();
     const report::EntityInfo entidade = [&] {
@@ -130,7 +133,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
     const double tLayout = secondsSince(t0);
     t0 = Clock::now();
-    const QString pdf = QDir(pasta).filePath(QStringLiteral("resumo-setor.pdf"));
+    const QString pdf = QDir(pasta).filePath(orgao ? QStringLiteral("resumo-orgao.pdf") : QStringLiteral("resumo-setor.pdf"));
     QString erro;
     if (!report::writePdf(doc, pdf, &erro)) {
         std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
@@ -138,14 +141,14 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     }
     const double tPintura = secondsSince(t0);
     const double t = tAbertura + tLayout + tPintura;
-    std::printf("  T  whole run: %.2f s (%d pages, %.1f MB PDF): figures and statement %.2f s, layout %.2f s, "
+    std::printf("  %s  whole run: %.2f s (%d pages, %.1f MB PDF): figures and statement %.2f s, layout %.2f s, "
                 "painting %.2f s\n",
-                t, doc.pageCount(), QFileInfo(pdf).size() / 1048576.0, tAbertura, tLayout, tPintura);
-    std::printf("     T/R %.2f (target <= 4); statements %d; peak %ld MiB\n", r > 0 ? t / r : 0.0, execucao.comandos(),
-                picoProprioMiB());
-    gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "t-comandos.txt", QByteArray::number(execucao.comandos()));
-    gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+                orgao ? "O" : "T", t, doc.pageCount(), QFileInfo(pdf).size() / 1048576.0, tAbertura, tLayout, tPintura);
+    std::printf("     %s/R %.2f (target <= 4); statements %d; peak %ld MiB\n", orgao ? "O" : "T", r > 0 ? t / r : 0.0,
+                execucao.comandos(), picoProprioMiB());
+    gravar(pasta, (prefixo + ".txt").constData(), QByteArray::number(t, 'g', 10));
+    gravar(pasta, (prefixo + "-comandos.txt").constData(), QByteArray::number(execucao.comandos()));
+    gravar(pasta, (prefixo + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
     QFile::remove(pdf);
     return 0;
 }
@@ -159,6 +162,9 @@ struct Medida
     double g = 0;
     int comandosG = 0;
     long picoG = 0;
+    double o = 0;
+    int comandosO = 0;
+    long picoO = 0;
 };
 
 } // namespace
@@ -203,7 +209,7 @@ int main(int argc, char** argv)
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral("O")}) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
@@ -223,6 +229,9 @@ int main(int argc, char** argv)
         m.g = ler(dir.path(), "g.txt").toDouble();
         m.comandosG = ler(dir.path(), "g-comandos.txt").toInt();
         m.picoG = ler(dir.path(), "g-pico.txt").toLong();
+        m.o = ler(dir.path(), "o.txt").toDouble();
+        m.comandosO = ler(dir.path(), "o-comandos.txt").toInt();
+        m.picoO = ler(dir.path(), "o-pico.txt").toLong();
         medidas.push_back(m);
     }
 
@@ -248,6 +257,19 @@ int main(int argc, char** argv)
         std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
                     a.comandos == b.comandos ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
                     a.picoT > 0 ? double(b.picoT) / a.picoT : 0.0, a.vinculos);
+    }
+    std::printf("\nsummary by organ\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "O (s)", "O/R", "statements",
+                "peak O");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB\n", m.vinculos, m.r, m.o, m.r > 0 ? m.o / m.r : 0.0, m.comandosO,
+                    m.picoO);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("summary by organ: statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d "
+                    "(target <= 1.25)\n",
+                    a.comandosO == b.comandosO ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
+                    a.picoO > 0 ? double(b.picoO) / a.picoO : 0.0, a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }

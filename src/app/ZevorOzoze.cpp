@@ -12,6 +12,8 @@
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "federal/forms/TFrmDirf.h"
+#include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "federal/forms/TFrmFiltroCaged.h"
 #include "sim/forms/TFrmSIM.h"
@@ -509,6 +511,19 @@ void ZevorOzoze::registerForms()
         };
         return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
     });
+    // The yearly DIRF declaration.
+    m_formularios.registrar(QStringLiteral("TFrmDirf"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::DirfContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisas = m_dmPesquisa.get();
+        return new federal::forms::TFrmDirf(std::move(c), &r.principal);
+    });
+    // The income statements of a year as a file.
+    m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
+    });
     // The CAGED file of a month.
     registrarFiltros(federal::forms::cagedFiltroTable());
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
@@ -591,6 +606,30 @@ void ZevorOzoze::registerForms()
                                 });
     m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ValidaComAPI"),
                                 [servicoTCM](const FormRequest&) { servicoTCM().ValidaComAPI(); });
+    // The SIM form's routines that no command reaches: a command naming them gives the month
+    // ("mes", two digits), the year ("ano") and, for the removal, the table ("tabela").
+    const auto formSIM = [this](const FormRequest& r) {
+        sim::forms::SimContext c;
+        c.tx = &m_dm->VADIravid;
+        c.dmSim = m_dmSim.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        return std::make_unique<sim::forms::TFrmSIM>(std::move(c), &r.principal);
+    };
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.PreAnalisar"), [formSIM, avisarFalha](const FormRequest& r) {
+        avisarFalha([&] {
+            formSIM(r)->PreAnalisar(r.comando.ajustes.value(QStringLiteral("mes")),
+                                    r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ApagarHistoricos"), [formSIM, avisarFalha](const FormRequest& r) {
+        avisarFalha([&] {
+            formSIM(r)->ApagarHistoricos(r.comando.ajustes.value(QStringLiteral("tabela")),
+                                         r.comando.ajustes.value(QStringLiteral("mes")),
+                                         r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;

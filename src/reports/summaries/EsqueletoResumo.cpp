@@ -74,7 +74,8 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
     r.groups << externo;
     report::Group interno;
     interno.name = QStringLiteral("interno");
-    interno.fields = {QStringLiteral("OCODIGO"), d.codigo};
+    const bool soOrgao = d.codigo.isEmpty();
+    interno.fields = soOrgao ? QStringList{QStringLiteral("OCODIGO")} : QStringList{QStringLiteral("OCODIGO"), d.codigo};
     interno.pageBreakAfter = true;
     r.groups << interno;
 
@@ -90,7 +91,7 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
 
     // ---- the group's title
     {
-        Band t(QStringLiteral("tituloGrupo"), BandKind::GroupHeader, d.dotacao ? 22 : 18, 1);
+        Band t(QStringLiteral("tituloGrupo"), BandKind::GroupHeader, d.dotacao ? 22 : soOrgao ? 13 : 18, 1);
         const QString tipo = c.tipoFolha;
         const QString emissao = p.dataEmissao;
         t.add(rotulo(QStringLiteral("Competência:"), 0, 1, 28));
@@ -99,8 +100,11 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
               }, QRectF(28, 1, 60, 4)).withFont(Font::courier(8)).named(QStringLiteral("competencia")));
         t.add(rotulo(QStringLiteral("Tipo:"), 90, 1, 12));
         t.add(rotulo(tipo, 102, 1, 60, false).named(QStringLiteral("tipo")));
-        t.add(rotulo(QStringLiteral("Emissão:"), 160, 1, 18));
-        t.add(rotulo(emissao, 178, 1, W - 178, false).named(QStringLiteral("emissao")));
+        // The summary by organ alone titles the competence, the type and the organ only.
+        if (!soOrgao) {
+            t.add(rotulo(QStringLiteral("Emissão:"), 160, 1, 18));
+            t.add(rotulo(emissao, 178, 1, W - 178, false).named(QStringLiteral("emissao")));
+        }
         const bool orgaoNum = c.numerado;
         t.add(rotulo(QStringLiteral("Órgao:"), 0, 6, 28));
         t.add(Element::expr([orgaoNum](const DataSource& s, int row) -> Value {
@@ -109,10 +113,12 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
               }, QRectF(28, 6, W - 28, 4)).withFont(Font::courier(8)).named(QStringLiteral("orgao")));
         const bool grupoNum = c.numerado && d.numeroSetor;
         const QString codigo = d.codigo, nome = d.nome;
-        t.add(rotulo(d.rotuloGrupo, 0, 11, 28));
-        t.add(Element::expr([grupoNum, codigo, nome](const DataSource& s, int row) -> Value {
-                  return texto(s, row, grupoNum ? QStringLiteral("NUM_SETOR") : codigo) + u' ' + texto(s, row, nome);
-              }, QRectF(28, 11, W - 28, 4)).withFont(Font::courier(8)).named(QStringLiteral("grupo")));
+        if (!soOrgao) {
+            t.add(rotulo(d.rotuloGrupo, 0, 11, 28));
+            t.add(Element::expr([grupoNum, codigo, nome](const DataSource& s, int row) -> Value {
+                      return texto(s, row, grupoNum ? QStringLiteral("NUM_SETOR") : codigo) + u' ' + texto(s, row, nome);
+                  }, QRectF(28, 11, W - 28, 4)).withFont(Font::courier(8)).named(QStringLiteral("grupo")));
+        }
         if (d.dotacao) {
             t.add(rotulo(QStringLiteral("Dotação:"), 0, 16, 28));
             t.add(Element::column(QStringLiteral("REF"), QRectF(28, 16, W - 28, 4)).withFont(Font::courier(8)));
@@ -161,7 +167,10 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
         Band b = data::bandaFechamento(
             QStringLiteral("fechamento"), BandKind::GroupFooter, 1, linhasResumo(c.variante, figuras.taxas()), lf,
             [f, atual, codigo](const PrintContext& ctx) {
-                *atual = f->grupo({texto(*ctx.data, ctx.row, QStringLiteral("OCODIGO")), texto(*ctx.data, ctx.row, codigo)});
+                QStringList chave{texto(*ctx.data, ctx.row, QStringLiteral("OCODIGO"))};
+                if (!codigo.isEmpty())
+                    chave << texto(*ctx.data, ctx.row, codigo);
+                *atual = f->grupo(chave);
                 for (const char* n : {"proventos", "descontos", "liquido"})
                     atual->definir(QString::fromLatin1(n), dinheiro(ctx.aggregate(QString::fromLatin1(n))));
                 return atual.get();

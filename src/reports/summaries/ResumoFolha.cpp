@@ -35,6 +35,14 @@ const DescricaoVariante kLotacao{
     false, true, false, true, true, false, false, false, true,
     QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), false, QStringLiteral("Total Orçamentario"),
     QStringLiteral("Total ExtraOrçamentario"), true, true, false, false};
+const DescricaoVariante kOrgao{
+    Variante::Orgao, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QString(), QString(), QString(),
+    QString(), /*quebraPorOrgao*/ false, /*usuario*/ true, /*rotuloDataHora*/ false, /*outrasAposRat*/ true,
+    /*outrasSoSelecao*/ true, /*maternidadeDaLinha*/ false, /*agenteSemCompetencia*/ true,
+    /*parcialEIntervalo*/ false, /*quarentaPorCento*/ true,
+    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), /*liquidoMenos*/ false,
+    QStringLiteral("Valor Orçamentario"), QStringLiteral("Valor ExtraOrçamentario"), /*vinculosSelecionados*/ false,
+    /*vinculosAntesFiltros*/ false, /*numeroSetor*/ false, /*dotacao*/ false};
 
 SelecaoFigura selecao(QStringList categorias, RegimeFigura regime)
 {
@@ -110,6 +118,7 @@ const DescricaoVariante& descricao(Variante v)
     case Variante::Setor: return kSetor;
     case Variante::Fonte: return kFonte;
     case Variante::Lotacao: return kLotacao;
+    case Variante::Orgao: return kOrgao;
     }
     return kSetor;
 }
@@ -139,6 +148,10 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
         sql = comum + QStringLiteral(" F.CD_LOTA LCODIGO, L.NOME LNOME, O.CODIGO OCODIGO, O.NOME ONOME, O.NUM_ORGAO,")
               + quantidade + evento + QStringLiteral(" FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR");
         break;
+    case Variante::Orgao:
+        sql = comum + QStringLiteral(" O.CODIGO OCODIGO, O.NOME ONOME, O.NUM_ORGAO,") + quantidade + evento
+              + QStringLiteral(", P.INSS FROM FOLHA F");
+        break;
     }
     sql += QStringLiteral(" JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
                           " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
@@ -159,6 +172,10 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
     case Variante::Lotacao:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, F.CD_LOTA, L.NOME, O.NOME, "
                                 "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM");
+        break;
+    case Variante::Orgao:
+        c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, O.CODIGO, O.NOME, P.TIPO, P.ORDEM, P.NOME, "
+                                "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, P.TIPO, P.ORDEM");
         break;
     }
     return c;
@@ -207,7 +224,8 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
     : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
 {
     const DescricaoVariante& d = descricao(v);
-    const QStringList grupo = {QStringLiteral("F.CD_ORGAO"), d.colunaGrupo};
+    const QStringList grupo = d.colunaGrupo.isEmpty() ? QStringList{QStringLiteral("F.CD_ORGAO")}
+                                                      : QStringList{QStringLiteral("F.CD_ORGAO"), d.colunaGrupo};
     const data::CondicaoFiltro b = tiposVinculo(p);
     const data::CondicaoFiltro c = competencia(p);
     const Currency fator = d.parcialEIntervalo ? p.parcial : Currency();
@@ -455,10 +473,15 @@ std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t
     LinhaFechamento extra = linha("", "extraorcamentario", ExibirLinha::Sempre);
     extra.rotulo = d.rotuloExtraOrcamentario;
     l.push_back(extra);
+    const LinhaFechamento vinculos = linha("Total de Vínculos:", "vinculos", ExibirLinha::Sempre, nullptr, "0");
+    // The summary by organ opens its last block with the bonds, the others close with them.
+    if (v == Variante::Orgao)
+        l.push_back(vinculos);
     l.push_back(linha("Pagamento em Banco:", "banco", ExibirLinha::DiferenteDeZero, "qtdeBanco", kForcado));
     l.push_back(linha("Pagamento em Contra Cheque:", "contraCheque", ExibirLinha::DiferenteDeZero, "qtdeContraCheque",
                       kForcado));
-    l.push_back(linha("Total de Vínculos:", "vinculos", ExibirLinha::Sempre, nullptr, "0"));
+    if (v != Variante::Orgao)
+        l.push_back(vinculos);
     return l;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The payroll summaries by organ and a second grouping (sector, funding source,
-// posting): what a summary is handed, the statement of its event lines, the
+// The payroll summaries by organ alone and by organ and a second grouping (sector,
+// funding source, posting): what a summary is handed, the statement of its event lines, the
 // figures every group closes with and its closing lines, each variant stated as
 // data over one design.
 //
@@ -64,15 +64,16 @@ struct ParametrosResumo
     QString intervaloFim;
 };
 
-enum class Variante { Setor, Fonte, Lotacao };
+// Orgao: the organ alone (no inner grouping column).
+enum class Variante { Setor, Fonte, Lotacao, Orgao };
 
 // What tells the variants apart.
 struct DescricaoVariante
 {
     Variante variante;
     QString titulo;            // the report's title
-    QString colunaGrupo;       // the pay row's column of the inner group ("F.CD_SETOR")
-    QString codigo;            // the key column of the event lines ("SCODIGO")
+    QString colunaGrupo;       // the pay row's column of the inner group ("F.CD_SETOR"); empty: the organ alone
+    QString codigo;            // the key column of the event lines ("SCODIGO"); empty: the organ alone
     QString nome;              // its name column ("SNOME")
     QString rotuloGrupo;       // "Setor:", "Fonte:", "Lotação:"
     bool quebraPorOrgao;       // outer group on the organ with a new page after it, else on COMP
@@ -130,7 +131,8 @@ public:
                   int* comandos = nullptr);
 
     const TaxasResumo& taxas() const { return m_taxas; }
-    // A group's figures by organ and group code, as texts; an unknown group has every figure zero.
+    // A group's figures by organ and group code (the organ alone for Variante::Orgao), as
+    // texts; an unknown group has every figure zero.
     const data::ValoresGrupo& grupo(const QStringList& chave) const;
 
 private:

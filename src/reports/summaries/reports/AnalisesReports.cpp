@@ -2,6 +2,7 @@
 
 #include "reports/summaries/reports/TFrmFiltroRptGraficos.h"
 #include "reports/summaries/reports/TFrmFiltroRptInconsistencias.h"
+#include "reports/summaries/reports/TfrmFiltroRptResGeral.h"
 
 namespace summaries::reports {
 
@@ -12,6 +13,8 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptInconsistencias(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptGraficos"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptGraficos(std::move(c), p); }},
+        {QStringLiteral("TfrmFiltroRptResGeral"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TfrmFiltroRptResGeral(std::move(c), p); }},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The filters of the payroll analyses (inconsistency checks, charts) by the class
+// The filters of the payroll analyses (inconsistency checks, charts) and of the
+// analytic summaries ("Resumo Geral") by the class
 // names the main menu's commands use; the application registers each in its form
 // registry.
 

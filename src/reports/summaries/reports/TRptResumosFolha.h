@@ -1,7 +1,8 @@
 #pragma once
 // The payroll summaries by organ and sector (TRptResFolhSetor), by organ and
-// funding source (TRptResFolhaFonte) and by organ and posting
-// (TRptResFolhaLotacao): one run each, on the summaries' shared design.
+// funding source (TRptResFolhaFonte), by organ and posting (TRptResFolhaLotacao)
+// and by organ alone (TRptResFolhaOrgao): one run each, on the summaries' shared
+// design.
 //
 // A run reads the figures of every group first (a few grouped statements), then
 // opens the event lines as a forward cursor; pages go to a page store as they close.
@@ -48,7 +49,7 @@ private:
 // The "VÍNCULOS:" lines of the chosen bond types (every type when none is chosen).
 QStringList linhasVinculosEscolhidos(db::Transaction& tx, const QList<std::int64_t>& vinculos, int* comandos = nullptr);
 
-// The three summaries by name.
+// The four summaries by name.
 struct TRptResFolhSetor
 {
     static constexpr Variante variante = Variante::Setor;
@@ -61,6 +62,11 @@ struct TRptResFolhaLotacao
 {
     static constexpr Variante variante = Variante::Lotacao;
     static QString caption() { return QStringLiteral("Resumo da Folha por Lotação"); }
+};
+struct TRptResFolhaOrgao
+{
+    static constexpr Variante variante = Variante::Orgao;
+    static QString caption() { return QStringLiteral("Resumo da folha de pagamento por Órgão"); }
 };
 
 } // namespace summaries::reports

@@ -1,0 +1,203 @@
+// The yearly DIRF declaration and the income statements export over the synthetic entity, each
+// against the raw read of its own selection measured in the same run:
+//   R  the pay rows of the year with the columns the run reads (bond, person, event, payroll
+//      type; the municipality for the export), read plainly to their end, every column converted;
+//   T  the whole run (processaDirf with every beneficiary; exportaComprovanteIR), file written.
+// Target: T <= 2 x R. Memory: per class the candidates (DIRF) or the statements and the bonds'
+// yearly amounts (export) grow with N; nothing is held per pay row.
+//
+//   bench_dirf [N,N... [DIR]]
+//       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
+//       ("-": created from schema/).
+//
+// The year holds three normal months: May's payroll with the amounts and contribution rows a
+// calculation leaves (completarFolha), copied to March and April. Each R and T runs in a fresh
+// process, so that the peak memory each reports is its own.
+#include "BenchEntidade.h"
+#include "BenchFolha.h"
+#include "EntidadeSintetica.h"
+#include "federal/ComprovanteExporta.h"
+#include "federal/DirfGeracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    p.impostos = true;
+    {
+        db::Transaction tx(att);
+        entidade::gerar(tx, p);
+        benchentidade::completarFolha(tx, p.ano, p.mes);
+        for (const char* mes : {"03", "04"})
+            tx.execute(QStringLiteral(
+                           "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                           "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, "
+                           "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                           "CD_DEPTO, CD_CARGO, VINCULO) SELECT DAT_GERAR, ANO_REF, :M, USUARIO, CD_FUNCIONA, MATRICULA, "
+                           "CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, "
+                           "VL_TOTAL_DSP, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, "
+                           "CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA WHERE ANO_REF = :A AND MES_REF = '05'"),
+                       {{QStringLiteral("M"), QString::fromLatin1(mes)}, {QStringLiteral("A"), p.ano}});
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = IIF(MOD(CODIGO, 7) = 0, 'S', 'N')"));
+        tx.commit();
+    }
+    benchentidade::atualizarEstatisticas(att);
+    db::Transaction tx(att);
+    std::printf("entity of %d bonds with three months of 2024 (%ld pay rows) written in %.1f s\n", n,
+                long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA")).toInt()), secondsSince(t0));
+    return 0;
+}
+
+// R: the selection of a run, read plainly.
+qint64 leituraBruta(db::Transaction& tx, bool comprovante)
+{
+    const QString sql =
+        comprovante
+            ? QStringLiteral(
+                  "SELECT P.CPF, VF.MATRICULA, P.NOME, P.DATANASC, P.CEP, P.RUA, P.NRUA, P.BAIRRO, M.NOME_MUNICIPIO, "
+                  "M.COD_UF, VF.APOSENTADO, F.TIPOFOLHA, F.TIPODECIMO, F.MES_REF, F.CODIGO, F.CD_PROVENTO, PR.IR, "
+                  "PR.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, L.NOME, O.NOME, V.VINCULO_DIRF "
+                  "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                  "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
+                  "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA JOIN MUNICIPIO M ON M.COD_IBGE = P.COD_IBGE "
+                  "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO LEFT JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
+                  "WHERE F.ANO_REF = '2024' ORDER BY V.VINCULO_DIRF, P.CPF")
+            : QStringLiteral(
+                  "SELECT P.CPF, P.MATRICULA, P.NOME, P.DATANASC, VF.APOSENTADO, F.MES_REF, T.COD_TIPO_TCM, "
+                  "F.TIPODECIMO, T.TIPO_DECIMO, F.CPROV, PR.IR, PR.TIPO, PR.CPROV, PR.PENSAO_ALIMENTICIA, "
+                  "F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, V.VINCULO_DIRF "
+                  "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                  "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
+                  "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN PROVENTOS PR ON PR.CODIGO = F.CD_PROVENTO "
+                  "JOIN TIPOS_FOLHA T ON T.COD_TIPO = F.TIPOFOLHA "
+                  "WHERE F.ANO_REF = '2024' ORDER BY V.VINCULO_DIRF, P.CPF");
+    db::Query q(tx, sql);
+    q.execute();
+    const int colunas = int(q.columns().size());
+    qint64 linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    const bool comprovante = job.endsWith(u"comp");
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    const long picoAntes = picoMiB();
+    if (job.startsWith(u'R')) {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = leituraBruta(tx, comprovante);
+            const double t = secondsSince(t0);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  %lld rows in %.2f s\n", static_cast<long long>(linhas), tr);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        benchentidade::gravar(pasta, qPrintable(job + QStringLiteral(".txt")), QByteArray::number(tr, 'g', 10));
+        return 0;
+    }
+    double t = 0;
+    int itens = 0;
+    QString arquivo;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        if (comprovante) {
+            federal::ParametrosComprovante p;
+            p.ano = QStringLiteral("2024");
+            p.caminho = QDir(pasta).filePath(QStringLiteral("COMPREND.TXT"));
+            p.responsavel = QStringLiteral("BENCH");
+            const federal::ResultadoComprovante res = federal::exportaComprovanteIR(tx, p);
+            itens = res.comprovantes;
+            arquivo = res.arquivo;
+        } else {
+            federal::ParametrosDirf p;
+            p.caminho = QDir(pasta).filePath(QStringLiteral("DIRF.TXT"));
+            p.arquivoErros = QDir(pasta).filePath(QStringLiteral("errodirf.txt"));
+            p.anoCalendario = QStringLiteral("2024");
+            p.natDec = QStringLiteral("2");
+            p.regra = federal::RegraDirf::Todos;
+            const federal::ResultadoDirf res = federal::processaDirf(tx, p);
+            itens = res.beneficiarios;
+            arquivo = res.arquivo;
+        }
+        const double tp = secondsSince(t0);
+        t = passo == 0 ? tp : std::min(t, tp);
+    }
+    std::printf("T  %d %s, %lld bytes written: %.2f s\n", itens, comprovante ? "statements" : "beneficiaries",
+                static_cast<long long>(QFileInfo(arquivo).size()), t);
+    std::printf("T/R = %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(1) == u"--job") {
+        try {
+            if (args.at(2) == u"gerar")
+                return gerar(args.at(3), args.value(4).toInt());
+            return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
+            return 1;
+        }
+    }
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_dirf");
+    if (tamanhos.isEmpty())
+        return 1;
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        const auto filho = [&](const QStringList& a) {
+            QProcess proc;
+            proc.setProcessChannelMode(QProcess::ForwardedChannels);
+            proc.start(app.applicationFilePath(), a);
+            proc.waitForFinished(-1);
+            return proc.exitCode();
+        };
+        std::printf("\n=== %d bonds\n", n);
+        std::fflush(stdout);
+        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+            return 1;
+        for (const char* tipo : {"dirf", "comp"}) {
+            const QString rj = QStringLiteral("R") + QLatin1String(tipo);
+            if (filho({"--job", rj, dir.path()}) != 0)
+                return 1;
+            const double r = benchentidade::ler(dir.path(), qPrintable(rj + QStringLiteral(".txt"))).toDouble();
+            if (filho({"--job", QStringLiteral("T") + QLatin1String(tipo), dir.path(), QString::number(r, 'g', 10)}) != 0)
+                return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,292 @@
+#include "federal/DirfGeracao.h"
+
+#include "EntidadeSintetica.h"
+#include "TestDatabase.h"
+
+#include "platform/db/Db.h"
+#include "platform/textfile/Record.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+
+namespace dirf_geracao_test {
+
+using sys::Currency;
+
+Currency M(const char* v)
+{
+    return *Currency::parse(QString::fromLatin1(v));
+}
+
+// A monthly line from its non-zero slots (1..12, 13 the thirteenth) in cents.
+QString serie(const char* tipo, const std::map<int, qint64>& centavos)
+{
+    QString l = QString::fromLatin1(tipo) + u'|';
+    for (int i = 1; i <= 13; ++i) {
+        const auto it = centavos.find(i);
+        l += QString::number(it == centavos.end() ? 0 : it->second).rightJustified(13, u'0') + u'|';
+    }
+    return l;
+}
+
+QStringList lerLinhas(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<sem arquivo>")};
+    const QByteArray bytes = f.readAll();
+    QStringList linhas;
+    for (const QByteArray& l : bytes.split('\n'))
+        if (!l.isEmpty()) {
+            EXPECT_TRUE(l.endsWith('\r')) << l.constData();
+            linhas << QString::fromLatin1(l.chopped(1));
+        }
+    return linhas;
+}
+
+// The synthetic entity of 20 bonds in 2025, all bond types in class 0561 but
+// the autonomous one (0588); the income-tax tables: DED_DEP 189.59 and
+// DEP_APON 1,000.00 from January, 200.00 and 1,100.00 from March. Events 3
+// and 4 are alimony discounts.
+class DirfGeracao : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    db::Attachment att;
+    db::Transaction tx;
+    QTemporaryDir pasta;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        entidade::Parametros p;
+        p.vinculos = 20;
+        p.linhasDoMes = false;
+        p.impostos = true;
+        p.ano = QStringLiteral("2025");
+        entidade::gerar(tx, p);
+        tx.execute("DELETE FROM DEPENDENTES");
+        tx.execute("UPDATE PIRRF SET DEP_APON = 1000");
+        tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (2, '03', '2025', 200, 1100)");
+        tx.execute("UPDATE VINCULOS SET VINCULO_DIRF = 2 WHERE AUTONOMO = 'S'");
+        tx.execute("UPDATE PROVENTOS SET IR = 'S' WHERE CODIGO IN (1, 14)");
+        tx.execute("UPDATE PROVENTOS SET IR = 'N', PENSAO_ALIMENTICIA = 'S', CPROV = 'PA' WHERE CODIGO IN (3, 4)");
+        tx.execute("UPDATE FUNCIONARIO SET DATANASC = '1980-05-05'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'N'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'S' WHERE MATRICULA IN ('0000002', '0000003', "
+                   "'0000005', '0000009')");
+        // Bond 1: two alimony recipients, one income-tax dependant, a final thirteenth in December.
+        tx.execute("UPDATE FUNCIONARIO SET NOME = 'JOÃO DA SILVA 2' WHERE MATRICULA = 1");
+        dependente("FILHO", "03", "S", "00000000000", "2010-01-02", 0);
+        dependente("BEATRIZ PENSIONISTA", "12", "N", "22200000001", "2005-06-07", 3);
+        dependente("ALICE PENSIONISTA", "12", "N", "11100000001", "2008-09-10", 4);
+        pagar(1, "01", "N", "N", 1, "SB", "1000.01", "0");
+        pagar(1, "01", "N", "N", 7, "IN", "0", "80");
+        pagar(1, "01", "N", "N", 8, "IR", "0", "10.50");
+        pagar(1, "01", "N", "N", 3, "PA", "0", "100");
+        pagar(1, "01", "N", "N", 4, "PA", "0", "50");
+        pagar(1, "02", "N", "N", 1, "SB", "1000", "0");
+        pagar(1, "02", "N", "N", 3, "PA", "0", "30");
+        pagar(1, "12", "D", "F", 14, "DS", "1000", "0");
+        pagar(1, "12", "D", "F", 8, "IR", "0", "5");
+        // Bond 2: retired and over 65, January below DEP_APON; the official pension adds up to zero.
+        tx.execute("UPDATE FUNCIONARIO SET DATANASC = '1950-01-01' WHERE MATRICULA = 2");
+        pagar(2, "01", "N", "N", 1, "SB", "800", "0");
+        pagar(2, "01", "N", "N", 7, "IN", "0", "80");
+        pagar(2, "02", "N", "N", 1, "SB", "1500", "0");
+        pagar(2, "02", "N", "N", 7, "IN", "0", "-80");
+        pagar(2, "03", "N", "N", 1, "SB", "2000", "0");
+        // Bond 3: born on 29 February 1960, 65 on 1 March 2025.
+        tx.execute("UPDATE FUNCIONARIO SET DATANASC = '1960-02-29' WHERE MATRICULA = 3");
+        pagar(3, "02", "N", "N", 1, "SB", "2000", "0");
+        pagar(3, "03", "N", "N", 1, "SB", "2000", "0");
+        // Bond 4: tax withheld without income.
+        pagar(4, "01", "N", "N", 8, "IR", "0", "50");
+        // Bond 5: 65 on the last day of March.
+        tx.execute("UPDATE FUNCIONARIO SET DATANASC = '1960-03-31' WHERE MATRICULA = 5");
+        pagar(5, "03", "N", "N", 1, "SB", "2000", "0");
+        // Bonds 9 (retired) and 10 (not) of one person: one block.
+        pagar(9, "01", "N", "N", 1, "SB", "1000", "0");
+        pagar(10, "01", "N", "N", 1, "SB", "500", "0");
+        // Bond 18, autonomous (class 0588): no taxable income.
+        pagar(18, "01", "N", "N", 7, "IN", "0", "100");
+        tx.commitRetaining();
+    }
+
+    void dependente(const char* nome, const char* tipo, const char* irrf, const char* cpf, const char* nasc,
+                    int desconto)
+    {
+        tx.execute("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, SEXO, DAT_NASC, TIPO_DEP, IRRF, DEP_SF, CPF, "
+                   "CD_DESCONTO) VALUES (1, :N, 'FILHO', 'F', :D, :T, :I, 'N', :C, :E)",
+                   {{"N", nome}, {"D", QDate::fromString(QString::fromLatin1(nasc), Qt::ISODate)}, {"T", tipo},
+                    {"I", irrf}, {"C", cpf}, {"E", desconto ? db::Value(desconto) : db::Value()}});
+    }
+
+    void pagar(int vinculo, const char* mes, const char* tipoFolha, const char* tipoDecimo, int evento,
+               const char* cprov, const char* pro, const char* dsp)
+    {
+        tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                   "VL_TOTAL_DSP) SELECT CURRENT_DATE, '2025', :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, :E, :CP, 'P', "
+                   "'+', 'M', 1, 0, 'C', :TF, :TD, '1', VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.FONTE, "
+                   "VF.DEPARTAMENTO, VF.CARGO, VF.VINCULO, :PRO, :DSP FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA = :MAT",
+                   {{"MES", mes}, {"E", evento}, {"CP", cprov}, {"TF", tipoFolha}, {"TD", tipoDecimo},
+                    {"PRO", M(pro)}, {"DSP", M(dsp)}, {"MAT", QString::number(vinculo).rightJustified(7, u'0')}});
+    }
+
+    federal::ParametrosDirf parametros()
+    {
+        federal::ParametrosDirf p;
+        p.caminho = pasta.filePath(QStringLiteral("DIRF.TXT"));
+        p.arquivoErros = pasta.filePath(QStringLiteral("errodirf.txt"));
+        p.anoCalendario = QStringLiteral("2025");
+        p.cpfResp = QStringLiteral("123");
+        p.nomeResp = QStringLiteral("MARIA");
+        p.dddResp = QStringLiteral("85");
+        p.telResp = QStringLiteral(" 32120000 ");
+        p.ramalResp = QStringLiteral("12");
+        p.emailResp = QStringLiteral("a@b.c");
+        p.cpfRespCnpj = QStringLiteral("98765432100");
+        p.natDec = QStringLiteral("2");
+        p.regra = federal::RegraDirf::Todos;
+        return p;
+    }
+
+    // The CPFs of the "BPFDEC" lines of a run.
+    QStringList beneficiarios(const federal::ParametrosDirf& p)
+    {
+        federal::processaDirf(tx, p);
+        QStringList cpfs;
+        for (const QString& l : lerLinhas(p.caminho))
+            if (l.startsWith(QLatin1String("BPFDEC|")))
+                cpfs << l.section(u'|', 1, 1);
+        return cpfs;
+    }
+};
+
+TEST_F(DirfGeracao, DeclaracaoCompleta)
+{
+    federal::ParametrosDirf p = parametros();
+    QStringList passos;
+    const federal::ResultadoDirf r = federal::processaDirf(tx, p, [&](const QString& texto, int pos, int total) {
+        passos << QStringLiteral("%1/%2").arg(pos).arg(total);
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Gerando dados do Código de Retenção 0")));
+        return true;
+    });
+    EXPECT_EQ(r.beneficiarios, 5);
+    const QStringList esperado{
+        QStringLiteral("DIRF|2018|2025|N||Q84FV63|"),
+        QStringLiteral("RESPO|00000000123|MARIA|85|32120000|12||a@b.c|"),
+        QStringLiteral("DECPJ|12345678000190|MUNICIPIO SINTETICO|2|98765432100|N|N|N|N|N|N|N|N||"),
+        QStringLiteral("IDREC|0561|"),
+        QStringLiteral("BPFDEC|10000000001|JOO DA SILVA ||S|N|"),
+        serie("RTRT", {{1, 100001}, {2, 100000}, {13, 100000}}),
+        serie("RTPO", {{1, 8000}}),
+        serie("RTDP", {{1, 18959}, {2, 18959}, {13, 20000}}),
+        QStringLiteral("INFPA|11100000001|20080910|ALICE PENSIONISTA|03|"),
+        serie("RTPA", {{1, 5000}}),
+        QStringLiteral("INFPA|22200000001|20050607|BEATRIZ PENSIONISTA|03|"),
+        serie("RTPA", {{1, 10000}, {2, 3000}}),
+        serie("RTIRF", {{1, 1050}, {13, 500}}),
+        QStringLiteral("BPFDEC|10000000002|SERVIDOR ||N|N|"),
+        serie("RTRT", {{2, 50000}, {3, 90000}}),
+        serie("RIP65", {{1, 80000}, {2, 100000}, {3, 110000}}),
+        QStringLiteral("BPFDEC|10000000003|SERVIDOR ||N|N|"),
+        serie("RTRT", {{2, 200000}, {3, 90000}}),
+        serie("RIP65", {{3, 110000}}),
+        QStringLiteral("BPFDEC|10000000005|SERVIDOR ||N|N|"),
+        serie("RTRT", {{3, 90000}}),
+        serie("RIP65", {{3, 110000}}),
+        QStringLiteral("BPFDEC|10000000009|SERVIDOR ||N|N|"),
+        serie("RTRT", {{1, 150000}}),
+        QStringLiteral("IDREC|0588|"),
+        QStringLiteral("FIMDirf|"),
+    };
+    EXPECT_EQ(lerLinhas(r.arquivo), esperado);
+    EXPECT_TRUE(lerLinhas(r.arquivoErros).isEmpty());
+    // Every candidate is reported, those without lines too (bond 4, bond 18).
+    EXPECT_EQ(passos, (QStringList{"1/6", "2/6", "3/6", "4/6", "5/6", "6/6", "1/1"}));
+}
+
+TEST_F(DirfGeracao, ChecagensRegrasEFiltros)
+{
+    federal::ParametrosDirf p = parametros();
+    p.indRet = QStringLiteral("X");
+    p.natDec = QStringLiteral("7");
+    p.numRecibo = QStringLiteral("1234567890123456");
+    EXPECT_EQ(beneficiarios(p).size(), 5);
+    EXPECT_EQ(lerLinhas(p.caminho).first(), QStringLiteral("DIRF|2018|2025|X|123456789012|Q84FV63|"));
+    EXPECT_EQ(lerLinhas(p.arquivoErros),
+              (QStringList{QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"X\""),
+                           QStringLiteral("Erro Registro 2  - Natureza de declarante inválida\"7\"")}));
+    EXPECT_EQ(federal::ErroIndRet(QString()), QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"\""));
+    EXPECT_TRUE(federal::ErroIndRet(QStringLiteral("S")).isEmpty());
+    // Cents truncated toward zero; a series adding up to zero is not written.
+    std::array<Currency, 13> valores{};
+    valores[0] = M("0.019");
+    valores[12] = M("12345678901.239");
+    EXPECT_EQ(federal::RegValMensais(QStringLiteral("RTRT"), valores), serie("RTRT", {{1, 1}, {13, 1234567890123}}));
+    valores[1] = -(valores[0] + valores[12]);
+    EXPECT_TRUE(federal::RegValMensais(QStringLiteral("RTRT"), valores).isEmpty());
+
+    struct Caso
+    {
+        const char* nome;
+        federal::RegraDirf regra;
+        bool soPensao;
+        QStringList pensoes;
+        QString pessoa;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        // Only bond 1 has income-tax rows (bond 4's have no income); nobody reaches 6,000.00.
+        {"so IRRF", federal::RegraDirf::SoComIrrf, false, {}, {}, {"10000000001"}},
+        {"acima de 6000", federal::RegraDirf::Acima6000, false, {}, {}, {"10000000001"}},
+        {"so pensao", federal::RegraDirf::Todos, true, {"4"}, {}, {"10000000001"}},
+        {"um funcionario", federal::RegraDirf::Todos, false, {}, "3", {"10000000003"}},
+    };
+    for (const Caso& c : casos) {
+        federal::ParametrosDirf q = parametros();
+        q.regra = c.regra;
+        q.soPensao = c.soPensao;
+        q.pensoes = c.pensoes;
+        q.cdFunciona = c.pessoa;
+        EXPECT_EQ(beneficiarios(q), c.esperado) << c.nome;
+    }
+
+    // Persons above 6,000.00 over every bond and class: bond 2 reaches it with 6,000.00 in another class.
+    pagar(18, "05", "N", "N", 1, "SB", "1700", "0");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 2 WHERE MATRICULA = '0000018'");
+    tx.execute("UPDATE FOLHA SET CD_FUNCIONA = 2 WHERE MATRICULA = '0000018'");
+    p = parametros();
+    p.regra = federal::RegraDirf::Acima6000;
+    EXPECT_EQ(beneficiarios(p), (QStringList{"10000000001", "10000000002", "10000000002"}));
+}
+
+TEST_F(DirfGeracao, EntradasRecusadas)
+{
+    federal::ParametrosDirf p = parametros();
+    for (const char* codigo : {"1 OR 1=1", "99"}) {
+        p.codEnt = QString::fromLatin1(codigo);
+        EXPECT_THROW(federal::processaDirf(tx, p), textfile::Error) << codigo;
+    }
+    p.codEnt.clear();
+    p.cdFunciona = QStringLiteral("3; DROP");
+    EXPECT_THROW(federal::processaDirf(tx, p), textfile::Error);
+    EXPECT_FALSE(QFile::exists(p.caminho));
+    p.cdFunciona.clear();
+    EXPECT_THROW(federal::processaDirf(tx, p, [](const QString&, int, int) { return false; }), textfile::Error);
+    EXPECT_FALSE(QFile::exists(p.caminho));
+    EXPECT_FALSE(QFile::exists(p.arquivoErros));
+}
+
+} // namespace dirf_geracao_test
