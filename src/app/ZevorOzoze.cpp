@@ -17,6 +17,7 @@
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/RegistrosSIM.h"
+#include "federal/forms/TFrmFiltroCaged.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -527,6 +528,8 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
         return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
     });
+    // The CAGED file of a month.
+    registrarFiltros(federal::forms::cagedFiltroTable());
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
         sim::forms::RptSIMContext c;
