@@ -9,6 +9,15 @@
 // The pay-row audit trigger is active on both sides (every FOLHA row is audited).
 // Target: T <= 2 x R.
 //
+// Then the Banco do Brasil consignment return over the same entity: a file of 20,000 detail
+// lines of the entity's persons (found by CPF) for its "EC" event, with the margin critique:
+//   RB the same FOLHA rows and their RETORNO_MARGEM rows (in memory) inserted by two prepared
+//      statements in one transaction, rolled back; run before and after TB, the faster counts;
+//   TB the whole OK of the mode (file read and checked, event and closed-payroll checks, the
+//      bonds, persons, first pay rows and nets read once, the rows written, the not-imported
+//      list, the commit).
+// Target: TB <= 3 x RB.
+//
 //   bench_retornos [N [DIR]]
 //       the number of bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/).
@@ -17,9 +26,11 @@
 #include "EntidadeSintetica.h"
 
 #include "bank/RetornoBanco.h"
+#include "bank/RetornoDescontos.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -171,6 +182,99 @@ int main(int argc, char** argv)
     const double r = std::min(r1, r2);
     std::printf("\nN %d: R %.2f s (%.0f rows/s), T %.2f s (%.0f rows/s), T/R %.2f (target <= 2), audit trigger on both\n",
                 n, r, linhas.size() / r, tt, escritas / tt, tt / r);
+    const bool pasepOk = listagem && escritas == qint64(linhas.size());
+
+    // ------------------------------------------------------------ Banco do Brasil consignments
+    db::Transaction tc(att);
+    const qint64 ec = db::scalar(tc, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = 'EC'")).toInt();
+    const std::size_t nConsig = std::min<std::size_t>(20000, linhas.size());
+    {
+        QHash<QString, QString> cpfDe;
+        db::Query q(tc, QStringLiteral("SELECT VF.MATRICULA, F.CPF FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON "
+                                       "VF.CD_FUNCIONA = F.MATRICULA"));
+        q.execute();
+        while (q.next())
+            cpfDe.insert(q.value(0).toString(), q.value(1).toString());
+        QFile f(dir.filePath(QStringLiteral("CONSIGBB.RET")));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        for (std::size_t i = 0; i < nConsig; ++i) {
+            QString texto(240, u' ');
+            texto.replace(7, 1, QStringLiteral("3"));
+            texto.replace(15, 30, QStringLiteral("SERVIDOR %1").arg(i).leftJustified(30));
+            texto.replace(51, 11, cpfDe.value(linhas[i].matricula).leftJustified(11).left(11));
+            texto.replace(105, 4, QStringLiteral("0306"));
+            texto.replace(143, 9, QString::number(linhas[i].cents).rightJustified(9, u'0'));
+            f.write(texto.toLatin1() + "\r\n");
+        }
+    }
+    tc.commit();
+    std::printf("\nconsignment file: %zu detail lines, event %lld\n", nConsig, static_cast<long long>(ec));
+
+    const auto rawConsig = [&]() {
+        db::Transaction t(att);
+        const auto t0 = Clock::now();
+        db::Query ins(t, QStringLiteral(
+                             "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                             "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
+                             "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, "
+                             "CD_CARGO, VINCULO, REF) VALUES ('2024-06-03', '2024', '05', 'bench', :P, :M, :E, 'EC', 'D', "
+                             "'M', 'N', 1, :V, :V, 'C', 'N', 'N', '1', :O, :U, :S, :L, :F, :D, :C, :VI, '03/6')"));
+        db::Query rm(t, QStringLiteral("INSERT INTO RETORNO_MARGEM (CPF, LINHA, STATUS, COMPETENCIA, VALOR, MATRICULA, "
+                                       "PROVENTO, MOTIVO, NOME, ORGAO, CD_FUNCIONA, ID_FOLHA) VALUES ('00000000000', :LI, "
+                                       "'S', '202405', :V, :M, :E, 'H0', :N, :O, :P, NULL)"));
+        const QString linhaTexto(230, u' ');
+        for (std::size_t i = 0; i < nConsig; ++i) {
+            const Linha& l = linhas[i];
+            const sys::Currency v = sys::Currency::fromCents(l.cents);
+            ins.bind(QStringLiteral("P"), l.pessoa).bind(QStringLiteral("M"), l.matricula).bind(QStringLiteral("E"), ec);
+            ins.bind(QStringLiteral("V"), v).bind(QStringLiteral("O"), l.orgao).bind(QStringLiteral("U"), l.unidOrc);
+            ins.bind(QStringLiteral("S"), l.setor).bind(QStringLiteral("L"), l.lotacao).bind(QStringLiteral("F"), l.fonte);
+            ins.bind(QStringLiteral("D"), l.depto).bind(QStringLiteral("C"), l.cargo).bind(QStringLiteral("VI"), l.vinculo);
+            ins.executeUpdate();
+            rm.bind(QStringLiteral("LI"), linhaTexto).bind(QStringLiteral("V"), v).bind(QStringLiteral("M"), l.matricula);
+            rm.bind(QStringLiteral("E"), ec).bind(QStringLiteral("N"), QStringLiteral("SERVIDOR"));
+            rm.bind(QStringLiteral("O"), l.orgao).bind(QStringLiteral("P"), l.pessoa);
+            rm.executeUpdate();
+        }
+        const double s = secondsSince(t0);
+        t.rollback();
+        return s;
+    };
+    const double rb1 = rawConsig();
+    std::printf("RB pass 1: %zu FOLHA and %zu RETORNO_MARGEM rows in %.2f s (%.0f lines/s)\n", nConsig, nConsig, rb1,
+                nConsig / rb1);
+
+    db::Transaction consig(att);
+    const qint64 antes = db::scalar(consig, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = :E"),
+                                    {{QStringLiteral("E"), ec}})
+                             .toInt();
+    amb.tx = &consig;
+    pedido.modo = bank::returns::ModoRetorno::ConsigBB;
+    pedido.arquivo = dir.filePath(QStringLiteral("CONSIGBB.RET"));
+    pedido.evento = QString::number(ec);
+    pedido.criticarMargem = true;
+    const auto tb0 = Clock::now();
+    const auto listagemBB = bank::executarRetorno(amb, pedido);
+    const double tb = secondsSince(tb0);
+    const qint64 novas = db::scalar(consig, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE CD_PROVENTO = :E"),
+                                    {{QStringLiteral("E"), ec}})
+                             .toInt()
+                         - antes;
+    const qint64 margens = db::scalar(consig, QStringLiteral("SELECT COUNT(*) FROM RETORNO_MARGEM")).toInt();
+    std::printf("TB the mode's whole run: %lld FOLHA and %lld RETORNO_MARGEM rows in %.2f s (%.0f lines/s), %s, %d "
+                "messages\n",
+                static_cast<long long>(novas), static_cast<long long>(margens), tb, nConsig / tb,
+                listagemBB ? "listing made" : "NO LISTING", sink.vistas);
+    consig.execute(QStringLiteral("DELETE FROM FOLHA WHERE CD_PROVENTO = :E AND USUARIO = 'bench'"), {{QStringLiteral("E"), ec}});
+    consig.execute(QStringLiteral("DELETE FROM RETORNO_MARGEM"));
+    consig.commit();
+    const double rb2 = rawConsig();
+    std::printf("RB pass 2: %.2f s\n", rb2);
+    const double rb = std::min(rb1, rb2);
+    std::printf("\nN %d, %zu lines: RB %.2f s (%.0f lines/s), TB %.2f s (%.0f lines/s), TB/RB %.2f (target <= 3), "
+                "audit trigger on both\n",
+                n, nConsig, rb, nConsig / rb, tb, nConsig / tb, tb / rb);
     std::printf("load average at end: %s\n", qPrintable(cargaMedia()));
-    return listagem && escritas == qint64(linhas.size()) ? 0 : 1;
+    return pasepOk && listagemBB && novas > 0 ? 0 : 1;
 }

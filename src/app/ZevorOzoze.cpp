@@ -15,12 +15,16 @@
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "sim/GeradoresAgentesSIM.h"
+#include "sim/RegistrosSIM.h"
+#include "federal/forms/TFrmFiltroCaged.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
+#include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
 #include "integration/forms/TFrmInfContabilidade.h"
 #include "integration/forms/TFrmIntegracao.h"
@@ -73,6 +77,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QToolBar>
 #include <QPointer>
 
@@ -523,6 +528,8 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
         return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
     });
+    // The CAGED file of a month.
+    registrarFiltros(federal::forms::cagedFiltroTable());
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
         sim::forms::RptSIMContext c;
@@ -541,6 +548,7 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        sim::registrarGeradoresCadastroSIM(c.geradores);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
@@ -603,6 +611,21 @@ void ZevorOzoze::registerForms()
                                 });
     m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ValidaComAPI"),
                                 [servicoTCM](const FormRequest&) { servicoTCM().ValidaComAPI(); });
+    // The AP lines of one registration, which no command reaches: a command naming it gives the
+    // municipality ("municipio"), the budget version ("versao"), the registration ("matricula"),
+    // the competence of the file's name ("competencia", YYYYMM) and the SIM folder ("pasta").
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.GeraUmaLinha"), [this, avisarFalha](const FormRequest& r) {
+        const auto& a = r.comando.ajustes;
+        const QString competencia = a.value(QStringLiteral("competencia"));
+        const QString caminho = QDir(a.value(QStringLiteral("pasta")))
+                                    .filePath(sim::nomeArquivoSIM(QStringLiteral("AP"), competencia.left(4),
+                                                                  competencia.mid(4, 2)));
+        avisarFalha([&] {
+            sim::GeraUmaLinha(m_dm->VADIravid, FuncaoGeral::SqlEnv{sys::installationRoot(), m_sink},
+                              a.value(QStringLiteral("municipio")), a.value(QStringLiteral("versao")),
+                              a.value(QStringLiteral("matricula")), caminho);
+        });
+    });
     // The SIM form's routines that no command reaches: a command naming them gives the month
     // ("mes", two digits), the year ("ano") and, for the removal, the table ("tabela").
     const auto formSIM = [this](const FormRequest& r) {
@@ -644,8 +667,7 @@ void ZevorOzoze::registerForms()
         return c;
     };
     m_formularios.registrar(QStringLiteral("TFrmRetorno"), [this, contextoRetorno](const FormRequest& r) -> QDialog* {
-        // The deduction and consignment modes come with their own rules; until then their
-        // commands say so instead of opening a dialog whose OK could do nothing.
+        // A mode without its branch says so instead of opening a dialog whose OK could do nothing.
         const auto modo = bank::returns::modoDeTexto(r.sessao.retorno);
         if (modo && !bank::modoDisponivel(*modo)) {
             m_sink->show(data::kAttentionTitle, kMsgRecursoIndisponivel, data::MessageSink::Icon::Warning);
@@ -679,6 +701,15 @@ void ZevorOzoze::registerForms()
         c.arquivoEstado = sys::installationRoot() + QStringLiteral("config/consignados.ini");
         c.gate = &m_gate;
         return new loans::forms::TFrmImportaConsignados(std::move(c), &r.principal);
+    });
+    // The check of a Banco do Brasil consignment file against the payroll.
+    m_formularios.registrar(QStringLiteral("TfrmRetornoConsignacaoBancoBrasil"), [this](const FormRequest& r) -> QDialog* {
+        loans::forms::RetornoConsignacaoBBContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisa = m_dmPesquisa.get();
+        return new loans::forms::TfrmRetornoConsignacaoBancoBrasil(std::move(c), &r.principal);
     });
     // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
     m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {

@@ -1,5 +1,6 @@
 #include "bank/RetornoBanco.h"
 
+#include "bank/RetornoDescontos.h"
 #include "data/PayRowStore.h"
 #include "platform/textfile/Record.h"
 
@@ -133,7 +134,14 @@ std::optional<ListagemRetorno> pasepFopag(const Execucao& e)
 
     std::vector<returns::LinhaFopag> registros;
     qint64 linhas = 0;
-    if (!lerArquivo(e, registros, linhas, returns::lerLinhaFopag))
+    // The older layout of the answer carries the CPF at positions 11-21.
+    const bool antigo = e.pedido.fopagAntigo;
+    if (!lerArquivo(e, registros, linhas, [antigo](const textfile::Line& l, textfile::LineErrors& erros) {
+            std::optional<returns::LinhaFopag> r = returns::lerLinhaFopag(l, erros);
+            if (r && antigo)
+                r->identificacao = l.field(11, 11);
+            return r;
+        }))
         return std::nullopt;
     // Without any pay row there is no competence to add the PASEP rows to.
     if (e.ano.isEmpty()) {
@@ -426,6 +434,8 @@ using namespace retorno_banco_impl;
 
 bool modoDisponivel(ModoRetorno modo)
 {
+    if (ehModoDesconto(modo))
+        return true;
     switch (modo) {
     case ModoRetorno::PasepFopag:
     case ModoRetorno::Pasep:
@@ -486,6 +496,13 @@ std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const
             return pagamento(e, returns::BancoPagamento::BancoDoBrasil);
         case ModoRetorno::PagamentoCX:
             return pagamento(e, returns::BancoPagamento::Caixa);
+        case ModoRetorno::ConsigBB:
+        case ModoRetorno::ConsigCEF:
+        case ModoRetorno::ConsigCruzSul:
+        case ModoRetorno::ComVoce:
+        case ModoRetorno::DescAbs:
+        case ModoRetorno::ImportaEveCsv:
+            return importarDescontos(amb, pedido, e.ano, e.mes);
         case ModoRetorno::AnaliseConsigBB: {
             // No branch: the file is read and the headings printed.
             std::vector<int> nada;

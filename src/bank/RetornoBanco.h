@@ -34,6 +34,9 @@ struct AmbienteRetorno
     // After each line: its count and the lines in all.
     std::function<void(qint64 atual, qint64 maximo)> progresso;
     std::function<QDate()> hoje;          // empty: today
+    // The deduction modes of the two banks: one comparison row per instalment (the name and
+    // CPF of the register, or of the line, and the amount), for the comparison report.
+    std::function<void(const QString& nome, const QString& cpf, sys::Currency valor)> comparacao;
 };
 
 struct PedidoRetorno
@@ -43,6 +46,8 @@ struct PedidoRetorno
     QString evento;          // the pay event's code typed ("PASEPFOPAG")
     QString nomeEvento;      // its name as shown
     bool somenteAtivos = false; // "Importar somente ativos"
+    bool criticarMargem = false; // "Criticar Teto Margem": instalments above 30% of the net
+    bool fopagAntigo = false;    // PASEP FOPAG answer in the older layout (CPF at positions 11-21)
 };
 
 // The modes whose branch is built here (and ANALISECONSIGBB, which has none).

@@ -72,6 +72,40 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
                            + pad(QStringLiteral("OC.LIM"), 9),
                        tracos({7, 31, 13, 8, 8, 8})};
         break;
+    case ModoRetorno::ConsigBB:
+    case ModoRetorno::ConsigCEF:
+    case ModoRetorno::ConsigCruzSul:
+    case ModoRetorno::ImportaEveCsv: {
+        static const char* const titulos[] = {"DO EMPRESTIMO CONSIGNADO BB", "DO EMPRESTIMO CONSIGNADO CAIXA",
+                                              "DO EMPRESTIMO CONSIGNADO BANCO CRUZEIRO DO SUL"};
+        l.relatorio = modo == ModoRetorno::ImportaEveCsv
+                          ? QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DE EVENTO DE ARQUIVO CSV")
+                          : QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS ")
+                                + QString::fromLatin1(titulos[modo == ModoRetorno::ConsigBB    ? 0
+                                                             : modo == ModoRetorno::ConsigCEF ? 1
+                                                                                              : 2]);
+        l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
+                           + pad(QStringLiteral("REF"), 5) + pad(QStringLiteral("Valor"), 12)
+                           + pad(QStringLiteral("Ocorrencia"), 15),
+                       tracos({7, 30, 11, 5, 11, 10})};
+        if (modo != ModoRetorno::ImportaEveCsv)
+            break;
+        // The event file's lines have no CPF and no reference: later pages head only what they show.
+        l.cabecalhoContinuacao = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31)
+                                      + pad(QStringLiteral("CPF"), 12) + pad(QStringLiteral("Valor"), 12)
+                                      + QStringLiteral("Ocorrencia"),
+                                  tracos({7, 30, 11, 11, 10})};
+        return l;
+    }
+    case ModoRetorno::ComVoce:
+    case ModoRetorno::DescAbs:
+        l.relatorio = modo == ModoRetorno::ComVoce
+                          ? QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO ABC CARTAO COM VOCE")
+                          : QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO ABS - PLANO ODONTOLÓGICO");
+        l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
+                           + pad(QStringLiteral("Valor"), 12) + QStringLiteral("Ocorrencia"),
+                       tracos({7, 30, 11, 11, 10})};
+        break;
     case ModoRetorno::AnaliseConsigBB:
         // Only the headings of this analysis exist; it sets no title.
         l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31)

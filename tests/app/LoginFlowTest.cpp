@@ -283,6 +283,12 @@ TEST_F(LoginFlow, TheCourtWebServiceLoadersAndTheSimFormRoutinesAreRegisteredByN
         EXPECT_NE(program->formularios().acao(QString::fromLatin1(nome)), nullptr) << nome;
 }
 
+TEST_F(LoginFlow, TheSingleAgentLineOfTheSimFormIsRegisteredByName)
+{
+    auto program = start("Maria", "Segr3do!");
+    EXPECT_NE(program->formularios().acao(QStringLiteral("TFrmSIM.GeraUmaLinha")), nullptr);
+}
+
 } // namespace
 
 } // namespace login_flow_test

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmRetorno.h"
 
+#include "bank/RespostaConsignacao.h"
 #include "bank/reports/TRptRetorno.h"
 #include "data/FuncaoGeralLookups.h"
 
@@ -77,6 +78,22 @@ void TFrmRetorno::montarControles()
     cbCompara->hide();
     CBAtivos = new QCheckBox(QStringLiteral("Importar somente ativos"), this);
     CBAtivos->setObjectName(QStringLiteral("CBAtivos"));
+    cbbMargem = new QCheckBox(QStringLiteral("Criticar Teto &Margem"), this);
+    cbbMargem->setObjectName(QStringLiteral("cbbMargem"));
+    Label2 = new QLabel(QStringLiteral("Arquivo de &Retorno:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    EArqExp = new QLineEdit(this);
+    EArqExp->setObjectName(QStringLiteral("EArqExp"));
+    Label2->setBuddy(EArqExp);
+    BitBtn2 = new QPushButton(QStringLiteral("&Gerar..."), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(QStringLiteral("Exportar funcionários com diferença de valores"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->hide();
+    BitBtn4 = new QPushButton(QStringLiteral("BitBtn4"), this);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->hide();
     LProg = new QLabel(QStringLiteral("Progresso:"), this);
     LProg->setObjectName(QStringLiteral("LProg"));
     Gprog = new QProgressBar(this);
@@ -103,9 +120,18 @@ void TFrmRetorno::montarControles()
     g->addLayout(linhaEvento, 1, 0);
     g->addWidget(Label7, 2, 0);
     g->addLayout(linhaArquivo, 3, 0);
-    g->addWidget(CBAtivos, 4, 0);
+    auto* linhaOpcoes = new QHBoxLayout;
+    linhaOpcoes->addWidget(CBAtivos);
+    linhaOpcoes->addWidget(cbbMargem);
+    linhaOpcoes->addStretch();
+    g->addLayout(linhaOpcoes, 4, 0);
     g->addWidget(LProg, 5, 0);
     g->addLayout(linhaProgresso, 6, 0);
+    auto* linhaResposta = new QHBoxLayout;
+    linhaResposta->addWidget(Label2);
+    linhaResposta->addWidget(EArqExp, 1);
+    linhaResposta->addWidget(BitBtn2);
+    g->addLayout(linhaResposta, 7, 0);
 
     // What the command set on the dialog.
     if (m_ctx.ajustes.contains(QStringLiteral("Label1")))
@@ -115,9 +141,17 @@ void TFrmRetorno::montarControles()
         if (QWidget* w = findChild<QWidget*>(nome.trimmed()))
             w->hide();
     CBAtivos->setVisible(m_ctx.retorno == QLatin1String("PASEPFOPAG") || m_ctx.retorno == QLatin1String("CONSIGBB"));
+    const bool caixa = m_ctx.retorno == QLatin1String("CONSIGCEF");
+    cbbMargem->setVisible(caixa || m_ctx.retorno == QLatin1String("CONSIGBB"));
+    // The answer's row lies below the form's usual height: only the Caixa mode shows it.
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(EArqExp), static_cast<QWidget*>(BitBtn2)})
+        w->setVisible(caixa);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { BTNOKClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     setFixedSize(626, m_ctx.retorno == QLatin1String("CONSIGCEF") ? 257 : 206);
 }
 
@@ -152,30 +186,35 @@ void TFrmRetorno::BTNOKClick()
                                   data::MessageSink::Icon::Warning);
         return;
     }
-    ui::MessageBoxQuestion caixa(this);
-    ui::IQuestion* pergunta = m_ctx.question ? m_ctx.question : &caixa;
+    rodar(*m_modo, false);
+}
 
-    AmbienteRetorno amb;
-    amb.tx = &m_ctx.dm->VADIravid;
-    amb.mensagens = m_ctx.env.mensagens;
-    amb.usuario = m_ctx.usuario;
-    amb.raiz = m_ctx.env.root;
-    amb.checarpermissoes = m_ctx.checarpermissoes;
-    amb.perguntar = [pergunta](const QString& texto) { return pergunta->askYesNo(data::kAttentionTitle, texto); };
-    amb.hoje = m_ctx.env.hoje;
-    amb.progresso = [this](qint64 atual, qint64 maximo) {
-        Gprog->setMaximum(int(std::min<qint64>(maximo, INT_MAX)));
-        Gprog->setValue(int(std::min<qint64>(atual, INT_MAX)));
-        LProg->setText(QStringLiteral("Registro %1 de %2").arg(atual).arg(maximo));
-        QApplication::processEvents();
+void TFrmRetorno::Button1Click()
+{
+    if (!m_rodando)
+        rodar(returns::ModoRetorno::PasepFopag, true);
+}
+
+void TFrmRetorno::rodar(returns::ModoRetorno modo, bool fopagAntigo)
+{
+    ui::MessageBoxQuestion caixa(this);
+    AmbienteRetorno amb = ambiente(m_ctx.question ? m_ctx.question : &caixa);
+    cdsArquivo = reports::TRptRetorno::cdsArquivo();
+    amb.comparacao = [this](const QString& nome, const QString& cpf, sys::Currency valor) {
+        cdsArquivo.appendRow({{QStringLiteral("NOME"), nome},
+                              {QStringLiteral("CPF"), cpf},
+                              {QStringLiteral("VALOR"), valor},
+                              {QStringLiteral("VALOR2"), sys::Currency()}});
     };
 
     PedidoRetorno pedido;
-    pedido.modo = *m_modo;
+    pedido.modo = modo;
+    pedido.fopagAntigo = fopagAntigo;
     pedido.arquivo = EArquivo->text();
     pedido.evento = Eeve->text();
     pedido.nomeEvento = LEve->text();
     pedido.somenteAtivos = !CBAtivos->isHidden() && CBAtivos->isChecked();
+    pedido.criticarMargem = !cbbMargem->isHidden() && cbbMargem->isChecked();
 
     // A second click while the run lets events through would start it again over the first.
     m_rodando = true;
@@ -203,6 +242,59 @@ void TFrmRetorno::BTNOKClick()
     }
     if (imprimir)
         imprimir(documentoRetorno(cliente, *listagem));
+}
+
+AmbienteRetorno TFrmRetorno::ambiente(ui::IQuestion* pergunta)
+{
+    AmbienteRetorno amb;
+    amb.tx = &m_ctx.dm->VADIravid;
+    amb.mensagens = m_ctx.env.mensagens;
+    amb.usuario = m_ctx.usuario;
+    amb.raiz = m_ctx.env.root;
+    amb.checarpermissoes = m_ctx.checarpermissoes;
+    amb.perguntar = [pergunta](const QString& texto) { return pergunta->askYesNo(data::kAttentionTitle, texto); };
+    amb.hoje = m_ctx.env.hoje;
+    amb.progresso = [this](qint64 atual, qint64 maximo) {
+        Gprog->setMaximum(int(std::min<qint64>(maximo, INT_MAX)));
+        Gprog->setValue(int(std::min<qint64>(atual, INT_MAX)));
+        const bool banco = m_modo == returns::ModoRetorno::ConsigBB || m_modo == returns::ModoRetorno::ConsigCEF;
+        LProg->setText((banco ? QStringLiteral("Importando dados: ") : QString())
+                       + QStringLiteral("Registro %1 de %2").arg(atual).arg(maximo));
+        QApplication::processEvents();
+    };
+    return amb;
+}
+
+void TFrmRetorno::BitBtn2Click()
+{
+    if (m_rodando || !m_modo || (*m_modo != returns::ModoRetorno::ConsigCEF && *m_modo != returns::ModoRetorno::ConsigBB))
+        return;
+    ui::MessageBoxQuestion caixa(this);
+    const AmbienteRetorno amb = ambiente(m_ctx.question ? m_ctx.question : &caixa);
+    if (bank::gerarRespostaConsignacao(amb, {*m_modo, EArquivo->text(), EArqExp->text(), Eeve->text()}))
+        m_ctx.env.mensagens->show(data::kAttentionTitle, QStringLiteral("Arquivo gerado com sucesso!"),
+                                  data::MessageSink::Icon::Information);
+}
+
+void TFrmRetorno::BitBtn3Click()
+{
+    if (m_rodando || m_modo != returns::ModoRetorno::ConsigBB)
+        return;
+    ui::MessageBoxQuestion caixa(this);
+    if (bank::gerarDiferencasBB(ambiente(m_ctx.question ? m_ctx.question : &caixa), Eeve->text()))
+        m_ctx.env.mensagens->show(data::kAttentionTitle, QStringLiteral("Arquivo gerado com sucesso!"),
+                                  data::MessageSink::Icon::Information);
+}
+
+void TFrmRetorno::BitBtn4Click()
+{
+    if (m_rodando)
+        return;
+    ui::MessageBoxQuestion caixa(this);
+    if (bank::gerarRespostaTodosEventosBB(ambiente(m_ctx.question ? m_ctx.question : &caixa), EArquivo->text(),
+                                          EArqExp->text()))
+        m_ctx.env.mensagens->show(data::kAttentionTitle, QStringLiteral("Operação completada com sucesso!!!"),
+                                  data::MessageSink::Icon::Information);
 }
 
 bool TFrmRetorno::eventFilter(QObject* watched, QEvent* event)

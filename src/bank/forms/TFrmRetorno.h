@@ -56,6 +56,14 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QCheckBox* cbCompara = nullptr; // never shown: the comparison report runs only when ticked
     QCheckBox* CBAtivos = nullptr;
+    QCheckBox* cbbMargem = nullptr; // "Criticar Teto Margem" (the consignment modes of the two banks)
+    // The lowest row, shown only at the height of the Caixa consignment mode: the bank's answer.
+    QLabel* Label2 = nullptr;
+    QLineEdit* EArqExp = nullptr;
+    QPushButton* BitBtn2 = nullptr; // "Gerar..."
+    // Never shown: the difference file and the Banco do Brasil answer for every event.
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
     QLabel* LProg = nullptr;
     QProgressBar* Gprog = nullptr;
     QPushButton* BtnOK = nullptr;
@@ -76,6 +84,11 @@ public:
 
     void BTNOKClick();
     void BitBtn1Click();
+    // The PASEP FOPAG answer in its older layout; no control is bound to it.
+    void Button1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
     bool rodando() const { return m_rodando; }
 
 protected:
@@ -86,6 +99,8 @@ protected:
 private:
     void montarControles();
     void pesquisarEvento();
+    AmbienteRetorno ambiente(ui::IQuestion* pergunta);
+    void rodar(returns::ModoRetorno modo, bool fopagAntigo);
 
     RetornoContext m_ctx;
     std::optional<returns::ModoRetorno> m_modo;

@@ -1,0 +1,409 @@
+#include "federal/ManadGeracao.h"
+
+#include "calculation/ImpostosMotor.h"
+#include "data/FuncaoGeral.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace federal {
+
+namespace manad_geracao {
+
+using Params = std::vector<std::pair<QString, db::Value>>;
+
+db::Query abrirManad(db::Transaction& tx, const QString& sql, const Params& params)
+{
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : params)
+        if (q.hasParameter(nome))
+            q.bind(nome, valor);
+    q.execute();
+    return q;
+}
+
+// The event's code in the file: its court code unless that fills to "000", else its own.
+QString codigoEvento(const QString& cdTcm, const QString& codigo)
+{
+    const QString t = cdTcm.trimmed();
+    return FuncaoGeral::PadleftChar(t, u'0', 3) == QLatin1String("000") ? codigo : t;
+}
+
+// The competence as written: "13" and the year for the final thirteenth of a "D" payroll.
+QString competenciaEscrita(const QString& ano, const QString& mes, const QString& tipoDecimo, const QString& t)
+{
+    return tipoDecimo == QLatin1String("F") && t == QLatin1String("D") ? QStringLiteral("13") + ano : mes + ano;
+}
+
+// The conditions every selected pay row meets (alias F, V the bond type, TF the payroll type).
+const char* const kFolhaDoRegime = " V.REG_PREV = '1' AND V.INFSEFIP = 'S' AND F.TIPOFOLHA NOT IN ('A','F','P') "
+                                   "AND F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM ";
+
+struct ChaveBase
+{
+    QString matricula, ano, mes, t, tipoDecimo;
+    std::int64_t orgao = 0;
+    bool operator<(const ChaveBase& o) const
+    {
+        return std::tie(matricula, ano, mes, t, tipoDecimo, orgao) < std::tie(o.matricula, o.ano, o.mes, o.t, o.tipoDecimo, o.orgao);
+    }
+};
+
+struct Bases
+{
+    sys::Currency inss, irrf;
+};
+
+} // namespace manad_geracao
+
+
+QString validarManad(const ParametrosManad& p)
+{
+    if (p.caminho.trimmed().isEmpty())
+        return QStringLiteral("Informe o caminho do arquivo.");
+    if (!p.inicio.isValid() || !p.fim.isValid())
+        return QStringLiteral("Informe o início e o fim do período.");
+    if (p.fim < p.inicio)
+        return QStringLiteral("O fim do período é anterior ao início.");
+    return {};
+}
+
+QDate dataPagamentoManad(int ano, int mes)
+{
+    QDate d(ano, mes, FuncaoGeral::lastdayofmonth(mes, ano));
+    if (d.dayOfWeek() == Qt::Monday)
+        d = d.addDays(-2);
+    if (d.dayOfWeek() == Qt::Sunday)
+        d = d.addDays(-1);
+    return d;
+}
+
+ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
+{
+    using namespace manad_geracao;
+    if (const QString recusa = validarManad(p); !recusa.isEmpty())
+        throw ErroManad(recusa);
+    const QString ini = p.inicio.toString(QStringLiteral("yyyyMM"));
+    const QString fim = p.fim.toString(QStringLiteral("yyyyMM"));
+    const Params periodo = {{QStringLiteral("INI"), ini}, {QStringLiteral("FIM"), fim}};
+    auto progresso = [&](const QString& texto, int posicao, int total) {
+        if (p.progresso)
+            p.progresso(texto, posicao, total);
+    };
+
+    db::Query ent = abrirManad(tx,
+                          QStringLiteral("SELECT RAZAO_SOCIAL, INSCRICAO, COD_IBGE FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
+                          {});
+    if (!ent.next())
+        throw ErroManad(QStringLiteral("Não há entidade em uso (ENT_PADRAO = 'S') cadastrada."));
+    const QString razao = ent.value(0).toString().trimmed();
+    const QString cnpj = ent.value(1).toString().trimmed();
+    const QString codMun = ent.value(2).toString().trimmed();
+    ent.close();
+    const QString uf = db::scalar(tx, QStringLiteral("SELECT FIRST 1 UF FROM PARAMS_SYSTEM")).toString().trimmed();
+
+    textfile::Output saida;
+    if (p.renomear)
+        saida.setRename(p.renomear);
+    textfile::Writer& w = saida.open(p.caminho);
+    ResultadoManad r;
+
+    // Opening block.
+    manad::Reg0000 r0;
+    r0.nome = razao;
+    r0.cnpj = cnpj;
+    r0.uf = uf;
+    r0.codMun = codMun;
+    r0.indCentr = QStringLiteral("0");
+    r0.dtaIni = p.inicio;
+    r0.dtaFim = p.fim;
+    r0.codVer = QStringLiteral("003");
+    r0.codFin = p.finalidade.left(2);
+    r0.indEd = QStringLiteral("2");
+    w.write(manad::reg0000(r0));
+    w.write(manad::reg0001(QStringLiteral("0")));
+    w.write(manad::reg0050(p.contabilista));
+    w.write(manad::reg0100(p.empresaTecnica));
+    w.write(manad::reg0990(5));
+    w.write(manad::regI001());
+    w.write(manad::regI990());
+    w.write(manad::regK001(QStringLiteral("0")));
+
+    // Workers: one per bond with a pay row of the period.
+    {
+        db::Query q = abrirManad(
+            tx,
+            QStringLiteral(
+                "SELECT VF.MATRICULA, FUNC.CPF, FUNC.PIS_PASEP, V.CATEGORIA, FUNC.NOME, FUNC.DATANASC, VF.DAT_ADMISS, "
+                "VF.DATA_DESLIG, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.NUM_EXPED, FT.DATA_EXPED "
+                "FROM VINCULOS_FUNCIONARIO VF "
+                "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                "WHERE VF.MATRICULA IN (SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                "WHERE") + QString::fromLatin1(kFolhaDoRegime) + QStringLiteral(") ORDER BY VF.MATRICULA"),
+            periodo);
+        std::vector<manad::RegK050> k050;
+        QString anterior;
+        while (q.next()) {
+            const QString matricula = q.value(0).toString();
+            if (matricula == anterior)
+                continue;   // a second court-data row of the same bond
+            anterior = matricula;
+            manad::RegK050 k;
+            k.cnpj = cnpj;
+            k.dtaIncAlt = p.inicio;
+            k.codRegTrab = matricula;
+            k.cpf = q.value(1).toString().trimmed();
+            k.nit = q.value(2).toString().trimmed();
+            k.sefip = q.value(3).toString();
+            k.nome = q.value(4).toString().trimmed();
+            k.dtaNasc = q.value(5).toDate();
+            k.dtaAdm = q.value(6).toDate();
+            k.dtaDemiss = q.value(7).toDate();
+            k.trServPublico = q.value(8).toString();
+            k.tipoExped = q.value(9).toString().trimmed();
+            k.numAtoNom = q.value(10).toString().trimmed();
+            k.dtaNom = q.value(11).toDate();
+            k050.push_back(std::move(k));
+        }
+        for (const manad::RegK050& k : k050) {
+            w.write(manad::regK050(k));
+            progresso(QStringLiteral(" Gerando cadastro de Funcionários "), ++r.k050, int(k050.size()));
+        }
+    }
+
+    // Organs: every one.
+    {
+        db::Query q = abrirManad(tx, QStringLiteral("SELECT CODIGO, NOME FROM ORGAO ORDER BY CODIGO"), {});
+        std::vector<manad::RegK100> k100;
+        while (q.next()) {
+            manad::RegK100 k;
+            k.dtaInclusao = p.inicio;
+            k.cod = q.value(0).toString();
+            k.cnpj = cnpj;
+            k.desc = q.value(1).toString().trimmed();
+            k100.push_back(std::move(k));
+        }
+        progresso(QStringLiteral(" Gerando cadastro de Órgaos "), 0, int(k100.size()));
+        for (const manad::RegK100& k : k100) {
+            w.write(manad::regK100(k));
+            progresso(QStringLiteral(" Gerando cadastro de Órgãos "), ++r.k100, int(k100.size()));
+        }
+    }
+
+    // Pay events used in the period.
+    {
+        db::Query q = abrirManad(tx,
+                            QStringLiteral("SELECT P.CODIGO, P.NOME, (SELECT FIRST 1 I.CD_TCM FROM IR_TCM_CE I "
+                                           "WHERE I.CD_PROVENTO = P.CODIGO) FROM PROVENTOS P WHERE P.CODIGO IN ("
+                                           "SELECT DISTINCT F.CD_PROVENTO FROM FOLHA F "
+                                           "WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM) ORDER BY P.CODIGO"),
+                            periodo);
+        std::vector<manad::RegK150> k150;
+        while (q.next()) {
+            manad::RegK150 k;
+            k.cnpj = cnpj;
+            k.dtaInclusao = p.inicio;
+            k.cod = codigoEvento(q.value(2).toString(), q.value(0).toString());
+            k.desc = q.value(1).toString().trimmed();
+            k150.push_back(std::move(k));
+        }
+        for (const manad::RegK150& k : k150) {
+            w.write(manad::regK150(k));
+            progresso(QStringLiteral(" Gerando cadastro de Eventos "), ++r.k150, int(k150.size()));
+        }
+    }
+
+    // Payroll masters: the bases of each over its own organ and thirteenth mark.
+    {
+        std::map<ChaveBase, Bases> bases;
+        {
+            db::Query q = abrirManad(
+                tx,
+                QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, F.TIPODECIMO, "
+                               "SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
+                               "SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
+                               "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                               "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
+                               "WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM "
+                               "GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, F.TIPODECIMO"),
+                periodo);
+            while (q.next())
+                bases[{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                       q.value(3).toString().trimmed(), q.value(5).toString().trimmed(), q.value(4).toInt()}] =
+                    {q.value(6).toCurrency(), q.value(7).toCurrency()};
+        }
+        QSet<QString> comLinha;
+        {
+            db::Query q = abrirManad(tx,
+                                QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F "
+                                               "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                                               "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND "
+                                               "TF.COD_TIPO = F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
+                                               "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND")
+                                    + QString::fromLatin1(kFolhaDoRegime),
+                                periodo);
+            while (q.next())
+                comLinha.insert(q.value(0).toString());
+        }
+        db::Query q = abrirManad(
+            tx,
+            QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
+                           "F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
+                           "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                           "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
+                           "WHERE") + QString::fromLatin1(kFolhaDoRegime)
+                + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, "
+                                 "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
+                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, "
+                                 "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV"),
+            periodo);
+        struct Mestre
+        {
+            std::int64_t pessoa = 0;
+            QString t, tipoDecimo, matricula, ano, mes, cbo, cargo, ocorrencia;
+            std::int64_t orgao = 0;
+        };
+        std::vector<Mestre> mestres;
+        while (q.next()) {
+            Mestre m;
+            m.pessoa = q.value(0).toInt();
+            m.t = q.value(1).toString().trimmed();
+            m.tipoDecimo = q.value(2).toString().trimmed();
+            m.orgao = q.value(3).toInt();
+            m.matricula = q.value(4).toString();
+            m.ano = q.value(5).toString().trimmed();
+            m.mes = q.value(6).toString().trimmed();
+            m.cbo = q.value(7).toString().trimmed();
+            m.cargo = q.value(8).toString().trimmed();
+            m.ocorrencia = q.value(9).toString().trimmed();
+            mestres.push_back(std::move(m));
+        }
+        q.close();
+
+        calculation::MotorImpostos motor(tx);
+        std::map<QString, std::pair<QHash<std::int64_t, int>, QHash<std::int64_t, int>>> dependentes;
+        QSet<QString> escritos;   // CNPJ, court code, bond, organ, competence written
+        int posicao = 0;
+        for (const Mestre& m : mestres) {
+            progresso(QStringLiteral(" Gerando Mestres de Folha de Pagamento "), ++posicao, int(mestres.size()));
+            if (!comLinha.contains(m.matricula))
+                continue;
+            const QString comp = competenciaEscrita(m.ano, m.mes, m.tipoDecimo, m.t);
+            const QString chave = QStringList{cnpj, m.t, m.matricula, QString::number(m.orgao), comp}.join(u'\x1f');
+            if (escritos.contains(chave))
+                continue;
+            escritos.insert(chave);
+            auto dep = dependentes.find(m.ano + m.mes);
+            if (dep == dependentes.end())
+                dep = dependentes
+                          .emplace(m.ano + m.mes,
+                                   std::make_pair(motor.NumDependCompetencia(m.mes, m.ano, QStringLiteral("S")),
+                                                  motor.NumDependCompetencia(m.mes, m.ano, QStringLiteral("N"))))
+                          .first;
+            const auto b = bases.find({m.matricula, m.ano, m.mes, m.t, m.tipoDecimo, m.orgao});
+            manad::RegK250 k;
+            k.cnpj = cnpj;
+            k.codTipoTcm = m.t;
+            k.codLotacao = QString::number(m.orgao);
+            k.codTrabalhador = m.matricula;
+            k.competencia = comp;
+            k.dataPag = dataPagamentoManad(m.ano.toInt(), m.mes.toInt());
+            k.cbo = m.cbo;
+            k.codOcorre = m.ocorrencia;
+            k.descCargo = m.cargo;
+            k.depIr = dep->second.first.value(m.pessoa);
+            k.depSf = dep->second.second.value(m.pessoa);
+            if (b != bases.end()) {
+                k.baseIrrf = b->second.irrf;
+                k.basePs = b->second.inss;
+            }
+            w.write(manad::regK250(k));
+            ++r.k250;
+        }
+    }
+
+    // Payroll items.
+    {
+        db::Query q = abrirManad(
+            tx,
+            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPODECIMO, P.CPROV, "
+                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0), "
+                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F "
+                           "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
+                           "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
+                           "WHERE") + QString::fromLatin1(kFolhaDoRegime)
+                + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
+                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO "
+                                 "ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
+                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO"),
+            periodo);
+        std::vector<manad::RegK300> itens;
+        while (q.next()) {
+            const QString t = q.value(0).toString().trimmed();
+            const QString tipoProv = q.value(9).toString().trimmed();
+            const sys::Currency valor = tipoProv == QLatin1String("P") ? q.value(12).toCurrency() : q.value(13).toCurrency();
+            if (!(valor > sys::Currency()))
+                continue;
+            const QString cprov = q.value(6).toString().trimmed();
+            const bool inss = q.value(7).toString().trimmed() == QLatin1String("S");
+            const bool ir = q.value(8).toString().trimmed() == QLatin1String("S");
+            const bool decimo = t == QLatin1String("D");
+            manad::RegK300 k;
+            k.cnpj = cnpj;
+            k.codTipoTcm = t;
+            k.codLtc = q.value(1).toString();
+            k.codRegTrab = q.value(2).toString();
+            k.dtaComp = competenciaEscrita(q.value(3).toString().trimmed(), q.value(4).toString().trimmed(),
+                                           q.value(5).toString().trimmed(), t);
+            k.codRubr = codigoEvento(q.value(11).toString(), q.value(10).toString());
+            k.valor = valor;
+            k.indRubr = tipoProv;
+            k.indBaseIrrf = ir ? (decimo ? QStringLiteral("2") : QStringLiteral("1")) : QStringLiteral("3");
+            if (inss)
+                k.indBasePs = decimo ? QStringLiteral("2") : QStringLiteral("1");
+            else if (cprov == QLatin1String("IN"))
+                k.indBasePs = QStringLiteral("3");
+            else if (cprov == QLatin1String("SF"))
+                k.indBasePs = QStringLiteral("4");
+            else if (cprov == QLatin1String("LM"))
+                k.indBasePs = QStringLiteral("5");
+            else
+                k.indBasePs = QStringLiteral("9");
+            itens.push_back(std::move(k));
+        }
+        for (const manad::RegK300& k : itens) {
+            w.write(manad::regK300(k));
+            progresso(QStringLiteral(" Gerando Itens de Folha de Pagamento "), ++r.k300, int(itens.size()));
+        }
+    }
+
+    // Closing block.
+    w.write(manad::regK990(1 + r.k050 + r.k100 + r.k150 + r.k250 + r.k300 + 1));
+    w.write(manad::regL001());
+    w.write(manad::regL990());
+    w.write(manad::reg9001(QStringLiteral("0")));
+    const std::vector<std::pair<const char*, int>> contagens = {
+        {"0000", 1}, {"0001", 1}, {"I001", 1}, {"I990", 1}, {"0050", 1}, {"0100", 1}, {"0990", 1},
+        {"K001", 1}, {"K050", r.k050}, {"K100", r.k100}, {"K150", r.k150}, {"K250", r.k250},
+        {"K300", r.k300}, {"K990", 1}, {"L001", 1}, {"L990", 1}, {"9001", 1}, {"9900", 20},
+        {"9990", 1}, {"9999", 1},
+    };
+    for (const auto& [tipo, n] : contagens)
+        w.write(manad::reg9900(QString::fromLatin1(tipo), n));
+    w.write(manad::reg9990(23));
+    w.write(manad::reg9999(w.lines() + 1));
+    r.linhas = w.lines();
+    r.arquivo = saida.commit().value(0);
+    return r;
+}
+
+} // namespace federal
