@@ -34,6 +34,7 @@
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
+#include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
@@ -484,6 +485,13 @@ void ZevorOzoze::registerForms()
     });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
+    // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
+    for (const auto& entry : reports_employees::funcionariosFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), r.sessao.NOME_U, r.sessao.COD_UF_ENTIDADE, &r.principal);
+        });
+    }
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The SAGRES-PI/PE remittance of a closed competence.
