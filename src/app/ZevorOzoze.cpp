@@ -34,6 +34,7 @@
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
+#include "reports/employees/reports/RelDependentes.h"
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
@@ -485,6 +486,8 @@ void ZevorOzoze::registerForms()
     });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
+    // The dependants listing and the family-allowance term.
+    registrarFiltros(reports_employees::dependentesFiltroTable());
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {
         const auto make = entry.make;

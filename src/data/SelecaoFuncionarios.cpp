@@ -215,22 +215,27 @@ const QStringList& colunasSelecaoFuncionarios()
     return nomes;
 }
 
+CondicaoFiltro condicaoBancoVinculo(const FiltroBaseEscolhas& e, const QString& banco)
+{
+    if (e.avancado)
+        return filtroBanco(e);
+    CondicaoFiltro c;
+    const QString codigo = banco.trimmed();
+    if (codigo.isEmpty())
+        return c;
+    if (!selecao_funcionarios_impl::bancoValido(codigo))
+        throw FiltroBaseErro(mensagemCodigoInvalido(QStringLiteral("banco"), codigo));
+    c.sql = QStringLiteral(" AND VF.BANCO = :SF_BANCO");
+    c.params.emplace_back(QStringLiteral("SF_BANCO"), db::Value(codigo));
+    return c;
+}
+
 CondicaoFiltro condicaoSelecaoFuncionarios(const SelecaoFuncionariosEscolhas& e)
 {
     using namespace selecao_funcionarios_impl;
     // Bond types, competence and codes (basic or advanced) as every filter builds them.
     CondicaoFiltro c = filtroBase(e.base, FiltroSobre::Vinculo, true);
-    if (e.base.avancado) {
-        c.append(filtroBanco(e.base));
-    } else {
-        const QString banco = e.banco.trimmed();
-        if (!banco.isEmpty()) {
-            if (!bancoValido(banco))
-                throw FiltroBaseErro(mensagemCodigoInvalido(QStringLiteral("banco"), banco));
-            c.sql += QStringLiteral(" AND VF.BANCO = :SF_BANCO");
-            c.params.emplace_back(QStringLiteral("SF_BANCO"), db::Value(banco));
-        }
-    }
+    c.append(condicaoBancoVinculo(e.base, e.banco));
     par(c, e.ativo, "ATIVO", "S");
     par(c, e.processa, "PROCESSA", "S");
     par(c, e.descontaIrrf, "PIRRF", "N");

@@ -53,6 +53,11 @@ struct ConsultaSelecao
     FuncaoGeral::SqlParams params;
 };
 
+// The bank of the bonds (VF.BANCO): with the advanced lists the bank list,
+// otherwise the basic bank code `banco` when typed (bound as text). Raises
+// FiltroBaseErro for a code that is not three digits at most.
+CondicaoFiltro condicaoBancoVinculo(const FiltroBaseEscolhas& e, const QString& banco);
+
 // The result columns in order (the CSV export writes them so).
 const QStringList& colunasSelecaoFuncionarios();
 

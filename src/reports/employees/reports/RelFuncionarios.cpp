@@ -74,27 +74,36 @@ NomesFormacao NomesFormacao::ler(const FuncaoGeral::DbCtx& c)
     return n;
 }
 
-namespace {
-
-db::Query abrir(const FuncaoGeral::DbCtx& c, const data::ConsultaSelecao& s)
+db::Query abrirConsulta(db::Transaction& tx, const data::ConsultaSelecao& s)
 {
-    db::Query q(c.tx, s.sql);
+    db::Query q(tx, s.sql);
     for (const auto& [nome, valor] : s.params)
         q.bind(nome, valor);
     q.execute();
     return q;
 }
 
-} // namespace
+std::function<UMalaDireta::LinhasCSV()> fonteCsv(db::Transaction& tx, const data::ConsultaSelecao& consulta)
+{
+    return [tx = &tx, consulta] {
+        auto q = std::make_shared<db::Query>(abrirConsulta(*tx, consulta));
+        UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDaConsulta(*q);
+        // The reader keeps the query alive as long as the export reads it.
+        linhas.proxima = [q, proxima = std::move(linhas.proxima)](std::vector<report::Value>& linha) {
+            return proxima(linha);
+        };
+        return linhas;
+    };
+}
 
 report::DataSource linhasSelecao(const FuncaoGeral::DbCtx& c, const data::SelecaoFuncionariosEscolhas& e)
 {
-    return data::cursorRelatorio(abrir(c, data::selecaoFuncionarios(e)));
+    return data::cursorRelatorio(abrirConsulta(c.tx, data::selecaoFuncionarios(e)));
 }
 
 bool selecaoTemLinhas(const FuncaoGeral::DbCtx& c, const data::SelecaoFuncionariosEscolhas& e)
 {
-    db::Query q = abrir(c, data::selecaoFuncionarios(e));
+    db::Query q = abrirConsulta(c.tx, data::selecaoFuncionarios(e));
     const bool tem = q.next();
     q.close();
     return tem;
@@ -102,7 +111,7 @@ bool selecaoTemLinhas(const FuncaoGeral::DbCtx& c, const data::SelecaoFuncionari
 
 qint64 contarPessoasSelecao(const FuncaoGeral::DbCtx& c, const data::SelecaoFuncionariosEscolhas& e)
 {
-    db::Query q = abrir(c, data::totalPessoasSelecao(e));
+    db::Query q = abrirConsulta(c.tx, data::totalPessoasSelecao(e));
     const qint64 n = q.next() ? q.value(0).toInt() : 0;
     q.close();
     return n;
@@ -159,7 +168,7 @@ report::Report definicaoAnalitico(const report::EntityInfo& entidade, const Opco
     }
     r.addBand(cab);
 
-    const double altTcm = o.dadosTcm ? 50 : 0;
+    const double altTcm = o.dadosTcm ? 54 : 0;
     Band vinc(QStringLiteral("vinculo"), BandKind::Detail, 19 + altTcm);
     {
         Bloco b{vinc};

@@ -7,10 +7,13 @@
 
 #include "data/FuncaoGeralLookups.h"
 #include "data/SelecaoFuncionarios.h"
+#include "data/reports/UMalaDireta.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PageFrame.h"
 
 #include <QHash>
+
+#include <functional>
 
 namespace reports_employees {
 
@@ -36,6 +39,12 @@ struct OpcoesSintetico
     // The header texts of the basic code filters ("code - name"); empty: no filter.
     QString forgao, fsetor, flotacao, fcargo, ffonte, fdepto;
 };
+
+// A statement's rows for the CSV export: each call runs it afresh and reads it
+// forward, the columns in the statement's order. The transaction must outlive the export.
+std::function<UMalaDireta::LinhasCSV()> fonteCsv(db::Transaction& tx, const data::ConsultaSelecao& consulta);
+// A statement with its parameters bound, executed.
+db::Query abrirConsulta(db::Transaction& tx, const data::ConsultaSelecao& consulta);
 
 // The rows of the selection, read forward as the layout prints them.
 report::DataSource linhasSelecao(const FuncaoGeral::DbCtx& c, const data::SelecaoFuncionariosEscolhas& e);

@@ -198,19 +198,7 @@ void TFrmFiltroRptFuncAnalitico::BTNOKClick()
     FuncaoGeral::DbCtx c = db();
     if (CBCSV->isChecked()) {
         // Each run of the export reads the rows afresh, forward, in the selection's column order.
-        db::Transaction* tx = &c.tx;
-        exportarCsv([tx, e] {
-            const data::ConsultaSelecao s = data::selecaoFuncionarios(e);
-            auto q = std::make_shared<db::Query>(*tx, s.sql);
-            for (const auto& [nome, valor] : s.params)
-                q->bind(nome, valor);
-            q->execute();
-            UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDaConsulta(*q);
-            linhas.proxima = [q, proxima = std::move(linhas.proxima)](std::vector<report::Value>& linha) {
-                return proxima(linha);
-            };
-            return linhas;
-        });
+        exportarCsv(fonteCsv(c.tx, data::selecaoFuncionarios(e)));
         return;
     }
     const bool tcm = uf.trimmed().compare(QLatin1String("CE"), Qt::CaseInsensitive) == 0 && CBTCM->isChecked();
