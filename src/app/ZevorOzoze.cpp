@@ -36,6 +36,7 @@
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/employees/reports/RelDependentes.h"
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
+#include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
@@ -488,6 +489,10 @@ void ZevorOzoze::registerForms()
     registrarFiltros(reports_employees::filtroFormTable());
     // The dependants listing and the family-allowance term.
     registrarFiltros(reports_employees::dependentesFiltroTable());
+    // The occurrences report; running it asks the employee register's reading right.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptOcorrencias"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptOcorrencias(contextoFiltro(r), &m_gate, &r.principal);
+    });
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {
         const auto make = entry.make;
