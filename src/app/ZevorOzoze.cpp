@@ -36,6 +36,7 @@
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/employees/reports/RelDependentes.h"
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
+#include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
@@ -492,6 +493,12 @@ void ZevorOzoze::registerForms()
     // The occurrences report; running it asks the employee register's reading right.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptOcorrencias"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptOcorrencias(contextoFiltro(r), &m_gate, &r.principal);
+    });
+    // The commissioned posts grid, with the operator in its header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGradeComissionadosAnalitico"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptGradeComissionadosAnalitico(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
     });
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {
