@@ -35,6 +35,7 @@
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
 #include "reports/employees/reports/RelDependentes.h"
+#include "reports/employees/reports/TFrmFiltroRptDemonstrativoAdmissContra.h"
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
 #include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
@@ -499,6 +500,10 @@ void ZevorOzoze::registerForms()
         auto* f = new reports_employees::TFrmFiltroRptGradeComissionadosAnalitico(contextoFiltro(r), &r.principal);
         f->operador = r.sessao.NOME_U;
         return f;
+    });
+    // The statement of admissions and hirings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
     });
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {
