@@ -39,6 +39,7 @@
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
 #include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
+#include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
@@ -504,6 +505,10 @@ void ZevorOzoze::registerForms()
     // The statement of admissions and hirings.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
+    });
+    // The employee salary listing's filter.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptSalFunc(contextoFiltro(r), &r.principal);
     });
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {
