@@ -38,6 +38,7 @@
 #include "reports/employees/reports/TFrmFiltroRptDemonstrativoAdmissContra.h"
 #include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
 #include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
+#include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
 #include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
@@ -509,6 +510,12 @@ void ZevorOzoze::registerForms()
     // The employee salary listing's filter.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptSalFunc(contextoFiltro(r), &r.principal);
+    });
+    // The employee movements, with the operator in the header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptMovFunc"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptMovFunc(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
     });
     // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
     for (const auto& entry : reports_employees::funcionariosFormTable()) {

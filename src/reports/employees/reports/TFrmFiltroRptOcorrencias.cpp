@@ -6,6 +6,7 @@
 #include "reports/employees/reports/RelFuncionarios.h"
 #include "ui/CampoData.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
