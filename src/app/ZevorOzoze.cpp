@@ -40,6 +40,13 @@
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
+#include "reports/employees/reports/RelDependentes.h"
+#include "reports/employees/reports/TFrmFiltroRptDemonstrativoAdmissContra.h"
+#include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
+#include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
+#include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
+#include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
+#include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
@@ -491,6 +498,39 @@ void ZevorOzoze::registerForms()
     });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
+    // The dependants listing and the family-allowance term.
+    registrarFiltros(reports_employees::dependentesFiltroTable());
+    // The occurrences report; running it asks the employee register's reading right.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptOcorrencias"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptOcorrencias(contextoFiltro(r), &m_gate, &r.principal);
+    });
+    // The commissioned posts grid, with the operator in its header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGradeComissionadosAnalitico"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptGradeComissionadosAnalitico(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    // The statement of admissions and hirings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
+    });
+    // The employee salary listing's filter.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptSalFunc(contextoFiltro(r), &r.principal);
+    });
+    // The employee movements, with the operator in the header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptMovFunc"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptMovFunc(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
+    for (const auto& entry : reports_employees::funcionariosFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), r.sessao.NOME_U, r.sessao.COD_UF_ENTIDADE, &r.principal);
+        });
+    }
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The SAGRES-PI/PE remittance of a closed competence.
