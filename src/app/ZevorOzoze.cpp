@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "sim/AgentesFolhaSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -526,6 +527,8 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        c.geradores.registrar(QStringLiteral("FP"), sim::processaFP);
+        c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
