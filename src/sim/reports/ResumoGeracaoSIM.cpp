@@ -105,7 +105,7 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
     {
         FuncaoGeral::SqlParams params = comp;
         const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, params);
-        const QString mes = p.mes == u"12" ? QStringLiteral("F.MES_REF IN ('12', '13')")
+        const QString mes = p.mes == u"12" ? QStringLiteral("F.MES_REF IN (:MES, '13')")
                                            : QStringLiteral("F.MES_REF = :MES");
         LeitorGerador q(
             tx, ctx.env,
