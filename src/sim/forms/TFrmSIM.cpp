@@ -14,6 +14,7 @@
 #include "sim/reports/ResumoGeracaoSIM.h"
 #include "ui/CampoData.h"
 #include "ui/PainelFiltros.h"
+#include "ui/TFrmStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,27 @@ public:
 private:
     QLabel* m_rotulo;
     QProgressBar* m_barra;
+};
+
+// The summary's own status window: "Gerando Resumo do SIM", the gauge and "Orgão n de N".
+class ProgressoResumo : public ProgressoSIM
+{
+public:
+    explicit ProgressoResumo(QWidget* form) : m_janela(new ui::TFrmStatus(form))
+    {
+        m_janela->LStatus->setText(QStringLiteral("Gerando Resumo do SIM"));
+        m_janela->show();
+    }
+    ~ProgressoResumo() override { m_janela->fechar(); }
+    void status(const QString& texto) override
+    {
+        m_janela->Lprog->setText(texto);
+        QApplication::processEvents();
+    }
+    void posicao(int atual, int maximo) override { m_janela->atualizar(atual, maximo); }
+
+private:
+    ui::TFrmStatus* m_janela;
 };
 
 QLabel* rotuloSIM(QWidget* pai, const char* nome, const QString& texto, int x, int y)
@@ -377,7 +399,8 @@ void TFrmSIM::BTNOKClick()
                 imprimir(doc);
         };
         saidas.imprimirResumo = [&] {
-            ContextoLiquidacao lc{*m_ctx.tx, m_ctx.env, &progresso};
+            ProgressoResumo janela(this);
+            ContextoLiquidacao lc{*m_ctx.tx, m_ctx.env, &janela};
             ParametrosLiquidacao lp;
             lp.mes = mes;
             lp.ano = ano;

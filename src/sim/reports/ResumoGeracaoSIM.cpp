@@ -225,7 +225,7 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
         geral += soma;
         if (ctx.progresso) {
             ctx.progresso->posicao(gi + 1, total);
-            ctx.progresso->status(QStringLiteral("Gerando Resumo do SIM     Orgão %1 de %2").arg(gi + 1).arg(total));
+            ctx.progresso->status(QStringLiteral("Orgão %1 de %2").arg(gi + 1).arg(total));
         }
     }
 

@@ -15,7 +15,8 @@
 namespace sim {
 
 // Reads the competence and lays the summary out. A failed statement is saved and shown as
-// SelectSQL does and raised (data::MessageShownError); nothing is printed then.
+// SelectSQL does and raised (data::MessageShownError); nothing is printed then. The progress
+// goes by group ("Orgão n de N").
 RelatorioLiquidacao montarResumoSIM(const ContextoLiquidacao& ctx, const ParametrosLiquidacao& p);
 
 // The detail list paged at 71 lines on page 1 and 70 after, then the general page unbroken.
