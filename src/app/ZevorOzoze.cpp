@@ -14,6 +14,7 @@
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/AgentesFolhaSIM.h"
+#include "sim/BeneficiosRPPSSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -529,6 +530,8 @@ void ZevorOzoze::registerForms()
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
         c.geradores.registrar(QStringLiteral("FP"), sim::processaFP);
         c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
+        c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
+        c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;

@@ -52,10 +52,11 @@ bool FolhasDoFP::contem(const QString& versao, const QString& orgao, const QStri
     return m_chaves.contains(af_detail::chaveFP(versao, orgao, unidade, ano, mes, tipo, dataSIM(emissao)));
 }
 
-std::vector<RegistroAF> registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
-                                    const QString& nomeArquivo, QString* mensagem)
+namespace af_detail {
+
+std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
+                                  const QString& nomeArquivo, QString* mensagem)
 {
-    using namespace af_detail;
     const FuncaoGeral::SqlParams comp{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
 
     QString orgaoSfOrc, abaterLm13;
@@ -190,6 +191,14 @@ std::vector<RegistroAF> registrosAF(const FonteGerador& f, const ParametrosGerac
         registros.push_back(std::move(r));
     }
     return registros;
+}
+
+} // namespace af_detail
+
+std::vector<RegistroAF> registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
+                                    const QString& nomeArquivo, QString* mensagem)
+{
+    return af_detail::registros(f, p, fp, nomeArquivo, mensagem);
 }
 
 void processaAGPF(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)

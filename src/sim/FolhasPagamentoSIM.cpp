@@ -106,9 +106,10 @@ QDate emissaoTipoSIM(const ParametrosGeracao& p, const QString& tipoTcm)
     return {};
 }
 
-std::vector<RegistroFP> registrosFP(const FonteGerador& f, const ParametrosGeracao& p, const QString& nomeArquivo)
+namespace fp_detail {
+
+std::vector<RegistroFP> registros(const FonteGerador& f, const ParametrosGeracao& p, const QString& nomeArquivo)
 {
-    using namespace fp_detail;
     const FuncaoGeral::SqlParams comp{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
 
     // Rates of the competence.
@@ -354,6 +355,13 @@ std::vector<RegistroFP> registrosFP(const FonteGerador& f, const ParametrosGerac
         }
     }
     return registros;
+}
+
+} // namespace fp_detail
+
+std::vector<RegistroFP> registrosFP(const FonteGerador& f, const ParametrosGeracao& p, const QString& nomeArquivo)
+{
+    return fp_detail::registros(f, p, nomeArquivo);
 }
 
 void processaFP(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)
