@@ -7,6 +7,7 @@
 #include "platform/textfile/Record.h"
 #include "platform/textprint/PagedListing.h"
 #include "sim/AgentesFolhaSIM.h"
+#include "sim/BeneficiosRPPSSIM.h"
 #include "sim/FolhasPagamentoSIM.h"
 #include "sim/reports/ResumoGeracaoSIM.h"
 
@@ -316,4 +317,111 @@ TEST_F(GeradoresFolha, SummaryOfTheGeneration)
     const QStringList geral = doc.pageText(3);
     EXPECT_EQ(geral.at(4), QStringLiteral("RESUMO GERAL DA GERACAO DO SIM"));
     EXPECT_TRUE(geral.last().startsWith(QString(30, u'-')));
+}
+
+namespace geradoresfolhasimteste {
+
+// The own scheme's benefits: the retired bond 2, the pensioner bond 3 and two leaves of bond 1,
+// checked against a history database of their own.
+class Beneficios : public GeradoresFolha
+{
+protected:
+    testsupport::TestDatabase historico{true};
+    db::Attachment attSim;
+    db::Transaction txSim;
+    std::unique_ptr<sim::AnalisadorSIM> analisador;
+
+    void SetUp() override
+    {
+        GeradoresFolha::SetUp();
+        db::ConnectParams cp;
+        cp.database = historico.simPath();
+        attSim = db::Attachment::attach(cp);
+        txSim.start(attSim);
+        analisador = std::make_unique<sim::AnalisadorSIM>(txSim, raiz.path(), &mensagens);
+        analisador->fano = g.ano;
+        analisador->fmes = g.mes;
+        sql("UPDATE FUNCIONARIO_TCMCE SET REG_PREV = 'P'");
+        sql("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIARIO, TPBENEFICIO, NUMPROCTCM, NUMACORDAO) "
+            "VALUES (1, '0000002', '2 ', '1', 'P1/23-2019', 'ABC')");
+        sql("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPDEP, TPDOCDEP, CPF_EXSERV, NOME_EXSERV, DTCONSBENEF, "
+            "DTREGAPON, MOTIV_CESS) VALUES (2, '0000003', '1', '1', '11144477735', 'JOSE', '2020-03-01', '2020-04-02', "
+            "'OBITO')");
+        afastamento("15", "2024-11-04", nullptr, "11", "12", "Z5"); // no end yet
+        afastamento("04", "2024-12-02", "2025-03-31", "12", "03", "Z1");
+        afastamento("01", "2024-12-02", "2024-12-20", "12", "12", "");  // not a benefit
+        tx.commitRetaining();
+    }
+
+    void afastamento(const char* codigo, const char* inicio, const char* fim, const char* mesIni, const char* mesFim,
+                     const char* retorno)
+    {
+        tx.execute(QStringLiteral("INSERT INTO AFASTAMENTO (CD_FUNCIONA, MATRICULA, COD_AFAST, T_AFAST, DATA_INICIAL, "
+                                  "DATA_FINAL, ANO_INI, MES_INI, ANO_FIM, MES_FIM, COD_RET_SEFIP) VALUES (1, '0000001', "
+                                  ":C, 'AFASTAMENTO', :I, :F, '2024', :MI, :AF, :MF, :R)"),
+                   {{QStringLiteral("C"), QString::fromLatin1(codigo)},
+                    {QStringLiteral("I"), QDate::fromString(QString::fromLatin1(inicio), Qt::ISODate)},
+                    {QStringLiteral("F"), fim ? db::Value(QDate::fromString(QString::fromLatin1(fim), Qt::ISODate))
+                                              : db::Value()},
+                    {QStringLiteral("MI"), QString::fromLatin1(mesIni)},
+                    {QStringLiteral("AF"), QString::fromLatin1(fim && QByteArray(fim).startsWith("2025") ? "2025" : "2024")},
+                    {QStringLiteral("MF"), QString::fromLatin1(mesFim)},
+                    {QStringLiteral("R"), QString::fromLatin1(retorno)}});
+    }
+};
+
+} // namespace geradoresfolhasimteste
+
+using geradoresfolhasimteste::Beneficios;
+
+TEST_F(Beneficios, RetireesLeavesAndPensioners)
+{
+    const QString agente1 = QStringLiteral("\"973\",\"123\",202401,\"01\",\"01\",\"52998224725\",\"C\",\"E\",\"N1        \",");
+    const QStringList bs = sim::linhasBS(fonte(), *analisador, g, false);
+    const QStringList esperado{
+        // no dates: zeros; process digits padded to 11; a decision without digits is empty
+        QStringLiteral("\"973\",\"123\",202401,\"01\",\"01\",\"11144477735\",\"C\",\"E\",\"N2        \",\"2\",\"1\","
+                       "00000000,00000000,\"\",\"\",00000000,00001232019,202412"),
+        // leave 15 without an end: the zero date; maternity 04: kind 8
+        agente1 + QStringLiteral("\"3\",\"7\",20241104,18991230,\"Outros retornos de afastamento temporário e/ou licença.\","
+                                 "\"\",00000000,0,202412"),
+        agente1 + QStringLiteral("\"3\",\"8\",20241202,20250331,\"Retorno de afastamento temporário por motivo de "
+                                 "licença-maternidade;\",\"\",00000000,0,202412"),
+    };
+    EXPECT_EQ(QSet<QString>(bs.cbegin(), bs.cend()), QSet<QString>(esperado.cbegin(), esperado.cend()))
+        << bs.join(u'\n').toStdString();
+    EXPECT_EQ(bs.size(), esperado.size());
+
+    const QStringList pn = sim::linhasPN(fonte(), *analisador, g, false);
+    EXPECT_EQ(pn, QStringList{QStringLiteral("\"974\",\"123\",202401,\"01\",\"01\",\"39053344705\",\"C\",\"E\","
+                                             "\"N3        \",\"1\",\"11144477735\",\"%1\",\"1\",20200301,00000000,"
+                                             "\"OBITO\",\"\",20200402,00000000000,202412")
+                                  .arg(QStringLiteral("JOSE").leftJustified(60))});
+
+    // A pensioner the history already holds is not sent again, and the empty file is not kept.
+    txSim.execute(QStringLiteral("INSERT INTO PN (COMP, ANO, TP_DOC, CD_MUN, EX_ORC, CD_ORG, CD_UNI, NR_CPF, FM_ING, "
+                                 "TP_REL, NR_EXP) VALUES ('202411', '2024', '974', '123', '202401', '01', '01', "
+                                 "'39053344705', 'C', 'E', 'N3')"));
+    sim::AnalisadorSIM novo(txSim, raiz.path(), &mensagens);
+    novo.fano = g.ano;
+    EXPECT_TRUE(sim::linhasPN(fonte(), novo, g, false).isEmpty());
+    const QString caminho = QDir(raiz.path()).filePath(QStringLiteral("PN202412.RPP"));
+    sim::GeraArquivoSIM({QStringLiteral("velho")}, caminho);
+    sim::ContextoGeracao ctx{tx, fonte().env, novo, nullptr};
+    sim::processaPN(ctx, g, caminho);
+    EXPECT_FALSE(QFile::exists(caminho));
+    sim::processaBS(ctx, g, QDir(raiz.path()).filePath(QStringLiteral("BS202412.RPP")));
+    EXPECT_TRUE(QFile::exists(QDir(raiz.path()).filePath(QStringLiteral("BS202412.RPP"))));
+}
+
+TEST_F(Beneficios, TheIntegrationFlowTakesTheAccountingCodes)
+{
+    sql("UPDATE ORGAO SET NUM_ORGAO = '2'");
+    sql("UPDATE SETOR SET NUM_SETOR = '7'");
+    sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
+        "VALUES ('2024', '202401', '002', '007', '05', '09')");
+    const QStringList pn = sim::linhasPN(fonte(), *analisador, g, true);
+    ASSERT_EQ(pn.size(), 1);
+    EXPECT_TRUE(pn.first().startsWith(QStringLiteral("\"974\",\"123\",202401,\"05\",\"09\","))) << pn.first().toStdString();
+    EXPECT_EQ(sim::motivoCessacaoSIM(QStringLiteral("Z9")), QString());
 }
