@@ -45,6 +45,8 @@ int gerar(const QString& pasta, int n)
         return 1;
     db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
     db::Transaction tx(att);
+    tx.execute(QStringLiteral("UPDATE UNID_ORC U SET CD_ORG_TCM = (SELECT O.CDORG_TCM FROM ORGAO O "
+                              "WHERE O.CODIGO = U.CD_ORGAO)"));
     tx.execute(QStringLiteral("UPDATE FUNCIONARIO_TCMCE SET SIT_FUNC = MOD(CODIGO, 3) + 1, "
                               "REG_PREV = IIF(MOD(CODIGO, 2) = 0, 'P', 'G')"));
     tx.execute(QStringLiteral("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIARIO, TPBENEFICIO, DTCONSBENEF, "
