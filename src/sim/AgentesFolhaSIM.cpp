@@ -37,13 +37,28 @@ FolhasDoFP::FolhasDoFP(const QStringList& linhas)
     }
 }
 
-FolhasDoFP FolhasDoFP::ler(const QString& caminho)
+namespace af_detail {
+
+FolhasDoFP lerFP(textfile::Reader& r)
 {
     QStringList linhas;
-    textfile::Reader r(caminho);
     for (textfile::Line l; r.next(l);)
         linhas << l.text;
     return FolhasDoFP(linhas);
+}
+
+} // namespace af_detail
+
+FolhasDoFP FolhasDoFP::ler(const QString& caminho)
+{
+    textfile::Reader r(caminho);
+    return af_detail::lerFP(r);
+}
+
+FolhasDoFP FolhasDoFP::dosBytes(const QByteArray& bytes)
+{
+    textfile::Reader r = textfile::Reader::fromBytes(bytes);
+    return af_detail::lerFP(r);
 }
 
 bool FolhasDoFP::contem(const QString& versao, const QString& orgao, const QString& unidade, const QString& ano,

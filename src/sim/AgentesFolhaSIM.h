@@ -23,6 +23,8 @@ public:
     explicit FolhasDoFP(const QStringList& linhas);
     // Reads the FP file; textfile::Error with the operator's message when it cannot be read.
     static FolhasDoFP ler(const QString& caminho);
+    // The same from the file's bytes.
+    static FolhasDoFP dosBytes(const QByteArray& bytes);
     bool contem(const QString& versao, const QString& orgao, const QString& unidade, const QString& ano,
                 const QString& mes, const QString& tipo, const QDate& emissao) const;
 

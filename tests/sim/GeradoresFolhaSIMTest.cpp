@@ -425,3 +425,42 @@ TEST_F(Beneficios, TheIntegrationFlowTakesTheAccountingCodes)
     EXPECT_TRUE(pn.first().startsWith(QStringLiteral("\"974\",\"123\",202401,\"05\",\"09\","))) << pn.first().toStdString();
     EXPECT_EQ(sim::motivoCessacaoSIM(QStringLiteral("Z9")), QString());
 }
+
+// The FP file read back by the agents' values file: mutated bytes read without failing, and a
+// payroll line after them is always found (organ and unit compared zero-filled).
+TEST(FolhasDoFP, MutatedFilesAndTheLineAfterThem)
+{
+    sim::RegistroFP r;
+    r.comp = {QStringLiteral("2024"), QStringLiteral("05")};
+    r.municipio = QStringLiteral("123");
+    r.versao = QStringLiteral("202400");
+    r.orgao = QStringLiteral("1");
+    r.unidade_orc = QStringLiteral("02");
+    r.tipo = QStringLiteral("AC");
+    r.emissao = QDate(2024, 5, 30);
+    const QByteArray linha = sim::SIM_FOLHA(r).toLatin1();
+    const QByteArray base = linha + "\r\n\"958\",\"1\",\"x\"\r\n" + linha;
+    const auto acha = [&](const sim::FolhasDoFP& fp, const char* tipo) {
+        return fp.contem(r.versao, QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("2024"),
+                         QStringLiteral("05"), QString::fromLatin1(tipo), r.emissao);
+    };
+    EXPECT_TRUE(acha(sim::FolhasDoFP::dosBytes(base), "AC"));
+    EXPECT_FALSE(acha(sim::FolhasDoFP::dosBytes(base), "AN"));
+    std::uint32_t semente = 76;
+    const auto proximo = [&] { return semente = semente * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray b = base;
+        for (int m = 0, n = int(proximo() % 6) + 1; m < n; ++m) {
+            const int pos = int(proximo() % std::uint32_t(b.size()));
+            switch (proximo() % 3) {
+            case 0: b[pos] = char(proximo() & 0xff); break;
+            case 1: b.remove(pos, 1); break;
+            default: b.insert(pos, char(proximo() & 0xff)); break;
+            }
+            if (b.isEmpty())
+                b = "\"";
+        }
+        (void)sim::FolhasDoFP::dosBytes(b);
+        ASSERT_TRUE(acha(sim::FolhasDoFP::dosBytes(b + "\r\n" + linha + "\r\n"), "AC")) << b.toStdString();
+    }
+}
