@@ -18,6 +18,8 @@
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/RegistrosSIM.h"
 #include "federal/forms/TFrmFiltroCaged.h"
+#include "sim/AgentesFolhaSIM.h"
+#include "sim/BeneficiosRPPSSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -589,6 +591,10 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
         sim::registrarGeradoresCadastroSIM(c.geradores);
+        c.geradores.registrar(QStringLiteral("FP"), sim::processaFP);
+        c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
+        c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
+        c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
