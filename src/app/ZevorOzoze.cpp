@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "federal/forms/TFrmGeradorSefip.h"
+#include "federal/forms/TFrmFiltroRptGuias.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -507,6 +508,16 @@ void ZevorOzoze::registerForms()
             return principal->checarpermissoes(codigo, direito);
         };
         return new federal::forms::TFrmGeradorSefip(std::move(c), &r.principal);
+    });
+    // The payment guides GPS and GPM and the DARF of the withheld income tax.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPSFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPSFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPMFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPMFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDarf"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptDarf(contextoFiltro(r), &r.principal);
     });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
