@@ -271,6 +271,73 @@ void copiaDarf(Band& b, double y, double w, const QString& periodo, const QStrin
           {QStringLiteral("11 AUTENTICAÇÃO BANCÁRIA (Somente nas 1ª e 2ª vias)")});
 }
 
+// ------------------------------------------------------------------ detail guides
+
+const QString kReais = QStringLiteral("'R$ '###,###,##0.00");
+
+struct Rotulo
+{
+    QString texto;
+    QString coluna;
+};
+
+// One copy of a detail guide: header lines, box 1 from the row, the numbered boxes,
+// the detail lines and, beside the second copy, the filter memo.
+void copiaDetalhe(Band& b, double y, double w, const OpcoesGuia& o, bool segunda, const QStringList& cabecalho,
+                  const std::vector<Rotulo>& caixas, const std::vector<Rotulo>& detalhes)
+{
+    const double esq = w * 0.56;
+    const double dir = w - esq;
+    const double alt = 9;
+    b.add(Element::box(QRectF(0, y, esq, 20)));
+    for (int i = 0; i < cabecalho.size(); ++i)
+        texto(b, cabecalho[i], QRectF(2, y + 1.5 + i * 4.3, esq - 4, 4), i == cabecalho.size() - 1 ? 9 : 7, true);
+    caixa(b, 0, y + 20, esq, 32, {QStringLiteral("1 - NOME OU RAZÃO SOCIAL /FONE/ENDEREÇO")});
+    const char* linhas[] = {"RAZAO_SOCIAL", "ENDERECO", "BAIRRO_MUNICIPIO", "CEP", "SUBENTIDADE", "ORGAO", "SETOR"};
+    for (int i = 0; i < 7; ++i)
+        campo(b, QString::fromLatin1(linhas[i]), QRectF(2, y + 23.5 + i * 3.9, esq - 4, 3.6), {}, Align::Left, 7);
+    caixa(b, 0, y + 52, esq, 11, {QStringLiteral("2 - VENCIMENTO")});
+    for (std::size_t i = 0; i < caixas.size(); ++i) {
+        const double yy = y + double(i) * alt;
+        QStringList legenda = caixas[i].texto.split(u'\n');
+        caixa(b, esq, yy, dir, alt, legenda);
+        const QRectF r(esq + dir * 0.42, yy + 2.8, dir * 0.56, 4.5);
+        if (!caixas[i].coluna.isEmpty())
+        {
+            const QString& c = caixas[i].coluna;
+            const QString mascara = c == QLatin1String("INSCRICAO") ? kCnpj
+                                  : (c == QLatin1String("GPS") || c == QLatin1String("COMPETENCIA")) ? QString()
+                                                                                                       : kReais;
+            campo(b, c, r, mascara, Align::Right, 9);
+        }
+    }
+    const double fim = y + double(caixas.size()) * alt;
+    caixa(b, esq, fim, dir, 112 - double(caixas.size()) * alt, {QStringLiteral("12- AUTENTICAÇÃO BANCÁRIA")});
+    for (std::size_t i = 0; i < detalhes.size(); ++i) {
+        const double yy = y + 66 + double(i) * 3.8;
+        texto(b, detalhes[i].texto, QRectF(2, yy, 50, 3.6), 7.5);
+        campo(b, detalhes[i].coluna, QRectF(52, yy, 34, 3.6), kReais, Align::Right, 7.5);
+    }
+    if (segunda && !o.vinculos.isEmpty()) {
+        texto(b, QStringLiteral("Filtros.:"), QRectF(0, y + 90, 30, 3.4), 7, true);
+        for (int i = 0; i < o.vinculos.size() && i < 6; ++i)
+            b.add(Element::label(o.vinculos[i], QRectF(0, y + 93.6 + i * 3.0, esq, 3.0)).withFont(Font::courier(6)));
+    }
+}
+
+std::vector<Rotulo> caixasDetalheGps()
+{
+    return {{QStringLiteral("3 - CÓDIGO DE\nPAGAMENTO"), QStringLiteral("GPS")},
+            {QStringLiteral("4 - COMPETÊNCIA"), QStringLiteral("COMPETENCIA")},
+            {QStringLiteral("5 - IDENTIFICADOR"), QStringLiteral("INSCRICAO")},
+            {QStringLiteral("6 - VALOR DO INSS"), QStringLiteral("VALOR")},
+            {QStringLiteral("7 -"), {}},
+            {QStringLiteral("8 -"), {}},
+            {QStringLiteral("9 - VALOR OUTRAS\nENTIDADES"), QStringLiteral("ZERO")},
+            {QStringLiteral("10 - ATM/MULTA E\nJUROS"), QStringLiteral("ZERO")},
+            {QStringLiteral("11- TOTAL"), QStringLiteral("VALOR")}};
+}
+
 Band bandaPagina(const Report& r)
 {
     Band b(QStringLiteral("guia"), BandKind::Detail, r.page.printableHeight() - 0.5);
@@ -334,6 +401,104 @@ report::Report TRptDarf::definicao(const QString& periodo, const QString& vencim
     copiaDarf(b, metade + 2, w, periodo, vencimento, QStringLiteral("2ª Via"));
     r.addBand(b);
     return r;
+}
+
+// ------------------------------------------------------------------ detail guides
+
+report::Report TFrmGPS::definicao(const OpcoesGuia& o, bool porSetor)
+{
+    using namespace rptguias_impl;
+    Report r;
+    r.title = QStringLiteral("Guia da Previdência Social");
+    r.page = PageSetup::letter().margins(10, 8, 10, 8);
+    Band b = bandaPagina(r);
+    const double w = r.width();
+    const double metade = r.page.printableHeight() / 2;
+    const QStringList cab{QStringLiteral("MINISTÉRIO DA PREVIDÊNCIA SOCIAL - MPS"),
+                          QStringLiteral("INSTITUTO NACIONAL DE SEGURO SOCIAL - INSS"),
+                          QStringLiteral("GUIA DA PREVIDÊNCIA SOCIAL - GPS")};
+    std::vector<Rotulo> det{{QStringLiteral("Valor Patronal:"), QStringLiteral("PATRONAL")},
+                            {QStringLiteral("Contrib. Empregados:"), QStringLiteral("EMPREGADOS")},
+                            {QStringLiteral("Salario Familia"), QStringLiteral("SAL_FAM")},
+                            {QStringLiteral("Licenca Maternidade"), QStringLiteral("LIC_MAT")}};
+    if (!porSetor)
+        det.push_back({QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")});
+    copiaDetalhe(b, 0, w, o, false, cab, caixasDetalheGps(), det);
+    b.add(Element::hline(0, metade - 2, w, 0.1));
+    copiaDetalhe(b, metade + 2, w, o, true, cab, caixasDetalheGps(), det);
+    r.addBand(b);
+    return r;
+}
+
+report::DataSource TFrmGPS::linhas(const EntidadeGuia& e, const std::vector<GuiaGpsDetalhe>& guias,
+                                   const QString& competencia, const QString& subentidade)
+{
+    report::DataSource d({QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ENDERECO"), QStringLiteral("BAIRRO_MUNICIPIO"),
+                          QStringLiteral("CEP"), QStringLiteral("SUBENTIDADE"), QStringLiteral("ORGAO"),
+                          QStringLiteral("SETOR"), QStringLiteral("GPS"), QStringLiteral("INSCRICAO"),
+                          QStringLiteral("COMPETENCIA"), QStringLiteral("VALOR"), QStringLiteral("ZERO"),
+                          QStringLiteral("PATRONAL"), QStringLiteral("EMPREGADOS"), QStringLiteral("SAL_FAM"),
+                          QStringLiteral("LIC_MAT"), QStringLiteral("BASE")});
+    for (const GuiaGpsDetalhe& g : guias) {
+        const ValoresGpsDetalhe& v = g.valores;
+        d.appendRow({e.razaoSocial, e.endereco, e.bairroMunicipio, e.cep, subentidade, g.orgaoLinha, g.setorLinha,
+                     e.gps, e.inscricao, competencia, v.total, sys::Currency(), v.patronal + v.rat, v.empregados,
+                     v.salarioFamilia, v.licencaMaternidade, v.base});
+    }
+    return d;
+}
+
+report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalhe& v)
+{
+    using namespace rptguias_impl;
+    Report r;
+    r.title = QStringLiteral("GPM");
+    r.page = PageSetup::a4().margins(10, 8, 10, 8);
+    Band b = bandaPagina(r);
+    const double w = r.width();
+    const double metade = r.page.printableHeight() / 2;
+    const QStringList cab{QStringLiteral("INSTITUTO"), QStringLiteral("Guia de Recolhimento da Previdência Municipal")};
+    const std::vector<Rotulo> caixas{{QStringLiteral("3 - CÓDIGO DE\nPAGAMENTO"), {}},
+                                     {QStringLiteral("4 - COMPETÊNCIA"), QStringLiteral("COMPETENCIA")},
+                                     {QStringLiteral("5 - IDENTIFICADOR"), QStringLiteral("INSCRICAO")},
+                                     {QStringLiteral("6 - VALOR"), QStringLiteral("VALOR")},
+                                     {QStringLiteral("7 -"), {}},
+                                     {QStringLiteral("8 -"), {}},
+                                     {QStringLiteral("9 - VALOR OUTRAS\nENTIDADES"), QStringLiteral("ZERO")},
+                                     {QStringLiteral("10 - ATM/MULTA E\nJUROS"), QStringLiteral("ZERO")},
+                                     {QStringLiteral("11- TOTAL"), QStringLiteral("VALOR")}};
+    const std::vector<Rotulo> det{
+        {QStringLiteral("Valor patronal (%1 %):").arg(formatNumber(v.aliquota, QStringLiteral("0.00"))),
+         QStringLiteral("PATRONAL")},
+        {QStringLiteral("Contrib. empregados (%1 %):").arg(formatNumber(v.aliquotaEmpregado, QStringLiteral("0.00"))),
+         QStringLiteral("EMPREGADOS")},
+        {QStringLiteral("Salario Familia"), QStringLiteral("SAL_FAM")},
+        {QStringLiteral("Licença Maternidade"), QStringLiteral("LIC_MAT")},
+        {QStringLiteral("Auxílio Doença"), QStringLiteral("AUX_DOENCA")},
+        {QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")}};
+    for (int copia = 0; copia < 2; ++copia) {
+        const double y = copia == 0 ? 0 : metade + 2;
+        copiaDetalhe(b, y, w, o, copia == 1, {QString(), QString(), cab[1]}, caixas, det);
+        b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(2, y + 2, w * 0.56 - 4, 4)).size(8).bold());
+    }
+    b.add(Element::hline(0, metade - 2, w, 0.1));
+    r.addBand(b);
+    return r;
+}
+
+report::DataSource TFrmRptGPM::linhas(const EntidadeGuia& e, const ValoresGpmDetalhe& v, const QString& competencia,
+                                      const QString& subentidade)
+{
+    report::DataSource d({QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("ENDERECO"), QStringLiteral("BAIRRO_MUNICIPIO"),
+                          QStringLiteral("CEP"), QStringLiteral("SUBENTIDADE"), QStringLiteral("ORGAO"),
+                          QStringLiteral("SETOR"), QStringLiteral("INSTITUTO"), QStringLiteral("INSCRICAO"),
+                          QStringLiteral("COMPETENCIA"), QStringLiteral("VALOR"), QStringLiteral("ZERO"),
+                          QStringLiteral("PATRONAL"), QStringLiteral("EMPREGADOS"), QStringLiteral("SAL_FAM"),
+                          QStringLiteral("LIC_MAT"), QStringLiteral("AUX_DOENCA"), QStringLiteral("BASE")});
+    d.appendRow({e.razaoSocial, e.endereco, e.bairroMunicipio, e.cep, subentidade, QString(), QString(), e.instituto,
+                 e.inscricao, competencia, v.total, sys::Currency(), v.patronal, v.empregados, v.salarioFamilia,
+                 v.licencaMaternidade, v.auxilioDoenca, v.baseCalculo()});
+    return d;
 }
 
 } // namespace federal::reports

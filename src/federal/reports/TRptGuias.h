@@ -8,6 +8,7 @@
 // statements (federal/Guias.h).
 
 #include "federal/Guias.h"
+#include "federal/GuiasDetalhe.h"
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/report/Report.h"
@@ -50,6 +51,44 @@ class TRptDarf
 public:
     // The period of assessment and the due date of the competence (periodoApuracaoDarf, vencimentoDarf).
     static report::Report definicao(const QString& periodo, const QString& vencimento);
+};
+
+// ------------------------------------------------------------------ the central filter's guides
+// Amounts printed "R$ ###,###,##0.00"; the boxes drawn as on the guides above.
+
+// One guide of the GPS detail reports: the organ and sector lines (empty for the
+// selection's guide) and its amounts.
+struct GuiaGpsDetalhe
+{
+    QString orgaoLinha;
+    QString setorLinha;
+    ValoresGpsDetalhe valores;
+};
+
+// "Guia da Previdência Social": one GPS of the selection (TFrmGPS) or one per organ
+// and sector (TRptGPSSetor, without the base line); two copies a page on Letter.
+class TFrmGPS
+{
+public:
+    static report::Report definicao(const OpcoesGuia& o, bool porSetor = false);
+    // `competencia` for box 4; `subentidade` the line under the corporate name.
+    static report::DataSource linhas(const EntidadeGuia& entidade, const std::vector<GuiaGpsDetalhe>& guias,
+                                     const QString& competencia, const QString& subentidade);
+};
+
+class TRptGPSSetor
+{
+public:
+    static report::Report definicao(const OpcoesGuia& o) { return TFrmGPS::definicao(o, true); }
+};
+
+// "Guia de Recolhimento da Previdência Municipal": the GPM of the selection, on A4.
+class TFrmRptGPM
+{
+public:
+    static report::Report definicao(const OpcoesGuia& o, const ValoresGpmDetalhe& v);
+    static report::DataSource linhas(const EntidadeGuia& entidade, const ValoresGpmDetalhe& v,
+                                     const QString& competencia, const QString& subentidade);
 };
 
 } // namespace federal::reports
