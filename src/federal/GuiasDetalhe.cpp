@@ -163,7 +163,7 @@ ValoresGpmDetalhe valoresGpmDetalhe(db::Transaction& tx, const EntradaDetalhe& e
     FuncaoGeral::QryTemp q(tx);
     q.open(QStringLiteral("SELECT ") + soma(QStringLiteral("F.CPROV = 'PM'"), kDsp, QStringLiteral("EMP"))
                + QStringLiteral(", ")
-               + soma(eventos + QStringLiteral(" AND VF.APOSENTADO = 'N' AND COALESCE(VF.FIXAR_BASE_PM, 'N') IN "
+               + soma(eventos + QStringLiteral(" AND COALESCE(VF.APOSENTADO, 'N') = 'N' AND COALESCE(VF.FIXAR_BASE_PM, 'N') IN "
                                                "('N', '') AND V.DESC_PTR = 'S'"),
                       kLiq, QStringLiteral("BASE"))
                + QStringLiteral(", ") + soma(proprio + QStringLiteral(" AND F.CPROV = 'LM'"), kPro, QStringLiteral("LM"))
@@ -178,9 +178,10 @@ ValoresGpmDetalhe valoresGpmDetalhe(db::Transaction& tx, const EntradaDetalhe& e
         v.salarioFamilia = moeda(q, QStringLiteral("SF"));
         v.auxilioDoenca = moeda(q, QStringLiteral("XD"));
     }
-    // The fixed bases of the active bonds that have such rows.
+    // The fixed bases of the active bonds that have such rows. A bond whose retirement
+    // mark is empty counts as active (it would otherwise be in no share at all).
     q.open(QStringLiteral("SELECT COALESCE(SUM(B.BASE_PM), 0) AS FIXAS FROM VINCULOS_FUNCIONARIO B WHERE "
-                          "B.FIXAR_BASE_PM = 'S' AND B.APOSENTADO = 'N' AND B.MATRICULA IN (SELECT F.MATRICULA")
+                          "B.FIXAR_BASE_PM = 'S' AND COALESCE(B.APOSENTADO, 'N') = 'N' AND B.MATRICULA IN (SELECT F.MATRICULA")
                + kTabelas + QStringLiteral(" AND ") + eventos + c.sql + QStringLiteral(")"),
            c.params);
     if (q.next())

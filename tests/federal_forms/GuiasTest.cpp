@@ -5,10 +5,13 @@
 // RAT 1 times FAP 1.05, 5.8 % other entities, own scheme 11 % with a 2.0005 %
 // reserve fund. Every box is compared with sums worked out by hand.
 
+#include "federal/forms/GuiasFolhaCentral.h"
 #include "federal/forms/TFrmFiltroRptGuias.h"
+#include "reports/listings/reports/TFrmFiltroRptFolha.h"
 
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
+#include "data/AppErrors.h"
 #include "platform/system/Installation.h"
 #include "ui/CampoData.h"
 
@@ -445,6 +448,151 @@ TEST_F(GuiasTest, DarfUmPorEventoDaEntidadeEmUso)
     EXPECT_FALSE(f->executarOK());
     EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Essa consulta não retornou nenhum registro."));
     EXPECT_EQ(saidas.size(), n);
+}
+
+// ----------------------------------------------------------------- the central filter's guides
+
+class GuiasFolhaCentralTest : public GuiasTest
+{
+protected:
+    std::unique_ptr<listings::reports::TFrmFiltroRptFolha> central;
+
+    void TearDown() override
+    {
+        central.reset();
+        GuiasTest::TearDown();
+    }
+
+    // The central filter in the mode, its OK handing the choices to the guides as the program does.
+    listings::reports::TFrmFiltroRptFolha* abrirCentral(listings::ModoFolhaCentral modo, const char* tipo = "N")
+    {
+        listings::reports::FolhaCentralContext c;
+        c.dm = &dm;
+        c.env = env;
+        c.comp_aberta = QStringLiteral("202603");
+        c.relatorios[modo] = [this](const listings::EscolhasFolhaCentral& e, QWidget*) {
+            try {
+                federal::forms::imprimirGuiaFolhaCentral(
+                    FuncaoGeral::ContextoDe(dm, nullptr, env), e,
+                    [this](const report::Report& r, const report::DataSource& d) { saidas.push_back({r, d}); });
+            } catch (const data::FiltroBaseErro& erro) {
+                mensagens.show(QString(), erro.message());
+                throw data::Abort();
+            }
+        };
+        central = std::make_unique<listings::reports::TFrmFiltroRptFolha>(c, modo);
+        central->show();
+        QApplication::processEvents();
+        central->CBBMov->setCurrentIndex(central->CBBMov->findText(QString::fromLatin1(tipo), Qt::MatchStartsWith));
+        return central.get();
+    }
+    QString caixaPdf(const QString& nome)
+    {
+        const QStringList p = pdf(saidas.back(), nome);
+        return p.value(0);
+    }
+};
+
+TEST_F(GuiasFolhaCentralTest, GpsDaFolhaConcordaComAGuiaDaView)
+{
+    auto* g = abrir<federal::forms::TFrmFiltroRptGPSFolha>();
+    competencia(g);
+    ASSERT_TRUE(g->executarOK());
+    const QString daView = valor(saidas.back().linhas, 0, "VALOR_SEM_OUTRAS");
+
+    auto* f = abrirCentral(listings::ModoFolhaCentral::Gps);
+    f->CBDadosFiltro->setChecked(true);
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    const report::DataSource& d = saidas.back().linhas;
+    ASSERT_EQ(d.rowCount(), 1);
+    // 5050 x 20 % + 5050 x 1 x 1.05 % + 775.50 - (1200 + 50), as the view's guide.
+    EXPECT_EQ(valor(d, 0, "VALOR"), daView);
+    EXPECT_EQ(valor(d, 0, "BASE"), QStringLiteral("5050,00"));
+    EXPECT_EQ(valor(d, 0, "PATRONAL"), QStringLiteral("1063,03"));
+    const QString t = caixaPdf(QStringLiteral("gps_folha.pdf"));
+    EXPECT_EQ(t.count(QStringLiteral("R$ 588,53")), 4) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("03/2026")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("CÂMARA MUNICIPAL DE TESTE Tel.:")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("Vinculos:")), 1);
+
+    // A FAP of 1.2345 enters as 1.23: RAT 5050 x 1.23 % = 62.115.
+    exec("update FAP_COMPETENCIA set FAP = 1.2345");
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "VALOR"), QStringLiteral("597,62"));
+    // Without the competence's row the guide is refused with a message naming it.
+    exec("delete from FAP_COMPETENCIA");
+    const auto n = saidas.size();
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_TRUE(mensagens.textos.last().contains(QStringLiteral("03/2026"))) << mensagens.textos.last().toStdString();
+    EXPECT_EQ(saidas.size(), n);
+}
+
+TEST_F(GuiasFolhaCentralTest, DecimoDeduzidoSoNoTotalENaoPorSetor)
+{
+    eventoExtra(dm.VADIravid, 35, "DT", "-", "ADIANTAMENTO 13");
+    linhaExtra(dm.VADIravid, "0000001", 1, "SB", true, "1500", "D", "F");
+    linhaExtra(dm.VADIravid, "0000001", 35, "DT", false, "600", "D", "F");
+    exec("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = 'S'");
+    auto* f = abrirCentral(listings::ModoFolhaCentral::Gps, "D");
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    // Base 1500 - 600; employer 180; RAT 900 x 1.05 % = 9.45.
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "BASE"), QStringLiteral("900,00"));
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "VALOR"), QStringLiteral("189,45"));
+    EXPECT_EQ(caixaPdf(QStringLiteral("gps_folha_13.pdf")).count(QStringLiteral("13/2026")), 2);
+
+    auto* s = abrirCentral(listings::ModoFolhaCentral::GpsSetor, "D");
+    ASSERT_TRUE(s->executarOK()) << mensagens.textos.join('|').toStdString();
+    const report::DataSource& d = saidas.back().linhas;
+    ASSERT_EQ(d.rowCount(), 1);
+    EXPECT_EQ(texto(d, 0, "ORGAO"), QStringLiteral("Órgão: 1-SECRETARIA DE ADMINISTRACAO"));
+    EXPECT_EQ(texto(d, 0, "SETOR"), QStringLiteral("Setor: 1-PESSOAL"));
+    EXPECT_EQ(valor(d, 0, "VALOR"), QStringLiteral("315,75")); // 1500 x 20 % + 1500 x 1.05 %
+    const QString t = caixaPdf(QStringLiteral("gps_setor_13.pdf"));
+    EXPECT_FALSE(t.contains(QStringLiteral("Base de cálculo"))) << t.toStdString();
+}
+
+TEST_F(GuiasFolhaCentralTest, GpsPorSetorUmaGuiaPorOrgaoESetor)
+{
+    auto* s = abrirCentral(listings::ModoFolhaCentral::GpsSetor);
+    ASSERT_TRUE(s->executarOK()) << mensagens.textos.join('|').toStdString();
+    const report::DataSource& d = saidas.back().linhas;
+    // Organ 1 sector 1 (ANA, FABIO) and organ 2 sector 3 (DAVI); BRUNO's sector has no general-scheme rows.
+    ASSERT_EQ(d.rowCount(), 2);
+    EXPECT_EQ(texto(d, 0, "SETOR"), QStringLiteral("Setor: 1-PESSOAL"));
+    // 3050 x 21.05 % + 335.50 + 110 (CARLA's INSS counts under any scheme) - 1200.
+    EXPECT_EQ(valor(d, 0, "VALOR"), QStringLiteral("-112,48"));
+    EXPECT_EQ(texto(d, 1, "SETOR"), QStringLiteral("Setor: 3-POSTO DE SAUDE"));
+    EXPECT_EQ(valor(d, 1, "VALOR"), QStringLiteral("591,00"));
+    EXPECT_EQ(pdf(saidas.back(), QStringLiteral("gps_setor.pdf")).size(), 2);
+}
+
+TEST_F(GuiasFolhaCentralTest, GpmDaFolhaComAposentadoNoTeto)
+{
+    exec("insert into INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+         "values (9001, 0, 99999, 11, 20, 110, '2026', '03')");
+    auto* f = abrirCentral(listings::ModoFolhaCentral::Gpm);
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    // CARLA active: base 1000 at 11 %; her own-scheme contribution 110; 30 + 25 + 40 deducted.
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL"), QStringLiteral("110,00"));
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "VALOR"), QStringLiteral("125,00"));
+    const QString t = caixaPdf(QStringLiteral("gpm_folha.pdf"));
+    EXPECT_EQ(t.count(QStringLiteral("Valor patronal (11,00 %):")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Guia de Recolhimento da Previdência Municipal")), 2);
+
+    // Retired exactly at the ceiling (110 x 100 / 11 = 1000): nothing is added.
+    exec("update VINCULOS_FUNCIONARIO set APOSENTADO = 'S' where MATRICULA = '0000003'");
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "BASE"), QStringLiteral("0,00"));
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL"), QStringLiteral("0,00"));
+    // Ceiling 900: the excess 100 enters the base and once more on its own.
+    exec("update INSS_DESC_PREV set TETOMAX = 99 where CODIGO = 9001");
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "BASE"), QStringLiteral("100,00"));
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL"), QStringLiteral("22,00"));
+    // Without the competence's own-scheme rate, a message naming it.
+    exec("update FAP_COMPETENCIA set PERC_PMSS = null");
+    EXPECT_FALSE(f->executarOK());
+    EXPECT_TRUE(mensagens.textos.last().contains(QStringLiteral("03/2026")));
 }
 
 TEST_F(GuiasTest, FormulariosCabemNaTelaComAtalhosUnicos)
