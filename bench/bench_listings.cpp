@@ -13,13 +13,17 @@
 // (`bench_listings --run FOLDER JOB YEAR MONTH R`), so the peak memory each
 // reports is its own (VmHWM). At the end: T/R, the statements of each run (which
 // must not grow with the bonds) and the peaks against the smallest size's.
-// The listing by posting runs the same way (jobs RL and TL) against its own R.
+// ZZ_BENCH_JOBS=RX,TX (say) runs only the jobs named.
+// The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
+// the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
+// listing laid out and written as the printer's byte stream).
 
 #include "BenchFolha.h"
 
 #include "calculation/ImpostosMotor.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "reports/listings/EncargosFolhaSetor.h"
+#include "reports/listings/FolhaTXT.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
 #include "reports/listings/reports/TRptfolha.h"
 
@@ -73,6 +77,22 @@ listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& me
     return o;
 }
 
+// A listing's statement read to its end with every column converted: the seconds it took.
+double leituraBruta(db::Transaction& run, const listings::Consulta& c, std::int64_t& linhas)
+{
+    const auto t0 = Clock::now();
+    db::Query q(run, c.sql);
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        data::linhaRelatorio(q);
+    }
+    return secondsSince(t0);
+}
+
 // "RL": the listing by posting's main statement read to its end with every column
 // converted; "TL": the whole listing by posting into one PDF.
 int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
@@ -80,18 +100,8 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
 {
     const listings::OpcoesFolhaLotacao o = opcoesLotacao(ano, mes);
     if (job == u"RL") {
-        const listings::Consulta c = listings::consultaFolhaLotacao(o);
-        const auto t0 = Clock::now();
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
         std::int64_t linhas = 0;
-        while (q.next()) {
-            ++linhas;
-            data::linhaRelatorio(q);
-        }
-        const double tr = secondsSince(t0);
+        const double tr = leituraBruta(run, listings::consultaFolhaLotacao(o), linhas);
         std::printf("  RL posting listing's statement read, %lld rows: %.2f s; peak %ld MiB\n",
                     static_cast<long long>(linhas), tr, picoProprioMiB());
         gravar(pasta, "rl.txt", QByteArray::number(tr, 'g', 10));
@@ -122,6 +132,48 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
     return 0;
 }
 
+// "RX": the text payroll's statement read to its end with every column converted; "TX": the
+// whole text payroll laid out and written as the printer's byte stream.
+int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
+                 const QString& mes, double r)
+{
+    listings::OpcoesFolhaTXT o;
+    o.escolhas.ano = ano;
+    o.escolhas.mes = mes;
+    o.escolhas.tipoFolha = QStringLiteral("N");
+    o.escolhas.vinculos = {1, 2, 3, 4};
+    if (job == u"RX") {
+        std::int64_t linhas = 0;
+        const double tr = leituraBruta(run, listings::consultaFolhaTXT(o), linhas);
+        std::printf("  RX text payroll's statement read, %lld rows: %.2f s; peak %ld MiB\n",
+                    static_cast<long long>(linhas), tr, picoProprioMiB());
+        gravar(pasta, "rx.txt", QByteArray::number(tr, 'g', 10));
+        gravar(pasta, "rx-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        return 0;
+    }
+    const auto t0 = Clock::now();
+    textprint::TextDocument doc;
+    if (!listings::montarFolhaTXT(run, o, doc)) {
+        std::fprintf(stderr, "text payroll: no row\n");
+        return 1;
+    }
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("folha.txt"));
+    QString erro;
+    if (!textprint::writeRaw(doc, arquivo, textprint::CodePage::Ascii, &erro)) {
+        std::fprintf(stderr, "text payroll not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    std::printf("  TX text payroll, whole run: %.2f s (%lld lines, %.1f MB); T/R %.2f (target <= 3); statements 1; "
+                "peak %ld MiB\n",
+                t, static_cast<long long>(doc.pages().front().lines.size()), QFileInfo(arquivo).size() / 1048576.0,
+                r > 0 ? t / r : 0.0, picoProprioMiB());
+    gravar(pasta, "tx.txt", QByteArray::number(t, 'g', 10));
+    gravar(pasta, "tx-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    QFile::remove(arquivo);
+    return 0;
+}
+
 // One job in this fresh process: "R" reads the main statement to its end with every
 // column converted; "T" makes the whole listing into one PDF.
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
@@ -132,6 +184,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     db::Transaction run(att);
     if (job == u"RL" || job == u"TL")
         return corridaLotacao(run, pasta, job, ano, mes, r);
+    if (job == u"RX" || job == u"TX")
+        return corridaTexto(run, pasta, job, ano, mes, r);
     const listings::OpcoesFolhaSetor o = opcoesCompletas(ano, mes);
 
     if (job == u"R") {
@@ -238,6 +292,8 @@ struct Medida
     double rl = 0, tl = 0; // the listing by posting
     int comandosL = 0;
     long picoRL = 0, picoTL = 0;
+    double rx = 0, tx = 0; // the text payroll
+    long picoRX = 0, picoTX = 0;
 };
 
 } // namespace
@@ -288,8 +344,12 @@ int main(int argc, char** argv)
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("RL"),
-                                   QStringLiteral("TL")}) {
+        // ZZ_BENCH_JOBS (e.g. "RX,TX") runs only the jobs named.
+        QStringList jobs{QStringLiteral("R"),  QStringLiteral("T"),  QStringLiteral("F"), QStringLiteral("RL"),
+                         QStringLiteral("TL"), QStringLiteral("RX"), QStringLiteral("TX")};
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
+            jobs = so.split(u',');
+        for (const QString& job : jobs) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
@@ -302,6 +362,8 @@ int main(int argc, char** argv)
                 r = QString::fromLatin1(ler(dir.path(), "r.txt"));
             if (job == u"RL")
                 r = QString::fromLatin1(ler(dir.path(), "rl.txt"));
+            if (job == u"RX")
+                r = QString::fromLatin1(ler(dir.path(), "rx.txt"));
         }
         m.r = ler(dir.path(), "r.txt").toDouble();
         m.rl = ler(dir.path(), "rl.txt").toDouble();
@@ -309,6 +371,10 @@ int main(int argc, char** argv)
         m.comandosL = ler(dir.path(), "tl-comandos.txt").toInt();
         m.picoRL = ler(dir.path(), "rl-pico.txt").toLong();
         m.picoTL = ler(dir.path(), "tl-pico.txt").toLong();
+        m.rx = ler(dir.path(), "rx.txt").toDouble();
+        m.tx = ler(dir.path(), "tx.txt").toDouble();
+        m.picoRX = ler(dir.path(), "rx-pico.txt").toLong();
+        m.picoTX = ler(dir.path(), "tx-pico.txt").toLong();
         m.t = ler(dir.path(), "t.txt").toDouble();
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
@@ -348,6 +414,16 @@ int main(int argc, char** argv)
         std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
                     a.comandosL == b.comandosL ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
                     a.picoTL > 0 ? double(b.picoTL) / a.picoTL : 0.0, a.vinculos);
+    }
+    std::printf("\ntext payroll\n%8s %9s %9s %7s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "peak R", "peak T");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.2f %6ld MiB %6ld MiB\n", m.vinculos, m.rx, m.tx, m.rx > 0 ? m.tx / m.rx : 0.0,
+                    m.picoRX, m.picoTX);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("peak at %d bonds %.2f x that at %d (target <= 1.25)\n", b.vinculos,
+                    a.picoTX > 0 ? double(b.picoTX) / a.picoTX : 0.0, a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }

@@ -599,6 +599,30 @@ void ZevorOzoze::registerForms()
                                 });
     m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ValidaComAPI"),
                                 [servicoTCM](const FormRequest&) { servicoTCM().ValidaComAPI(); });
+    // The SIM form's routines that no command reaches: a command naming them gives the month
+    // ("mes", two digits), the year ("ano") and, for the removal, the table ("tabela").
+    const auto formSIM = [this](const FormRequest& r) {
+        sim::forms::SimContext c;
+        c.tx = &m_dm->VADIravid;
+        c.dmSim = m_dmSim.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
+        return std::make_unique<sim::forms::TFrmSIM>(std::move(c), &r.principal);
+    };
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.PreAnalisar"), [formSIM, avisarFalha](const FormRequest& r) {
+        avisarFalha([&] {
+            formSIM(r)->PreAnalisar(r.comando.ajustes.value(QStringLiteral("mes")),
+                                    r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.ApagarHistoricos"), [formSIM, avisarFalha](const FormRequest& r) {
+        avisarFalha([&] {
+            formSIM(r)->ApagarHistoricos(r.comando.ajustes.value(QStringLiteral("tabela")),
+                                         r.comando.ajustes.value(QStringLiteral("mes")),
+                                         r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
     // The return-file reader, in the mode its command set.
     const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;

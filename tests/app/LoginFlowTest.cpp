@@ -275,10 +275,11 @@ TEST_F(LoginFlow, TheReturnFileReaderAndTheConsignmentAnalysisAreRegistered)
     EXPECT_NE(program->formularios().acao(QStringLiteral("ANALISECONSIGBB")), nullptr);
 }
 
-TEST_F(LoginFlow, TheCourtWebServiceLoadersAreRegisteredByName)
+TEST_F(LoginFlow, TheCourtWebServiceLoadersAndTheSimFormRoutinesAreRegisteredByName)
 {
     auto program = start("Maria", "Segr3do!");
-    for (const char* nome : {"TFrmSIM.CarregarAgentesPublicos", "TFrmSIM.CarregarItensRemuneratorio", "TFrmSIM.ValidaComAPI"})
+    for (const char* nome : {"TFrmSIM.CarregarAgentesPublicos", "TFrmSIM.CarregarItensRemuneratorio", "TFrmSIM.ValidaComAPI",
+                             "TFrmSIM.PreAnalisar", "TFrmSIM.ApagarHistoricos"})
         EXPECT_NE(program->formularios().acao(QString::fromLatin1(nome)), nullptr) << nome;
 }
 

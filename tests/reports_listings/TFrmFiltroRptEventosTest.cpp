@@ -5,6 +5,7 @@
 
 #include "reports/listings/reports/TFrmFiltroRptEventos.h"
 
+#include "FiltroListagemFixture.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "platform/system/Installation.h"
@@ -31,27 +32,10 @@ namespace frmeventos_teste {
 
 using listings::reports::TFrmFiltroRptEventos;
 
-class FiltroEventosTest : public reports_fixture::BaseRelatorios
+class FiltroEventosTest : public filtro_listagem_fixture::FiltroListagem<TFrmFiltroRptEventos>
 {
 protected:
     std::vector<report::Document> saidas;
-    QList<QPointer<TFrmFiltroRptEventos>> forms;
-
-    void SetUp() override
-    {
-        BaseRelatorios::SetUp();
-        sys::setInstallationRoot(root.path());
-        listagem_fixture::inserir(dm.VADIravid);
-        dm.commitRetaining();
-    }
-    void TearDown() override
-    {
-        for (auto& f : forms)
-            delete f.data();
-        QApplication::processEvents();
-        sys::setInstallationRoot(QString());
-        BaseRelatorios::TearDown();
-    }
 
     TFrmFiltroRptEventos* abrir(const QString& competencia = {})
     {

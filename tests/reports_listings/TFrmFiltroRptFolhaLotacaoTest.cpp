@@ -6,6 +6,7 @@
 #include "reports/listings/reports/TFrmFiltroRptFolhaLotacao.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 
+#include "FiltroListagemFixture.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "platform/system/IniFile.h"
@@ -31,27 +32,10 @@ namespace filtro_lotacao_teste {
 
 using listings::reports::TFrmFiltroRptFolhaLotacao;
 
-class FiltroFolhaLotacaoTest : public reports_fixture::BaseRelatorios
+class FiltroFolhaLotacaoTest : public filtro_listagem_fixture::FiltroListagem<TFrmFiltroRptFolhaLotacao>
 {
 protected:
     std::vector<std::pair<report::Document, textprint::DraftOptions>> saidas;
-    QList<QPointer<TFrmFiltroRptFolhaLotacao>> forms;
-
-    void SetUp() override
-    {
-        BaseRelatorios::SetUp();
-        sys::setInstallationRoot(root.path());
-        listagem_fixture::inserir(dm.VADIravid);
-        dm.commitRetaining();
-    }
-    void TearDown() override
-    {
-        for (auto& f : forms)
-            delete f.data();
-        QApplication::processEvents();
-        sys::setInstallationRoot(QString());
-        BaseRelatorios::TearDown();
-    }
 
     TFrmFiltroRptFolhaLotacao* abrir()
     {

@@ -6,6 +6,7 @@
 
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
 
+#include "FiltroListagemFixture.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "platform/system/IniFile.h"
@@ -30,27 +31,10 @@ namespace {
 
 using listings::reports::TFrmFiltroRptFolhaSetor;
 
-class FiltroFolhaSetorTest : public reports_fixture::BaseRelatorios
+class FiltroFolhaSetorTest : public filtro_listagem_fixture::FiltroListagem<TFrmFiltroRptFolhaSetor>
 {
 protected:
     std::vector<std::pair<report::Document, textprint::DraftOptions>> saidas;
-    QList<QPointer<TFrmFiltroRptFolhaSetor>> forms;
-
-    void SetUp() override
-    {
-        BaseRelatorios::SetUp();
-        sys::setInstallationRoot(root.path());
-        listagem_fixture::inserir(dm.VADIravid);
-        dm.commitRetaining();
-    }
-    void TearDown() override
-    {
-        for (auto& f : forms)
-            delete f.data();
-        QApplication::processEvents();
-        sys::setInstallationRoot(QString());
-        BaseRelatorios::TearDown();
-    }
 
     TFrmFiltroRptFolhaSetor* abrir()
     {

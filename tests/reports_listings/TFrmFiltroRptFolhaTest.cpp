@@ -6,6 +6,7 @@
 
 #include "reports/listings/reports/TFrmFiltroRptFolha.h"
 
+#include "FiltroListagemFixture.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "platform/report/Painter.h"
@@ -34,31 +35,14 @@ using listings::EscolhasFolhaCentral;
 using listings::ModoFolhaCentral;
 using listings::reports::TFrmFiltroRptFolha;
 
-class FiltroFolhaCentralTest : public reports_fixture::BaseRelatorios
+class FiltroFolhaCentralTest : public filtro_listagem_fixture::FiltroListagem<TFrmFiltroRptFolha>
 {
 protected:
-    QList<QPointer<TFrmFiltroRptFolha>> forms;
     std::vector<EscolhasFolhaCentral> entregues;
     std::vector<report::Document> documentos;
     std::vector<textprint::TextDocument> textos;
     std::deque<std::optional<QString>> respostas;
     QStringList perguntas;
-
-    void SetUp() override
-    {
-        BaseRelatorios::SetUp();
-        sys::setInstallationRoot(root.path());
-        listagem_fixture::inserir(dm.VADIravid);
-        dm.commitRetaining();
-    }
-    void TearDown() override
-    {
-        for (auto& f : forms)
-            delete f.data();
-        QApplication::processEvents();
-        sys::setInstallationRoot(QString());
-        BaseRelatorios::TearDown();
-    }
 
     TFrmFiltroRptFolha* abrir(ModoFolhaCentral modo, bool comRelatorio = true)
     {

@@ -3,11 +3,13 @@
 // one runs the generators, the analysis and records the competence).
 
 #include "../sim/CriticaFixture.h"
+#include "sim/FormSIM.h"
 #include "sim/RegistrosSIM.h"
 #include "sim/TDmSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "ui/CampoData.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -265,4 +267,50 @@ TEST_F(FrmSIM, ACleanRunGeneratesInOrderChecksTheFilesAndRecordsTheCompetence)
     EXPECT_TRUE(gerados.isEmpty());
     ASSERT_EQ(mensagens.vistas.size(), 1);
     EXPECT_TRUE(mensagens.vistas.first().startsWith(QStringLiteral("As informações da competência anterior")));
+}
+
+TEST_F(FrmSIM, TheDayComboAndTheRoutinesNoCommandReach)
+{
+    // Entering "Dia Folha Normal" selects the month's last day, 30 for a month of 31 days.
+    sql("UPDATE PARAMS_SYSTEM SET INTEGRADO = 'S'");
+    auto f = abrir(true);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    f->EANo->setText(QStringLiteral("2024"));
+    f->CBBMes->setCurrentIndex(1);
+    f->CBBDiaNormal->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->CBBDiaNormal->currentText(), QStringLiteral("29"));
+    f->CBBMes->setCurrentIndex(2);
+    f->CBBDiaNormalEnter();
+    EXPECT_EQ(f->CBBDiaNormal->currentText(), QStringLiteral("30"));
+    f->EANo->clear();
+    f->CBBMes->setCurrentIndex(1);
+    f->CBBDiaNormalEnter();
+    EXPECT_EQ(f->CBBDiaNormal->currentText(), QStringLiteral("30"));
+
+    // The previous month's public agents go into the main database's AP, with the form's status.
+    sim::ParametrosGeracao p;
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("04");
+    p.codmun = QStringLiteral("123");
+    p.versao = QStringLiteral("201800");
+    const QString pasta = sim::pastaSIM(historico.dir(), raiz.path(), p.ano, p.mes);
+    QDir().mkpath(pasta);
+    sim::GeraArquivoSIM({linhaAP(p)}, QDir(pasta).filePath(QStringLiteral("AP202404.CPF")));
+    f->PreAnalisar(QStringLiteral("05"), QStringLiteral("2024"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202404'")), 1);
+    EXPECT_EQ(f->LProgresso->text(), QStringLiteral("Status : Executando Pré-analise do arquivo AP Registro 1 de 1"));
+
+    // One line in the file and none in the history: the counts differ, except for another year.
+    f->EANo->setText(QStringLiteral("2024"));
+    EXPECT_FALSE(f->ValidaLinhasMesAnterior(QStringLiteral("202405")));
+    f->EANo->setText(QStringLiteral("2023"));
+    EXPECT_TRUE(f->ValidaLinhasMesAnterior(QStringLiteral("202405")));
+
+    // Only the tables that hold competences can lose one.
+    EXPECT_FALSE(f->ApagarHistoricos(QStringLiteral("VINCULOS"), QStringLiteral("04"), QStringLiteral("2024")));
+    EXPECT_EQ(mensagens.vistas.last(), QStringLiteral("Tabela não permitida: VINCULOS"));
+    EXPECT_TRUE(f->ApagarHistoricos(QStringLiteral("AP"), QStringLiteral("04"), QStringLiteral("2024")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP")), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace textprint {
 
@@ -19,13 +20,29 @@ report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& op
     out.page = report::PageSetup::a4().margins(options.marginMm, options.marginMm, options.marginMm, options.marginMm);
     const double columnMm = out.page.printableWidth() / std::max(1, options.columns);
     const double lineMm = out.page.printableHeight() / std::max(1, options.lines);
+    // A page longer than a sheet (a continuous listing without page feeds) goes on over as many
+    // sheets as it needs.
+    struct Folha
+    {
+        const Page* page;
+        size_t inicio, fim;
+    };
+    std::vector<Folha> folhas;
+    const size_t porFolha = size_t(std::max(1, options.lines));
     for (const Page& page : doc.pages()) {
+        size_t inicio = 0;
+        do {
+            folhas.push_back({&page, inicio, std::min(page.lines.size(), inicio + porFolha)});
+            inicio += porFolha;
+        } while (inicio < page.lines.size());
+    }
+    for (const Folha& folha : folhas) {
         report::Page placed;
         report::PlacedBand band;
         band.name = QStringLiteral("texto");
         band.rect = QRectF(options.marginMm, options.marginMm, out.page.printableWidth(), out.page.printableHeight());
-        for (size_t l = 0; l < page.lines.size(); ++l)
-            for (Span run : lineRuns(page.lines[l])) {
+        for (size_t l = 0; l < folha.fim - folha.inicio; ++l)
+            for (Span run : lineRuns(folha.page->lines[folha.inicio + l])) {
                 // Blanks around a text only place it (an underline shows its blanks).
                 if (!(run.style & Underline)) {
                     qsizetype lead = 0;

@@ -99,26 +99,30 @@ data::CondicaoFiltro filtroVinculosLotacao(const OpcoesFolhaLotacao& o)
     return data::filtroFolha(o.escolhas, opcoesFiltro(o), data::FiltroSobre::Vinculo);
 }
 
+QString origemFolhaLotacao()
+{
+    return QStringLiteral(" FROM FOLHA F"
+                          " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
+                          " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
+                          " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
+                          " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                          " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
+                          " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
+                          " JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
+                          " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                          " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
+                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
+                          " WHERE 1 = 1");
+}
+
 Consulta consultaFolhaLotacao(const OpcoesFolhaLotacao& o)
 {
     using namespace folhalotacao_impl;
     const data::CondicaoFiltro f = filtroPagamentosLotacao(o);
     Consulta c;
     c.sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunasLotacao)
-          + QStringLiteral(" FROM FOLHA F"
-                           " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
-                           " JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
-                           " JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO"
-                           " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                           " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE"
-                           " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA"
-                           " JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.COD_IBGE"
-                           " JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
-                           " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                           " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
-                           " JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
-                           " WHERE 1 = 1")
-          + f.sql
+          + origemFolhaLotacao() + f.sql
           + QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, "
                            "F.MATRICULA, P.TIPO, P.ORDEM");
     c.params = f.params;

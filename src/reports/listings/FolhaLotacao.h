@@ -58,6 +58,11 @@ struct OpcoesFolhaLotacao
 data::CondicaoFiltro filtroPagamentosLotacao(const OpcoesFolhaLotacao& o);
 data::CondicaoFiltro filtroVinculosLotacao(const OpcoesFolhaLotacao& o);
 
+// The tables of the main statement and how they join, from " FROM" to " WHERE 1 = 1": the pay
+// rows (F) with their posting (L), sector (S), department (D), event (P), source (FO), person
+// (FUNC) and the person's municipality (MUN), position (C), bond (VF), organ (O) and bond type (V).
+QString origemFolhaLotacao();
+
 // The main statement, ordered by organ, posting, name, sector, department, source,
 // registration, event kind and order; a pay row whose posting, sector, department,
 // source, position, organ, bond type, person or person's municipality has no row

@@ -137,6 +137,8 @@ TFrmSIM::TFrmSIM(SimContext context, QWidget* parent) : QDialog(parent), m_ctx(s
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
         if (antes && GroupBox7->isAncestorOf(antes) && !(depois && GroupBox7->isAncestorOf(depois)))
             GroupBox7Exit();
+        if (depois == CBBDiaNormal && antes != CBBDiaNormal)
+            CBBDiaNormalEnter();
     });
 }
 
@@ -387,6 +389,35 @@ void TFrmSIM::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void TFrmSIM::CBBDiaNormalEnter()
+{
+    const int dia = diaPadraoFolhaNormal(EANo->text(), CBBMes->currentText());
+    if (dia > 0)
+        CBBDiaNormal->setCurrentIndex(dia - 1);
+}
+
+void TFrmSIM::PreAnalisar(const QString& mes, const QString& ano)
+{
+    ProgressoFrmSIM progresso(LProgresso, GProg);
+    sim::PreAnalisar(*m_ctx.tx, m_ctx.env, configuracao("CAMINHO_SIM"), m_ctx.env.root, mes, ano, &progresso);
+}
+
+bool TFrmSIM::ApagarHistoricos(const QString& tabela, const QString& mes, const QString& ano)
+{
+    return sim::ApagarHistoricos(*m_ctx.tx, m_ctx.env.mensagens, tabela, mes, ano);
+}
+
+bool TFrmSIM::ValidaLinhasMesAnterior(const QString& competencia)
+{
+    if (!m_ctx.dmSim || !m_ctx.dmSim->isConnected()) {
+        const QString texto = QStringLiteral("Base do sim NÃO encontrada.");
+        mensagem(texto, true);
+        throw data::MessageShownError(texto);
+    }
+    return sim::ValidaLinhasMesAnterior(m_ctx.dmSim->IBTSIM, configuracao("CAMINHO_SIM"), m_ctx.env.root, EANo->text(),
+                                        competencia);
 }
 
 } // namespace sim::forms

@@ -99,6 +99,17 @@ public:
     // Leaving "Dados Básicos ": the file names and the folder of the year and month typed.
     void GroupBox7Exit();
     void BTNOKClick();
+    // Entering "Dia Folha Normal": the default day of the month and year typed.
+    void CBBDiaNormalEnter();
+
+    // Routines no command of the menu reaches, over the form's year box, status line and gauge.
+    // The previous month's public-agent and concession files into the main database's AP and CR.
+    void PreAnalisar(const QString& mes, const QString& ano);
+    // Deletes the competence ano+mes from one of the tables that hold competences.
+    bool ApagarHistoricos(const QString& tabela, const QString& mes, const QString& ano);
+    // Whether the previous month's AP and CR files hold as many lines as the history database
+    // holds rows of that competence (true when it lies in another year than the one typed).
+    bool ValidaLinhasMesAnterior(const QString& competencia);
     // How the last classic run ended (none before the first).
     std::optional<FimGeracao> ultimoFim() const { return m_fim; }
 

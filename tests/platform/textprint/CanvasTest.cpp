@@ -51,4 +51,22 @@ TEST(Canvas, PagesColumnsAndLinesOnTheSheet)
     EXPECT_EQ(preview->document().pageCount(), 2);
 }
 
+TEST(Canvas, AContinuousListingGoesOnOverTheNextSheets)
+{
+    TextDocument doc;
+    doc.autoNewPage = false;
+    for (int i = 1; i <= 150; ++i)
+        doc.print(0, QStringLiteral("LINHA %1").arg(i));
+    ASSERT_EQ(doc.pages().size(), 1u) << "no page feed";
+    const report::Document canvas = canvasDocument(doc);
+    ASSERT_EQ(canvas.pageCount(), 3);
+    EXPECT_EQ(canvas.texts(0).first(), "LINHA 1");
+    EXPECT_EQ(canvas.texts(0).last(), "LINHA 72");
+    EXPECT_EQ(canvas.texts(1).first(), "LINHA 73");
+    EXPECT_EQ(canvas.texts(2), (QStringList{"LINHA 145", "LINHA 146", "LINHA 147", "LINHA 148", "LINHA 149", "LINHA 150"}));
+    EXPECT_NEAR(canvas.pages[1].bands[0].elements[0].element.rect.top(), 4, 1e-9) << "from the top of its sheet";
+    // An empty document still shows one sheet.
+    EXPECT_EQ(canvasDocument(TextDocument()).pageCount(), 1);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "reports/listings/reports/ListingsReports.h"
 
+#include "reports/listings/reports/TFrmFiltroFolhaTXT.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaLotacao.h"
 #include "reports/listings/reports/TFrmFiltroRptEvePer.h"
 #include "reports/listings/reports/TFrmFiltroRptEventos.h"
@@ -18,6 +19,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEvePer(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptEventos"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEventos(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroFolhaTXT"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroFolhaTXT(std::move(c), p); }},
     };
     return table;
 }

@@ -1,0 +1,74 @@
+#include "reports/listings/reports/TFrmFiltroFolhaTXT.h"
+
+#include "data/AppErrors.h"
+#include "data/TDm.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/textprint/Canvas.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace listings::reports {
+
+TFrmFiltroFolhaTXT::TFrmFiltroFolhaTXT(ui::FiltroBaseContext context, QWidget* parent)
+    : ui::TFrmFiltroBase(std::move(context), parent)
+{
+    setObjectName(QStringLiteral("FrmFiltroFolhaTXT"));
+    setWindowTitle(QStringLiteral("Folha em TXT"));
+    QWidget* area = areaPropria();
+    auto* linha = new QHBoxLayout(area);
+    linha->setContentsMargins(0, 0, 0, 0);
+    EBanco = new QLineEdit(area);
+    EBanco->setObjectName(QStringLiteral("EBanco"));
+    EBanco->setMaxLength(3);
+    EBanco->setFixedWidth(50);
+    connect(EBanco, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int pos = EBanco->cursorPosition();
+        EBanco->setText(t.toUpper());
+        EBanco->setCursorPosition(pos);
+    });
+    auto* rotulo = new QLabel(QStringLiteral("Ban&co"), area);
+    rotulo->setBuddy(EBanco);
+    linha->addWidget(rotulo);
+    linha->addWidget(EBanco);
+    linha->addStretch(1);
+
+    mostrarDocumento = [this](const textprint::TextDocument& doc) {
+        std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(doc, this));
+        previa->exec();
+    };
+}
+
+OpcoesFolhaTXT TFrmFiltroFolhaTXT::opcoes() const
+{
+    OpcoesFolhaTXT o;
+    o.escolhas = escolhas();
+    o.banco = EBanco->text().trimmed();
+    o.ordem = CBBORDEM->currentText().isEmpty() ? QChar() : CBBORDEM->currentText().at(0);
+    return o;
+}
+
+void TFrmFiltroFolhaTXT::BTNOKClick()
+{
+    ui::TFrmFiltroBase::BTNOKClick();
+    const OpcoesFolhaTXT o = opcoes();
+    textprint::TextDocument doc;
+    bool achou = false;
+    try {
+        achou = montarFolhaTXT(db().tx, o, doc);
+    } catch (const data::FiltroBaseErro& x) {
+        aviso(x.message());
+        throw data::Abort();
+    }
+    if (!achou) {
+        mensagem(QStringLiteral("Essa consulta não retornou nenhum registro."));
+        return;
+    }
+    mostrarDocumento(doc);
+}
+
+} // namespace listings::reports
