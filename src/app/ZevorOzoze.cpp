@@ -20,6 +20,7 @@
 #include "federal/forms/TFrmFiltroCaged.h"
 #include "sim/AgentesFolhaSIM.h"
 #include "sim/BeneficiosRPPSSIM.h"
+#include "federal/forms/TFrmFiltroRptGuias.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -572,6 +573,16 @@ void ZevorOzoze::registerForms()
     });
     // The CAGED file of a month.
     registrarFiltros(federal::forms::cagedFiltroTable());
+    // The payment guides GPS and GPM and the DARF of the withheld income tax.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPSFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPSFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPMFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPMFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDarf"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptDarf(contextoFiltro(r), &r.principal);
+    });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
         sim::forms::RptSIMContext c;
