@@ -5,6 +5,8 @@
 // a file that must not stay behind when it has no line.
 
 #include "data/FuncaoGeralSql.h"
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
 #include "platform/textfile/Writer.h"
 #include "sim/GeracaoSIM.h"
 
@@ -88,21 +90,11 @@ inline void progresso(const ContextoGeracao& ctx, int posicao, int maximo, const
 }
 
 } // namespace sim::geradores
-// Reading helpers of the SIM generators over the payroll tables: one statement opened through
-// SelectSQL (a failure is saved, shown and raised), its values trimmed, and the chosen bond
-// types as bound parameters of an IN list.
-
-#include "data/FuncaoGeralSql.h"
-#include "platform/db/Db.h"
-#include "platform/system/Currency.h"
-
-#include <QList>
-#include <QString>
-
-#include <memory>
 
 namespace sim {
 
+// The payroll generators' reader: one statement opened through SelectSQL (a failure is saved,
+// shown and raised), its values trimmed.
 class LeitorGerador
 {
 public:
@@ -122,18 +114,7 @@ private:
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;
 };
 
-// "<coluna> IN (:VINC0, :VINC1 ...)" with the codes bound; "1 = 0" for an empty list.
-inline QString condicaoVinculos(const QString& coluna, const QList<qint64>& vinculos, FuncaoGeral::SqlParams& params)
-{
-    if (vinculos.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList marcas;
-    for (int i = 0; i < vinculos.size(); ++i) {
-        const QString nome = QStringLiteral("VINC%1").arg(i);
-        marcas << u':' + nome;
-        params.emplace_back(nome, db::Value(vinculos.at(i)));
-    }
-    return coluna + QStringLiteral(" IN (%1)").arg(marcas.join(QStringLiteral(", ")));
-}
+// The bond-type condition of the payroll generators is the register generators' own.
+using geradores::condicaoVinculos;
 
 } // namespace sim
