@@ -3,10 +3,12 @@
 #include "app/FormRegistry.h"
 #include "app/Session.h"
 #include "app/TfFolha.h"
+#include "data/AppErrors.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
 #include "data/TituloDecimo.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "federal/forms/GuiasFolhaCentral.h"
 #include "platform/report/PreviewDialog.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
@@ -74,6 +76,20 @@ void registrarFolhaCentral(FormRegistry& registro,
         for (const auto& [modo, variante] : resumos)
             c.relatorios[modo] = [c, usuario, v = variante](const listings::EscolhasFolhaCentral& e, QWidget* sobre) {
                 resumo(c, usuario, v, e, sobre);
+            };
+        // The social-security guides worked out of the pay rows.
+        for (const ModoFolhaCentral modo : {ModoFolhaCentral::Gps, ModoFolhaCentral::GpsSetor, ModoFolhaCentral::Gpm})
+            c.relatorios[modo] = [c](const listings::EscolhasFolhaCentral& e, QWidget* sobre) {
+                const FuncaoGeral::DbCtx db = FuncaoGeral::ContextoDe(*c.dm, c.aux, c.env);
+                try {
+                    federal::forms::imprimirGuiaFolhaCentral(db, e, [sobre](const report::Report& r,
+                                                                          const report::DataSource& d) {
+                        report::PreviewDialog::preview(r, d, sobre);
+                    });
+                } catch (const data::FiltroBaseErro& erro) {
+                    c.env.mensagens->show(data::kAppTitle, erro.message());
+                    throw data::Abort();
+                }
             };
         return c;
     };

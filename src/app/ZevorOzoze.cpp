@@ -18,6 +18,9 @@
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/RegistrosSIM.h"
 #include "federal/forms/TFrmFiltroCaged.h"
+#include "sim/AgentesFolhaSIM.h"
+#include "sim/BeneficiosRPPSSIM.h"
+#include "federal/forms/TFrmFiltroRptGuias.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
@@ -40,6 +43,13 @@
 #include "payroll/forms/TfManuProve.h"
 #include "payroll/reports/PayrollReports.h"
 #include "reports/employees/reports/MalaDiretaForms.h"
+#include "reports/employees/reports/RelDependentes.h"
+#include "reports/employees/reports/TFrmFiltroRptDemonstrativoAdmissContra.h"
+#include "reports/employees/reports/TFrmFiltroRptFuncionarios.h"
+#include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
+#include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
+#include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
+#include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
@@ -491,6 +501,39 @@ void ZevorOzoze::registerForms()
     });
     // The mail-merge documents (contracts, alimony receipts, per diems).
     registrarFiltros(reports_employees::filtroFormTable());
+    // The dependants listing and the family-allowance term.
+    registrarFiltros(reports_employees::dependentesFiltroTable());
+    // The occurrences report; running it asks the employee register's reading right.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptOcorrencias"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptOcorrencias(contextoFiltro(r), &m_gate, &r.principal);
+    });
+    // The commissioned posts grid, with the operator in its header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGradeComissionadosAnalitico"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptGradeComissionadosAnalitico(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    // The statement of admissions and hirings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
+    });
+    // The employee salary listing's filter.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptSalFunc(contextoFiltro(r), &r.principal);
+    });
+    // The employee movements, with the operator in the header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptMovFunc"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptMovFunc(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    // The analytic and synthetic employee reports: the operator in the header, the court panel by the entity's state.
+    for (const auto& entry : reports_employees::funcionariosFormTable()) {
+        const auto make = entry.make;
+        m_formularios.registrar(entry.formClass, [this, make](const FormRequest& r) -> QDialog* {
+            return make(contextoFiltro(r), r.sessao.NOME_U, r.sessao.COD_UF_ENTIDADE, &r.principal);
+        });
+    }
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
     // The SAGRES-PI/PE remittance of a closed competence.
@@ -530,6 +573,16 @@ void ZevorOzoze::registerForms()
     });
     // The CAGED file of a month.
     registrarFiltros(federal::forms::cagedFiltroTable());
+    // The payment guides GPS and GPM and the DARF of the withheld income tax.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPSFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPSFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPMFolha"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptGPMFolha(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDarf"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptDarf(contextoFiltro(r), &r.principal);
+    });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
         sim::forms::RptSIMContext c;
@@ -549,6 +602,10 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.operadorReservado = r.sessao.NOME_U == kOperadorReservado;
         sim::registrarGeradoresCadastroSIM(c.geradores);
+        c.geradores.registrar(QStringLiteral("FP"), sim::processaFP);
+        c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
+        c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
+        c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;

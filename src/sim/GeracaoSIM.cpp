@@ -38,9 +38,37 @@ void status(const ContextoGeracao& ctx, const QString& texto)
 
 } // namespace
 
+namespace {
+
+void registrarCompetencia(const ContextoGeracao& ctx, const ParametrosGeracao& p)
+{
+    const QString comp = p.ano + p.mes;
+    if (db::scalar(ctx.tx, QStringLiteral("SELECT FIRST 1 1 FROM COMP_SIM WHERE COMP = :COMP"),
+                   {{QStringLiteral("COMP"), comp}})
+            .isNull()) {
+        ctx.tx.execute(QStringLiteral("INSERT INTO COMP_SIM (CODIGO, COMP) VALUES (NULL, :COMP)"),
+                       {{QStringLiteral("COMP"), comp}});
+        ctx.tx.commitRetaining();
+    }
+}
+
+void imprimirResumo(const ContextoGeracao& ctx, const SaidasGeracao& saidas)
+{
+    status(ctx, QStringLiteral("Aguarde enquanto o sistema gera o Relatório Consolidado..."));
+    if (saidas.imprimirResumo)
+        saidas.imprimirResumo();
+}
+
+} // namespace
+
 FimGeracao processaSIM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const TabelaGeradoresSIM& geradores,
                        const SaidasGeracao& saidas)
 {
+    if (p.somenteResumo) {
+        imprimirResumo(ctx, saidas);
+        registrarCompetencia(ctx, p);
+        return FimGeracao::Resumo;
+    }
     AnalisadorSIM& analisador = ctx.analisador;
     QString msg;
     if (!analisador.VerificaMesAnterior(p.ano, p.mes, p.codmun, msg)) {
@@ -101,15 +129,8 @@ FimGeracao processaSIM(const ContextoGeracao& ctx, const ParametrosGeracao& p, c
         return FimGeracao::Analise;
     }
     status(ctx, QStringLiteral("Operação Completada com sucesso"));
-
-    const QString comp = p.ano + p.mes;
-    if (db::scalar(ctx.tx, QStringLiteral("SELECT FIRST 1 1 FROM COMP_SIM WHERE COMP = :COMP"),
-                   {{QStringLiteral("COMP"), comp}})
-            .isNull()) {
-        ctx.tx.execute(QStringLiteral("INSERT INTO COMP_SIM (CODIGO, COMP) VALUES (NULL, :COMP)"),
-                       {{QStringLiteral("COMP"), comp}});
-        ctx.tx.commitRetaining();
-    }
+    imprimirResumo(ctx, saidas);
+    registrarCompetencia(ctx, p);
     return FimGeracao::Concluida;
 }
 

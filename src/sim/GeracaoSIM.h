@@ -37,6 +37,7 @@ struct ParametrosGeracao
     bool prefeitura = true;
     bool criticas = true;   // "Críticas"
     bool avisar = false;    // "Avisos": stop at the critique's warnings too
+    bool somenteResumo = false; // "Gerar Somente Resumo": no check, critique nor file; the summary only
     QString pasta;          // the competence's SIM folder
     // The files chosen, by file code ("AP" ... "SR"), with the names the form gives them. BS and
     // PN are always generated, under their own names.
@@ -73,7 +74,8 @@ enum class FimGeracao {
     FalhaCritica, // the critique failed (its message shown)
     Critica,      // the critique found errors, or warnings with "Avisos": listing printed, no file
     Analise,      // the analysis refused lines: its report printed
-    Concluida,    // files written and checked, competence recorded
+    Concluida,    // files written and checked, summary printed, competence recorded
+    Resumo,       // "Gerar Somente Resumo": summary printed, competence recorded
 };
 
 struct SaidasGeracao
@@ -82,6 +84,8 @@ struct SaidasGeracao
     std::function<void()> imprimirCriticas;
     // The analyser's error report.
     std::function<void(const QStringList& linhas)> imprimirErros;
+    // The summary of the generation, printed once the files passed the analysis (or alone).
+    std::function<void()> imprimirResumo;
 };
 
 FimGeracao processaSIM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const TabelaGeradoresSIM& geradores,

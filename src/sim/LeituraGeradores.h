@@ -5,6 +5,8 @@
 // a file that must not stay behind when it has no line.
 
 #include "data/FuncaoGeralSql.h"
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
 #include "platform/textfile/Writer.h"
 #include "sim/GeracaoSIM.h"
 
@@ -88,3 +90,31 @@ inline void progresso(const ContextoGeracao& ctx, int posicao, int maximo, const
 }
 
 } // namespace sim::geradores
+
+namespace sim {
+
+// The payroll generators' reader: one statement opened through SelectSQL (a failure is saved,
+// shown and raised), its values trimmed.
+class LeitorGerador
+{
+public:
+    LeitorGerador(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& sql,
+                  const FuncaoGeral::SqlParams& params)
+        : m_q(FuncaoGeral::CriaQryTemp(tx))
+    {
+        FuncaoGeral::SelectSQL(*m_q, sql, params, false, env);
+    }
+    bool next() { return m_q->next(); }
+    db::Value v(const QString& c) const { return m_q->value(c); }
+    QString s(const QString& c) const { return m_q->value(c).toString().trimmed(); }
+    qint64 i(const QString& c) const { return m_q->value(c).toInt(); }
+    sys::Currency m(const QString& c) const { return m_q->value(c).toCurrency(); }
+
+private:
+    std::unique_ptr<FuncaoGeral::QryTemp> m_q;
+};
+
+// The bond-type condition of the payroll generators is the register generators' own.
+using geradores::condicaoVinculos;
+
+} // namespace sim

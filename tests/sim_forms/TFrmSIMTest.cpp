@@ -116,6 +116,8 @@ TEST_F(FrmSIM, OpensWithTheBoxesOfItsOperatorAndNamesTheFiles)
     EXPECT_TRUE(f->RBPrefeitura->isChecked());
     EXPECT_FALSE(f->PanelEntidade->isEnabled());
     EXPECT_TRUE(f->DeEmissao->isVisible());
+    EXPECT_TRUE(f->CbResumo->isVisible());
+    EXPECT_EQ(f->CbResumo->text(), QStringLiteral("Gerar Somente Resumo"));
     EXPECT_FALSE(f->CBBDiaNormal->isVisible());
     ASSERT_GE(f->CLBVinculo->count(), 1);
     EXPECT_EQ(f->CLBVinculo->item(0)->text().left(3), QStringLiteral(" 1-"));
@@ -153,6 +155,7 @@ TEST_F(FrmSIM, OpensWithTheBoxesOfItsOperatorAndNamesTheFiles)
     EXPECT_TRUE(h->RBCamara->isChecked());
     EXPECT_TRUE(h->CBBDiaNormal->isVisible());
     EXPECT_FALSE(h->DeEmissao->isVisible());
+    EXPECT_FALSE(h->CbResumo->isVisible());
     EXPECT_FALSE(h->CLBVinculo->isVisible());
     EXPECT_EQ(h->LblNormal->text(), QStringLiteral("Dia Folha Normal"));
 }
@@ -245,10 +248,13 @@ TEST_F(FrmSIM, ACleanRunGeneratesInOrderChecksTheFilesAndRecordsTheCompetence)
     ASSERT_EQ(f->ultimoFim(), sim::FimGeracao::Concluida)
         << (impressos.empty() ? mensagens.vistas : impressos.front().pageText(0)).join(u'\n').toStdString();
     EXPECT_EQ(gerados, (QStringList{"AP", "RA", "BS", "PN"}));
-    EXPECT_EQ(f->LProgresso->text(), QStringLiteral("Operação Completada com sucesso"));
+    // The last step shown: the summary that follows the completed operation.
+    EXPECT_EQ(f->LProgresso->text(), QStringLiteral("Aguarde enquanto o sistema gera o Relatório Consolidado..."));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COMP_SIM WHERE COMP = '202405'")), 1);
     EXPECT_EQ(db::scalar(dmSim.IBTSIM, QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202405'")).toInt(), 1);
-    EXPECT_TRUE(impressos.empty());
+    // The summary of the generation follows the files that passed.
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_TRUE(impressos.front().pageText(0).join(u'\n').contains(QStringLiteral("RESUMO DA GERACAO DO SIM")));
 
     // The same competence again: the run clears it first, so the file loads again and the
     // competence is not recorded twice.
@@ -267,6 +273,34 @@ TEST_F(FrmSIM, ACleanRunGeneratesInOrderChecksTheFilesAndRecordsTheCompetence)
     EXPECT_TRUE(gerados.isEmpty());
     ASSERT_EQ(mensagens.vistas.size(), 1);
     EXPECT_TRUE(mensagens.vistas.first().startsWith(QStringLiteral("As informações da competência anterior")));
+}
+
+TEST_F(FrmSIM, TheSummaryAloneSkipsTheHistoryAndTheGenerationAndRecordsTheCompetence)
+{
+    // No history database, a later competence generated: neither stops the summary alone.
+    sql("UPDATE PARAMS_SYSTEM SET CAMINHO_SIM = ''");
+    sql("INSERT INTO COMP_SIM (CODIGO, COMP) VALUES (NULL, '202406')");
+    tx.commitRetaining();
+    auto f = abrir(true);
+    preencher(*f, QStringLiteral("2024"), 5);
+    f->CbResumo->setChecked(true);
+    f->BTNOKClick();
+    ASSERT_EQ(f->ultimoFim(), sim::FimGeracao::Resumo) << mensagens.vistas.join(u'|').toStdString();
+    EXPECT_TRUE(gerados.isEmpty());
+    ASSERT_EQ(impressos.size(), 1u);
+    const QStringList pagina = impressos.front().pageText(0);
+    EXPECT_TRUE(pagina.join(u'\n').contains(QStringLiteral("RESUMO DA GERACAO DO SIM                  COMPETENCIA: "
+                                                          "MAIO DE 2024")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COMP_SIM WHERE COMP = '202405'")), 1);
+
+    // The payroll of the competence is still required.
+    impressos.clear();
+    mensagens.vistas.clear();
+    preencher(*f, QStringLiteral("2024"), 7);
+    f->BTNOKClick();
+    EXPECT_EQ(mensagens.vistas,
+              QStringList{QStringLiteral("Não Existem registros de folha de pagamento na competencia 202407")});
+    EXPECT_TRUE(impressos.empty());
 }
 
 TEST_F(FrmSIM, TheDayComboAndTheRoutinesNoCommandReach)

@@ -11,8 +11,10 @@
 #include "sim/RegistrosSIM.h"
 #include "sim/TDmSIM.h"
 #include "sim/reports/ListagemCriticas.h"
+#include "sim/reports/ResumoGeracaoSIM.h"
 #include "ui/CampoData.h"
 #include "ui/PainelFiltros.h"
+#include "ui/TFrmStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +56,27 @@ public:
 private:
     QLabel* m_rotulo;
     QProgressBar* m_barra;
+};
+
+// The summary's own status window: "Gerando Resumo do SIM", the gauge and "Orgão n de N".
+class ProgressoResumo : public ProgressoSIM
+{
+public:
+    explicit ProgressoResumo(QWidget* form) : m_janela(new ui::TFrmStatus(form))
+    {
+        m_janela->LStatus->setText(QStringLiteral("Gerando Resumo do SIM"));
+        m_janela->show();
+    }
+    ~ProgressoResumo() override { m_janela->fechar(); }
+    void status(const QString& texto) override
+    {
+        m_janela->Lprog->setText(texto);
+        QApplication::processEvents();
+    }
+    void posicao(int atual, int maximo) override { m_janela->atualizar(atual, maximo); }
+
+private:
+    ui::TFrmStatus* m_janela;
 };
 
 QLabel* rotuloSIM(QWidget* pai, const char* nome, const QString& texto, int x, int y)
@@ -115,7 +138,8 @@ TFrmSIM::TFrmSIM(SimContext context, QWidget* parent) : QDialog(parent), m_ctx(s
     (configuracao("TIPO_ENT_TCM") == u"2" ? RBCamara : RBPrefeitura)->setChecked(true);
     m_integrado = configuracao("INTEGRADO") == u"S";
     if (m_integrado) {
-        for (QWidget* w : std::initializer_list<QWidget*>{GrupoVinculos, DeEmissao, DeDFComp, DEFDecimo, CBCrit, CBAvisar})
+        for (QWidget* w : std::initializer_list<QWidget*>{GrupoVinculos, DeEmissao, DeDFComp, DEFDecimo, CBCrit, CBAvisar,
+                                                           CbResumo})
             w->hide();
         LblNormal->setText(QStringLiteral("Dia Folha Normal"));
         LblComp->setText(QStringLiteral("Dia Folha Comp."));
@@ -224,6 +248,8 @@ void TFrmSIM::montarControles()
     CBCrit->setText(QStringLiteral("Críticas"));
     CBAvisar = criar<QCheckBox>(this, "CBAvisar", 120, 428, 100, 22);
     CBAvisar->setText(QStringLiteral("Avisos"));
+    CbResumo = criar<QCheckBox>(this, "CbResumo", 232, 428, 200, 22);
+    CbResumo->setText(QStringLiteral("Gerar Somente Resumo"));
 
     LProgresso = rotuloSIM(this, "LProgresso", QStringLiteral("Status:"), 8, 458);
     LProgresso->setFixedWidth(724);
@@ -274,11 +300,13 @@ void TFrmSIM::BTNOKClick()
         const QString integrado = configuracao("INTEGRADO");
         const QString caminhoSim = configuracao("CAMINHO_SIM");
         const QString baseSim = caminhoSim.trimmed().isEmpty() ? QString() : QDir(caminhoSim).filePath(QStringLiteral("SIM.FDB"));
-        if (baseSim.isEmpty() || !QFileInfo::exists(baseSim) || !m_ctx.dmSim || !m_ctx.dmSim->isConnected()) {
+        const bool somenteResumo = !m_integrado && CbResumo->isChecked();
+        if (!somenteResumo &&
+            (baseSim.isEmpty() || !QFileInfo::exists(baseSim) || !m_ctx.dmSim || !m_ctx.dmSim->isConnected())) {
             mensagem(QStringLiteral("Base do sim NÃO encontrada. Os arquivos não poderão ser gerados"));
             return;
         }
-        if (!RBPrefeitura->isChecked() && !RBCamara->isChecked()) {
+        if (!somenteResumo && !RBPrefeitura->isChecked() && !RBCamara->isChecked()) {
             mensagem(QStringLiteral("Informar uma das opção Câmara ou Prefeitura."));
             return;
         }
@@ -310,7 +338,7 @@ void TFrmSIM::BTNOKClick()
             if (DEFDecimo->vazio())
                 DEFDecimo->setData(DeEmissao->data());
         }
-        if (ultima > ano + mes) {
+        if (!somenteResumo && ultima > ano + mes) {
             mensagem(QStringLiteral("Não é permitido gerar os arquivos do SIM da Competência ") + ano + mes +
                      QStringLiteral("\rpois o último Sim Gerado foi o da Competência ") + ultima +
                      QStringLiteral(" que é posterior a atual."));
@@ -343,6 +371,7 @@ void TFrmSIM::BTNOKClick()
         p.criticas = CBCrit->isChecked();
         p.avisar = CBAvisar->isChecked();
         p.pasta = pasta;
+        p.somenteResumo = somenteResumo;
         const ArquivoForm arquivos[] = {{"AP", CBAPM, EAp}, {"AF", CBAPF, EAF}, {"IR", CBIR, EIR},
                                         {"FP", CBFP, EFP},  {"CR", CBCR, ECR},  {"DS", CBDS, EDS},
                                         {"RA", CBRA, ERA},  {"ER", CBER, EER},  {"SR", CBSR, eSR}};
@@ -351,7 +380,10 @@ void TFrmSIM::BTNOKClick()
                 p.arquivos.insert(QLatin1String(a.codigo), a.nome->text());
 
         ProgressoFrmSIM progresso(LProgresso, GProg);
-        AnalisadorSIM analisador(m_ctx.dmSim->IBTSIM, m_ctx.env.root, m_ctx.env.mensagens);
+        // The summary alone never reaches the history database.
+        db::Transaction semHistorico;
+        AnalisadorSIM analisador(somenteResumo ? semHistorico : m_ctx.dmSim->IBTSIM, m_ctx.env.root,
+                                 m_ctx.env.mensagens);
         const ContextoGeracao ctx{*m_ctx.tx, m_ctx.env, analisador, &progresso};
         SaidasGeracao saidas;
         saidas.imprimirCriticas = [&] {
@@ -365,6 +397,21 @@ void TFrmSIM::BTNOKClick()
             doc.title = QStringLiteral("Relatorio de Erros do SIM");
             for (const QString& l : linhas)
                 doc.print(0, l);
+            if (imprimir)
+                imprimir(doc);
+        };
+        saidas.imprimirResumo = [&] {
+            ProgressoResumo janela(this);
+            ContextoLiquidacao lc{*m_ctx.tx, m_ctx.env, &janela};
+            ParametrosLiquidacao lp;
+            lp.mes = mes;
+            lp.ano = ano;
+            lp.vinculos = p.vinculos;
+            lp.emissaoNormal = p.emissao;
+            lp.emissaoComplementar = p.emissaoComplementar;
+            lp.emissaoDecimo = p.emissaoDecimo;
+            lp.prefeitura = p.prefeitura;
+            const textprint::TextDocument doc = documentoResumoSIM(montarResumoSIM(lc, lp));
             if (imprimir)
                 imprimir(doc);
         };

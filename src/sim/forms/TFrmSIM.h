@@ -89,6 +89,7 @@ public:
     QCheckBox* CBSR = nullptr;
     QCheckBox* CBCrit = nullptr;
     QCheckBox* CBAvisar = nullptr;
+    QCheckBox* CbResumo = nullptr; // "Gerar Somente Resumo"
     QLabel* LProgresso = nullptr;
     QProgressBar* GProg = nullptr;
     QPushButton* BTNOK = nullptr;

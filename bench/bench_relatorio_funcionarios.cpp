@@ -1,0 +1,155 @@
+// The analytic employee report over the synthetic entity, every bond selected:
+// to one PDF (A) and to the CSV export (C), against R, the raw read of the same
+// selection statement with every column converted, measured in the same run.
+// The report only reads: the audit trail plays no part.
+//
+//   bench_relatorio_funcionarios [SIZES [DIR]]
+//       SIZES the numbers of bonds, comma-separated (default "5000,50000"); DIR
+//       holds folha.fdb and auditoria.fdb to copy ("-": created from schema/).
+//
+// Each size's entity is written once; R, A and C then run each in a fresh
+// process of this program (`--run FOLDER R|A|C`), so the peak memory each
+// reports is its own. Printed: A/R and C/R, the statements each run prepared
+// (equal at every size: the names of courses and specialisations are read
+// once), pages, and the peak memory at each size.
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+#include "data/reports/UMalaDireta.h"
+#include "platform/report/Painter.h"
+#include "reports/employees/reports/RelFuncionarios.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::secondsSince;
+
+data::SelecaoFuncionariosEscolhas todos()
+{
+    data::SelecaoFuncionariosEscolhas e;
+    e.base.vinculos = {1, 2, 3, 4};
+    return e;
+}
+
+int rodar(const QString& pasta, const QString& qual)
+{
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    FuncaoGeral::SqlEnv env;
+    benchentidade::SemMensagens mensagens;
+    env.mensagens = &mensagens;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const data::SelecaoFuncionariosEscolhas e = todos();
+    const std::uint64_t antes = att.prepareCount();
+    const auto t0 = Clock::now();
+    long linhas = 0;
+    int paginas = 0;
+    if (qual == "R") {
+        db::Query q = reports_employees::abrirConsulta(tx, data::selecaoFuncionarios(e));
+        while (q.next()) {
+            (void)data::linhaRelatorio(q);
+            ++linhas;
+        }
+    } else if (qual == "A") {
+        const report::Document doc =
+            reports_employees::documentoAnalitico(c, e, true, "bench", report::PageStorage::TemporaryFile);
+        QString erro;
+        if (!report::writePdf(doc, QDir(pasta).filePath("analitico.pdf"), &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        paginas = doc.pageCount();
+    } else {
+        UMalaDireta::LinhasCSV l = reports_employees::fonteCsv(tx, data::selecaoFuncionarios(e))();
+        UMalaDireta::OpcoesCSV o;
+        linhas = UMalaDireta::GeraCSV(QDir(pasta).filePath("funcionarios.csv"), o, l, mensagens);
+    }
+    const double s = secondsSince(t0);
+    std::printf("%s %.3f %ld %llu %ld %d\n", qPrintable(qual), s, linhas,
+                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas);
+    tx.commit();
+    return 0;
+}
+
+struct Medida
+{
+    double segundos = 0;
+    long linhas = 0;
+    unsigned long long statements = 0;
+    long picoMiB = 0;
+    int paginas = 0;
+};
+
+Medida medir(const QString& pasta, const char* qual)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, qual, "-platform", "offscreen"});
+    p.waitForFinished(-1);
+    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
+    Medida m;
+    if (p.exitCode() != 0 || partes.size() < 6) {
+        std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
+        return m;
+    }
+    m.segundos = partes[1].toDouble();
+    m.linhas = partes[2].toLong();
+    m.statements = partes[3].toULongLong();
+    m.picoMiB = partes[4].toLong();
+    m.paginas = partes[5].toInt();
+    return m;
+}
+
+const Medida& melhor(const Medida& a, const Medida& b) { return a.segundos <= b.segundos ? a : b; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--run") {
+        QGuiApplication app(argc, argv);
+        return rodar(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_relatorio_funcionarios");
+    if (tamanhos.isEmpty())
+        return 1;
+    double carga[3] = {0, 0, 0};
+    if (getloadavg(carga, 3) > 0)
+        std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        {
+            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+            db::Transaction tx(att);
+            entidade::Parametros p;
+            p.vinculos = n;
+            entidade::gerar(tx, p);
+            tx.commit();
+            benchentidade::atualizarEstatisticas(att);
+        }
+        // Twice each, the best kept, so a burst on the shared machine weighs less.
+        const Medida r1 = medir(dir.path(), "R"), a1 = medir(dir.path(), "A"), c1 = medir(dir.path(), "C");
+        const Medida r2 = medir(dir.path(), "R"), a2 = medir(dir.path(), "A"), c2 = medir(dir.path(), "C");
+        const Medida &r = melhor(r1, r2), &a = melhor(a1, a2), &c = melhor(c1, c2);
+        std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
+                    r.statements, r.picoMiB);
+        std::printf("  analytic PDF %.3f s (%d pages, %llu statements, peak %ld MiB)  A/R %.2f\n", a.segundos,
+                    a.paginas, a.statements, a.picoMiB, r.segundos > 0 ? a.segundos / r.segundos : 0.0);
+        std::printf("  CSV %.3f s (%ld rows, %llu statements, peak %ld MiB)  C/R %.2f\n", c.segundos, c.linhas,
+                    c.statements, c.picoMiB, r.segundos > 0 ? c.segundos / r.segundos : 0.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
