@@ -2,6 +2,8 @@
 
 #include "data/reports/EntidadeRelatorio.h"
 
+#include <functional>
+
 namespace federal::reports {
 
 namespace {
@@ -338,10 +340,22 @@ std::vector<Rotulo> caixasDetalheGps()
             {QStringLiteral("11- TOTAL"), QStringLiteral("VALOR")}};
 }
 
-Band bandaPagina(const Report& r)
+// A guide's page: two copies of one form, the second below a cut line at half height. `copia`
+// draws one copy at the top `y` over the width `w`; `segunda` tells it which copy it draws.
+Report duasCopias(const QString& titulo, const PageSetup& pagina,
+                  const std::function<void(Band& b, double y, double w, bool segunda)>& copia)
 {
+    Report r;
+    r.title = titulo;
+    r.page = pagina;
     Band b(QStringLiteral("guia"), BandKind::Detail, r.page.printableHeight() - 0.5);
-    return b;
+    const double w = r.width();
+    const double metade = r.page.printableHeight() / 2;
+    copia(b, 0, w, false);
+    b.add(Element::hline(0, metade - 2, w, 0.1));
+    copia(b, metade + 2, w, true);
+    r.addBand(b);
+    return r;
 }
 
 } // namespace rptguias_impl
@@ -358,49 +372,25 @@ report::DataSource linhasGuia(FuncaoGeral::QryTemp& q)
 report::Report TrptGPS::definicao(const OpcoesGuia& o)
 {
     using namespace rptguias_impl;
-    Report r;
-    r.title = QStringLiteral("GPS");
-    r.page = PageSetup::letter().margins(10, 8, 10, 8);
-    Band b = bandaPagina(r);
-    const double w = r.width();
-    const double metade = r.page.printableHeight() / 2;
-    copiaGps(b, 0, w, o, false);
-    b.add(Element::hline(0, metade - 2, w, 0.1));
-    copiaGps(b, metade + 2, w, o, true);
-    r.addBand(b);
-    return r;
+    return duasCopias(QStringLiteral("GPS"), PageSetup::letter().margins(10, 8, 10, 8),
+                      [&](Band& b, double y, double w, bool segunda) { copiaGps(b, y, w, o, segunda); });
 }
 
 report::Report TrptGPMFolha::definicao(const OpcoesGuia& o)
 {
     using namespace rptguias_impl;
-    Report r;
-    r.title = QStringLiteral("GPM");
-    r.page = PageSetup::a4().margins(10, 8, 10, 8);
-    Band b = bandaPagina(r);
-    const double w = r.width();
-    const double metade = r.page.printableHeight() / 2;
-    copiaGpm(b, 0, w, o, false);
-    b.add(Element::hline(0, metade - 2, w, 0.1));
-    copiaGpm(b, metade + 2, w, o, true);
-    r.addBand(b);
-    return r;
+    return duasCopias(QStringLiteral("GPM"), PageSetup::a4().margins(10, 8, 10, 8),
+                      [&](Band& b, double y, double w, bool segunda) { copiaGpm(b, y, w, o, segunda); });
 }
 
 report::Report TRptDarf::definicao(const QString& periodo, const QString& vencimento)
 {
     using namespace rptguias_impl;
-    Report r;
-    r.title = QStringLiteral("DARF");
-    r.page = PageSetup::a4().margins(10, 8, 10, 8);
-    Band b = bandaPagina(r);
-    const double w = r.width();
-    const double metade = r.page.printableHeight() / 2;
-    copiaDarf(b, 0, w, periodo, vencimento, QStringLiteral("1ª Via"));
-    b.add(Element::hline(0, metade - 2, w, 0.1));
-    copiaDarf(b, metade + 2, w, periodo, vencimento, QStringLiteral("2ª Via"));
-    r.addBand(b);
-    return r;
+    return duasCopias(QStringLiteral("DARF"), PageSetup::a4().margins(10, 8, 10, 8),
+                      [&](Band& b, double y, double w, bool segunda) {
+                          copiaDarf(b, y, w, periodo, vencimento,
+                                    segunda ? QStringLiteral("2ª Via") : QStringLiteral("1ª Via"));
+                      });
 }
 
 // ------------------------------------------------------------------ detail guides
@@ -408,12 +398,6 @@ report::Report TRptDarf::definicao(const QString& periodo, const QString& vencim
 report::Report TFrmGPS::definicao(const OpcoesGuia& o, bool porSetor)
 {
     using namespace rptguias_impl;
-    Report r;
-    r.title = QStringLiteral("Guia da Previdência Social");
-    r.page = PageSetup::letter().margins(10, 8, 10, 8);
-    Band b = bandaPagina(r);
-    const double w = r.width();
-    const double metade = r.page.printableHeight() / 2;
     const QStringList cab{QStringLiteral("MINISTÉRIO DA PREVIDÊNCIA SOCIAL - MPS"),
                           QStringLiteral("INSTITUTO NACIONAL DE SEGURO SOCIAL - INSS"),
                           QStringLiteral("GUIA DA PREVIDÊNCIA SOCIAL - GPS")};
@@ -423,11 +407,10 @@ report::Report TFrmGPS::definicao(const OpcoesGuia& o, bool porSetor)
                             {QStringLiteral("Licenca Maternidade"), QStringLiteral("LIC_MAT")}};
     if (!porSetor)
         det.push_back({QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")});
-    copiaDetalhe(b, 0, w, o, false, cab, caixasDetalheGps(), det);
-    b.add(Element::hline(0, metade - 2, w, 0.1));
-    copiaDetalhe(b, metade + 2, w, o, true, cab, caixasDetalheGps(), det);
-    r.addBand(b);
-    return r;
+    return duasCopias(QStringLiteral("Guia da Previdência Social"), PageSetup::letter().margins(10, 8, 10, 8),
+                      [&](Band& b, double y, double w, bool segunda) {
+                          copiaDetalhe(b, y, w, o, segunda, cab, caixasDetalheGps(), det);
+                      });
 }
 
 report::DataSource TFrmGPS::linhas(const EntidadeGuia& e, const std::vector<GuiaGpsDetalhe>& guias,
@@ -451,12 +434,6 @@ report::DataSource TFrmGPS::linhas(const EntidadeGuia& e, const std::vector<Guia
 report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalhe& v)
 {
     using namespace rptguias_impl;
-    Report r;
-    r.title = QStringLiteral("GPM");
-    r.page = PageSetup::a4().margins(10, 8, 10, 8);
-    Band b = bandaPagina(r);
-    const double w = r.width();
-    const double metade = r.page.printableHeight() / 2;
     const QStringList cab{QStringLiteral("INSTITUTO"), QStringLiteral("Guia de Recolhimento da Previdência Municipal")};
     const std::vector<Rotulo> caixas{{QStringLiteral("3 - CÓDIGO DE\nPAGAMENTO"), {}},
                                      {QStringLiteral("4 - COMPETÊNCIA"), QStringLiteral("COMPETENCIA")},
@@ -476,14 +453,13 @@ report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalh
         {QStringLiteral("Licença Maternidade"), QStringLiteral("LIC_MAT")},
         {QStringLiteral("Auxílio Doença"), QStringLiteral("AUX_DOENCA")},
         {QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")}};
-    for (int copia = 0; copia < 2; ++copia) {
-        const double y = copia == 0 ? 0 : metade + 2;
-        copiaDetalhe(b, y, w, o, copia == 1, {QString(), QString(), cab[1]}, caixas, det);
-        b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(2, y + 2, w * 0.56 - 4, 4)).size(8).bold());
-    }
-    b.add(Element::hline(0, metade - 2, w, 0.1));
-    r.addBand(b);
-    return r;
+    return duasCopias(QStringLiteral("GPM"), PageSetup::a4().margins(10, 8, 10, 8),
+                      [&](Band& b, double y, double w, bool segunda) {
+                          copiaDetalhe(b, y, w, o, segunda, {QString(), QString(), cab[1]}, caixas, det);
+                          b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(2, y + 2, w * 0.56 - 4, 4))
+                                    .size(8)
+                                    .bold());
+                      });
 }
 
 report::DataSource TFrmRptGPM::linhas(const EntidadeGuia& e, const ValoresGpmDetalhe& v, const QString& competencia,
