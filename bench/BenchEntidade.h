@@ -96,6 +96,26 @@ inline QByteArray ler(const QString& pasta, const char* nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
 }
 
+// The raw-read job R of a benchmark: `lerLinhas` (returning its row count) run twice, the faster
+// pass counting (the second finds the caches the first warmed); prints the rows, the time and the
+// peak memory since `picoAntes`, and hands the time to the parent as "<job>.txt".
+template <class LerLinhas>
+int corridaBruta(const QString& pasta, const QString& job, long picoAntes, LerLinhas lerLinhas)
+{
+    double tr = 0;
+    long long linhas = 0;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        linhas = static_cast<long long>(lerLinhas());
+        const double t = secondsSince(t0);
+        tr = passo == 0 ? t : std::min(tr, t);
+    }
+    std::printf("R  %lld rows in %.2f s\n", linhas, tr);
+    std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    QFile f(QDir(pasta).filePath(job + QStringLiteral(".txt")));
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+}
+
 // The numbers of bonds from argument 1, a comma-separated list (`padrao` when
 // absent); empty, with "usage: <programa> [SIZES [DIR]]" on stderr, when one of
 // them is not a positive number.

@@ -111,20 +111,8 @@ int corrida(const QString& pasta, const QString& job, double r)
     db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
-    if (job.startsWith(u'R')) {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = leituraBruta(tx, comprovante);
-            const double t = secondsSince(t0);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
-        std::printf("R  %lld rows in %.2f s\n", static_cast<long long>(linhas), tr);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        benchentidade::gravar(pasta, qPrintable(job + QStringLiteral(".txt")), QByteArray::number(tr, 'g', 10));
-        return 0;
-    }
+    if (job.startsWith(u'R'))
+        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] { return leituraBruta(tx, comprovante); });
     double t = 0;
     int itens = 0;
     QString arquivo;

@@ -1,5 +1,6 @@
 #include "federal/forms/TFrmDirf.h"
 
+#include "federal/forms/ListaEventos.h"
 #include "data/FuncaoGeral.h"
 #include "platform/textfile/Record.h"
 #include "ui/MessageBoxes.h"
@@ -289,12 +290,7 @@ void TFrmDirf::ECodEntChange()
 
 void TFrmDirf::BtnAdicionarClick()
 {
-    const QString codigo = EDescPensao->text().trimmed();
-    if (codigo.isEmpty())
-        return;
-    auto* item = new QTreeWidgetItem(LVDescPen);
-    item->setText(0, codigo);
-    item->setText(1, LDescPensao->text());
+    adicionarEvento(EDescPensao, LDescPensao, LVDescPen);
 }
 
 void TFrmDirf::BtnExcluirClick()

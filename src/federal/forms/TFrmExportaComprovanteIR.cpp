@@ -1,5 +1,6 @@
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 
+#include "federal/forms/ListaEventos.h"
 #include "platform/textfile/Record.h"
 
 #include <QApplication>
@@ -134,12 +135,7 @@ bool TFrmExportaComprovanteIR::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmExportaComprovanteIR::adicionarPensao()
 {
-    const QString codigo = EDescPensao->text().trimmed();
-    if (codigo.isEmpty())
-        return;
-    auto* item = new QTreeWidgetItem(LVDescPen);
-    item->setText(0, codigo);
-    item->setText(1, LDescPensao->text());
+    adicionarEvento(EDescPensao, LDescPensao, LVDescPen);
 }
 
 void TFrmExportaComprovanteIR::excluirPensoes()
