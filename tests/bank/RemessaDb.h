@@ -165,4 +165,27 @@ inline QByteArray ler(const QString& path)
 
 inline QByteArray fixture(const char* nome) { return ler(QStringLiteral(ZZ_FIXTURES_DIR "/") + QString::fromLatin1(nome)); }
 
+// A line of `tamanho` blanks with each text put at its 1-based position; the texts may not overlap.
+inline QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(tamanho, u' ');
+    std::vector<bool> usado(std::size_t(tamanho), false);
+    for (const auto& [pos, texto] : campos) {
+        for (int i = 0; i < texto.size(); ++i) {
+            const std::size_t k = std::size_t(pos - 1 + i);
+            EXPECT_LT(k, usado.size()) << "texto além da linha: " << texto.toStdString();
+            if (k >= usado.size())
+                break;
+            EXPECT_FALSE(usado[k]) << "sobreposição na posição " << k + 1;
+            usado[k] = true;
+            l[qsizetype(k)] = texto.at(i);
+        }
+    }
+    return l;
+}
+
+inline QByteArray arquivoDe(const QStringList& linhas) { return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
+
+inline QString z(int n) { return QString(n, u'0'); }
+
 } // namespace remessatest

@@ -20,29 +20,6 @@ namespace outrosbancos_test {
 using namespace remessatest;
 using bank::ResultadoRemessa;
 
-// A line of `tamanho` blanks with each text put at its 1-based position; the texts may not overlap.
-QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString l(tamanho, u' ');
-    std::vector<bool> usado(std::size_t(tamanho), false);
-    for (const auto& [pos, texto] : campos) {
-        for (int i = 0; i < texto.size(); ++i) {
-            const std::size_t k = std::size_t(pos - 1 + i);
-            EXPECT_LT(k, usado.size()) << "texto além da linha: " << texto.toStdString();
-            if (k >= usado.size())
-                break;
-            EXPECT_FALSE(usado[k]) << "sobreposição na posição " << k + 1;
-            usado[k] = true;
-            l[qsizetype(k)] = texto.at(i);
-        }
-    }
-    return l;
-}
-
-QByteArray arquivoDe(const QStringList& linhas) { return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
-
-QString z(int n) { return QString(n, u'0'); }
-
 const QString kCnpj = QStringLiteral("12345678000195");
 const QString kRazao = QStringLiteral("PREFEITURA MUNICIPAL DE TESTE");
 

@@ -2,6 +2,7 @@
 
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
+#include "bank/forms/TFrmFiltroPagamentoBradesco.h"
 #include "bank/forms/TFrmFiltroPagamentoCaixa.h"
 #include "bank/forms/TFrmFiltroPagamentoHsbc.h"
 #include "bank/forms/TFrmFiltroRptPagamento1.h"
@@ -27,6 +28,10 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
         {QStringLiteral("TFrmFiltroPagamentoAmazonia"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroPagamentoAmazonia(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmFiltroPagamentoBradesco"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroPagamentoBradesco(std::move(c), parent);
          }},
         {QStringLiteral("TFrmPagCaixaCNAB150"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPagCaixaCNAB150(std::move(c), parent); }},
