@@ -167,6 +167,8 @@ data::CondicaoFiltro consultaRemessa(const SelecaoRemessa& s)
         ordem << QStringLiteral("F.CD_ORGAO") << QStringLiteral("F.CD_SETOR");
     if (ordem.isEmpty() && s.ordem != Agrupamento::Nenhum && !s.unificarMatriculas)
         ordem << ordemGrupo(s.ordem, s.setorNumerado, nullptr) << QStringLiteral("FUNC.NOME");
+    if (ordem.isEmpty() && s.ordemMatricula)
+        ordem << (s.unificarMatriculas ? QStringLiteral("CAST(FUNC.MATRICULA AS VARCHAR(7))") : QStringLiteral("V.MATRICULA"));
     if (!ordem.isEmpty())
         c.sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
     return c;
@@ -361,6 +363,7 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
         formato = e.formato();
         w = &saida.open(nome, formato->opcoes());
         try {
+            formato->adicionais(saida);
             formato->iniciar(*w);
         } catch (const textfile::FieldError& x) {
             throw RecusaRemessa(QStringLiteral("Dados da entidade e da conta pagadora: ") + x.message());

@@ -52,6 +52,9 @@ struct SelecaoRemessa
     // numbers when `setorNumerado`. Ignored when `grupo` or unified rows decide the order.
     Agrupamento ordem = Agrupamento::Nenhum;
     bool setorNumerado = false;
+    // Ordered by the registration (the bond's, or the person's number when unified) when nothing
+    // else orders the rows, so that a second set-based reading can walk beside the selection.
+    bool ordemMatricula = false;
 };
 
 // A row of the selection, as values.
@@ -132,6 +135,9 @@ class FormatoRemessa
 public:
     virtual ~FormatoRemessa() = default;
     virtual textfile::WriterOptions opcoes() const = 0;
+    // Opens the further files of the format in the run's output, before the headers (they go in
+    // place with the first file, or none does).
+    virtual void adicionais(textfile::Output&) {}
     // The headers.
     virtual void iniciar(textfile::Writer& w) = 0;
     // The records of one payment (net pay above zero).
