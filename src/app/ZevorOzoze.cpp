@@ -25,6 +25,7 @@
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
 #include "bank/forms/TFrmRetorno.h"
+#include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
@@ -731,6 +732,17 @@ void ZevorOzoze::registerForms()
             throw data::MessageShownError(kMsgRecursoIndisponivel);
         }
         return new bank::forms::TFrmRetorno(contextoRetorno(r, r.sessao.retorno), &r.principal);
+    });
+    // The Banpará registration opener: no menu entry reaches it; it asks the read right of the
+    // Banpará payment's code before opening the same form.
+    m_formularios.registrarAcao(QStringLiteral("Cadastramento1Click"), [this](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("U000020S"), QStringLiteral("LER")))
+            return;
+        QPointer<QDialog> form = new bank::forms::TFrmFiltroBanPara(contextoFiltro(r), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
+        if (!form.isNull())
+            delete form.data();
     });
     // The analysis of a Banco do Brasil consignment file: no menu entry reaches it; it asks the
     // read right of the consignment return's code before opening the reader in its mode.

@@ -275,6 +275,14 @@ TEST_F(LoginFlow, TheReturnFileReaderAndTheConsignmentAnalysisAreRegistered)
     EXPECT_NE(program->formularios().acao(QStringLiteral("ANALISECONSIGBB")), nullptr);
 }
 
+TEST_F(LoginFlow, TheBradescoAndBanparaRemittancesAndTheUnreachedRegistrationOpenerAreRegistered)
+{
+    auto program = start("Maria", "Segr3do!");
+    for (const char* classe : {"TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara"})
+        EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
+    EXPECT_NE(program->formularios().acao(QStringLiteral("Cadastramento1Click")), nullptr);
+}
+
 TEST_F(LoginFlow, TheCourtWebServiceLoadersAndTheSimFormRoutinesAreRegisteredByName)
 {
     auto program = start("Maria", "Segr3do!");

@@ -1,5 +1,6 @@
 #include "bank/forms/BankForms.h"
 
+#include "bank/forms/TFrmFiltroBanPara.h"
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
@@ -33,6 +34,8 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroPagamentoBradesco(std::move(c), parent);
          }},
+        {QStringLiteral("TFrmFiltroBanPara"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmFiltroBanPara(std::move(c), parent); }},
         {QStringLiteral("TFrmPagCaixaCNAB150"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPagCaixaCNAB150(std::move(c), parent); }},
         // Reached by no command: the CNAB 150 form's movement-instruction picker, registered by name.
