@@ -14,6 +14,14 @@
 //   TCX150 the Caixa CNAB 150 run (one record of every bond);
 // each against R104, target <= 2. No audited row is written: the Caixa runs write no history row,
 // and the account's counter (one row) is left out.
+// Then every bond's bank becomes Bradesco's "237" (one update, not timed):
+//   R237    the selection of the Bradesco bonds read to its end;
+//   TBRA240 the Bradesco CNAB 240 run (segments A and B of every bond), target <= 2 x R237;
+// and Banpará's "037":
+//   R037    the selection of the Banpará bonds, ordered by registration, read to its end;
+//   TBPARA  both Banpará files (payment and registration with the gross income; the person data
+//           and the gross income read set-based beside the selection), target <= 3 x R037.
+// Neither writes the history row nor the counters (the counters are one row).
 //
 //   bench_remessa [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to
@@ -31,6 +39,8 @@
 #include "EntidadeSintetica.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/RemessaBanPara.h"
+#include "bank/RemessaBradesco.h"
 #include "bank/UPagCaixaCNAB150.h"
 #include "bank/UPagamentoCaixa.h"
 #include "bank/reports/TRptPagamento.h"
@@ -198,6 +208,88 @@ int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStrin
     return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
 }
 
+// The Bradesco and Banpará runs: the same rows, every bond's bank "237", then "037".
+int corridaBradescoBanPara(const FuncaoGeral::DbCtx& c, const QString& pasta, const QString& job, double r)
+{
+    const bool banpara = job.endsWith(u"037") || job == u"TBPARA";
+    bank::SelecaoRemessa s = selecao(false, banpara ? "037" : "237");
+    s.ordemMatricula = banpara;
+    const long picoAntes = picoMiB();
+    if (job == u"R237" || job == u"R037") {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            linhas = bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
+            const double t = secondsSince(t0);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("%s the selection read to its end: %lld rows in %.2f s (%.0f rows/s)\n", qPrintable(job),
+                    static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
+        QFile f(QDir(pasta).filePath(QStringLiteral("r_banco.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    const auto t0 = Clock::now();
+    if (bank::haFolhasAbertas(c, s)) {
+        std::fprintf(stderr, "the payroll is open\n");
+        return 1;
+    }
+    bank::ExecucaoRemessa e;
+    e.selecao = s;
+    e.incluirZerados = true;
+    if (banpara) {
+        bank::OpcoesBanPara o;
+        o.convenio = QStringLiteral("X12345678");
+        o.orgaoBanco = QStringLiteral("77");
+        o.dataPagamento = QDate(2024, 5, 31);
+        o.novoLayout = true;
+        const auto [cadastro, credito] = bank::arquivosBanPara(pasta, o.orgaoBanco);
+        o.arquivoCadastro = cadastro;
+        e.arquivo = credito;
+        db::Transaction* tx = &c.tx;
+        e.formato = [tx, s, o] { return bank::formatoBanPara(*tx, s, o); };
+    } else {
+        bank::OpcoesPagamentoBradesco o;
+        o.layout = bank::LayoutBradesco::Cnab240;
+        o.agencia = QStringLiteral("01234");
+        o.conta = QStringLiteral("000000054321");
+        o.codigoEmpresa = QStringLiteral("123456789");
+        o.remessa = QStringLiteral("0000001");
+        o.codigoPagamento = QStringLiteral("0000001");
+        o.dataPagamento = QDate(2024, 5, 31);
+        const bank::EntidadePagadora entidade = bank::entidadeContaBradesco(c, o.agencia, o.conta);
+        e.arquivo = QDir(pasta).filePath(QStringLiteral("SA310501.REM"));
+        e.formato = [o, entidade] { return bank::formatoBradesco(o, entidade); };
+    }
+    long picoMeio = 0;
+    e.progresso = [&picoMeio](qint64 feito, qint64 total) {
+        if (feito == total / 2)
+            picoMeio = picoMiB();
+        return true;
+    };
+    bank::ResultadoRemessa res;
+    try {
+        res = bank::executarRemessa(c, e);
+    } catch (const bank::RecusaRemessa& x) {
+        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    qint64 bytes = 0;
+    for (const QString& f : res.arquivos)
+        bytes += QFileInfo(f).size();
+    std::printf("%s the whole run: %lld rows, %d file(s), %.1f MB written, total %s, in %.2f s (%.0f rows/s)\n",
+                qPrintable(job), static_cast<long long>(res.linhas), int(res.arquivos.size()), bytes / 1048576.0,
+                qPrintable(res.total.toString(2)), t, t > 0 ? res.linhas / t : 0.0);
+    std::printf("ratio to %s: %s/R %.2f (target <= %d)\n", banpara ? "R037" : "R237", qPrintable(job), r > 0 ? t / r : 0.0,
+                banpara ? 3 : 2);
+    std::printf("peak memory of %s: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
+                qPrintable(job), picoAntes, picoMeio, picoMiB());
+    for (const QString& f : res.arquivos)
+        QFile::remove(f);
+    return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
+}
+
 // One job in this fresh process: "R", "T", "TALL" or "P"; `r` is R's time, for the ratios.
 int corrida(const QString& pasta, const QString& job, double r)
 {
@@ -218,6 +310,16 @@ int corrida(const QString& pasta, const QString& job, double r)
     }
     if (job == u"R104" || job == u"TCX240" || job == u"TCX150")
         return corridaCaixa(c, pasta, job, r);
+    if (job == u"BANCO237" || job == u"BANCO037") {
+        // Every bond paid by Bradesco, then by Banpará: one update, not timed.
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET BANCO = :B"),
+                   {{QStringLiteral("B"), job.right(3)}});
+        tx.commit();
+        benchentidade::atualizarEstatisticas(att);
+        return 0;
+    }
+    if (job == u"R237" || job == u"TBRA240" || job == u"R037" || job == u"TBPARA")
+        return corridaBradescoBanPara(c, pasta, job, r);
     const bank::SelecaoRemessa s = selecao(job == u"TALL");
     const long picoAntes = picoMiB();
 
@@ -370,14 +472,18 @@ int main(int argc, char** argv)
         if (n >= 50000)
             jobs << QStringLiteral("TALL");
         jobs << QStringLiteral("BANCO104") << QStringLiteral("R104") << QStringLiteral("TCX240") << QStringLiteral("TCX150");
+        jobs << QStringLiteral("BANCO237") << QStringLiteral("R237") << QStringLiteral("TBRA240");
+        jobs << QStringLiteral("BANCO037") << QStringLiteral("R037") << QStringLiteral("TBPARA");
         QString r = QStringLiteral("0");
         for (const QString& job : jobs) {
             if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;
             }
-            if (job == u"R" || job == u"R104") {
-                QFile f(dir.filePath(job == u"R" ? QStringLiteral("r.txt") : QStringLiteral("r104.txt")));
+            if (job == u"R" || job == u"R104" || job == u"R237" || job == u"R037") {
+                QFile f(dir.filePath(job == u"R"      ? QStringLiteral("r.txt")
+                                     : job == u"R104" ? QStringLiteral("r104.txt")
+                                                      : QStringLiteral("r_banco.txt")));
                 if (f.open(QIODevice::ReadOnly))
                     r = QString::fromLatin1(f.readAll());
             }
