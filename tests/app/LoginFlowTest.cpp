@@ -278,7 +278,7 @@ TEST_F(LoginFlow, TheReturnFileReaderAndTheConsignmentAnalysisAreRegistered)
 TEST_F(LoginFlow, TheBradescoAndBanparaRemittancesAndTheUnreachedRegistrationOpenerAreRegistered)
 {
     auto program = start("Maria", "Segr3do!");
-    for (const char* classe : {"TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara"})
+    for (const char* classe : {"TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara", "TFrmFiltroBradescoFidelize"})
         EXPECT_TRUE(program->formularios().contem(QString::fromLatin1(classe))) << classe;
     EXPECT_NE(program->formularios().acao(QStringLiteral("Cadastramento1Click")), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "bank/forms/BankForms.h"
 
 #include "bank/forms/TFrmFiltroBanPara.h"
+#include "bank/forms/TFrmFiltroBradescoFidelize.h"
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
@@ -36,6 +37,10 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
          }},
         {QStringLiteral("TFrmFiltroBanPara"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmFiltroBanPara(std::move(c), parent); }},
+        {QStringLiteral("TFrmFiltroBradescoFidelize"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroBradescoFidelize(std::move(c), parent);
+         }},
         {QStringLiteral("TFrmPagCaixaCNAB150"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPagCaixaCNAB150(std::move(c), parent); }},
         // Reached by no command: the CNAB 150 form's movement-instruction picker, registered by name.

@@ -15,7 +15,7 @@ struct FiltroFormEntry
 };
 
 // "TFrmFiltroPagamentoBB" (the Banco do Brasil remittance), "TFrmFiltroPagamentoCaixa" (Caixa
-// CNAB 240), "TFrmFiltroPagamentoHsbc", "TFrmFiltroPagamentoAmazonia", "TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara" and "TFrmFiltroRptPagamento1"
+// CNAB 240), "TFrmFiltroPagamentoHsbc", "TFrmFiltroPagamentoAmazonia", "TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara", "TFrmFiltroBradescoFidelize" and "TFrmFiltroRptPagamento1"
 // (the payment report's filter), "TFrmPagCaixaCNAB150" and, reached by no command, "TFArvoreInstMov".
 const std::vector<FiltroFormEntry>& bankFiltroTable();
 
