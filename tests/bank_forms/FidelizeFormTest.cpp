@@ -51,7 +51,8 @@ TEST_F(FidelizeForm, InconsistentPostsPrintTheReportAndNoFileThenTheFileIsWritte
         report::renderPage(relatorios[0], 0, 110).save(pasta + QStringLiteral("/TFrmInconsistenciaFidelize.png"));
     const QString texto = reports_fixture::textoPdf(pdf).join(u'\f');
     for (const char* esperado : {"Relatórios de Inconsistências.", "CBO BRADESCO NÃO INFORMADO NO CARGO.", "AVISO",
-                                 "EM CONFIGURAÇÕES ASSOCIE OS CARGOS LISTADOS A UM CBO BRADESCO.", "411010-AUXILIAR",
+                                 // DESC_CHAVE holds 60 characters.
+                                 "EM CONFIGURAÇÕES ASSOCIE OS CARGOS LISTADOS A UM CBO BRADESC", "411010-AUXILIAR",
                                  "TOTAL DE ERROS :"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
