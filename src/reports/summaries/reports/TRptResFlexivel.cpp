@@ -76,20 +76,34 @@ report::Report ExecucaoResumoFlexivel::definicao(const report::EntityInfo& entid
         report::Group g;
         g.name = QStringLiteral("grupo%1").arg(r.groups.size() + 1);
         g.fields = campos;
-        g.pageBreakBefore = campos.size() < 3;
+        // A new page for every group (the first level changes only with the second).
+        g.pageBreakBefore = campos.size() == 2;
         r.groups << g;
     }
     const bool comGrupo1 = !m_dados.isEmpty() && !report::keyText(m_dados.value(0, QStringLiteral("COD_GROUP1"))).isEmpty();
     const bool comGrupo2 = !m_dados.isEmpty() && !report::keyText(m_dados.value(0, QStringLiteral("COD_GROUP2"))).isEmpty();
     {
-        Band g(QStringLiteral("grupo1"), BandKind::GroupHeader, 6, 0);
-        g.visible = comGrupo1;
-        g.add(Element::column(QStringLiteral("DESC_GROUP1"), QRectF(0, 1, W, 4)).withFont(Font::courier(9, true)));
+        // The first level's name when it starts, the second's on every group; each hidden
+        // when the first line has no code of its level.
+        Band g(QStringLiteral("grupo"), BandKind::GroupHeader, 12, 1);
+        g.add(Element::column(QStringLiteral("DESC_GROUP1"), QRectF(0, 1, W, 4)).withFont(Font::courier(9, true))
+                  .named(QStringLiteral("DESC_GROUP1")));
+        g.add(Element::column(QStringLiteral("DESC_GROUP2"), QRectF(0, 7, W, 4)).withFont(Font::courier(9, true))
+                  .named(QStringLiteral("DESC_GROUP2")));
+        g.beforePrint = [comGrupo1, comGrupo2](report::PrintContext& ctx) {
+            const QString codigo = report::keyText(ctx.value(QStringLiteral("COD_GROUP1")));
+            const bool novo = ctx.row == 0
+                              || report::keyText(ctx.data->value(ctx.row - 1, QStringLiteral("COD_GROUP1"))) != codigo;
+            const bool primeiro = comGrupo1 && novo;
+            Element* um = ctx.band->element(QStringLiteral("DESC_GROUP1"));
+            Element* dois = ctx.band->element(QStringLiteral("DESC_GROUP2"));
+            um->visible = primeiro;
+            dois->visible = comGrupo2;
+            dois->rect.moveTop(primeiro ? 7 : 1);
+            ctx.band->height = (primeiro ? 6 : 0) + (comGrupo2 ? 6 : 0);
+            ctx.print = primeiro || comGrupo2;
+        };
         r.addBand(g);
-        Band h(QStringLiteral("grupo2"), BandKind::GroupHeader, 6, 1);
-        h.visible = comGrupo2;
-        h.add(Element::column(QStringLiteral("DESC_GROUP2"), QRectF(0, 1, W, 4)).withFont(Font::courier(9, true)));
-        r.addBand(h);
         Band t(QStringLiteral("bloco"), BandKind::GroupHeader, 6, 2);
         t.add(Element::column(QStringLiteral("TIPO"), QRectF(0, 1, W, 4)).withFont(Font::courier(8, true)));
         t.add(Element::hline(0, 5.5, W));
@@ -103,8 +117,8 @@ report::Report ExecucaoResumoFlexivel::definicao(const report::EntityInfo& entid
         d.add(colunaFlex("DESC_COL1", 11, meio - 50));
         d.add(colunaFlex("QTDE_COL1", meio - 38, 10, "", Align::Right));
         d.add(colunaFlex("VLR_FOL1", meio - 27, 26, "###,###,###,##0.00", Align::Right));
-        d.add(colunaFlex("COD_COL2", meio + 1, 10));
-        d.add(colunaFlex("DESC_COL2", meio + 12, meio - 50));
+        d.add(colunaFlex("COD_COL2", meio + 3, 10));
+        d.add(colunaFlex("DESC_COL2", meio + 14, meio - 52));
         d.add(colunaFlex("QTDE_COL2", W - 38, 10, "", Align::Right));
         d.add(colunaFlex("VLR_COL2", W - 27, 27, "###,###,###,##0.00", Align::Right));
         d.beforePrint = [](report::PrintContext& ctx) {
