@@ -199,6 +199,23 @@ TEST_F(ResumoVinculoSiopeTest, FiguresByBondTypeEqualTheirStatements)
     summaries::FigurasPorTipo decimo(dm.VADIravid, ResumoPor::Vinculo, abril, motor);
     EXPECT_EQ(decimo.grupo({"50"}).valor("salmat"), M("1000"));
     EXPECT_EQ(decimo.grupo({"50"}).valor("qtdeSalmat"), M("1"));
+
+    // A selection by person reaches the harmful-agent rows too: bond 6 alone in type 23.
+    ParametrosResumo pessoa = parametros();
+    data::FiltroBaseEscolhas ep;
+    ep.ano = "2026";
+    ep.mes = "03";
+    ep.tipoFolha = "N";
+    ep.vinculos = pessoa.vinculos;
+    ep.funcionario = "6";
+    pessoa.filtro1 = data::filtroBase(ep, data::FiltroSobre::Folha, true);
+    ASSERT_TRUE(pessoa.filtro1.sql.contains("CD_FUNCIONA"));
+    summaries::FigurasPorTipo umaPessoa(dm.VADIravid, ResumoPor::Vinculo, pessoa, motor);
+    const Currency agente = umaPessoa.grupo({"23"}).valor("agente");
+    EXPECT_GT(agente, Currency());
+    EXPECT_LT(agente, summaries::FigurasPorTipo(dm.VADIravid, ResumoPor::Vinculo, parametros(), motor)
+                          .grupo({"23"}).valor("agente"))
+        << "bond 1 of type 23 is left out";
 }
 
 // By organ and modality: every figure of each group equals its statement with the bond's
