@@ -168,6 +168,19 @@ TEST_F(ResumoFlexivelTest, GuideBlocksFromTheContributionViews)
     EXPECT_EQ(*pm.back().vlrCol2, g("PATRONAL_PM") + g("EMPREGADOS_PM") - g("SAL_FAM_PM") - g("LIC_MAT_PM"));
     const bool semLinhasInss = valor(vista.arg("BASE_INSS").replace("23", "3").replace("COALESCE(SUM(G.VALOR),0)", "COUNT(*)"), p).isZero();
     EXPECT_EQ(bloco(r, "3", "DADOS DO INSS").empty(), semLinhasInss);
+
+    // A final 13th with BASE_PMSS13: the own scheme from the 13th view.
+    exec("update PARAMS_SYSTEM set BASE_PMSS13 = 'S'");
+    ParametrosResumo d = parametros("D");
+    summaries::reports::ExecucaoResumoFlexivel decimo(dm.VADIravid, TipoResumoGeral::Vinculo, d, comum("D"));
+    const auto pm13 = bloco(decimo, "3", "DADOS DA PREVIDÊNCIA MUNICIPAL");
+    ASSERT_GE(pm13.size(), 2u);
+    const Currency base13 = valor(QStringLiteral("SELECT COALESCE(SUM(G.VALOR),0) FROM VIEW_DADOS_GPM13 G WHERE G.ANO_REF = "
+                                                 "'2026' AND G.MES_REF = '03' AND G.TIPOFOLHA = 'D' AND G.VINCULO = 3 AND "
+                                                 "G.TIPO = 'BASE_PM'"),
+                                  d);
+    EXPECT_GT(base13, Currency());
+    EXPECT_EQ(*pm13.front().vlrCol2, base13);
 }
 
 // Whole codes: two bond types sharing their first four digits stay two groups; a group

@@ -161,9 +161,21 @@ ResumoFlexivel::ResumoFlexivel(db::Transaction& tx, QString ano, QString mes, QS
     q.execute();
     if (m_comandos)
         ++*m_comandos;
+    bool baseDecimo = false; // BASE_PMSS13 'S'
     if (q.next()) {
         m_abaterDt = q.value(0).toString().trimmed() == u"S";
-        m_baseDecimo = q.value(1).toString().trimmed() == u"S";
+        baseDecimo = q.value(1).toString().trimmed() == u"S";
+    }
+    // The own scheme's 13th view for a payroll D with BASE_PMSS13 when the competence has final-13th rows.
+    if (m_tipoFolha == u"D" && baseDecimo) {
+        db::Query d(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA F WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO "
+                                       "AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'"));
+        d.bind(QStringLiteral("MES"), m_mes);
+        d.bind(QStringLiteral("ANO"), m_ano);
+        d.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        m_vistaDecimo = d.next();
     }
 }
 
@@ -313,6 +325,9 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
             todos, grupoVista);
     };
     const auto taxasCompetencia = [&](const QString& ano, const QString& mes) {
+        // Read once per competence for the whole run.
+        if (const auto it = m_taxas.constFind(ano + mes); it != m_taxas.cend())
+            return *it;
         db::Query q(m_tx, QStringLiteral("SELECT INSS_EMPRESA, PERC_OUTRAS_INSS, PERC_PMSS FROM FAP_COMPETENCIA "
                                          "WHERE ANO = :ANO AND MES = :MES"));
         q.bind(QStringLiteral("ANO"), ano);
@@ -324,6 +339,7 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
         if (q.next())
             for (int i = 0; i < 3; ++i)
                 r[size_t(i)] = q.value(i);
+        m_taxas.insert(ano + mes, r);
         return r;
     };
     // ---- INSS
@@ -364,17 +380,7 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
     }
     // ---- own scheme: the 13th view for a payroll D with BASE_PMSS13 and final-13th rows
     {
-        bool decimo = false;
-        if (m_tipoFolha == u"D" && m_baseDecimo) {
-            db::Query d(m_tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA F WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO "
-                                             "AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'"));
-            d.bind(QStringLiteral("MES"), m_mes);
-            d.bind(QStringLiteral("ANO"), m_ano);
-            d.execute();
-            if (m_comandos)
-                ++*m_comandos;
-            decimo = d.next();
-        }
+        const bool decimo = m_vistaDecimo;
         db::Query q = vista(decimo ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"),
                             {QStringLiteral("BASE_PM"), QStringLiteral("PATRONAL_PM"), QStringLiteral("EMPREGADOS_PM"),
                              QStringLiteral("SAL_FAM_PM"), QStringLiteral("LIC_MAT_PM")},

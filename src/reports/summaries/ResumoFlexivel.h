@@ -14,6 +14,9 @@
 #include "platform/system/Currency.h"
 #include "reports/summaries/FiltroResumoGeral.h"
 
+#include <QHash>
+
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -78,7 +81,8 @@ private:
     data::CondicaoFiltro m_filtro1, m_comum;
     int* m_comandos;
     bool m_abaterDt = false;
-    bool m_baseDecimo = false; // BASE_PMSS13 'S'
+    bool m_vistaDecimo = false; // the own scheme read from VIEW_DADOS_GPM13
+    QHash<QString, std::array<db::Value, 3>> m_taxas; // FAP_COMPETENCIA by competence
     std::vector<LinhaFlexivel> m_linhas;
 };
 
