@@ -939,7 +939,9 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                            "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
         Progresso prog{c.progresso, QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
                        contar(c, de, params)};
-        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.CDMATRICUL"), params);
+        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.CDMATRICUL, G.TPFOPAGAME, G.CDITEMREMU, "
+                                                        "G.CLASSIITEM"),
+                        params);
         int n = 0;
         while (q.next()) {
             prog.passo(++n);
