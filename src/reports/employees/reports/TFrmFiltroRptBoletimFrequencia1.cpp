@@ -131,8 +131,12 @@ report::Report definicaoBoletimFreq(const report::EntityInfo& entidade, const Op
     fo.showOperator = true;
     fo.operatorCaption = QStringLiteral("Usuario: ");
     fo.showCnpjInFooter = false;
-    fo.info = QStringLiteral("COMPETÊNCIA: ") + FuncaoGeral::Comp_Extenso(o.base.ano + o.base.mes);
+    fo.info = FuncaoGeral::Comp_Extenso(o.base.ano + o.base.mes);
     addPageFrame(r, entidade, fo);
+    if (report::Band* b = r.band(report::kFrameHeader))
+        for (report::Element& e : b->elements)
+            if (e.kind == report::ElementKind::Label && e.text == QStringLiteral("INFORMAÇÕES:"))
+                e.text = QStringLiteral("COMPETÊNCIA:");
     const double w = r.width();
     const Font rot = Font::arial(7, true);
     const Font val = Font::arial(7);

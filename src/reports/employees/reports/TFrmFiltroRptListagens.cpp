@@ -218,7 +218,13 @@ report::Report definicaoListagens(const report::EntityInfo& entidade, const Opco
     const bool cbo = o.listagem == 1;
     const bool salario = o.listagem == 1 || o.listagem == 6;
     const double xDesc = 22, xCbo = 110, xSal = 130, xQtde = w - 25;
-    report::Band cab(QStringLiteral("colunas"), BandKind::ColumnHeader, 6);
+    // One group over every line: its header repeats the headings on each page of
+    // the lines (not on the filter summary's), its footer carries the total.
+    report::Group todas;
+    todas.name = QStringLiteral("linhas");
+    r.groups.append(todas);
+    report::Band cab(QStringLiteral("colunas"), BandKind::GroupHeader, 6, 0);
+    cab.repeatOnNewPage = true;
     cab.add(Element::label(QStringLiteral("CÓDIGO"), QRectF(0, 1, 20, 4)).withFont(rot));
     cab.add(Element::label(o.listagem == 6 ? QStringLiteral("Referência") : QStringLiteral("DESCRIÇÃO"),
                            QRectF(xDesc, 1, 80, 4))
@@ -247,7 +253,7 @@ report::Report definicaoListagens(const report::EntityInfo& entidade, const Opco
     total.name = QStringLiteral("totalFunc");
     total.field = QStringLiteral("FUNC");
     r.aggregates << total;
-    report::Band s(QStringLiteral("total"), BandKind::Summary, 7);
+    report::Band s(QStringLiteral("total"), BandKind::GroupFooter, 7, 0);
     s.add(Element::hline(0, 0.5, w));
     s.add(Element::label(QStringLiteral("Total de Vínculos :"), QRectF(xQtde - 50, 1.5, 50, 4), Align::Right).withFont(rot));
     s.add(Element::sum(QStringLiteral("totalFunc"), QRectF(xQtde, 1.5, 25, 4)).withFont(rot));
