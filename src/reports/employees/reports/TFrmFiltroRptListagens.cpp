@@ -273,8 +273,8 @@ report::Report definicaoListagemEventos(const report::EntityInfo& entidade, cons
     const double w = r.width();
     const Font rot = Font::arial(7, true);
     const Font val = Font::arial(7);
-    const double xs[] = {0, 15, 95, 120, 150, 165};
-    const double ws[] = {14, 79, 24, 29, 14, w - 165};
+    const double xs[] = {0, 15, 85, 110, 145, 162};
+    const double ws[] = {14, 69, 24, 34, 16, w - 162};
     const QStringList titulos = {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("TIPO DE EVENTO"),
                                  QStringLiteral("FORMATO DE OPERAÇÃO"), QStringLiteral("FIXO"), QStringLiteral("VALOR FIXO")};
     const QList<report::RowFunction> valores = {
@@ -329,14 +329,16 @@ report::Report definicaoListagemEventos(const report::EntityInfo& entidade, cons
               .withFont(val));
     d.add(Element::label(QStringLiteral("INCIDÊNCIAS DO EVENTO"), QRectF(0, 14.5, 60, 4)).withFont(rot));
     Element memo = Element::memo(QString(), QRectF(0, 18.5, w, 4));
-    memo.kind = report::ElementKind::Expression;
-    memo.expression = [](const report::DataSource& ds, int row) {
-        return report::Value(
-            linhasIncidencias([&](const QString& c) { return listagens_impl::txt(ds, row, c); }).join(QLatin1Char('\n')));
-    };
     memo.font = val;
+    memo.named(QStringLiteral("incidencias"));
     d.add(memo);
-    d.add(Element::hline(0, 23.5, w, 0.1));
+    // The incidence lines of this event, built afresh for each one.
+    d.beforePrint = [](report::PrintContext& ctx) {
+        ctx.band->element(QStringLiteral("incidencias"))->text =
+            linhasIncidencias([&](const QString& c) { return listagens_impl::txt(*ctx.data, ctx.row, c); })
+                .join(QLatin1Char('\n'));
+    };
+    d.borderBottom = true;
     r.addBand(d);
     return r;
 }
