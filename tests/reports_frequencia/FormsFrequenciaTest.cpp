@@ -9,6 +9,7 @@
 #include "reports/employees/reports/TFrmFiltroRptFichaFrequenciaMod3.h"
 #include "reports/employees/reports/TFrmFiltroRptFrequencia.h"
 #include "reports/employees/reports/TFrmFiltroRptListagens.h"
+#include "platform/system/Installation.h"
 #include "ui/CampoData.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,17 @@ QStringList letrasRepetidas(QWidget* janela)
 class FormsFrequencia : public frequencia_fixture::BaseFrequencia
 {
 protected:
+    // The remembered boxes live under the installation root: a folder of the test's own.
+    void SetUp() override
+    {
+        BaseFrequencia::SetUp();
+        sys::setInstallationRoot(root.path());
+    }
+    void TearDown() override
+    {
+        sys::setInstallationRoot(QString());
+        BaseFrequencia::TearDown();
+    }
     ui::FiltroBaseContext contexto()
     {
         ui::FiltroBaseContext c;
@@ -105,6 +117,10 @@ TEST_F(FormsFrequencia, ModelOneChecksTheMonthFirst)
     f.CBCompAtual->setChecked(true);
     QTest::mouseClick(f.BTNOK, Qt::LeftButton);
     EXPECT_EQ(mostrados, 4);
+    // "Filtrar servidores da competência atual" comes back ticked in the next form.
+    reports_employees::TFrmFiltroRptFrequencia g(contexto());
+    g.show();
+    EXPECT_TRUE(g.CBCompAtual->isChecked());
 }
 
 TEST_F(FormsFrequencia, ModelTwoRefusesEmptyDates)

@@ -210,14 +210,18 @@ report::Report definicaoFichaFreq2(const data::EntidadeEmUso& entidade, const QB
     gh.add(Element::hline(0, 39.8, w));
     r.addBand(gh);
 
-    report::Band d(QStringLiteral("dia"), BandKind::Detail, 6);
-    d.add(Element::column(QStringLiteral("DATA"), QRectF(xData, 1, wData, 4)).withFont(val));
+    // A line of 5.5 mm: the 31 days of a month, the bond's box and the hand-fill
+    // box fit on one letter page.
+    report::Band d(QStringLiteral("dia"), BandKind::Detail, 5.5);
+    d.add(Element::column(QStringLiteral("DATA"), QRectF(xData, 0.8, wData, 4)).withFont(val));
     for (int i = 0; i < pares * 2; ++i)
-        d.add(Element::column(ficha_freq2_impl::kCelulas.at(i), QRectF(xCelula(i), 1, wCelula, 4), {}, Align::Center)
+        d.add(Element::column(ficha_freq2_impl::kCelulas.at(i), QRectF(xCelula(i), 0.8, wCelula, 4), {}, Align::Center)
                   .withFont(Font::arial(6)));
-    d.add(Element::column(QStringLiteral("RUBRICA"), QRectF(xRubrica, 1, wRubrica, 4), {}, Align::Center)
+    d.add(Element::column(QStringLiteral("RUBRICA"), QRectF(xRubrica, 0.8, wRubrica, 4), {}, Align::Center)
               .withFont(Font::arial(6)));
-    d.add(Element::hline(0, 5.8, w, 0.1));
+    for (int i = 0; i <= pares * 2; ++i)
+        d.add(Element::vline(xCelula(i), 0, 5.5, 0.1));
+    d.add(Element::hline(0, 5.4, w, 0.1));
     r.addBand(d);
 
     report::Band gf(QStringLiteral("totais"), BandKind::GroupFooter, 20, 0);
