@@ -49,6 +49,11 @@
 #include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
 #include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
+#include "reports/employees/reports/TFrmFiltroRptBoletimFrequencia1.h"
+#include "reports/employees/reports/TFrmFiltroRptFichaFrequencia2.h"
+#include "reports/employees/reports/TFrmFiltroRptFichaFrequenciaMod3.h"
+#include "reports/employees/reports/TFrmFiltroRptFrequencia.h"
+#include "reports/employees/reports/TFrmFiltroRptListagens.h"
 #include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
@@ -516,6 +521,25 @@ void ZevorOzoze::registerForms()
     // The statement of admissions and hirings.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
+    });
+    // The attendance sheets (models 1, 2 and 3), the attendance bulletin and the listings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFrequencia"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFrequencia(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFrequencia2"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFichaFrequencia2(contextoFiltro(r), &r.principal);
+    });
+    // Its menu row asks no right; the report asks the attendance sheets' reading right.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFrequenciaMod3"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFichaFrequenciaMod3(contextoFiltro(r), &m_gate, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptBoletimFrequencia1"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptBoletimFrequencia1(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptListagens"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptListagens(contextoFiltro(r), &r.principal);
     });
     // The employee salary listing's filter.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
