@@ -267,10 +267,25 @@ int corridaPB(const QString& pasta, const QString& job, double r)
     std::size_t achados = 0;
     data::ExportacaoTribunal e = courts::sagrespb::exportacao(
         c, corte, p, [&achados](const data::ErrosExportacao& erros) { achados = erros.tamanho(); });
+    // Each check and writer timed whole (its statement and its loop).
+    QStringList porPasso;
+    for (auto& v : e.verificacoes)
+        v = [v, &porPasso](data::ErrosExportacao& erros, data::AndamentoExportacao& a) {
+            const auto t1 = Clock::now();
+            v(erros, a);
+            porPasso << QStringLiteral("check %1 s").arg(secondsSince(t1), 0, 'f', 2);
+        };
+    for (data::EscritorExportacao& w : e.escritores)
+        w.escrever = [f = w.escrever, nome = w.nome, &porPasso](textfile::Output& o, data::AndamentoExportacao& a) {
+            const auto t1 = Clock::now();
+            f(o, a);
+            porPasso << QStringLiteral("%1 %2 s").arg(nome).arg(secondsSince(t1), 0, 'f', 2);
+        };
     SemAndamento andamento;
     const auto t0 = Clock::now();
     const data::SaidaExportacao s = data::executarExportacao(tx, e, andamento, &sink);
     const double t = secondsSince(t0);
+    std::printf("   %s\n", qPrintable(porPasso.join(QStringLiteral("; "))));
     qint64 bytes = 0, linhas = 0;
     for (const QString& a : s.arquivos) {
         bytes += QFileInfo(a).size();

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+#include <tuple>
+
 namespace courts::sagrespb {
 
 using data::AndamentoExportacao;
@@ -336,10 +339,10 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
         QryTemp q(c.tx);
         abrir(c, q,
               QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL") + kContagem
-                  + QStringLiteral("from FUNCIONARIO f where exists (select 1 from VINCULOS_FUNCIONARIO v "
-                                   "where v.CD_FUNCIONA = f.MATRICULA and v.ATIVO = 'S' and exists (select 1 from FOLHA fx "
-                                   "where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO and fx.MES_REF = :MES)) "
-                                   "order by f.MATRICULA"),
+                  + QStringLiteral("from (select distinct v.CD_FUNCIONA from (select distinct fx.MATRICULA from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
+                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA where v.ATIVO = 'S') a "
+                                   "join FUNCIONARIO f on f.MATRICULA = a.CD_FUNCIONA order by f.MATRICULA"),
               competencia(p));
         textfile::Writer& w = abrirArquivo(saida, p, "Servidores.txt", kServidores);
         for (qint64 n = 1; q.next(); ++n) {
@@ -360,9 +363,10 @@ Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves)
         QryTemp q(c.tx);
         abrir(c, q,
               QStringLiteral("select f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS") + kContagem
-                  + QStringLiteral("from FOLHA fo join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
+                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
+                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
                                    "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join CARGOS c on c.CODIGO = fo.CD_CARGO "
-                                   "where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
                                    "group by f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS "
                                    "order by v.MATRICULA, c.CD_TCE, f.CPF"),
               competencia(p));
@@ -388,11 +392,11 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
               QStringLiteral("select f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, "
                              "u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1 as REGIME, vi.CD_VINCULO_SAGRES_PI")
                   + kContagem
-                  + QStringLiteral("from FOLHA fo join CARGOS c on c.CODIGO = fo.CD_CARGO "
+                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo join CARGOS c on c.CODIGO = fo.CD_CARGO "
                                    "join UNID_ORC u on u.CODIGO = fo.CD_UNID_ORC "
                                    "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
                                    "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join VINCULOS vi on vi.CODIGO = v.VINCULO "
-                                   "where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
                                    "group by f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, "
                                    "v.SIT_FUNCIONALSAGRES, u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1, "
                                    "vi.CD_VINCULO_SAGRES_PI order by v.MATRICULA, c.CD_TCE, u.COD_TCE"),
@@ -427,45 +431,107 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
     };
 }
 
-// The grouping of a pay row: organ and sector, or the source's court code (organ and source
-// number when it has none).
-QString agrupamentoSql(const QString& tipo)
+// The codes of a small register by key, read once.
+QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
 {
-    if (tipo.trimmed() == QLatin1String("1"))
-        return QStringLiteral("o.NUM_ORGAO || s.NUM_SETOR");
-    return QStringLiteral("case when fn.COD_TCE is null or fn.COD_TCE = '' then o.NUM_ORGAO || lpad(fn.CODIGO, 3, '0') "
-                          "else fn.COD_TCE end");
+    QHash<QString, QStringList> m;
+    QryTemp q(c.tx);
+    abrir(c, q, sql, {});
+    const int n = int(q.query().columns().size());
+    while (q.next()) {
+        QStringList v;
+        for (int i = 1; i < n; ++i)
+        {
+            // A null stays null (it makes a concatenation null, as in the statements); a value,
+            // even an empty one, is not.
+            QString t = q.value(i).isNull() ? QString() : q.value(i).toString();
+            if (!q.value(i).isNull() && t.isNull())
+                t = QStringLiteral("");
+            v << t;
+        }
+        m.insert(q.value(0).toString(), v);
+    }
+    return m;
 }
 
 Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
 {
     return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+        // The codes of events, posts, organs, sectors and sources (small registers) in memory;
+        // the month's rows in bond order straight from the index, each bond's rows summed by
+        // their codes in memory (a bond has a few dozen rows at most). A row whose event, post,
+        // organ, sector, source or person is not registered gives no line.
+        const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
+        const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
+        const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
+        const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
+        const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
+        const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
+        const QString filtro = QStringLiteral("from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                              "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
+                                              "and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) ");
+        const qint64 linhas = db::scalar(c.tx, QStringLiteral("select count(*) ") + filtro, competencia(p)).toInt();
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select f.CPF, fo.MATRICULA, fo.TIPOPROV, c.CD_TCE as CARGO, pr.CD_TCE as EVENTO, %1 as AGRUPAMENTO, "
-                             "fo.TIPOFOLHA, sum(case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) "
-                             "else coalesce(fo.VL_TOTAL_DSP, 0) end) as VALOR")
-                      .arg(agrupamentoSql(p.agrupamento))
-                  + kContagem
-                  + QStringLiteral("from FOLHA fo join PROVENTOS pr on pr.CODIGO = fo.CD_PROVENTO "
-                                   "join FUNCIONARIO f on f.MATRICULA = fo.CD_FUNCIONA join CARGOS c on c.CODIGO = fo.CD_CARGO "
-                                   "join FONTE fn on fn.CODIGO = fo.CD_FONTE join ORGAO o on o.CODIGO = fo.CD_ORGAO "
-                                   "join SETOR s on s.CODIGO = fo.CD_SETOR "
-                                   "where fo.ANO_REF = :ANO and fo.MES_REF = :MES and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
-                                   "and pr.ACUM_LIQUIDO = 'S' and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) "
-                                   "group by 1, 2, 3, 4, 5, 6, 7 order by 2, 7, 3, 5, 4, 6"),
+              QStringLiteral("select (select f.CPF from FUNCIONARIO f where f.MATRICULA = fo.CD_FUNCIONA) as CPF, "
+                             "fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, fo.CD_ORGAO, "
+                             "fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) "
+                             "else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR ")
+                  + filtro + QStringLiteral("order by fo.MATRICULA"),
               competencia(p));
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
+        // A line's codes, in the order the lines of a bond are written.
+        struct Grupo
+        {
+            QString tipoFolha, tipoProv, evento, cargo, agrupamento, cpf;
+            bool operator<(const Grupo& o) const
+            {
+                return std::tie(tipoFolha, tipoProv, evento, cargo, agrupamento, cpf)
+                     < std::tie(o.tipoFolha, o.tipoProv, o.evento, o.cargo, o.agrupamento, o.cpf);
+            }
+        };
+        std::map<Grupo, sys::Currency> somas;
+        QString matricula;
+        auto escrever = [&] {
+            for (const auto& [g, valor] : somas)
+                w.write(RegistroFolhaPagamento({p.unidade, g.cpf.trimmed().left(11), codigoCargo(g.cargo),
+                                                matriculaSagres(matricula), mesAno, g.tipoProv.trimmed(), g.evento,
+                                                g.tipoFolha.trimmed(), valor, g.agrupamento}));
+            somas.clear();
+        };
+        auto codigo = [&q](const char* coluna) {
+            const db::Value v = q.value(QString::fromLatin1(coluna));
+            return v.isNull() ? QString() : v.toString();
+        };
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, total(q));
+            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
+            const auto ev = eventos.constFind(codigo("CD_PROVENTO"));
+            const auto cg = cargos.constFind(codigo("CD_CARGO"));
+            const auto og = orgaos.constFind(codigo("CD_ORGAO"));
+            const auto st = setores.constFind(codigo("CD_SETOR"));
+            const auto fn = fontes.constFind(codigo("CD_FONTE"));
+            if (nulo(q, "CPF") || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
+                || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
+                continue;
+            // The grouping: organ and sector, or the source's court code (else organ and source number).
+            QString agrupamento;
+            if (porSetor)
+                agrupamento = og->at(0).isNull() || st->at(0).isNull() ? QString() : og->at(0) + st->at(0);
+            else if (!fn->at(0).isEmpty())
+                agrupamento = fn->at(0);
+            else if (!og->at(0).isNull())
+                agrupamento = og->at(0) + fn->at(1).rightJustified(3, u'0', true);
+            const QString m = chave(texto(q, "MATRICULA"));
+            if (m != matricula) {
+                escrever();
+                matricula = m;
+            }
             const db::Value valor = q.value(QStringLiteral("VALOR"));
-            w.write(RegistroFolhaPagamento({p.unidade, aparado(q, "CPF").left(11), codigoCargo(texto(q, "CARGO")),
-                                            matriculaSagres(texto(q, "MATRICULA")), mesAno, aparado(q, "TIPOPROV"),
-                                            texto(q, "EVENTO"), aparado(q, "TIPOFOLHA"),
-                                            valor.isNull() ? sys::Currency() : valor.toCurrency(),
-                                            texto(q, "AGRUPAMENTO")}));
+            somas[Grupo{chave(texto(q, "TIPOFOLHA")), chave(texto(q, "TIPOPROV")), chave(ev->at(0)), chave(cg->at(0)),
+                        chave(agrupamento), chave(texto(q, "CPF"))}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
         }
+        escrever();
     };
 }
 
