@@ -179,7 +179,12 @@ void TfrmGerarParaiba::btnGerarClick()
     db::TransactionOptions o;
     o.isolation = db::Isolation::Snapshot;
     o.readOnly = true;
-    corte.start(m_ctx.sagres->IBDSagresPB, o);
+    try {
+        corte.start(m_ctx.sagres->IBDSagresPB, o);
+    } catch (const std::exception&) {
+        aviso(sagrespb::kErroConexao);
+        return;
+    }
     data::ExportacaoTribunal e = sagrespb::exportacao(c, corte, p, mostrar);
 
     m_rodando = true;
