@@ -458,9 +458,11 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
 {
     return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) in memory;
-        // the month's rows in bond order straight from the index, each bond's rows summed by
-        // their codes in memory (a bond has a few dozen rows at most). A row whose event, post,
-        // organ, sector, source or person is not registered gives no line.
+        // the month's rows, narrow, sorted by bond (an expression, so that the server sorts the
+        // month's rows instead of walking the bond index over every month); each bond's person
+        // read once and its rows summed by their codes in memory (a bond has a few dozen rows
+        // at most). A row whose event, post, organ, sector, source or person is not registered
+        // gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
         const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
@@ -473,11 +475,10 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
         const qint64 linhas = db::scalar(c.tx, QStringLiteral("select count(*) ") + filtro, competencia(p)).toInt();
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select (select f.CPF from FUNCIONARIO f where f.MATRICULA = fo.CD_FUNCIONA) as CPF, "
-                             "fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, fo.CD_ORGAO, "
-                             "fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) "
-                             "else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR ")
-                  + filtro + QStringLiteral("order by fo.MATRICULA"),
+              QStringLiteral("select fo.CD_FUNCIONA, fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
+                             "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
+                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR ")
+                  + filtro + QStringLiteral("order by fo.MATRICULA || ''"),
               competencia(p));
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
@@ -504,14 +505,25 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
             const db::Value v = q.value(QString::fromLatin1(coluna));
             return v.isNull() ? QString() : v.toString();
         };
+        db::Query pessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :M"));
+        QString funcionario, cpf;
+        bool temPessoa = false;
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
+            if (const QString f = codigo("CD_FUNCIONA"); f != funcionario || n == 1) {
+                funcionario = f;
+                pessoa.bind(QStringLiteral("M"), q.value(QStringLiteral("CD_FUNCIONA")));
+                pessoa.execute();
+                temPessoa = pessoa.next() && !pessoa.value(0).isNull();
+                cpf = temPessoa ? pessoa.value(0).toString() : QString();
+                pessoa.close();
+            }
             const auto ev = eventos.constFind(codigo("CD_PROVENTO"));
             const auto cg = cargos.constFind(codigo("CD_CARGO"));
             const auto og = orgaos.constFind(codigo("CD_ORGAO"));
             const auto st = setores.constFind(codigo("CD_SETOR"));
             const auto fn = fontes.constFind(codigo("CD_FONTE"));
-            if (nulo(q, "CPF") || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
+            if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
                 || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
                 continue;
             // The grouping: organ and sector, or the source's court code (else organ and source number).
@@ -529,7 +541,7 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
             }
             const db::Value valor = q.value(QStringLiteral("VALOR"));
             somas[Grupo{chave(texto(q, "TIPOFOLHA")), chave(texto(q, "TIPOPROV")), chave(ev->at(0)), chave(cg->at(0)),
-                        chave(agrupamento), chave(texto(q, "CPF"))}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
+                        chave(agrupamento), chave(cpf)}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
         }
         escrever();
     };
