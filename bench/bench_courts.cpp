@@ -14,12 +14,21 @@
 // amounts and the rows a calculation adds, fills the court's columns of the registers and closes
 // 2024/05 'N'; then R, T and C each run in a fresh process of their own, so that the peak
 // memory each reports is its own.
+//
+// SAGRES-PB, over the same entity and a court database (the six tables of the court's program)
+// that already holds every second item of a first run's files:
+//   RB the competence's FOLHA rows read as R does, plus the court's key columns read whole;
+//   B  the whole run: the court's keys read once, the five checks, the seven files put in
+//      place and the competence committed with them.
+// Target: B <= 2 x RB; memory bounded by the court's keys (the lines are streamed).
 
 #include "BenchEntidade.h"
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
+#include "courts/GeracaoSagresPB.h"
 #include "courts/GeracaoSagresPI.h"
+#include "platform/db/ScriptRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +75,13 @@ int gerar(const QString& pasta, int n)
              "UPDATE VINCULOS_FUNCIONARIO SET TP_ATOPESSOALPI = 1, SIT_FUNCIONALSAGRES = '1'",
              "UPDATE FUNCIONARIO SET RG_UFORGEMIS = 'PI', COD_IBGE = '2211001'",
              "INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) VALUES ('2024', '05', 'N', NULL, "
-             "'FECHADA')"})
+             "'FECHADA')",
+             // SAGRES-PB: the managing unit and the court codes of budget units and posts.
+             "UPDATE PARAMS_SYSTEM SET COD_UG_SAGRES = '100200', TIPO_AGRUP_SAGRES_PB = '1'",
+             "UPDATE UNID_ORC SET COD_TCE = CODIGO",
+             "UPDATE CARGOS SET TIPO_CARGO_SAGRES = 1",
+             "UPDATE ORGAO SET NUM_ORGAO = LPAD(CODIGO, 2, '0')",
+             "UPDATE SETOR SET NUM_SETOR = LPAD(CODIGO, 3, '0')"})
         tx.execute(QString::fromLatin1(sql));
     const qint64 linhas =
         db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05'")).toInt();
@@ -81,6 +96,211 @@ struct SemAndamento : data::AndamentoExportacao
 {
     void passo(const QString&, qint64, qint64) override {}
 };
+
+QString baseSagres(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("SAGRES/DADOS.FDB")); }
+
+db::ConnectParams paramsSagres(const QString& pasta)
+{
+    db::ConnectParams p;
+    p.database = baseSagres(pasta);
+    p.noDbTriggers = true;
+    return p;
+}
+
+courts::sagrespb::Parametros parametrosPB(const QString& pasta, const QString& destino)
+{
+    courts::sagrespb::Parametros p;
+    p.unidade = QStringLiteral("100200");
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("05");
+    p.pasta = destino;
+    p.agrupamento = QStringLiteral("1");
+    p.hoje = QDate(2024, 6, 15);
+    (void)pasta;
+    return p;
+}
+
+// The court's database, holding every second item of a first run's six compared files.
+int semear(const QString& pasta)
+{
+    const auto t0 = Clock::now();
+    QDir().mkpath(QFileInfo(baseSagres(pasta)).absolutePath());
+    {
+        db::Attachment criada = db::Attachment::create(paramsSagres(pasta));
+        QFile f(QStringLiteral(ZZ_SOURCE_DIR "/tests/courts/fixtures/sagres_pb.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("sagres_pb.sql not found");
+        db::ScriptRunner(criada).run(QString::fromUtf8(f.readAll()));
+        criada.detach();
+    }
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    db::Attachment sagres = db::Attachment::attach(paramsSagres(pasta));
+    benchentidade::SemMensagens sink;
+    FuncaoGeral::SqlEnv env;
+    env.root = pasta;
+    env.mensagens = &sink;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const QString primeira = QDir(pasta).filePath(QStringLiteral("primeira"));
+    QDir().mkpath(primeira);
+    const courts::sagrespb::Parametros p = parametrosPB(pasta, primeira);
+    {
+        db::Transaction leitura(sagres);
+        SemAndamento andamento;
+        textfile::Output saida;
+        for (const data::EscritorExportacao& w : courts::sagrespb::exportacao(c, leitura, p, {}).escritores)
+            if (w.nome.endsWith(QLatin1String(".txt")))
+                w.escrever(saida, andamento);
+        saida.commit();
+        leitura.rollback();
+    }
+    tx.rollback();
+    // Every second line of each file becomes the court's row.
+    db::Transaction escrita(sagres);
+    auto importar = [&](const char* nome, const char* sql, const std::function<void(db::Query&, const QString&)>& bind) {
+        QFile f(p.prefixo() + QString::fromLatin1(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(std::string("missing ") + nome);
+        db::Query q(escrita, QString::fromLatin1(sql));
+        qint64 n = 0, postas = 0;
+        while (!f.atEnd()) {
+            const QString l = QString::fromLatin1(f.readLine()).trimmed();
+            if (l.isEmpty() || n++ % 2)
+                continue;
+            q.clearBindings();
+            q.bind(QStringLiteral("U"), 100200);
+            bind(q, l);
+            q.executeUpdate();
+            ++postas;
+        }
+        std::printf("   court: %lld of %lld lines of %s\n", static_cast<long long>(postas), static_cast<long long>(n), nome);
+    };
+    importar("cargos.txt", "insert into CARGOS (CD_UGESTORA, CD_CARGO, TP_CARGO) values (:U, :C, 1)",
+             [](db::Query& q, const QString& l) { q.bind(QStringLiteral("C"), l.mid(6, 8)); });
+    importar("Codigo_VantagensDescontos.txt",
+             "insert into CODIGO_VANTAGENSDESCONTOS (CD_UGESTORA, TP_LANCAMENTO, CD_VANTAGEMDESCONTO) values (:U, :T, :C)",
+             [](db::Query& q, const QString& l) {
+                 q.bind(QStringLiteral("T"), l.mid(6, 1).toInt()).bind(QStringLiteral("C"), l.mid(7, 6).toInt());
+             });
+    importar("Servidores.txt", "insert into SERVIDORES (CD_UGESTORA, CD_CPF) values (:U, :C)",
+             [](db::Query& q, const QString& l) { q.bind(QStringLiteral("C"), l.mid(6, 11)); });
+    importar("matricula.txt", "insert into MATRICULA (CD_UGESTORA, CD_CPF, CD_CARGO, NU_MATRICULA) values (:U, :C, :G, :M)",
+             [](db::Query& q, const QString& l) {
+                 q.bind(QStringLiteral("C"), l.mid(6, 11)).bind(QStringLiteral("G"), l.mid(17, 8)).bind(QStringLiteral("M"), l.mid(25, 15));
+             });
+    importar("historicofuncional.txt",
+             "insert into HISTORICOFUNCIONAL (CD_UGESTORA, CD_CPF, CD_CARGO, DT_MOVIMENTO, NU_MATRICULA, DT_MESANOREFERENCIA) "
+             "values (:U, :C, :G, :D, :M, :R)",
+             [](db::Query& q, const QString& l) {
+                 q.bind(QStringLiteral("C"), l.mid(6, 11))
+                     .bind(QStringLiteral("G"), l.mid(17, 8))
+                     .bind(QStringLiteral("D"), QDate::fromString(l.mid(25, 8), QStringLiteral("ddMMyyyy")))
+                     .bind(QStringLiteral("M"), l.mid(33, 15))
+                     .bind(QStringLiteral("R"), l.mid(48, 6));
+             });
+    importar("CodigoAgrupamentoFolhaPagamento.txt",
+             "insert into CODIGOAGRUPAMENTOFOLHAPAGAMENTO (CD_UGESTORA, CD_AGRUPAMENTOFOLHA) values (:U, :C)",
+             [](db::Query& q, const QString& l) { q.bind(QStringLiteral("C"), l.mid(6, 10)); });
+    escrita.commit();
+    sagres.detach();
+    std::printf("court database with half of the items in %.1f s\n", secondsSince(t0));
+    return 0;
+}
+
+int corridaPB(const QString& pasta, const QString& job, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    db::Attachment sagres = db::Attachment::attach(paramsSagres(pasta));
+    db::TransactionOptions o;
+    o.isolation = db::Isolation::Snapshot;
+    o.readOnly = true;
+    db::Transaction corte(sagres, o);
+    const long picoAntes = picoMiB();
+    if (job == u"RB") {
+        double tr = 0;
+        qint64 linhas = 0, chaves = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            auto ler = [](db::Transaction& t, const QString& sql, const std::vector<std::pair<QString, db::Value>>& ps) {
+                db::Query q(t, sql);
+                for (const auto& [nome, valor] : ps)
+                    q.bind(nome, valor);
+                q.execute();
+                qint64 n = 0;
+                const int colunas = int(q.columns().size());
+                while (q.next()) {
+                    for (int i = 0; i < colunas; ++i)
+                        (void)q.value(i).toString();
+                    ++n;
+                }
+                return n;
+            };
+            linhas = ler(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
+                         {{QStringLiteral("A"), QStringLiteral("2024")}, {QStringLiteral("M"), QStringLiteral("05")}});
+            chaves = 0;
+            for (const char* sql : {"select CD_UGESTORA, CD_CARGO, TP_CARGO from CARGOS",
+                                    "select CD_UGESTORA, CD_VANTAGEMDESCONTO, TP_LANCAMENTO, DE_NOMENCLATURA from CODIGO_VANTAGENSDESCONTOS",
+                                    "select CD_UGESTORA, CD_CPF from SERVIDORES",
+                                    "select CD_UGESTORA, CD_CPF, CD_CARGO, NU_MATRICULA from MATRICULA",
+                                    "select CD_UGESTORA, CD_AGRUPAMENTOFOLHA from CODIGOAGRUPAMENTOFOLHAPAGAMENTO",
+                                    "select CD_UGESTORA, CD_CPF, NU_MATRICULA, CD_CARGO, DT_MOVIMENTO, DT_MESANOREFERENCIA "
+                                    "from HISTORICOFUNCIONAL"})
+                chaves += ler(corte, QString::fromLatin1(sql), {});
+            const double t = secondsSince(t0);
+            std::printf("RB pass %d: %.2f s\n", passo + 1, t);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("RB raw read: %lld pay rows and %lld court keys in %.2f s\n", static_cast<long long>(linhas),
+                    static_cast<long long>(chaves), tr);
+        std::printf("peak memory of RB: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("rb.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    benchentidade::SemMensagens sink;
+    FuncaoGeral::SqlEnv env;
+    env.root = pasta;
+    env.mensagens = &sink;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const courts::sagrespb::Parametros p = parametrosPB(pasta, QDir(pasta).filePath(QStringLiteral("SAGRES/Importar")));
+    std::size_t achados = 0;
+    data::ExportacaoTribunal e = courts::sagrespb::exportacao(
+        c, corte, p, [&achados](const data::ErrosExportacao& erros) { achados = erros.tamanho(); });
+    // Each check and writer timed whole (its statement and its loop).
+    QStringList porPasso;
+    for (auto& v : e.verificacoes)
+        v = [v, &porPasso](data::ErrosExportacao& erros, data::AndamentoExportacao& a) {
+            const auto t1 = Clock::now();
+            v(erros, a);
+            porPasso << QStringLiteral("check %1 s").arg(secondsSince(t1), 0, 'f', 2);
+        };
+    for (data::EscritorExportacao& w : e.escritores)
+        w.escrever = [f = w.escrever, nome = w.nome, &porPasso](textfile::Output& o, data::AndamentoExportacao& a) {
+            const auto t1 = Clock::now();
+            f(o, a);
+            porPasso << QStringLiteral("%1 %2 s").arg(nome).arg(secondsSince(t1), 0, 'f', 2);
+        };
+    SemAndamento andamento;
+    const auto t0 = Clock::now();
+    const data::SaidaExportacao s = data::executarExportacao(tx, e, andamento, &sink);
+    const double t = secondsSince(t0);
+    std::printf("   %s\n", qPrintable(porPasso.join(QStringLiteral("; "))));
+    qint64 bytes = 0, linhas = 0;
+    for (const QString& a : s.arquivos) {
+        bytes += QFileInfo(a).size();
+        QFile f(a);
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd() && !f.readLine().isEmpty())
+                ++linhas;
+    }
+    std::printf("B  the run (%s): %zu findings, %lld files, %lld lines, %.1f MB, in %.2f s\n",
+                s.resultado == data::ResultadoExportacao::Gerada ? "generated" : qPrintable(s.falha), achados,
+                static_cast<long long>(s.arquivos.size()), static_cast<long long>(linhas), bytes / 1048576.0, t);
+    std::printf("ratio to RB: B/RB %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of B: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return s.resultado == data::ResultadoExportacao::Gerada ? 0 : 1;
+}
 
 int corrida(const QString& pasta, const QString& job, double r)
 {
@@ -176,6 +396,12 @@ int main(int argc, char** argv)
     try {
         if (argc == 4 && QByteArray(argv[1]) == "--gerar")
             return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (argc == 3 && QByteArray(argv[1]) == "--semear")
+            return semear(QString::fromLocal8Bit(argv[2]));
+        if (argc == 5 && QByteArray(argv[1]) == "--run" && QByteArray(argv[3]).startsWith("RB"))
+            return corridaPB(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 0);
+        if (argc == 5 && QByteArray(argv[1]) == "--run" && QByteArray(argv[3]) == "B")
+            return corridaPB(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
         if (argc == 5 && QByteArray(argv[1]) == "--run")
             return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
     } catch (const std::exception& e) {
@@ -209,6 +435,23 @@ int main(int argc, char** argv)
                 QFile f(dir.filePath(QStringLiteral("r.txt")));
                 if (f.open(QIODevice::ReadOnly))
                     r = QString::fromLatin1(f.readAll());
+            }
+        }
+        std::printf("\n===== SAGRES-PB, %d bonds\n", n);
+        if (filho({QStringLiteral("--semear"), dir.path()}) != 0) {
+            ++falhas;
+            continue;
+        }
+        QString rb = QStringLiteral("0");
+        for (const QString& job : {QStringLiteral("RB"), QStringLiteral("B")}) {
+            if (filho({QStringLiteral("--run"), dir.path(), job, rb}) != 0) {
+                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+                ++falhas;
+            }
+            if (job == u"RB") {
+                QFile f(dir.filePath(QStringLiteral("rb.txt")));
+                if (f.open(QIODevice::ReadOnly))
+                    rb = QString::fromLatin1(f.readAll());
             }
         }
     }

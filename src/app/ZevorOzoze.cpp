@@ -12,6 +12,7 @@
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
+#include "courts/forms/TfrmGerarParaiba.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
@@ -569,6 +570,18 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
+    });
+    // The SAGRES-PB import files, compared with the court's own database.
+    m_formularios.registrar(QStringLiteral("TfrmGerarParaiba"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GerarParaibaContext c;
+        c.tx = &m_dm->VADIravid;
+        c.sagres = m_dmSagres.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.parametros = [](const QString& path) {
+            return acesso::AccessSettings::load(sys::installationRoot()).connectParams(path);
+        };
+        return new courts::forms::TfrmGerarParaiba(std::move(c), &r.principal);
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {

@@ -39,6 +39,15 @@ TdmSagres::TdmSagres(QObject* parent)
 void TdmSagres::createDatasets(db::Transaction& main)
 {
     data::makeCourtDatasets(this, main, kSagresMain, m_datasets);
+    // The text the organ register shows for a municipal organ: its number and description.
+    ds::Dataset& orgaos = dataset(QStringLiteral("IBQORGAO_MUN_SAGRESPA"));
+    orgaos.addField({QStringLiteral("DESC_NUM"), {}, ds::FieldKind::Text, 80, 0, false, true, true});
+    orgaos.hooks.onCalcFields = [](ds::Dataset& d) {
+        const db::Value numero = d.fieldByName(QStringLiteral("NUMERO_ORGAO")).value();
+        const QString descricao = d.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        d.fieldByName(QStringLiteral("DESC_NUM"))
+            .setAsString(((numero.isNull() ? QString() : numero.toString()).left(6) + QLatin1Char('-') + descricao).left(80));
+    };
 }
 
 ds::Dataset& TdmSagres::dataset(const QString& name) const
@@ -52,9 +61,14 @@ ds::Dataset& TdmSagres::dataset(const QString& name) const
 void TdmSagres::connectSagresPB(const db::ConnectParams& params)
 {
     disconnect();
-    IBDSagresPB = db::Attachment::attach(params);
+    // The court's own program keeps this file: none of its database triggers run here, and
+    // nothing is ever written to it.
+    db::ConnectParams p = params;
+    p.noDbTriggers = true;
+    IBDSagresPB = db::Attachment::attach(p);
     db::TransactionOptions o;
     o.isolation = db::Isolation::ReadCommittedRecVersion;
+    o.readOnly = true;
     IBTSagresPB.start(IBDSagresPB, o);
 }
 

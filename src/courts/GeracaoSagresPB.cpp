@@ -1,0 +1,836 @@
+#include "courts/GeracaoSagresPB.h"
+
+#include "data/FuncaoGeral.h"
+#include "data/FuncaoGeralSql.h"
+#include "data/TdmSagres.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+#include <tuple>
+
+namespace courts::sagrespb {
+
+using data::AndamentoExportacao;
+using data::ErrosExportacao;
+using FuncaoGeral::DbCtx;
+using FuncaoGeral::QryTemp;
+using FuncaoGeral::SqlParams;
+
+namespace {
+
+const QDate kDataMinima(1910, 1, 1);
+const QString kTotal = QStringLiteral("TOTAL_DE_LINHAS");
+// Placed after the last column of a selection: its number of rows on every row, for the gauge.
+const QString kContagem = QStringLiteral(", count(*) over () as TOTAL_DE_LINHAS ");
+
+QString texto(const QryTemp& q, const char* coluna)
+{
+    const db::Value v = q.value(QString::fromLatin1(coluna));
+    return v.isNull() ? QString() : v.toString();
+}
+QString aparado(const QryTemp& q, const char* coluna) { return texto(q, coluna).trimmed(); }
+QDate dataDe(const QryTemp& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toDate(); }
+bool nulo(const QryTemp& q, const char* coluna) { return q.isNull(QString::fromLatin1(coluna)); }
+bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
+qint64 total(const QryTemp& q) { return q.value(kTotal).toInt(); }
+
+void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params)
+{
+    FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
+}
+
+// Texts compare as the database compares them: trailing blanks do not count.
+QString chave(const QString& v)
+{
+    qsizetype n = v.size();
+    while (n > 0 && v.at(n - 1) == u' ')
+        --n;
+    return v.left(n);
+}
+QString chave(const db::Value& v) { return v.isNull() ? QString() : chave(v.toString()); }
+QString juntar(std::initializer_list<QString> partes)
+{
+    QString s;
+    for (const QString& p : partes) {
+        s += p;
+        s += QChar(0x1f);
+    }
+    return s;
+}
+
+std::optional<qint64> inteiro(const QString& t)
+{
+    bool ok = false;
+    const qint64 n = t.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QString dataTexto(const QDate& d) { return (d.isValid() ? d : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy")); }
+
+struct Tabela
+{
+    const char* nome;
+    std::initializer_list<const char*> colunas;
+};
+// The columns read of each table of the court's database.
+const Tabela kTabelas[] = {
+    {"SERVIDORES", {"CD_UGESTORA", "CD_CPF"}},
+    {"MATRICULA", {"CD_UGESTORA", "CD_CPF", "CD_CARGO", "NU_MATRICULA"}},
+    {"CARGOS", {"CD_UGESTORA", "CD_CARGO", "TP_CARGO"}},
+    {"HISTORICOFUNCIONAL",
+     {"CD_UGESTORA", "CD_CPF", "NU_MATRICULA", "CD_CARGO", "DT_MOVIMENTO", "DT_MESANOREFERENCIA"}},
+    {"CODIGOAGRUPAMENTOFOLHAPAGAMENTO", {"CD_UGESTORA", "CD_AGRUPAMENTOFOLHA"}},
+    {"CODIGO_VANTAGENSDESCONTOS", {"CD_UGESTORA", "TP_LANCAMENTO", "CD_VANTAGEMDESCONTO", "DE_NOMENCLATURA"}},
+};
+
+// True when every table holds its columns as stored columns of a plain table: a view or a
+// computed column would run the file's own code when read.
+bool tabelasValidas(db::Transaction& tx)
+{
+    db::Query q(tx, QStringLiteral(
+                        "select count(*) from RDB$RELATION_FIELDS RF join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                        "join RDB$RELATIONS R on R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                        "where RF.RDB$RELATION_NAME = :T and RF.RDB$FIELD_NAME = :C and R.RDB$VIEW_BLR is null "
+                        "and coalesce(R.RDB$RELATION_TYPE, 0) = 0 and F.RDB$COMPUTED_BLR is null"));
+    for (const Tabela& t : kTabelas)
+        for (const char* c : t.colunas) {
+            q.bind(QStringLiteral("T"), QString::fromLatin1(t.nome)).bind(QStringLiteral("C"), QString::fromLatin1(c));
+            q.execute();
+            const bool ok = q.next() && q.value(0).toInt() == 1;
+            q.close();
+            if (!ok)
+                return false;
+        }
+    return true;
+}
+
+void aviso(data::MessageSink* m, const QString& texto)
+{
+    if (m)
+        m->show(data::kAttentionTitle, texto, data::MessageSink::Icon::Warning);
+}
+
+// ------------------------------------------------------------------ checks
+
+using Verificacao = std::function<void(ErrosExportacao&, AndamentoExportacao&)>;
+using Chaves = std::function<const ChavesSagres&()>;
+
+const QString kErroCargos = QStringLiteral("ERRO_CARGOS");
+const QString kErroUO = QStringLiteral("ERRO_UO");
+const QString kErroProvento = QStringLiteral("ERRO_PROVENTO");
+const QString kErroVinculo = QStringLiteral("ERRO_VINCULO");
+const QString kErroFuncionario = QStringLiteral("ERRO_FUNCIONARIO");
+const QString kTipoCargos = QStringLiteral("Erros nos Cargos :");
+const QString kTipoUO = QStringLiteral("Erros nas Unidades Orçamentárias :");
+const QString kTipoProvento = QStringLiteral("Erros nos Proventos :");
+const QString kTipoVinculo = QStringLiteral("Erros nos Vínculos :");
+const QString kTipoFuncionario = QStringLiteral("Erros nos Funcionários :");
+const QString kCodigoTce = QStringLiteral("Preencha o campo código do TCE.");
+
+Verificacao validaCargos(const DbCtx& c, Chaves chaves)
+{
+    return [c, chaves](ErrosExportacao& e, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select CODIGO, NOME, ESCOLARIDADE, TIPO_CARGO_SAGRES, CD_TCE") + kContagem
+                  + QStringLiteral("from CARGOS order by CODIGO"),
+              {});
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Cargos: "), n, total(q));
+            auto erro = [&](const QString& m) { e.adicionar(kErroCargos, kTipoCargos, aparado(q, "CODIGO"), aparado(q, "NOME"), m); };
+            if (nulo(q, "ESCOLARIDADE"))
+                erro(QStringLiteral("Preenche o campo Escolaridade"));
+            if (nulo(q, "TIPO_CARGO_SAGRES"))
+                erro(QStringLiteral("Preenche o campo Tipo de cargos do Sagres"));
+            if (vazio(texto(q, "CD_TCE"))) {
+                erro(kCodigoTce);
+                continue;
+            }
+            if (nulo(q, "TIPO_CARGO_SAGRES"))
+                continue;
+            const std::optional<QString> tipo = k.tipoCargo(codigoCargo(texto(q, "CD_TCE")));
+            if (tipo && *tipo != aparado(q, "TIPO_CARGO_SAGRES"))
+                erro(QStringLiteral("Cargo com campo tipo de cargo diferente do cadastrado no Sagres."));
+        }
+    };
+}
+
+Verificacao validaUO(const DbCtx& c)
+{
+    return [c](ErrosExportacao& e, AndamentoExportacao& a) {
+        QryTemp q(c.tx);
+        abrir(c, q, QStringLiteral("select CODIGO, NOME, COD_TCE") + kContagem + QStringLiteral("from UNID_ORC order by CODIGO"),
+              {});
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados das Unidades Orçamentárias: "), n, total(q));
+            if (nulo(q, "COD_TCE"))
+                e.adicionar(kErroUO, kTipoUO, aparado(q, "CODIGO"), aparado(q, "NOME"),
+                            QStringLiteral("Preencha o campo Cod. TCE"));
+        }
+    };
+}
+
+Verificacao validaProventos(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](ErrosExportacao& e, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select p.CODIGO, p.NOME, p.TIPO, p.CLASSIFICACAO, p.CD_TCE") + kContagem
+                  + QStringLiteral("from PROVENTOS p where exists (select 1 from FOLHA fx where fx.CD_PROVENTO = p.CODIGO "
+                                   "and fx.ANO_REF = :ANO) order by p.CODIGO"),
+              {{QStringLiteral("ANO"), p.ano}});
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Proventos: "), n, total(q));
+            auto erro = [&](const QString& m) {
+                e.adicionar(kErroProvento, kTipoProvento, aparado(q, "CODIGO"), aparado(q, "NOME"), m);
+            };
+            if (vazio(texto(q, "CLASSIFICACAO")))
+                erro(QStringLiteral("Preencha o campo Classificação."));
+            if (vazio(texto(q, "CD_TCE"))) {
+                erro(kCodigoTce);
+                continue;
+            }
+            const std::optional<ChavesSagres::Evento> ev = k.evento(codigoEvento(texto(q, "CD_TCE")));
+            if (!ev)
+                continue;
+            const QString tipo = aparado(q, "TIPO");
+            if (ev->lancamento == 1 && tipo != QLatin1String("-")) {
+                if (c.env.mensagens)
+                    c.env.mensagens->show(data::kAppTitle, ev->nomenclatura);
+                erro(QStringLiteral("Evento cadastrado como provento na folha e como desconto no Sagres."));
+            } else if (ev->lancamento == 0 && tipo != QLatin1String("+")) {
+                erro(QStringLiteral("Evento cadastrado como desconto na folha e como provento no Sagres."));
+            }
+        }
+    };
+}
+
+Verificacao validaVinculos(const DbCtx& c)
+{
+    return [c](ErrosExportacao& e, AndamentoExportacao& a) {
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select CODIGO, NOME, CD_REGIME_SAGRES_PI") + kContagem + QStringLiteral("from VINCULOS order by CODIGO"),
+              {});
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vínculos: "), n, total(q));
+            const QString regime = aparado(q, "CD_REGIME_SAGRES_PI");
+            if (regime.isEmpty() || regime == QLatin1String("0"))
+                e.adicionar(kErroVinculo, kTipoVinculo, aparado(q, "CODIGO"), aparado(q, "NOME"),
+                            QStringLiteral("Preencha o campo Regime de Trabalho nos dados do Sagres do vínculo."));
+        }
+    };
+}
+
+Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
+        // The states of the municipalities, read once.
+        QSet<QString> estados;
+        {
+            QryTemp u(c.tx);
+            abrir(c, u, QStringLiteral("select distinct trim(COD_UF) from MUNICIPIO where COD_UF is not null"), {});
+            while (u.next())
+                estados.insert(u.value(0).toString());
+        }
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
+                             "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI")
+                  + kContagem
+                  + QStringLiteral("from FUNCIONARIO f join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
+                                   "where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
+                                   "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by f.NOME, v.MATRICULA"),
+              {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+        const QDate nascimentoMaximo = p.nascimentoMaximo();
+        const QDate admissaoMaxima = p.ultimoDia();
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, total(q));
+            auto erro = [&](const QString& m) {
+                e.adicionar(kErroFuncionario, kTipoFuncionario, aparado(q, "MATRICULA"), aparado(q, "NOME"), m);
+            };
+            const QString uf = aparado(q, "RG_UFORGEMIS");
+            if (uf.isEmpty())
+                erro(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
+            else if (!estados.contains(uf))
+                erro(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
+            const QDate nascimento = dataDe(q, "DATANASC");
+            if (!nascimento.isValid() || nascimento < kDataMinima || nascimento > nascimentoMaximo)
+                erro(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
+            const QDate admissao = dataDe(q, "DAT_ADMISS");
+            if (!admissao.isValid() || admissao < kDataMinima || admissao > admissaoMaxima)
+                erro(QStringLiteral("Valor do campo Data de Admissão inválido: ") + dataTexto(admissao));
+            const QString sexo = aparado(q, "SEXO");
+            if (sexo.isEmpty() || !QStringLiteral("_M_F").contains(sexo))
+                erro(QStringLiteral("Valor do campo Sexo inválido."));
+            if (nulo(q, "SIT_FUNCIONALSAGRES"))
+                erro(QStringLiteral("Preencha o campo Situação Funcional dos dados do TCE-PB."));
+            if (nulo(q, "TP_ATOPESSOALPI"))
+                erro(QStringLiteral("Preencha o campo Tipo de ato pessoal dos dados do TCE-PB."));
+            const QString rg = aparado(q, "RG");
+            if (rg.isEmpty() || rg.count(u'0') == rg.size())
+                erro(QStringLiteral("Preencha o campo RG."));
+        }
+    };
+}
+
+// ------------------------------------------------------------------ writers
+
+using Escrita = std::function<void(textfile::Output&, AndamentoExportacao&)>;
+
+textfile::Writer& abrirArquivo(textfile::Output& saida, const Parametros& p, const char* nome, int tamanho)
+{
+    return saida.open(p.prefixo() + QString::fromLatin1(nome), {.lineLength = tamanho});
+}
+
+SqlParams competencia(const Parametros& p) { return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}; }
+
+Escrita gerarCargos(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select CODIGO, NOME, ESCOLARIDADE, CBO, TIPO_CARGO_SAGRES, CD_TCE") + kContagem
+                  + QStringLiteral("from CARGOS order by CODIGO"),
+              {});
+        textfile::Writer& w = abrirArquivo(saida, p, "cargos.txt", kCargos);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Cargos - Registro "), n, total(q));
+            const QString codigo = codigoCargo(texto(q, "CD_TCE"));
+            if (!k.VerificaChaveCargo(codigo))
+                continue;
+            w.write(Registrocargo({p.unidade, codigo, aparado(q, "NOME"), aparado(q, "TIPO_CARGO_SAGRES"),
+                                   aparado(q, "ESCOLARIDADE"), aparado(q, "CBO")}));
+        }
+    };
+}
+
+Escrita gerarProventos(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select p.CODIGO, p.NOME, p.TIPO, p.CLASSIFICACAO, p.CD_TCE") + kContagem
+                  + QStringLiteral("from PROVENTOS p where exists (select 1 from FOLHA fx where fx.CD_PROVENTO = p.CODIGO "
+                                   "and fx.ANO_REF = :ANO) order by p.CODIGO"),
+              {{QStringLiteral("ANO"), p.ano}});
+        textfile::Writer& w = abrirArquivo(saida, p, "Codigo_VantagensDescontos.txt", kVantagensDescontos);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Vantagens e Descontos - Registro "), n, total(q));
+            const QString codigo = codigoEvento(texto(q, "CD_TCE"));
+            if (!k.VerificaChaveVantagensDescontos(codigo))
+                continue;
+            w.write(RegistroVantagensDescontos(
+                {p.unidade, aparado(q, "TIPO"), codigo, aparado(q, "NOME"), aparado(q, "CLASSIFICACAO")}));
+        }
+    };
+}
+
+Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL") + kContagem
+                  + QStringLiteral("from (select distinct v.CD_FUNCIONA from (select distinct fx.MATRICULA from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
+                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA where v.ATIVO = 'S') a "
+                                   "join FUNCIONARIO f on f.MATRICULA = a.CD_FUNCIONA order by f.MATRICULA"),
+              competencia(p));
+        textfile::Writer& w = abrirArquivo(saida, p, "Servidores.txt", kServidores);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), n, total(q));
+            const QString cpf = texto(q, "CPF");
+            if (!k.VerificaChaveServidores(cpf))
+                continue;
+            w.write(RegistroServidores({p.unidade, cpf.trimmed().left(11), aparado(q, "RG"), aparado(q, "ORG_EMISSOR"),
+                                        aparado(q, "NOME"), dataDe(q, "DATANASC"), aparado(q, "SEXO"), texto(q, "CAPCIVIL")}));
+        }
+    };
+}
+
+Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS") + kContagem
+                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
+                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
+                                   "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join CARGOS c on c.CODIGO = fo.CD_CARGO "
+                                   "group by f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS "
+                                   "order by v.MATRICULA, c.CD_TCE, f.CPF"),
+              competencia(p));
+        textfile::Writer& w = abrirArquivo(saida, p, "matricula.txt", kMatricula);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Matrículas - Registro "), n, total(q));
+            const QString cpf = texto(q, "CPF");
+            const QString cargo = codigoCargo(texto(q, "CD_TCE"));
+            const QString matricula = matriculaSagres(texto(q, "MATRICULA"));
+            if (!k.VerificaChaveMatricula(cpf, cargo, matricula))
+                continue;
+            w.write(RegistroMatricula({p.unidade, cpf.trimmed().left(11), cargo, matricula, dataDe(q, "DAT_ADMISS")}));
+        }
+    };
+}
+
+Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, "
+                             "u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1 as REGIME, vi.CD_VINCULO_SAGRES_PI")
+                  + kContagem
+                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
+                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo join CARGOS c on c.CODIGO = fo.CD_CARGO "
+                                   "join UNID_ORC u on u.CODIGO = fo.CD_UNID_ORC "
+                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
+                                   "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join VINCULOS vi on vi.CODIGO = v.VINCULO "
+                                   "group by f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, "
+                                   "v.SIT_FUNCIONALSAGRES, u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1, "
+                                   "vi.CD_VINCULO_SAGRES_PI order by v.MATRICULA, c.CD_TCE, u.COD_TCE"),
+              competencia(p));
+        const QDate primeiro = p.primeiroDia();
+        textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", kHistoricoFuncional);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Histórico Funcional - Registro "), n, total(q));
+            const QString cpf = texto(q, "CPF");
+            HistoricoFuncional h;
+            h.unidade = p.unidade;
+            h.cpf = cpf.trimmed().left(11);
+            h.cargo = codigoCargo(texto(q, "CD_TCE"));
+            h.movimento = dataDe(q, "DAT_ADMISS");
+            h.matricula = matriculaSagres(texto(q, "MATRICULA"));
+            // A bond admitted before the competence moves on its first day.
+            if (!h.movimento.isValid() || h.movimento < primeiro)
+                h.movimento = primeiro;
+            h.mesAnoReferencia = h.movimento.toString(QStringLiteral("MMyyyy"));
+            h.tipoAto = aparado(q, "TP_ATOPESSOALPI");
+            h.situacao = aparado(q, "SIT_FUNCIONALSAGRES");
+            h.regimePrevidencia = aparado(q, "REG_PREV");
+            h.regimeTrabalho = aparado(q, "REGIME");
+            h.unidadeOrcamentaria = aparado(q, "COD_TCE");
+            const QString linha = RegistroHistoricoFuncional(h);
+            if (!k.VerificaUltimoHistoricoFuncional(cpf, h.cargo, h.matricula))
+                continue;
+            if (!k.VerificaChaveHistoricoFuncional(cpf, h.cargo, h.movimento, h.matricula, h.mesAnoReferencia))
+                continue;
+            w.write(linha);
+        }
+    };
+}
+
+// The codes of a small register by key, read once.
+QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
+{
+    QHash<QString, QStringList> m;
+    QryTemp q(c.tx);
+    abrir(c, q, sql, {});
+    const int n = int(q.query().columns().size());
+    while (q.next()) {
+        QStringList v;
+        for (int i = 1; i < n; ++i)
+        {
+            // A null stays null (it makes a concatenation null, as in the statements); a value,
+            // even an empty one, is not.
+            QString t = q.value(i).isNull() ? QString() : q.value(i).toString();
+            if (!q.value(i).isNull() && t.isNull())
+                t = QStringLiteral("");
+            v << t;
+        }
+        m.insert(q.value(0).toString(), v);
+    }
+    return m;
+}
+
+Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+        // The codes of events, posts, organs, sectors and sources (small registers) in memory;
+        // the month's rows, narrow, sorted by bond (an expression, so that the server sorts the
+        // month's rows instead of walking the bond index over every month); each bond's person
+        // read once and its rows summed by their codes in memory (a bond has a few dozen rows
+        // at most). A row whose event, post, organ, sector, source or person is not registered
+        // gives no line.
+        const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
+        const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
+        const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
+        const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
+        const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
+        const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
+        const QString filtro = QStringLiteral("from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                              "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
+                                              "and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) ");
+        const qint64 linhas = db::scalar(c.tx, QStringLiteral("select count(*) ") + filtro, competencia(p)).toInt();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select fo.CD_FUNCIONA, fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
+                             "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
+                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR ")
+                  + filtro + QStringLiteral("order by fo.MATRICULA || ''"),
+              competencia(p));
+        const QString mesAno = p.mes + p.ano;
+        textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
+        // A line's codes, in the order the lines of a bond are written.
+        struct Grupo
+        {
+            QString tipoFolha, tipoProv, evento, cargo, agrupamento, cpf;
+            bool operator<(const Grupo& o) const
+            {
+                return std::tie(tipoFolha, tipoProv, evento, cargo, agrupamento, cpf)
+                     < std::tie(o.tipoFolha, o.tipoProv, o.evento, o.cargo, o.agrupamento, o.cpf);
+            }
+        };
+        std::map<Grupo, sys::Currency> somas;
+        QString matricula;
+        auto escrever = [&] {
+            for (const auto& [g, valor] : somas)
+                w.write(RegistroFolhaPagamento({p.unidade, g.cpf.trimmed().left(11), codigoCargo(g.cargo),
+                                                matriculaSagres(matricula), mesAno, g.tipoProv.trimmed(), g.evento,
+                                                g.tipoFolha.trimmed(), valor, g.agrupamento}));
+            somas.clear();
+        };
+        auto codigo = [&q](const char* coluna) {
+            const db::Value v = q.value(QString::fromLatin1(coluna));
+            return v.isNull() ? QString() : v.toString();
+        };
+        db::Query pessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :M"));
+        QString funcionario, cpf;
+        bool temPessoa = false;
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
+            if (const QString f = codigo("CD_FUNCIONA"); f != funcionario || n == 1) {
+                funcionario = f;
+                pessoa.bind(QStringLiteral("M"), q.value(QStringLiteral("CD_FUNCIONA")));
+                pessoa.execute();
+                temPessoa = pessoa.next() && !pessoa.value(0).isNull();
+                cpf = temPessoa ? pessoa.value(0).toString() : QString();
+                pessoa.close();
+            }
+            const auto ev = eventos.constFind(codigo("CD_PROVENTO"));
+            const auto cg = cargos.constFind(codigo("CD_CARGO"));
+            const auto og = orgaos.constFind(codigo("CD_ORGAO"));
+            const auto st = setores.constFind(codigo("CD_SETOR"));
+            const auto fn = fontes.constFind(codigo("CD_FONTE"));
+            if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
+                || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
+                continue;
+            // The grouping: organ and sector, or the source's court code (else organ and source number).
+            QString agrupamento;
+            if (porSetor)
+                agrupamento = og->at(0).isNull() || st->at(0).isNull() ? QString() : og->at(0) + st->at(0);
+            else if (!fn->at(0).isEmpty())
+                agrupamento = fn->at(0);
+            else if (!og->at(0).isNull())
+                agrupamento = og->at(0) + fn->at(1).rightJustified(3, u'0', true);
+            const QString m = chave(texto(q, "MATRICULA"));
+            if (m != matricula) {
+                escrever();
+                matricula = m;
+            }
+            const db::Value valor = q.value(QStringLiteral("VALOR"));
+            somas[Grupo{chave(texto(q, "TIPOFOLHA")), chave(texto(q, "TIPOPROV")), chave(ev->at(0)), chave(cg->at(0)),
+                        chave(agrupamento), chave(cpf)}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
+        }
+        escrever();
+    };
+}
+
+Escrita gerarAgrupamentosFolha(const DbCtx& c, const Parametros& p, Chaves chaves)
+{
+    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+        const ChavesSagres& k = chaves();
+        QryTemp q(c.tx);
+        if (p.agrupamento.trimmed() == QLatin1String("1"))
+            abrir(c, q,
+                  QStringLiteral("select o.NUM_ORGAO || s.NUM_SETOR as CODIGO, substring(trim(o.NOME) from 1 for 39) || '-' || "
+                                 "substring(trim(s.NOME) from 1 for 40) as NOME")
+                      + kContagem + QStringLiteral("from ORGAO o, SETOR s where s.CD_ORGAO = o.CODIGO order by 1, 2"),
+                  {});
+        else
+            abrir(c, q,
+                  QStringLiteral("select case when ((f.COD_TCE is null) or (f.COD_TCE = '')) then o.NUM_ORGAO || "
+                                 "lpad(f.CODIGO, 3, '0') else f.COD_TCE end as CODIGO, substring(trim(o.NOME) from 1 for 39) "
+                                 "|| '-' || substring(trim(f.NOME) from 1 for 40) as NOME")
+                      + kContagem
+                      + QStringLiteral("from ORGAO o, SETOR s, FONTE f where s.CD_ORGAO = o.CODIGO and s.CD_FONTE = f.CODIGO "
+                                       "group by o.NUM_ORGAO, f.CODIGO, o.NOME, f.NOME, f.COD_TCE order by 1, 2"),
+                  {});
+        textfile::Writer& w = abrirArquivo(saida, p, "CodigoAgrupamentoFolhaPagamento.txt", kAgrupamento);
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Gerando Agrupamentos - Registro "), n, total(q));
+            const QString codigo = codigoAgrupamento(texto(q, "CODIGO"));
+            if (!k.VerificaChaveAgrupamento(codigo))
+                continue;
+            w.write(RegistroAgrupamento({p.unidade, codigo, texto(q, "NOME")}));
+        }
+    };
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ settings and connection
+
+Configuracao lerConfiguracao(const DbCtx& c)
+{
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select UF, CAMINHO_SIM, COD_UG_SAGRES, TIPO_AGRUP_SAGRES_PB from PARAMS_SYSTEM"), {});
+    Configuracao cfg;
+    if (q.next()) {
+        cfg.uf = aparado(q, "UF");
+        cfg.caminho = aparado(q, "CAMINHO_SIM");
+        cfg.unidade = aparado(q, "COD_UG_SAGRES");
+        cfg.agrupamento = aparado(q, "TIPO_AGRUP_SAGRES_PB");
+    }
+    return cfg;
+}
+
+QStringList tabelasSagres()
+{
+    QStringList l;
+    for (const Tabela& t : kTabelas)
+        l << QString::fromLatin1(t.nome);
+    return l;
+}
+
+bool ValidaDBParaiba(TdmSagres& dm, const Configuracao& cfg,
+                     const std::function<db::ConnectParams(const QString&)>& parametros, data::MessageSink* mensagens)
+{
+    if (cfg.uf.trimmed().toUpper() != QLatin1String("PB"))
+        return true;
+    if (cfg.caminho.trimmed().isEmpty()) {
+        aviso(mensagens, kBaseNaoInformada);
+        return false;
+    }
+    if (!QFileInfo(cfg.caminho).isFile()) {
+        aviso(mensagens, kBaseNaoExiste);
+        return false;
+    }
+    try {
+        dm.connectSagresPB(parametros(cfg.caminho));
+        if (tabelasValidas(dm.IBTSagresPB))
+            return true;
+    } catch (const std::exception&) {
+        // Not a database, or one this login cannot open: the same message.
+    }
+    try {
+        dm.disconnect();
+    } catch (const std::exception&) {
+    }
+    aviso(mensagens, kErroConexao);
+    return false;
+}
+
+std::optional<qint64> unidadeNumerica(const QString& unidade)
+{
+    const QString u = unidade.trimmed();
+    if (u.isEmpty() || u.size() > 6)
+        return std::nullopt;
+    for (QChar ch : u)
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+    return u.toLongLong();
+}
+
+QString mensagemUnidadeInvalida(const QString& unidade)
+{
+    return QStringLiteral("O campo \"Cód. Unid. Gestora\" da aba Sagres/TCE das configurações (COD_UG_SAGRES) deve "
+                          "conter o código numérico da unidade gestora, de até 6 dígitos. Valor atual: \"%1\".")
+        .arg(unidade);
+}
+
+// ------------------------------------------------------------------ competence
+
+bool ValidaCompetencia(const DbCtx& c, const QString& comp)
+{
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("SELECT MAX(COMP) COMP FROM COMP_SIM "), {});
+    const QString ultima = q.next() ? aparado(q, "COMP") : QString();
+    if (ultima.isEmpty() || ultima == comp)
+        return true;
+    const QString inicio = QStringLiteral("O último SAGRES gerado foi da competência de ") + FuncaoGeral::Comp_Extenso(ultima);
+    if (ultima > comp) {
+        aviso(c.env.mensagens, inicio + QStringLiteral(",não é permitido gerar de uma competência anterior."));
+        return false;
+    }
+    if (comp <= FuncaoGeral::CompInc(ultima, 1))
+        return true;
+    aviso(c.env.mensagens, inicio + QStringLiteral(",só é permitido gerar de uma competência igual ou exatamente posterior."));
+    return false;
+}
+
+void SalvaCompetencia(db::Transaction& tx, const QString& comp)
+{
+    const SqlParams p{{QStringLiteral("COMP"), comp}};
+    if (!db::scalar(tx, QStringLiteral("select count(*) from COMP_SIM where COMP = :COMP"), p).toInt())
+        tx.execute(QStringLiteral("insert into COMP_SIM (CODIGO, COMP) values (null, :COMP)"), p);
+}
+
+// ------------------------------------------------------------------ the court's keys
+
+std::shared_ptr<ChavesSagres> ChavesSagres::ler(db::Transaction& corte, qint64 unidade)
+{
+    auto k = std::make_shared<ChavesSagres>();
+    auto ler = [&](const char* sql, const std::function<void(db::Query&)>& linha) {
+        db::Query q(corte, QString::fromLatin1(sql));
+        q.execute();
+        while (q.next())
+            linha(q);
+    };
+    auto daUnidade = [unidade](db::Query& q) { return q.value(0).toInt() == unidade; };
+    ler("select CD_UGESTORA, CD_CARGO, TP_CARGO from CARGOS order by CD_UGESTORA", [&](db::Query& q) {
+        const QString codigo = chave(q.value(1));
+        if (!k->m_tipoCargo.contains(codigo))
+            k->m_tipoCargo.insert(codigo, q.value(2).isNull() ? QString() : q.value(2).toString().trimmed());
+        if (daUnidade(q))
+            k->m_cargos.insert(codigo);
+    });
+    ler("select CD_UGESTORA, CD_VANTAGEMDESCONTO, TP_LANCAMENTO, DE_NOMENCLATURA from CODIGO_VANTAGENSDESCONTOS "
+        "order by CD_UGESTORA",
+        [&](db::Query& q) {
+            const qint64 codigo = q.value(1).toInt();
+            if (!k->m_eventos.contains(codigo))
+                k->m_eventos.insert(codigo, Evento{int(q.value(2).toInt()), q.value(3).isNull() ? QString() : q.value(3).toString()});
+            if (daUnidade(q))
+                k->m_vantagens.insert(codigo);
+        });
+    ler("select CD_UGESTORA, CD_CPF from SERVIDORES", [&](db::Query& q) {
+        if (daUnidade(q))
+            k->m_servidores.insert(chave(q.value(1)));
+    });
+    ler("select CD_UGESTORA, CD_CPF, CD_CARGO, NU_MATRICULA from MATRICULA", [&](db::Query& q) {
+        if (daUnidade(q))
+            k->m_matriculas.insert(juntar({chave(q.value(1)), chave(q.value(2)), chave(q.value(3))}));
+    });
+    ler("select CD_UGESTORA, CD_AGRUPAMENTOFOLHA from CODIGOAGRUPAMENTOFOLHAPAGAMENTO", [&](db::Query& q) {
+        if (daUnidade(q))
+            k->m_agrupamentos.insert(chave(q.value(1)));
+    });
+    // In movement order: the last row of a person and registration is its latest.
+    ler("select CD_UGESTORA, CD_CPF, NU_MATRICULA, CD_CARGO, DT_MOVIMENTO, DT_MESANOREFERENCIA from HISTORICOFUNCIONAL "
+        "order by DT_MOVIMENTO, CD_UGESTORA, CD_CARGO",
+        [&](db::Query& q) {
+            const QString cpf = chave(q.value(1)), matricula = chave(q.value(2)), cargo = chave(q.value(3));
+            k->m_ultimoCargo.insert(juntar({cpf, matricula}), cargo);
+            if (daUnidade(q))
+                k->m_historicos.insert(juntar({cpf, matricula, cargo, q.value(4).toDate().toString(Qt::ISODate),
+                                               chave(q.value(5))}));
+        });
+    return k;
+}
+
+std::optional<QString> ChavesSagres::tipoCargo(const QString& codigo8) const
+{
+    const auto i = m_tipoCargo.constFind(chave(codigo8));
+    return i == m_tipoCargo.cend() ? std::nullopt : std::optional<QString>(*i);
+}
+
+std::optional<ChavesSagres::Evento> ChavesSagres::evento(const QString& codigo6) const
+{
+    const std::optional<qint64> n = inteiro(codigo6);
+    if (!n)
+        return std::nullopt;
+    const auto i = m_eventos.constFind(*n);
+    return i == m_eventos.cend() ? std::nullopt : std::optional<Evento>(*i);
+}
+
+bool ChavesSagres::VerificaChaveCargo(const QString& codigo8) const { return !m_cargos.contains(chave(codigo8)); }
+
+bool ChavesSagres::VerificaChaveVantagensDescontos(const QString& codigo6) const
+{
+    const std::optional<qint64> n = inteiro(codigo6);
+    return !n || !m_vantagens.contains(*n);
+}
+
+bool ChavesSagres::VerificaChaveServidores(const QString& cpf) const { return !m_servidores.contains(chave(cpf)); }
+
+bool ChavesSagres::VerificaChaveMatricula(const QString& cpf, const QString& cargo8, const QString& matricula15) const
+{
+    return !m_matriculas.contains(juntar({chave(cpf), chave(cargo8), chave(matricula15)}));
+}
+
+bool ChavesSagres::VerificaChaveAgrupamento(const QString& codigo10) const { return !m_agrupamentos.contains(chave(codigo10)); }
+
+bool ChavesSagres::VerificaChaveHistoricoFuncional(const QString& cpf, const QString& cargo8, const QDate& movimento,
+                                                   const QString& matricula15, const QString& referencia6) const
+{
+    return !m_historicos.contains(juntar({chave(cpf), chave(matricula15), chave(cargo8), movimento.toString(Qt::ISODate),
+                                          chave(referencia6).rightJustified(6, u'0')}));
+}
+
+bool ChavesSagres::VerificaUltimoHistoricoFuncional(const QString& cpf, const QString& cargo8,
+                                                    const QString& matricula15) const
+{
+    const auto i = m_ultimoCargo.constFind(juntar({chave(cpf), chave(matricula15)}));
+    return i == m_ultimoCargo.cend() || *i != chave(cargo8);
+}
+
+qsizetype ChavesSagres::tamanho() const
+{
+    return m_tipoCargo.size() + m_eventos.size() + m_cargos.size() + m_servidores.size() + m_matriculas.size()
+         + m_agrupamentos.size() + m_historicos.size() + m_vantagens.size() + m_ultimoCargo.size();
+}
+
+// ------------------------------------------------------------------ the run
+
+QDate Parametros::primeiroDia() const { return QDate(ano.toInt(), mes.toInt(), 1); }
+QDate Parametros::ultimoDia() const { return primeiroDia().addMonths(1).addDays(-1); }
+QDate Parametros::nascimentoMaximo() const { return (hoje.isValid() ? hoje : QDate::currentDate()).addYears(-10); }
+QString Parametros::prefixo() const { return pasta + QLatin1Char('/') + unidade + mes + ano; }
+
+QString pastaImportar(const QString& caminhoBase)
+{
+    return QDir(QFileInfo(caminhoBase).absolutePath()).filePath(QStringLiteral("Importar"));
+}
+
+data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, const Parametros& p,
+                                    std::function<void(const data::ErrosExportacao&)> mostrarErros)
+{
+    // The court's keys, read by the first step that needs them and kept for the run.
+    auto guardadas = std::make_shared<std::shared_ptr<ChavesSagres>>();
+    db::Transaction* tc = &corte;
+    const std::optional<qint64> unidade = unidadeNumerica(p.unidade);
+    Chaves chaves = [guardadas, tc, unidade]() -> const ChavesSagres& {
+        if (!*guardadas)
+            *guardadas = ChavesSagres::ler(*tc, unidade.value_or(-1));
+        return **guardadas;
+    };
+
+    data::ExportacaoTribunal e;
+    const QString comp = p.ano + p.mes;
+    e.portao = [c, comp] { return ValidaCompetencia(c, comp); };
+    e.preparar = [p, unidade] {
+        if (!unidade)
+            throw textfile::Error(mensagemUnidadeInvalida(p.unidade));
+    };
+    e.pasta = p.pasta;
+    e.verificacoes = {validaCargos(c, chaves), validaUO(c), validaProventos(c, p, chaves), validaVinculos(c),
+                      validaVinculosFuncionario(c, p)};
+    e.mostrarErros = std::move(mostrarErros);
+    e.escritores = {
+        {QStringLiteral("cargos.txt"), gerarCargos(c, p, chaves)},
+        {QStringLiteral("Codigo_VantagensDescontos.txt"), gerarProventos(c, p, chaves)},
+        {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves)},
+        {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves)},
+        {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves)},
+        {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p)},
+        {QStringLiteral("CodigoAgrupamentoFolhaPagamento.txt"), gerarAgrupamentosFolha(c, p, chaves)},
+        // The competence is recorded with the files, in the run's one commit.
+        {QStringLiteral("COMP_SIM"), [c, comp](textfile::Output&, AndamentoExportacao&) { SalvaCompetencia(c.tx, comp); }},
+    };
+    e.sucesso = kSucesso;
+    return e;
+}
+
+} // namespace courts::sagrespb
