@@ -5,6 +5,7 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "loans/MargensParceiros.h"
 #include "loans/UConsigBBMargens.h"
 
 #include <QFile>
@@ -254,6 +255,60 @@ TEST_F(MargensBB, ViewGivesEachKindOfAmount)
         EXPECT_FALSE(q.next()) << "one row per bond and kind";
     }
     EXPECT_EQ(db::scalar(tx, "SELECT COUNT(*) FROM VIEW_BRUTO_LIQ_MARG_CONS").toInt(), 5 * 5);
+}
+
+// The partners' margin files over the same rows: Zetra by position, Quantum Web run together.
+TEST_F(MargensBB, ZetraAndQuantumWebLinesOfEveryActiveBond)
+{
+    // Bond 7: a negative margin base; bond 12's bond type takes no consignment.
+    folha(7, entidade::evInss, "0", "50");
+    folha(12, entidade::evSalarioBase, "500", "0");
+    tx.execute(QStringLiteral("UPDATE VINCULOS SET CONSIGNA = 'S'"));
+    tx.execute(QStringLiteral("UPDATE VINCULOS SET CONSIGNA = 'N' WHERE CODIGO = (SELECT VINCULO FROM "
+                              "VINCULOS_FUNCIONARIO WHERE MATRICULA = :M)"), {{"M", matricula(12)}});
+    tx.commitRetaining();
+    const auto dados = [this](int v) {
+        db::Query q(tx, QStringLiteral(
+            "SELECT FUNC.NOME, FUNC.CPF, FUNC.RG, L.NOME, FUNC.DATANASC, VF.ORGAO, VF.DAT_ADMISS, V.NOME, VF.VINCULO, "
+            "VF.SETOR FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA JOIN "
+            "LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE VF.MATRICULA = :M"));
+        q.bind("M", matricula(v));
+        q.execute();
+        q.next();
+        QStringList r;
+        for (int i = 0; i < 10; ++i)
+            r << (i == 4 || i == 6 ? q.value(i).toDate().toString("ddMMyyyy") : q.value(i).toString().trimmed());
+        return r;
+    };
+    const auto zetra = [&](int v, const char* margem, const char* cartao) {
+        const QStringList d = dados(v);
+        return linha(216, {{1, matricula(v).rightJustified(10, u'0')}, {11, d[1].rightJustified(11, u'0')},
+                           {22, d[0]}, {72, "001"}, {75, d[5].rightJustified(3, u'0')}, {78, margem}, {88, cartao},
+                           {98, d[4]}, {106, d[6]}, {114, "00000000"}, {122, d[7]}, {162, d[3].left(40)},
+                           {202, d[2].left(15).rightJustified(15, u'0')}});
+    };
+    const QString destino = pasta.filePath(QStringLiteral("zetra.txt"));
+    const sys::Currency trinta = sys::Currency::fromUnits(30), dez = sys::Currency::fromUnits(10);
+    const loans::ResultadoMargens r =
+        loans::gerarMargensZetraQw(tx, loans::LayoutMovimento::Zetra, "202405", trinta, dez, destino);
+    const QStringList l = linhasDe(destino);
+    EXPECT_EQ(r.linhas, db::scalar(tx, "SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE ATIVO = 'S'").toInt());
+    ASSERT_EQ(l.size(), r.linhas);
+    EXPECT_EQ(l[0], zetra(1, "0000810.00", "0000270.00"));
+    EXPECT_EQ(l[1], zetra(2, "0000300.00", "0000100.00"));
+    EXPECT_EQ(l[11], zetra(12, "0000000.00", "0000050.00")); // no consignment, still the card
+    EXPECT_EQ(l[2], zetra(3, "0000000.00", "0000000.00")); // base zero
+    EXPECT_EQ(l[6], zetra(7, "0000000.00", "0000000.00")); // negative base
+    EXPECT_EQ(l[7], zetra(8, "0000000.00", "0000000.00")); // no pay rows
+
+    const QString qw = pasta.filePath(QStringLiteral("qw.txt"));
+    loans::gerarMargensZetraQw(tx, loans::LayoutMovimento::QuantumWeb, "202405", trinta, dez, qw);
+    const QStringList d = dados(12);
+    EXPECT_EQ(linhasDe(qw).value(11), matricula(12) + d[0] + d[1] + "0.0050.00" + d[9] + d[5] + d[8] + d[4] + d[6]);
+
+    // No path: refused, nothing written.
+    EXPECT_THROW(loans::gerarMargensZetraQw(tx, loans::LayoutMovimento::Zetra, "202405", trinta, dez, " "),
+                 loans::RecusaMargens);
 }
 
 } // namespace margensbbtest

@@ -1,0 +1,76 @@
+#pragma once
+// The loan partners' margin files of the working competence: the Zetra file (216-character
+// lines) and the Quantum Web file (the fields one after the other, as the partner reads them),
+// one line per active bond with its consignable margin and card benefit.
+//
+// The bonds and their margin bases come from one grouped statement: every active bond whose
+// posting, bond type and sector exist, with the credits minus debits of its normal pay rows of
+// the events counted for the margin (none: no base, both amounts 0). The file goes through the
+// fixed-width writer, put in place only when complete.
+
+#include "data/FuncaoGeralLookups.h"
+#include "loans/MovimentoConsignado.h"
+#include "platform/system/Currency.h"
+#include "platform/textfile/Writer.h"
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace loans {
+
+inline const QString kMsgInformeMargem = QStringLiteral("Informe o caminho do arquivo de margens.");
+
+// A margin run that stopped with a message for the operator (no file).
+class RecusaMargens : public std::runtime_error
+{
+public:
+    explicit RecusaMargens(const QString& m) : std::runtime_error(m.toStdString()), m_mensagem(m) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// One active bond as the margin files print it.
+struct VinculoMargem
+{
+    QString matricula, nome, cpf, rg, lotacao, orgao, setor, vinculo, vinculoNome;
+    QDate nascimento, admissao;
+    bool consigna = false;                // the bond type's CONSIGNA is "S"
+    std::optional<sys::Currency> base;    // none: no pay row of a margin event
+};
+
+struct MargensVinculo
+{
+    sys::Currency margem, cartao;
+};
+
+// Margin = base x percentage / 100 when the base is zero or more and the bond type allows
+// consignment, else 0; card benefit = base x card percentage / 100 when the base is zero or more,
+// else 0 (whatever the bond type says). No base: both 0.
+MargensVinculo margensDoVinculo(const VinculoMargem& v, sys::Currency percentual, sys::Currency percentualCartao);
+
+QString linhaZetra(const VinculoMargem& v, const MargensVinculo& m);
+QString linhaQuantumWeb(const VinculoMargem& v, const MargensVinculo& m);
+
+// Reads the active bonds with their margin bases for the competence (YYYYMM), in registration
+// order; returns the number read.
+qint64 lerVinculosMargem(db::Transaction& tx, const QString& competencia,
+                         const std::function<void(const VinculoMargem&)>& vinculo);
+
+struct ResultadoMargens
+{
+    qint64 linhas = 0;
+};
+
+// The Zetra or Quantum Web margin file to `destino`. RecusaMargens for an empty path;
+// textfile::Error for the file.
+ResultadoMargens gerarMargensZetraQw(db::Transaction& tx, LayoutMovimento layout, const QString& competencia,
+                                     sys::Currency percentual, sys::Currency percentualCartao,
+                                     const QString& destino, const std::function<void(qint64)>& progresso = {},
+                                     const textfile::Output::Rename& renomear = {});
+
+} // namespace loans
