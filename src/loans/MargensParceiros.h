@@ -22,6 +22,7 @@
 namespace loans {
 
 inline const QString kMsgInformeMargem = QStringLiteral("Informe o caminho do arquivo de margens.");
+inline const QString kMsgPercentualMargem = QStringLiteral("Informe percentuais de 0 a 100 para a margem e o cartão.");
 
 // A margin run that stopped with a message for the operator (no file).
 class RecusaMargens : public std::runtime_error

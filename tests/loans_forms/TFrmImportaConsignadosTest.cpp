@@ -3,6 +3,7 @@
 #include "../loans/ConsignadosDb.h"
 #include "ReportsFixture.h"
 
+#include "loans/MargensParceiros.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -221,6 +222,38 @@ TEST_F(FormConsignados, HiddenButtonSetsTheContractIdentifiersOnTheirPayRows)
     EXPECT_EQ(identificador(2), "CT-2");
     EXPECT_EQ(identificador(3), "");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LOG_STAGING_FOLHA WHERE N_IDENTIFICADOR IS NOT NULL"), staged + 2);
+}
+
+} // namespace form_teste
+
+namespace form_teste {
+
+TEST_F(FormConsignados, MarginButtonWritesTheZetraFileAndRefusesBadInput)
+{
+    auto f = abrir();
+    f->show();
+    f->RBGenp->click();
+    EXPECT_FALSE(f->TBXButton2->isEnabled()); // only the Zetra and Quantum Web margin files here
+    f->RBZetra->click();
+    ASSERT_TRUE(f->TBXButton2->isEnabled());
+    EXPECT_EQ(f->ceMargem->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(f->ceBeneficioCartao->text(), QStringLiteral("10,00"));
+
+    // No path, then a percentage that is no number: a message each, no file.
+    f->TBXButton2->click();
+    f->feMargem->setText(pasta.filePath(QStringLiteral("margem.txt")));
+    f->ceMargem->setText(QStringLiteral("trinta"));
+    f->TBXButton2->click();
+    EXPECT_EQ(mensagens.textos, (QStringList{kMsgInformeMargem, kMsgPercentualMargem}));
+    EXPECT_FALSE(QFile::exists(f->feMargem->text()));
+
+    f->ceMargem->setText(QStringLiteral("30,00"));
+    f->TBXButton2->click();
+    QFile a(f->feMargem->text());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = a.readAll().split('\n');
+    EXPECT_EQ(linhas.size() - 1, contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE ATIVO = 'S'"));
+    EXPECT_EQ(linhas.value(0).size(), 216 + 1); // CR before the split LF
 }
 
 } // namespace form_teste

@@ -3,6 +3,7 @@
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/IdentificadorContrato.h"
+#include "loans/MargensParceiros.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -88,9 +89,37 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     retorno->addWidget(feCaminhoRetornoBotao, 1, 1);
     raiz->addLayout(retorno);
 
+    auto* margens = new QGridLayout;
+    auto* lMargem = new QLabel(QStringLiteral("Camin&ho do arquivo de margens:"), this);
+    feMargem = new QLineEdit(this);
+    feMargem->setObjectName(QStringLiteral("feMargem"));
+    lMargem->setBuddy(feMargem);
+    feMargemBotao = new QPushButton(QStringLiteral("..."), this);
+    auto* lPerc = new QLabel(QStringLiteral("Margem &Consignável (%)"), this);
+    ceMargem = new QLineEdit(QStringLiteral("30,00"), this);
+    ceMargem->setObjectName(QStringLiteral("ceMargem"));
+    ceMargem->setMaximumWidth(80);
+    lPerc->setBuddy(ceMargem);
+    auto* lCartao = new QLabel(QStringLiteral("Bene&fício Cartão (%)"), this);
+    ceBeneficioCartao = new QLineEdit(QStringLiteral("10,00"), this);
+    ceBeneficioCartao->setObjectName(QStringLiteral("ceBeneficioCartao"));
+    ceBeneficioCartao->setMaximumWidth(80);
+    lCartao->setBuddy(ceBeneficioCartao);
+    margens->addWidget(lMargem, 0, 0, 1, 6);
+    margens->addWidget(feMargem, 1, 0, 1, 5);
+    margens->addWidget(feMargemBotao, 1, 5);
+    margens->addWidget(lPerc, 2, 0);
+    margens->addWidget(ceMargem, 2, 1);
+    margens->addWidget(lCartao, 2, 2);
+    margens->addWidget(ceBeneficioCartao, 2, 3);
+    margens->setColumnStretch(4, 1);
+    raiz->addLayout(margens);
+
     auto* botoes = new QHBoxLayout;
     BtnImportarDados = new QPushButton(QStringLiteral("&Importar Movimento"), this);
     BtnGerarRetorno = new QPushButton(QStringLiteral("Gerar Re&torno"), this);
+    TBXButton2 = new QPushButton(QStringLiteral("Gerar M&argens"), this);
+    TBXButton2->setObjectName(QStringLiteral("TBXButton2"));
     Button2 = new QPushButton(QStringLiteral("Movimento para Teste"), this);
     Button2->setVisible(false);
     Button4 = new QPushButton(QStringLiteral("Atualizar identificador"), this);
@@ -98,6 +127,7 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     botoes->addWidget(BtnImportarDados);
     botoes->addWidget(BtnGerarRetorno);
+    botoes->addWidget(TBXButton2);
     botoes->addWidget(Button2);
     botoes->addWidget(Button4);
     botoes->addStretch(1);
@@ -107,6 +137,7 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
 
     connect(BtnImportarDados, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnImportarDadosClick);
     connect(BtnGerarRetorno, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnGerarRetornoClick);
+    connect(TBXButton2, &QPushButton::clicked, this, &TFrmImportaConsignados::TBXButton2Click);
     connect(Button2, &QPushButton::clicked, this, &TFrmImportaConsignados::Button2Click);
     connect(Button4, &QPushButton::clicked, this, &TFrmImportaConsignados::Button4Click);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,6 +150,14 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     escolherRetorno = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de retorno"), feCaminhoRetorno->text());
     };
+    escolherMargem = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de margens"), feMargem->text());
+    };
+    connect(feMargemBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherMargem();
+        if (!s.isEmpty())
+            feMargem->setText(s);
+    });
     connect(feArquivoBotao, &QPushButton::clicked, this, [this] {
         const QString s = escolherMovimento();
         if (!s.isEmpty())
@@ -162,7 +201,38 @@ void TFrmImportaConsignados::atualizarLayout()
 {
     // The Banco do Pará answer is not written from this button.
     BtnGerarRetorno->setEnabled(!RBBanPara->isChecked());
+    // The margin files of GENP and Banco do Pará are not written from this form.
+    TBXButton2->setEnabled(RBZetra->isChecked() || RBQw->isChecked());
     salvarLayout();
+}
+
+void TFrmImportaConsignados::TBXButton2Click()
+{
+    const auto percentual = [](const QLineEdit* e) {
+        return sys::Currency::parse(e->text().trimmed().replace(u'.', QString()).replace(u',', u'.'));
+    };
+    const std::optional<sys::Currency> margem = percentual(ceMargem);
+    const std::optional<sys::Currency> cartao = percentual(ceBeneficioCartao);
+    const sys::Currency cem = sys::Currency::fromUnits(100);
+    if (!margem || !cartao || *margem < sys::Currency() || *cartao < sys::Currency() || *margem > cem || *cartao > cem) {
+        mensagens().show(data::kAttentionTitle, kMsgPercentualMargem, data::MessageSink::Icon::Warning);
+        return;
+    }
+    const LayoutMovimento l = layout();
+    try {
+        const QString comp = competenciaTrabalho(tx());
+        if (l == LayoutMovimento::Zetra || l == LayoutMovimento::QuantumWeb) {
+            gerarMargensZetraQw(tx(), l, comp, *margem, *cartao, feMargem->text().trimmed(), [this](qint64 n) {
+                if (n % 200 == 1)
+                    progresso(QStringLiteral("Registro %1").arg(n), n, n);
+            });
+            progresso(QStringLiteral("Arquivo de margens gerado."), 1, 1);
+        }
+    } catch (const RecusaMargens& x) {
+        mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
+    } catch (const textfile::Error& x) {
+        mensagens().show(QStringLiteral("Erro"), x.message(), data::MessageSink::Icon::Error);
+    }
 }
 
 void TFrmImportaConsignados::salvarLayout()

@@ -62,6 +62,12 @@ public:
     QPushButton* Button2 = nullptr;          // "Movimento para Teste", never shown
     QPushButton* Button4 = nullptr;          // "Atualizar identificador", never shown
     QPushButton* BtnSair = nullptr;
+    // The margin files ("Gerar Margens"): file, percentages of the margin and of the card benefit.
+    QLineEdit* feMargem = nullptr;
+    QPushButton* feMargemBotao = nullptr;
+    QLineEdit* ceMargem = nullptr;
+    QLineEdit* ceBeneficioCartao = nullptr;
+    QPushButton* TBXButton2 = nullptr;
 
     LayoutMovimento layout() const;
 
@@ -74,10 +80,13 @@ public:
     std::function<QString()> escolherMovimento;
     std::function<QString()> escolherRetorno;
     std::function<QString()> escolherIdentificadores;
+    std::function<QString()> escolherMargem;
 
 public slots:
     void BtnImportarDadosClick();
     void BtnGerarRetornoClick();
+    // "Gerar Margens": the margin file of the layout chosen, for the working competence.
+    void TBXButton2Click();
     // The import with the older GENP columns, recording the outcome without pay rows.
     void Button2Click();
     // The contracts' identifiers set on their pay rows from a ";" file chosen in an open dialog.
