@@ -9,6 +9,7 @@
 // fixed-width writer, put in place only when complete.
 
 #include "data/FuncaoGeralLookups.h"
+#include "data/MessageSink.h"
 #include "loans/MovimentoConsignado.h"
 #include "platform/system/Currency.h"
 #include "platform/textfile/Writer.h"
@@ -73,5 +74,47 @@ ResultadoMargens gerarMargensZetraQw(db::Transaction& tx, LayoutMovimento layout
                                      sys::Currency percentual, sys::Currency percentualCartao,
                                      const QString& destino, const std::function<void(qint64)>& progresso = {},
                                      const textfile::Output::Rename& renomear = {});
+
+// ------------------------------------------------------------------ GENP
+
+inline const QString kMsgPercentualInteiro
+    = QStringLiteral("O percentual da margem consignável deve ser um número inteiro para o arquivo GENP.");
+
+// "H", the entity's name (50), "RETORNO" (30), the competence YYYYMM, the date YYYYMMDD.
+QString headerGenp(const QString& razaoSocial, const QString& competencia, const QDate& hoje);
+// "T", the count (10) and the amount text (15), both cut and filled on the left with "0".
+QString traillerGenp(qint64 quantidade, const QString& valor);
+
+// One bond (one combination of post and organ in its pay rows) with the sums of all its normal
+// pay rows of the competence.
+struct VinculoGenp
+{
+    QString nome, cpf, matricula, cargo, cargoNome, orgao, orgaoNome, banco, agencia, conta;
+    QDate admissao;
+    QString ingresso; // VINCULOS_TCMCE.F_INGRESSO
+    sys::Currency bruto, descontos, salarioBase, horasExtras, irrf, previdencia, faltas, baseMargem;
+};
+
+// Margin = p x (base - (social security + income tax)), to four places, + P x base / 12
+// + P x base / 3 / 12, with p = P = the whole percentage / 100.
+sys::Currency margemGenp(const VinculoGenp& v, int percentual);
+// The 532-character detail (longer when a value overflows its uncut field).
+QString registroFol(const VinculoGenp& v, sys::Currency margem);
+
+struct ResultadoGenp
+{
+    qint64 detalhes = 0;
+    sys::Currency somaMargens;
+    QString csv, margem; // the files written
+};
+
+// Servidores.csv (the personal data of the active bonds, through the CSV export) and margem.txt
+// (header, one detail per bond of a bond type that allows consignment, trailer with the count
+// and the sum of the margins), both in the folder of `caminho`. RecusaMargens for an empty path
+// or a percentage that is not whole, before any file; UMalaDireta::ErroCSV, textfile::Error.
+ResultadoGenp gerarMargensGenp(db::Transaction& tx, const QString& competencia, sys::Currency percentual,
+                               const QString& caminho, const QDate& hoje, data::MessageSink& mensagens,
+                               const std::function<void(qint64)>& progresso = {},
+                               const textfile::Output::Rename& renomear = {});
 
 } // namespace loans

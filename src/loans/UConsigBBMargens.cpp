@@ -155,6 +155,7 @@ QString Trailer_arquivo(qint64 lotes, qint64 registros) { return margensbb_impl:
 
 data::CondicaoFiltro consultaMargensBB(const SelecaoMargensBB& s)
 {
+    // One row per bond, in the order of its registration (the grouping's); no second sort.
     // The operator's codes (basic or advanced) choose the pay rows whose net pay is written;
     // the margin base and the committed instalments are the bond's over the whole payroll, as
     // the per-bond rule reads them. Both in one pass over the payroll's rows.
@@ -180,7 +181,7 @@ data::CondicaoFiltro consultaMargensBB(const SelecaoMargensBB& s)
                 " WHERE F.ANO_REF = :MB_ANO AND F.MES_REF = :MB_MES AND F.TIPOFOLHA = :MB_TIPO AND V.BANCO = '001'"
                 " GROUP BY F.MATRICULA, FUNC.NOME, FUNC.CPF"
                 " HAVING SUM(CASE WHEN ")
-            + filtrada + QStringLiteral(" THEN 1 ELSE 0 END) > 0 ORDER BY FUNC.NOME, F.MATRICULA");
+            + filtrada + QStringLiteral(" THEN 1 ELSE 0 END) > 0");
     c.params = {{QStringLiteral("MB_ANO"), db::Value(s.filtro.ano)},
                 {QStringLiteral("MB_MES"), db::Value(s.filtro.mes)},
                 {QStringLiteral("MB_TIPO"), db::Value(s.filtro.tipoFolha)}};

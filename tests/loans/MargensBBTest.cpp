@@ -311,4 +311,62 @@ TEST_F(MargensBB, ZetraAndQuantumWebLinesOfEveryActiveBond)
                  loans::RecusaMargens);
 }
 
+// GENP: Servidores.csv and margem.txt with its trailer, only the bonds whose type allows consignment
+// and has court bond data.
+TEST_F(MargensBB, GenpFilesHeaderDetailsAndTrailer)
+{
+    tx.execute(QStringLiteral("UPDATE VINCULOS SET CONSIGNA = IIF(CODIGO = 2, 'S', 'N')"));
+    tx.execute(QStringLiteral("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, "
+                              "REG_PREV) VALUES (1, 2, '1', 'C', '1', '2')"));
+    folha(12, entidade::evSalarioBase, "500", "0"); // bond type 1: not selected
+    tx.commitRetaining();
+    const QString caminho = pasta.filePath(QStringLiteral("genp/margem.txt"));
+    // A percentage that is not whole is refused before any file.
+    EXPECT_THROW(loans::gerarMargensGenp(tx, "202405", *sys::Currency::parse("30.5"), caminho, QDate(2024, 6, 3), mensagens),
+                 loans::RecusaMargens);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("genp/Servidores.csv"))));
+
+    const loans::ResultadoGenp r = loans::gerarMargensGenp(tx, "202405", sys::Currency::fromUnits(30), caminho,
+                                                           QDate(2024, 6, 3), mensagens);
+    EXPECT_EQ(r.detalhes, 5);
+    const QStringList l = linhasDe(r.margem);
+    ASSERT_EQ(l.size(), 7);
+    EXPECT_EQ(l[0], QStringLiteral("H") + QStringLiteral("MUNICIPIO SINTETICO").leftJustified(50)
+                        + QStringLiteral("RETORNO").leftJustified(30) + "20240520240603");
+    db::Query q(tx, QStringLiteral(
+        "SELECT F.NOME, F.CPF, V.CARGO, C.NOME, V.ORGAO, O.NOME, V.AGENCIA, V.CONTA, V.DAT_ADMISS FROM "
+        "VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA JOIN CARGOS C ON C.CODIGO = "
+        "V.CARGO JOIN ORGAO O ON O.CODIGO = V.ORGAO WHERE V.MATRICULA = '0000001'"));
+    q.execute();
+    ASSERT_TRUE(q.next());
+    const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
+    const auto v15 = [](const char* v) { return QString::fromLatin1(v).rightJustified(15, u'0'); };
+    QString zeros7, zeros4;
+    for (int i = 0; i < 7; ++i)
+        zeros7 += v15("0.00");
+    for (int i = 0; i < 4; ++i)
+        zeros4 += v15("0.00");
+    const QString d1 = linha(532, {{1, "D"}, {2, t(0)}, {42, t(1).rightJustified(11, u'0')}, {53, QString(8, u'0') + "0000001"},
+                                   {68, t(2).rightJustified(8, u'0')}, {76, t(3).left(30)}, {106, t(4).rightJustified(8, u'0')},
+                                   {114, t(5).left(30)}, {144, "001"}, {147, t(6).left(4).rightJustified(6, u'0')},
+                                   {153, t(6).mid(4, 1).rightJustified(2, u'0')}, {155, t(7).left(11).rightJustified(20, u'0')},
+                                   {175, t(7).mid(11, 1).rightJustified(2, u'0')}, {177, v15("910.00")},
+                                   {192, q.value(8).toDate().toString("ddMMyyyy")}, {200, "00000000NNNNNSN"},
+                                   {215, v15("3000.00") + v15("2700.00") + v15("500.00") + v15("3000.00") + v15("0.00")},
+                                   {290, zeros7 + v15("0.00") + v15("300.00") + v15("0.00") + zeros4}, {500, "001NORMAL"}});
+    EXPECT_EQ(l[1], d1);
+    EXPECT_EQ(l[2].mid(176, 15), v15("333.34"));
+    EXPECT_EQ(l[3].mid(176, 15), v15("3.33"));
+    EXPECT_EQ(l[4].mid(176, 15), v15("33.33"));
+    EXPECT_EQ(l[5].mid(176, 15), v15("300.00"));
+    EXPECT_EQ(l[6], QStringLiteral("T0000000005") + v15("1580.00"));
+
+    // The CSV of the active bonds' personal data: no title, dates DDMMYYYY.
+    QFile csv(r.csv);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> c = csv.readAll().split('\n');
+    EXPECT_EQ(c.size() - 1, contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE ATIVO = 'S'"));
+    EXPECT_TRUE(c.value(0).startsWith("\"D\";")) << c.value(0).toStdString();
+}
+
 } // namespace margensbbtest

@@ -232,8 +232,8 @@ TEST_F(FormConsignados, MarginButtonWritesTheZetraFileAndRefusesBadInput)
 {
     auto f = abrir();
     f->show();
-    f->RBGenp->click();
-    EXPECT_FALSE(f->TBXButton2->isEnabled()); // only the Zetra and Quantum Web margin files here
+    f->RBBanPara->click();
+    EXPECT_FALSE(f->TBXButton2->isEnabled()); // no Banco do Pará margin files here
     f->RBZetra->click();
     ASSERT_TRUE(f->TBXButton2->isEnabled());
     EXPECT_EQ(f->ceMargem->text(), QStringLiteral("30,00"));

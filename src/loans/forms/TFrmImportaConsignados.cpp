@@ -1,6 +1,7 @@
 #include "loans/forms/TFrmImportaConsignados.h"
 
 #include "data/TDm.h"
+#include "data/reports/UMalaDireta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/IdentificadorContrato.h"
 #include "loans/MargensParceiros.h"
@@ -201,8 +202,8 @@ void TFrmImportaConsignados::atualizarLayout()
 {
     // The Banco do Pará answer is not written from this button.
     BtnGerarRetorno->setEnabled(!RBBanPara->isChecked());
-    // The margin files of GENP and Banco do Pará are not written from this form.
-    TBXButton2->setEnabled(RBZetra->isChecked() || RBQw->isChecked());
+    // The Banco do Pará margin files are not written from this form.
+    TBXButton2->setEnabled(RBZetra->isChecked() || RBQw->isChecked() || RBGenp->isChecked());
     salvarLayout();
 }
 
@@ -227,11 +228,21 @@ void TFrmImportaConsignados::TBXButton2Click()
                     progresso(QStringLiteral("Registro %1").arg(n), n, n);
             });
             progresso(QStringLiteral("Arquivo de margens gerado."), 1, 1);
+        } else if (l == LayoutMovimento::Genp) {
+            const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+            const ResultadoGenp r = gerarMargensGenp(tx(), comp, *margem, feMargem->text().trimmed(), hoje, mensagens(),
+                                                     [this](qint64 n) {
+                                                         if (n % 200 == 1)
+                                                             progresso(QStringLiteral("Registro %1").arg(n), n, n);
+                                                     });
+            progresso(QStringLiteral("Registro %1 de %1").arg(r.detalhes), 1, 1);
         }
     } catch (const RecusaMargens& x) {
         mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
     } catch (const textfile::Error& x) {
         mensagens().show(QStringLiteral("Erro"), x.message(), data::MessageSink::Icon::Error);
+    } catch (const UMalaDireta::ErroCSV&) {
+        // The CSV export has told the operator and removed its file.
     }
 }
 
