@@ -4,7 +4,10 @@
 #include "data/reports/UMalaDireta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/IdentificadorContrato.h"
+#include "data/reports/TRptErrosSagresPI.h"
+#include "loans/MargensBanPara.h"
 #include "loans/MargensParceiros.h"
+#include "loans/reports/TRptMargensExportacao.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -113,6 +116,14 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     margens->addWidget(ceMargem, 2, 1);
     margens->addWidget(lCartao, 2, 2);
     margens->addWidget(ceBeneficioCartao, 2, 3);
+    auto* lPasta = new QLabel(QStringLiteral("&Pasta das margens do Banco do Pará:"), this);
+    deMargens = new QLineEdit(this);
+    deMargens->setObjectName(QStringLiteral("deMargens"));
+    lPasta->setBuddy(deMargens);
+    deMargensBotao = new QPushButton(QStringLiteral("..."), this);
+    margens->addWidget(lPasta, 3, 0, 1, 6);
+    margens->addWidget(deMargens, 4, 0, 1, 5);
+    margens->addWidget(deMargensBotao, 4, 5);
     margens->setColumnStretch(4, 1);
     raiz->addLayout(margens);
 
@@ -154,6 +165,14 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     escolherMargem = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de margens"), feMargem->text());
     };
+    escolherPastaMargens = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta das margens"), deMargens->text());
+    };
+    connect(deMargensBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherPastaMargens();
+        if (!s.isEmpty())
+            deMargens->setText(s);
+    });
     connect(feMargemBotao, &QPushButton::clicked, this, [this] {
         const QString s = escolherMargem();
         if (!s.isEmpty())
@@ -202,8 +221,7 @@ void TFrmImportaConsignados::atualizarLayout()
 {
     // The Banco do Pará answer is not written from this button.
     BtnGerarRetorno->setEnabled(!RBBanPara->isChecked());
-    // The Banco do Pará margin files are not written from this form.
-    TBXButton2->setEnabled(RBZetra->isChecked() || RBQw->isChecked() || RBGenp->isChecked());
+    TBXButton2->setEnabled(layout() != LayoutMovimento::Nenhum);
     salvarLayout();
 }
 
@@ -236,6 +254,8 @@ void TFrmImportaConsignados::TBXButton2Click()
                                                              progresso(QStringLiteral("Registro %1").arg(n), n, n);
                                                      });
             progresso(QStringLiteral("Registro %1 de %1").arg(r.detalhes), 1, 1);
+        } else if (l == LayoutMovimento::BancoPara) {
+            GerarMargensBANPARA(comp, *margem);
         }
     } catch (const RecusaMargens& x) {
         mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
@@ -244,6 +264,25 @@ void TFrmImportaConsignados::TBXButton2Click()
     } catch (const UMalaDireta::ErroCSV&) {
         // The CSV export has told the operator and removed its file.
     }
+}
+
+void TFrmImportaConsignados::GerarMargensBANPARA(const QString& competencia, sys::Currency percentual)
+{
+    // The findings of this run only (an earlier run's are not reported again).
+    if (!validaServidores(tx(), competencia.left(4), competencia.mid(4, 2), m_erros, [this](qint64 n, qint64 total) {
+            if (n == 1 || n == total || n % 200 == 0)
+                progresso(QStringLiteral("Status : Analisando dados dos Funcionários: %1 de %2").arg(n).arg(total), n, total);
+        })) {
+        mostrarDocumento(data::reports::TRptErrosSagresPI::documento(ctx(), m_erros, kTituloCriticasMargens));
+        return;
+    }
+    const ResultadoBanPara r = gerarMargensBanPara(tx(), competencia, percentual, deMargens->text());
+    const QString entidade = db::scalar(tx(), QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"))
+                                 .toString()
+                                 .trimmed();
+    const bool numerado = db::scalar(tx(), QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM")).toString().trimmed()
+                          == u"1";
+    mostrarDocumento(reports::TRptMargensExportacao::documento(entidade, numerado, r.margens));
 }
 
 void TFrmImportaConsignados::salvarLayout()

@@ -3,6 +3,7 @@
 // the latest normal payroll in the layout chosen, the partner's return file written from the
 // outcome, and the reports of both runs.
 
+#include "data/ExportacaoTribunal.h"
 #include "data/FuncaoGeralLookups.h"
 #include "loans/ImportaConsignados.h"
 #include "platform/report/Layout.h"
@@ -68,6 +69,9 @@ public:
     QLineEdit* ceMargem = nullptr;
     QLineEdit* ceBeneficioCartao = nullptr;
     QPushButton* TBXButton2 = nullptr;
+    // The folder of the Banco do Pará margin files.
+    QLineEdit* deMargens = nullptr;
+    QPushButton* deMargensBotao = nullptr;
 
     LayoutMovimento layout() const;
 
@@ -81,6 +85,7 @@ public:
     std::function<QString()> escolherRetorno;
     std::function<QString()> escolherIdentificadores;
     std::function<QString()> escolherMargem;
+    std::function<QString()> escolherPastaMargens;
 
 public slots:
     void BtnImportarDadosClick();
@@ -107,8 +112,12 @@ private:
     void progresso(const QString& texto, qint64 n, qint64 total);
     void salvarLayout();
 
+    // The Banco do Pará margin files: the check of the bonds' data, the files, the report.
+    void GerarMargensBANPARA(const QString& competencia, sys::Currency percentual);
+
     ConsignadosContext m_ctx;
     LeituraMovimento m_leitura;
+    data::ErrosExportacao m_erros; // cdsErros
 };
 
 } // namespace loans::forms
