@@ -1,10 +1,12 @@
 #include "loans/MargensBanPara.h"
 
+#include "data/reports/UMalaDireta.h"
 #include "loans/MargensParceiros.h"
 #include "platform/db/Db.h"
 #include "platform/textfile/Record.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace loans {
 
@@ -187,6 +189,45 @@ ResultadoBanPara gerarMargensBanPara(db::Transaction& tx, const QString& compete
     wm.write(QStringLiteral("03") + QString::number(qint64(r.margens.size())).rightJustified(6, u'0'));
     saida.commit();
     return r;
+}
+
+bool gerarMargensGemp(db::Transaction& tx, const QString& competencia, sys::Currency percentual, const QString& caminho,
+                      data::ErrosExportacao& erros, data::MessageSink& mensagens)
+{
+    if (caminho.trimmed().isEmpty())
+        throw RecusaMargens(kMsgInformeMargem);
+    const QString ano = competencia.left(4), mes = competencia.mid(4, 2);
+    if (!validaServidores(tx, ano, mes, erros))
+        return false;
+    const QString naView = QStringLiteral(
+        " AND VF.MATRICULA IN (SELECT MATRICULA FROM VIEW_BRUTO_LIQ_MARG_CONS WHERE ATIVO = 'S' AND ANO_REF = :ANO"
+        " AND MES_REF = :MES AND TIPOFOLHA = 'N')");
+    UMalaDireta::OpcoesCSV o;
+    o.formatoMoeda = QStringLiteral("########0.00");
+    {
+        db::Query q(tx, consultaServidoresGenp() + naView);
+        q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+        q.execute();
+        UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDaConsulta(q);
+        UMalaDireta::GeraCSV(QFileInfo(caminho.trimmed()).dir().filePath(QStringLiteral("Servidores.csv")), o, linhas,
+                             mensagens);
+    }
+    db::Query q(tx, QStringLiteral(
+        "SELECT V.NOME, V.CPF, V.MATRICULA, V.CNOME, SUM(IIF(V.TIPO = 'BRUTO', V.VALOR, 0)) BRUTO,"
+        " SUM(IIF(V.TIPO = 'LIQUIDO', V.VALOR, 0)) LIQUIDO, SUM(IIF(V.TIPO = 'DESCTO', V.VALOR, 0)) DESCTO,"
+        " CAST(SUM(IIF(V.TIPO = 'LIQUIDO', V.VALOR, 0)) * CAST(:PCT AS NUMERIC(18,4)) / 100 AS NUMERIC(18,4)) MARGEM,"
+        " V.DAT_ADMISS, V.DATA_FIM_CONTRATO, V.OCODIGO, V.ONOME, V.LNOME, V.C_COMISS, V.TEMPORARIO, V.APOSENTADO,"
+        " V.PENSIONISTA"
+        " FROM VIEW_BRUTO_LIQ_MARG_CONS V WHERE V.ATIVO = 'S' AND V.ANO_REF = :ANO AND V.MES_REF = :MES"
+        " AND V.TIPOFOLHA = 'N'"
+        " GROUP BY V.NOME, V.CPF, V.MATRICULA, V.CNOME, V.DAT_ADMISS, V.DATA_FIM_CONTRATO, V.OCODIGO, V.ONOME, V.LNOME,"
+        " V.C_COMISS, V.TEMPORARIO, V.APOSENTADO, V.PENSIONISTA"));
+    q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes).bind(QStringLiteral("PCT"), db::Value(percentual));
+    q.execute();
+    UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDaConsulta(q);
+    o.vlrExtenso = true; // "Incluir valores em extenso" checked
+    UMalaDireta::GeraCSV(caminho.trimmed(), o, linhas, mensagens);
+    return true;
 }
 
 } // namespace loans

@@ -53,4 +53,12 @@ struct ResultadoBanPara
 ResultadoBanPara gerarMargensBanPara(db::Transaction& tx, const QString& competencia, sys::Currency percentual,
                                      const QString& pasta, const textfile::Output::Rename& renomear = {});
 
+// GerarMargensGEMP, the older GENP margin export: the same check of the bonds' data (false, with
+// `erros` filled and no file, when it finds anything), then Servidores.csv (the personal data of
+// the active bonds present in the margin view's normal payroll) in the folder of `caminho` and
+// the file `caminho` itself (per bond its gross, net and deduction sums, the margin = net x
+// percentage / 100 and the view's columns, amounts also in words), both through the CSV export.
+bool gerarMargensGemp(db::Transaction& tx, const QString& competencia, sys::Currency percentual, const QString& caminho,
+                      data::ErrosExportacao& erros, data::MessageSink& mensagens);
+
 } // namespace loans

@@ -154,6 +154,8 @@ ResultadoMargens gerarMargensZetraQw(db::Transaction& tx, LayoutMovimento layout
     return r;
 }
 
+QString consultaServidoresGenp() { return QString::fromLatin1(margensparceiros_impl::kServidoresGenp); }
+
 QString headerGenp(const QString& razaoSocial, const QString& competencia, const QDate& hoje)
 {
     return QStringLiteral("H") + razaoSocial.left(50).leftJustified(50) + QStringLiteral("RETORNO").leftJustified(30)

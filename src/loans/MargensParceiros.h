@@ -101,6 +101,9 @@ sys::Currency margemGenp(const VinculoGenp& v, int percentual);
 // The 532-character detail (longer when a value overflows its uncut field).
 QString registroFol(const VinculoGenp& v, sys::Currency margem);
 
+// The personal-data statement of the active bonds that Servidores.csv exports.
+QString consultaServidoresGenp();
+
 struct ResultadoGenp
 {
     qint64 detalhes = 0;

@@ -126,4 +126,25 @@ TEST_F(MargensBanPara, ABondWithoutValidSexStopsTheRunWithItsFinding)
     EXPECT_EQ(erros.linhas()[0].tipo, QStringLiteral("ERRO_FUNCIONARIO"));
 }
 
+// GerarMargensGEMP (reached by no button): the two CSV files.
+TEST_F(MargensBanPara, OlderGenpExportWritesItsTwoCsvFiles)
+{
+    data::ErrosExportacao erros;
+    const QString caminho = pasta.filePath(QStringLiteral("gemp/margens.csv"));
+    QDir().mkpath(pasta.filePath(QStringLiteral("gemp")));
+    ASSERT_TRUE(loans::gerarMargensGemp(tx, "202405", sys::Currency::fromUnits(30), caminho, erros, mensagens));
+    QFile m(caminho);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QStringList l = QString::fromLatin1(m.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 4); // the title and the three bonds in the view
+    EXPECT_TRUE(l[0].contains(QStringLiteral("\"MARGEM\";\"MARGEM_EXTENSO\""))) << l[0].toStdString();
+    // Bond 1: gross 3000, net 2500, deductions 500, margin 750.
+    const QString b1 = l.filter(matricula(1)).value(0);
+    for (const char* v : {"\"3000,00\"", "\"2500,00\"", "\"500,00\"", "\"750,00\"", "SETECENTOS E CINQUENTA REAIS"})
+        EXPECT_TRUE(b1.contains(QString::fromLatin1(v))) << v << " in " << b1.toStdString();
+    QFile s(pasta.filePath(QStringLiteral("gemp/Servidores.csv")));
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(s.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 4);
+}
+
 } // namespace margensbanpara_test

@@ -285,6 +285,24 @@ void TFrmImportaConsignados::GerarMargensBANPARA(const QString& competencia, sys
     mostrarDocumento(reports::TRptMargensExportacao::documento(entidade, numerado, r.margens));
 }
 
+void TFrmImportaConsignados::GerarMargensGEMP()
+{
+    const std::optional<sys::Currency> margem
+        = sys::Currency::parse(ceMargem->text().trimmed().replace(u'.', QString()).replace(u',', u'.'));
+    if (!margem) {
+        mensagens().show(data::kAttentionTitle, kMsgPercentualMargem, data::MessageSink::Icon::Warning);
+        return;
+    }
+    try {
+        if (!gerarMargensGemp(tx(), competenciaTrabalho(tx()), *margem, feMargem->text(), m_erros, mensagens()))
+            mostrarDocumento(data::reports::TRptErrosSagresPI::documento(ctx(), m_erros, kTituloCriticasMargens));
+    } catch (const RecusaMargens& x) {
+        mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
+    } catch (const UMalaDireta::ErroCSV&) {
+        // The CSV export has told the operator and removed its file.
+    }
+}
+
 void TFrmImportaConsignados::salvarLayout()
 {
     if (m_ctx.arquivoEstado.isEmpty())

@@ -92,6 +92,9 @@ public slots:
     void BtnGerarRetornoClick();
     // "Gerar Margens": the margin file of the layout chosen, for the working competence.
     void TBXButton2Click();
+    // The older GENP margin export (nothing calls it): the check with its error report, then the
+    // two CSV files in the folder of feMargem.
+    void GerarMargensGEMP();
     // The import with the older GENP columns, recording the outcome without pay rows.
     void Button2Click();
     // The contracts' identifiers set on their pay rows from a ";" file chosen in an open dialog.
