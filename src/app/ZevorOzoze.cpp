@@ -611,6 +611,7 @@ void ZevorOzoze::registerForms()
         c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
         c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
         c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
+        c.dmIntegra = m_dmIntegra.get();
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
@@ -710,6 +711,24 @@ void ZevorOzoze::registerForms()
             formSIM(r)->ApagarHistoricos(r.comando.ajustes.value(QStringLiteral("tabela")),
                                          r.comando.ajustes.value(QStringLiteral("mes")),
                                          r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
+    // The hidden "Testa Fp" button of the SIM form, which no command reaches: a command naming it
+    // gives the court organ ("orgao"), unit ("unidade"), the bond types ("vinculos", codes
+    // separated by commas, or none), the functional situation ("situacao"), "ano" and "mes".
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.Button2Click"), [formSIM, avisarFalha](const FormRequest& r) {
+        const auto& a = r.comando.ajustes;
+        QList<qint64> vinculos;
+        for (const QString& v : a.value(QStringLiteral("vinculos")).split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 codigo = v.trimmed().toLongLong(&ok);
+            if (ok)
+                vinculos << codigo;
+        }
+        avisarFalha([&] {
+            formSIM(r)->Button2Click(a.value(QStringLiteral("orgao")), a.value(QStringLiteral("unidade")), vinculos,
+                                     a.value(QStringLiteral("situacao")), a.value(QStringLiteral("ano")),
+                                     a.value(QStringLiteral("mes")));
         });
     });
     // The return-file reader, in the mode its command set.
