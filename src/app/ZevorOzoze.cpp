@@ -28,6 +28,7 @@
 #include "bank/forms/TFrmRetorno.h"
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
+#include "loans/forms/TFrmFiltroConsigBBMargens.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
@@ -562,6 +563,10 @@ void ZevorOzoze::registerForms()
     }
     // The bank remittances and the payment report.
     registrarFiltros(bank::forms::bankFiltroTable());
+    // The Banco do Brasil consignment margin file.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroConsigBBMargens"), [this](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TFrmFiltroConsigBBMargens(contextoFiltro(r), &r.principal);
+    });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
         courts::forms::GeraSimPiContext c;

@@ -3,6 +3,7 @@
 #include "../loans/ConsignadosDb.h"
 #include "ReportsFixture.h"
 
+#include "loans/MargensParceiros.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -221,6 +222,57 @@ TEST_F(FormConsignados, HiddenButtonSetsTheContractIdentifiersOnTheirPayRows)
     EXPECT_EQ(identificador(2), "CT-2");
     EXPECT_EQ(identificador(3), "");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LOG_STAGING_FOLHA WHERE N_IDENTIFICADOR IS NOT NULL"), staged + 2);
+}
+
+} // namespace form_teste
+
+namespace form_teste {
+
+TEST_F(FormConsignados, MarginButtonWritesTheZetraFileAndRefusesBadInput)
+{
+    auto f = abrir();
+    f->show();
+    f->RBZetra->click();
+    ASSERT_TRUE(f->TBXButton2->isEnabled());
+    EXPECT_EQ(f->ceMargem->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(f->ceBeneficioCartao->text(), QStringLiteral("10,00"));
+
+    // No path, then a percentage that is no number: a message each, no file.
+    f->TBXButton2->click();
+    f->feMargem->setText(pasta.filePath(QStringLiteral("margem.txt")));
+    f->ceMargem->setText(QStringLiteral("trinta"));
+    f->TBXButton2->click();
+    EXPECT_EQ(mensagens.textos, (QStringList{kMsgInformeMargem, kMsgPercentualMargem}));
+    EXPECT_FALSE(QFile::exists(f->feMargem->text()));
+
+    f->ceMargem->setText(QStringLiteral("30,00"));
+    f->TBXButton2->click();
+    QFile a(f->feMargem->text());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = a.readAll().split('\n');
+    EXPECT_EQ(linhas.size() - 1, contar("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE ATIVO = 'S'"));
+    EXPECT_EQ(linhas.value(0).size(), 216 + 1); // CR before the split LF
+
+    // Banco do Pará: a bond without a valid sex stops the run with the error report, no file;
+    // fixed, the two files and the margin report.
+    tx.execute(QStringLiteral("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, "
+                              "REG_PREV) VALUES (1, 2, '1', 'C', '1', '2')"));
+    tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET SEXO = IIF(MATRICULA = 1, 'X', 'F')"));
+    f->RBBanPara->click();
+    f->deMargens->setText(pasta.filePath(QStringLiteral("banpara")));
+    mensagens.textos.clear();
+    f->TBXButton2->click();
+    ASSERT_EQ(documentos.size(), 1u);
+    const QString erros = paginas(documentos[0], QStringLiteral("criticas_margens")).join(u' ');
+    EXPECT_TRUE(erros.contains(QStringLiteral("Valor do campo Sexo inválido."))) << erros.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("banpara/margem.txt"))));
+    tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET SEXO = 'F'"));
+    f->TBXButton2->click();
+    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join(" / ").toStdString();
+    ASSERT_EQ(documentos.size(), 2u);
+    EXPECT_TRUE(paginas(documentos[1], QStringLiteral("margens_banpara")).join(u' ').contains(QStringLiteral("Total de Vínculos:")));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("banpara/margem.txt"))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("banpara/servidores.txt"))));
 }
 
 } // namespace form_teste

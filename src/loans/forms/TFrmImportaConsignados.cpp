@@ -1,8 +1,13 @@
 #include "loans/forms/TFrmImportaConsignados.h"
 
 #include "data/TDm.h"
+#include "data/reports/UMalaDireta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/IdentificadorContrato.h"
+#include "data/reports/TRptErrosSagresPI.h"
+#include "loans/MargensBanPara.h"
+#include "loans/MargensParceiros.h"
+#include "loans/reports/TRptMargensExportacao.h"
 #include "loans/RetornoConsignado.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/reports/RelatoriosConsignados.h"
@@ -88,9 +93,45 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     retorno->addWidget(feCaminhoRetornoBotao, 1, 1);
     raiz->addLayout(retorno);
 
+    auto* margens = new QGridLayout;
+    auto* lMargem = new QLabel(QStringLiteral("Camin&ho do arquivo de margens:"), this);
+    feMargem = new QLineEdit(this);
+    feMargem->setObjectName(QStringLiteral("feMargem"));
+    lMargem->setBuddy(feMargem);
+    feMargemBotao = new QPushButton(QStringLiteral("..."), this);
+    auto* lPerc = new QLabel(QStringLiteral("Margem &Consignável (%)"), this);
+    ceMargem = new QLineEdit(QStringLiteral("30,00"), this);
+    ceMargem->setObjectName(QStringLiteral("ceMargem"));
+    ceMargem->setMaximumWidth(80);
+    lPerc->setBuddy(ceMargem);
+    auto* lCartao = new QLabel(QStringLiteral("Bene&fício Cartão (%)"), this);
+    ceBeneficioCartao = new QLineEdit(QStringLiteral("10,00"), this);
+    ceBeneficioCartao->setObjectName(QStringLiteral("ceBeneficioCartao"));
+    ceBeneficioCartao->setMaximumWidth(80);
+    lCartao->setBuddy(ceBeneficioCartao);
+    margens->addWidget(lMargem, 0, 0, 1, 6);
+    margens->addWidget(feMargem, 1, 0, 1, 5);
+    margens->addWidget(feMargemBotao, 1, 5);
+    margens->addWidget(lPerc, 2, 0);
+    margens->addWidget(ceMargem, 2, 1);
+    margens->addWidget(lCartao, 2, 2);
+    margens->addWidget(ceBeneficioCartao, 2, 3);
+    auto* lPasta = new QLabel(QStringLiteral("&Pasta das margens do Banco do Pará:"), this);
+    deMargens = new QLineEdit(this);
+    deMargens->setObjectName(QStringLiteral("deMargens"));
+    lPasta->setBuddy(deMargens);
+    deMargensBotao = new QPushButton(QStringLiteral("..."), this);
+    margens->addWidget(lPasta, 3, 0, 1, 6);
+    margens->addWidget(deMargens, 4, 0, 1, 5);
+    margens->addWidget(deMargensBotao, 4, 5);
+    margens->setColumnStretch(4, 1);
+    raiz->addLayout(margens);
+
     auto* botoes = new QHBoxLayout;
     BtnImportarDados = new QPushButton(QStringLiteral("&Importar Movimento"), this);
     BtnGerarRetorno = new QPushButton(QStringLiteral("Gerar Re&torno"), this);
+    TBXButton2 = new QPushButton(QStringLiteral("Gerar M&argens"), this);
+    TBXButton2->setObjectName(QStringLiteral("TBXButton2"));
     Button2 = new QPushButton(QStringLiteral("Movimento para Teste"), this);
     Button2->setVisible(false);
     Button4 = new QPushButton(QStringLiteral("Atualizar identificador"), this);
@@ -98,6 +139,7 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     botoes->addWidget(BtnImportarDados);
     botoes->addWidget(BtnGerarRetorno);
+    botoes->addWidget(TBXButton2);
     botoes->addWidget(Button2);
     botoes->addWidget(Button4);
     botoes->addStretch(1);
@@ -107,6 +149,7 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
 
     connect(BtnImportarDados, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnImportarDadosClick);
     connect(BtnGerarRetorno, &QPushButton::clicked, this, &TFrmImportaConsignados::BtnGerarRetornoClick);
+    connect(TBXButton2, &QPushButton::clicked, this, &TFrmImportaConsignados::TBXButton2Click);
     connect(Button2, &QPushButton::clicked, this, &TFrmImportaConsignados::Button2Click);
     connect(Button4, &QPushButton::clicked, this, &TFrmImportaConsignados::Button4Click);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,6 +162,22 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     escolherRetorno = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de retorno"), feCaminhoRetorno->text());
     };
+    escolherMargem = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de margens"), feMargem->text());
+    };
+    escolherPastaMargens = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta das margens"), deMargens->text());
+    };
+    connect(deMargensBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherPastaMargens();
+        if (!s.isEmpty())
+            deMargens->setText(s);
+    });
+    connect(feMargemBotao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherMargem();
+        if (!s.isEmpty())
+            feMargem->setText(s);
+    });
     connect(feArquivoBotao, &QPushButton::clicked, this, [this] {
         const QString s = escolherMovimento();
         if (!s.isEmpty())
@@ -162,7 +221,86 @@ void TFrmImportaConsignados::atualizarLayout()
 {
     // The Banco do Pará answer is not written from this button.
     BtnGerarRetorno->setEnabled(!RBBanPara->isChecked());
+    TBXButton2->setEnabled(layout() != LayoutMovimento::Nenhum);
     salvarLayout();
+}
+
+void TFrmImportaConsignados::TBXButton2Click()
+{
+    const auto percentual = [](const QLineEdit* e) {
+        return sys::Currency::parse(e->text().trimmed().replace(u'.', QString()).replace(u',', u'.'));
+    };
+    const std::optional<sys::Currency> margem = percentual(ceMargem);
+    const std::optional<sys::Currency> cartao = percentual(ceBeneficioCartao);
+    const sys::Currency cem = sys::Currency::fromUnits(100);
+    if (!margem || !cartao || *margem < sys::Currency() || *cartao < sys::Currency() || *margem > cem || *cartao > cem) {
+        mensagens().show(data::kAttentionTitle, kMsgPercentualMargem, data::MessageSink::Icon::Warning);
+        return;
+    }
+    const LayoutMovimento l = layout();
+    try {
+        const QString comp = competenciaTrabalho(tx());
+        if (l == LayoutMovimento::Zetra || l == LayoutMovimento::QuantumWeb) {
+            gerarMargensZetraQw(tx(), l, comp, *margem, *cartao, feMargem->text().trimmed(), [this](qint64 n) {
+                if (n % 200 == 1)
+                    progresso(QStringLiteral("Registro %1").arg(n), n, n);
+            });
+            progresso(QStringLiteral("Arquivo de margens gerado."), 1, 1);
+        } else if (l == LayoutMovimento::Genp) {
+            const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+            const ResultadoGenp r = gerarMargensGenp(tx(), comp, *margem, feMargem->text().trimmed(), hoje, mensagens(),
+                                                     [this](qint64 n) {
+                                                         if (n % 200 == 1)
+                                                             progresso(QStringLiteral("Registro %1").arg(n), n, n);
+                                                     });
+            progresso(QStringLiteral("Registro %1 de %1").arg(r.detalhes), 1, 1);
+        } else if (l == LayoutMovimento::BancoPara) {
+            GerarMargensBANPARA(comp, *margem);
+        }
+    } catch (const RecusaMargens& x) {
+        mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
+    } catch (const textfile::Error& x) {
+        mensagens().show(QStringLiteral("Erro"), x.message(), data::MessageSink::Icon::Error);
+    } catch (const UMalaDireta::ErroCSV&) {
+        // The CSV export has told the operator and removed its file.
+    }
+}
+
+void TFrmImportaConsignados::GerarMargensBANPARA(const QString& competencia, sys::Currency percentual)
+{
+    // The findings of this run only (an earlier run's are not reported again).
+    if (!validaServidores(tx(), competencia.left(4), competencia.mid(4, 2), m_erros, [this](qint64 n, qint64 total) {
+            if (n == 1 || n == total || n % 200 == 0)
+                progresso(QStringLiteral("Status : Analisando dados dos Funcionários: %1 de %2").arg(n).arg(total), n, total);
+        })) {
+        mostrarDocumento(data::reports::TRptErrosSagresPI::documento(ctx(), m_erros, kTituloCriticasMargens));
+        return;
+    }
+    const ResultadoBanPara r = gerarMargensBanPara(tx(), competencia, percentual, deMargens->text());
+    const QString entidade = db::scalar(tx(), QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"))
+                                 .toString()
+                                 .trimmed();
+    const bool numerado = db::scalar(tx(), QStringLiteral("SELECT FIRST 1 REL_ORG_UO_FON_SET FROM PARAMS_SYSTEM")).toString().trimmed()
+                          == u"1";
+    mostrarDocumento(reports::TRptMargensExportacao::documento(entidade, numerado, r.margens));
+}
+
+void TFrmImportaConsignados::GerarMargensGEMP()
+{
+    const std::optional<sys::Currency> margem
+        = sys::Currency::parse(ceMargem->text().trimmed().replace(u'.', QString()).replace(u',', u'.'));
+    if (!margem) {
+        mensagens().show(data::kAttentionTitle, kMsgPercentualMargem, data::MessageSink::Icon::Warning);
+        return;
+    }
+    try {
+        if (!gerarMargensGemp(tx(), competenciaTrabalho(tx()), *margem, feMargem->text(), m_erros, mensagens()))
+            mostrarDocumento(data::reports::TRptErrosSagresPI::documento(ctx(), m_erros, kTituloCriticasMargens));
+    } catch (const RecusaMargens& x) {
+        mensagens().show(data::kAttentionTitle, x.mensagem(), data::MessageSink::Icon::Warning);
+    } catch (const UMalaDireta::ErroCSV&) {
+        // The CSV export has told the operator and removed its file.
+    }
 }
 
 void TFrmImportaConsignados::salvarLayout()

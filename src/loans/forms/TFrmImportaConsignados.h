@@ -3,6 +3,7 @@
 // the latest normal payroll in the layout chosen, the partner's return file written from the
 // outcome, and the reports of both runs.
 
+#include "data/ExportacaoTribunal.h"
 #include "data/FuncaoGeralLookups.h"
 #include "loans/ImportaConsignados.h"
 #include "platform/report/Layout.h"
@@ -62,6 +63,15 @@ public:
     QPushButton* Button2 = nullptr;          // "Movimento para Teste", never shown
     QPushButton* Button4 = nullptr;          // "Atualizar identificador", never shown
     QPushButton* BtnSair = nullptr;
+    // The margin files ("Gerar Margens"): file, percentages of the margin and of the card benefit.
+    QLineEdit* feMargem = nullptr;
+    QPushButton* feMargemBotao = nullptr;
+    QLineEdit* ceMargem = nullptr;
+    QLineEdit* ceBeneficioCartao = nullptr;
+    QPushButton* TBXButton2 = nullptr;
+    // The folder of the Banco do Pará margin files.
+    QLineEdit* deMargens = nullptr;
+    QPushButton* deMargensBotao = nullptr;
 
     LayoutMovimento layout() const;
 
@@ -74,10 +84,17 @@ public:
     std::function<QString()> escolherMovimento;
     std::function<QString()> escolherRetorno;
     std::function<QString()> escolherIdentificadores;
+    std::function<QString()> escolherMargem;
+    std::function<QString()> escolherPastaMargens;
 
 public slots:
     void BtnImportarDadosClick();
     void BtnGerarRetornoClick();
+    // "Gerar Margens": the margin file of the layout chosen, for the working competence.
+    void TBXButton2Click();
+    // The older GENP margin export (nothing calls it): the check with its error report, then the
+    // two CSV files in the folder of feMargem.
+    void GerarMargensGEMP();
     // The import with the older GENP columns, recording the outcome without pay rows.
     void Button2Click();
     // The contracts' identifiers set on their pay rows from a ";" file chosen in an open dialog.
@@ -98,8 +115,12 @@ private:
     void progresso(const QString& texto, qint64 n, qint64 total);
     void salvarLayout();
 
+    // The Banco do Pará margin files: the check of the bonds' data, the files, the report.
+    void GerarMargensBANPARA(const QString& competencia, sys::Currency percentual);
+
     ConsignadosContext m_ctx;
     LeituraMovimento m_leitura;
+    data::ErrosExportacao m_erros; // cdsErros
 };
 
 } // namespace loans::forms
