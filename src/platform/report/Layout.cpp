@@ -18,7 +18,8 @@ namespace report {
 ElementLook::ElementLook(const Element& e)
     : name(e.name), kind(e.kind), rect(e.rect), text(e.text), system(e.system), font(e.font), align(e.align),
       wordWrap(e.wordWrap), autoGrow(e.autoGrow), rotation(e.rotation), color(e.color), background(e.background),
-      penWidth(e.penWidth), keepAspect(e.keepAspect), chart(e.chart), chartPage(e.chartPage)
+      penWidth(e.penWidth), keepAspect(e.keepAspect), chart(e.chart), chartPage(e.chartPage), symbology(e.symbology),
+      moduleWidth(e.moduleWidth)
 {
 }
 
@@ -458,6 +459,11 @@ private:
                 if (!e.field.isEmpty() && data)
                     if (auto page = std::get_if<std::int64_t>(&data->value(row, e.field)))
                         pe.element.chartPage = int(*page);
+                break;
+            case ElementKind::Barcode:
+                pe.value = !e.field.isEmpty() ? (data ? data->value(row, e.field) : Value())
+                                              : (e.expression && data) ? e.expression(*data, row) : Value();
+                pe.text = formatValue(pe.value);
                 break;
             case ElementKind::Line:
             case ElementKind::Box:
