@@ -83,6 +83,7 @@
 #include "reports/employees/reports/TFrmRptFimContrato.h"
 #include "reports/employees/reports/CertidaoTempoServico.h"
 #include "reports/employees/reports/FichaFinanceira.h"
+#include "reports/employees/reports/FichaFuncional.h"
 #include "reports/employees/reports/TFrmFiltroRelFuncPer.h"
 #include "ui/ExceptionHook.h"
 
@@ -508,6 +509,12 @@ void ZevorOzoze::registerForms()
     // The financial record, with the operator in its history row and header.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFinanceira"), [this](const FormRequest& r) -> QDialog* {
         auto* f = new reports_employees::TFrmFiltroRptFichaFinanceira(contextoFiltro(r), &r.principal);
+        f->usuario = r.sessao.NOME_U;
+        return f;
+    });
+    // The functional record, with the operator in its history row.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFuncional"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptFichaFuncional(contextoFiltro(r), &r.principal);
         f->usuario = r.sessao.NOME_U;
         return f;
     });

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace report {
 
@@ -226,9 +227,11 @@ struct Aggregate
 };
 
 // A second data set printed inside the main one: after each detail row (attachGroup -1),
-// at the end of a group before its footer (attachGroup n) or before the summary
-// (attachGroup -2). Its rows are those whose childFields equal the master row's
-// masterFields (all rows when no link is given). A sub-report is a child without link.
+// at the end of a group before its footer (attachGroup n; with afterHeader, right after
+// the group's header and column header instead) or before the summary (attachGroup -2).
+// Its rows are those whose childFields equal the master row's masterFields (all rows
+// when no link is given). A sub-report is a child without link. A child's own children
+// print after each of its detail rows, linked to that row (their attachGroup unused).
 struct ChildReport
 {
     QString name;
@@ -236,9 +239,11 @@ struct ChildReport
     QStringList masterFields;
     QStringList childFields;
     int attachGroup = -1;
+    bool afterHeader = false;
     bool visible = true;
     QList<Band> bands; // ChildHeader, ChildDetail, ChildFooter
     QList<Aggregate> aggregates; // over the child rows of one printing
+    std::vector<ChildReport> children; // printed after each of this child's rows
 };
 
 struct Report
