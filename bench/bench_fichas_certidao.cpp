@@ -147,8 +147,9 @@ Medida medir(const QString& pasta, const char* job, const char* qual)
 void copiarMeses(db::Transaction& tx)
 {
     QStringList colunas;
-    db::Query q(tx, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FOLHA' "
-                    "AND RDB$FIELD_NAME <> 'CODIGO' AND RDB$FIELD_NAME <> 'MES_REF' AND RDB$COMPUTED_BLR IS NULL");
+    db::Query q(tx, "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS FD ON "
+                    "FD.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'FOLHA' AND "
+                    "RF.RDB$FIELD_NAME <> 'CODIGO' AND RF.RDB$FIELD_NAME <> 'MES_REF' AND FD.RDB$COMPUTED_BLR IS NULL");
     q.execute();
     while (q.next())
         colunas << q.value(0).toString().trimmed();

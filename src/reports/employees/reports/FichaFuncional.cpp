@@ -200,7 +200,7 @@ QString nacionalidadeTexto(const QString& nacionalidade)
 
 QString textoCodigoBarras(const QString& nome, const QString& cpf)
 {
-    return FuncaoGeral::RemoverAcentos(nome).left(30).toUpper() + QStringLiteral(" ") + cpf.trimmed();
+    return FuncaoGeral::RemoverAcentosECaract(nome).left(30).toUpper() + QStringLiteral(" ") + cpf.trimmed();
 }
 
 DadosFichaFuncional lerFichaFuncional(const FuncaoGeral::DbCtx& c, const EscolhaFichaFuncional& e)
