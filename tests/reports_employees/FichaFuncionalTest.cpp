@@ -216,6 +216,10 @@ TEST_F(FichaFuncionalRel, FormSaysWhenNoPersonIsSelected)
     f->cbFuncFoto->setChecked(false);
     QTest::mouseClick(f->BTNOK, Qt::LeftButton);
     EXPECT_EQ(mostrados, 1) << mensagens.textos.join(" | ").toStdString();
+    EXPECT_EQ(db::scalar(dm.VADIravid, "SELECT COUNT(*) FROM HISTORICO_REGISTROS WHERE DESC_OPERACAO STARTING WITH "
+                                       "'Emissão de Ficha Funcional. Data: '")
+                  .toInt(),
+              1);
 }
 
 } // namespace ficha_funcional_test

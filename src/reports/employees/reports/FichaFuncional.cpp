@@ -763,7 +763,6 @@ void TFrmFiltroRptFichaFuncional::BTNOKClick()
         throw data::Abort();
     }
     const QDateTime agora = QDateTime::currentDateTime();
-    const bool competencia = !e.base.ano.isEmpty() && !e.base.mes.isEmpty() && !e.base.tipoFolha.isEmpty();
     QString metadados;
     const QString pessoa = EFuncionario->text().trimmed();
     bool ok = false;
@@ -781,9 +780,8 @@ void TFrmFiltroRptFichaFuncional::BTNOKClick()
             metadados += campo->text().trimmed().leftJustified(10, u' ');
     QString operacao = QStringLiteral("Emissão de Ficha Funcional. Data: ") + agora.date().toString(QStringLiteral("dd/MM/yyyy")) +
                        QStringLiteral(" Hora: ") + agora.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Ano: ") +
-                       (competencia ? e.base.ano : QString()) + QStringLiteral(" Mês: ") +
-                       (competencia ? e.base.mes : QString()) + QStringLiteral(" Tipo de folha: ") +
-                       (competencia ? e.base.tipoFolha : QString());
+                       e.base.ano + QStringLiteral(" Mês: ") + e.base.mes + QStringLiteral(" Tipo de folha: ") +
+                       e.base.tipoFolha;
     const std::pair<const char*, const QLineEdit*> campos[] = {
         {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
         {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ENum_Setor},     {". Lotação: ", ELotacao},
