@@ -89,6 +89,9 @@
 #include "registers/forms/RegisterForms.h"
 #include "registers/forms/TabelasImpostosForms.h"
 #include "reports/employees/reports/TFrmRptFimContrato.h"
+#include "reports/employees/reports/CertidaoTempoServico.h"
+#include "reports/employees/reports/FichaFinanceira.h"
+#include "reports/employees/reports/FichaFuncional.h"
 #include "reports/employees/reports/TFrmFiltroRelFuncPer.h"
 #include "ui/ExceptionHook.h"
 
@@ -511,6 +514,22 @@ void ZevorOzoze::registerForms()
     registrarFiltros(reports_employees::filtroFormTable());
     // The dependants listing and the family-allowance term.
     registrarFiltros(reports_employees::dependentesFiltroTable());
+    // The financial record, with the operator in its history row and header.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFinanceira"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptFichaFinanceira(contextoFiltro(r), &r.principal);
+        f->usuario = r.sessao.NOME_U;
+        return f;
+    });
+    // The functional record, with the operator in its history row.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFuncional"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptFichaFuncional(contextoFiltro(r), &r.principal);
+        f->usuario = r.sessao.NOME_U;
+        return f;
+    });
+    // The service-time certificate.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptTemposServico"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptTemposServico(contextoFiltro(r), &r.principal);
+    });
     // The occurrences report; running it asks the employee register's reading right.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptOcorrencias"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptOcorrencias(contextoFiltro(r), &m_gate, &r.principal);

@@ -252,4 +252,17 @@ ChildReport* Report::child(const QString& name)
     return nullptr;
 }
 
+Element Element::barcode(Symbology symbology, const QString& field, const QRectF& rect, double moduleWidthMm,
+                         RowFunction expression)
+{
+    Element e;
+    e.kind = ElementKind::Barcode;
+    e.symbology = symbology;
+    e.field = field;
+    e.expression = std::move(expression);
+    e.rect = rect;
+    e.moduleWidth = moduleWidthMm;
+    return e;
+}
+
 } // namespace report

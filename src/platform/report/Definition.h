@@ -4,6 +4,7 @@
 // A report is laid out into pages by layout() (Layout.h) and painted or exported
 // from those pages; nothing here paints.
 
+#include "platform/report/Barcode.h"
 #include "platform/report/Chart.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Value.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace report {
 
@@ -86,6 +88,7 @@ enum class ElementKind {
     Line,       // from the rectangle's top-left to its bottom-right
     Box,        // rectangle outline, filled with `background` when valid
     Chart,      // one page of `chart`: the page number read from column `field`, else `chartPage`
+    Barcode,    // the bars of `symbology` for the text of column `field` or of `expression`
 };
 
 enum class SystemValue { PageNumber, PageCount, PageOfPages, Date, Time, DateTime, Operator, Title };
@@ -119,6 +122,8 @@ struct Element
     bool keepAspect = true;
     ChartPtr chart;
     int chartPage = 0;
+    Symbology symbology = Symbology::Code128A;
+    double moduleWidth = 0.25; // mm, the narrowest bar; the rectangle's height is the bars'
 
     static Element label(const QString& text, const QRectF& rect, Align align = Align::Left);
     static Element column(const QString& field, const QRectF& rect, const QString& mask = {},
@@ -136,6 +141,9 @@ struct Element
     // A chart page; with `pageColumn` the page comes from that column (see chartPageRows).
     static Element barChart(ChartPtr data, const QRectF& rect, const QString& pageColumn = QStringLiteral("CHART_PAGE"));
     static Element box(const QRectF& rect, double pen = 0.2, QColor fill = QColor());
+    // A bar code of a column's text, or of an expression's when `field` is empty.
+    static Element barcode(Symbology symbology, const QString& field, const QRectF& rect, double moduleWidthMm,
+                           RowFunction expression = {});
 
     Element& named(const QString& n) { name = n; return *this; }
     Element& withFont(const Font& f) { font = f; return *this; }
@@ -219,9 +227,11 @@ struct Aggregate
 };
 
 // A second data set printed inside the main one: after each detail row (attachGroup -1),
-// at the end of a group before its footer (attachGroup n) or before the summary
-// (attachGroup -2). Its rows are those whose childFields equal the master row's
-// masterFields (all rows when no link is given). A sub-report is a child without link.
+// at the end of a group before its footer (attachGroup n; with afterHeader, right after
+// the group's header and column header instead) or before the summary (attachGroup -2).
+// Its rows are those whose childFields equal the master row's masterFields (all rows
+// when no link is given). A sub-report is a child without link. A child's own children
+// print after each of its detail rows, linked to that row (their attachGroup unused).
 struct ChildReport
 {
     QString name;
@@ -229,9 +239,11 @@ struct ChildReport
     QStringList masterFields;
     QStringList childFields;
     int attachGroup = -1;
+    bool afterHeader = false;
     bool visible = true;
     QList<Band> bands; // ChildHeader, ChildDetail, ChildFooter
     QList<Aggregate> aggregates; // over the child rows of one printing
+    std::vector<ChildReport> children; // printed after each of this child's rows
 };
 
 struct Report

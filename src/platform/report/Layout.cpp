@@ -18,7 +18,8 @@ namespace report {
 ElementLook::ElementLook(const Element& e)
     : name(e.name), kind(e.kind), rect(e.rect), text(e.text), system(e.system), font(e.font), align(e.align),
       wordWrap(e.wordWrap), autoGrow(e.autoGrow), rotation(e.rotation), color(e.color), background(e.background),
-      penWidth(e.penWidth), keepAspect(e.keepAspect), chart(e.chart), chartPage(e.chartPage)
+      penWidth(e.penWidth), keepAspect(e.keepAspect), chart(e.chart), chartPage(e.chartPage), symbology(e.symbology),
+      moduleWidth(e.moduleWidth)
 {
 }
 
@@ -296,12 +297,17 @@ private:
                                                 .toStdString());
         }
         check(m_work.bands, &m_data, names, QStringLiteral("report"));
-        for (const ChildReport& c : m_work.children) {
-            QStringList childNames = names;
+        const std::function<void(const ChildReport&, const QStringList&)> checkChild = [&](const ChildReport& c,
+                                                                                                const QStringList& outer) {
+            QStringList childNames = outer;
             for (const Aggregate& a : c.aggregates)
                 childNames << a.name.toUpper();
             check(c.bands, c.data, childNames, c.name);
-        }
+            for (const ChildReport& n : c.children)
+                checkChild(n, childNames);
+        };
+        for (const ChildReport& c : m_work.children)
+            checkChild(c, names);
     }
 
     // The flow of bands still to be placed: items m_flowBase .. m_flowBase + size - 1.
@@ -459,6 +465,11 @@ private:
                     if (auto page = std::get_if<std::int64_t>(&data->value(row, e.field)))
                         pe.element.chartPage = int(*page);
                 break;
+            case ElementKind::Barcode:
+                pe.value = !e.field.isEmpty() ? (data ? data->value(row, e.field) : Value())
+                                              : (e.expression && data) ? e.expression(*data, row) : Value();
+                pe.text = formatValue(pe.value);
+                break;
             case ElementKind::Line:
             case ElementKind::Box:
                 break;
@@ -522,39 +533,49 @@ private:
             emitBand(m_work.bands[i], &m_data, row, lookup, level);
     }
 
-    void emitChildren(int attach, int masterRow)
+    // One child printed for the row `linkRow` of `link` (the main data or the parent
+    // child's data); `masterRow` is the main data's row it belongs to.
+    void emitChild(ChildReport& c, const DataSource& link, int linkRow, int masterRow)
+    {
+        std::vector<int> rows;
+        if (c.masterFields.isEmpty()) {
+            for (int r = 0; r < c.data->rowCount(); ++r)
+                rows.push_back(r);
+        } else {
+            std::vector<Value> keys;
+            for (const QString& f : c.masterFields)
+                keys.push_back(link.value(linkRow, f));
+            rows = c.data->rowsMatching(c.childFields, keys);
+        }
+        if (rows.empty())
+            return;
+        Aggregator childAgg(c.aggregates);
+        auto lookup = [this, &childAgg](const QString& n) {
+            if (auto v = childAgg.value(n))
+                return *v;
+            return m_agg.value(n).value_or(Value());
+        };
+        for (int i : bandsOf(c.bands, BandKind::ChildHeader, -2))
+            emitBand(c.bands[i], c.data, rows.front(), lookup, -1, masterRow);
+        for (int r : rows) {
+            childAgg.add(*c.data, r);
+            for (int i : bandsOf(c.bands, BandKind::ChildDetail, -2))
+                emitBand(c.bands[i], c.data, r, lookup, -1, masterRow);
+            for (ChildReport& n : c.children)
+                if (n.visible && n.data)
+                    emitChild(n, *c.data, r, masterRow);
+        }
+        for (int i : bandsOf(c.bands, BandKind::ChildFooter, -2))
+            emitBand(c.bands[i], c.data, rows.back(), lookup, -1, masterRow);
+    }
+
+    void emitChildren(int attach, int masterRow, bool afterHeader = false)
     {
         for (int ci = 0; ci < m_work.children.size(); ++ci) {
             ChildReport& c = m_work.children[ci];
-            if (c.attachGroup != attach || !c.visible || !c.data)
+            if (c.attachGroup != attach || !c.visible || !c.data || (attach >= 0 && c.afterHeader != afterHeader))
                 continue;
-            std::vector<int> rows;
-            if (c.masterFields.isEmpty()) {
-                for (int r = 0; r < c.data->rowCount(); ++r)
-                    rows.push_back(r);
-            } else {
-                std::vector<Value> keys;
-                for (const QString& f : c.masterFields)
-                    keys.push_back(m_data.value(masterRow, f));
-                rows = c.data->rowsMatching(c.childFields, keys);
-            }
-            if (rows.empty())
-                continue;
-            Aggregator childAgg(c.aggregates);
-            auto lookup = [this, &childAgg](const QString& n) {
-                if (auto v = childAgg.value(n))
-                    return *v;
-                return m_agg.value(n).value_or(Value());
-            };
-            for (int i : bandsOf(c.bands, BandKind::ChildHeader, -2))
-                emitBand(m_work.children[ci].bands[i], c.data, rows.front(), lookup, -1, masterRow);
-            for (int r : rows) {
-                childAgg.add(*c.data, r);
-                for (int i : bandsOf(c.bands, BandKind::ChildDetail, -2))
-                    emitBand(m_work.children[ci].bands[i], c.data, r, lookup, -1, masterRow);
-            }
-            for (int i : bandsOf(c.bands, BandKind::ChildFooter, -2))
-                emitBand(m_work.children[ci].bands[i], c.data, rows.back(), lookup, -1, masterRow);
+            emitChild(c, m_data, masterRow, masterRow);
         }
     }
 
@@ -587,6 +608,7 @@ private:
             return;
         emitKind(BandKind::GroupHeader, level, row, level);
         emitKind(BandKind::ColumnHeader, level, row, level);
+        emitChildren(level, row, true);
     }
 
     void closeGroup(int level, int row)

@@ -38,6 +38,8 @@ struct ElementLook
     bool keepAspect = true;
     ChartPtr chart;
     int chartPage = 0;
+    Symbology symbology = Symbology::Code128A;
+    double moduleWidth = 0.25;
 
     ElementLook() = default;
     ElementLook(const Element& e); // NOLINT: a placed element is made from its definition

@@ -50,7 +50,8 @@ void writeLook(QDataStream& out, const ElementLook& e, int chart)
 {
     out << e.name << qint8(e.kind) << qint8(e.system) << e.font.family << e.font.pointSize << e.font.bold
         << e.font.italic << e.font.underline << qint8(e.align) << e.wordWrap << e.autoGrow << qint16(e.rotation)
-        << e.color << e.background << e.penWidth << e.keepAspect << qint32(chart) << qint32(e.chartPage);
+        << e.color << e.background << e.penWidth << e.keepAspect << qint32(chart) << qint32(e.chartPage)
+        << qint8(e.symbology) << e.moduleWidth;
 }
 
 ElementLook readLook(QDataStream& in, const std::vector<ChartPtr>& charts)
@@ -59,9 +60,11 @@ ElementLook readLook(QDataStream& in, const std::vector<ChartPtr>& charts)
     qint8 kind = 0, system = 0, align = 0;
     qint16 rotation = 0;
     qint32 chart = -1, chartPage = 0;
+    qint8 symbology = 0;
     in >> e.name >> kind >> system >> e.font.family >> e.font.pointSize >> e.font.bold >> e.font.italic
         >> e.font.underline >> align >> e.wordWrap >> e.autoGrow >> rotation >> e.color >> e.background >> e.penWidth
-        >> e.keepAspect >> chart >> chartPage;
+        >> e.keepAspect >> chart >> chartPage >> symbology >> e.moduleWidth;
+    e.symbology = Symbology(symbology);
     e.kind = ElementKind(kind);
     e.system = SystemValue(system);
     e.align = Align(align);

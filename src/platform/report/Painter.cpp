@@ -155,6 +155,21 @@ void paintImage(QPainter& painter, const PlacedElement& pe, const Scale& s)
     painter.drawImage(target, img);
 }
 
+// The bars from the rectangle's left edge, each module `moduleWidth` mm wide,
+// as filled rectangles.
+void paintBarcode(QPainter& painter, const PlacedElement& pe, const Scale& s)
+{
+    const ElementLook& e = pe.element;
+    const std::vector<int> modulos = barcodeModules(e.symbology, pe.text);
+    double x = e.rect.left();
+    for (std::size_t i = 0; i < modulos.size(); ++i) {
+        const double w = modulos[i] * e.moduleWidth;
+        if (i % 2 == 0)
+            painter.fillRect(s.r(QRectF(x, e.rect.top(), w, e.rect.height())), e.color);
+        x += w;
+    }
+}
+
 } // namespace painter_impl
 
 void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
@@ -191,6 +206,9 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
             case ElementKind::Chart:
                 if (e.chart)
                     paintChart(painter, *e.chart, e.chartPage, s.r(e.rect), dpi);
+                break;
+            case ElementKind::Barcode:
+                paintBarcode(painter, pe, s);
                 break;
             default:
                 paintText(painter, pe, s);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QRadioButton;
 
 namespace ui {
