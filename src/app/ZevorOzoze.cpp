@@ -49,6 +49,11 @@
 #include "reports/employees/reports/TFrmFiltroRptGradeComissionados.h"
 #include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
 #include "reports/employees/reports/TFrmFiltroRptOcorrencias.h"
+#include "reports/employees/reports/TFrmFiltroRptBoletimFrequencia1.h"
+#include "reports/employees/reports/TFrmFiltroRptFichaFrequencia2.h"
+#include "reports/employees/reports/TFrmFiltroRptFichaFrequenciaMod3.h"
+#include "reports/employees/reports/TFrmFiltroRptFrequencia.h"
+#include "reports/employees/reports/TFrmFiltroRptListagens.h"
 #include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
@@ -517,6 +522,25 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoAdmissContra"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptDemonstrativoAdmissContra(contextoFiltro(r), &r.principal);
     });
+    // The attendance sheets (models 1, 2 and 3), the attendance bulletin and the listings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFrequencia"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFrequencia(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFrequencia2"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFichaFrequencia2(contextoFiltro(r), &r.principal);
+    });
+    // Its menu row asks no right; the report asks the attendance sheets' reading right.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFichaFrequenciaMod3"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptFichaFrequenciaMod3(contextoFiltro(r), &m_gate, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptBoletimFrequencia1"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new reports_employees::TFrmFiltroRptBoletimFrequencia1(contextoFiltro(r), &r.principal);
+        f->operador = r.sessao.NOME_U;
+        return f;
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptListagens"), [this](const FormRequest& r) -> QDialog* {
+        return new reports_employees::TFrmFiltroRptListagens(contextoFiltro(r), &r.principal);
+    });
     // The employee salary listing's filter.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptSalFunc"), [this](const FormRequest& r) -> QDialog* {
         return new reports_employees::TFrmFiltroRptSalFunc(contextoFiltro(r), &r.principal);
@@ -606,6 +630,7 @@ void ZevorOzoze::registerForms()
         c.geradores.registrar(QStringLiteral("AF"), sim::processaAGPF);
         c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
         c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
+        c.dmIntegra = m_dmIntegra.get();
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
@@ -705,6 +730,24 @@ void ZevorOzoze::registerForms()
             formSIM(r)->ApagarHistoricos(r.comando.ajustes.value(QStringLiteral("tabela")),
                                          r.comando.ajustes.value(QStringLiteral("mes")),
                                          r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
+    // The hidden "Testa Fp" button of the SIM form, which no command reaches: a command naming it
+    // gives the court organ ("orgao"), unit ("unidade"), the bond types ("vinculos", codes
+    // separated by commas, or none), the functional situation ("situacao"), "ano" and "mes".
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.Button2Click"), [formSIM, avisarFalha](const FormRequest& r) {
+        const auto& a = r.comando.ajustes;
+        QList<qint64> vinculos;
+        for (const QString& v : a.value(QStringLiteral("vinculos")).split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 codigo = v.trimmed().toLongLong(&ok);
+            if (ok)
+                vinculos << codigo;
+        }
+        avisarFalha([&] {
+            formSIM(r)->Button2Click(a.value(QStringLiteral("orgao")), a.value(QStringLiteral("unidade")), vinculos,
+                                     a.value(QStringLiteral("situacao")), a.value(QStringLiteral("ano")),
+                                     a.value(QStringLiteral("mes")));
         });
     });
     // The return-file reader, in the mode its command set.

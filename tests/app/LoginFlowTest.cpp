@@ -289,6 +289,12 @@ TEST_F(LoginFlow, TheSingleAgentLineOfTheSimFormIsRegisteredByName)
     EXPECT_NE(program->formularios().acao(QStringLiteral("TFrmSIM.GeraUmaLinha")), nullptr);
 }
 
+TEST_F(LoginFlow, TheSimFormsPensionTestButtonIsRegisteredByName)
+{
+    auto program = start("Maria", "Segr3do!");
+    EXPECT_NE(program->formularios().acao(QStringLiteral("TFrmSIM.Button2Click")), nullptr);
+}
+
 } // namespace
 
 } // namespace login_flow_test

@@ -216,5 +216,38 @@ TEST_F(FiltroResumoGeralForm, OkRunsTheChosenSummary)
     }
 }
 
+// The kinds by bond type and by SIOPE modality, and "Modelo 2" of a kind: OK runs each;
+// the two-column general summary counts no emission of the general summary.
+TEST_F(FiltroResumoGeralForm, OkRunsTheBondTypeModalityAndTwoColumnSummaries)
+{
+    exec("insert into MODALIDADE_SIOPE (CODIGO, NUMERO, DESCRICAO) values (1, '101', 'EDUCACAO INFANTIL')");
+    exec("update FOLHA set CODIGO_MOD_SIOPE = 1 where MATRICULA = '0000001'");
+    TfrmFiltroRptResGeral* f = abrir();
+    competencia(f);
+    EXPECT_EQ(f->cbbModelo->currentText(), "Modelo 1");
+    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Vínculo"));
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(docs[0].texts(0).join(u'\n').contains("Vinculo:"));
+    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Órgão/Mod. Siope"));
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[1].pageCount(), 1) << "one organ and modality";
+    EXPECT_TRUE(docs[1].texts(0).join(u'\n').contains("EDUCACAO INFANTIL"));
+
+    const Currency antes = emissoes();
+    f->cbbModelo->setCurrentIndex(1);
+    for (const char* tipo : {"Por Órgão/Mod. Siope", "Por Orgão", "Geral"}) {
+        SCOPED_TRACE(tipo);
+        f->CBBTipo->setCurrentIndex(f->CBBTipo->findText(QString::fromUtf8(tipo)));
+        const size_t n = docs.size();
+        ASSERT_TRUE(f->executarOK());
+        ASSERT_EQ(docs.size(), n + 1);
+        EXPECT_TRUE(docs.back().texts(0).join(u'\n').contains("RESUMO DA FOLHA DE PAGAMENTO"));
+    }
+    EXPECT_TRUE(docs.back().texts(0).join(u'\n').contains("RESUMO DA FOLHA DE PAGAMENTO GERAL"));
+    EXPECT_EQ(emissoes(), antes);
+}
+
 } // namespace filtro_resgeral_form_teste
 } // namespace

@@ -41,8 +41,19 @@ std::optional<Variante> varianteDe(TipoResumoGeral t)
     case TipoResumoGeral::Fonte: return Variante::Fonte;
     case TipoResumoGeral::Setor: return Variante::Setor;
     case TipoResumoGeral::Lotacao: return Variante::Lotacao;
-    case TipoResumoGeral::Geral: break;
+    case TipoResumoGeral::Geral:
+    case TipoResumoGeral::Vinculo:
+    case TipoResumoGeral::ModSiope: break;
     }
+    return std::nullopt;
+}
+
+std::optional<ResumoPor> resumoPorDe(TipoResumoGeral t)
+{
+    if (t == TipoResumoGeral::Vinculo)
+        return ResumoPor::Vinculo;
+    if (t == TipoResumoGeral::ModSiope)
+        return ResumoPor::ModSiope;
     return std::nullopt;
 }
 

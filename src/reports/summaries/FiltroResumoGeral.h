@@ -17,13 +17,14 @@
 
 #include "data/FiltroFolha.h"
 #include "reports/summaries/ResumoFolha.h"
+#include "reports/summaries/ResumoVinculoSiope.h"
 
 #include <optional>
 
 namespace summaries {
 
 // The kinds of the "Tipo" box, in its order.
-enum class TipoResumoGeral { Geral, Orgao, Fonte, Setor, Lotacao };
+enum class TipoResumoGeral { Geral, Orgao, Fonte, Setor, Lotacao, Vinculo, ModSiope };
 
 // The choices of the filter that make its two selections.
 struct EscolhasResumoGeral
@@ -39,5 +40,7 @@ data::CondicaoFiltro filtroResumoGeral(const EscolhasResumoGeral& e, char tipo);
 
 // The summary by organ and group of a kind; none for "Geral" (the general summary).
 std::optional<Variante> varianteDe(TipoResumoGeral t);
+// The summary by bond type or by organ and SIOPE modality of a kind; none for the others.
+std::optional<ResumoPor> resumoPorDe(TipoResumoGeral t);
 
 } // namespace summaries

@@ -3,11 +3,14 @@
 #include "data/AppErrors.h"
 #include "data/MessageSink.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "data/reports/TRptErrosSagresPI.h"
+#include "integration/TDmIntegra.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textfile/Record.h"
 #include "platform/textprint/Canvas.h"
 #include "sim/ErrosSIM.h"
 #include "sim/FormSIM.h"
+#include "sim/IntegracaoSIM.h"
 #include "sim/RegistrosSIM.h"
 #include "sim/TDmSIM.h"
 #include "sim/reports/ListagemCriticas.h"
@@ -124,6 +127,17 @@ TFrmSIM::TFrmSIM(SimContext context, QWidget* parent) : QDialog(parent), m_ctx(s
     imprimir = [this](const textprint::TextDocument& doc) {
         std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(doc, this));
         previa->exec();
+    };
+    mostrarErrosIntegracao = [this](TDmIntegra& dm, const QString& titulo) {
+        data::ErrosExportacao erros;
+        ds::Dataset& e = dm.cdsErros;
+        auto campo = [&e](const char* nome) { return e.fieldByName(QLatin1String(nome)).asString(); };
+        for (e.first(); !e.eof(); e.next())
+            erros.adicionar(campo("TIPO"), campo("TIPO_DESC"), campo("CHAVE"), campo("DESC_CHAVE"), campo("MENSAGEM"));
+        const FuncaoGeral::DbCtx c{*m_ctx.tx, m_ctx.env};
+        report::PreviewDialog::preview(
+            data::reports::TRptErrosSagresPI::definicao(data::entidadeRelatorio(c, true), titulo),
+            data::reports::TRptErrosSagresPI::dados(erros), this);
     };
 
     // FormCreate.
@@ -352,8 +366,36 @@ void TFrmSIM::BTNOKClick()
             return;
         }
         if (!classico) {
-            mensagem(QStringLiteral("A geração a partir das tabelas da integração contábil não está disponível "
-                                    "nesta versão."));
+            if (!m_ctx.dmIntegra)
+                throw std::logic_error("TFrmSIM: the integration flow needs the integration's data module");
+            ParametrosIntegracaoSIM pi;
+            pi.ano = ano;
+            pi.mes = mes;
+            pi.codmun = configuracao("COD_MUN");
+            pi.versao = Eversao->text();
+            pi.pasta = pasta;
+            pi.prefeitura = RBPrefeitura->isChecked();
+            pi.gerarDS = CBDS->isChecked();
+            pi.criticas = CBCrit->isChecked();
+            pi.avisar = CBAvisar->isChecked();
+            pi.emissao = DeEmissao->data();
+            pi.diaNormal = CBBDiaNormal->currentText();
+            pi.diaComplementar = CBBDiaComplementar->currentText();
+            pi.diaDecimo = CBBDiaDecimo->currentText();
+            ProgressoFrmSIM progresso(LProgresso, GProg);
+            AnalisadorSIM analisador(m_ctx.dmSim->IBTSIM, m_ctx.env.root, m_ctx.env.mensagens);
+            const ContextoGeracao ctx{*m_ctx.tx, m_ctx.env, analisador, &progresso};
+            SaidasIntegracao saidas;
+            saidas.mostrarErros = mostrarErrosIntegracao;
+            saidas.imprimirErros = [&](const QStringList& linhas) {
+                textprint::TextDocument doc;
+                doc.title = QStringLiteral("Relatorio de Erros do SIM");
+                for (const QString& l : linhas)
+                    doc.print(0, l);
+                if (imprimir)
+                    imprimir(doc);
+            };
+            m_fimIntegracao = processaSIMIntegracao(ctx, *m_ctx.dmIntegra, pi, saidas);
             return;
         }
 
@@ -443,6 +485,16 @@ void TFrmSIM::CBBDiaNormalEnter()
     const int dia = diaPadraoFolhaNormal(EANo->text(), CBBMes->currentText());
     if (dia > 0)
         CBBDiaNormal->setCurrentIndex(dia - 1);
+}
+
+QString TFrmSIM::Button2Click(const QString& orgao, const QString& unidade, const QList<qint64>& vinculos,
+                             const QString& situacao, const QString& ano, const QString& mes)
+{
+    const ValoresPM v = geraValoresPM_integracao(*m_ctx.tx, m_ctx.env, orgao, unidade, vinculos, situacao, ano, mes,
+                                                 QStringLiteral("N"));
+    const QString texto = v.base.toString(2) + u' ' + v.patronal.toString(2) + u' ' + v.empregados.toString(2);
+    mensagem(texto);
+    return texto;
 }
 
 void TFrmSIM::PreAnalisar(const QString& mes, const QString& ano)

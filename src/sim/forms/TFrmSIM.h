@@ -7,6 +7,7 @@
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
 #include "platform/textprint/TextDocument.h"
+#include "sim/GeracaoIntegracaoSIM.h"
 #include "sim/GeracaoSIM.h"
 
 #include <QDialog>
@@ -23,6 +24,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class TDmIntegra;
 class TDmSIM;
 
 namespace ui {
@@ -38,6 +40,7 @@ struct SimContext
     FuncaoGeral::SqlEnv env;       // installation root (error files under bin) and message window (required)
     bool operadorReservado = false; // the login left the reserved operator in the session
     TabelaGeradoresSIM geradores;  // the generators of the files
+    TDmIntegra* dmIntegra = nullptr; // the integration's record sets and error list (integration flow)
 };
 
 class TFrmSIM : public QDialog
@@ -96,6 +99,8 @@ public:
 
     // Prints a text document; by default its preview, from which it goes to the printer.
     std::function<void(const textprint::TextDocument&)> imprimir;
+    // Shows the integration's error list under its title; by default the error report's preview.
+    std::function<void(TDmIntegra&, const QString& titulo)> mostrarErrosIntegracao;
 
     // Leaving "Dados Básicos ": the file names and the folder of the year and month typed.
     void GroupBox7Exit();
@@ -111,8 +116,14 @@ public:
     // Whether the previous month's AP and CR files hold as many lines as the history database
     // holds rows of that competence (true when it lies in another year than the one typed).
     bool ValidaLinhasMesAnterior(const QString& competencia);
+    // "Testa Fp" (Button2, never shown): the municipal-pension totals of a court organ and unit
+    // for the normal payroll, shown as "<base> <employer's> <employees'>"; the text shown.
+    QString Button2Click(const QString& orgao, const QString& unidade, const QList<qint64>& vinculos,
+                         const QString& situacao, const QString& ano, const QString& mes);
     // How the last classic run ended (none before the first).
     std::optional<FimGeracao> ultimoFim() const { return m_fim; }
+    // How the last run from the integration tables ended (none before the first).
+    std::optional<FimIntegracao> ultimoFimIntegracao() const { return m_fimIntegracao; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -125,6 +136,7 @@ private:
     SimContext m_ctx;
     bool m_integrado = false;
     std::optional<FimGeracao> m_fim;
+    std::optional<FimIntegracao> m_fimIntegracao;
 };
 
 } // namespace sim::forms

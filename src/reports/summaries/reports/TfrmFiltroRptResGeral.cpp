@@ -6,6 +6,8 @@
 #include "data/TituloDecimo.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
+#include "reports/summaries/reports/TRptResFlexivel.h"
+#include "reports/summaries/reports/TRptResFolhVinculo.h"
 #include "reports/summaries/reports/TRptResFolhaGeral.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 #include "ui/CampoData.h"
@@ -83,8 +85,13 @@ TfrmFiltroRptResGeral::TfrmFiltroRptResGeral(ui::FiltroBaseContext context, QWid
     CBBTipo = new QComboBox(area);
     CBBTipo->setObjectName(QStringLiteral("CBBTipo"));
     CBBTipo->addItems({QStringLiteral("Geral"), QStringLiteral("Por Orgão"), QStringLiteral("Por Órgão/Fonte"),
-                       QStringLiteral("Por Órgão/Setor"), QStringLiteral("Por Órgão/Lotação")});
+                       QStringLiteral("Por Órgão/Setor"), QStringLiteral("Por Órgão/Lotação"),
+                       QStringLiteral("Por Vínculo"), QStringLiteral("Por Órgão/Mod. Siope")});
     CBBTipo->setCurrentIndex(0);
+    cbbModelo = new QComboBox(area);
+    cbbModelo->setObjectName(QStringLiteral("cbbModelo"));
+    cbbModelo->addItems({QStringLiteral("Modelo 1"), QStringLiteral("Modelo 2")});
+    cbbModelo->setCurrentIndex(0);
     EInformacoes = new QLineEdit(area);
     EInformacoes->setObjectName(QStringLiteral("EInformacoes"));
     EObs = new QLineEdit(area);
@@ -108,6 +115,10 @@ TfrmFiltroRptResGeral::TfrmFiltroRptResGeral(ui::FiltroBaseContext context, QWid
     campos->addWidget(LEve, 1, 2, 1, 3);
     campos->addWidget(rotuloTipo, 2, 0);
     campos->addWidget(CBBTipo, 2, 1, 1, 2);
+    QLabel* rotuloModelo = rotulo(QStringLiteral("Mode&lo"));
+    rotuloModelo->setBuddy(cbbModelo);
+    campos->addWidget(rotuloModelo, 2, 3);
+    campos->addWidget(cbbModelo, 2, 4);
     campos->addWidget(rotulo(QStringLiteral("Informações:")), 3, 0);
     campos->addWidget(EInformacoes, 3, 1, 1, 4);
     campos->addWidget(rotulo(QStringLiteral("Obs.:")), 4, 0);
@@ -217,6 +228,8 @@ TipoResumoGeral TfrmFiltroRptResGeral::tipo() const
     return static_cast<TipoResumoGeral>(std::max(0, CBBTipo->currentIndex()));
 }
 
+bool TfrmFiltroRptResGeral::modelo2() const { return cbbModelo->currentIndex() == 1; }
+
 EscolhasResumoGeral TfrmFiltroRptResGeral::escolhasResumo() const
 {
     EscolhasResumoGeral r;
@@ -286,6 +299,7 @@ void TfrmFiltroRptResGeral::BTNOKClick()
     }
     const TipoResumoGeral t = tipo();
     const std::optional<Variante> variante = varianteDe(t);
+    const std::optional<ResumoPor> por = resumoPorDe(t);
     FuncaoGeral::DbCtx c = db();
 
     std::unique_ptr<ui::TFrmProgressoRpt> janela;
@@ -299,7 +313,16 @@ void TfrmFiltroRptResGeral::BTNOKClick()
     const QString usuario = p.usuario;
     std::optional<report::Document> doc;
     try {
-        if (variante) {
+        if (modelo2()) {
+            data::CondicaoFiltro comum = data::filtroBase(escolhas(), data::FiltroSobre::Folha, true);
+            ExecucaoResumoFlexivel execucao(c.tx, t, p, std::move(comum));
+            doc = documentoDe(execucao, data::entidadeRelatorio(c, true), passo);
+            m_comandos = execucao.comandos();
+        } else if (por) {
+            ExecucaoResumoPor execucao(c.tx, *por, std::move(p));
+            doc = documentoDe(execucao, data::entidadeRelatorio(c, true), passo);
+            m_comandos = execucao.comandos();
+        } else if (variante) {
             ExecucaoResumo execucao(c.tx, *variante, std::move(p));
             doc = documentoDe(execucao, data::entidadeRelatorio(c, true), passo);
             m_comandos = execucao.comandos();
@@ -324,7 +347,7 @@ void TfrmFiltroRptResGeral::BTNOKClick()
         mensagem(kConsultaVazia);
         return;
     }
-    if (t == TipoResumoGeral::Geral)
+    if (t == TipoResumoGeral::Geral && !modelo2())
         ExecucaoResumoGeral::registrarEmissao(c.tx, usuario);
     mostrarDocumento(*doc);
 }

@@ -42,6 +42,7 @@ public:
     QRadioButton* RBContaNao = nullptr;
     QRadioButton* RBContaAmbos = nullptr;
     QComboBox* CBBTipo = nullptr;
+    QComboBox* cbbModelo = nullptr;
     ui::CampoData* deInicio = nullptr;
     ui::CampoData* deFim = nullptr;
     QCheckBox *CBEveZerado = nullptr, *CBDataHOra = nullptr, *CBFiltros = nullptr, *CBQtdeEve = nullptr,
@@ -51,6 +52,8 @@ public:
 
     // The kind chosen in "Tipo".
     TipoResumoGeral tipo() const;
+    // "Modelo 2": the two-column summary of every group of the kind.
+    bool modelo2() const;
     // The choices that make the selections, as the controls stand.
     EscolhasResumoGeral escolhasResumo() const;
     // The selection of kind "1" (pay rows) or "2" (bonds); raises data::FiltroBaseErro.

@@ -1,0 +1,208 @@
+// The attendance sheets and the attendance bulletin over the synthetic entity,
+// every bond paid in May 2024 selected, each to one PDF: model 1 (the month's
+// grid per bond), model 2 (one line per bond and day of the 31 days of May,
+// generated while printing) and the bulletin (with levels and leaves). R, the
+// raw read of the bonds' selection whole plus the competence's pay rows, every
+// column converted, is measured in the same run. The reports only read: the
+// audit trail plays no part.
+//
+//   bench_frequencia [SIZES [DIR]]
+//       SIZES the numbers of bonds, comma-separated (default "5000,50000"); DIR
+//       holds folha.fdb and auditoria.fdb to copy ("-": created from schema/).
+//
+// Each size's entity is written once; R, M1, M2 and B then run each in a fresh
+// process of this program (`--run FOLDER JOB`), twice, the faster kept, so the
+// peak memory each reports is its own. Printed: T/R per report, the statements
+// each run prepared (equal at every size: holidays, levels and leaves are read
+// once), pages and peak memory.
+
+#include "BenchEntidade.h"
+#include "EntidadeSintetica.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+#include "platform/report/Painter.h"
+#include "reports/employees/reports/FichaFrequenciaComum.h"
+#include "reports/employees/reports/TFrmFiltroRptBoletimFrequencia1.h"
+#include "reports/employees/reports/TFrmFiltroRptFichaFrequencia2.h"
+#include "reports/employees/reports/TFrmFiltroRptFrequencia.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::secondsSince;
+
+data::FiltroBaseEscolhas escolhas()
+{
+    data::FiltroBaseEscolhas e;
+    e.vinculos = {1, 2, 3, 4};
+    e.ano = QStringLiteral("2024");
+    e.mes = QStringLiteral("05");
+    e.tipoFolha = QStringLiteral("N");
+    return e;
+}
+
+reports_employees::OpcoesFreqIndv modelo1()
+{
+    reports_employees::OpcoesFreqIndv o;
+    o.base = escolhas();
+    o.ano = 2024;
+    o.mes = 5;
+    o.compAtual = true;
+    return o;
+}
+
+bool gravarPdf(const report::Document& doc, const QString& pasta, const char* nome)
+{
+    QString erro;
+    if (!report::writePdf(doc, QDir(pasta).filePath(QString::fromLatin1(nome)), &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return false;
+    }
+    return true;
+}
+
+int rodar(const QString& pasta, const QString& qual)
+{
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    FuncaoGeral::SqlEnv env;
+    benchentidade::SemMensagens mensagens;
+    env.mensagens = &mensagens;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const std::uint64_t antes = att.prepareCount();
+    const auto t0 = Clock::now();
+    long linhas = 0;
+    int paginas = 0;
+    if (qual == "R") {
+        db::Query q = reports_employees::executarConsulta(tx, reports_employees::consultaFreqIndv(modelo1()));
+        while (q.next()) {
+            (void)data::linhaRelatorio(q);
+            ++linhas;
+        }
+        db::Query f(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+        f.bind(QStringLiteral("A"), db::Value(QStringLiteral("2024"))).bind(QStringLiteral("M"), db::Value(QStringLiteral("05")));
+        f.execute();
+        while (f.next()) {
+            (void)data::linhaRelatorio(f);
+            ++linhas;
+        }
+    } else if (qual == "M1") {
+        const report::Document doc = reports_employees::documentoFreqIndv(c, modelo1(), report::PageStorage::TemporaryFile);
+        if (!gravarPdf(doc, pasta, "modelo1.pdf"))
+            return 1;
+        paginas = doc.pageCount();
+    } else if (qual == "M2") {
+        reports_employees::OpcoesFichaFreq2 o;
+        o.base = escolhas();
+        o.ordem = QStringLiteral("1 - Nome");
+        o.inicio = QDate(2024, 5, 1);
+        o.fim = QDate(2024, 5, 31);
+        o.feriados = true;
+        const auto doc = reports_employees::documentoFichaFreq2(c, o, report::PageStorage::TemporaryFile);
+        if (!doc || !gravarPdf(*doc, pasta, "modelo2.pdf"))
+            return 1;
+        paginas = doc->pageCount();
+    } else {
+        reports_employees::OpcoesBoletimFreq o;
+        o.base = escolhas();
+        o.folhaAtual = true;
+        o.niveis = true;
+        o.agrupamento = 3;
+        const auto doc = reports_employees::documentoBoletimFreq(c, o, report::PageStorage::TemporaryFile);
+        if (!doc || !gravarPdf(*doc, pasta, "boletim.pdf"))
+            return 1;
+        paginas = doc->pageCount();
+    }
+    const double s = secondsSince(t0);
+    std::printf("%s %.3f %ld %llu %ld %d\n", qPrintable(qual), s, linhas,
+                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas);
+    tx.commit();
+    return 0;
+}
+
+struct Medida
+{
+    double segundos = 0;
+    long linhas = 0;
+    unsigned long long statements = 0;
+    long picoMiB = 0;
+    int paginas = 0;
+};
+
+Medida medir(const QString& pasta, const char* qual)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, qual, "-platform", "offscreen"});
+    p.waitForFinished(-1);
+    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
+    Medida m;
+    if (p.exitCode() != 0 || partes.size() < 6) {
+        std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
+        return m;
+    }
+    m.segundos = partes[1].toDouble();
+    m.linhas = partes[2].toLong();
+    m.statements = partes[3].toULongLong();
+    m.picoMiB = partes[4].toLong();
+    m.paginas = partes[5].toInt();
+    return m;
+}
+
+Medida melhor(const QString& pasta, const char* qual)
+{
+    const Medida a = medir(pasta, qual);
+    const Medida b = medir(pasta, qual);
+    return a.segundos <= b.segundos ? a : b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--run") {
+        QGuiApplication app(argc, argv);
+        return rodar(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_frequencia");
+    if (tamanhos.isEmpty())
+        return 1;
+    double carga[3] = {0, 0, 0};
+    if (getloadavg(carga, 3) > 0)
+        std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        {
+            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+            db::Transaction tx(att);
+            entidade::Parametros p;
+            p.vinculos = n;
+            entidade::gerar(tx, p);
+            // Holidays of May: one of every year, one of 2024, one of another year.
+            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (1, '01', '05', NULL, 'DIA DO TRABALHO')");
+            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (2, '30', '05', '2024', 'CORPUS CHRISTI')");
+            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (3, '15', '05', '2023', 'OUTRO ANO')");
+            tx.commit();
+            benchentidade::atualizarEstatisticas(att);
+        }
+        const Medida r = melhor(dir.path(), "R");
+        std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
+                    r.statements, r.picoMiB);
+        for (const char* job : {"M1", "M2", "B"}) {
+            const Medida t = melhor(dir.path(), job);
+            std::printf("  %-2s %.3f s (%d pages, %llu statements, peak %ld MiB)  T/R %.2f\n", job, t.segundos,
+                        t.paginas, t.statements, t.picoMiB, r.segundos > 0 ? t.segundos / r.segundos : 0.0);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The payroll summaries by bond type (V), by organ and SIOPE modality with each
+// organ's general summary (S), and the two-column summary by organ (FO) and by
+// sector (FS), of a whole normal month of the synthetic entity, each into one PDF,
+// against the raw read of the competence's pay rows (R) measured in the same run.
+// The summaries only read: the audit trail plays no part.
+//
+//   bench_summaries_tipos [SIZES [DIR]]
+//       SIZES the numbers of bonds, comma-separated (default "5000,50000"); DIR holds
+//       folha.fdb and auditoria.fdb to copy ("-": created from schema/).
+//
+// Each size: the entity and its payroll written (every pay row given a modality by
+// its sector), then R and each summary in a fresh process of this program, so the
+// peak memory each reports is its own. At the end, per summary: its time over R, its
+// statements (which must not grow with the bonds) and its peak against the smallest size's.
+
+#include "BenchFolha.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+#include "reports/summaries/reports/TRptResFlexivel.h"
+#include "reports/summaries/reports/TRptResFolhVinculo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::gravar;
+using benchentidade::ler;
+using benchentidade::picoProprioMiB;
+using benchentidade::secondsSince;
+
+const QStringList kTrabalhos = {QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("FO"), QStringLiteral("FS")};
+
+const char* nomeTrabalho(const QString& t)
+{
+    if (t == u"V")
+        return "summary by bond type";
+    if (t == u"S")
+        return "summary by organ and SIOPE modality with \"Resumo Geral\"";
+    if (t == u"FO")
+        return "two-column summary by organ";
+    return "two-column summary by sector";
+}
+
+data::FiltroBaseEscolhas escolhas(const QString& ano, const QString& mes)
+{
+    data::FiltroBaseEscolhas e;
+    e.ano = ano;
+    e.mes = mes;
+    e.tipoFolha = QStringLiteral("N");
+    e.vinculos = {1, 2, 3, 4};
+    return e;
+}
+
+summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
+{
+    summaries::ParametrosResumo p;
+    p.ano = ano;
+    p.mes = mes;
+    p.tipoFolha = QStringLiteral("N - Normal");
+    p.dataEmissao = QStringLiteral("31/05/2024");
+    p.vinculos = {1, 2, 3, 4};
+    const data::FiltroBaseEscolhas e = escolhas(ano, mes);
+    p.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    p.filtro2 = data::filtroBase(e, data::FiltroSobre::Vinculo, false);
+    p.mostraFiltros = true;
+    p.filtros = {QStringLiteral(" Func..... : todos")};
+    p.informacao = QStringLiteral("BENCHMARK");
+    p.observacao = QStringLiteral("BENCHMARK");
+    p.usuario = QStringLiteral("BENCH");
+    p.resumoGeral = true;
+    return p;
+}
+
+int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
+{
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction run(att);
+
+    if (job == u"R") {
+        const auto t0 = Clock::now();
+        db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
+                                        "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
+                                        "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
+        q.bind(QStringLiteral("A"), ano);
+        q.bind(QStringLiteral("M"), mes);
+        q.execute();
+        std::int64_t linhas = 0, valores = 0;
+        while (q.next()) {
+            ++linhas;
+            valores += std::int64_t(data::linhaRelatorio(q).size());
+        }
+        const double tr = secondsSince(t0);
+        std::printf("  R  pay rows read, %lld rows, %lld values converted: %.2f s; peak %ld MiB\n",
+                    static_cast<long long>(linhas), static_cast<long long>(valores), tr, picoProprioMiB());
+        gravar(pasta, "r.txt", QByteArray::number(tr, 'g', 10));
+        return 0;
+    }
+
+    const auto t0 = Clock::now();
+    const report::EntityInfo entidade = [&] {
+        FuncaoGeral::SqlEnv env;
+        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
+    }();
+    std::optional<report::Document> doc;
+    int comandos = 0;
+    if (job == u"V" || job == u"S") {
+        summaries::reports::ExecucaoResumoPor e(run, job == u"V" ? summaries::ResumoPor::Vinculo
+                                                                 : summaries::ResumoPor::ModSiope,
+                                                parametros(ano, mes));
+        doc = e.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+        comandos = e.comandos();
+    } else {
+        summaries::reports::ExecucaoResumoFlexivel e(
+            run, job == u"FO" ? summaries::TipoResumoGeral::Orgao : summaries::TipoResumoGeral::Setor,
+            parametros(ano, mes), data::filtroBase(escolhas(ano, mes), data::FiltroSobre::Folha, true));
+        doc = e.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+        comandos = e.comandos();
+    }
+    const QString pdf = QDir(pasta).filePath(job + QStringLiteral(".pdf"));
+    QString erro;
+    if (!report::writePdf(*doc, pdf, &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    std::printf("  %-2s %s: %.2f s (%d pages); %s/R %.2f (target <= 4); statements %d; peak %ld MiB\n",
+                qPrintable(job), nomeTrabalho(job), t, doc->pageCount(), qPrintable(job), r > 0 ? t / r : 0.0, comandos,
+                picoProprioMiB());
+    const QByteArray p = job.toLower().toLatin1();
+    gravar(pasta, (p + ".txt").constData(), QByteArray::number(t, 'g', 10));
+    gravar(pasta, (p + "-comandos.txt").constData(), QByteArray::number(comandos));
+    gravar(pasta, (p + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
+    QFile::remove(pdf);
+    return 0;
+}
+
+struct Medida
+{
+    int vinculos = 0;
+    double r = 0;
+    std::map<QString, double> t;
+    std::map<QString, int> comandos;
+    std::map<QString, long> pico;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc == 7 && QByteArray(argv[1]) == "--run")
+        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_summaries_tipos");
+    if (tamanhos.isEmpty())
+        return 2;
+    std::vector<Medida> medidas;
+    int falhas = 0;
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        entidade::Parametros p;
+        p.vinculos = n;
+        {
+            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+            db::Transaction tx(att);
+            const auto t0 = Clock::now();
+            entidade::gerar(tx, p);
+            benchentidade::completarFolha(tx, p.ano, p.mes);
+            tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA, "
+                       "PERC_OUTRAS_INSS) VALUES (:A, :M, 1.05, 11, 2, 5.8) MATCHING (ANO, MES)",
+                       {{"A", p.ano}, {"M", p.mes}});
+            tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
+            for (int m = 1; m <= 3; ++m)
+                tx.execute("UPDATE OR INSERT INTO MODALIDADE_SIOPE (CODIGO, NUMERO, DESCRICAO) VALUES (:C, :N, :D) "
+                           "MATCHING (CODIGO)",
+                           {{"C", m}, {"N", QStringLiteral("10%1").arg(m)}, {"D", QStringLiteral("MODALIDADE %1").arg(m)}});
+            tx.execute("UPDATE FOLHA SET CODIGO_MOD_SIOPE = MOD(CD_SETOR, 3) + 1");
+            tx.commit();
+            std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
+                        qPrintable(p.ano), secondsSince(t0));
+            att.detach();
+        }
+        std::fflush(stdout);
+        Medida m;
+        m.vinculos = n;
+        QString r = QStringLiteral("0");
+        for (const QString& job : QStringList{QStringLiteral("R")} + kTrabalhos) {
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedChannels);
+            filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
+            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
+                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
+                ++falhas;
+            }
+            std::fflush(stdout);
+            if (job == u"R")
+                r = QString::fromLatin1(ler(dir.path(), "r.txt"));
+        }
+        m.r = r.toDouble();
+        for (const QString& job : kTrabalhos) {
+            const QByteArray pre = job.toLower().toLatin1();
+            m.t[job] = ler(dir.path(), (pre + ".txt").constData()).toDouble();
+            m.comandos[job] = ler(dir.path(), (pre + "-comandos.txt").constData()).toInt();
+            m.pico[job] = ler(dir.path(), (pre + "-pico.txt").constData()).toLong();
+        }
+        medidas.push_back(m);
+    }
+
+    for (const QString& job : kTrabalhos) {
+        std::printf("\n%s\n%8s %9s %9s %7s %11s %10s\n", nomeTrabalho(job), "bonds", "R (s)", "T (s)", "T/R", "statements",
+                    "peak");
+        for (Medida& m : medidas)
+            std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB\n", m.vinculos, m.r, m.t[job],
+                        m.r > 0 ? m.t[job] / m.r : 0.0, m.comandos[job], m.pico[job]);
+        if (medidas.size() > 1) {
+            Medida& a = medidas.front();
+            Medida& b = medidas.back();
+            std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
+                        a.comandos[job] == b.comandos[job] ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
+                        a.pico[job] > 0 ? double(b.pico[job]) / a.pico[job] : 0.0, a.vinculos);
+        }
+    }
+    return falhas == 0 ? 0 : 1;
+}

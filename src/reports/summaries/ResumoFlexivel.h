@@ -1,0 +1,89 @@
+#pragma once
+// The two-column payroll summary ("Modelo 2"): the lines of one group, built in
+// memory, its credit events in a left and a right column, then its debit events,
+// the general totals, the bank and payslip split, the social-security guide's data
+// (VIEW_DADOS_GPS), the own scheme's (VIEW_DADOS_GPM or VIEW_DADOS_GPM13) and the
+// accounting totals; and the group lists of each kind of the summary filter.
+//
+// A group is up to three levels (a pay-row column, its code and its name); codes
+// keep every character, and every value reaches its statement bound.
+
+#include "data/FiltroBase.h"
+#include "platform/db/Db.h"
+#include "platform/report/DataSource.h"
+#include "platform/system/Currency.h"
+#include "reports/summaries/FiltroResumoGeral.h"
+
+#include <QHash>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace summaries {
+
+// One printed line.
+struct LinhaFlexivel
+{
+    QString codGrupo[3];
+    QString descGrupo[3];
+    QString tipo; // the block: "PROVENTOS", "DESCONTOS", "TOTALIZADORES GERAIS", ...
+    QString codCol1, descCol1;
+    std::optional<std::int64_t> qtdeCol1;
+    std::optional<sys::Currency> vlrFol1;
+    QString codCol2, descCol2;
+    std::optional<std::int64_t> qtdeCol2;
+    std::optional<sys::Currency> vlrCol2;
+    bool negrito1 = false;
+    bool negrito2 = false;
+};
+
+// A level of a group: the pay row's column ("F.CD_ORGAO"), the code and its name.
+struct NivelFlexivel
+{
+    QString campo;
+    QString codigo;
+    QString nome;
+};
+
+// The group lists of model 2: one entry per group, in the list's order; "Geral" one
+// empty group. Raises data::FiltroBaseErro for no bond type.
+std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
+                                                       const data::CondicaoFiltro& filtro1, int* comandos = nullptr);
+// The title's suffix of a kind ("GERAL", "POR ÓRGÃO", ... "POR MODALIDADE SIOPE").
+QString sufixoFlexivel(TipoResumoGeral tipo);
+
+class ResumoFlexivel
+{
+public:
+    // `filtro1` the filter's pay-row selection; `comum` the base selection of kind "1"
+    // with the competence (no level, account, admission, event, zero rule or bank), which
+    // alone restricts the guide blocks.
+    ResumoFlexivel(db::Transaction& tx, QString ano, QString mes, QString tipoFolha, data::CondicaoFiltro filtro1,
+                   data::CondicaoFiltro comum, int* comandos = nullptr);
+
+    // The lines of one group (GeraResFlex); whether it had a credit event.
+    bool gerar(const std::vector<NivelFlexivel>& niveis);
+
+    const std::vector<LinhaFlexivel>& linhas() const { return m_linhas; }
+    // The lines as the report's rows: COD_GROUP1..3, DESC_GROUP1..3, TIPO, COD_COL1,
+    // DESC_COL1, QTDE_COL1, VLR_FOL1, COD_COL2, DESC_COL2, QTDE_COL2, VLR_COL2, NEGRITO1, NEGRITO2.
+    report::DataSource dados() const;
+
+private:
+    db::Query executar(const QString& sql, const data::CondicaoFiltro& filtro, const data::CondicaoFiltro& grupo);
+    void eventos(const std::vector<NivelFlexivel>& niveis, const data::CondicaoFiltro& grupo, bool creditos,
+                 std::size_t& antes);
+    LinhaFlexivel& nova(const std::vector<NivelFlexivel>& niveis, const QString& tipo);
+
+    db::Transaction& m_tx;
+    QString m_ano, m_mes, m_tipoFolha;
+    data::CondicaoFiltro m_filtro1, m_comum;
+    int* m_comandos;
+    bool m_abaterDt = false;
+    bool m_vistaDecimo = false; // the own scheme read from VIEW_DADOS_GPM13
+    QHash<QString, std::array<db::Value, 3>> m_taxas; // FAP_COMPETENCIA by competence
+    std::vector<LinhaFlexivel> m_linhas;
+};
+
+} // namespace summaries

@@ -1,0 +1,468 @@
+#include "reports/summaries/ResumoVinculoSiope.h"
+
+namespace summaries {
+
+namespace {
+namespace vinculosiope_impl {
+
+using data::ExibirLinha;
+using data::Figura;
+using data::LinhaFechamento;
+using data::MontanteFigura;
+using data::RegimeFigura;
+using data::SelecaoFigura;
+using data::ValoresGrupo;
+using sys::Currency;
+
+// The pay rows by bond type read without the bond's posting (the budget totals excepted).
+const QString kTabelasVinculo = QStringLiteral(
+    " FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+    " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+
+SelecaoFigura selPor(QStringList categorias, RegimeFigura regime)
+{
+    SelecaoFigura s;
+    s.categorias = std::move(categorias);
+    s.regime = regime;
+    s.soLiquido = false;
+    return s;
+}
+
+data::CondicaoFiltro juntasPor(std::initializer_list<data::CondicaoFiltro> partes)
+{
+    data::CondicaoFiltro c;
+    for (const auto& x : partes)
+        c.append(x);
+    return c;
+}
+
+data::CondicaoFiltro competenciaPor(const ParametrosResumo& p)
+{
+    return {QStringLiteral(" AND F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO"),
+            {{QStringLiteral("RV_MES"), p.mes}, {QStringLiteral("RV_ANO"), p.ano}}};
+}
+
+data::CondicaoFiltro tiposPor(const ParametrosResumo& p)
+{
+    if (p.vinculos.isEmpty())
+        throw data::FiltroBaseErro(QStringLiteral("Selecione pelo menos um tipo de vínculo."));
+    data::FiltroLista l;
+    for (std::int64_t c : p.vinculos)
+        l.codigos << QString::number(c);
+    l.excluir = false;
+    return data::condicaoLista(QStringLiteral("F.VINCULO"), l, QStringLiteral("RV_V"), false);
+}
+
+bool parametroSPor(db::Transaction& tx, const char* coluna, int* comandos)
+{
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 %1 FROM PARAMS_SYSTEM").arg(QString::fromLatin1(coluna)));
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    return q.next() && q.value(0).toString().trimmed() == u"S";
+}
+
+db::Query executarPor(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& c, int* comandos)
+{
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    return q;
+}
+
+QString colunaPor(const Figura& f)
+{
+    const QString c = data::condicaoSelecao(f.selecao);
+    switch (f.montante) {
+    case MontanteFigura::Creditos: return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END)").arg(c);
+    case MontanteFigura::Debitos: return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)").arg(c);
+    case MontanteFigura::Liquido:
+        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)")
+            .arg(c);
+    case MontanteFigura::Vinculos: return QStringLiteral("COUNT(DISTINCT CASE WHEN %1 THEN F.MATRICULA END)").arg(c);
+    }
+    return {};
+}
+
+// The sums of the figures by bond type, over the pay rows without the posting: one statement.
+void somarPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, const std::vector<Figura>& figuras,
+                     QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
+{
+    QStringList colunas;
+    for (const Figura& f : figuras)
+        colunas << colunaPor(f);
+    db::Query q = executarPor(tx, QStringLiteral("SELECT F.VINCULO, ") + colunas.join(QStringLiteral(", ")) + kTabelasVinculo
+                                   + QStringLiteral(" WHERE 1 = 1") + escopo.sql + QStringLiteral(" GROUP BY F.VINCULO"),
+                           escopo, comandos);
+    while (q.next()) {
+        ValoresGrupo& g = grupos[{q.value(0).toString()}];
+        for (size_t i = 0; i < figuras.size(); ++i) {
+            const db::Value x = q.value(1 + int(i));
+            g.definir(figuras[i].nome, figuras[i].montante == MontanteFigura::Vinculos
+                                           ? Currency::fromUnits(x.toInt())
+                                           : x.toCurrency());
+        }
+    }
+}
+
+// FGTS by bond type: per rate, credits less debits of the INSS events times the rate over 100.
+void fgtsPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, QHash<QStringList, ValoresGrupo>& grupos,
+                    int* comandos)
+{
+    db::Query q = executarPor(
+        tx,
+        QStringLiteral("SELECT F.VINCULO, (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * "
+                       "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100, COUNT(DISTINCT F.MATRICULA)")
+            + kTabelasVinculo + QStringLiteral(" WHERE P.INSS = 'S' AND V.CALC_FGTS = 'S'") + escopo.sql
+            + QStringLiteral(" GROUP BY F.VINCULO, V.ALIQ_FGTS"),
+        escopo, comandos);
+    while (q.next()) {
+        ValoresGrupo& g = grupos[{q.value(0).toString()}];
+        g.somar(QStringLiteral("fgts"), q.value(1).toCurrency());
+        g.somar(QStringLiteral("qtdeFgts"), Currency::fromUnits(q.value(2).toInt()));
+    }
+}
+
+// Maternity pay of the general scheme by bond type (category of the event).
+void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, bool abaterLm13,
+                           QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
+{
+    if (!abaterLm13) {
+        // The first payroll and 13th kind of each bond type gives the value.
+        db::Query q = executarPor(
+            tx,
+            QStringLiteral("SELECT F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
+                           "COALESCE(SUM(F.VL_TOTAL_PRO), 0), COUNT(DISTINCT F.MATRICULA)")
+                + kTabelasVinculo + QStringLiteral(" WHERE P.CPROV = 'LM' AND V.REG_PREV = '1'") + escopo.sql
+                + QStringLiteral(" GROUP BY F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF "
+                                 "ORDER BY 1, 2, 3, 4, 5"),
+            escopo, comandos);
+        while (q.next()) {
+            ValoresGrupo& g = grupos[{q.value(0).toString()}];
+            if (!g.tem(QStringLiteral("salmat"))) {
+                g.definir(QStringLiteral("salmat"), q.value(5).toCurrency());
+                g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(6).toInt()));
+            }
+        }
+        return;
+    }
+    // Per bond and payroll: in a final 13th one twelfth of the bond's LM credits of the
+    // year up to the month, else the group's credits.
+    db::Query q = executarPor(
+        tx,
+        QStringLiteral("SELECT X.G0, SUM(X.SALMAT), COUNT(*) FROM (SELECT F.VINCULO AS G0, "
+                       "CASE WHEN F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' THEN "
+                       "(SELECT COALESCE(SUM(F1.VL_TOTAL_PRO), 0) / 12 FROM FOLHA F1 WHERE F1.ANO_REF = F.ANO_REF "
+                       "AND F1.MES_REF <= F.MES_REF AND F1.MATRICULA = F.MATRICULA AND F1.CPROV = 'LM') "
+                       "ELSE COALESCE(SUM(F.VL_TOTAL_PRO), 0) END AS SALMAT")
+            + kTabelasVinculo + QStringLiteral(" WHERE (P.CPROV = 'LM' OR F.TIPOFOLHA = 'D') AND V.REG_PREV = '1'")
+            + escopo.sql
+            + QStringLiteral(" GROUP BY F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, F.MATRICULA) X "
+                             "GROUP BY X.G0"),
+        escopo, comandos);
+    while (q.next()) {
+        ValoresGrupo& g = grupos[{q.value(0).toString()}];
+        g.definir(QStringLiteral("salmat"), q.value(1).toCurrency());
+        g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(2).toInt()));
+    }
+}
+
+LinhaFechamento linhaPor(const char* rotulo, const char* nome, ExibirLinha exibir, const char* qtde = nullptr,
+                      const char* mascara = "###,###,##0.00")
+{
+    LinhaFechamento l = LinhaFechamento::figura(QString::fromUtf8(rotulo), QString::fromLatin1(nome), exibir);
+    l.mascara = QString::fromLatin1(mascara);
+    if (qtde)
+        l.qtde = QString::fromLatin1(qtde);
+    return l;
+}
+
+LinhaFechamento comTaxaPor(LinhaFechamento l, QString texto)
+{
+    l.taxa = [texto = std::move(texto)](const ValoresGrupo&) { return texto; };
+    return l;
+}
+
+LinhaFechamento seBaseInssPor(LinhaFechamento l)
+{
+    l.tambem = [](const ValoresGrupo& g) { return !g.valor(QStringLiteral("baseInss")).isZero(); };
+    return l;
+}
+
+Currency menosAuxiliosPor(const ValoresGrupo& g, const char* de)
+{
+    return g.valor(QString::fromLatin1(de)) - g.valor(QStringLiteral("salfamPm")) - g.valor(QStringLiteral("salmatPm"))
+           - g.valor(QStringLiteral("salfam")) - g.valor(QStringLiteral("salmat"));
+}
+
+} // namespace vinculosiope_impl
+} // namespace
+
+using namespace vinculosiope_impl;
+
+namespace {
+namespace vinculosiope_sql {
+
+const QString kComum = QStringLiteral(
+    "SELECT COUNT(DISTINCT(F.MATRICULA)) QTDE_VINC, SUM(F.VL_TOTAL_PRO) TOTAL_PROVENTOS, "
+    "SUM(F.VL_TOTAL_DSP) TOTAL_DESPESAS, COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0) TOTAL_LIQUIDO, ");
+const QString kEvento = QStringLiteral(
+    " COALESCE(CAST(COUNT(F.CD_PROVENTO) AS NUMERIC(10,2)),0) QTDE, P.NOME NPROV, F.ANO_REF, F.MES_REF, F.CD_PROVENTO, "
+    "P.TIPO, F.ANO_REF||F.MES_REF COMP ");
+
+} // namespace vinculosiope_sql
+} // namespace
+
+data::CondicaoFiltro sqlResumoVinculo(const ParametrosResumo& p)
+{
+    using namespace vinculosiope_sql;
+    data::CondicaoFiltro c{kComum + QStringLiteral("F.VINCULO VCODIGO, V.NOME VNOME, V.CODIGO CODVINC,") + kEvento
+                               + QStringLiteral(" FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
+                                                " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                                " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                                                " WHERE P.ACUM_LIQUIDO = 'S'"),
+                           {}};
+    c.append(p.filtro1);
+    c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, F.VINCULO, V.NOME, V.CODIGO, P.TIPO, P.ORDEM, P.NOME, "
+                            "F.CD_PROVENTO ORDER BY F.VINCULO, P.TIPO, P.ORDEM");
+    return c;
+}
+
+data::CondicaoFiltro sqlResumoModSiope(const ParametrosResumo& p)
+{
+    using namespace vinculosiope_sql;
+    data::CondicaoFiltro c{
+        kComum
+            + QStringLiteral("F.CODIGO_MOD_SIOPE SCODIGO, O.CODIGO OCODIGO, S.NUMERO NUM_SETOR, O.NUM_ORGAO, "
+                             "S.DESCRICAO SNOME, O.NOME ONOME, '' REF,")
+            + kEvento
+            + QStringLiteral(" FROM FOLHA F JOIN MODALIDADE_SIOPE S ON S.CODIGO = F.CODIGO_MOD_SIOPE"
+                             " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
+                             " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO"
+                             " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                             " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                             " WHERE P.ACUM_LIQUIDO = 'S' AND (F.CODIGO_MOD_SIOPE IS NOT NULL)"),
+        {}};
+    c.append(p.filtro1);
+    c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, O.NOME, F.CODIGO_MOD_SIOPE, "
+                            "S.NUMERO, S.DESCRICAO, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO "
+                            "ORDER BY O.CODIGO, F.CODIGO_MOD_SIOPE, P.TIPO, P.ORDEM");
+    return c;
+}
+
+FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p,
+                               FuncaoGeral::MotorBases& motor, int* comandos)
+    : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
+{
+    const bool porVinculo = por == ResumoPor::Vinculo;
+    const QStringList grupo = porVinculo ? QStringList{QStringLiteral("F.VINCULO")}
+                                         : QStringList{QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CODIGO_MOD_SIOPE")};
+    // The group condition: the chosen bond types, the competence and the pay-row selection.
+    const data::CondicaoFiltro escopo = juntasPor({tiposPor(p), competenciaPor(p), p.filtro1});
+    const bool abaterLm13 = parametroSPor(tx, "ABATER_LM13", comandos);
+
+    SelecaoFigura inss = selPor({}, RegimeFigura::PatronalGeral);
+    inss.sinais = {QStringLiteral("INSS")};
+    inss.comDp = true;
+    SelecaoFigura rat = inss;
+    rat.regime = RegimeFigura::RatGeral;
+    // By bond type the RAT base is the INSS events alone; by modality category DP counts too.
+    rat.comDp = !porVinculo;
+    SelecaoFigura banco;
+    banco.contraCheque = QStringLiteral("N");
+    SelecaoFigura cc;
+    cc.contraCheque = QStringLiteral("S");
+    const std::vector<Figura> somas = {
+        {QStringLiteral("baseInss"), inss, MontanteFigura::Liquido},
+        {QStringLiteral("qtdeInss"), inss, MontanteFigura::Vinculos},
+        {QStringLiteral("baseRat"), rat, MontanteFigura::Liquido},
+        {QStringLiteral("qtdeRat"), rat, MontanteFigura::Vinculos},
+        {QStringLiteral("salfam"), selPor({QStringLiteral("SF")}, RegimeFigura::RegimeGeral), MontanteFigura::Creditos},
+        {QStringLiteral("qtdeSalfam"), selPor({QStringLiteral("SF")}, RegimeFigura::RegimeGeral), MontanteFigura::Vinculos},
+        {QStringLiteral("salfamPm"), selPor({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("qtdeSalfamPm"), selPor({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Vinculos},
+        {QStringLiteral("salmatPm"), selPor({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("qtdeSalmatPm"), selPor({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Vinculos},
+        {QStringLiteral("faltas"), selPor({QStringLiteral("FA")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+        {QStringLiteral("banco"), banco, MontanteFigura::Liquido},
+        {QStringLiteral("qtdeBanco"), banco, MontanteFigura::Vinculos},
+        {QStringLiteral("contraCheque"), cc, MontanteFigura::Liquido},
+        {QStringLiteral("qtdeContraCheque"), cc, MontanteFigura::Vinculos},
+        {QStringLiteral("vinculos"), selPor({}, RegimeFigura::Todos), MontanteFigura::Vinculos},
+    };
+    const QStringList nomesSomas = [&] {
+        QStringList l;
+        for (const Figura& f : somas)
+            l << f.nome;
+        return l;
+    }();
+
+    SelecaoFigura pm = selPor({}, RegimeFigura::ProprioPatronal);
+    pm.sinais = {QStringLiteral("AC_PMSS")};
+    if (porVinculo) {
+        somarPorVinculo(tx, escopo, somas, m_grupos, comandos);
+        fgtsPorVinculo(tx, escopo, m_grupos, comandos);
+        maternidadePorVinculo(tx, escopo, abaterLm13, m_grupos, comandos);
+        // The own-scheme base through the bases engine (its bonds read by their posting).
+        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
+        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoE, pm);
+        juntar(f, {QStringLiteral("basePm")});
+    } else {
+        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
+        f.somar(somas);
+        f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        SelecaoFigura lm = selPor({}, RegimeFigura::RegimeGeral);
+        lm.categoriasLinha = {QStringLiteral("LM")};
+        f.lerMaternidade(QStringLiteral("salmat"),
+                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
+                         QStringLiteral("qtdeSalmat"));
+        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
+        juntar(f, nomesSomas
+                      + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("salmat"),
+                                    QStringLiteral("qtdeSalmat"), QStringLiteral("basePm")});
+    }
+
+    // ---- harmful agent, under the group condition
+    {
+        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
+        f.lerAgenteNocivo(QStringLiteral("agente"));
+        juntar(f, {QStringLiteral("agente")});
+    }
+
+    if (porVinculo) {
+        // ---- budget totals: v_filtro and the bond type, bonds with a posting
+        {
+            data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+            SelecaoFigura orc;
+            orc.classificacao = QStringLiteral("O");
+            orc.soCreditoPositivo = true;
+            SelecaoFigura extra = orc;
+            extra.classificacao = QStringLiteral("E");
+            std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
+                                           {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
+            if (parametroSPor(tx, "ABATER_DT", comandos)) {
+                SelecaoFigura dt;
+                dt.categoriasLinha = {QStringLiteral("DT")};
+                dt.soLiquido = false;
+                figuras.push_back({QStringLiteral("dt"), dt, MontanteFigura::Debitos});
+            }
+            f.somar(figuras);
+            f.completar([](const QStringList&, ValoresGrupo& g) {
+                g.definir(QStringLiteral("orcamentario"),
+                          g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
+            });
+            juntar(f, {QStringLiteral("orcamentario"), QStringLiteral("extraorcamentario")});
+        }
+        // ---- other entities: the whole selection of kind "2", the same in every group
+        {
+            db::Query q(tx, QStringLiteral("SELECT COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM "
+                                           "VIEW_DADOS_GPS F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                           " WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"
+                                           " AND F.TIPO = 'OUTRAS'")
+                                + p.filtro2.sql);
+            q.bind(QStringLiteral("RV_MES"), p.mes);
+            q.bind(QStringLiteral("RV_ANO"), p.ano);
+            q.bind(QStringLiteral("RV_TF"), p.tipoFolha.left(1));
+            for (const auto& [nome, valor] : p.filtro2.params)
+                q.bind(nome, valor);
+            q.execute();
+            if (comandos)
+                ++*comandos;
+            Currency outras, qtde;
+            if (q.next()) {
+                outras = q.value(0).toCurrency();
+                qtde = Currency::fromUnits(q.value(1).toInt());
+            }
+            m_comuns.definir(QStringLiteral("outras"), outras);
+            m_comuns.definir(QStringLiteral("qtdeOutras"), qtde);
+            for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
+                it->definir(QStringLiteral("outras"), outras);
+                it->definir(QStringLiteral("qtdeOutras"), qtde);
+            }
+        }
+    }
+
+    // ---- rates: employer INSS and RAT of the entity, the own scheme's of the competence
+    const TaxasResumo t = m_taxas;
+    for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
+        ValoresGrupo& g = *it;
+        const Currency baseRat = g.valor(QStringLiteral("baseRat"));
+        g.definir(QStringLiteral("patronal"), percentual(g.valor(QStringLiteral("baseInss")), t.inssEmpresa));
+        g.definir(QStringLiteral("rat"), t.fap > Currency() ? percentual(baseRat, percentual(t.rat, t.fap * 100))
+                                                            : percentual(baseRat, t.rat));
+        const Currency pmBase = g.valor(QStringLiteral("basePm"));
+        g.definir(QStringLiteral("ptrPm"), percentual(pmBase, t.percPmss));
+        g.definir(QStringLiteral("reservaPm"), percentual(pmBase, t.fundoReserva));
+    }
+}
+
+void FigurasPorTipo::juntar(data::FigurasFolha& f, const QStringList& nomes)
+{
+    f.completar([&](const QStringList& chave, ValoresGrupo& v) {
+        ValoresGrupo& g = m_grupos[chave];
+        for (const QString& n : nomes)
+            if (v.tem(n))
+                g.definir(n, v.valor(n));
+    });
+}
+
+const data::ValoresGrupo& FigurasPorTipo::grupo(const QStringList& chave) const
+{
+    const auto it = m_grupos.constFind(chave);
+    return it == m_grupos.cend() ? m_comuns : *it;
+}
+
+std::vector<data::LinhaFechamento> linhasResumoPor(ResumoPor por, const TaxasResumo& t)
+{
+    const bool porVinculo = por == ResumoPor::Vinculo;
+    const char* kTotais = "###,###,##0.00;-###,###,##0.00";
+    const char* kForcado = "###,###,###,#00.00";
+    std::vector<LinhaFechamento> l;
+    l.push_back(linhaPor("Total de Proventos", "proventos", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(linhaPor("Total de Descontos", "descontos", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(linhaPor("Total Líquido", "liquido", ExibirLinha::Sempre, nullptr, kTotais));
+    l.push_back(seBaseInssPor(linhaPor("Base de Cálculo p/ Inss", "baseInss", ExibirLinha::Sempre, nullptr,
+                                 "###,###,###,#0.00")));
+    l.push_back(linhaPor("Total Sal. Família INSS", "salfam", ExibirLinha::DiferenteDeZero, "qtdeSalfam"));
+    l.push_back(linhaPor("Total Sal. Maternidade INSS", "salmat", ExibirLinha::DiferenteDeZero, "qtdeSalmat"));
+    l.push_back(seBaseInssPor(comTaxaPor(linhaPor("Inss Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
+                                   u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)"))));
+    l.push_back(linhaPor("Agente Nocivo", "agente", porVinculo ? ExibirLinha::MaiorQueZero : ExibirLinha::DiferenteDeZero));
+    l.push_back(seBaseInssPor(comTaxaPor(linhaPor("Alíquota RAT", "rat", ExibirLinha::Sempre, "qtdeRat", kForcado),
+                                   rotuloRatResumo(t))));
+    if (porVinculo)
+        l.push_back(comTaxaPor(linhaPor("Total Outras Entidades", "outras", ExibirLinha::Sempre, "qtdeOutras", "###,##0.00"),
+                            u'(' + data::textoTaxa(t.percOutras) + QStringLiteral("%)")));
+    l.push_back(linhaPor("Base p/ Prev. Municipal", "basePm", ExibirLinha::DiferenteDeZero));
+    l.push_back(linhaPor("Total Sal. Fam. Prev. Mun.", "salfamPm", ExibirLinha::DiferenteDeZero, "qtdeSalfamPm"));
+    l.push_back(linhaPor("Total Sal. Mat. Prev. Mun.", "salmatPm", ExibirLinha::DiferenteDeZero, "qtdeSalmatPm"));
+    l.push_back(comTaxaPor(linhaPor("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero),
+                        QStringLiteral("( ") + data::textoTaxa(t.percPmss) + QStringLiteral("% )")));
+    LinhaFechamento reserva = comTaxaPor(linhaPor("Fundo Reserva Prev. Municipal", "reservaPm", ExibirLinha::Sempre),
+                                      u'(' + data::textoTaxa(t.fundoReserva) + QStringLiteral("%)"));
+    reserva.tambem = [](const ValoresGrupo& g) { return g.valor(QStringLiteral("ptrPm")) > Currency(); };
+    l.push_back(reserva);
+    const auto bruto = [](const ValoresGrupo& g) { return menosAuxiliosPor(g, "proventos") - g.valor(QStringLiteral("faltas")); };
+    if (porVinculo) {
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido meno Sal Fam , Lic. Mat e Faltas"),
+                                             [](const ValoresGrupo& g) { return menosAuxiliosPor(g, "liquido"); }));
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), bruto));
+    } else {
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Bruto menos SF, LM e FA"), bruto));
+    }
+    l.push_back(linhaPor("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero, "qtdeFgts"));
+    if (porVinculo) {
+        l.push_back(linhaPor("Total Orcamentario", "orcamentario", ExibirLinha::Sempre));
+        l.push_back(linhaPor("Total Extra Orçamentario", "extraorcamentario", ExibirLinha::Sempre));
+    }
+    l.push_back(linhaPor("Total de Vínculos:", "vinculos", ExibirLinha::Sempre, nullptr, "0"));
+    l.push_back(linhaPor("Pagamento em Banco:", "banco", ExibirLinha::DiferenteDeZero, "qtdeBanco", kForcado));
+    l.push_back(linhaPor("Pagamento em Contra Cheque:", "contraCheque", ExibirLinha::DiferenteDeZero, "qtdeContraCheque",
+                      kForcado));
+    return l;
+}
+
+} // namespace summaries

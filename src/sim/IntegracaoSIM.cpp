@@ -1,0 +1,1028 @@
+#include "sim/IntegracaoSIM.h"
+
+#include "calculation/ImpostosMotor.h"
+#include "data/AppErrors.h"
+#include "data/FuncaoGeral.h"
+#include "data/MessageSink.h"
+#include "integration/TDmIntegra.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/textfile/Writer.h"
+#include "sim/LeituraGeradores.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <vector>
+
+namespace sim {
+
+namespace integracao_detail {
+
+using sys::Currency;
+
+const QChar kSep(0x1f);
+
+QString data8(const db::Value& v)
+{
+    return v.isNull() ? QStringLiteral("18991230") : v.toDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// A key compared whole and without regard to letter case.
+QString chave(std::initializer_list<QString> partes)
+{
+    QString k;
+    for (const QString& p : partes) {
+        k += p.toUpper();
+        k += kSep;
+    }
+    return k;
+}
+
+// The competence of the integration tables: month then year.
+QString compIntegracao(const ParametrosIntegracao& p) { return p.mes + p.ano; }
+
+// Progress "<label><n> de <total>" with the gauge; pending messages go through in the sink.
+struct Progresso
+{
+    ProgressoSIM* sink;
+    QString rotulo;
+    int total = 0;
+    void passo(int n)
+    {
+        if (!sink)
+            return;
+        sink->status(rotulo + QString::number(n) + QStringLiteral(" de ") + QString::number(total));
+        sink->posicao(n, total);
+    }
+};
+
+int contar(const ContextoIntegracao& c, const QString& de, const FuncaoGeral::SqlParams& params)
+{
+    if (!c.progresso)
+        return 0;
+    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COUNT(*) AS N FROM (") + de + u')', params);
+    return q.next() ? int(q.i(QStringLiteral("N"))) : 0;
+}
+
+// INTEGRAFOL220 of the year: secretariat and sector -> court organ and unit (the latest row).
+class Setores220
+{
+public:
+    Setores220(const ContextoIntegracao& c, const QString& ano)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE FROM INTEGRAFOL220 "
+                                       "WHERE EXERCICIO = :ANO ORDER BY DTCOMPINIC DESC"),
+                        {{QStringLiteral("ANO"), ano}});
+        while (q.next()) {
+            const QString k = q.s(QStringLiteral("CDSECRETA")) + kSep + q.s(QStringLiteral("CDSETOR"));
+            if (!m_codigos.contains(k))
+                m_codigos.insert(k, {q.s(QStringLiteral("CDORGAO")), q.s(QStringLiteral("CDUNIDADE"))});
+        }
+    }
+    std::pair<QString, QString> de(const QString& secreta, const QString& setor) const
+    {
+        return m_codigos.value(secreta + kSep + setor);
+    }
+
+private:
+    QHash<QString, std::pair<QString, QString>> m_codigos;
+};
+
+// The pay events with their court data, by event code.
+struct Evento
+{
+    bool existe = false;
+    bool temTcm = false;
+    QString nome, tipo, cprov, infTcm, cdTcm, classificacao, tAmparo, numAmparo, numDecreto;
+    db::Value dataAmparo, dataPubliAmp, dataDecreto, dtaPubliDecreto;
+};
+
+class Eventos
+{
+public:
+    explicit Eventos(const ContextoIntegracao& c)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT P.CODIGO, P.NOME, P.TIPO, P.CPROV, P.INF_TCM, IR.CODIGO AS IR, IR.CD_TCM, "
+                                       "IR.CLASSIFICACAO, IR.T_AMPARO, IR.NUM_AMPARO, IR.DATA_AMPARO, IR.DATA_PUBLI_AMP, "
+                                       "IR.NUM_DECRETO, IR.DATA_DECRETO, IR.DTA_PUBLI_DECRETO FROM PROVENTOS P "
+                                       "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = P.CODIGO ORDER BY P.CODIGO, IR.CODIGO"),
+                        {});
+        while (q.next()) {
+            const qint64 codigo = q.i(QStringLiteral("CODIGO"));
+            if (m_eventos.contains(codigo))
+                continue;
+            Evento e;
+            e.existe = true;
+            e.temTcm = !q.v(QStringLiteral("IR")).isNull();
+            e.nome = q.s(QStringLiteral("NOME"));
+            e.tipo = q.s(QStringLiteral("TIPO"));
+            if (e.temTcm) {
+                e.cprov = q.s(QStringLiteral("CPROV"));
+                e.infTcm = q.s(QStringLiteral("INF_TCM"));
+            }
+            e.cdTcm = q.s(QStringLiteral("CD_TCM"));
+            e.classificacao = q.s(QStringLiteral("CLASSIFICACAO"));
+            e.tAmparo = q.s(QStringLiteral("T_AMPARO"));
+            e.numAmparo = q.s(QStringLiteral("NUM_AMPARO"));
+            e.numDecreto = q.s(QStringLiteral("NUM_DECRETO"));
+            e.dataAmparo = q.v(QStringLiteral("DATA_AMPARO"));
+            e.dataPubliAmp = q.v(QStringLiteral("DATA_PUBLI_AMP"));
+            e.dataDecreto = q.v(QStringLiteral("DATA_DECRETO"));
+            e.dtaPubliDecreto = q.v(QStringLiteral("DTA_PUBLI_DECRETO"));
+            m_eventos.insert(codigo, e);
+        }
+    }
+    // The event of an item code of the integration (empty when the text is no event code).
+    Evento de(const QString& item) const
+    {
+        bool ok = false;
+        const qint64 codigo = item.trimmed().toLongLong(&ok);
+        return ok ? m_eventos.value(codigo) : Evento();
+    }
+
+private:
+    QHash<qint64, Evento> m_eventos;
+};
+
+// The court item code: the organ-type digit and the court code padded to 3, or the event code
+// padded to 3 when the court code is "000" or the event has no court data.
+QString codigoItemIntegracao(const ParametrosIntegracao& p, const Evento& e, const QString& item)
+{
+    bool ok = false;
+    const qint64 codigo = item.trimmed().toLongLong(&ok);
+    const QString cdTcm = e.temTcm ? e.cdTcm : QStringLiteral("000");
+    if (!ok && FuncaoGeral::PadleftChar(cdTcm, u'0', 3) == u"000")
+        return p.tipoOrg + FuncaoGeral::PadleftChar(item.trimmed(), u'0', 3);
+    return geradores::codigoItem(p.tipoOrg == u"1", cdTcm, codigo);
+}
+
+// The registrations (second character on) with class-"O" items in the competence.
+QSet<QString> matriculasClasseO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QSet<QString> r;
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT DISTINCT CDMATRICUL FROM INTEGRAFOL540 "
+                                   "WHERE DTCOMPFPAG = :COMP AND CLASSIITEM = 'O'"),
+                    {{QStringLiteral("COMP"), compIntegracao(p)}});
+    while (q.next())
+        r.insert(q.s(QStringLiteral("CDMATRICUL")).mid(1));
+    return r;
+}
+
+// The file of a generator: AP, IR and CR leave none without a line, FP and AF always one.
+class Arquivo
+{
+public:
+    Arquivo(QString caminho, bool semLinhaRemove) : m_caminho(std::move(caminho)), m_remove(semLinhaRemove) {}
+    void escrever(const QString& linha)
+    {
+        if (!m_writer)
+            m_writer = &m_saida.open(m_caminho);
+        m_writer->write(linha);
+        ++m_linhas;
+    }
+    void concluir()
+    {
+        if (!m_writer && m_remove) {
+            geradores::gravarOuRemover({}, m_caminho);
+            return;
+        }
+        if (!m_writer)
+            m_saida.open(m_caminho);
+        m_saida.commit();
+    }
+
+private:
+    QString m_caminho;
+    bool m_remove;
+    textfile::Output m_saida;
+    textfile::Writer* m_writer = nullptr;
+    int m_linhas = 0;
+};
+
+QString campo(const ds::Dataset& d, const char* nome) { return d.fieldByName(QLatin1String(nome)).asString(); }
+
+void guardar(ds::Dataset& d, const char* nome, const QString& valor) { guardarCampo(d, QLatin1String(nome), valor); }
+
+// The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
+// the post CG and the town M.
+const QString kColunasCadastro = QStringLiteral(
+    "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, "
+    "F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, "
+    "F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
+    "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
+    "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, S.INF_TCM AS SETOR_INF, "
+    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, "
+    "(SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM "
+    " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO");
+
+const QString kJuncoesCadastro = QStringLiteral(
+    "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+    "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+    "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
+    "LEFT JOIN CARGOS CG ON CG.CODIGO = VF.CARGO "
+    "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE ");
+
+QString estadoCivil(const QString& e)
+{
+    const QChar c = e.isEmpty() ? QChar() : e.at(0).toUpper();
+    if (c == u'S')
+        return QStringLiteral("1");
+    if (c == u'C')
+        return QStringLiteral("2");
+    if (c == u'J')
+        return QStringLiteral("3");
+    if (c == u'D')
+        return QStringLiteral("4");
+    if (c == u'V')
+        return QStringLiteral("5");
+    return QStringLiteral("9");
+}
+
+enum class OrigemAP { A, B, BSemAto };
+
+// Appends and stores one AP record from the register row `q` (selection A, or B with or
+// without the act number; B's own values in `b`).
+struct ValoresB
+{
+    QString orgao, unidade, cpf, ingresso, vinculo, ato;
+    db::Value inicio;
+};
+
+void registroAP(ds::Dataset& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
+                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps)
+{
+    const bool a = origem == OrigemAP::A;
+    cds.append();
+    guardar(cds, "TP_DOC", QStringLiteral("951"));
+    guardar(cds, "COD_MUN", p.codmun);
+    guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
+    guardar(cds, "COD_ORG", orgao);
+    guardar(cds, "COD_UND", unidade);
+    guardar(cds, "NUM_CPF", a ? q.s(QStringLiteral("CPF")) : b->cpf);
+    if (origem == OrigemAP::B) {
+        guardar(cds, "FRM_ING", b->ingresso);
+        guardar(cds, "COD_VINC", b->vinculo);
+        guardar(cds, "NUM_EXP", b->ato);
+        guardar(cds, "DTA_EXP", data8(b->inicio));
+        guardar(cds, "DTA_POS", data8(b->inicio));
+    } else {
+        guardar(cds, "FRM_ING", q.s(QStringLiteral("F_INGRESSO")));
+        guardar(cds, "COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO")));
+        guardar(cds, "NUM_EXP", q.s(QStringLiteral("NUM_EXPED")));
+        guardar(cds, "DTA_EXP", data8(q.v(QStringLiteral("DATA_EXPED"))));
+        guardar(cds, "DTA_POS", data8(q.v(QStringLiteral("DATA_POSSE"))));
+    }
+    guardar(cds, "TP_EXP", q.s(QStringLiteral("TIPO_EXPED")));
+    guardar(cds, "TP_ALN", q.s(QStringLiteral("TIPO_AMPARO")));
+    guardar(cds, "NUM_ALN", q.s(QStringLiteral("NUM_AMPARO")));
+    guardar(cds, "DTA_ALN", data8(q.v(QStringLiteral("DATA_AMPARO"))));
+    guardar(cds, "DTP_ALN", data8(q.v(QStringLiteral("DATA_PUBLI_AMPARO"))));
+    guardar(cds, "NR_MAT", q.s(QStringLiteral("MATRICULA")));
+    guardar(cds, "SIT_FUNC", q.s(QStringLiteral("SIT_FUNC")));
+    guardar(cds, "REG_JUR", q.s(QStringLiteral("REG_FUNC")));
+    guardar(cds, "REG_PRE", q.s(QStringLiteral("REG_PREV")));
+    const QString cboTcm = q.s(QStringLiteral("NR_CBO"));
+    guardar(cds, "COD_CBO", cboTcm.isEmpty() ? q.s(QStringLiteral("CBO")) : cboTcm);
+    guardar(cds, "TP_CAR", q.s(QStringLiteral("TIPO_DE_CARGO")));
+    QString horas = q.s(QStringLiteral("HORA_SEM"));
+    if (a && horas == u"0")
+        horas = QStringLiteral("1");
+    guardar(cds, "CH_SEM", horas);
+    guardar(cds, "TP_PIS", q.s(QStringLiteral("TIPO_PIS_PASEP")));
+    guardar(cds, "COD_PIS", q.s(QStringLiteral("PIS_PASEP")));
+    guardar(cds, "NR_RG", q.s(QStringLiteral("RG")));
+    guardar(cds, "ORG_RG", a ? q.s(QStringLiteral("ORG_EMISSOR")) + q.s(QStringLiteral("RG_UFORGEMIS"))
+                             : q.s(QStringLiteral("RG_UFORGEMIS")));
+    guardar(cds, "TIT_ELE", a ? FuncaoGeral::PadleftChar(q.s(QStringLiteral("T_ELEITOR")), u'0', 13)
+                              : q.s(QStringLiteral("T_ELEITOR")));
+    guardar(cds, "EST_CIVIL", estadoCivil(q.s(QStringLiteral("ESTADO_CIVIL"))));
+    QString grau = q.s(QStringLiteral("GRAU_INSTRUCAO"));
+    if (a)
+        grau = FuncaoGeral::PadleftChar(grau, u'0', 2);
+    if (grau == u"10" || grau == u"11")
+        grau = QStringLiteral("09");
+    guardar(cds, "GR_INS", grau.mid(1, 1));
+    guardar(cds, "COD_SEX", q.s(QStringLiteral("SEXO")) == u"M" ? QStringLiteral("1") : QStringLiteral("2"));
+    guardar(cds, "NOME", q.s(QStringLiteral("NOME")));
+    guardar(cds, "NOM_MAE", q.s(QStringLiteral("MAE")));
+    guardar(cds, "NOM_PAI", q.s(QStringLiteral("PAI")));
+    guardar(cds, "ENDERE", q.s(QStringLiteral("RUA")) + u' ' + q.s(QStringLiteral("NRUA")) + u',' +
+                               q.s(QStringLiteral("NOME_MUNICIPIO")) + u'/' + q.s(QStringLiteral("COD_UF")) + u',' +
+                               q.s(QStringLiteral("CEP")));
+    guardar(cds, "NR_TEL", q.s(QStringLiteral("TELEFONE1")));
+    guardar(cds, "DTA_NAS", data8(q.v(QStringLiteral("DATANASC"))));
+    guardar(cds, "NR_DEP", QString::number(deps.value(q.i(QStringLiteral("PESSOA")), 0)));
+    guardar(cds, "DTA_REF", p.ano + p.mes);
+    cds.post();
+}
+
+QString parametro(const ContextoIntegracao& c, const char* coluna)
+{
+    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT FIRST 1 %1 AS V FROM PARAMS_SYSTEM").arg(QLatin1String(coluna)),
+                    {});
+    return q.next() ? q.s(QStringLiteral("V")) : QString();
+}
+
+// The day of a court payroll type ("AN" ...): normal, complementary or 13th; a type outside
+// the nine takes the normal day.
+QString diaDoTipo(const ParametrosIntegracao& p, const QString& tpFol)
+{
+    const QString letra = tpFol.mid(1, 1);
+    const QString dia = letra == u"C" ? p.diaComplementar : letra == u"D" ? p.diaDecimo : p.diaNormal;
+    return FuncaoGeral::PadleftChar(dia.isEmpty() ? p.diaNormal : dia, u'0', 2);
+}
+
+// The 13th-salary advance of each bond (registration padded to 7): over the payrolls of code
+// 'DF', of codes 'DF' and 'NO', and of every payroll of the competence.
+struct Adiantamento
+{
+    Currency df, dfNo, todas;
+};
+
+QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QHash<QString, Adiantamento> r;
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT FO.MATRICULA, TF.ZAD_OVOV_UVUDU AS CODIGO, SUM(FO.VL_TOTAL_DSP) AS VALOR "
+                                   "FROM FOLHA FO JOIN PROVENTOS P ON P.CODIGO = FO.CD_PROVENTO "
+                                   "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = FO.TIPOFOLHA "
+                                   "AND (TF.TIPO_DECIMO = FO.TIPODECIMO OR FO.TIPODECIMO = 'R') "
+                                   "WHERE FO.ANO_REF = :ANO AND FO.MES_REF = :MES AND P.CPROV = 'DT' "
+                                   "AND P.ACUM_LIQUIDO = 'S' GROUP BY 1, 2"),
+                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+    while (q.next()) {
+        Adiantamento& a = r[FuncaoGeral::PadleftChar(q.s(QStringLiteral("MATRICULA")), u'0', 7)];
+        const QString codigo = q.s(QStringLiteral("CODIGO"));
+        const Currency v = q.m(QStringLiteral("VALOR"));
+        if (codigo == u"DF")
+            a.df += v;
+        if (codigo == u"DF" || codigo == u"NO")
+            a.dfNo += v;
+        a.todas += v;
+    }
+    return r;
+}
+
+QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
+
+// The items of the competence with their bond's payroll type and the item's group, of bonds of
+// INTEGRAFOL500 with a form of entry.
+const QString kItensFolha = QStringLiteral(
+    "FROM INTEGRAFOL540 I "
+    "JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO AND B.DTCOMPFPAG = I.DTCOMPFPAG "
+    " AND B.CDMATRICUL = I.CDMATRICUL AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR "
+    " AND B.FRMINGRESS IS NOT NULL "
+    "LEFT JOIN INTEGRAFOL420 V ON V.EXERCICIO = I.EXERCICIO AND V.CDVINCULO = I.CDVINCULO "
+    "LEFT JOIN INTEGRAFOL440 T ON T.EXERCICIO = I.EXERCICIO AND T.CDITEMREMU = I.CDITEMREMU "
+    "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ");
+
+QString tipoFolha(const LeitorGerador& q)
+{
+    return q.s(QStringLiteral("TPVINCULO")) + q.s(QStringLiteral("TPFOPAGAME")).left(1);
+}
+
+ParametrosIntegracao comDias(ParametrosIntegracao p)
+{
+    if (p.diaComplementar.isEmpty())
+        p.diaComplementar = p.diaNormal;
+    if (p.diaDecimo.isEmpty())
+        p.diaDecimo = p.diaNormal;
+    return p;
+}
+
+QString dataEmissao(const ParametrosIntegracao& p, const QString& tpFol)
+{
+    return p.ano + p.mes + diaDoTipo(p, tpFol);
+}
+
+QString valorPadded(Currency v, int largura) { return FuncaoGeral::PadleftChar(v.toString(2), u'0', largura); }
+
+} // namespace integracao_detail
+
+using namespace integracao_detail;
+
+QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes)
+{
+    return QDir(caminho).filePath(codigo + ano + mes + QStringLiteral(".CPF"));
+}
+
+void guardarCampo(ds::Dataset& cds, const QString& campo, const QString& valor)
+{
+    ds::Field& f = cds.fieldByName(campo);
+    f.setAsString(f.size() > 0 ? valor.left(f.size()) : valor);
+}
+
+QString GeraLinha(const ds::Dataset& cds)
+{
+    QString linha;
+    for (int i = 0; i < cds.fieldCount(); ++i) {
+        const ds::Field& f = cds.field(i);
+        if (i > 0)
+            linha += u',';
+        if (f.tag() == TDmIntegra::kTexto) {
+            linha += u'"';
+            linha += f.asString().leftJustified(f.size(), u' ');
+            linha += u'"';
+        } else if (f.kind() == ds::FieldKind::Numeric) {
+            linha += f.value().isNull() ? QStringLiteral("0.00") : f.value().toCurrency().toString(2);
+        } else {
+            linha += FuncaoGeral::PadleftChar(f.asString(), u'0', f.size());
+        }
+    }
+    return linha;
+}
+
+void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QDir().mkpath(p.caminho);
+    ds::Dataset& cds = c.dm.cdsAP;
+    c.dm.cdsAP.emptyDataset();
+    const Setores220 setores(c, p.ano);
+    const QSet<QString> classeO = matriculasClasseO(c, p);
+    calculation::MotorImpostos motor(c.tx);
+    const QHash<std::int64_t, int> deps = motor.NumDependCompetencia(p.mes, p.ano, QStringLiteral("N"));
+
+    QSet<QString> chaves6, chaves3;
+    QHash<QString, int> cargos;
+    auto registrar = [&] {
+        chaves6.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "FRM_ING"),
+                              campo(cds, "COD_VINC"), campo(cds, "NUM_CPF"), campo(cds, "NUM_EXP")}));
+        chaves3.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "NUM_CPF")}));
+        ++cargos[campo(cds, "TP_CAR")];
+    };
+    auto corte = [&](const char* nome, const QString& v) {
+        const int n = cds.fieldByName(QLatin1String(nome)).size();
+        return v.left(n);
+    };
+
+    // Selection A: the bonds paid in the competence.
+    {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        const QString de = QStringLiteral("SELECT B.CDSECRETA, B.CDSETOR, B.MAT, ") + kColunasCadastro +
+                           QStringLiteral(" FROM (SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
+                                          "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP) B "
+                                          "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = B.MAT ") +
+                           kJuncoesCadastro;
+        Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Agentes Públicos Registro "),
+                       contar(c, de, params)};
+        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY B.CDSECRETA, B.CDSETOR, B.MAT"), params);
+        int n = 0;
+        while (q.next()) {
+            prog.passo(++n);
+            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
+            const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
+                                     corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
+                                     corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
+                                     corte("NUM_CPF", q.s(QStringLiteral("CPF"))),
+                                     corte("NUM_EXP", q.s(QStringLiteral("NUM_EXPED")))});
+            if (chaves6.contains(k))
+                continue;
+            const bool temO = classeO.contains(q.s(QStringLiteral("MAT")));
+            if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
+                continue;
+            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps);
+            registrar();
+        }
+    }
+
+    // Selection B: the agents sent by the accounting system up to the competence (year and
+    // month compared), each with the first register row that matches it.
+    {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("AAAAMM"), p.ano + p.mes}};
+        const QString de =
+            QStringLiteral("SELECT A.EXERCICIO AS A_EX, A.CDORGAO AS A_ORG, A.CDUNIDADE AS A_UNI, A.PAPELAGEN AS A_PAP, "
+                           "A.DTINIAGEN AS A_INI, A.CDCFPAGEN AS A_CPF, A.FRMINGRESS AS A_ING, A.TIPOVINCUL AS A_VINC, "
+                           "A.NUEXPENOME AS A_ATO, ") +
+            kColunasCadastro +
+            QStringLiteral(" FROM INTEGRAFOL100 A "
+                           "LEFT JOIN FUNCIONARIO FP ON FP.CPF = A.CDCFPAGEN "
+                           "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FP.MATRICULA "
+                           " AND ((COALESCE(TRIM(A.NUEXPENOME), '') <> '' AND EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X "
+                           "   WHERE X.MATRICULA = VF.MATRICULA AND X.F_INGRESSO = A.FRMINGRESS "
+                           "   AND X.TR_SERV_PUBLICO = A.TIPOVINCUL AND X.NUM_EXPED = A.NUEXPENOME)) "
+                           "  OR (COALESCE(TRIM(A.NUEXPENOME), '') = '' AND VF.ATIVO = 'S')) ") +
+            kJuncoesCadastro +
+            QStringLiteral("WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
+                           "SUBSTRING(A.COMPENVIO FROM 3 FOR 4) || SUBSTRING(A.COMPENVIO FROM 1 FOR 2) <= :AAAAMM");
+        Progresso prog{c.progresso, QStringLiteral("Gerando dados dos Agentes Públicos Registro "),
+                       contar(c, de, params)};
+        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params);
+        QString anterior;
+        int n = 0;
+        while (q.next()) {
+            prog.passo(++n);
+            const QString linhaA = chave({q.s(QStringLiteral("A_EX")), q.s(QStringLiteral("A_ORG")),
+                                          q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_PAP")),
+                                          data8(q.v(QStringLiteral("A_INI")))});
+            if (linhaA == anterior)
+                continue; // only the first register row of an agent
+            anterior = linhaA;
+            ValoresB b{q.s(QStringLiteral("A_ORG")), q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_CPF")),
+                       q.s(QStringLiteral("A_ING")), q.s(QStringLiteral("A_VINC")), q.s(QStringLiteral("A_ATO")),
+                       q.v(QStringLiteral("A_INI"))};
+            const bool comAto = !b.ato.isEmpty();
+            if (comAto) {
+                if (chaves6.contains(chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade),
+                                            corte("FRM_ING", b.ingresso), corte("COD_VINC", b.vinculo),
+                                            corte("NUM_CPF", b.cpf), corte("NUM_EXP", b.ato)})))
+                    continue;
+            } else if (chaves3.contains(
+                           chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade), corte("NUM_CPF", b.cpf)}))) {
+                continue;
+            }
+            if (q.v(QStringLiteral("MATRICULA")).isNull())
+                continue; // the look-up found nobody
+            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps);
+            registrar();
+        }
+    }
+
+    // The office holders of January.
+    if (p.mes == u"01") {
+        const QString tipoEnt = parametro(c, "TIPO_ENT_TCM");
+        const QString autarquia = parametro(c, "AUTARQUIA");
+        const QString hifens(40, u'-');
+        auto erro = [&](const QString& m) { c.dm.insereErroAgente(QStringLiteral("--------"), hifens, m); };
+        auto conferir = [&](const QString& tp, const QString& nome, bool checaMais) {
+            const int n = cargos.value(tp);
+            if (n == 0)
+                erro(QStringLiteral("Não existe nenhum servidor com o tipo de cargo do tcm ") + tp + u'-' + nome);
+            else if (n > 1 && checaMais)
+                erro(QStringLiteral("Existem mais de um servidores com o tipo de cargo do tcm ") + tp + u'-' + nome);
+        };
+        if (tipoEnt == u"1" && autarquia == u"N") {
+            conferir(QStringLiteral("00"), QStringLiteral("Prefeito"), true);
+            conferir(QStringLiteral("01"), QStringLiteral("Vice-Prefeito"), true);
+        } else if (tipoEnt == u"2") {
+            conferir(QStringLiteral("02"), QStringLiteral("Presidente da Câmara"), true);
+            conferir(QStringLiteral("58"), QStringLiteral("Vereador"), false);
+        }
+    }
+
+    // Writing: the agents the history database does not hold yet.
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
+    for (cds.first(); !cds.eof(); cds.next()) {
+        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
+                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
+                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
+        if (c.analisador.VerificaChaveAP(k))
+            arquivo.escrever(GeraLinha(cds));
+    }
+    arquivo.concluir();
+}
+
+void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QDir().mkpath(p.caminho);
+    ds::Dataset& cds = c.dm.cdsIR;
+    c.dm.cdsIR.emptyDataset();
+    const Eventos eventos(c);
+    const FuncaoGeral::SqlParams params{{QStringLiteral("COMP"), compIntegracao(p)}};
+    const QString de = QStringLiteral("SELECT DISTINCT CDITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP");
+    Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
+                   contar(c, de, params)};
+    LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY CDITEMREMU"), params);
+    int n = 0;
+    while (q.next()) {
+        prog.passo(++n);
+        const QString item = q.s(QStringLiteral("CDITEMREMU"));
+        const Evento e = eventos.de(item);
+        const QString codigo = codigoItemIntegracao(p, e, item);
+        if (!c.analisador.VerificaChaveIR(p.codmun, codigo))
+            continue;
+        cds.append();
+        guardar(cds, "TP_DOC", QStringLiteral("954"));
+        guardar(cds, "COD_MUN", p.codmun);
+        guardar(cds, "COD_ITR", codigo);
+        guardar(cds, "TP_ITR", e.tipo == u"+" ? QStringLiteral("R") : QStringLiteral("D"));
+        guardar(cds, "DES_ITR", e.nome);
+        guardar(cds, "TP_ALC", e.tAmparo);
+        guardar(cds, "NUM_ALC", e.numAmparo);
+        guardar(cds, "DTA_ALC", data8(e.dataAmparo));
+        guardar(cds, "DTP_ALC", data8(e.dataPubliAmp));
+        guardar(cds, "NUM_NOR", e.numDecreto);
+        guardar(cds, "DTA_NOR", data8(e.dataDecreto));
+        guardar(cds, "DTP_NOR", data8(e.dtaPubliDecreto));
+        guardar(cds, "CLA_ITR", e.classificacao == u"B" ? QString() : e.classificacao);
+        guardar(cds, "DTA_REF", p.ano + p.mes);
+        cds.post();
+    }
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("IR"), p.ano, p.mes), true);
+    Progresso escrita{c.progresso, QStringLiteral("Gerando dados dos Itens Remuneratórios Registro "), cds.recordCount()};
+    n = 0;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        escrita.passo(++n);
+        arquivo.escrever(GeraLinha(cds));
+    }
+    arquivo.concluir();
+}
+
+void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QDir().mkpath(p.caminho);
+    ds::Dataset& cds = c.dm.cdsCR;
+    c.dm.cdsCR.emptyDataset();
+    const Setores220 setores(c, p.ano);
+    const Eventos eventos(c);
+    const QSet<QString> classeO = matriculasClasseO(c, p);
+    const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+    const QString de =
+        QStringLiteral("SELECT G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                       "FT.NUM_EXPED, FT.DATA_EXPED, FT.TIPO_EXPED, S.INF_TCM AS SETOR_INF FROM "
+                       "(SELECT DISTINCT I.CDSECRETA, I.CDSETOR, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT, I.CDITEMREMU "
+                       " FROM INTEGRAFOL540 I JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO "
+                       " AND B.DTCOMPFPAG = I.DTCOMPFPAG AND B.CDMATRICUL = I.CDMATRICUL "
+                       " AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR AND B.FRMINGRESS IS NOT NULL "
+                       " WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP) G "
+                       "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MAT "
+                       "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                       "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                       "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
+    Progresso prog{c.progresso, QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "),
+                   contar(c, de, params)};
+    LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU"), params);
+    QSet<QString> chaves;
+    int n = 0;
+    while (q.next()) {
+        prog.passo(++n);
+        const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
+        const QString item = q.s(QStringLiteral("CDITEMREMU"));
+        const QString codigo = codigoItemIntegracao(p, eventos.de(item), item);
+        const QString cpf = q.s(QStringLiteral("CPF")).left(11);
+        const QString ingresso = q.s(QStringLiteral("F_INGRESSO")).left(1);
+        const QString vinculo = q.s(QStringLiteral("TR_SERV_PUBLICO")).left(1);
+        const QString ato = q.s(QStringLiteral("NUM_EXPED")).left(10);
+        const QString k = chave({orgao.left(2), unidade.left(2), ingresso, vinculo, cpf, ato, codigo.left(4)});
+        if (chaves.contains(k))
+            continue;
+        if (!classeO.contains(q.s(QStringLiteral("MAT"))) && q.s(QStringLiteral("SETOR_INF")) == u"N")
+            continue;
+        chaves.insert(k);
+        cds.append();
+        guardar(cds, "TP_DOC", QStringLiteral("956"));
+        guardar(cds, "COD_MUN", p.codmun);
+        guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
+        guardar(cds, "COD_ORG", orgao);
+        guardar(cds, "COD_UND", unidade);
+        guardar(cds, "NUM_CPF", cpf);
+        guardar(cds, "FRM_ING", ingresso);
+        guardar(cds, "COD_VINC", vinculo);
+        guardar(cds, "NUM_EXP_NOM", ato);
+        guardar(cds, "COD_ITN", codigo);
+        guardar(cds, "NUM_EXP", ato);
+        guardar(cds, "TP_EXP", q.s(QStringLiteral("TIPO_EXPED")));
+        const QString dataAto = data8(q.v(QStringLiteral("DATA_EXPED")));
+        guardar(cds, "DTA_EXP", dataAto);
+        guardar(cds, "DTP_EXP", dataAto);
+        guardar(cds, "DTA_REF", p.ano + p.mes);
+        cds.post();
+    }
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
+    Progresso escrita{c.progresso, QStringLiteral("Gerando dados das concessões de itens remuneratórios Registro "),
+                      cds.recordCount()};
+    n = 0;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        escrita.passo(++n);
+        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
+                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
+                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
+        if (c.analisador.VerificaChaveCR(k, campo(cds, "COD_ITN")))
+            arquivo.escrever(GeraLinha(cds));
+    }
+    arquivo.concluir();
+}
+
+void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
+{
+    const ParametrosIntegracao p = comDias(pIn);
+    QDir().mkpath(p.caminho);
+    c.tx.execute(QStringLiteral("DELETE FROM FP"));
+    c.tx.commitRetaining();
+    ds::Dataset& cds = c.dm.cdsFP;
+    c.dm.cdsFP.emptyDataset();
+
+    // Rates of the competence.
+    Currency percPatronal, percEmpregados;
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT FIRST 1 PERC_PMSS FROM FAP_COMPETENCIA WHERE ANO || MES = :COMP"),
+                        {{QStringLiteral("COMP"), p.ano + p.mes}});
+        if (q.next())
+            percPatronal = q.m(QStringLiteral("PERC_PMSS"));
+    }
+    if (percPatronal > Currency()) {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT FIRST 1 VALOR FROM PROVENTOS WHERE CPROV = 'PM' ORDER BY CODIGO"), {});
+        if (q.next())
+            percEmpregados = q.m(QStringLiteral("VALOR"));
+    }
+
+    const Setores220 setores(c, p.ano);
+    const Eventos eventos(c);
+    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
+
+    // The sums of each payroll (organ, unit, court payroll type), in the order first met.
+    struct Soma
+    {
+        QString orgao, unidade, tpFol;
+        Currency orc, dsp, ext;
+    };
+    std::vector<Soma> somas;
+    QHash<QString, std::size_t> indice;
+    {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        const QString de = QStringLiteral("SELECT I.CDSECRETA, I.CDSETOR, I.CDMATRICUL, I.CDITEMREMU, I.CLASSIITEM, "
+                                          "I.VLITEMREMU, I.TPFOPAGAME, V.TPVINCULO, T.GRITEMREMU, T.SUGRUPITEM, "
+                                          "T.TPITEMREMU ") +
+                           kItensFolha;
+        Progresso prog{c.progresso, QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "),
+                       contar(c, de, params)};
+        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY I.CDSECRETA, I.CDSETOR"), params);
+        int n = 0;
+        while (q.next()) {
+            prog.passo(++n);
+            const Evento e = eventos.de(q.s(QStringLiteral("CDITEMREMU")));
+            if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
+                e.infTcm == u"N")
+                continue;
+            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
+            const QString tp = tipoFolha(q);
+            const QString k = chave({orgao, unidade, tp});
+            auto it = indice.constFind(k);
+            if (it == indice.cend()) {
+                it = indice.insert(k, somas.size());
+                somas.push_back({orgao, unidade, tp, {}, {}, {}});
+            }
+            Soma& s = somas[*it];
+            Currency valor = q.m(QStringLiteral("VLITEMREMU"));
+            if (q.s(QStringLiteral("TPITEMREMU")) != u"R") {
+                s.dsp += valor;
+            } else if (q.s(QStringLiteral("CLASSIITEM")) != u"O") {
+                s.ext += valor;
+            } else {
+                if (e.cprov == u"DS")
+                    valor -= adiant.value(matricula7(q.s(QStringLiteral("CDMATRICUL")))).df;
+                else if (e.cprov == u"DP")
+                    valor -= adiant.value(matricula7(q.s(QStringLiteral("CDMATRICUL")))).dfNo;
+                s.orc += valor;
+            }
+        }
+    }
+
+    // The work table, written once per payroll, one commit.
+    {
+        db::Query ins(c.tx, QStringLiteral("INSERT INTO FP (COMP, ANO, TP_DOC, CD_MUN, EX_ORC, CD_ORG, CD_UNI, DT_COM, "
+                                           "TP_FOL, DT_EMI, DT_REF, VL_ORC, VL_DSP, VL_EXT) VALUES (:COMP, :ANO, '958', "
+                                           ":CD_MUN, :EX_ORC, :CD_ORG, :CD_UNI, :COMP, :TP_FOL, :DT_EMI, :COMP, :VL_ORC, "
+                                           ":VL_DSP, :VL_EXT)"));
+        for (const Soma& s : somas) {
+            ins.bind(QStringLiteral("COMP"), db::Value(p.ano + p.mes));
+            ins.bind(QStringLiteral("ANO"), db::Value(p.ano));
+            ins.bind(QStringLiteral("CD_MUN"), db::Value(p.codmun.left(3)));
+            ins.bind(QStringLiteral("EX_ORC"), db::Value(p.ano + QStringLiteral("00")));
+            ins.bind(QStringLiteral("CD_ORG"), db::Value(s.orgao.left(2)));
+            ins.bind(QStringLiteral("CD_UNI"), db::Value(s.unidade.left(2)));
+            ins.bind(QStringLiteral("TP_FOL"), db::Value(s.tpFol.left(2)));
+            ins.bind(QStringLiteral("DT_EMI"), db::Value(dataEmissao(p, s.tpFol)));
+            ins.bind(QStringLiteral("VL_ORC"), db::Value(s.orc));
+            ins.bind(QStringLiteral("VL_DSP"), db::Value(s.dsp));
+            ins.bind(QStringLiteral("VL_EXT"), db::Value(s.ext));
+            ins.executeUpdate();
+        }
+    }
+    c.tx.commitRetaining();
+
+    {
+        LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT * FROM FP"), {});
+        while (q.next()) {
+            cds.append();
+            guardar(cds, "TP_DOC", QStringLiteral("958"));
+            guardar(cds, "TP_FOL", q.s(QStringLiteral("TP_FOL")));
+            guardar(cds, "COD_MUN", q.s(QStringLiteral("CD_MUN")));
+            guardar(cds, "EXE_ORC", q.s(QStringLiteral("EX_ORC")));
+            guardar(cds, "COD_ORG", q.s(QStringLiteral("CD_ORG")));
+            guardar(cds, "COD_UND", q.s(QStringLiteral("CD_UNI")));
+            guardar(cds, "DTA_COM", q.s(QStringLiteral("DT_COM")));
+            guardar(cds, "DTA_EMI", q.s(QStringLiteral("DT_EMI")));
+            guardar(cds, "DTA_REF", q.s(QStringLiteral("DT_REF")));
+            cds.fieldByName(QStringLiteral("VLR_ORC")).setAsCurrency(q.m(QStringLiteral("VL_ORC")));
+            cds.fieldByName(QStringLiteral("VLR_DSP")).setAsCurrency(q.m(QStringLiteral("VL_DSP")));
+            cds.fieldByName(QStringLiteral("VLR_EXT")).setAsCurrency(q.m(QStringLiteral("VL_EXT")));
+            cds.post();
+        }
+    }
+
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes), false);
+    Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "), cds.recordCount()};
+    int n = 0;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        escrita.passo(++n);
+        if (!(cds.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency()))
+            continue;
+        const QString tp = campo(cds, "TP_FOL");
+        const QString primeira = tp.left(1);
+        const QString sit = primeira == u"A" ? QStringLiteral("1") : primeira == u"I" ? QStringLiteral("2")
+                                                                                       : QStringLiteral("3");
+        const ValoresPM pm = geraValoresPM_integracao(c.tx, c.env, campo(cds, "COD_ORG"), campo(cds, "COD_UND"), {},
+                                                      sit, p.ano, p.mes, tp.mid(1, 1));
+        arquivo.escrever(GeraLinha(cds) + u',' + valorPadded(pm.base, 13) + u',' + valorPadded(pm.empregados, 13) +
+                         u',' + valorPadded(pm.patronal, 13) + u',' + valorPadded(percPatronal, 4) + u',' +
+                         valorPadded(percEmpregados, 4));
+    }
+    arquivo.concluir();
+}
+
+ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& cdorgao,
+                                   const QString& cdunidade, const QList<qint64>& vinculos, const QString& sit_func,
+                                   const QString& ano, const QString& mes, const QString& tipofolhaTCM)
+{
+    QStringList setores, secretarias;
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT DISTINCT CDSETOR, CDSECRETA FROM INTEGRAFOL220 WHERE EXERCICIO = :ANO "
+                                       "AND CDORGAO = :ORG AND CDUNIDADE = :UNI"),
+                        {{QStringLiteral("ANO"), ano}, {QStringLiteral("ORG"), cdorgao}, {QStringLiteral("UNI"), cdunidade}});
+        while (q.next()) {
+            const QString setor = q.s(QStringLiteral("CDSETOR"));
+            const QString secreta = q.s(QStringLiteral("CDSECRETA")).mid(1, 2);
+            if (!setores.contains(setor))
+                setores << setor;
+            if (!secretarias.contains(secreta))
+                secretarias << secreta;
+        }
+    }
+    if (setores.isEmpty()) {
+        const QString texto = QStringLiteral("O órgão ") + cdorgao + QStringLiteral(" e a unidade ") + cdunidade +
+                              QStringLiteral(" não têm setores na tabela de integração INTEGRAFOL220 do exercício ") +
+                              ano + u'.';
+        if (env.mensagens)
+            env.mensagens->show(data::kAppTitle, texto, data::MessageSink::Icon::Error);
+        throw data::MessageShownError(texto);
+    }
+    FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), ano},
+                                  {QStringLiteral("MES"), mes},
+                                  {QStringLiteral("SIT"), sit_func},
+                                  {QStringLiteral("TP"), tipofolhaTCM}};
+    auto lista = [&](const QString& prefixo, const QStringList& valores) {
+        QStringList nomes;
+        for (int i = 0; i < valores.size(); ++i) {
+            const QString nome = prefixo + QString::number(i);
+            params.emplace_back(nome, db::Value(valores.at(i)));
+            nomes << u':' + nome;
+        }
+        return nomes.join(u',');
+    };
+    const QString inSecretarias = lista(QStringLiteral("SEC"), secretarias);
+    const QString inSetores = lista(QStringLiteral("SET"), setores);
+    const QString vinc = vinculos.isEmpty() ? QStringLiteral("1 = 1")
+                                            : condicaoVinculos(QStringLiteral("G.VINCULO"), vinculos, params);
+    LeitorGerador q(tx, env,
+                    QStringLiteral("SELECT G.TIPO, SUM(G.VALOR) AS VALOR FROM %1 G "
+                                   "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
+                                   "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
+                                   "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                                   "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES AND TC.SIT_FUNC = :SIT "
+                                   "AND TF.COD_TIPO_TCM = :TP AND O.NUM_ORGAO IN (%2) AND S.NUM_SETOR IN (%3) AND %4 "
+                                   "GROUP BY G.TIPO")
+                        .arg(tipofolhaTCM == u"D" ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"),
+                             inSecretarias, inSetores, vinc),
+                    params);
+    ValoresPM r;
+    while (q.next()) {
+        const QString tipo = q.s(QStringLiteral("TIPO"));
+        const Currency v = q.m(QStringLiteral("VALOR"));
+        if (tipo == u"BASE_PM")
+            r.base += v;
+        else if (tipo == u"PATRONAL_PM" || tipo == u"RESERVA_PM")
+            r.patronal += v;
+        else if (tipo == u"EMPREGADOS_PM")
+            r.empregados += v;
+    }
+    return r;
+}
+
+void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
+{
+    const ParametrosIntegracao p = comDias(pIn);
+    QDir().mkpath(p.caminho);
+    ds::Dataset& cds = c.dm.cdsAF;
+    c.dm.cdsAF.emptyDataset();
+    const Setores220 setores(c, p.ano);
+    const Eventos eventos(c);
+    const QSet<QString> classeO = matriculasClasseO(c, p);
+    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
+
+    struct Registro
+    {
+        QString orgao, unidade, tpFol, emissao, cpf, ingresso, vinculo, ato, item, classe, horas;
+        Currency valor;
+    };
+    std::vector<Registro> registros;
+    QHash<QString, std::size_t> indice;
+    {
+        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        const QString de =
+            QStringLiteral("SELECT G.*, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, VF.HORAS_TRAB, "
+                           "S.INF_TCM AS SETOR_INF FROM (SELECT I.CDMATRICUL, I.CLASSIITEM, I.CDSECRETA, I.CDSETOR, "
+                           "I.CDVINCULO, I.TPFOPAGAME, I.CDITEMREMU, V.TPVINCULO, T.TPITEMREMU, T.GRITEMREMU, "
+                           "T.SUGRUPITEM, SUM(I.VLITEMREMU) AS VLITEMREMU ") +
+            kItensFolha +
+            QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11) G "
+                           "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = SUBSTRING(G.CDMATRICUL FROM 2 FOR 7) "
+                           "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                           "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                           "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
+        Progresso prog{c.progresso, QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
+                       contar(c, de, params)};
+        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.CDMATRICUL, G.TPFOPAGAME, G.CDITEMREMU, "
+                                                        "G.CLASSIITEM"),
+                        params);
+        int n = 0;
+        while (q.next()) {
+            prog.passo(++n);
+            const QString item = q.s(QStringLiteral("CDITEMREMU"));
+            const Evento e = eventos.de(item);
+            if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
+                e.infTcm == u"N")
+                continue;
+            const QString cdmatricul = q.s(QStringLiteral("CDMATRICUL"));
+            if (!classeO.contains(cdmatricul.mid(1)) && q.s(QStringLiteral("SETOR_INF")) == u"N")
+                continue;
+            const bool receita = q.s(QStringLiteral("TPITEMREMU")) == u"R";
+            if (!receita && e.cprov == u"DT")
+                continue;
+            Currency valor = q.m(QStringLiteral("VLITEMREMU"));
+            if (receita && e.cprov == u"DS")
+                valor -= adiant.value(matricula7(cdmatricul)).df;
+            else if (receita && e.cprov == u"DP")
+                valor -= adiant.value(matricula7(cdmatricul)).todas;
+            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
+            Registro r{orgao.left(2),
+                       unidade.left(2),
+                       tipoFolha(q).left(2),
+                       dataEmissao(p, tipoFolha(q)),
+                       q.s(QStringLiteral("CPF")).left(11),
+                       q.s(QStringLiteral("F_INGRESSO")).left(1),
+                       q.s(QStringLiteral("TR_SERV_PUBLICO")).left(1),
+                       q.s(QStringLiteral("NUM_EXPED")).left(10),
+                       codigoItemIntegracao(p, e, item).left(4),
+                       receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString(),
+                       q.s(QStringLiteral("HORAS_TRAB")),
+                       {}};
+            const QString k = chave({p.codmun, r.tpFol, r.orgao, r.unidade, r.emissao, r.cpf, r.ingresso, r.vinculo,
+                                     r.ato, r.item});
+            auto it = indice.constFind(k);
+            if (it == indice.cend()) {
+                it = indice.insert(k, registros.size());
+                registros.push_back(r);
+            }
+            Registro& reg = registros[*it];
+            reg.valor += valor;
+            reg.classe = r.classe; // the later row's class (empty for a deduction)
+        }
+    }
+
+    // The payrolls with budgetary credits in cdsFP.
+    QSet<QString> folhasOrc;
+    ds::Dataset& fp = c.dm.cdsFP;
+    for (fp.first(); !fp.eof(); fp.next())
+        if (campo(fp, "DTA_COM") == p.ano + p.mes && fp.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency())
+            folhasOrc.insert(chave({campo(fp, "COD_ORG"), campo(fp, "COD_UND"), campo(fp, "TP_FOL")}));
+
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AF"), p.ano, p.mes), false);
+    Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "),
+                      int(registros.size())};
+    int n = 0;
+    for (const Registro& r : registros) {
+        escrita.passo(++n);
+        cds.append();
+        guardar(cds, "TP_DOC", QStringLiteral("959"));
+        guardar(cds, "COD_MUN", p.codmun);
+        guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
+        guardar(cds, "COD_ORG", r.orgao);
+        guardar(cds, "COD_UND", r.unidade);
+        guardar(cds, "DTA_COM", p.ano + p.mes);
+        guardar(cds, "TP_FOL", r.tpFol);
+        guardar(cds, "DTA_EMI", r.emissao);
+        guardar(cds, "NUM_CPF", r.cpf);
+        guardar(cds, "FRM_ING", r.ingresso);
+        guardar(cds, "COD_VINC", r.vinculo);
+        guardar(cds, "NUM_EXP", r.ato);
+        guardar(cds, "COD_ITN", r.item);
+        cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
+        guardar(cds, "CLA_ITN", r.classe);
+        guardar(cds, "DTA_REF", p.ano + p.mes);
+        guardar(cds, "CH_MEN", r.horas);
+        cds.post();
+        if (r.valor > Currency() && folhasOrc.contains(chave({r.orgao, r.unidade, r.tpFol})))
+            arquivo.escrever(GeraLinha(cds));
+    }
+    arquivo.concluir();
+}
+
+} // namespace sim

@@ -1,0 +1,86 @@
+#pragma once
+// The SIM files of a competence built from the accounting-integration tables (INTEGRAFOL100,
+// 220, 420, 440, 500 and 540) completed with the registers: AP (951), IR (954), CR (956),
+// FP (958) and AF (959). Each generator empties its record set of TDmIntegra, fills it, writes
+// its file "<caminho>/<code><year><month>.CPF" from the record set's layout (GeraLinha) and
+// leaves the record set filled; AF reads what FP left in cdsFP, so FP runs first.
+//
+//   sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+//   sim::ParametrosIntegracao p{"2024", "03", "001", pasta, "1", "5", "", ""};
+//   sim::GeraIRIntegracao(c, p); sim::GeraAPIntegracao(c, p); sim::GeraCRIntegracao(c, p);
+//   sim::GeraFPIntegracao(c, p); sim::GeraAFIntegracao(c, p);
+//
+// The tables are read set-based: the register, INTEGRAFOL220 and the pay events are joined into
+// each selection or read once into keyed maps; "a record already held" is a keyed set.
+
+#include "data/FuncaoGeralSql.h"
+#include "platform/db/Db.h"
+#include "platform/system/Currency.h"
+#include "sim/AnalisadorSIM.h"
+#include "sim/CriticaSIM.h"
+
+#include <QList>
+#include <QString>
+
+class TDmIntegra;
+
+namespace ds {
+class Dataset;
+}
+
+namespace sim {
+
+struct ContextoIntegracao
+{
+    db::Transaction& tx;       // main database
+    FuncaoGeral::SqlEnv env;   // failed-statement file and message window
+    TDmIntegra& dm;            // the record sets and the error list
+    AnalisadorSIM& analisador; // the history database's keys (its fano is the year)
+    ProgressoSIM* progresso = nullptr;
+};
+
+struct ParametrosIntegracao
+{
+    QString ano;     // four digits
+    QString mes;     // two digits
+    QString codmun;  // PARAMS_SYSTEM.COD_MUN
+    QString caminho; // output folder (created when missing)
+    QString tipoOrg = QStringLiteral("1"); // "1" executive, "2" chamber: the item codes' first digit
+    // The payment days of the normal, complementary and 13th-salary payrolls ("1" to "31"); an
+    // empty complementary or 13th day is the normal one.
+    QString diaNormal, diaComplementar, diaDecimo;
+};
+
+// The line of the record set's current record: its fields in declared order, comma separated.
+// A text field (tag TDmIntegra::kTexto) is quoted and blank-padded to its width, an amount
+// field (decimal) is written with two decimals and a point, unpadded, any other field is
+// zero-filled to its width, unquoted.
+QString GeraLinha(const ds::Dataset& cds);
+
+// Stores `valor` into the record set's field being edited, cut to the field's width.
+void guardarCampo(ds::Dataset& cds, const QString& campo, const QString& valor);
+
+void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+// Empties and refills the work table FP (one commit) and cdsFP; writes FP even without lines.
+void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+// Needs the cdsFP of the same run; writes AF even without lines.
+void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+
+// The municipal-pension amounts of a court organ and unit for one functional situation ("1",
+// "2", "3") and court payroll letter ("N", "C", "D"), summed over every payroll of that letter.
+// An organ and unit without INTEGRAFOL220 rows of the year show a message naming them and stop
+// the run (data::MessageShownError).
+struct ValoresPM
+{
+    sys::Currency base, patronal, empregados;
+};
+ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& cdorgao,
+                                   const QString& cdunidade, const QList<qint64>& vinculos, const QString& sit_func,
+                                   const QString& ano, const QString& mes, const QString& tipofolhaTCM);
+
+// The file path of a code ("AP", ...) of the competence in a folder.
+QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes);
+
+} // namespace sim

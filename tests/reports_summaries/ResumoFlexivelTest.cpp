@@ -1,0 +1,266 @@
+// The two-column summary ("Modelo 2"): the credit events in two columns (the left
+// half rounded up, the right from the top), the debit block, the general totals, the
+// bank and payslip lines, the guide blocks over the contribution views and the
+// accounting totals, each against its own statement; whole group codes; a group
+// without credits among others; the filter band; the pages read back.
+
+#include "reports/summaries/reports/TRptResFlexivel.h"
+
+#include "ResumosFixture.h"
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace resumo_flexivel_teste {
+
+using listagem_fixture::M;
+using summaries::LinhaFlexivel;
+using summaries::ParametrosResumo;
+using summaries::TipoResumoGeral;
+using sys::Currency;
+
+class ResumoFlexivelTest : public resumos_fixture::ResumosTest
+{
+protected:
+    // The base selection of kind "1" with the competence.
+    data::CondicaoFiltro comum(const char* tipoFolha = "N")
+    {
+        data::FiltroBaseEscolhas e;
+        e.ano = "2026";
+        e.mes = "03";
+        e.tipoFolha = QString::fromLatin1(tipoFolha);
+        e.vinculos = parametros().vinculos;
+        return data::filtroBase(e, data::FiltroSobre::Folha, true);
+    }
+
+    std::vector<LinhaFlexivel> bloco(const summaries::reports::ExecucaoResumoFlexivel& r, const QString& grupo,
+                                     const char* tipo)
+    {
+        std::vector<LinhaFlexivel> l;
+        for (const LinhaFlexivel& x : r.resumo().linhas())
+            if (x.codGrupo[0] == grupo && x.tipo == QString::fromUtf8(tipo))
+                l.push_back(x);
+        return l;
+    }
+
+    // The codes of a statement's first column, in its order.
+    QStringList codigos(const QString& sql, const ParametrosResumo& p)
+    {
+        db::Query q(dm.VADIravid, sql);
+        for (const auto& [nome, v] : p.filtro1.params)
+            q.bind(nome, v);
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString().trimmed();
+        return r;
+    }
+};
+
+// By organ: five credit events make three lines, the last two on the right of the first
+// two; the debit block, totals, bank and payslip, accounting totals against their statements.
+TEST_F(ResumoFlexivelTest, OrganBlocksEqualTheirStatements)
+{
+    exec("update PARAMS_SYSTEM set ABATER_DT = 'S'");
+    const ParametrosResumo p = parametros();
+    summaries::reports::ExecucaoResumoFlexivel r(dm.VADIravid, TipoResumoGeral::Orgao, p, comum());
+    ASSERT_FALSE(r.vazia());
+    EXPECT_EQ(r.titulo(), QStringLiteral("RESUMO DA FOLHA DE PAGAMENTO POR ÓRGÃO"));
+    const QString sel = QStringLiteral(" FROM FOLHA F, VINCULOS_FUNCIONARIO VF, PROVENTOS P WHERE F.MATRICULA = "
+                                       "VF.MATRICULA AND F.CD_PROVENTO = P.CODIGO AND P.ACUM_LIQUIDO = 'S'")
+                        + p.filtro1.sql + " AND F.CD_ORGAO = '1'";
+    const QStringList creditos = codigos(QStringLiteral("SELECT F.CD_PROVENTO") + sel + " AND F.TIPOPROV = 'P' GROUP BY "
+                                         "F.ANO_REF,F.MES_REF,P.TIPO,P.ORDEM,P.NOME,F.CD_PROVENTO ORDER BY P.ORDEM,P.TIPO",
+                                         p);
+    ASSERT_EQ(creditos.size(), 5);
+    const auto pro = bloco(r, "1", "PROVENTOS");
+    ASSERT_EQ(pro.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pro[size_t(i)].codCol1, creditos[i]);
+    EXPECT_EQ(pro[0].codCol2, creditos[3]);
+    EXPECT_EQ(pro[1].codCol2, creditos[4]);
+    EXPECT_TRUE(pro[2].codCol2.isEmpty());
+    EXPECT_FALSE(pro[2].vlrCol2.has_value());
+    EXPECT_EQ(pro[3].descCol1, "TOTAL DE PROVENTOS");
+    EXPECT_TRUE(pro[3].negrito1 && pro[3].negrito2);
+    const auto soma = [&](const char* coluna, const QString& condicao) {
+        return valor(QStringLiteral("SELECT %1").arg(QString::fromLatin1(coluna)) + sel + condicao, p);
+    };
+    EXPECT_EQ(*pro[3].vlrCol2, soma("COALESCE(SUM(F.VL_TOTAL_PRO),0)", " AND F.TIPOPROV = 'P'"));
+    const auto dsp = bloco(r, "1", "DESCONTOS");
+    ASSERT_FALSE(dsp.empty());
+    EXPECT_EQ(*dsp.back().vlrCol2, soma("COALESCE(SUM(F.VL_TOTAL_DSP),0)", " AND F.TIPOPROV = 'D'"));
+
+    const auto gerais = bloco(r, "1", "TOTALIZADORES GERAIS");
+    ASSERT_EQ(gerais.size(), 5u);
+    EXPECT_EQ(gerais[2].descCol1, "TOTAL LÍQUIDO");
+    EXPECT_EQ(*gerais[2].vlrCol2, soma("COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0)", {}));
+    // Bank and payslip: every event, the one outside the net pay too.
+    const QString todos = QStringLiteral(" FROM FOLHA F, VINCULOS_FUNCIONARIO VF, PROVENTOS P WHERE F.MATRICULA = "
+                                         "VF.MATRICULA AND F.CD_PROVENTO = P.CODIGO")
+                          + p.filtro1.sql + " AND F.CD_ORGAO = '1'";
+    EXPECT_EQ(gerais[3].descCol1, "PAGAMENTO EM BANCO");
+    EXPECT_EQ(*gerais[3].vlrCol2, valor(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0) - "
+                                                       "COALESCE(SUM(F.VL_TOTAL_DSP),0)") + todos
+                                            + " AND VF.CONTRA_CHEQUE = 'N'",
+                                        p));
+    EXPECT_EQ(*gerais[4].qtdeCol2, 2) << "bonds 2 and 4 are paid by payslip";
+
+    const auto contabeis = bloco(r, "1", "TOTALIZADORES CONTABEIS");
+    ASSERT_EQ(contabeis.size(), 2u);
+    const QString T = QStringLiteral(" FROM FOLHA F , PROVENTOS P,VINCULOS_FUNCIONARIO VF,LOTACAO L,VINCULOS V WHERE "
+                                     "L.CODIGO = VF.LOTACAO AND P.CODIGO = F.CD_PROVENTO AND VF.MATRICULA = F.MATRICULA "
+                                     "AND P.ACUM_LIQUIDO = 'S' AND COALESCE(VL_TOTAL_PRO,0) > 0 AND F.VINCULO = V.CODIGO "
+                                     "AND P.CLASSIFICACAO = '");
+    const QString dt = QStringLiteral(" - (SELECT COALESCE(SUM(VL_TOTAL_DSP),0) FROM FOLHA F, VINCULOS_FUNCIONARIO VF "
+                                      "WHERE F.CPROV = 'DT' AND VF.MATRICULA = F.MATRICULA ")
+                       + p.filtro1.sql + " AND F.CD_ORGAO = '2')";
+    EXPECT_EQ(*contabeis[0].vlrCol2,
+              valor("SELECT COALESCE(SUM(VL_TOTAL_PRO),0)" + T + "O'" + p.filtro1.sql + " AND F.CD_ORGAO = '1'", p));
+    EXPECT_EQ(*contabeis[1].vlrCol2,
+              valor("SELECT COALESCE(SUM(VL_TOTAL_PRO),0)" + T + "E'" + p.filtro1.sql + " AND F.CD_ORGAO = '1'", p));
+    // Organ 2 pays an advance of the 13th (DT): its budgetary total is less it.
+    const auto orgao2 = bloco(r, "2", "TOTALIZADORES CONTABEIS");
+    ASSERT_FALSE(orgao2.empty());
+    EXPECT_EQ(*orgao2[0].vlrCol2,
+              valor("SELECT COALESCE(SUM(VL_TOTAL_PRO),0)" + dt + T + "O'" + p.filtro1.sql + " AND F.CD_ORGAO = '2'", p));
+    EXPECT_GT(valor(QStringLiteral("SELECT SUM(VL_TOTAL_DSP) FROM FOLHA WHERE CPROV = 'DT' AND MES_REF = '03'"), p), Currency());
+}
+
+// The guide blocks: every line from the contribution view's rows of the group's bonds,
+// "TOTAL DA GPS" and "TOTAL GPM" by their formulas; a group without view rows has no INSS block.
+TEST_F(ResumoFlexivelTest, GuideBlocksFromTheContributionViews)
+{
+    const ParametrosResumo p = parametros();
+    summaries::reports::ExecucaoResumoFlexivel r(dm.VADIravid, TipoResumoGeral::Vinculo, p, comum());
+    const auto inss = bloco(r, "23", "DADOS DO INSS");
+    ASSERT_EQ(inss.size(), 9u);
+    const QString vista = QStringLiteral("SELECT COALESCE(SUM(G.VALOR),0), COUNT(*) FROM VIEW_DADOS_GPS G WHERE "
+                                         "G.ANO_REF = '2026' AND G.MES_REF = '03' AND G.TIPOFOLHA = 'N' AND G.MATRICULA "
+                                         "IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.VINCULO = 23 AND F.MES_REF = '03') "
+                                         "AND G.VINCULO = 23 AND G.TIPO = '%1'");
+    const char* tipos[] = {"BASE_INSS", "PATRONAL", "RAT", "OUTRAS", "EMPREGADOS", "SAL_FAM", "LIC_MAT", "AGENTE_NOCIVO"};
+    std::map<std::string, Currency> v;
+    for (int i = 0; i < 8; ++i) {
+        const auto x = linha(vista.arg(QString::fromLatin1(tipos[i])), p, 2);
+        v[tipos[i]] = x[0];
+        EXPECT_EQ(*inss[size_t(i)].vlrCol2, x[0]) << tipos[i];
+        EXPECT_EQ(Currency::fromUnits(*inss[size_t(i)].qtdeCol2), x[1]) << tipos[i];
+        EXPECT_TRUE(inss[size_t(i)].negrito1);
+    }
+    EXPECT_GT(v["BASE_INSS"], Currency());
+    EXPECT_EQ(inss[1].descCol1, "INSS EMPRESA ( 0% )") << "no INSS_EMPRESA in the competence's rates";
+    EXPECT_EQ(inss[2].descCol1, "ALÍQUOTA RAT X FAP ( 2% X 1,05 )");
+    EXPECT_EQ(inss[3].descCol1, "TOTAL OUTRAS ENTIDADES ( 5,8% )");
+    EXPECT_EQ(inss[8].descCol1, "TOTAL DA GPS");
+    EXPECT_EQ(*inss[8].vlrCol2, v["PATRONAL"] + v["RAT"] + v["EMPREGADOS"] + v["OUTRAS"] + v["AGENTE_NOCIVO"]
+                                    - v["SAL_FAM"] - v["LIC_MAT"]);
+    // The own scheme's bonds (type 3): the GPM block, no INSS block when the view has no row of them.
+    const auto pm = bloco(r, "3", "DADOS DA PREVIDÊNCIA MUNICIPAL");
+    ASSERT_GE(pm.size(), 2u);
+    EXPECT_EQ(pm.front().descCol1, "BASE DE CÁLCULO");
+    EXPECT_EQ(pm.back().descCol1, "TOTAL GPM");
+    const QString gpm = QStringLiteral("SELECT COALESCE(SUM(G.VALOR),0) FROM VIEW_DADOS_GPM G WHERE G.ANO_REF = '2026' AND "
+                                       "G.MES_REF = '03' AND G.TIPOFOLHA = 'N' AND G.VINCULO = 3 AND G.TIPO = '%1'");
+    const auto g = [&](const char* t) { return valor(gpm.arg(QString::fromLatin1(t)), p); };
+    EXPECT_EQ(*pm.front().vlrCol2, g("BASE_PM"));
+    EXPECT_EQ(*pm.back().vlrCol2, g("PATRONAL_PM") + g("EMPREGADOS_PM") - g("SAL_FAM_PM") - g("LIC_MAT_PM"));
+    const bool semLinhasInss = valor(vista.arg("BASE_INSS").replace("23", "3").replace("COALESCE(SUM(G.VALOR),0)", "COUNT(*)"), p).isZero();
+    EXPECT_EQ(bloco(r, "3", "DADOS DO INSS").empty(), semLinhasInss);
+
+    // A final 13th with BASE_PMSS13: the own scheme from the 13th view.
+    exec("update PARAMS_SYSTEM set BASE_PMSS13 = 'S'");
+    ParametrosResumo d = parametros("D");
+    summaries::reports::ExecucaoResumoFlexivel decimo(dm.VADIravid, TipoResumoGeral::Vinculo, d, comum("D"));
+    const auto pm13 = bloco(decimo, "3", "DADOS DA PREVIDÊNCIA MUNICIPAL");
+    ASSERT_GE(pm13.size(), 2u);
+    const Currency base13 = valor(QStringLiteral("SELECT COALESCE(SUM(G.VALOR),0) FROM VIEW_DADOS_GPM13 G WHERE G.ANO_REF = "
+                                                 "'2026' AND G.MES_REF = '03' AND G.TIPOFOLHA = 'D' AND G.VINCULO = 3 AND "
+                                                 "G.TIPO = 'BASE_PM'"),
+                                  d);
+    EXPECT_GT(base13, Currency());
+    EXPECT_EQ(*pm13.front().vlrCol2, base13);
+}
+
+// Whole codes: two bond types sharing their first four digits stay two groups; a group
+// with debits only gets an empty credit block with a zero total; only when no group has
+// a credit event is the run empty.
+TEST_F(ResumoFlexivelTest, WholeCodesAndGroupsWithoutCredits)
+{
+    for (const int codigo : {12345, 12346})
+        exec(QStringLiteral("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, REG_PREV, VINCULO_DIRF, CALC_FGTS, ALIQ_FGTS, DESC_RAT, DESC_PTR) values (%1, "
+                            "'TIPO %1', '1', 'S', '10', 'S', 1, 'N', '1', 1, 'N', 0, 'N', 'S')")
+                 .arg(codigo));
+    exec("update VINCULOS_FUNCIONARIO set VINCULO = 12345 where MATRICULA = '0000005'");
+    exec("update FOLHA set VINCULO = 12345 where MATRICULA = '0000005'");
+    exec("update VINCULOS_FUNCIONARIO set VINCULO = 12346 where MATRICULA = '0000004'");
+    exec("update FOLHA set VINCULO = 12346 where MATRICULA = '0000004'");
+    // Bond 4 keeps its debits only.
+    exec("delete from FOLHA where MATRICULA = '0000004' and TIPOPROV = 'P'");
+    ParametrosResumo p = parametros();
+    p.vinculos << 12345 << 12346;
+    data::FiltroBaseEscolhas e;
+    e.ano = "2026";
+    e.mes = "03";
+    e.tipoFolha = "N";
+    e.vinculos = p.vinculos;
+    p.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    const data::CondicaoFiltro base = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    summaries::reports::ExecucaoResumoFlexivel r(dm.VADIravid, TipoResumoGeral::Vinculo, p, base);
+    ASSERT_FALSE(r.vazia());
+    const auto a = bloco(r, "12345", "PROVENTOS");
+    ASSERT_EQ(a.size(), 2u) << "one credit event and its total";
+    EXPECT_EQ(a[0].codCol1, "1");
+    EXPECT_TRUE(a[0].codCol2.isEmpty());
+    EXPECT_EQ(a[0].descGrupo[0], "TIPO 12345");
+    const auto b = bloco(r, "12346", "PROVENTOS");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].descCol1, "TOTAL DE PROVENTOS");
+    EXPECT_EQ(*b[0].vlrCol2, Currency());
+    EXPECT_FALSE(bloco(r, "12346", "DESCONTOS").empty());
+
+    // Only groups without credits: nothing to show.
+    exec("delete from FOLHA where TIPOPROV = 'P'");
+    summaries::reports::ExecucaoResumoFlexivel vazio(dm.VADIravid, TipoResumoGeral::Vinculo, p, base);
+    EXPECT_TRUE(vazio.vazia());
+}
+
+// The pages: a new page per organ and sector, the title, the reference, the blocks in
+// order; the filter band only with "Exibir Filtros" and lines; "Geral" hides the group headers.
+TEST_F(ResumoFlexivelTest, PagesReadBack)
+{
+    const report::EntityInfo entidade = data::entidadeRelatorio(ctx(), false);
+    ParametrosResumo p = parametros();
+    p.mostraFiltros = true;
+    p.filtros = {"Evento: 21 - SALARIO FAMILIA"};
+    summaries::reports::ExecucaoResumoFlexivel setor(dm.VADIravid, TipoResumoGeral::Setor, p, comum());
+    const QStringList paginas = pdfPages(setor.documento(entidade, nullptr, report::PageStorage::Memory), "flexivel.pdf");
+    ASSERT_EQ(paginas.size(), 3) << "organ 1 sectors 1 and 12, organ 2 sector 3";
+    EXPECT_EQ(reports_fixture::missingInOrder(
+                  paginas[0], {"RESUMO DA FOLHA DE PAGAMENTO POR SETOR", "PÁGINA 1 DE 3", "CÂMARA MUNICIPAL DE TESTE",
+                               "Referência:", "Março de 2026", "Tipo:", "N - FOLHA", "SECRETARIA DE ADMINISTRACAO",
+                               "PROVENTOS", "TOTAL DE PROVENTOS", "DESCONTOS", "TOTAL DE DESCONTOS",
+                               "TOTALIZADORES GERAIS", "TOTAL LÍQUIDO", "PAGAMENTO EM BANCO", "DADOS DO INSS",
+                               "BASE DE CÁLCULO", "TOTAL DA GPS", "TOTALIZADORES CONTABEIS", "TOTAL ORÇAMENTÁRIO"}),
+              QString())
+        << paginas[0].toStdString();
+    EXPECT_FALSE(paginas[0].contains("FILTROS"));
+    EXPECT_TRUE(paginas[2].contains("FILTROS"));
+    EXPECT_TRUE(paginas[2].contains("Evento: 21 - SALARIO FAMILIA"));
+
+    for (const bool mostrar : {false, true}) {
+        ParametrosResumo g = parametros();
+        g.mostraFiltros = mostrar;
+        summaries::reports::ExecucaoResumoFlexivel geral(dm.VADIravid, TipoResumoGeral::Geral, g, comum());
+        const QStringList pg = pdfPages(geral.documento(entidade, nullptr, report::PageStorage::Memory), "flexivel-geral.pdf");
+        ASSERT_EQ(pg.size(), 1);
+        EXPECT_TRUE(pg[0].contains("RESUMO DA FOLHA DE PAGAMENTO GERAL"));
+        EXPECT_FALSE(pg[0].contains("FILTROS")) << "no filter lines";
+        EXPECT_FALSE(pg[0].contains("SECRETARIA")) << "no group header";
+    }
+}
+
+} // namespace resumo_flexivel_teste
+} // namespace

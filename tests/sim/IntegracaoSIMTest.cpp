@@ -1,0 +1,374 @@
+// The SIM files of the integration flow over a small entity and hand-filled integration tables
+// of March 2024: bonds 1 and 3 paid (bond 3 in a sector not reported to the court), bond 2
+// reaching AP only through the agents the accounting sent (INTEGRAFOL100).
+
+#include "CriticaFixture.h"
+#include "calculation/ImpostosMotor.h"
+#include "data/AppErrors.h"
+#include "integration/TDmIntegra.h"
+#include "platform/dataset/Dataset.h"
+#include "sim/AnalisadorSIM.h"
+#include "sim/IntegracaoSIM.h"
+#include "sim/LinhaSIM.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace integracaosimteste {
+
+class IntegracaoSIM : public criticasimteste::CriticaFixture
+{
+protected:
+    QString mesDoFixture() const override { return QStringLiteral("03"); }
+
+    testsupport::TestDatabase comSim{true}; // the history database's copy
+    db::Attachment attSim;
+    db::Transaction txSim;
+    std::unique_ptr<sim::AnalisadorSIM> analisador;
+    std::unique_ptr<TDmIntegra> dm;
+    sim::ParametrosIntegracao pi;
+
+    void SetUp() override
+    {
+        CriticaFixture::SetUp();
+        db::ConnectParams cs;
+        cs.database = comSim.simPath();
+        attSim = db::Attachment::attach(cs);
+        txSim.start(attSim);
+        analisador = std::make_unique<sim::AnalisadorSIM>(txSim, raiz.path(), &mensagens);
+        analisador->fano = QStringLiteral("2024");
+        analisador->fmes = QStringLiteral("03");
+        dm = std::make_unique<TDmIntegra>();
+        FuncaoGeral::SqlEnv env;
+        env.root = raiz.path();
+        env.mensagens = &mensagens;
+        dm->createDatasets(FuncaoGeral::DbCtx{tx, env});
+
+        sql("DELETE FROM FOLHA");
+        sql("UPDATE PARAMS_SYSTEM SET TIPO_ENT_TCM = '1', AUTARQUIA = 'N'");
+        sql("UPDATE VINCULOS_FUNCIONARIO SET SETOR = 1, ATIVO = 'S', DATA_DESLIG = NULL");
+        sql("UPDATE VINCULOS_FUNCIONARIO SET SETOR = 2 WHERE MATRICULA = '0000003'");
+        sql("UPDATE SETOR SET INF_TCM = 'N' WHERE CODIGO = 2");
+        sql("UPDATE VINCULOS_FUNCIONARIO SET HORA_SEM = 0, HORAS_TRAB = 200 WHERE MATRICULA = '0000001'");
+        sql("UPDATE FUNCIONARIO SET NOME = 'ANA MARIA DE SOUSA PEREIRA DOS SANTOS LIMAS', MAE = 'MAE', PAI = 'PAI', "
+            "RG = '123', ORG_EMISSOR = 'SSP', RG_UFORGEMIS = 'CE', T_ELEITOR = '12345', ESTADO_CIVIL = 'CASADO', "
+            "GRAU_INSTRUCAO = '5', SEXO = 'F', TELEFONE1 = '85999990000', RUA = 'RUA A', NRUA = '10', "
+            "CEP = '60000000', DATANASC = '1980-02-03' WHERE MATRICULA = 1");
+        sql("UPDATE FUNCIONARIO SET GRAU_INSTRUCAO = '10' WHERE MATRICULA = 3");
+        sql("UPDATE PROVENTOS SET CPROV = 'DT' WHERE CODIGO = 15");
+        // Court data: SB "001", 13th "014", INSS "007", vacation "000" (its own code 12), the advance
+        // "015"; event 2 has none.
+        item(1, "001", "O");
+        item(14, "014", "O");
+        item(7, "007", "B");
+        item(12, "000", "O");
+        item(15, "015", "B");
+        // The integration tables.
+        sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
+            "VALUES ('2024', '012024', '001', '001', '01', '02')");
+        sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
+            "VALUES ('2024', '012024', '001', '002', '01', '02')");
+        sql("INSERT INTO INTEGRAFOL420 (EXERCICIO, CDVINCULO, TPVINCULO) VALUES ('2024', '01', 'A')");
+        const char* itens[][3] = {{"1", "R", "RR"}, {"14", "R", "RR"}, {"7", "D", "DA"}, {"15", "D", "DA"},
+                                  {"12", "R", "RR"}, {"2", "R", "RR"}};
+        for (const auto& i : itens)
+            tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL440 (EXERCICIO, CDITEMREMU, TPITEMREMU, GRITEMREMU, "
+                                      "SUGRUPITEM) VALUES ('2024', :I, :T, :G, 'XX')"),
+                       {{QStringLiteral("I"), QString::fromLatin1(i[0])},
+                        {QStringLiteral("T"), QString::fromLatin1(i[1])},
+                        {QStringLiteral("G"), QString::fromLatin1(i[2])}});
+        pago(1, "001");
+        pago(3, "002");
+        // bond, sector, payment kind, item, class, value
+        pagamento(1, "001", "N", "1", "O", "1000.00");
+        pagamento(1, "001", "N", "1", "E", "200.00"); // merged with the row above in AF, class O
+        pagamento(1, "001", "N", "14", "O", "1000.00");
+        pagamento(1, "001", "N", "7", "B", "110.00");
+        pagamento(1, "001", "N", "15", "B", "50.00"); // a 13th-salary advance deduction: FP only
+        pagamento(1, "001", "N", "12", "O", "10.00");
+        pagamento(3, "002", "N", "1", "O", "500.00");
+        pagamento(3, "002", "C", "2", "E", "80.00"); // a payroll without budgetary credits
+        // The 13th-salary advance of bond 1 in the final 13th payroll: 400.00.
+        sql("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+            "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+            "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP) "
+            "SELECT '2024-03-01', '2024', '03', 'T', VF.CD_FUNCIONA, VF.MATRICULA, 15, 'DT', 'D', 'C', 'N', 1, 0, 'C', "
+            "'D', 'F', '1', 1, 1, 1, 1, 1, 1, VF.CARGO, VF.VINCULO, 0, 400 FROM VINCULOS_FUNCIONARIO VF "
+            "WHERE VF.MATRICULA = '0000001'");
+        sql("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, PERC_PMSS) VALUES ('2024', '03', 11) MATCHING (ANO, MES)");
+        sql("UPDATE PROVENTOS SET VALOR = 5.5 WHERE CPROV = 'PM'");
+        tx.commitRetaining();
+
+        pi.ano = QStringLiteral("2024");
+        pi.mes = QStringLiteral("03");
+        pi.codmun = QStringLiteral("123");
+        pi.caminho = raiz.filePath(QStringLiteral("temp/SIM"));
+        pi.diaNormal = QStringLiteral("5");
+        pi.diaComplementar = QStringLiteral("7");
+    }
+
+    void item(int evento, const char* codigo, const char* classe)
+    {
+        tx.execute(QStringLiteral("INSERT INTO IR_TCM_CE (CODIGO, CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, "
+                                  "NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMP, TIPO_DEC, NUM_DECRETO, DATA_DECRETO, "
+                                  "DTA_PUBLI_DECRETO) VALUES (:E, :E, :T, :C, 'L', 'LEI 1', '2020-01-02', '2020-01-03', "
+                                  "'1', 'DEC 2', '2020-01-04', '2020-01-05')"),
+                   {{QStringLiteral("E"), evento},
+                    {QStringLiteral("T"), QString::fromLatin1(codigo)},
+                    {QStringLiteral("C"), QString::fromLatin1(classe)}});
+    }
+
+    void pago(int vinculo, const char* setor)
+    {
+        tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, "
+                                  "FRMINGRESS) VALUES ('2024', '032024', :M, '001', :S, 'C')"),
+                   {{QStringLiteral("M"), u'X' + matricula(vinculo)}, {QStringLiteral("S"), QString::fromLatin1(setor)}});
+    }
+
+    void pagamento(int vinculo, const char* setor, const char* tipo, const char* item, const char* classe,
+                   const char* valor)
+    {
+        tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, "
+                                  "CDMATRICUL, CDVINCULO, CDITEMREMU, CLASSIITEM, VLITEMREMU) VALUES ('2024', '032024', "
+                                  "'001', :S, :T, :M, '01', :I, :C, :V)"),
+                   {{QStringLiteral("S"), QString::fromLatin1(setor)},
+                    {QStringLiteral("T"), QString::fromLatin1(tipo)},
+                    {QStringLiteral("M"), u'X' + matricula(vinculo)},
+                    {QStringLiteral("I"), QString::fromLatin1(item)},
+                    {QStringLiteral("C"), QString::fromLatin1(classe)},
+                    {QStringLiteral("V"), *sys::Currency::parse(QString::fromLatin1(valor))}});
+    }
+
+    void agenteEnviado(const char* orgao, const char* compenvio, const char* ato)
+    {
+        tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL100 (EXERCICIO, CDORGAO, CDUNIDADE, PAPELAGEN, DTINIAGEN, "
+                                  "CDCFPAGEN, FRMINGRESS, TIPOVINCUL, NUEXPENOME, COMPENVIO) VALUES ('2024', :O, '02', "
+                                  "'01', '2023-06-07', '11144477735', 'C', 'E', :A, :C)"),
+                   {{QStringLiteral("O"), QString::fromLatin1(orgao)},
+                    {QStringLiteral("C"), QString::fromLatin1(compenvio)},
+                    {QStringLiteral("A"), QString::fromLatin1(ato)}});
+    }
+
+    sim::ContextoIntegracao contexto()
+    {
+        FuncaoGeral::SqlEnv env;
+        env.root = raiz.path();
+        env.mensagens = &mensagens;
+        return {tx, env, *dm, *analisador, nullptr};
+    }
+
+    QStringList arquivo(const char* codigo) const
+    {
+        QFile f(sim::arquivoIntegracao(pi.caminho, QString::fromLatin1(codigo), pi.ano, pi.mes));
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<sem arquivo>")};
+        const QByteArray b = f.readAll();
+        EXPECT_TRUE(b.isEmpty() || b.endsWith("\r\n"));
+        QStringList r;
+        for (const QByteArray& l : b.split('\n'))
+            if (!l.isEmpty())
+                r << QString::fromLatin1(l.chopped(1));
+        return r;
+    }
+
+    QStringList erros()
+    {
+        QStringList r;
+        for (dm->cdsErros.first(); !dm->cdsErros.eof(); dm->cdsErros.next())
+            r << dm->cdsErros.fieldByName(QStringLiteral("CHAVE")).asString() + u'|' +
+                     dm->cdsErros.fieldByName(QStringLiteral("MENSAGEM")).asString();
+        return r;
+    }
+
+    // A text field and a number field as the lines write them.
+    static QString t(const QString& v, int w) { return u'"' + v.leftJustified(w, u' ') + u'"'; }
+    static QString n(const QString& v, int w) { return v.rightJustified(w, u'0'); }
+};
+
+TEST_F(IntegracaoSIM, TheFiveFilesOfMarchByHand)
+{
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraIRIntegracao(c, pi);
+    sim::GeraAPIntegracao(c, pi);
+    sim::GeraCRIntegracao(c, pi);
+    sim::GeraFPIntegracao(c, pi);
+    sim::GeraAFIntegracao(c, pi);
+
+    QStringList nomes = QDir(pi.caminho).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(nomes, QStringList({"AF202403.CPF", "AP202403.CPF", "CR202403.CPF", "FP202403.CPF", "IR202403.CPF"}));
+
+    // AP: bond 1 whole; bond 3 (sector not reported, class-"O" rows, not dismissed) written too.
+    calculation::MotorImpostos motor(tx);
+    const int deps = motor.NumDependCompetencia(QStringLiteral("03"), QStringLiteral("2024"), QStringLiteral("N")).value(1);
+    const QString municipio = db::scalar(tx, QStringLiteral("SELECT M.NOME_MUNICIPIO || '/' || M.COD_UF FROM "
+                                                            "FUNCIONARIO F JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
+                                                            "WHERE F.MATRICULA = 1"))
+                                  .toString();
+    const QStringList ap = arquivo("AP");
+    ASSERT_EQ(ap.size(), 2);
+    const QStringList esperado1 = {
+        t("951", 3), t("123", 3), "202400", t("01", 2), t("02", 2), t("52998224725", 11), t("C", 1), t("E", 1),
+        t("N1", 10), t("D", 1), "20200101", t("J", 1), t("A1", 10), "20200101", "20200101", "20200101",
+        t("0000001", 15), t("1", 1), t("E", 1), t("G", 1), t("411010", 6), t("10", 2), "01", "1",
+        t("12056412545", 11), t("123", 13), t("SSPCE", 10), t("0000000012345", 15), t("2", 1), t("5", 2), t("2", 1),
+        t(QStringLiteral("ANA MARIA DE SOUSA PEREIRA DOS SANTOS LIMAS").left(40), 40), t("MAE", 40), t("PAI", 40),
+        t("RUA A 10," + municipio + ",60000000", 255), t("85999990000", 11), "19800203", n(QString::number(deps), 2),
+        "202403"};
+    EXPECT_EQ(ap.at(0), esperado1.join(u','));
+    const QStringList campos3 = sim::dividirLinhaSIM(ap.at(1));
+    ASSERT_EQ(campos3.size(), 39);
+    EXPECT_EQ(campos3.at(16), QStringLiteral("0000003        "));
+    EXPECT_EQ(campos3.at(29), QStringLiteral("9 ")); // education "10"
+    EXPECT_EQ(campos3.at(27), QStringLiteral("999999999999999")); // 15 digits: no fill
+
+    // IR: the items paid, ordered by item text; "000" takes the event code, an event without
+    // court data too.
+    const QStringList ir = arquivo("IR");
+    ASSERT_EQ(ir.size(), 6);
+    QStringList codigos;
+    for (const QString& l : ir)
+        codigos << sim::dividirLinhaSIM(l).at(2);
+    EXPECT_EQ(codigos, QStringList({"1001", "1012", "1014", "1015", "1002", "1007"}));
+    const QString nomeSB = db::scalar(tx, QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = 1")).toString();
+    EXPECT_EQ(ir.at(0), QStringList({t("954", 3), t("123", 3), "1001", t("R", 1), t(nomeSB, 150), t("L", 1),
+                                     t("LEI 1", 10), "20200102", "20200103", t("DEC 2", 10), "20200104", "20200105",
+                                     t("O", 1), "202403"})
+                            .join(u','));
+    EXPECT_EQ(sim::dividirLinhaSIM(ir.at(5)).at(12), QStringLiteral(" ")); // class "B" written empty
+    const QStringList semTcm = sim::dividirLinhaSIM(ir.at(4)); // event 2: no court data
+    EXPECT_EQ(semTcm.at(7), QStringLiteral("18991230"));
+
+    // CR: one per bond and item, the appointment act as the concession act.
+    const QStringList cr = arquivo("CR");
+    ASSERT_EQ(cr.size(), 7);
+    EXPECT_EQ(cr.at(0), QStringList({t("956", 3), t("123", 3), "202400", t("01", 2), t("02", 2), t("52998224725", 11),
+                                     t("C", 1), t("E", 1), t("N1", 10), "1001", t("N1", 10), t("D", 1), "20200101",
+                                     "20200101", "202403"})
+                            .join(u','));
+
+    // FP: AN with DS 1,000.00 - 400.00 = 600.00; the complementary payroll without budgetary
+    // credits stays out. Rates 11.00 and 5.50, employer's first.
+    const QStringList fp = arquivo("FP");
+    ASSERT_EQ(fp.size(), 1);
+    const QStringList fpCampos = fp.at(0).split(u',');
+    ASSERT_EQ(fpCampos.size(), 17);
+    EXPECT_EQ(fpCampos.mid(0, 12).join(u','),
+              QStringList({t("958", 3), t("123", 3), "202400", t("01", 2), t("02", 2), "202403", t("AN", 2), "20240305",
+                           "202403", "2110.00", "160.00", "200.00"})
+                  .join(u','));
+    for (int i = 12; i < 15; ++i)
+        EXPECT_EQ(fpCampos.at(i).size(), 13) << i;
+    EXPECT_EQ(fpCampos.at(15), QStringLiteral("11.00"));
+    EXPECT_EQ(fpCampos.at(16), QStringLiteral("5.50"));
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FP")).toInt(), 2);
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT DT_EMI FROM FP WHERE TP_FOL = 'AC'")).toString(),
+              QStringLiteral("20240307"));
+
+    // AF: the two class rows of item 1 merged with the later class, DS less the advance, the
+    // DT deduction left out, the deduction without class; nothing of the AC payroll.
+    QStringList af;
+    for (const QString& l : arquivo("AF")) {
+        const QStringList f = sim::dividirLinhaSIM(l);
+        ASSERT_EQ(f.size(), 17);
+        af << f.at(8) + u'|' + f.at(12) + u'|' + f.at(13) + u'|' + f.at(14) + u'|' + f.at(16);
+    }
+    EXPECT_EQ(af, QStringList({"52998224725|1001|1200.00|O|200", "52998224725|1012|10.00|O|200",
+                               "52998224725|1014|600.00|O|200", "52998224725|1007|110.00| |200",
+                               "39053344705|1001|500.00|O|" + n(db::scalar(tx, QStringLiteral("SELECT HORAS_TRAB FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000003'")).toString(), 3)}));
+}
+
+TEST_F(IntegracaoSIM, AgentsSentByTheAccountingUpToTheCompetence)
+{
+    // No act: looked up by CPF with an active bond; the year and month of COMPENVIO compared.
+    agenteEnviado("05", "012023", "");
+    agenteEnviado("06", "032024", "");
+    agenteEnviado("07", "022025", "");
+    agenteEnviado("08", "042023", "");
+    // With an act: the bond's court data must match it.
+    agenteEnviado("09", "012024", "N2");
+    agenteEnviado("10", "012024", "OUTRO");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+    QStringList orgaos;
+    for (const QString& l : arquivo("AP")) {
+        const QStringList f = sim::dividirLinhaSIM(l);
+        if (f.at(5) == u"11144477735")
+            orgaos << f.at(3) + u'|' + f.at(8).trimmed() + u'|' + f.at(10) + u'|' + f.at(22) + u'|' + f.at(26).trimmed();
+    }
+    // B keeps the register's weekly hours and writes the act's start as the act and office dates.
+    const QString horas = n(db::scalar(tx, QStringLiteral("SELECT HORA_SEM FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000002'")).toString(), 2);
+    const QString uf = db::scalar(tx, QStringLiteral("SELECT RG_UFORGEMIS FROM FUNCIONARIO WHERE MATRICULA = 2")).toString();
+    EXPECT_EQ(orgaos, QStringList({"05|N2|20200101|" + horas + u'|' + uf, "06|N2|20200101|" + horas + u'|' + uf,
+                                   "08|N2|20200101|" + horas + u'|' + uf, "09|N2|20230607|" + horas + u'|' + uf}));
+}
+
+TEST_F(IntegracaoSIM, SkipsAndOfficeHoldersOfJanuary)
+{
+    // A dismissed agent of a sector not reported is left out even with class-"O" rows.
+    sql("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-03-10' WHERE MATRICULA = '0000003'");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+    EXPECT_EQ(arquivo("AP").size(), 1);
+    EXPECT_TRUE(erros().filter(QStringLiteral("--------")).isEmpty()); // not January
+
+    // January: the same bonds paid in 012024; two mayors and no vice-mayor for the executive.
+    sql("UPDATE INTEGRAFOL500 SET DTCOMPFPAG = '012024'");
+    sql("UPDATE INTEGRAFOL540 SET DTCOMPFPAG = '012024'");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = NULL");
+    sql("UPDATE FUNCIONARIO_TCMCE SET TIPO_DE_CARGO = '00'");
+    tx.commitRetaining();
+    pi.mes = QStringLiteral("01");
+    const struct
+    {
+        const char* tipo;
+        const char* autarquia;
+        QStringList mensagens;
+    } casos[] = {
+        {"1", "N",
+         {"--------|Existem mais de um servidores com o tipo de cargo do tcm 00-Prefeito",
+          "--------|Não existe nenhum servidor com o tipo de cargo do tcm 01-Vice-Prefeito"}},
+        {"1", "S", {}},
+        {"2", "N",
+         {"--------|Não existe nenhum servidor com o tipo de cargo do tcm 02-Presidente da Câmara",
+          "--------|Não existe nenhum servidor com o tipo de cargo do tcm 58-Vereador"}},
+    };
+    for (const auto& caso : casos) {
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET TIPO_ENT_TCM = :T, AUTARQUIA = :A"),
+                   {{QStringLiteral("T"), QString::fromLatin1(caso.tipo)},
+                    {QStringLiteral("A"), QString::fromLatin1(caso.autarquia)}});
+        dm->cdsErros.emptyDataset();
+        sim::GeraAPIntegracao(contexto(), pi);
+        EXPECT_EQ(erros().filter(QStringLiteral("--------")), caso.mensagens) << caso.tipo << caso.autarquia;
+    }
+}
+
+TEST_F(IntegracaoSIM, PensionAmountsOfAnOrganWithoutSectorsStopTheRun)
+{
+    EXPECT_THROW(sim::geraValoresPM_integracao(tx, contexto().env, QStringLiteral("09"), QStringLiteral("09"), {},
+                                               QStringLiteral("1"), pi.ano, pi.mes, QStringLiteral("N")),
+                 data::MessageShownError);
+    ASSERT_FALSE(mensagens.vistas.isEmpty());
+    EXPECT_TRUE(mensagens.vistas.last().contains(QStringLiteral("09"))) << mensagens.vistas.last().toStdString();
+    const sim::ValoresPM v = sim::geraValoresPM_integracao(tx, contexto().env, QStringLiteral("01"),
+                                                           QStringLiteral("02"), {}, QStringLiteral("1"), pi.ano,
+                                                           pi.mes, QStringLiteral("N"));
+    EXPECT_EQ(v.base, sys::Currency());
+}
+
+TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
+{
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraAPIntegracao(c, pi);
+    ASSERT_EQ(arquivo("AP").size(), 2);
+    // Load them into the history; a second run finds them there and leaves no AP file.
+    analisador->fdiretorio = pi.caminho;
+    ASSERT_TRUE(analisador->Analisar());
+    sim::AnalisadorSIM outro(txSim, raiz.path(), &mensagens);
+    outro.fano = QStringLiteral("2024");
+    sim::ContextoIntegracao c2{tx, c.env, *dm, outro, nullptr};
+    sim::GeraAPIntegracao(c2, pi);
+    EXPECT_EQ(arquivo("AP"), QStringList({"<sem arquivo>"}));
+    EXPECT_EQ(dm->cdsAP.recordCount(), 2); // the record set stays filled
+}
+
+} // namespace integracaosimteste
