@@ -11,6 +11,10 @@
 // database and starts R, T, G and O each in a fresh process of this same program, so the
 // peak memory each reports is its own. At the end: T/R, G/R and O/R, the statements of each run
 // (which must not grow with the bonds) and the peaks against the smallest size's.
+// ZZ_BENCH_JOBS=R,G (say) runs only the jobs named (R first: the others divide by it).
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written database there
+// (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as
+// already written for the one size given (no entity written), to measure again.
 
 #include "BenchFolha.h"
 
@@ -189,7 +193,7 @@ int main(int argc, char** argv)
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -204,12 +208,19 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral("O")}) {
+        QStringList jobs{QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral("O")};
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
+            jobs = so.split(u',');
+        for (const QString& job : jobs) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});

@@ -3,14 +3,14 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <bit>
 #include <map>
 
 namespace data {
 
 namespace {
 namespace figurasfolha_impl {
-
-const QString kLiquido = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0))");
 
 QString lista(const QStringList& codigos)
 {
@@ -104,10 +104,14 @@ FigurasFolha::FigurasFolha(db::Transaction& tx, EscopoFiguras escopo, int* coman
 
 QString FigurasFolha::tabelas() const
 {
-    return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                          " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO"
-                          " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+    // The keys of the joined tables are written as expressions (no index serves
+    // them), so the database hashes those tables once instead of looking each row's
+    // event, bond, posting and bond type up in their indexes: the same rows, a
+    // fraction of the page fetches over a whole competence.
+    return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO + 0 = F.CD_PROVENTO"
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA || '' = F.MATRICULA"
+                          " JOIN LOTACAO L ON L.CODIGO + 0 = VF.LOTACAO"
+                          " JOIN VINCULOS V ON V.CODIGO + 0 = F.VINCULO");
 }
 
 QString FigurasFolha::colunasGrupo(const QString& alias) const
@@ -151,39 +155,127 @@ void FigurasFolha::somar(const std::vector<Figura>& figuras)
 {
     if (figuras.empty())
         return;
-    QStringList colunas;
-    for (const Figura& f : figuras) {
-        const QString c = condicaoSelecao(f.selecao);
-        switch (f.montante) {
-        case MontanteFigura::Creditos:
-            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END)").arg(c);
-            break;
-        case MontanteFigura::Debitos:
-            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)").arg(c);
-            break;
-        case MontanteFigura::Liquido:
-            colunas << QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(c, kLiquido);
-            break;
-        case MontanteFigura::Vinculos:
-            colunas << QStringLiteral("COUNT(DISTINCT CASE WHEN %1 THEN F.MATRICULA END)").arg(c);
-            break;
+    // One pass over the scope's rows, unsorted: each row brings its group, its bond,
+    // its amounts and, as bits of whole numbers, which of the figures' selections it
+    // meets (the selections stay conditions of the statement); the sums and the
+    // distinct bonds of every group are made here. A grouped statement would sort
+    // the rows once and again for each count of distinct bonds.
+    constexpr int kBitsPorMascara = 62;
+    QStringList condicoes;
+    std::vector<int> bit(figuras.size());
+    for (size_t i = 0; i < figuras.size(); ++i) {
+        const QString c = condicaoSelecao(figuras[i].selecao);
+        int b = int(condicoes.indexOf(c));
+        if (b < 0) {
+            b = int(condicoes.size());
+            condicoes << c;
         }
+        bit[i] = b;
+    }
+    const int mascaras = int((condicoes.size() + kBitsPorMascara - 1) / kBitsPorMascara);
+    const int n = int(m_escopo.grupo.size());
+    QStringList colunas;
+    for (int m = 0; m < mascaras; ++m) {
+        QStringList termos;
+        for (int b = m * kBitsPorMascara; b < std::min(int(condicoes.size()), (m + 1) * kBitsPorMascara); ++b)
+            termos << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) ELSE 0 END")
+                          .arg(condicoes[b])
+                          .arg(std::int64_t(1) << (b % kBitsPorMascara));
+        colunas << u'(' + termos.join(QStringLiteral(" + ")) + u')';
     }
     const QString grupo = colunasGrupo();
-    QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
-                  + colunas.join(QStringLiteral(", ")) + tabelas() + QStringLiteral(" WHERE 1 = 1")
-                  + m_escopo.filtro.sql;
-    if (!grupo.isEmpty())
-        sql += QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
+                        + QStringLiteral("F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ") + colunas.join(QStringLiteral(", "))
+                        + tabelas() + QStringLiteral(" WHERE 1 = 1") + m_escopo.filtro.sql;
     db::Query q = executar(sql);
-    const int n = int(m_escopo.grupo.size());
+
+    struct Acumulado
+    {
+        std::vector<sys::Currency> creditos, debitos;
+        // The bonds of the group, with the selections each met (the bits of all its rows).
+        QHash<QString, std::vector<std::uint64_t>> vinculos;
+    };
+    QHash<QStringList, Acumulado> acumulados;
+    const auto novo = [&] {
+        Acumulado a;
+        a.creditos.resize(condicoes.size());
+        a.debitos.resize(condicoes.size());
+        return a;
+    };
+    // Without group columns the whole scope is one group, rows or not (as a sum
+    // over no rows without GROUP BY still gives its one row).
+    if (n == 0)
+        acumulados.insert(QStringList(), novo());
+    const bool contaVinculos = std::any_of(figuras.begin(), figuras.end(),
+                                           [](const Figura& f) { return f.montante == MontanteFigura::Vinculos; });
+    std::vector<std::uint64_t> linha(mascaras);
+    // The rows of a bond come mostly together: the group of the row before is
+    // looked up again only when a group column changes.
+    std::vector<db::Value> chaveAnterior;
+    Acumulado* atual = nullptr;
+    db::Value matriculaAnterior;
+    std::vector<std::uint64_t>* vistoAnterior = nullptr;
     while (q.next()) {
-        ValoresGrupo& v = valores(chaveLinha(q));
+        bool mesmoGrupo = atual != nullptr;
+        for (int i = 0; i < n && mesmoGrupo; ++i)
+            mesmoGrupo = q.value(i) == chaveAnterior[size_t(i)];
+        if (!mesmoGrupo) {
+            chaveAnterior.clear();
+            for (int i = 0; i < n; ++i)
+                chaveAnterior.push_back(q.value(i));
+            const QStringList chave = chaveLinha(q);
+            auto it = acumulados.find(chave);
+            if (it == acumulados.end())
+                it = acumulados.insert(chave, novo());
+            atual = &*it;
+        }
+        Acumulado& a = *atual;
+        const sys::Currency credito = q.value(n + 1).toCurrency(); // null as zero
+        const sys::Currency debito = q.value(n + 2).toCurrency();
+        bool alguma = false;
+        for (int m = 0; m < mascaras; ++m) {
+            linha[m] = std::uint64_t(q.value(n + 3 + m).toInt());
+            for (std::uint64_t bits = linha[m]; bits; bits &= bits - 1) {
+                const int b = m * kBitsPorMascara + std::countr_zero(bits);
+                a.creditos[b] += credito;
+                a.debitos[b] += debito;
+                alguma = true;
+            }
+        }
+        if (contaVinculos && alguma) {
+            const db::Value mat = q.value(n);
+            if (!mesmoGrupo || !vistoAnterior || !(mat == matriculaAnterior)) {
+                // Registrations compare as the database compares them: trailing blanks aside.
+                QString matricula = mat.toString();
+                while (matricula.endsWith(u' '))
+                    matricula.chop(1);
+                vistoAnterior = &a.vinculos[matricula];
+                if (vistoAnterior->empty())
+                    vistoAnterior->resize(mascaras);
+                matriculaAnterior = mat;
+            }
+            for (int m = 0; m < mascaras; ++m)
+                (*vistoAnterior)[m] |= linha[m];
+        }
+    }
+    for (auto it = acumulados.cbegin(); it != acumulados.cend(); ++it) {
+        ValoresGrupo& v = valores(it.key());
+        const Acumulado& a = *it;
         for (size_t i = 0; i < figuras.size(); ++i) {
-            const db::Value x = q.value(n + int(i));
-            v.definir(figuras[i].nome, figuras[i].montante == MontanteFigura::Vinculos
-                                           ? sys::Currency::fromUnits(x.toInt())
-                                           : x.toCurrency());
+            const int b = bit[i];
+            switch (figuras[i].montante) {
+            case MontanteFigura::Creditos: v.definir(figuras[i].nome, a.creditos[b]); break;
+            case MontanteFigura::Debitos: v.definir(figuras[i].nome, a.debitos[b]); break;
+            case MontanteFigura::Liquido: v.definir(figuras[i].nome, a.creditos[b] - a.debitos[b]); break;
+            case MontanteFigura::Vinculos: {
+                std::int64_t qtde = 0;
+                const std::uint64_t mascara = std::uint64_t(1) << (b % kBitsPorMascara);
+                for (auto vi = a.vinculos.cbegin(); vi != a.vinculos.cend(); ++vi)
+                    qtde += ((*vi)[b / kBitsPorMascara] & mascara) ? 1 : 0;
+                v.definir(figuras[i].nome, sys::Currency::fromUnits(qtde));
+                break;
+            }
+            }
         }
     }
 }
