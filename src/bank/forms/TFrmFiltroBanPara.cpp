@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroBanPara.h"
 
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -29,8 +30,6 @@ const QString kNegativo = QStringLiteral(
 const QString kSemRegistros = QStringLiteral("Essa consulta não retornou nenhum registro.");
 const QString kSucesso = QStringLiteral("Arquivo gerado com sucesso.");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
-
-QString dez(const QString& v) { return v.leftJustified(10, u' '); }
 
 } // namespace banpara_form_impl
 } // namespace
@@ -183,19 +182,7 @@ QString TFrmFiltroBanPara::tipoPagamento() const
 
 QString TFrmFiltroBanPara::metadados() const
 {
-    using banpara_form_impl::dez;
-    QString func;
-    const QString pessoa = EFuncionario->text().trimmed();
-    if (!pessoa.isEmpty()) {
-        FuncaoGeral::QryTemp q(db().tx);
-        FuncaoGeral::SelectSQL(q,
-                               QStringLiteral("SELECT FIRST 1 MATRICULA FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :P "
-                                              "ORDER BY CODIGO"),
-                               {{QStringLiteral("P"), FuncaoGeral::ParamInteiro(pessoa)}}, false, context().env);
-        if (q.next())
-            func = q.value(0).toString();
-    }
-    return dez(func) + dez(ENumOrg->text()) + dez(ENum_Setor->text());
+    return metadadosRemessa(*this, db());
 }
 
 void TFrmFiltroBanPara::gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s)
@@ -208,13 +195,7 @@ void TFrmFiltroBanPara::gravarHistorico(db::Transaction& tx, const SelecaoRemess
                  + QStringLiteral(" Hora: ") + hora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Competência: ")
                  + s.filtro.ano + s.filtro.mes + QStringLiteral(", Tipo de Folha: ") + s.filtro.tipoFolha
                  + QStringLiteral(". Órgão: ") + conta + QStringLiteral(", Tipo de Pagamento: ") + tipo;
-    const std::pair<const char*, const QLineEdit*> campos[] = {
-        {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
-        {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ESetor},          {". Lotação: ", ELotacao},
-        {". Departamento: ", EDepto},      {". Cargo: ", ECargo},          {". Fonte: ", Efonte}};
-    for (const auto& [titulo, e] : campos)
-        if (e && !e->text().isEmpty())
-            op += QString::fromUtf8(titulo) + e->text();
+    op += camposSelecaoRemessa(*this);
     FuncaoGeral::preencheHistoricoRegistros(tx, context().dm->operatorName(), metadados(), s.filtro.ano + s.filtro.mes,
                                             QStringLiteral("Órgão: ") + conta + QStringLiteral(" Tipo de Pagamento: ") + tipo,
                                             op, QString(), hora, data, FuncaoGeral::Confirmacao::Nenhuma);

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
 
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -72,9 +73,6 @@ QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
     c->setObjectName(QString::fromLatin1(nome));
     return c;
 }
-
-// Filled to 10 with blanks; an empty edit gives ten blanks.
-QString dez(const QString& t) { return t.leftJustified(10, u' '); }
 
 } // namespace pagamentobb_impl
 } // namespace
@@ -300,31 +298,13 @@ QString TFrmFiltroPagamentoBB::textoOperacao(const QDate& data, const QTime& hor
                  + QStringLiteral(", Tipo de Folha: ") + escolhas().tipoFolha + QStringLiteral(". Ag: ")
                  + Eagencia->text() + QStringLiteral(", Conta: ") + Econta->text() + QStringLiteral(", Banco: ")
                  + EDescBanco->text();
-    const std::pair<const char*, const QLineEdit*> campos[] = {
-        {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
-        {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ESetor},          {". Lotação: ", ELotacao},
-        {". Departamento: ", EDepto},      {". Cargo: ", ECargo},          {". Fonte: ", Efonte}};
-    for (const auto& [titulo, e] : campos)
-        if (e && !e->text().isEmpty())
-            op += QString::fromUtf8(titulo) + e->text();
+    op += camposSelecaoRemessa(*this);
     return op;
 }
 
 QString TFrmFiltroPagamentoBB::metadados() const
 {
-    using pagamentobb_impl::dez;
-    QString func;
-    const QString pessoa = EFuncionario->text().trimmed();
-    if (!pessoa.isEmpty()) {
-        FuncaoGeral::QryTemp q(db().tx);
-        FuncaoGeral::SelectSQL(q,
-                               QStringLiteral("SELECT FIRST 1 MATRICULA FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :P "
-                                              "ORDER BY CODIGO"),
-                               {{QStringLiteral("P"), FuncaoGeral::ParamInteiro(pessoa)}}, false, context().env);
-        if (q.next())
-            func = q.value(0).toString();
-    }
-    return dez(func) + dez(ENumOrg->text()) + dez(ENum_Setor->text());
+    return metadadosRemessa(*this, db());
 }
 
 void TFrmFiltroPagamentoBB::gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s)

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
 
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -30,8 +31,6 @@ const QString kZerado = QStringLiteral("Existe(m) Funcionario(s) com valor liqui
 const QString kSemRegistros = QStringLiteral("Essa consulta não retornou nenhum registro.");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
 const QString kChaveLayout = QStringLiteral("CBBTipoPag.ItemIndex");
-
-QString dez(const QString& v) { return v.leftJustified(10, u' '); }
 
 } // namespace pagamentobradesco_impl
 } // namespace
@@ -181,31 +180,13 @@ QString TFrmFiltroPagamentoBradesco::textoOperacao(const QDate& data, const QTim
                  + QStringLiteral(", Tipo de Folha: ") + escolhas().tipoFolha + QStringLiteral(". Ag: ")
                  + Eagencia->text() + QStringLiteral(", Conta: ") + Econta->text() + QStringLiteral(", Banco: ")
                  + EDescBanco->text();
-    const std::pair<const char*, const QLineEdit*> campos[] = {
-        {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
-        {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ESetor},          {". Lotação: ", ELotacao},
-        {". Departamento: ", EDepto},      {". Cargo: ", ECargo},          {". Fonte: ", Efonte}};
-    for (const auto& [titulo, e] : campos)
-        if (e && !e->text().isEmpty())
-            op += QString::fromUtf8(titulo) + e->text();
+    op += camposSelecaoRemessa(*this);
     return op;
 }
 
 QString TFrmFiltroPagamentoBradesco::metadados() const
 {
-    using pagamentobradesco_impl::dez;
-    QString func;
-    const QString pessoa = EFuncionario->text().trimmed();
-    if (!pessoa.isEmpty()) {
-        FuncaoGeral::QryTemp q(db().tx);
-        FuncaoGeral::SelectSQL(q,
-                               QStringLiteral("SELECT FIRST 1 MATRICULA FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = :P "
-                                              "ORDER BY CODIGO"),
-                               {{QStringLiteral("P"), FuncaoGeral::ParamInteiro(pessoa)}}, false, context().env);
-        if (q.next())
-            func = q.value(0).toString();
-    }
-    return dez(func) + dez(ENumOrg->text()) + dez(ENum_Setor->text());
+    return metadadosRemessa(*this, db());
 }
 
 void TFrmFiltroPagamentoBradesco::gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s)
