@@ -7,6 +7,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
+#include "reports/employees/reports/HistoricoFicha.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -786,33 +787,11 @@ void TFrmFiltroRptFichaFinanceira::BTNOKClick()
     const QDateTime agora = QDateTime::currentDateTime();
     const QString mes = CBBMes->currentText().left(2);
     // The history row: the typed person's first bond, the numbered organ and sector as typed.
-    QString metadados;
-    const QString pessoa = EFuncionario->text().trimmed();
-    if (!pessoa.isEmpty()) {
-        bool ok = false;
-        const qint64 numero = pessoa.toLongLong(&ok);
-        if (ok) {
-            const db::Value v = db::scalar(c.tx,
-                                           QStringLiteral("SELECT FIRST 1 MATRICULA FROM VINCULOS_FUNCIONARIO WHERE "
-                                                          "CD_FUNCIONA = :P ORDER BY CODIGO"),
-                                           {{QStringLiteral("P"), db::Value(numero)}});
-            if (!v.isNull())
-                metadados += v.toString().trimmed().leftJustified(10, u' ');
-        }
-    }
-    for (const QLineEdit* campo : {ENumOrg, ENum_Setor})
-        if (!campo->text().trimmed().isEmpty())
-            metadados += campo->text().trimmed().leftJustified(10, u' ');
+    const QString metadados = metadadosFicha(c.tx, *this);
     QString operacao = QStringLiteral("Emissão de Ficha Financeira. Data: ") + agora.date().toString(QStringLiteral("dd/MM/yyyy")) +
                        QStringLiteral(" Hora: ") + agora.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Ano: ") +
                        EAno->text().trimmed() + QStringLiteral(" Mês: ") + mes;
-    const std::pair<const char*, const QLineEdit*> campos[] = {
-        {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
-        {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ENum_Setor},     {". Lotação: ", ELotacao},
-        {". Departamento: ", EDepto},      {". Cargo: ", ECargo},         {". Fonte: ", Efonte}};
-    for (const auto& [rotulo, campo] : campos)
-        if (campo && !campo->text().trimmed().isEmpty())
-            operacao += QString::fromUtf8(rotulo) + campo->text().trimmed();
+    operacao += camposFicha(*this);
     FuncaoGeral::preencheHistoricoRegistros(c.tx, usuario, metadados, EAno->text().trimmed(), CBMes_ref->currentText().left(2),
                                             operacao, QString(), agora.time(), agora.date());
     LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(vinculos).arg(vinculos));

@@ -6,6 +6,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
+#include "reports/employees/reports/HistoricoFicha.h"
 #include "reports/employees/reports/RelFuncionarios.h"
 
 #include <QCheckBox>
@@ -763,32 +764,13 @@ void TFrmFiltroRptFichaFuncional::BTNOKClick()
         throw data::Abort();
     }
     const QDateTime agora = QDateTime::currentDateTime();
-    QString metadados;
-    const QString pessoa = EFuncionario->text().trimmed();
-    bool ok = false;
-    const qint64 numero = pessoa.toLongLong(&ok);
-    if (ok) {
-        const db::Value v = db::scalar(c.tx,
-                                       QStringLiteral("SELECT FIRST 1 MATRICULA FROM VINCULOS_FUNCIONARIO WHERE "
-                                                      "CD_FUNCIONA = :P ORDER BY CODIGO"),
-                                       {{QStringLiteral("P"), db::Value(numero)}});
-        if (!v.isNull())
-            metadados += v.toString().trimmed().leftJustified(10, u' ');
-    }
-    for (const QLineEdit* campo : {ENumOrg, ENum_Setor})
-        if (!campo->text().trimmed().isEmpty())
-            metadados += campo->text().trimmed().leftJustified(10, u' ');
+    // The history row: the typed person's first bond, the numbered organ and sector as typed.
+    const QString metadados = metadadosFicha(c.tx, *this);
     QString operacao = QStringLiteral("Emissão de Ficha Funcional. Data: ") + agora.date().toString(QStringLiteral("dd/MM/yyyy")) +
                        QStringLiteral(" Hora: ") + agora.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Ano: ") +
                        e.base.ano + QStringLiteral(" Mês: ") + e.base.mes + QStringLiteral(" Tipo de folha: ") +
                        e.base.tipoFolha;
-    const std::pair<const char*, const QLineEdit*> campos[] = {
-        {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
-        {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ENum_Setor},     {". Lotação: ", ELotacao},
-        {". Departamento: ", EDepto},      {". Cargo: ", ECargo},         {". Fonte: ", Efonte}};
-    for (const auto& [rotulo, campo] : campos)
-        if (campo && !campo->text().trimmed().isEmpty())
-            operacao += QString::fromUtf8(rotulo) + campo->text().trimmed();
+    operacao += camposFicha(*this);
     FuncaoGeral::preencheHistoricoRegistros(c.tx, usuario, metadados, EAno->text().trimmed(), CBMes_ref->currentText().left(2),
                                             operacao, QString(), agora.time(), agora.date());
     mostrarDocumento(documentoFichaFuncional(c, e, opcoes(), usuario, report::PageStorage::TemporaryFile));
