@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "courts/forms/TfrmGerarParaiba.h"
+#include "courts/forms/TfrmGerarSIAIRN.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
@@ -606,6 +607,14 @@ void ZevorOzoze::registerForms()
             return acesso::AccessSettings::load(sys::installationRoot()).connectParams(path);
         };
         return new courts::forms::TfrmGerarParaiba(std::move(c), &r.principal);
+    });
+    // The SIAI-RN remittance: the payroll and staff XML files with the next sequence.
+    m_formularios.registrar(QStringLiteral("TfrmGerarSIAIRN"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GerarSIAIRNContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new courts::forms::TfrmGerarSIAIRN(std::move(c), &r.principal);
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
