@@ -7,7 +7,10 @@
 #include "platform/textfile/XmlLatin1.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
+
+#include <map>
 
 namespace courts::siairn {
 
@@ -94,13 +97,14 @@ const QString kPessoais = QStringLiteral(
 // The bonds of the staff table: with their person, post, posting and bond type, and pay rows
 // in the competence.
 const QString kBondsQuadro = QStringLiteral(
-    "from VINCULOS_FUNCIONARIO vf "
     "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
     "join CARGOS c on c.CODIGO = vf.CARGO "
     "join LOTACAO l on l.CODIGO = vf.LOTACAO "
     "join VINCULOS v on v.CODIGO = vf.VINCULO ");
+// The bonds with pay rows in the competence: its registrations read once, then each bond.
 const QString kComFolha = QStringLiteral(
-    "exists (select 1 from FOLHA f0 where f0.MATRICULA = vf.MATRICULA and f0.ANO_REF = :ANO and f0.MES_REF = :MES) ");
+    "from (select distinct f0.MATRICULA from FOLHA f0 where f0.ANO_REF = :ANO and f0.MES_REF = :MES) fm "
+    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fm.MATRICULA ");
 const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
 const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
 
@@ -420,12 +424,13 @@ struct GrupoFolha
     const char* tipoFolha;  // "1", "2", "3"
     const char* letraFonte; // the letter whose funding sources are named
     const char* lista;      // the payroll types of the group
+    const char* letras;     // the same, one by one
 };
 const GrupoFolha kGrupos[] = {
-    {"1", "N", "('N')"},
+    {"1", "N", "('N')", "N"},
     // The sources of the complementary group are those of type C only.
-    {"2", "C", "('C', 'O')"},
-    {"3", "D", "('D')"},
+    {"2", "C", "('C', 'O')", "C,O"},
+    {"3", "D", "('D')", "D"},
 };
 
 } // namespace
@@ -446,27 +451,48 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
         x.open(QStringLiteral("remessa"));
         cabecalho(x, p, QStringLiteral("2"));
 
-        // The payroll types reported: those whose rows have a court event type, a bond, a
-        // person and a funding source.
-        QSet<QString> letras;
+        // The court event types of the events (a small register), read once.
+        QHash<qint64, QList<qint64>> tiposDoEvento;
         {
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select distinct f.TIPOFOLHA from FOLHA f "
-                                 "join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
+                  QStringLiteral("select e.CD_PROVENTOS, t.CODIGO from EVENTOS_SIAI_RN e "
                                  "join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
-                                 "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
-                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "join FONTE fo on fo.CODIGO = f.CD_FONTE "
-                                 "where f.ANO_REF = :ANO and f.MES_REF = :MES"),
-                  competencia(p));
+                                 "where e.CD_PROVENTOS is not null"));
             while (q.next())
-                letras.insert(texto(q, "TIPOFOLHA").trimmed());
+                tiposDoEvento[q.value(0).toInt()] << q.value(1).toInt();
         }
+        // The funding sources' names (a small register), read once.
+        QHash<qint64, QString> nomesFonte;
+        {
+            QryTemp q(c.tx);
+            abrir(c, q, QStringLiteral("select CODIGO, NOME from FONTE"));
+            while (q.next())
+                nomesFonte.insert(q.value(0).toInt(), texto(q, "NOME"));
+        }
+
+        // The payroll types reported: those whose rows have a court event type, a bond, a
+        // person and a funding source (one indexed probe per payroll type: the first row found).
         std::vector<const GrupoFolha*> grupos;
         for (const GrupoFolha& g : kGrupos) {
-            const QString letra = QString::fromLatin1(g.letraFonte);
-            if (letras.contains(letra) || (letra == QLatin1String("C") && letras.contains(QStringLiteral("O"))))
+            bool presente = false;
+            for (const QString& letra : QString::fromLatin1(g.letras).split(u','))
+                if (!presente) {
+                    QryTemp q(c.tx);
+                    SqlParams params = competencia(p);
+                    params.emplace_back(QStringLiteral("LETRA"), letra);
+                    abrir(c, q,
+                          QStringLiteral("select first 1 f.TIPOFOLHA from FOLHA f "
+                                         "join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
+                                         "join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
+                                         "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+                                         "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                                         "join FONTE fo on fo.CODIGO = f.CD_FONTE "
+                                         "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA = :LETRA"),
+                          params);
+                    presente = q.next();
+                }
+            if (presente)
                 grupos.push_back(&g);
         }
         a.maximo(qint64(grupos.size()));
@@ -488,43 +514,51 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                 SqlParams params = competencia(p);
                 params.emplace_back(QStringLiteral("LETRA"), QString::fromLatin1(g.letraFonte));
                 abrir(c, q,
-                      QStringLiteral("select fo.CODIGO, fo.NOME from FOLHA f join FONTE fo on fo.CODIGO = f.CD_FONTE "
-                                     "where f.TIPOFOLHA = :LETRA and f.ANO_REF = :ANO and f.MES_REF = :MES "
-                                     "group by fo.CODIGO, fo.NOME order by fo.CODIGO"),
+                      QStringLiteral("select distinct f.CD_FONTE from FOLHA f "
+                                     "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA = :LETRA"),
                       params);
-                while (q.next())
-                    if (const QString nome = texto(q, "NOME"); !emBranco(nome))
-                        fontes += nome + u',';
+                while (q.next()) {
+                    const auto nome = nomesFonte.constFind(q.value(0).toInt());
+                    if (nome != nomesFonte.cend() && !emBranco(*nome))
+                        fontes += *nome + u',';
+                }
                 fontes.chop(1);
             }
             if (!fontes.isEmpty())
                 x.write(el(QStringLiteral("fonteRecurso"), fontes));
 
             x.open(QStringLiteral("contracheques"));
-            // Payslips and their items in one read: one row per bond, court event type and
-            // kind (the rows whose event has no court type only make the payslip).
+            // Payslips and their items in one read: the group's rows by name and registration,
+            // each payslip's amounts summed in memory by court event type, credit before debit
+            // (a bond has a few dozen rows).
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select fu.NOME, f.MATRICULA, fu.CPF, t.CODIGO as TIPO_EVENTO, f.TIPOPROV, "
-                                 "sum(case when f.TIPOPROV = 'P' then coalesce(f.VL_TOTAL_PRO, 0) else 0 end) as CREDITO, "
-                                 "sum(case when f.TIPOPROV = 'D' then coalesce(f.VL_TOTAL_DSP, 0) else 0 end) as DEBITO "
+                  QStringLiteral("select fu.NOME, f.MATRICULA, fu.CPF, f.CD_PROVENTO, f.TIPOPROV, "
+                                 "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP "
                                  "from FOLHA f join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
                                  "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "left join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
-                                 "left join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
                                  "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
-                      + QString::fromLatin1(g.lista)
-                      + QStringLiteral(" group by fu.NOME, f.MATRICULA, fu.CPF, t.CODIGO, f.TIPOPROV "
-                                       "order by fu.NOME, f.MATRICULA, fu.CPF, t.CODIGO, f.TIPOPROV desc"),
+                      + QString::fromLatin1(g.lista) + QStringLiteral(" order by fu.NOME, f.MATRICULA, fu.CPF"),
                   competencia(p));
             std::optional<XmlElement> contracheque;
+            std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
             QString chaveAtual;
+            auto fecharContracheque = [&] {
+                if (!contracheque)
+                    return;
+                for (const auto& [k, valor] : itens) {
+                    XmlElement& item = contracheque->add(QStringLiteral("item"));
+                    item.set(QStringLiteral("codigo"), QString::number(k.first));
+                    item.set(QStringLiteral("valor"), valorSiai(valor));
+                }
+                x.write(*contracheque);
+                itens.clear();
+            };
             while (q.next()) {
                 const QString nome = texto(q, "NOME"), matricula = texto(q, "MATRICULA"), cpf = texto(q, "CPF");
                 const QString chave = nome + QChar(0x1f) + matricula + QChar(0x1f) + cpf;
                 if (!contracheque || chave != chaveAtual) {
-                    if (contracheque)
-                        x.write(*contracheque);
+                    fecharContracheque();
                     chaveAtual = chave;
                     contracheque.emplace(QStringLiteral("contracheque"));
                     contracheque->set(QStringLiteral("cpf"), cpf);
@@ -532,19 +566,17 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                     contracheque->set(QStringLiteral("nome"), nome);
                     contracheque->set(QStringLiteral("sequencia"), QString::number(++sequencia));
                 }
-                if (nulo(q, "TIPO_EVENTO"))
-                    continue;
+                const auto tipos = tiposDoEvento.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
+                if (tipos == tiposDoEvento.cend())
+                    continue; // an event without a court type gives no item
                 const QString tipo = texto(q, "TIPOPROV").trimmed();
-                if (tipo != QLatin1String("P") && tipo != QLatin1String("D"))
-                    continue;
-                XmlElement& item = contracheque->add(QStringLiteral("item"));
-                item.set(QStringLiteral("codigo"), texto(q, "TIPO_EVENTO"));
-                item.set(QStringLiteral("valor"),
-                         valorSiai(q.value(tipo == QLatin1String("P") ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO"))
-                                       .toCurrency()));
+                for (const qint64 codigo : *tipos)
+                    if (tipo == QLatin1String("P"))
+                        itens[{codigo, 0}] += q.value(QStringLiteral("VL_TOTAL_PRO")).toCurrency();
+                    else if (tipo == QLatin1String("D"))
+                        itens[{codigo, 1}] += q.value(QStringLiteral("VL_TOTAL_DSP")).toCurrency();
             }
-            if (contracheque)
-                x.write(*contracheque);
+            fecharContracheque();
             x.close(); // contracheques
             x.close(); // folhaPagamento
         }
@@ -563,48 +595,70 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
         x.open(QStringLiteral("quadroFuncional"));
         x.write(el(QStringLiteral("unidadeGestora"), p.unidade));
 
-        x.open(QStringLiteral("servidores"));
+        // The number of servants and of pensioners, for the gauge (no sort, no window).
+        qint64 totalServidores = 0, totalPensionistas = 0;
         {
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select ") + kPessoais.trimmed() + kContagem + kBondsQuadro + QStringLiteral("where ")
-                      + kServidores + QStringLiteral("and ") + kComFolha + QStringLiteral("order by fu.NOME, vf.MATRICULA"),
+                  QStringLiteral("select sum(iif(") + kServidores + QStringLiteral(", 1, 0)) as SERVIDORES, sum(iif(")
+                      + kPensionistas + QStringLiteral(", 1, 0)) as PENSIONISTAS ") + kComFolha + kBondsQuadro,
                   competencia(p));
-            // The bond data of the same bonds in the same order: the bond type recorded in each
-            // pay row, the bond's post and sector.
-            QryTemp b(c.tx);
-            abrir(c, b,
-                  QStringLiteral(
-                      "select vf.MATRICULA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                      "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vt.DTA_INICIO_VINCUL0_SIAI, "
-                      "vt.DTA_FIM_VINCUL0_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, cb.NOME as NOME_CARGO, s.NOME as NOME_SETOR, "
-                      "vf.DAT_ADMISS, vf.DATA_DESLIG, vf.HORA_SEM ")
-                      + kBondsQuadro
-                      + QStringLiteral("join FOLHA f on f.MATRICULA = vf.MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
-                                       "join VINCULOS vt on vt.CODIGO = f.VINCULO "
-                                       "join CARGOS cb on cb.CODIGO = vf.CARGO "
-                                       "join SETOR s on s.CODIGO = vf.SETOR where ")
-                      + kServidores
-                      + QStringLiteral(
-                          "group by fu.NOME, vf.MATRICULA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                          "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vt.DTA_INICIO_VINCUL0_SIAI, "
-                          "vt.DTA_FIM_VINCUL0_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, cb.NOME, s.NOME, vf.DAT_ADMISS, "
-                          "vf.DATA_DESLIG, vf.HORA_SEM "
-                          "order by fu.NOME, vf.MATRICULA, vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, "
-                          "vt.TIPO_FORMA_INGRESSO_SIAI, vt.TIPO_SITUACAO_FUNCIONAL_SIAI"),
-                  competencia(p));
-            bool temVinculo = b.next();
-            for (qint64 n = 1; q.next(); ++n) {
-                data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Servidores "), n, total(q));
-                XmlElement s(QStringLiteral("servidor"));
-                s.add(dadosPessoais(q, true));
-                const QString matricula = texto(q, "MATRICULA");
-                while (temVinculo && texto(b, "MATRICULA") == matricula) {
-                    elementosVinculo(s, b);
-                    temVinculo = b.next();
-                }
-                x.write(s);
+            if (q.next()) {
+                totalServidores = q.value(QStringLiteral("SERVIDORES")).toInt();
+                totalPensionistas = q.value(QStringLiteral("PENSIONISTAS")).toInt();
             }
+        }
+
+        x.open(QStringLiteral("servidores"));
+        {
+            // Each servant with the bond data of every bond type its pay rows record (the
+            // bond's post and sector): one row per bond type, normally one.
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select ") + kPessoais
+                      + QStringLiteral(", vt.CODIGO as TIPO_DA_FOLHA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
+                                       "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, "
+                                       "c.NOME as NOME_CARGO, s.CODIGO as CODIGO_SETOR, s.NOME as NOME_SETOR, vf.DAT_ADMISS, "
+                                       "vf.DATA_DESLIG, vf.HORA_SEM ")
+                      + QStringLiteral("from (select distinct f.MATRICULA, f.VINCULO from FOLHA f "
+                                       "where f.ANO_REF = :ANO and f.MES_REF = :MES) fv "
+                                       "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fv.MATRICULA ")
+                      + kBondsQuadro
+                      + QStringLiteral("left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
+                                       "left join SETOR s on s.CODIGO = vf.SETOR where ")
+                      + kServidores
+                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, "
+                                       "vt.TIPO_FORMA_INGRESSO_SIAI, vt.TIPO_SITUACAO_FUNCIONAL_SIAI"),
+                  competencia(p));
+            std::optional<XmlElement> servidor;
+            QString matriculaAtual;
+            QStringList vinculosEscritos;
+            qint64 n = 0;
+            while (q.next()) {
+                const QString matricula = texto(q, "MATRICULA");
+                if (!servidor || matricula != matriculaAtual) {
+                    if (servidor)
+                        x.write(*servidor);
+                    matriculaAtual = matricula;
+                    vinculosEscritos.clear();
+                    data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Servidores "), ++n, totalServidores);
+                    servidor.emplace(QStringLiteral("servidor"));
+                    servidor->add(dadosPessoais(q, true));
+                }
+                // A pay row's bond type or the bond's sector that is not registered gives no bond data.
+                if (nulo(q, "TIPO_DA_FOLHA") || nulo(q, "CODIGO_SETOR"))
+                    continue;
+                // Bond types with the same codes give one set of bond elements.
+                const QString codigos = QStringList{texto(q, "TIPO_REGIME_JURIDICO_SIAI"), texto(q, "TIPO_FORMA_INGRESSO_SIAI"),
+                                                    texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI"), texto(q, "TIPO_VINCULO_SIAI")}
+                                            .join(QChar(0x1f));
+                if (vinculosEscritos.contains(codigos))
+                    continue;
+                vinculosEscritos << codigos;
+                elementosVinculo(*servidor, q);
+            }
+            if (servidor)
+                x.write(*servidor);
         }
         x.close(); // servidores
 
@@ -616,15 +670,14 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                       + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, "
                                        "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
                                        "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
-                                       "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO")
-                      + kContagem + kBondsQuadro
+                                       "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
+                      + kComFolha + kBondsQuadro
                       + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
                                        "and v.TIPO_PENSAO_SIAI = '1' "
                                        "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
                                        "left join CARGOS ci on ci.CODIGO = vi.CARGO "
                                        "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
-                      + kPensionistas + QStringLiteral("and ") + kComFolha
-                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                      + kPensionistas + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
                   competencia(p));
             std::optional<XmlElement> pensionista;
             QString matriculaAtual;
@@ -635,7 +688,8 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                     if (pensionista)
                         x.write(*pensionista);
                     matriculaAtual = matricula;
-                    data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Pensionistas "), ++n, total(q));
+                    data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Pensionistas "), ++n,
+                                  totalPensionistas);
                     pensionista.emplace(QStringLiteral("pensionista"));
                     pensionista->add(dadosPessoais(q, false));
                     pensionista->add(el(QStringLiteral("matricula"), matricula));
