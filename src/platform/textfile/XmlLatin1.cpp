@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace textfile {
@@ -195,6 +197,12 @@ void XmlLatin1Writer::commit()
 
 QString latin1Safe(const QString& text)
 {
+    // Most texts need nothing: they are returned as they are, without a copy.
+    const bool limpo = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
+    });
+    if (limpo)
+        return text;
     QString r;
     r.reserve(text.size());
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
@@ -229,10 +237,11 @@ void XmlLatin1Lines::open(const XmlElement& start)
 
 void XmlLatin1Lines::write(const XmlElement& e)
 {
-    // Values carry their line breaks as references: every '\n' ends a line of the text.
-    const QString texto = xmlText(e, depth(), QStringLiteral("\n"));
-    for (const QStringView linha : QStringView(texto).split(u'\n', Qt::SkipEmptyParts))
-        put(linha.toString());
+    // Values carry their line breaks as references: the element's lines go to the file in
+    // one piece, CR LF between them, the writer ending the last.
+    QString texto = xmlText(e, depth(), QStringLiteral("\r\n"));
+    texto.chop(2);
+    put(texto);
 }
 
 void XmlLatin1Lines::close()
