@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
 #include <map>
 
 namespace courts::siairn {
@@ -440,8 +441,9 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
     return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
         bool inteiro = false;
         const qint64 seq = p.seq.trimmed().toLongLong(&inteiro);
-        if (!inteiro)
-            throw textfile::Error(QStringLiteral("O campo Seq deve conter um número inteiro (\"%1\").").arg(p.seq));
+        // The stored sequence is a 32-bit integer.
+        if (!inteiro || seq < 0 || seq >= std::numeric_limits<qint32>::max())
+            throw textfile::Error(QStringLiteral("O campo Seq deve conter um número inteiro de 0 a 2147483646 (\"%1\").").arg(p.seq));
         // The next sequence, committed with the files.
         db::Query u(c.tx, QStringLiteral("update PARAMS_SYSTEM set SEQ_SIAI = :SEQ where CODIGO = :CODIGO"));
         u.bind(QStringLiteral("SEQ"), db::Value(qint64(seq + 1))).bind(QStringLiteral("CODIGO"), db::Value(p.codigoConfig));
@@ -601,7 +603,11 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
             QryTemp q(c.tx);
             abrir(c, q,
                   QStringLiteral("select sum(iif(") + kServidores + QStringLiteral(", 1, 0)) as SERVIDORES, sum(iif(")
-                      + kPensionistas + QStringLiteral(", 1, 0)) as PENSIONISTAS ") + kComFolha + kBondsQuadro,
+                      + kPensionistas
+                      + QStringLiteral(", 1, 0)) as PENSIONISTAS from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
+                      + QStringLiteral("where (") + kServidores + QStringLiteral("or ") + kPensionistas
+                      + QStringLiteral(") and exists (select 1 from FOLHA f0 where f0.MATRICULA = vf.MATRICULA "
+                                       "and f0.ANO_REF = :ANO and f0.MES_REF = :MES)"),
                   competencia(p));
             if (q.next()) {
                 totalServidores = q.value(QStringLiteral("SERVIDORES")).toInt();
