@@ -302,21 +302,29 @@ const QString kDescUG = QStringLiteral("Erros Unidade Gestora :");
 Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
 {
     return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
-        // Every bond with pay rows in the competence or active, by name and registration.
+        // Every bond with pay rows in the competence or active, by name and registration; their
+        // number counted apart (a window over the wide rows would hold them all once more).
+        const QString origem = QStringLiteral(
+            "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
+            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+            "where vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+            "and f.ANO_REF = :ANO and f.MES_REF = :MES) ");
+        qint64 linhas = 0;
+        {
+            QryTemp n(c.tx);
+            abrir(c, n, QStringLiteral("select count(*) ") + origem, competencia(p));
+            if (n.next())
+                linhas = n.value(0).toInt();
+        }
         QryTemp q(c.tx);
         abrir(c, q,
               QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
                              "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
-                             "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA")
-                  + kContagem
-                  + QStringLiteral("from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
-                                   "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                   "where vf.ATIVO = 'S' or vf.MATRICULA in (select f.MATRICULA from FOLHA f "
-                                   "where f.ANO_REF = :ANO and f.MES_REF = :MES) "
-                                   "order by fu.NOME, vf.MATRICULA"),
+                             "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA ")
+                  + origem + QStringLiteral("order by fu.NOME, vf.MATRICULA"),
               competencia(p));
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, total(q));
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
             const QString chave = texto(q, "MATRICULA"), nome = texto(q, "NOME");
             auto falta = [&](const QString& mensagem) {
                 erro(e, kErroFuncionario, kDescFuncionario, chave, nome, mensagem);
