@@ -17,7 +17,7 @@
 #include "BenchFolha.h"
 
 #include "data/reports/EntidadeRelatorio.h"
-#include "platform/report/PageStore.h"
+#include "platform/report/Painter.h"
 #include "reports/summaries/ComparativoFolha.h"
 #include "reports/summaries/LiquidoNegativo.h"
 #include "reports/summaries/reports/TRptComparativoFolha.h"

@@ -296,7 +296,7 @@ TEST_F(ComparativosDb, ComparisonOfTwoPayrollsAndItsReport)
 
     const summaries::ResultadoComparativo r = summaries::compararFolhas(ctx(), comparacao());
     EXPECT_EQ(r.vinculos, 5);
-    EXPECT_EQ(r.comandos, 3);
+    EXPECT_EQ(r.comandos, 10);
     QStringList matriculas;
     for (int i = 0; i < r.linhas.rowCount(); ++i) {
         const QString m = report::keyText(r.linhas.value(i, QStringLiteral("MATRICULA")));
@@ -493,7 +493,7 @@ TEST_F(ComparativosDb, FormsOnTheScreenAndTheirOk)
         EXPECT_EQ(f.LVEve->topLevelItem(0)->text(1), QStringLiteral("INSS"));
         EXPECT_TRUE(f.executarOK()) << mensagens.textos.join(u'|').toStdString();
         EXPECT_EQ(docs.size(), 1u) << "March against February: ANA's, BRUNO's ... March rows differ";
-        EXPECT_EQ(f.comandosUltimaExecucao(), 3);
+        EXPECT_EQ(f.comandosUltimaExecucao(), 10);
         EXPECT_EQ(f.LProg->text(), QStringLiteral("Funcionário 5 de 5"));
     }
     {

@@ -4,6 +4,8 @@
 #include "data/FuncaoGeralSql.h"
 #include "data/reports/EntidadeRelatorio.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace summaries {
@@ -16,7 +18,6 @@ const sys::Currency kTolerancia = *sys::Currency::parse(QStringLiteral("0.10"));
 // The columns of a pay row's structure in the rows statement, in AtributoEstrutura order.
 const char* const kCodigos[NumAtributos] = {"F.CD_ORGAO", "F.CD_SETOR", "F.CD_LOTA", "F.CD_CARGO",
                                             "F.VINCULO",  "F.CD_FONTE", "F.CD_DEPTO"};
-const char* const kNomes[NumAtributos] = {"O.NOME", "S.NOME", "L.NOME", "C.NOME", "V.NOME", "FO.NOME", "D.NOME"};
 
 // The movement lines' order and captions.
 struct Movimento
@@ -213,54 +214,70 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
     r.linhas = report::DataSource(colunasComparativo());
     const data::CondicaoFiltro sel = selecao(p);
 
-    // The number of bonds, for the progress.
+    // The bonds with a pay row of the interval that matches the selection, by registration.
+    std::vector<DadosVinculo> vinculos;
     {
-        auto q = FuncaoGeral::CriaQryTemp(c.tx);
-        FuncaoGeral::SelectSQL(*q,
-                               QStringLiteral("SELECT COUNT(DISTINCT F.MATRICULA) FROM FOLHA F "
-                                              "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
-                                   + sel.sql,
-                               sel.params, false, c.env);
+        auto qv = FuncaoGeral::CriaQryTemp(c.tx);
+        FuncaoGeral::SelectSQL(
+            *qv,
+            QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, VF.HORAS_TRAB, VF.DAT_ADMISS FROM VINCULOS_FUNCIONARIO VF "
+                           "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                           "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
+                           "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                           "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                           "JOIN FONTE FO ON FO.CODIGO = VF.FONTE JOIN DEPARTAMENTO D ON D.CODIGO = VF.DEPARTAMENTO "
+                           "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                           "WHERE EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA")
+                + sel.sql + QStringLiteral(") ORDER BY VF.MATRICULA"),
+            sel.params, false, c.env);
         ++r.comandos;
-        r.vinculos = q->next() ? int(q->value(0).toInt()) : 0;
+        while (qv->next())
+            vinculos.push_back({qv->value(0).toString(), qv->value(1).toString(), data::valorRelatorio(qv->value(2)),
+                                data::valorRelatorio(qv->value(3))});
     }
-    if (r.vinculos == 0)
+    r.vinculos = int(vinculos.size());
+    if (vinculos.empty())
         return r;
 
-    // The bonds, once each, by registration.
-    auto qv = FuncaoGeral::CriaQryTemp(c.tx);
-    FuncaoGeral::SelectSQL(
-        *qv,
-        QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, VF.HORAS_TRAB, VF.DAT_ADMISS FROM FOLHA F "
-                       "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                       "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                       "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
-                       "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                       "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                       "JOIN FONTE FO ON FO.CODIGO = VF.FONTE JOIN DEPARTAMENTO D ON D.CODIGO = VF.DEPARTAMENTO "
-                       "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE 1 = 1")
-            + sel.sql
-            + QStringLiteral(" GROUP BY VF.MATRICULA, FUNC.NOME, VF.HORAS_TRAB, VF.DAT_ADMISS ORDER BY VF.MATRICULA"),
-        sel.params, false, c.env);
-    ++r.comandos;
+    // The names of the structure codes and the events, read once.
+    std::array<QHash<std::int64_t, QString>, NumAtributos> nomes;
+    const char* const tabelas[NumAtributos] = {"ORGAO", "SETOR", "LOTACAO", "CARGOS", "VINCULOS", "FONTE", "DEPARTAMENTO"};
+    for (int a = 0; a < NumAtributos; ++a) {
+        auto q = FuncaoGeral::CriaQryTemp(c.tx);
+        FuncaoGeral::SelectSQL(*q, QStringLiteral("SELECT CODIGO, NOME FROM %1").arg(QString::fromLatin1(tabelas[a])), {},
+                               false, c.env);
+        ++r.comandos;
+        while (q->next())
+            nomes[a].insert(q->value(0).toInt(), q->value(1).toString());
+    }
+    struct Evento
+    {
+        QString nome, ordem;
+        bool credito, fixo;
+    };
+    QHash<std::int64_t, Evento> eventos;
+    {
+        auto q = FuncaoGeral::CriaQryTemp(c.tx);
+        FuncaoGeral::SelectSQL(*q, QStringLiteral("SELECT CODIGO, NOME, TIPO, ORDEM, FIXO FROM PROVENTOS "
+                                                  "WHERE ACUM_LIQUIDO = 'S'"),
+                               {}, false, c.env);
+        ++r.comandos;
+        while (q->next())
+            eventos.insert(q->value(0).toInt(), Evento{q->value(1).toString(), q->value(3).toString(),
+                                                       q->value(2).toString() == u"+", q->value(4).toString() != u"N"});
+    }
 
     // Every pay row of the interval and type, by registration, competence and row.
     QString colunas;
     for (int a = 0; a < NumAtributos; ++a)
-        colunas += QStringLiteral(", %1, %2").arg(QString::fromLatin1(kCodigos[a]), QString::fromLatin1(kNomes[a]));
+        colunas += QStringLiteral(", %1").arg(QString::fromLatin1(kCodigos[a]));
     auto qp = FuncaoGeral::CriaQryTemp(c.tx);
     FuncaoGeral::SelectSQL(
         *qp,
         QStringLiteral("SELECT F.MATRICULA, F.ANO_REF || CASE WHEN F.TIPODECIMO = 'F' THEN '13' ELSE F.MES_REF END, "
-                       "F.CD_PROVENTO, P.NOME, P.TIPO, P.ORDEM, P.FIXO, COALESCE(F.VL_TOTAL_PRO, 0), "
-                       "COALESCE(F.VL_TOTAL_DSP, 0)")
+                       "F.CD_PROVENTO, COALESCE(F.VL_TOTAL_PRO, 0), COALESCE(F.VL_TOTAL_DSP, 0)")
             + colunas
-            + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                             "LEFT JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO LEFT JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
-                             "LEFT JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA LEFT JOIN CARGOS C ON C.CODIGO = F.CD_CARGO "
-                             "LEFT JOIN VINCULOS V ON V.CODIGO = F.VINCULO LEFT JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE "
-                             "LEFT JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO "
-                             "WHERE P.ACUM_LIQUIDO = 'S' AND F.ANO_REF BETWEEN :CMP_ANO_ANT AND :CMP_ANO_ATU "
+            + QStringLiteral(" FROM FOLHA F WHERE F.ANO_REF BETWEEN :CMP_ANO_ANT AND :CMP_ANO_ATU "
                              "AND F.ANO_REF || F.MES_REF BETWEEN :CMP_ANT AND :CMP_ATU AND F.TIPOFOLHA = :CMP_TIPO "
                              "ORDER BY F.MATRICULA, 2, F.CODIGO"),
         {{QStringLiteral("CMP_ANO_ANT"), db::Value(p.anoAnterior)},
@@ -276,27 +293,30 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
     std::vector<std::vector<report::Value>> listadas;
     int posicao = 0;
     const QString atual = p.competenciaAtual(), anterior = p.competenciaAnterior();
-    while (qv->next()) {
-        DadosVinculo v{qv->value(0).toString(), qv->value(1).toString(), data::valorRelatorio(qv->value(2)),
-                       data::valorRelatorio(qv->value(3))};
+    for (const DadosVinculo& v : vinculos) {
         // Rows of registrations before this bond belong to bonds not selected.
         while (temLinha && qp->value(0).toString() < v.matricula)
             temLinha = qp->next();
         pagamentos.clear();
         while (temLinha && qp->value(0).toString() == v.matricula) {
-            PagamentoComparado pg;
-            pg.competencia = qp->value(1).toString();
-            pg.evento = qp->value(2).toInt();
-            pg.nomeEvento = qp->value(3).toString();
-            pg.credito = qp->value(4).toString() == u"+";
-            pg.ordem = qp->value(5).toString();
-            pg.fixo = qp->value(6).toString() != u"N";
-            pg.valor = pg.credito ? qp->value(7).toCurrency() : qp->value(8).toCurrency();
-            for (int a = 0; a < NumAtributos; ++a) {
-                pg.estrutura.codigo[a] = codigoDe(qp->value(9 + 2 * a));
-                pg.estrutura.nome[a] = qp->value(10 + 2 * a).toString();
+            const auto ev = eventos.constFind(qp->value(2).toInt());
+            // Only the events that count in net pay.
+            if (ev != eventos.constEnd()) {
+                PagamentoComparado pg;
+                pg.competencia = qp->value(1).toString();
+                pg.evento = ev.key();
+                pg.nomeEvento = ev->nome;
+                pg.credito = ev->credito;
+                pg.ordem = ev->ordem;
+                pg.fixo = ev->fixo;
+                pg.valor = pg.credito ? qp->value(3).toCurrency() : qp->value(4).toCurrency();
+                for (int a = 0; a < NumAtributos; ++a) {
+                    pg.estrutura.codigo[a] = codigoDe(qp->value(5 + a));
+                    if (pg.estrutura.codigo[a])
+                        pg.estrutura.nome[a] = nomes[a].value(*pg.estrutura.codigo[a]);
+                }
+                pagamentos.push_back(std::move(pg));
             }
-            pagamentos.push_back(std::move(pg));
             temLinha = qp->next();
         }
         const VinculoComparado vc = compararVinculo(pagamentos, p);

@@ -31,33 +31,45 @@ void rodape(textprint::TextDocument& d, int pagina)
 
 std::vector<LiquidoNegativo> liquidosNegativos(const FuncaoGeral::DbCtx& c, const ParametrosNegativos& p, int* comandos)
 {
+    // The pay rows' conditions apply inside, the bond's outside.
     data::CondicaoFiltro cond = data::filtroBase(p.escolhas, data::FiltroSobre::Folha, true);
+    data::CondicaoFiltro vinculo;
     if (p.nivel == u"N" || p.nivel == u"S") {
-        cond.sql += QStringLiteral(" AND VF.NIVEL = :NEG_NIVEL");
-        cond.params.push_back({QStringLiteral("NEG_NIVEL"), db::Value(p.nivel)});
+        vinculo.sql += QStringLiteral(" AND VF.NIVEL = :NEG_NIVEL");
+        vinculo.params.push_back({QStringLiteral("NEG_NIVEL"), db::Value(p.nivel)});
     }
     if (p.conta == u"N" || p.conta == u"S") {
-        cond.sql += QStringLiteral(" AND VF.CONTRA_CHEQUE = :NEG_CONTA");
-        cond.params.push_back({QStringLiteral("NEG_CONTA"), db::Value(p.conta)});
+        vinculo.sql += QStringLiteral(" AND VF.CONTRA_CHEQUE = :NEG_CONTA");
+        vinculo.params.push_back({QStringLiteral("NEG_CONTA"), db::Value(p.conta)});
     }
     if (p.escolhas.avancado)
-        cond.append(data::filtroBanco(p.escolhas));
+        vinculo.append(data::filtroBanco(p.escolhas));
     else if (!p.banco.trimmed().isEmpty()) {
-        cond.sql += QStringLiteral(" AND VF.BANCO = :NEG_BANCO");
-        cond.params.push_back({QStringLiteral("NEG_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
+        vinculo.sql += QStringLiteral(" AND VF.BANCO = :NEG_BANCO");
+        vinculo.params.push_back({QStringLiteral("NEG_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
     }
+    // The rows that count are first added up per bond and set of structure codes, so each
+    // set is checked against the registers once (a row whose code has no register row
+    // counts in nothing); then per bond.
     const QString sql =
-        QStringLiteral("SELECT F.MATRICULA, FUNC.NOME, (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) LIQ "
-                       "FROM FOLHA F JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
-                       "JOIN DEPARTAMENTO D ON D.CODIGO = F.CD_DEPTO JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                       "JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
-                       "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA JOIN CARGOS C ON C.CODIGO = F.CD_CARGO "
-                       "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+        QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, (COALESCE(SUM(G.PRO), 0) - COALESCE(SUM(G.DSP), 0)) LIQ FROM ("
+                       "SELECT F.MATRICULA, F.CD_FUNCIONA, F.CD_LOTA, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, "
+                       "F.CD_ORGAO, F.VINCULO, SUM(F.VL_TOTAL_PRO) PRO, SUM(F.VL_TOTAL_DSP) DSP "
+                       "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                        "WHERE P.ACUM_LIQUIDO = 'S' AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")
         + cond.sql
-        + QStringLiteral(" GROUP BY FUNC.NOME, F.MATRICULA "
-                         "HAVING (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) < 0) "
-                         "ORDER BY FUNC.NOME, F.MATRICULA");
+        + QStringLiteral(" GROUP BY F.MATRICULA, F.CD_FUNCIONA, F.CD_LOTA, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, "
+                         "F.CD_ORGAO, F.VINCULO) G "
+                         "JOIN LOTACAO L ON L.CODIGO = G.CD_LOTA JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                         "JOIN DEPARTAMENTO D ON D.CODIGO = G.CD_DEPTO JOIN FONTE FO ON FO.CODIGO = G.CD_FONTE "
+                         "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
+                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA JOIN CARGOS C ON C.CODIGO = G.CD_CARGO "
+                         "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN VINCULOS V ON V.CODIGO = G.VINCULO WHERE 1 = 1")
+        + vinculo.sql
+        + QStringLiteral(" GROUP BY FUNC.NOME, G.MATRICULA "
+                         "HAVING (COALESCE(SUM(G.PRO), 0) - COALESCE(SUM(G.DSP), 0) < 0) "
+                         "ORDER BY FUNC.NOME, G.MATRICULA");
+    cond.append(vinculo);
     auto q = FuncaoGeral::CriaQryTemp(c.tx);
     FuncaoGeral::SelectSQL(*q, sql, cond.params, false, c.env);
     if (comandos)
