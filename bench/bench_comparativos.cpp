@@ -12,7 +12,8 @@
 // Each job runs in a fresh process of this same program, so the peak memory each
 // reports is its own. At the end: C/R2 (target <= 3), N/R1 (target <= 2), the
 // statements of each run (which must not grow with the bonds) and the peaks at the
-// largest size against the smallest's (target <= 1.25).
+// largest size against the smallest's (target <= 1.25). ZZ_BENCH_GUARDAR=FOLDER keeps a
+// copy of each size's main database there (folha-N.fdb).
 
 #include "BenchFolha.h"
 
@@ -201,6 +202,9 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds, payrolls %s/%s and the next month written in %.1f s\n", n,
                         qPrintable(p.mes), qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                QFile::copy(QDir(dir.path()).filePath(QStringLiteral("folha.fdb")),
+                            QDir(guardar).filePath(QStringLiteral("folha-%1.fdb").arg(n)));
         }
         std::fflush(stdout);
         for (const char* job : {"R2", "C", "R1", "N"}) {

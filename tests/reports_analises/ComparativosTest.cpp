@@ -5,10 +5,12 @@
 #include "reports/summaries/ComparacaoEventosFiltro.h"
 #include "reports/summaries/ComparativoFolha.h"
 #include "reports/summaries/LiquidoNegativo.h"
+#include "reports/summaries/ResumoSinteticoFiltro.h"
 #include "reports/summaries/reports/AnalisesReports.h"
 #include "reports/summaries/reports/TFrmFiltroRptComparativoFolha.h"
 #include "reports/summaries/reports/TFrmFiltroRptCompativoEve1.h"
 #include "reports/summaries/reports/TFrmFiltroRptFuncNegativos.h"
+#include "reports/summaries/reports/TFrmFiltroRptResSintetico.h"
 #include "reports/summaries/reports/TRptComparativoFolha.h"
 
 #include "ListagemFolhaFixture.h"
@@ -535,6 +537,95 @@ TEST_F(ComparativosDb, FormsOnTheScreenAndTheirOk)
         EXPECT_FALSE(f.executarOK());
         EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Essa consulta não retornou nenhum registro."));
     }
+}
+
+TEST_F(ComparativosDb, SyntheticSummarySelection)
+{
+    exec("update PARAMS_SYSTEM set REL_ORG_UO_FON_SET = 1");
+    const auto ler = [&](const summaries::ParametrosFiltroSintetico& p) {
+        const data::CondicaoFiltro c = summaries::consultaResumoSintetico(p);
+        db::Query q(dm.VADIravid, c.sql);
+        for (const auto& [n, v] : c.params)
+            q.bind(n, v);
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(q.value(QStringLiteral("SAIDACOD")).toString(), q.value(QStringLiteral("SAIDANOME")).toString(),
+                          q.value(QStringLiteral("FUNC")).toString(),
+                          q.value(QStringLiteral("VENCIMENTOS")).toCurrency().toString(2),
+                          q.value(QStringLiteral("LIQUIDO")).toCurrency().toString(2));
+        r.sort();
+        return r;
+    };
+    summaries::ParametrosFiltroSintetico p;
+    p.tipo = 3;
+    p.numerado = true;
+    p.escolhas.ano = "2026";
+    p.escolhas.mes = "03";
+    p.escolhas.tipoFolha = "N";
+    p.escolhas.vinculos = {3, 23};
+    // Sector 1: ANA (1850 - 253,50; the event outside net pay left out), CARLA, FABIO; by the sector's full number.
+    EXPECT_EQ(ler(p), QStringList({"0101001|PESSOAL|3|3700.00|3404.50", "0101012|COMPRAS|1|0.00|-130.00",
+                                   "0202003|POSTO DE SAUDE|1|2000.00|1780.00"}));
+    // Kind 8: the organ's number travels as CD_ORGAO, one line per organ and sector.
+    p.tipo = summaries::kResumoOrgaoSetor;
+    {
+        const data::CondicaoFiltro c = summaries::consultaResumoSintetico(p);
+        db::Query q(dm.VADIravid, c.sql);
+        for (const auto& [n, v] : c.params)
+            q.bind(n, v);
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(QStringLiteral("CD_ORGAO")).toString() + u'|' + q.value(QStringLiteral("ONOME")).toString() + u'|'
+                     + q.value(QStringLiteral("SAIDACOD")).toString();
+        r.sort();
+        EXPECT_EQ(r, QStringList({"01|SECRETARIA DE ADMINISTRACAO|0101001", "01|SECRETARIA DE ADMINISTRACAO|0101012",
+                                  "02|SECRETARIA DE SAUDE|0202003"}));
+    }
+    // Unnumbered organs: the pay row's code.
+    p.tipo = 5;
+    p.numerado = false;
+    EXPECT_EQ(ler(p), QStringList({"1|SECRETARIA DE ADMINISTRACAO|4|3700.00|3274.50", "2|SECRETARIA DE SAUDE|1|2000.00|1780.00"}));
+    // The blank month: the whole year (ANA's February salary added).
+    p.escolhas.mes.clear();
+    EXPECT_EQ(ler(p).first(), QStringLiteral("1|SECRETARIA DE ADMINISTRACAO|4|5200.00|4774.50"));
+    // A blank payroll type or year: nothing.
+    auto semTipo = p;
+    semTipo.escolhas.tipoFolha.clear();
+    EXPECT_TRUE(ler(semTipo).isEmpty());
+    auto semAno = p;
+    semAno.escolhas.ano.clear();
+    EXPECT_TRUE(ler(semAno).isEmpty());
+    EXPECT_EQ(summaries::validarResumoSintetico(summaries::ParametrosFiltroSintetico{}),
+              QStringLiteral("Seleciona pelo menos um vínculo."));
+
+    ui::FiltroBaseContext c;
+    c.dm = &dm;
+    c.env = env;
+    c.comp_aberta = "202603";
+    summaries::reports::TFrmFiltroRptResSintetico f(c);
+    verificarTela(&f, QStringLiteral("resumo_sintetico_form.png"));
+    std::vector<report::Document> docs;
+    f.mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    f.EAno->setText("2026");
+    f.CBMes_ref->setCurrentIndex(0);
+    f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText(QStringLiteral("N"), Qt::MatchStartsWith));
+    for (int i = 0; i < f.CLBVinculo->count(); ++i)
+        f.CLBVinculo->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(f.executarOK());
+    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Seleciona pelo menos um vínculo."));
+    for (int i = 0; i < f.CLBVinculo->count(); ++i)
+        f.CLBVinculo->item(i)->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.CBBTIPO_RES->currentText(), QStringLiteral("RESUMO POR ÓRGÃO/SETOR"));
+    EXPECT_TRUE(f.executarOK()) << mensagens.textos.join(u'|').toStdString();
+    ASSERT_EQ(docs.size(), 1u);
+    const QString t = pdfPages(docs[0], "resumo_sintetico_filtro.pdf").join(u'\n');
+    EXPECT_EQ(reports_fixture::missingInOrder(t, {"RESUMO POR ÓRGÃO/SETOR", "Exercício:", "2026", "01",
+                                                  "SECRETARIA DE ADMINISTRACAO", "0101001", "PESSOAL", "0101012",
+                                                  "Totais Gerais"}),
+              QString());
 }
 
 } // namespace comparativos_teste

@@ -4,6 +4,7 @@
 #include "reports/summaries/reports/TFrmFiltroRptCompativoEve1.h"
 #include "reports/summaries/reports/TFrmFiltroRptFuncNegativos.h"
 #include "reports/summaries/reports/TFrmFiltroRptGraficos.h"
+#include "reports/summaries/reports/TFrmFiltroRptResSintetico.h"
 #include "reports/summaries/reports/TFrmFiltroRptInconsistencias.h"
 #include "reports/summaries/reports/TfrmFiltroRptResGeral.h"
 
@@ -24,6 +25,8 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptCompativoEve1(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptFuncNegativos"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFuncNegativos(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptResSintetico"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptResSintetico(std::move(c), p); }},
     };
     return table;
 }
