@@ -130,7 +130,8 @@ report::Report TRptComparativoFolha::definicao(const report::EntityInfo& entidad
 report::Document TRptComparativoFolha::documento(const report::EntityInfo& entidade, const Campos& campos,
                                                  const report::DataSource& linhas)
 {
-    return report::layout(definicao(entidade, campos), linhas);
+    // One group per listed bond: the pages wait on disk, not in memory.
+    return report::layout(definicao(entidade, campos), linhas, nullptr, report::PageStorage::TemporaryFile);
 }
 
 } // namespace summaries::reports
