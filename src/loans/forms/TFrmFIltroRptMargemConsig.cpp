@@ -151,18 +151,18 @@ void TFrmFIltroRptMargemConsig::montarControles()
     g->addWidget(pct, 0, 2);
     g->addWidget(Label7, 0, 3);
     g->addWidget(EBanco, 0, 4);
-    g->addWidget(RGRelatorio, 1, 0, 1, 3);
-    g->addWidget(Label5, 1, 3);
-    g->addWidget(CBB_Banco, 1, 4, 1, 2);
-    g->addWidget(RgGroup, 2, 0, 2, 5);
+    g->addWidget(RGRelatorio, 1, 0, 1, 5);
+    g->addWidget(Label5, 2, 0);
+    g->addWidget(CBB_Banco, 2, 1, 1, 4);
+    g->addWidget(LProg, 3, 0);
+    g->addWidget(Gprog, 3, 1, 1, 5);
+    g->addWidget(RgGroup, 0, 5, 3, 1);
     g->addWidget(CBQuebra, 0, 6);
     g->addWidget(CBFiltros, 1, 6);
     g->addWidget(CBCsv, 2, 6);
     g->addWidget(CBMargemWord, 3, 6);
     g->addWidget(CBEscNome, 4, 6);
-    g->addWidget(LProg, 4, 0);
-    g->addWidget(Gprog, 4, 1, 1, 5);
-    g->setColumnStretch(5, 1);
+    g->setColumnStretch(7, 1);
     RGRelatorioClick();
     CBMargemWordClick();
 }
