@@ -48,7 +48,6 @@ TFrmFIltroRptMargemConsig::TFrmFIltroRptMargemConsig(ui::FiltroBaseContext conte
     CBBORDEM->parentWidget()->hide();
     montarControles();
     lerMargem();
-    lembrarCaixas({CBQuebra, CBFiltros, CBCsv, CBMargemWord});
     mostrarDocumento = [this](const report::Document& d) {
         report::PreviewDialog preview(d, this);
         preview.exec();
