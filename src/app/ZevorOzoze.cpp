@@ -30,6 +30,7 @@
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmFiltroConsigBBMargens.h"
+#include "loans/forms/TFrmFIltroRptMargemConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
@@ -586,6 +587,10 @@ void ZevorOzoze::registerForms()
     // The Banco do Brasil consignment margin file.
     m_formularios.registrar(QStringLiteral("TFrmFiltroConsigBBMargens"), [this](const FormRequest& r) -> QDialog* {
         return new loans::forms::TFrmFiltroConsigBBMargens(contextoFiltro(r), &r.principal);
+    });
+    // The margin list, its CSV and mail merge, and the per-employee margin declarations.
+    m_formularios.registrar(QStringLiteral("TFrmFIltroRptMargemConsig"), [this](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TFrmFIltroRptMargemConsig(contextoFiltro(r), &r.principal);
     });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
