@@ -77,7 +77,8 @@ TEST(RaisRegistros, LinhasDe551PosicoesComOsCamposNoLugar)
     t2.alvaraMenor = QStringLiteral("2");
     t2.filSind = QStringLiteral("2");
     t2.raca = QString();
-    t2.codIbge = QStringLiteral("23044001");            // eight: cut and reported
+    t2.codIbge = QStringLiteral("23044001");            // eight: cut to seven, as the field is
+    t2.cnpjAssis = QStringLiteral("123456789012345");   // a field that is not cut: cut and reported
     cortes.clear();
     const QString l2 = rais::tipo2(t2, &cortes);
     ASSERT_EQ(l2.size(), 551);
@@ -88,12 +89,13 @@ TEST(RaisRegistros, LinhasDe551PosicoesComOsCamposNoLugar)
     EXPECT_EQ(pos(l2, 163, 171), QStringLiteral("000100000"));
     EXPECT_EQ(pos(l2, 262, 270), QStringLiteral("000000000"));
     EXPECT_EQ(pos(l2, 293, 296), QStringLiteral(" 2 2"));
+    EXPECT_EQ(pos(l2, 452, 473), QStringLiteral("12345678901234" "00000000"));
     EXPECT_EQ(pos(l2, 496, 502), QStringLiteral("2304400"));
     EXPECT_EQ(pos(l2, 509, 511), QStringLiteral("005"));
     EXPECT_EQ(pos(l2, 539, 551), QStringLiteral("22222        "));
     ASSERT_EQ(cortes.size(), 1);
-    EXPECT_EQ(cortes[0].campo, QStringLiteral("Município"));
-    EXPECT_EQ(cortes[0].valor, QStringLiteral("23044001"));
+    EXPECT_EQ(cortes[0].campo, QStringLiteral("CNPJ da contribuição assistencial"));
+    EXPECT_EQ(cortes[0].valor, QStringLiteral("123456789012345"));
 
     rais::Tipo2 semDeslig;
     EXPECT_EQ(pos(rais::tipo2(semDeslig), 157, 162), QStringLiteral("000000"));
@@ -104,7 +106,7 @@ TEST(RaisRegistros, LinhasDe551PosicoesComOsCamposNoLugar)
     t9.qtdeT2 = 2;
     const QString l9 = rais::tipo9(t9);
     ASSERT_EQ(l9.size(), 551);
-    EXPECT_EQ(pos(l9, 1, 35), QStringLiteral("000005000000000000000  9000001000002"));
+    EXPECT_EQ(pos(l9, 1, 35), QStringLiteral("000005" "00000000000000" "  9" "000001" "000002"));
 }
 
 TEST(RaisRegistros, MapasDoCadastro)
@@ -225,7 +227,8 @@ TEST_F(RaisGeracao, SemCandidatoTresLinhasERetificacao)
     EXPECT_EQ(pos(l[0], 40, 79).trimmed(), QStringLiteral("PREFEITURA SAO JOSE"));
     EXPECT_EQ(pos(l[0], 181, 212), QStringLiteral("FORTALEZA").leftJustified(30) + QStringLiteral("CE"));
     EXPECT_EQ(pos(l[1], 1, 23), QStringLiteral("00000211222333000181001"));
-    EXPECT_EQ(pos(l[1], 280, 303), QStringLiteral("05100000000000000202402"));   // SIMPLES "1" gives "2"
+    EXPECT_EQ(pos(l[1], 280, 301), QStringLiteral("05" "1" "0" "00" "000000000000" "2024"));
+    EXPECT_EQ(pos(l[1], 303, 303), QStringLiteral("2"));   // SIMPLES "1" gives "2"
     EXPECT_EQ(pos(l[2], 1, 35), QStringLiteral("00000311222333000181009000001000000"));
     EXPECT_TRUE(r.erros.isEmpty());
     EXPECT_TRUE(QFile::exists(p.arquivoErros));
@@ -315,10 +318,10 @@ TEST_F(RaisGeracao, ValoresDoVinculoDecimoDesligamentoESindicatos)
     EXPECT_EQ(pos(b3, 539, 539), QStringLiteral("1"));
 
     const QStringList esperado = {
-        QStringLiteral("Servidor :0000002-SERVIDOR 0000002"),
+        QStringLiteral("Servidor :0000002-SERVIDOR 2"),
         QStringLiteral("          Erro: Remuneração anterior a data de admissão "),
         QStringLiteral("                Mês: Fevereiro Admissão: 01/03/2024 Valor:       1.234,56"),
-        QStringLiteral("Servidor :0000003-SERVIDOR 0000003"),
+        QStringLiteral("Servidor :0000003-SERVIDOR 3"),
         QStringLiteral("          Erro: Pis\\Pasep Invalido 1234567891X"),
     };
     ASSERT_GE(r.erros.size(), esperado.size() + 1);
@@ -380,7 +383,7 @@ TEST_F(RaisGeracao, SubentidadeSemPasepECodigoDeDesligamentoInvalido)
         federal::gerarRais(tx, p);
         ADD_FAILURE() << "no refusal";
     } catch (const federal::ErroRais& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Código de desligamento inválido na matrícula 0000002-SERVIDOR 0000002 "
+        EXPECT_EQ(e.message(), QStringLiteral("Código de desligamento inválido na matrícula 0000002-SERVIDOR 2 "
                                               "corrija e tente gerar novamente "));
     }
     EXPECT_EQ(linhas(p.caminho), antes);

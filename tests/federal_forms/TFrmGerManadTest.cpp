@@ -66,7 +66,7 @@ protected:
                    "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
                    "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
                    "VL_TOTAL_DSP) SELECT CURRENT_DATE, '2011', '03', 'T', VF.CD_FUNCIONA, VF.MATRICULA, 1, 'SB', 'P', "
-                   "'+', 'M', 1, 0, 'C', 'N', 'N', '1', VF.CD_ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.FONTE, "
+                   "'+', 'M', 1, 0, 'C', 'N', 'N', '1', 1, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.FONTE, "
                    "VF.DEPARTAMENTO, VF.CARGO, VF.VINCULO, 1500, 0 FROM VINCULOS_FUNCIONARIO VF "
                    "WHERE VF.MATRICULA = '0000001'");
         tx.commitRetaining();

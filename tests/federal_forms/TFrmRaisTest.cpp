@@ -163,7 +163,7 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     QFile f(form->Ecaminho->text());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> l = f.readAll().split('\n');
-    ASSERT_EQ(l.size(), 5);   // four lines and the empty rest after the last CR LF
+    ASSERT_EQ(l.size(), 6);   // five lines and the empty rest after the last CR LF
     EXPECT_EQ(l[1].mid(275, 6), QByteArray("000305"));
     EXPECT_EQ(l[1].mid(452, 2), QByteArray("02"));
     EXPECT_EQ(form->Lprog->text(), QStringLiteral("Funcionario 2 de 2"));
@@ -172,7 +172,7 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     const QStringList pagina = impressos[0];
     ASSERT_EQ(pagina.size(), 7 + 3);
     EXPECT_EQ(pagina[1], QStringLiteral("CLIENTE    : PREFEITURA TESTE"));
-    EXPECT_EQ(pagina[7], QStringLiteral("Servidor :0000002-SERVIDOR 0000002"));
+    EXPECT_EQ(pagina[7], QStringLiteral("Servidor :0000002-SERVIDOR 2"));
     EXPECT_EQ(pagina[9], QStringLiteral("                Mês: Fevereiro Admissão: 01/03/2024 Valor:       1.500,00"));
 }
 

@@ -38,8 +38,9 @@ TEST(ListagemErrosRais, Cabecalhos71E70LinhasERodape)
         EXPECT_EQ(p1.last(), QStringLiteral("Pag.    1"));
         const QStringList p2 = doc.pageText(1);
         EXPECT_EQ(p2.mid(0, 4), continuacao);
-        if (k.linhas == 72)
+        if (k.linhas == 72) {
             EXPECT_EQ(p2.at(4), QStringLiteral("Servidor :0000072-NOME"));
+        }
         if (k.paginas == 3) {
             ASSERT_EQ(p2.size(), 4 + 70 + 1);
             EXPECT_EQ(p2.at(73), QStringLiteral("Servidor :0000141-NOME"));
