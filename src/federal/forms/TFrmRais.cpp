@@ -93,6 +93,8 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit2 = new QDateEdit(QDate::currentDate(), this);
     DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
+    DateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateEdit2->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     g->addWidget(rotulo(this, QStringLiteral("Dta. Retificação"), DateEdit1), 2, 2);
     g->addWidget(DateEdit1, 3, 2);
     g->addWidget(rotulo(this, QStringLiteral("Dta. Geração"), DateEdit2), 2, 3);
