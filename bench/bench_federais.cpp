@@ -2,12 +2,12 @@
 // synthetic entity, each against the raw read of its own selection measured in the same run:
 //   R  the statements of the run over the pay rows and bonds read plainly to their end, every
 //      column converted (RAIS: candidates, bonds, the year's pay rows of the declared organs;
-//      MANAD: workers, masters and items of the year; CAGED: the moving bonds of the month and
+//      MANAD: the statements of the run over the pay rows, the count of the items included; CAGED: the moving bonds of the month and
 //      the remunerations of the month and the one before);
 //   T  the whole run (gerarRais, gerarManad, gerarCaged), file written.
 // Target: T <= 2 x R. Memory: RAIS keeps per declared bond its register row and salary figures,
-// MANAD the de-duplication keys of the masters and its bases (their number is printed); nothing
-// is held per pay row by RAIS or CAGED.
+// MANAD per master its row, bases and de-duplication key (their number is printed); nothing is
+// held per pay row or per item.
 //
 //   bench_federais [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -124,16 +124,46 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                             ano);
     }
     if (tipo == u"manad") {
+        // The run's statements over the pay rows and bonds: workers, bases, bonds with a row, masters,
+        // the count of the items and the items.
         const std::vector<std::pair<QString, db::Value>> periodo = {{QStringLiteral("INI"), QStringLiteral("202401")},
                                                                     {QStringLiteral("FIM"), QStringLiteral("202412")}};
         const QString regime = QStringLiteral(" V.REG_PREV = '1' AND V.INFSEFIP = 'S' AND F.TIPOFOLHA NOT IN "
                                               "('A','F','P') AND F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM ");
+        const QString itens =
+            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPODECIMO, P.CPROV, "
+                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0), "
+                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = "
+                           "F.VINCULO JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
+                           "WHERE") + regime
+            + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, P.INSS, "
+                             "P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO ");
         return lerAteOFim(tx,
                           QStringLiteral("SELECT VF.MATRICULA, FUNC.CPF, FUNC.PIS_PASEP, V.CATEGORIA, FUNC.NOME, "
-                                         "FUNC.DATANASC, VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF "
-                                         "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA LEFT JOIN VINCULOS V "
-                                         "ON V.CODIGO = VF.VINCULO ORDER BY VF.MATRICULA"),
-                          {})
+                                         "FUNC.DATANASC, VF.DAT_ADMISS, VF.DATA_DESLIG, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, "
+                                         "FT.NUM_EXPED, FT.DATA_EXPED FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC "
+                                         "ON FUNC.MATRICULA = VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON "
+                                         "FT.MATRICULA = VF.MATRICULA LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                         "WHERE VF.MATRICULA IN (SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V "
+                                         "ON V.CODIGO = F.VINCULO WHERE") + regime + QStringLiteral(") ORDER BY VF.MATRICULA"),
+                          periodo)
+               + lerAteOFim(tx,
+                            QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
+                                           "F.TIPODECIMO, SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - "
+                                           "COALESCE(F.VL_TOTAL_DSP, 0), 0)), SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, "
+                                           "0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) FROM FOLHA F JOIN PROVENTOS P ON "
+                                           "P.CODIGO = F.CD_PROVENTO JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND "
+                                           "TF.TIPO_DECIMO = F.TIPODECIMO WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND "
+                                           ":FIM GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
+                                           "F.TIPODECIMO"),
+                            periodo)
+               + lerAteOFim(tx,
+                            QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = "
+                                           "F.VINCULO JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO "
+                                           "= F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
+                                           "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND") + regime,
+                            periodo)
                + lerAteOFim(tx,
                             QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, "
                                            "F.MATRICULA, F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV FROM FOLHA F "
@@ -142,18 +172,16 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                                            "TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
                                            "WHERE") + regime
                                 + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, "
+                                                 "F.MATRICULA, F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
+                                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, "
                                                  "F.MATRICULA, F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV"),
                             periodo)
+               + lerAteOFim(tx, QStringLiteral("SELECT COUNT(*) FROM (") + itens + u')', periodo)
                + lerAteOFim(tx,
-                            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, "
-                                           "F.TIPODECIMO, P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, "
-                                           "SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP) FROM FOLHA F JOIN PROVENTOS P ON "
-                                           "P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO JOIN "
-                                           "TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
-                                           "WHERE") + regime
-                                + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
+                            itens
+                                + QStringLiteral("ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
                                                  "F.MES_REF, P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, "
-                                                 "F.TIPODECIMO"),
+                                                 "IR.CD_TCM, F.TIPODECIMO"),
                             periodo);
     }
     const std::vector<std::pair<QString, db::Value>> mes = {{QStringLiteral("INI"), QDate(2024, 5, 1)},
