@@ -132,8 +132,8 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                                               "('A','F','P') AND F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM ");
         const QString itens =
             QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPODECIMO, P.CPROV, "
-                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0), "
-                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS PRO, "
+                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS DSP FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = "
                            "F.VINCULO JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
                            "WHERE") + regime
