@@ -20,6 +20,8 @@
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/RegistrosSIM.h"
 #include "federal/forms/TFrmFiltroCaged.h"
+#include "federal/forms/TFrmGerManad.h"
+#include "federal/forms/TFrmRais.h"
 #include "sim/AgentesFolhaSIM.h"
 #include "sim/BeneficiosRPPSSIM.h"
 #include "federal/forms/TFrmFiltroRptGuias.h"
@@ -649,6 +651,23 @@ void ZevorOzoze::registerForms()
     });
     // The CAGED file of a month.
     registrarFiltros(federal::forms::cagedFiltroTable());
+    // The payroll MANAD file of a period.
+    m_formularios.registrar(QStringLiteral("TFrmGerManad"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::GerManadContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new federal::forms::TFrmGerManad(std::move(c), &r.principal);
+    });
+    // The RAIS declaration of a base year.
+    m_formularios.registrar(QStringLiteral("TFrmRais"), [this](const FormRequest& r) -> QDialog* {
+        federal::forms::RaisContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisas = m_dmPesquisa.get();
+        return new federal::forms::TFrmRais(std::move(c), &r.principal);
+    });
     // The payment guides GPS and GPM and the DARF of the withheld income tax.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptGPSFolha"), [this](const FormRequest& r) -> QDialog* {
         return new federal::forms::TFrmFiltroRptGPSFolha(contextoFiltro(r), &r.principal);

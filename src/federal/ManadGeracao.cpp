@@ -329,30 +329,37 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         }
     }
 
-    // Payroll items.
+    // Payroll items, written as they are read (nothing is held per item); the bar's maximum is
+    // the number of grouped rows, counted first.
     {
-        db::Query q = abrirManad(
-            tx,
+        const QString selecao =
             QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPODECIMO, P.CPROV, "
-                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0), "
-                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F "
+                           "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS PRO, "
+                           "COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS DSP FROM FOLHA F "
                            "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
                            "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
                            "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
                            "WHERE") + QString::fromLatin1(kFolhaDoRegime)
-                + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
-                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO "
-                                 "ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
+            + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
+                             "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO ");
+        const int total = int(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM (") + selecao + u')', periodo).toInt());
+        db::Query q = abrirManad(
+            tx,
+            selecao
+                + QStringLiteral("ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
                                  "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO"),
             periodo);
-        std::vector<manad::RegK300> itens;
+        int linha = 0;
         while (q.next()) {
+            ++linha;
             const QString t = q.value(0).toString().trimmed();
             const QString tipoProv = q.value(9).toString().trimmed();
             const sys::Currency valor = tipoProv == QLatin1String("P") ? q.value(12).toCurrency() : q.value(13).toCurrency();
-            if (!(valor > sys::Currency()))
+            if (!(valor > sys::Currency())) {
+                progresso(QStringLiteral(" Gerando Itens de Folha de Pagamento "), linha, total);
                 continue;
+            }
             const QString cprov = q.value(6).toString().trimmed();
             const bool inss = q.value(7).toString().trimmed() == QLatin1String("S");
             const bool ir = q.value(8).toString().trimmed() == QLatin1String("S");
@@ -378,11 +385,9 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
                 k.indBasePs = QStringLiteral("5");
             else
                 k.indBasePs = QStringLiteral("9");
-            itens.push_back(std::move(k));
-        }
-        for (const manad::RegK300& k : itens) {
             w.write(manad::regK300(k));
-            progresso(QStringLiteral(" Gerando Itens de Folha de Pagamento "), ++r.k300, int(itens.size()));
+            ++r.k300;
+            progresso(QStringLiteral(" Gerando Itens de Folha de Pagamento "), linha, total);
         }
     }
 

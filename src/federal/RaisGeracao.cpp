@@ -1,0 +1,587 @@
+#include "federal/RaisGeracao.h"
+
+#include "federal/RaisRegistros.h"
+
+#include "data/AppErrors.h"
+#include "data/DbErrorMessages.h"
+#include "data/FuncaoGeral.h"
+#include "platform/report/Format.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+#include <vector>
+
+namespace federal {
+
+namespace rais_geracao {
+
+using Params = std::vector<std::pair<QString, db::Value>>;
+
+db::Query abrirRais(db::Transaction& tx, const QString& sql, const Params& params)
+{
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : params)
+        if (q.hasParameter(nome))
+            q.bind(nome, valor);
+    q.execute();
+    return q;
+}
+
+QString texto(const db::Query& q, int i)
+{
+    return q.value(i).toString().trimmed();
+}
+
+const QString kMargemErro = QStringLiteral("          Erro: ");
+
+// The bond as the register holds it.
+struct Vinculo
+{
+    QString pis, nome, cpf, ctps, serieCtps, sexo, racaCor, codDeslig, grauInstrucao, cbo, vinculoRais, codIbge;
+    QDate dataDeslig, dataNasc, admissao;
+    QString horaSem;
+    sys::Currency salarioNivel;
+};
+
+struct Sindicato
+{
+    QString tipo;
+    QString cnpj;
+};
+
+// One pay row of the bond in the year (organs of the chosen entity).
+struct LinhaFolha
+{
+    sys::Currency liquido;
+    QString mes;
+    QString cprov;
+    sys::Currency quantidade;
+    bool inss = false;
+    QString tipoDecimo;
+};
+
+// The errors of one bond: its label comes before its first line.
+class ErrosVinculo
+{
+public:
+    ErrosVinculo(QStringList& destino, QString rotulo) : m_destino(destino), m_rotulo(std::move(rotulo)) {}
+    void rotulo()
+    {
+        if (!m_escrito)
+            m_destino << m_rotulo;
+        m_escrito = true;
+    }
+    void erro(const QString& linha)
+    {
+        rotulo();
+        m_destino << linha;
+    }
+
+private:
+    QStringList& m_destino;
+    QString m_rotulo;
+    bool m_escrito = false;
+};
+
+void listarCortes(ErrosVinculo& erros, const rais::Cortes& cortes)
+{
+    for (const rais::Corte& c : cortes)
+        erros.erro(kMargemErro + QStringLiteral("Campo \"") + c.campo
+                   + QStringLiteral("\" maior que o tamanho do registro, cortado: ") + c.valor);
+}
+
+} // namespace rais_geracao
+
+QString validarRais(const ParametrosRais& p)
+{
+    if (p.caminho.trimmed().isEmpty())
+        return QStringLiteral("Informe o caminho do arquivo.");
+    static const QRegularExpression quatroDigitos(QStringLiteral("^\\d{4}$"));
+    if (!quatroDigitos.match(p.anoBase.trimmed()).hasMatch())
+        return QStringLiteral("Informe o ano base com quatro dígitos.");
+    static const QRegularExpression digitos(QStringLiteral("^\\d*$"));
+    if (!digitos.match(p.subEntidade.trimmed()).hasMatch())
+        return QStringLiteral("Código de entidade inválido: %1").arg(p.subEntidade.trimmed());
+    if (p.arquivoErros.trimmed().isEmpty())
+        return QStringLiteral("Informe o arquivo de erros.");
+    return {};
+}
+
+bool Remunacao_posterior_admissao(const QString& mesAdm, const QString& mesRemu, const QString& anoAdm,
+                                  const QString& anoRemu)
+{
+    return !(anoAdm + mesAdm > anoRemu + mesRemu);
+}
+
+ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
+{
+    using namespace rais_geracao;
+    if (const QString recusa = validarRais(p); !recusa.isEmpty())
+        throw ErroRais(recusa);
+
+    const QString ano = p.anoBase.trimmed();
+    const int anoInt = ano.toInt();
+    const QDate hoje = p.hoje.isValid() ? p.hoje : QDate::currentDate();
+    QString matriculaAtual;
+    ResultadoRais r;
+    try {
+        // The entity in use (the listing's client) and the declared one.
+        db::Query padrao = abrirRais(
+            tx, QStringLiteral("SELECT FIRST 1 CODIGO, RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S' ORDER BY CODIGO"),
+            {});
+        if (!padrao.next())
+            throw ErroRais(QStringLiteral("Não há entidade em uso (ENT_PADRAO = 'S') cadastrada."));
+        const qint64 codigoPadrao = padrao.value(0).toInt();
+        r.cliente = texto(padrao, 1);
+        padrao.close();
+
+        const QString sub = p.subEntidade.trimmed();
+        const QString colunasEnt = QStringLiteral(
+            "SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO, BAIRRO, CEP, COD_IBGE, TELEFONE, "
+            "END_INTERNET, CNAE, CONCLA, PORTE, SIMPLES FROM ENTIDADE ");
+        db::Query ent = sub.isEmpty() ? abrirRais(tx, colunasEnt + QStringLiteral("WHERE CODIGO = :C"),
+                                                  {{QStringLiteral("C"), codigoPadrao}})
+                                      : abrirRais(tx, colunasEnt + QStringLiteral("WHERE CODIGO = :C"),
+                                                  {{QStringLiteral("C"), sub.toLongLong()}});
+        if (!ent.next())
+            throw ErroRais(QStringLiteral("Entidade %1 não cadastrada.").arg(sub));
+        const QString cnpj = texto(ent, 0);
+        const QString razao = FuncaoGeral::RemoverAcentos(texto(ent, 1));
+        const QString endereco = FuncaoGeral::RemoverAcentos(texto(ent, 2));
+        const QString nrua = FuncaoGeral::RemoverAcentos(texto(ent, 3));
+        const QString complemento = FuncaoGeral::RemoverAcentos(texto(ent, 4));
+        const QString bairro = FuncaoGeral::RemoverAcentos(texto(ent, 5));
+        const QString cep = texto(ent, 6);
+        const QString codIbge = texto(ent, 7);
+        const QString telefone = texto(ent, 8);
+        const QString email = texto(ent, 9).toUpper();
+        const QString cnae = texto(ent, 10);
+        const QString concla = texto(ent, 11);
+        const QString porte = texto(ent, 12);
+        const QString simples = texto(ent, 13);
+        ent.close();
+        QString nomeMun, ufMun;
+        {
+            db::Query mun = abrirRais(tx,
+                                      QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :C"),
+                                      {{QStringLiteral("C"), codIbge}});
+            if (mun.next()) {
+                nomeMun = texto(mun, 0);
+                ufMun = texto(mun, 1);
+            }
+        }
+
+        // The organs whose pay rows count: those of the sub-entity, or those of
+        // no sub-entity or of the entity in use.
+        const QString condOrgao = sub.isEmpty()
+                                      ? QStringLiteral(" AND (O.CD_SUBENT IS NULL OR O.CD_SUBENT = :PADRAO) ")
+                                      : QStringLiteral(" AND O.CD_SUBENT = :SUB ");
+        const Params base = {{QStringLiteral("ANO"), ano},
+                             {QStringLiteral("PADRAO"), codigoPadrao},
+                             {QStringLiteral("SUB"), sub.isEmpty() ? db::Value() : db::Value(sub.toLongLong())}};
+
+        textfile::Output saida;
+        if (p.renomear)
+            saida.setRename(p.renomear);
+        textfile::Writer& w = saida.open(p.caminho, {.lineLength = rais::kTamanhoLinha});
+        textfile::Writer& we = saida.open(p.arquivoErros, {.lineLength = 0});
+
+        // Types 0 and 1.
+        rais::Cortes cortesEntidade;
+        rais::Tipo0 t0;
+        t0.numArq = QStringLiteral("1");
+        t0.cnpj = t0.cnpjResp = cnpj;
+        t0.indSubArq = QStringLiteral("00");
+        t0.idEnd = QStringLiteral("1");
+        t0.firmaResp = t0.nomeResp = razao;
+        t0.nomeLogResp = endereco;
+        t0.numLogResp = nrua;
+        t0.compResp = complemento;
+        t0.bairroResp = bairro;
+        t0.cepResp = cep;
+        t0.codMunResp = codIbge;
+        t0.nomeMunResp = nomeMun;
+        t0.ufResp = ufMun;
+        t0.dddResp = telefone.left(2);
+        t0.telResp = telefone.mid(2, 10);
+        t0.emailResp = email;
+        t0.indRet = p.indRet.left(1);
+        t0.dataGerRet = t0.indRet == QLatin1String("1") ? hoje : QDate();
+        t0.dataGer = hoje;
+        w.write(rais::tipo0(t0, &cortesEntidade));
+
+        rais::Tipo1 t1;
+        t1.seqArq = QStringLiteral("2");
+        t1.cnpjEnt = cnpj;
+        t1.indSubArq = QStringLiteral("00");
+        t1.nomeEnt = razao;
+        t1.nomeLogEnt = endereco;
+        t1.numLogEnt = nrua;
+        t1.compLogEnt = complemento;
+        t1.bairroEnt = bairro;
+        t1.cepEnt = cep;
+        t1.codMunEnt = codIbge;
+        t1.nomeMunEnt = nomeMun;
+        t1.ufEnt = ufMun;
+        t1.dddEnt = t0.dddResp;
+        t1.telEnt = t0.telResp;
+        t1.indFimAtiv = t1.indPat = QStringLiteral("2");
+        t1.anoBase = ano;
+        t1.patServProp = t1.patAdmCoz = t1.patRefConv = t1.patQtdeMe5 = t1.patQtdeMa5 = QStringLiteral("0");
+        t1.emailEnt = email;
+        t1.cnae = cnae;
+        t1.concla = concla;
+        t1.portEmp = porte;
+        t1.qtdeSocEnt = p.proprietarios.trimmed();
+        t1.dBase = p.mesBase.left(2);
+        t1.simples = simples == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1");
+        t1.tipoPonto = p.tipoPonto.left(2);
+        t1.dataFimAtiv = hoje;
+        w.write(rais::tipo1(t1, &cortesEntidade));
+        {
+            ErrosVinculo erros(r.erros, QStringLiteral("Entidade :") + cnpj + u'-' + razao);
+            listarCortes(erros, cortesEntidade);
+        }
+
+        // The candidates: a positive credit of an event with INSS or own-scheme
+        // incidence in the year, in an organ that counts.
+        QString sqlCandidatos = QStringLiteral(
+            "SELECT DISTINCT F.MATRICULA FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, ORGAO O "
+            "WHERE O.CODIGO = F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND P.CODIGO = F.CD_PROVENTO "
+            "AND (P.INSS = 'S' OR P.AC_PMSS = 'S') AND F.VL_TOTAL_PRO > 0 AND F.ANO_REF = :ANO") + condOrgao;
+        if (p.semPasep)
+            sqlCandidatos += QStringLiteral(" AND (NOT FUNC.PIS_PASEP IS NULL AND FUNC.PIS_PASEP <> '') "
+                                            "AND NOT (FUNC.PIS_PASEP LIKE '11%') AND NOT (FUNC.PIS_PASEP LIKE '168%')");
+        QSet<QString> candidatos;
+        {
+            db::Query q = abrirRais(tx, sqlCandidatos, base);
+            while (q.next())
+                candidatos.insert(texto(q, 0));
+        }
+        r.candidatos = int(candidatos.size());
+
+        // The bonds of RAIS bond types paid in the year.
+        QHash<QString, Vinculo> vinculos;
+        {
+            db::Query q = abrirRais(
+                tx,
+                QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, F.SEXO, F.RACA_COR, "
+                               "VF.COD_DESLIG, VF.DATA_DESLIG, F.GRAU_INSTRUCAO, F.DATANASC, C.CBO, V.VINCULO_RAIS, "
+                               "F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS, NS.SALARIO "
+                               "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
+                               "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                               "LEFT JOIN NIVEL_SALARIO NS ON NS.CODIGO = VF.CD_NIVSAL "
+                               "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
+                               "AND X.ANO_REF = :ANO)"),
+                base);
+            while (q.next()) {
+                const QString m = texto(q, 0);
+                if (!candidatos.contains(m))
+                    continue;
+                Vinculo v;
+                v.pis = texto(q, 1);
+                v.nome = texto(q, 2);
+                v.cpf = texto(q, 3);
+                v.ctps = texto(q, 4);
+                v.serieCtps = texto(q, 5);
+                v.sexo = texto(q, 6);
+                v.racaCor = texto(q, 7);
+                v.codDeslig = q.value(8).toString();
+                v.dataDeslig = q.value(9).toDate();
+                v.grauInstrucao = q.value(10).toString();
+                v.dataNasc = q.value(11).toDate();
+                v.cbo = texto(q, 12);
+                v.vinculoRais = texto(q, 13);
+                v.codIbge = texto(q, 14);
+                v.horaSem = texto(q, 15);
+                v.admissao = q.value(16).toDate();
+                v.salarioNivel = q.value(17).toCurrency();
+                vinculos.insert(m, v);
+            }
+        }
+
+        // Contract salary, first the calculation base of the bond's latest 'SB' row of the year...
+        QHash<QString, std::pair<QString, sys::Currency>> salarioBase;
+        {
+            db::Query q = abrirRais(tx,
+                                    QStringLiteral("SELECT MATRICULA, MES_REF, BASE_CALCULO FROM FOLHA "
+                                                   "WHERE CPROV = 'SB' AND ANO_REF = :ANO"),
+                                    base);
+            while (q.next()) {
+                const QString m = texto(q, 0);
+                if (!vinculos.contains(m))
+                    continue;
+                const QString mes = texto(q, 1);
+                auto it = salarioBase.find(m);
+                if (it == salarioBase.end())
+                    salarioBase.insert(m, {mes, q.value(2).toCurrency()});
+                else if (mes > it->first)
+                    *it = {mes, q.value(2).toCurrency()};
+            }
+        }
+        // ... then the fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+        QHash<QString, QString> mesFixo;
+        {
+            db::Query q = abrirRais(tx,
+                                    QStringLiteral("SELECT MATRICULA, MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO "
+                                                   "AND TIPOFOLHA = 'N' AND FIXO = 'S' AND TIPOPROV = 'P' "
+                                                   "AND VL_TOTAL_PRO > 0 AND CPROV IN ('PD', 'SB') GROUP BY MATRICULA"),
+                                    base);
+            while (q.next())
+                if (vinculos.contains(texto(q, 0)))
+                    mesFixo.insert(texto(q, 0), texto(q, 1));
+        }
+        QHash<QString, sys::Currency> salarioFixo;
+        {
+            db::Query q = abrirRais(tx,
+                                    QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0) "
+                                                   "FROM FOLHA F, PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO "
+                                                   "AND F.TIPOFOLHA = 'N' AND P.FIXO = 'S' AND F.TIPOPROV = 'P' "
+                                                   "AND F.ANO_REF = :ANO GROUP BY F.MATRICULA, F.MES_REF"),
+                                    base);
+            while (q.next()) {
+                const QString m = texto(q, 0);
+                const auto it = mesFixo.constFind(m);
+                if (it != mesFixo.constEnd() && *it == texto(q, 1))
+                    salarioFixo.insert(m, q.value(2).toCurrency());
+            }
+        }
+        // The 'DT' deduction of each month (any organ).
+        QHash<QString, sys::Currency> descontoDT;
+        {
+            db::Query q = abrirRais(tx,
+                                    QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(F.VL_TOTAL_DSP, 0) FROM FOLHA F, "
+                                                   "PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO AND F.CPROV = 'DT' "
+                                                   "AND F.ANO_REF = :ANO"),
+                                    base);
+            while (q.next()) {
+                const QString chave = texto(q, 0) + u'/' + texto(q, 1);
+                if (!descontoDT.contains(chave))
+                    descontoDT.insert(chave, q.value(2).toCurrency());
+            }
+        }
+        // The unions of each event (the first row of each) and the bonds' yearly union totals.
+        QHash<qint64, Sindicato> sindicatos;
+        {
+            db::Query q = abrirRais(tx, QStringLiteral("SELECT CD_PROVENTO, TIPO, CNPJ FROM SINDICATO ORDER BY CODIGO"), {});
+            while (q.next())
+                if (!sindicatos.contains(q.value(0).toInt()))
+                    sindicatos.insert(q.value(0).toInt(), {texto(q, 1), texto(q, 2)});
+        }
+        QHash<QString, std::vector<std::pair<qint64, sys::Currency>>> totaisSindicais;
+        {
+            db::Query q = abrirRais(
+                tx,
+                QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F, ORGAO O "
+                               "WHERE O.CODIGO = F.CD_ORGAO") + condOrgao
+                    + QStringLiteral(" AND F.ANO_REF = :ANO AND F.CD_PROVENTO IN (SELECT DISTINCT CD_PROVENTO FROM "
+                                     "SINDICATO) GROUP BY F.MATRICULA, F.CD_PROVENTO ORDER BY F.MATRICULA, F.CD_PROVENTO"),
+                base);
+            while (q.next())
+                totaisSindicais[texto(q, 0)].push_back({q.value(1).toInt(), q.value(2).toCurrency()});
+        }
+
+        // The pay rows of the year, bond by bond.
+        db::Query folha = abrirRais(
+            tx,
+            QStringLiteral("SELECT F.MATRICULA, (COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)), F.MES_REF, "
+                           "P.CPROV, F.QUANTIDADE, CASE WHEN (P.INSS = 'S' OR P.AC_PMSS = 'S') THEN 'S' ELSE 'N' END, "
+                           "F.TIPODECIMO FROM FOLHA F, PROVENTOS P, ORGAO O WHERE F.CD_ORGAO = O.CODIGO "
+                           "AND P.CODIGO = F.CD_PROVENTO") + condOrgao
+                + QStringLiteral(" AND F.ANO_REF = :ANO ORDER BY F.MATRICULA, F.MES_REF"),
+            base);
+
+        int posicao = 0;
+        auto declarar = [&](const QString& matricula, const std::vector<LinhaFolha>& linhas) {
+            matriculaAtual = matricula;
+            ++posicao;
+            const auto itV = vinculos.constFind(matricula);
+            if (itV != vinculos.constEnd()) {
+                const Vinculo& v = *itV;
+                ErrosVinculo erros(r.erros, QStringLiteral("Servidor :") + matricula + u'-' + v.nome);
+                bool pisValido = false;
+                try {
+                    pisValido = FuncaoGeral::ValidaPIS(v.pis);
+                } catch (const data::ConversionError&) {
+                    pisValido = false;   // a character that is no digit fails the check
+                }
+                if (!pisValido)
+                    erros.erro(kMargemErro + QStringLiteral("Pis\\Pasep Invalido ") + v.pis);
+
+                rais::Tipo2 t2;
+                t2.pisPasep = v.pis;
+                t2.cpf = v.cpf;
+                t2.ctps = v.ctps;
+                t2.serieCtps = v.serieCtps;
+                t2.nomeEmp = FuncaoGeral::RemoverAcentos(v.nome);
+                t2.codNac = QStringLiteral("10");
+                t2.raca = rais::racaRais(v.racaCor);
+                t2.defFis = QStringLiteral("0");
+                t2.sexo = v.sexo == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2");
+                t2.grauInstr = rais::grauInstrucaoRais(v.grauInstrucao);
+                t2.dataNasc = v.dataNasc;
+                t2.dataAdmim = v.admissao;
+                t2.tAdmim = t2.tTrab = QStringLiteral("1");
+                t2.cbo = v.cbo;
+                t2.horasSemana = v.horaSem;
+                t2.vinculo = v.vinculoRais;
+                t2.alvaraMenor = QStringLiteral("2");
+                t2.codIbge = v.codIbge;
+                t2.inscEnt = cnpj;
+                t2.indSubArq = QStringLiteral("00");
+
+                const sys::Currency sb = salarioBase.value(matricula).second;
+                t2.salContrat = !sb.isZero()                              ? sb
+                                : !salarioFixo.value(matricula).isZero() ? salarioFixo.value(matricula)
+                                                                         : v.salarioNivel;
+
+                if (v.dataDeslig.isValid() && v.dataDeslig.year() == anoInt) {
+                    const QString cod = v.codDeslig.trimmed();
+                    if (!cod.isEmpty()) {
+                        bool ok = false;
+                        const int n = cod.toInt(&ok);
+                        if (!ok)
+                            throw ErroRais(QStringLiteral("Código de desligamento inválido na matrícula ") + matricula
+                                           + u'-' + v.nome + QStringLiteral(" corrija e tente gerar novamente "));
+                        if (rais::codigoDesligamentoRais(n))
+                            t2.codDeslig = v.codDeslig.left(2);
+                    }
+                    t2.dataDeslig = v.dataDeslig;
+                }
+
+                t2.filSind = QStringLiteral("2");
+                for (const auto& [evento, total] : totaisSindicais.value(matricula)) {
+                    const auto itS = sindicatos.constFind(evento);
+                    if (itS == sindicatos.constEnd())
+                        continue;
+                    const Sindicato& s = *itS;
+                    if (s.tipo == QLatin1String("1")) {
+                        t2.valor3Assoc = total;
+                        t2.cnpj3Assoc = s.cnpj;
+                    } else if (s.tipo == QLatin1String("2")) {
+                        if (t2.valor1Assoc.isZero()) {
+                            t2.valor1Assoc = total;
+                            t2.cnpj1Assoc = s.cnpj;
+                            t2.filSind = QStringLiteral("1");
+                        } else if (t2.valor2Assoc.isZero()) {
+                            t2.valor2Assoc = total;
+                            t2.cnpj2Assoc = s.cnpj;
+                            t2.filSind = QStringLiteral("1");
+                        } else {
+                            erros.erro(kMargemErro + QStringLiteral("Contribuição associativa não declarada (só cabem "
+                                                                    "duas): evento %1, CNPJ %2, valor %3")
+                                                         .arg(evento)
+                                                         .arg(s.cnpj, report::formatNumber(total,
+                                                                                           QStringLiteral("###,###,##0.00"))));
+                        }
+                    } else if (s.tipo == QLatin1String("3")) {
+                        t2.valorAssis = total;
+                        t2.cnpjAssis = s.cnpj;
+                        t2.filSind = QStringLiteral("1");
+                    } else if (s.tipo == QLatin1String("4")) {
+                        t2.valorConf = total;
+                        t2.cnpjConf = s.cnpj;
+                        t2.filSind = QStringLiteral("1");
+                    }
+                }
+
+                for (const LinhaFolha& l : linhas) {
+                    if (l.liquido <= sys::Currency())
+                        continue;
+                    const int m = l.mes.toInt();
+                    if (m < 1 || m > 12)
+                        continue;
+                    if (l.tipoDecimo == QLatin1String("N") && l.inss) {
+                        t2.meses[std::size_t(m - 1)] += l.liquido;
+                    } else if (l.tipoDecimo == QLatin1String("A") && m < 12) {
+                        // Several advance rows add up; the month is the last one's.
+                        t2.pp13Salario += l.liquido;
+                        t2.mesPp13Salario = l.mes;
+                    } else if (l.tipoDecimo == QLatin1String("F") && l.inss) {
+                        const sys::Currency final = l.liquido - descontoDT.value(matricula + u'/' + l.mes);
+                        t2.pf13Salario = final < sys::Currency() ? sys::Currency() : final;
+                        t2.mesPf13Salario = l.mes;
+                    }
+                    if (l.cprov == QLatin1String("HE"))
+                        t2.horasExtras[std::size_t(m - 1)] += int(l.quantidade.raw() / sys::Currency::Scale);
+                }
+
+                const QString anoAdm = QString::number(v.admissao.isValid() ? v.admissao.year() : 1899);
+                const QString mesAdm = QString::number(v.admissao.isValid() ? v.admissao.month() : 12)
+                                           .rightJustified(2, u'0');
+                bool cabecalhoAdmissao = false;
+                for (int m = 1; m <= 12; ++m) {
+                    const sys::Currency valor = t2.meses[std::size_t(m - 1)];
+                    if (valor <= sys::Currency())
+                        continue;
+                    const QString mm = QString::number(m).rightJustified(2, u'0');
+                    if (Remunacao_posterior_admissao(mesAdm, mm, anoAdm, ano))
+                        continue;
+                    if (!cabecalhoAdmissao)
+                        erros.erro(kMargemErro + QStringLiteral("Remuneração anterior a data de admissão "));
+                    cabecalhoAdmissao = true;
+                    erros.erro(QStringLiteral("                Mês: ") + FuncaoGeral::mes_extenso(mm).leftJustified(9)
+                               + QStringLiteral(" Admissão: ") + v.admissao.toString(QStringLiteral("dd/MM/yyyy"))
+                               + QStringLiteral(" Valor: ")
+                               + report::formatNumber(valor, QStringLiteral("###,###,##0.00")).rightJustified(14));
+                }
+
+                t2.seqArq = QString::number(r.declarados + 3);
+                rais::Cortes cortes;
+                w.write(rais::tipo2(t2, &cortes));
+                listarCortes(erros, cortes);
+                ++r.declarados;
+            }
+            if (p.progresso)
+                p.progresso(posicao, r.candidatos);
+        };
+
+        QString atual;
+        std::vector<LinhaFolha> linhas;
+        while (folha.next()) {
+            const QString m = texto(folha, 0);
+            if (m != atual) {
+                if (candidatos.contains(atual))
+                    declarar(atual, linhas);
+                atual = m;
+                linhas.clear();
+            }
+            if (!candidatos.contains(m))
+                continue;
+            LinhaFolha l;
+            l.liquido = folha.value(1).toCurrency();
+            l.mes = texto(folha, 2);
+            l.cprov = texto(folha, 3);
+            l.quantidade = folha.value(4).toCurrency();
+            l.inss = texto(folha, 5) == QLatin1String("S");
+            l.tipoDecimo = texto(folha, 6);
+            linhas.push_back(std::move(l));
+        }
+        if (candidatos.contains(atual))
+            declarar(atual, linhas);
+        folha.close();
+        matriculaAtual.clear();
+
+        rais::Tipo9 t9;
+        t9.seqArq = r.declarados + 3;
+        t9.qtdeT1 = 1;
+        t9.qtdeT2 = r.declarados;
+        t9.cnpj = cnpj;
+        t9.indSubArq = QStringLiteral("00");
+        w.write(rais::tipo9(t9));
+
+        for (const QString& e : std::as_const(r.erros))
+            we.write(e);
+        r.arquivo = saida.commit().value(0);
+    } catch (const ErroRais&) {
+        throw;
+    } catch (...) {
+        data::relancarComPrefixo(QStringLiteral("Erro ao gerar o arquivo! Matrícula: ") + matriculaAtual, tx);
+    }
+    return r;
+}
+
+} // namespace federal
