@@ -29,6 +29,9 @@
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmFiltroConsigBBMargens.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativo14.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativoN10.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativoTabela.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
@@ -585,6 +588,19 @@ void ZevorOzoze::registerForms()
     // The Banco do Brasil consignment margin file.
     m_formularios.registrar(QStringLiteral("TFrmFiltroConsigBBMargens"), [this](const FormRequest& r) -> QDialog* {
         return new loans::forms::TFrmFiltroConsigBBMargens(contextoFiltro(r), &r.principal);
+    });
+    // The own pension scheme's yearly tables of contributions.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN10"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN10(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN11"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN11(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN12"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN12(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativo14"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativo14(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
     });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
