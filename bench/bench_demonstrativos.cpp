@@ -113,20 +113,16 @@ int medir(const QString& pasta, int n)
     p.escolhas.vinculos = {1, 2, 3, 4};
     p.regime = pension::Regime::Proprio;
     const pension::TaxasEntidade taxas = pension::lerTaxasEntidade(tx);
-    double td = 0;
+    // One pass: the raw read's second pass found the rows cached, and so does this one.
     sys::Currency devida;
-    for (int passo = 0; passo < 2; ++passo) {
-        const auto t0 = Clock::now();
-        devida = sys::Currency();
-        for (const char* tipo : {"N", "D"}) {
-            p.escolhas.tipoFolha = QString::fromLatin1(tipo);
-            const pension::TabelaContribuicoes t = pension::calcularN11(tx, p, taxas);
-            for (const auto& l : t.linhas)
-                devida += l.devida;
-        }
-        const double t = secondsSince(t0);
-        td = passo == 0 ? t : std::min(td, t);
+    const auto t0 = Clock::now();
+    for (const char* tipo : {"N", "D"}) {
+        p.escolhas.tipoFolha = QString::fromLatin1(tipo);
+        const pension::TabelaContribuicoes t = pension::calcularN11(tx, p, taxas);
+        for (const auto& l : t.linhas)
+            devida += l.devida;
     }
+    const double td = secondsSince(t0);
     const long pico = picoProprioMiB();
     std::printf("%6d bonds | raw read of the year's FOLHA: %ld rows %.2f s | N11 own regime, 12 months + 13th: %.2f s "
                 "(due %s) | ratio %.2f (target <= 3) | peak memory: %ld MiB attached, %ld after R, %ld after N11\n",

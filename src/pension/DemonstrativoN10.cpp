@@ -33,7 +33,7 @@ std::optional<report::DataSource> linhasN10(db::Transaction& tx, const Parametro
         tx, QStringLiteral("SELECT C.CODIGO || '-' || C.NOME AS CARGO, VF.DAT_ADMISS, FUNC.CPF, FUNC.PIS_PASEP, FUNC.NOME, "
                            "N.CODIGO || '-' || COALESCE(N.REF, '') AS NIVEL, "
                            "COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS TOTAL_PROVENTOS, F.MES_REF, F.ANO_REF "
-                           "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.CODIGO = F.CD_FUNCIONA "
+                           "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
                            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                            "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
                            "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "

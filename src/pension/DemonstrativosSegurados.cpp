@@ -5,6 +5,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace pension {
 
@@ -76,7 +77,7 @@ report::DataSource linhasN14(db::Transaction& tx, const data::FiltroBaseEscolhas
             "CASE V.TPADMMARANHAODEMONSTRATIVO WHEN '1' THEN 'Efetivo' WHEN '2' THEN 'Não Efetivo' "
             "WHEN '3' THEN 'Comissionado' END AS TPADMMARANHAODEMONSTRATIVO, C.NOME AS CNOME, "
             "COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL "
-            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.CODIGO = F.CD_FUNCIONA "
+            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
             "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
             "JOIN ORGAO O ON VF.ORGAO = O.CODIGO AND F.CD_ORGAO = O.CODIGO "
@@ -103,7 +104,7 @@ report::DataSource linhasN15(db::Transaction& tx, const data::FiltroBaseEscolhas
             "WHEN '3' THEN 'Pensao' END AS TPBENEFICIOMARANHAODEMONST, VF.DATA_INSCR_SEGURADO_DEMONS, "
             "VF.DATA_CONSESSAO_SEGURADO_DEMONS, "
             "COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL "
-            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.CODIGO = F.CD_FUNCIONA "
+            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
             "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
             "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
@@ -129,7 +130,7 @@ report::DataSource linhasN25(db::Transaction& tx, const data::FiltroBaseEscolhas
             "F.ANO_REF, E.RAZAO_SOCIAL, F.MES_REF || F.ANO_REF AS COMPETENCIA, I.IDENTIFICADOR_UNIDADE AS ONOME, "
             "I.IDENTIFICADOR_UNIDADE || ' - ' || O.NOME AS ONOME_RELATORIO, V.TPFOLHA AS GRUPO, "
             "CASE V.TPFOLHA WHEN '1' THEN 'Ativo' WHEN '2' THEN 'Inativo' WHEN '3' THEN 'Pensionista' END AS TPFOLHA "
-            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.CODIGO = F.CD_FUNCIONA "
+            "FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
             "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
             "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
@@ -174,20 +175,29 @@ report::DataSource linhasN25(db::Transaction& tx, const data::FiltroBaseEscolhas
         }
     }
     if (linhas.rowCount() > 0) {
-        data::EscopoFiguras escopo;
-        escopo.filtro.sql = QStringLiteral(" AND F.ANO_REF = :DM_ANO AND F.MES_REF = :DM_MES AND F.TIPOFOLHA = :DM_TIPO");
-        escopo.filtro.params = comp;
-        escopo.grupo = {QStringLiteral("F.CD_ORGAO"), QStringLiteral("V.TPFOLHA")};
+        // The own scheme's base per organ, one payroll group at a time (the group is the bond type's).
+        QSet<QString> grupos;
+        for (auto it = somas.cbegin(); it != somas.cend(); ++it)
+            grupos.insert(it.key().section(u'|', 1));
         data::SelecaoFigura selecao;
         selecao.sinais = {QStringLiteral("AC_PMSS")};
         selecao.regime = data::RegimeFigura::ProprioPatronal;
         selecao.soLiquido = false;
         calculation::MotorImpostos motor(tx);
-        data::FigurasFolha figuras(tx, escopo);
-        figuras.lerBasePropria(QStringLiteral("BASE"), motor, data::DecimoRescisao::ComoE, selecao);
-        for (auto it = somas.begin(); it != somas.end(); ++it) {
-            const QStringList chave = it.key().split(u'|');
-            it->baseProprio = figuras.grupo(chave).valor(QStringLiteral("BASE"));
+        for (const QString& grupo : grupos) {
+            data::EscopoFiguras escopo;
+            escopo.filtro.sql = QStringLiteral(" AND F.ANO_REF = :DM_ANO AND F.MES_REF = :DM_MES AND F.TIPOFOLHA = :DM_TIPO")
+                                + (grupo.isEmpty() ? QStringLiteral(" AND V.TPFOLHA IS NULL")
+                                                   : QStringLiteral(" AND V.TPFOLHA = :DM_GRUPO"));
+            escopo.filtro.params = comp;
+            if (!grupo.isEmpty())
+                escopo.filtro.params.push_back({QStringLiteral("DM_GRUPO"), db::Value(grupo)});
+            escopo.grupo = {QStringLiteral("F.CD_ORGAO")};
+            data::FigurasFolha figuras(tx, escopo);
+            figuras.lerBasePropria(QStringLiteral("BASE"), motor, data::DecimoRescisao::ComoE, selecao);
+            for (auto it = somas.begin(); it != somas.end(); ++it)
+                if (it.key().section(u'|', 1) == grupo)
+                    it->baseProprio = figuras.grupo({it.key().section(u'|', 0, 0)}).valor(QStringLiteral("BASE"));
         }
     }
 

@@ -38,6 +38,7 @@ protected:
         p.linhasDoMes = false;
         entidade::gerar(tx, p);
         tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PINSS = 'N'"); // not exempt: the own base counts
         tx.execute("UPDATE ENTIDADE SET INSS_EMPRESA = 20, RAT = 2, FAP = 1 WHERE ENT_PADRAO = 'S'");
         tx.execute("UPDATE VINCULOS_FUNCIONARIO SET VINCULO = 1, BANCO = '001' WHERE MATRICULA = '0000001'");
         tx.execute("UPDATE VINCULOS_FUNCIONARIO SET VINCULO = 2, BANCO = '104' WHERE MATRICULA = '0000002'");
@@ -236,6 +237,9 @@ TEST(BasePropriaEmConjunto, IgualALeituraPorVinculo)
     ep.impostos = true;
     entidade::gerar(tx, ep);
     tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S'");
+    // The amounts a calculation would leave on the generated input rows.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = BASE_CALCULO WHERE TIPOPROV = 'P'");
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = BASE_CALCULO WHERE TIPOPROV = 'D'");
     tx.execute("INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS) VALUES ('2024', '05', 1, 2, 20, 100)");
     // A proportional 13th credit (DP) counts outside the 13th payroll.
     tx.execute("UPDATE PROVENTOS SET CPROV = 'DP' WHERE CODIGO = :C", {{"C", int(entidade::evGratificacao)}});

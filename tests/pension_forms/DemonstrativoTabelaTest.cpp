@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -126,8 +127,9 @@ TEST_F(DemonstrativoTabela, NaoCopiaADevidaEmTodasAsLinhas)
     for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(celula(d, i, "RECOLHIDA"), celula(d, i, "DEVIDA"));
-        if (i != 2 && i != 1)
+        if (i != 2 && i != 1) {
             EXPECT_EQ(celula(d, i, "DEVIDA"), QStringLiteral("R$ 0,00"));
+        }
     }
     const QString pdf = textoPdf(saidas[0], QStringLiteral("n12.pdf"));
     EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("CLIENTE:"), QStringLiteral("CÂMARA MUNICIPAL DE TESTE"),
@@ -225,6 +227,7 @@ TEST_F(DemonstrativoTabela, EnterAvancaEDataHoraLembradaNoN12)
 {
     pension::forms::TFrmContribRecolhida e({}, {});
     e.show();
+    e.activateWindow();
     QApplication::processEvents();
     e.edits[0]->setFocus();
     QApplication::processEvents();
@@ -292,7 +295,7 @@ TEST(DemonstrativoMoldura, VinculosTresPorLinhaCortadosEPreenchidos)
          QStringLiteral("4-Y")},
         20);
     ASSERT_EQ(l.size(), 2);
-    EXPECT_EQ(l[0], QStringLiteral(" 1-CELETISTA          2-EFETIVO DE NOME MUI 3-X                 "));
+    EXPECT_EQ(l[0], QStringLiteral(" 1-CELETISTA          2-EFETIVO DE NOME MU 3-X                 "));
     EXPECT_EQ(l[1], QStringLiteral(" 4-Y                 "));
     EXPECT_EQ(pension::reports::linhasVinculos({QStringLiteral("1-A")}, 35)[0].size(), 36);
 }

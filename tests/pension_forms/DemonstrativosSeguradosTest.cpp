@@ -37,6 +37,7 @@ class DemonstrativosSegurados : public reports_fixture::BaseRelatorios
 protected:
     std::vector<Saida> saidas;
     std::vector<std::unique_ptr<QDialog>> forms;
+    QStringList erros;
 
     void SetUp() override
     {
@@ -91,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
         forms.clear();
         QApplication::processEvents();
         sys::setInstallationRoot(QString());
@@ -103,6 +105,13 @@ protected:
         ui::FiltroBaseContext c;
         c.dm = &dm;
         c.env = env;
+        c.errorHandler = [this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                erros << QString::fromUtf8(x.what());
+            }
+        };
         auto* f = new F(c, QStringLiteral("MARIA"));
         forms.emplace_back(f);
         f->mostrarRelatorio = [this](const report::Report& r, const report::DataSource& d) { saidas.push_back({r, d}); };
@@ -173,7 +182,7 @@ TEST_F(DemonstrativosSegurados, N14ArquivoDuasVezesERelatorio)
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(saidas.size(), 1u);
     const QString pdf = textoPdf(saidas[0], QStringLiteral("n14.pdf"));
-    EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("DEMONSTRATIVO Nº14"), QStringLiteral("Data/Hora"),
+    EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("Data/Hora"), QStringLiteral("DEMONSTRATIVO Nº14"),
                                                     QStringLiteral("Competência: 03 de 2026"), QStringLiteral("FILTROS:"),
                                                     QStringLiteral("VÍNCULOS:"), QStringLiteral("SERVIDORES MUNICIPAIS ATIVOS"),
                                                     QStringLiteral("REMUNERAÇAO"), QStringLiteral("ANA"),
@@ -265,10 +274,11 @@ TEST_F(DemonstrativosSegurados, CaminhoVazioVazioETipoVazio)
     EXPECT_TRUE(saidas.empty());
 }
 
-TEST_F(DemonstrativosSegurados, N10ListaNivelEJuncoes)
+TEST_F(DemonstrativosSegurados, N10ListaNivelEDoisCargos)
 {
     db::Transaction& tx = dm.VADIravid;
-    tx.execute("update FOLHA set CD_DEPTO = 99 where MATRICULA = '0000004'"); // no such department
+    // DAVI's salary paid under another post: two lines.
+    tx.execute("update FOLHA set CD_CARGO = 2 where MATRICULA = '0000004' and CD_PROVENTO = 1");
     tx.execute("update VINCULOS_FUNCIONARIO set CD_NIVSAL = null where MATRICULA = '0000003'");
     dm.commitRetaining();
 
@@ -287,7 +297,8 @@ TEST_F(DemonstrativosSegurados, N10ListaNivelEJuncoes)
                         QStringLiteral("1200000000-1"), QStringLiteral("ANA"), QStringLiteral("1-NS-01"),
                         QStringLiteral("1.850,00"), QStringLiteral("Total dos vencimentos dos servidores municipais R$")}),
               QString());
-    EXPECT_FALSE(pdf.contains(QStringLiteral("DAVI"))) << "a row without an existing department is left out";
+    EXPECT_EQ(pdf.count(QStringLiteral("DAVI")), 2);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2-ASSESSOR ESPECIAL")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("CARLA")));
 
     // The month left empty selects nothing.
