@@ -33,6 +33,9 @@
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmFiltroConsigBBMargens.h"
 #include "loans/forms/TFrmFIltroRptMargemConsig.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativo14.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativoN10.h"
+#include "pension/forms/TFrmFiltroRptDemonstrativoTabela.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
@@ -593,6 +596,19 @@ void ZevorOzoze::registerForms()
     // The margin list, its CSV and mail merge, and the per-employee margin declarations.
     m_formularios.registrar(QStringLiteral("TFrmFIltroRptMargemConsig"), [this](const FormRequest& r) -> QDialog* {
         return new loans::forms::TFrmFIltroRptMargemConsig(contextoFiltro(r), &r.principal);
+    });
+    // The own pension scheme's yearly tables of contributions.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN10"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN10(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN11"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN11(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativoN12"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativoN12(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativo14"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptDemonstrativo14(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
     });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {

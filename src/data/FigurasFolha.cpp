@@ -464,7 +464,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         p.mes = q.value(n + 2).toString();
         p.tipoFolha = primeira.tipo;
         p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
-        const bool rescisao = primeira.tipo == u"D" && decimoLinha == u"R";
+        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && primeira.tipo == u"D" && decimoLinha == u"R";
         p.decimo13 = (usaBase13 && primeira.tipo == u"D" && primeira.decimo == u"F") || rescisao;
         return true;
     };

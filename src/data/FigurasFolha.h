@@ -114,6 +114,7 @@ private:
 enum class DecimoRescisao {
     ComoE,       // 'R' stays a rescission
     ComoNormal,  // 'R' is read as 'N' (the organ's summary)
+    SemRotina13, // 'R' keeps its kind, but the month's routine answers it (the employer's yearly table)
 };
 
 // How the maternity pay of the general scheme is taken.

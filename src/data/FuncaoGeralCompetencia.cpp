@@ -304,7 +304,7 @@ BasesFolha RetornaBases(const DbCtx& c, MotorBases& motor, const QString& pessoa
     return b;
 }
 
-sys::Currency BaseCalculoPMSSColetiva(const DbCtx& c, MotorBases& motor, ds::Dataset& folha)
+sys::Currency BaseCalculoPMSSColetiva(const DbCtx& c, MotorBases& motor, ds::Dataset& folha, bool rescisaoPelo13)
 {
     folha.first();
     if (folha.isEmpty())
@@ -325,7 +325,7 @@ sys::Currency BaseCalculoPMSSColetiva(const DbCtx& c, MotorBases& motor, ds::Dat
     for (; !folha.eof(); folha.next()) {
         const QString matricula = fgdb::TextoCampo(folha, QStringLiteral("MATRICULA"));
         const bool rescisao
-            = tipo == u"D" && cpimpl::semBrancos(fgdb::TextoCampo(folha, QStringLiteral("TIPODECIMO"))) == u"R";
+            = rescisaoPelo13 && tipo == u"D" && cpimpl::semBrancos(fgdb::TextoCampo(folha, QStringLiteral("TIPODECIMO"))) == u"R";
         const bool usa13 = (base13 && tipo == u"D" && decimo == u"F") || rescisao;
         total += usa13 ? motor.BaseCalculoPMSS13(matricula, mes, ano, tipo, codigoDecimo)
                        : motor.BaseCalculoPMSS(matricula, mes, ano, tipo, codigoDecimo);

@@ -100,7 +100,11 @@ BasesFolha RetornaBases(const DbCtx& c, MotorBases& motor, const QString& pessoa
 // ANO_REF, MES_REF, TIPOFOLHA, TIPODECIMO and MATRICULA), plus the
 // proportional thirteenth paid in payrolls other than the thirteenth's. Reads
 // the configuration's BASE_PMSS13 (TDm tblCOnfig). Leaves `folha` at its end.
-sys::Currency BaseCalculoPMSSColetiva(const DbCtx& c, MotorBases& motor, ds::Dataset& folha);
+// `rescisaoPelo13`: a rescission's thirteenth (payroll D, kind R) takes the
+// thirteenth's base; false where the rule has no such case (the employer's
+// yearly table), which then asks the month's routine.
+sys::Currency BaseCalculoPMSSColetiva(const DbCtx& c, MotorBases& motor, ds::Dataset& folha,
+                                      bool rescisaoPelo13 = true);
 
 // Months counted for the thirteenth salary up to the month.
 int QtdeMesesDecimo(const DbCtx& c, const QString& ano, const QString& mes, const QString& matricula);

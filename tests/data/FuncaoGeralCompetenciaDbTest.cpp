@@ -309,6 +309,13 @@ TEST_F(BondFigures, CollectiveOwnSchemeBase)
     dm.openConfig();
     EXPECT_EQ(BaseCalculoPMSSColetiva(c, motor, bonds("12", "D")), reais(300000));
     EXPECT_EQ(BaseCalculoPMSSColetiva(c, motor, bonds("05", "N")), Currency());
+
+    // A rescission's thirteenth takes the thirteenth's base, unless the caller's rule has no such case.
+    folha({"2024", "11", "D", "0000011", 1, 1, "SB", 100000, 0, 1, "R"});
+    motor.kinds.clear();
+    EXPECT_EQ(BaseCalculoPMSSColetiva(c, motor, bonds("11", "D")), reais(100000));
+    EXPECT_EQ(BaseCalculoPMSSColetiva(c, motor, bonds("11", "D"), false), reais(10000));
+    EXPECT_EQ(motor.kinds, (std::vector<int> {3, 3}));
     expectNoFailure();
 }
 
