@@ -1,6 +1,10 @@
 #include "reports/summaries/reports/AnalisesReports.h"
 
+#include "reports/summaries/reports/TFrmFiltroRptComparativoFolha.h"
+#include "reports/summaries/reports/TFrmFiltroRptCompativoEve1.h"
+#include "reports/summaries/reports/TFrmFiltroRptFuncNegativos.h"
 #include "reports/summaries/reports/TFrmFiltroRptGraficos.h"
+#include "reports/summaries/reports/TFrmFiltroRptResSintetico.h"
 #include "reports/summaries/reports/TFrmFiltroRptInconsistencias.h"
 #include "reports/summaries/reports/TfrmFiltroRptResGeral.h"
 
@@ -15,6 +19,14 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptGraficos(std::move(c), p); }},
         {QStringLiteral("TfrmFiltroRptResGeral"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TfrmFiltroRptResGeral(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptComparativoFolha"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptComparativoFolha(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptCompativoEve1"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptCompativoEve1(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptFuncNegativos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFuncNegativos(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptResSintetico"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptResSintetico(std::move(c), p); }},
     };
     return table;
 }

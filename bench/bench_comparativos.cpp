@@ -1,0 +1,252 @@
+// The payroll comparison between two competences (C) and the bonds with negative
+// net pay (N) of the synthetic entity, against the raw read of the pay rows they
+// cover, measured in the same run: R2 both competences' rows, R1 the current one's.
+// The second competence is the first copied (not timed), every 50th bond's salary
+// raised by 1,00 so that the comparison lists some. Reads only: the audit trail
+// plays no part.
+//
+//   bench_comparativos [SIZES [DIR]]
+//       SIZES the numbers of bonds, comma-separated (default "5000,50000"); DIR holds
+//       folha.fdb and auditoria.fdb to copy ("-": created from schema/).
+//
+// Each job runs in a fresh process of this same program, so the peak memory each
+// reports is its own. At the end: C/R2 (target <= 3), N/R1 (target <= 2), the
+// statements of each run (which must not grow with the bonds) and the peaks at the
+// largest size against the smallest's (target <= 1.25). ZZ_BENCH_GUARDAR=FOLDER keeps a
+// copy of each size's main database there (folha-N.fdb).
+
+#include "BenchFolha.h"
+
+#include "data/reports/EntidadeRelatorio.h"
+#include "platform/report/Painter.h"
+#include "reports/summaries/ComparativoFolha.h"
+#include "reports/summaries/LiquidoNegativo.h"
+#include "reports/summaries/reports/TRptComparativoFolha.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::gravar;
+using benchentidade::ler;
+using benchentidade::picoProprioMiB;
+using benchentidade::secondsSince;
+
+QString mesSeguinte(const QString& mes)
+{
+    return QStringLiteral("%1").arg(mes.toInt() + 1, 2, 10, QLatin1Char('0'));
+}
+
+// The raw read of the rows of one competence or of both: every value converted, the faster of two passes.
+double leituraBruta(db::Transaction& tx, const QString& ano, const QString& mesIni, const QString& mesFim, long long* n)
+{
+    double melhor = 0;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.CD_PROVENTO, F.TIPODECIMO, "
+                                       "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_CARGO, "
+                                       "F.VINCULO, F.CD_FONTE, F.CD_DEPTO FROM FOLHA F WHERE F.ANO_REF = :A "
+                                       "AND F.MES_REF BETWEEN :M1 AND :M2 AND F.TIPOFOLHA = 'N'"));
+        q.bind(QStringLiteral("A"), ano);
+        q.bind(QStringLiteral("M1"), mesIni);
+        q.bind(QStringLiteral("M2"), mesFim);
+        q.execute();
+        long long linhas = 0;
+        while (q.next()) {
+            ++linhas;
+            (void)data::linhaRelatorio(q);
+        }
+        const double t = secondsSince(t0);
+        melhor = passo == 0 ? t : std::min(melhor, t);
+        *n = linhas;
+    }
+    return melhor;
+}
+
+int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes)
+{
+    db::ConnectParams cp;
+    cp.database = pasta + QStringLiteral("/folha.fdb");
+    db::Attachment att = db::Attachment::attach(cp);
+    db::Transaction run(att);
+    const QString mes2 = mesSeguinte(mes);
+    FuncaoGeral::SqlEnv env;
+    const FuncaoGeral::DbCtx ctx{run, env};
+
+    if (job == u"R2" || job == u"R1") {
+        long long n = 0;
+        const double t = job == u"R2" ? leituraBruta(run, ano, mes, mes2, &n) : leituraBruta(run, ano, mes2, mes2, &n);
+        std::printf("  %s raw read, %lld rows: %.2f s; peak %ld MiB\n", qPrintable(job), n, t, picoProprioMiB());
+        gravar(pasta, job == u"R2" ? "r2.txt" : "r1.txt", QByteArray::number(t, 'g', 10));
+        return 0;
+    }
+    if (job == u"C") {
+        summaries::ParametrosComparativo p;
+        p.anoAtual = p.anoAnterior = ano;
+        p.mesAnterior = mes;
+        p.mesAtual = mes2;
+        p.tipoFolha = QStringLiteral("N");
+        p.tipoFolhaTexto = QStringLiteral("N - Normal");
+        p.escolhas.vinculos = {1, 2, 3, 4};
+        const auto t0 = Clock::now();
+        const summaries::ResultadoComparativo r = summaries::compararFolhas(ctx, p);
+        const double tComparacao = secondsSince(t0);
+        const auto t1 = Clock::now();
+        const report::Document doc = summaries::reports::TRptComparativoFolha::documento(
+            data::entidadeRelatorio(ctx, false), {ano, mes2, ano, mes}, r.linhas);
+        const QString pdf = QDir(pasta).filePath(QStringLiteral("comparativo.pdf"));
+        QString erro;
+        if (!report::writePdf(doc, pdf, &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        QFile::remove(pdf);
+        const double t = tComparacao + secondsSince(t1);
+        std::printf("  C  comparison: %d bonds, %d listed, %d pages: %.2f s (comparison %.2f s); statements %d; "
+                    "peak %ld MiB\n",
+                    r.vinculos, r.listados, doc.pageCount(), t, tComparacao, r.comandos, picoProprioMiB());
+        gravar(pasta, "c.txt", QByteArray::number(tComparacao, 'g', 10));
+        gravar(pasta, "c-total.txt", QByteArray::number(t, 'g', 10));
+        gravar(pasta, "c-comandos.txt", QByteArray::number(r.comandos));
+        gravar(pasta, "c-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        return 0;
+    }
+    // N: the negative net pay of the current competence.
+    summaries::ParametrosNegativos p;
+    p.escolhas.ano = ano;
+    p.escolhas.mes = mes2;
+    p.escolhas.tipoFolha = QStringLiteral("N");
+    p.escolhas.vinculos = {1, 2, 3, 4};
+    int comandos = 0;
+    const auto t0 = Clock::now();
+    const auto linhas = summaries::liquidosNegativos(ctx, p, &comandos);
+    const textprint::TextDocument doc = summaries::listagemNegativos(QStringLiteral("BENCH"), linhas);
+    const double t = secondsSince(t0);
+    std::printf("  N  negative net: %zu bonds, %zu pages: %.2f s; statements %d; peak %ld MiB\n", linhas.size(),
+                doc.pages().size(), t, comandos, picoProprioMiB());
+    gravar(pasta, "n.txt", QByteArray::number(t, 'g', 10));
+    gravar(pasta, "n-comandos.txt", QByteArray::number(comandos));
+    gravar(pasta, "n-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    return 0;
+}
+
+// The second competence: the first's normal pay rows copied a month later; every
+// 50th bond's salary 1,00 higher and a few nets pushed below zero. Not timed.
+void segundaCompetencia(db::Transaction& tx, const QString& ano, const QString& mes)
+{
+    QStringList colunas;
+    db::Query c(tx, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                   "'FOLHA' AND RDB$FIELD_NAME <> 'CODIGO' AND RDB$FIELD_NAME <> 'MES_REF' "
+                                   "ORDER BY RDB$FIELD_POSITION"));
+    c.execute();
+    while (c.next())
+        colunas << c.value(0).toString();
+    tx.execute(QStringLiteral("INSERT INTO FOLHA (CODIGO, MES_REF, %1) SELECT NULL, :M2, %1 FROM FOLHA "
+                              "WHERE ANO_REF = :A AND MES_REF = :M AND TIPOFOLHA = 'N'")
+                   .arg(colunas.join(QStringLiteral(", "))),
+               {{"M2", mesSeguinte(mes)}, {"A", ano}, {"M", mes}});
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = VL_TOTAL_PRO + 1 WHERE ANO_REF = :A AND MES_REF = :M2 "
+               "AND TIPOFOLHA = 'N' AND CPROV = 'SB' AND MOD(CAST(MATRICULA AS INTEGER), 50) = 0",
+               {{"M2", mesSeguinte(mes)}, {"A", ano}});
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_DSP = COALESCE(VL_TOTAL_DSP, 0) + 100000 WHERE ANO_REF = :A AND MES_REF = :M2 "
+               "AND TIPOFOLHA = 'N' AND TIPOPROV = 'D' AND MOD(CAST(MATRICULA AS INTEGER), 500) = 7",
+               {{"M2", mesSeguinte(mes)}, {"A", ano}});
+}
+
+struct Medida
+{
+    int vinculos = 0;
+    double r2 = 0, r1 = 0, c = 0, cTotal = 0, n = 0;
+    int comandosC = 0, comandosN = 0;
+    long picoC = 0, picoN = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc == 6 && QByteArray(argv[1]) == "--run")
+        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                       QString::fromLocal8Bit(argv[5]));
+
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_comparativos");
+    if (tamanhos.isEmpty())
+        return 2;
+    std::vector<Medida> medidas;
+    int falhas = 0;
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        entidade::Parametros p;
+        p.vinculos = n;
+        {
+            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+            db::Transaction tx(att);
+            const auto t0 = Clock::now();
+            entidade::gerar(tx, p);
+            benchentidade::completarFolha(tx, p.ano, p.mes);
+            segundaCompetencia(tx, p.ano, p.mes);
+            tx.commit();
+            benchentidade::atualizarEstatisticas(att);
+            std::printf("\nentity of %d bonds, payrolls %s/%s and the next month written in %.1f s\n", n,
+                        qPrintable(p.mes), qPrintable(p.ano), secondsSince(t0));
+            att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                QFile::copy(QDir(dir.path()).filePath(QStringLiteral("folha.fdb")),
+                            QDir(guardar).filePath(QStringLiteral("folha-%1.fdb").arg(n)));
+        }
+        std::fflush(stdout);
+        for (const char* job : {"R2", "C", "R1", "N"}) {
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedChannels);
+            filho.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), dir.path(), QString::fromLatin1(job), p.ano, p.mes});
+            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
+                std::fprintf(stderr, "run %s at %d bonds failed\n", job, n);
+                ++falhas;
+            }
+            std::fflush(stdout);
+        }
+        Medida m;
+        m.vinculos = n;
+        m.r2 = ler(dir.path(), "r2.txt").toDouble();
+        m.r1 = ler(dir.path(), "r1.txt").toDouble();
+        m.c = ler(dir.path(), "c.txt").toDouble();
+        m.cTotal = ler(dir.path(), "c-total.txt").toDouble();
+        m.n = ler(dir.path(), "n.txt").toDouble();
+        m.comandosC = ler(dir.path(), "c-comandos.txt").toInt();
+        m.comandosN = ler(dir.path(), "n-comandos.txt").toInt();
+        m.picoC = ler(dir.path(), "c-pico.txt").toLong();
+        m.picoN = ler(dir.path(), "n-pico.txt").toLong();
+        medidas.push_back(m);
+    }
+
+    std::printf("\n%8s %8s %8s %7s %9s %11s %8s %8s %7s %11s\n", "bonds", "R2 (s)", "C (s)", "C/R2", "C+PDF/R2",
+                "statements", "R1 (s)", "N (s)", "N/R1", "statements");
+    for (const Medida& m : medidas)
+        std::printf("%8d %8.2f %8.2f %7.2f %9.2f %11d %8.2f %8.2f %7.2f %11d\n", m.vinculos, m.r2, m.c,
+                    m.r2 > 0 ? m.c / m.r2 : 0.0, m.r2 > 0 ? m.cTotal / m.r2 : 0.0, m.comandosC, m.r1, m.n,
+                    m.r1 > 0 ? m.n / m.r1 : 0.0, m.comandosN);
+    std::printf("targets: C/R2 <= 3, N/R1 <= 2\n");
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("statements %s (C) and %s (N) from %d to %d bonds; peak at %d bonds: C %.2f x, N %.2f x that at "
+                    "%d (target <= 1.25)\n",
+                    a.comandosC == b.comandosC ? "equal" : "DIFFERENT", a.comandosN == b.comandosN ? "equal" : "DIFFERENT",
+                    a.vinculos, b.vinculos, b.vinculos, a.picoC > 0 ? double(b.picoC) / a.picoC : 0.0,
+                    a.picoN > 0 ? double(b.picoN) / a.picoN : 0.0, a.vinculos);
+    }
+    return falhas == 0 ? 0 : 1;
+}
