@@ -104,8 +104,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QPointer>
 
@@ -718,6 +720,10 @@ void ZevorOzoze::registerForms()
         c.geradores.registrar(QStringLiteral("BS"), sim::processaBS);
         c.geradores.registrar(QStringLiteral("PN"), sim::processaPN);
         c.dmIntegra = m_dmIntegra.get();
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& cod, const QString& dir) {
+            return principal->checarpermissoes(cod, dir);
+        };
         return new sim::forms::TFrmSIM(std::move(c), &r.principal);
     });
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
@@ -817,6 +823,21 @@ void ZevorOzoze::registerForms()
             formSIM(r)->ApagarHistoricos(r.comando.ajustes.value(QStringLiteral("tabela")),
                                          r.comando.ajustes.value(QStringLiteral("mes")),
                                          r.comando.ajustes.value(QStringLiteral("ano")));
+        });
+    });
+    // The import tab's Importa_DS_OUT, which no command reaches: a command naming it gives the
+    // competence ("ano", "mes") and the public-agent file ("arquivo") stored into AP_OUT; it asks
+    // the right to insert on the SIM command first.
+    m_formularios.registrarAcao(QStringLiteral("TFrmSIM.Importa_DS_OUT"), [formSIM, avisarFalha](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("U000035S"), QStringLiteral("INSERIR")))
+            return;
+        const auto& a = r.comando.ajustes;
+        avisarFalha([&] {
+            auto f = formSIM(r);
+            f->EANo->setText(a.value(QStringLiteral("ano")));
+            f->CBBMes->setCurrentIndex(a.value(QStringLiteral("mes")).toInt() - 1);
+            f->EpathAP->setText(a.value(QStringLiteral("arquivo")));
+            f->Importa_DS_OUT();
         });
     });
     // The hidden "Testa Fp" button of the SIM form, which no command reaches: a command naming it

@@ -3,6 +3,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
 #include "platform/textfile/Reader.h"
+#include "sim/LargurasOutSIM.h"
 #include "sim/LinhaSIM.h"
 
 #include <QDate>
@@ -33,10 +34,6 @@ QString pastaSIM(const QString& caminhoSim, const QString& raiz, const QString& 
 }
 
 namespace {
-
-constexpr std::array<int, 35> kLargurasAP{3, 3, 6, 2, 2, 11, 1, 1, 10, 1, 8, 1, 10, 8, 8, 8, 15, 1,
-                                          1, 1, 6, 2, 2, 15, 10, 15, 1, 1, 1, 40, 40, 40, 255, 11, 8};
-constexpr std::array<int, 14> kLargurasCR{3, 3, 6, 2, 2, 11, 1, 1, 10, 4, 10, 1, 8, 8};
 
 // Loads one file into its table; false when the file does not exist.
 template <std::size_t N>

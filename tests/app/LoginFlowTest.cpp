@@ -287,7 +287,8 @@ TEST_F(LoginFlow, TheCourtWebServiceLoadersAndTheSimFormRoutinesAreRegisteredByN
 {
     auto program = start("Maria", "Segr3do!");
     for (const char* nome : {"TFrmSIM.CarregarAgentesPublicos", "TFrmSIM.CarregarItensRemuneratorio", "TFrmSIM.ValidaComAPI",
-                             "TFrmSIM.PreAnalisar", "TFrmSIM.ApagarHistoricos"})
+                             "TFrmSIM.PreAnalisar", "TFrmSIM.ApagarHistoricos",
+                             "TFrmSIM.Importa_DS_OUT"})
         EXPECT_NE(program->formularios().acao(QString::fromLatin1(nome)), nullptr) << nome;
 }
 

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -184,8 +185,17 @@ TFrmSIM::~TFrmSIM() = default;
 
 void TFrmSIM::montarControles()
 {
-    setFixedSize(740, 540);
-    GroupBox7 = criar<QGroupBox>(this, "GroupBox7", 8, 4, 724, 112);
+    setFixedSize(752, 584);
+    PCSIM = criar<QTabWidget>(this, "PCSIM", 4, 4, 744, 576);
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("TabArquivos"));
+    PCSIM->addTab(pagina, QStringLiteral("Arquivos"));
+    auto* importacao = new QWidget;
+    importacao->setObjectName(QStringLiteral("TabImportacao"));
+    PCSIM->addTab(importacao, QStringLiteral("Importação"));
+    montarImportacao(importacao);
+
+    GroupBox7 = criar<QGroupBox>(pagina, "GroupBox7", 8, 4, 724, 112);
     GroupBox7->setTitle(QStringLiteral("Dados Básicos "));
     rotuloSIM(GroupBox7, "Label1", QStringLiteral("Mês"), 8, 20);
     CBBMes = criar<QComboBox>(GroupBox7, "CBBMes", 8, 36, 160, 24);
@@ -215,19 +225,19 @@ void TFrmSIM::montarControles()
     CBBDiaComplementar = dias(GroupBox7, "CBBDiaComplementar", 176, 80);
     CBBDiaDecimo = dias(GroupBox7, "CBBDiaDecimo", 344, 80);
 
-    PanelEntidade = criar<QWidget>(this, "PanelEntidade", 8, 122, 300, 26);
+    PanelEntidade = criar<QWidget>(pagina, "PanelEntidade", 8, 122, 300, 26);
     PanelEntidade->setEnabled(false);
     RBPrefeitura = criar<QRadioButton>(PanelEntidade, "RBPrefeitura", 8, 2, 120, 22);
     RBPrefeitura->setText(QStringLiteral("Prefeitura"));
     RBCamara = criar<QRadioButton>(PanelEntidade, "RBCamara", 136, 2, 120, 22);
     RBCamara->setText(QStringLiteral("Câmara"));
 
-    GrupoVinculos = criar<QGroupBox>(this, "GroupBox2", 8, 152, 300, 224);
+    GrupoVinculos = criar<QGroupBox>(pagina, "GroupBox2", 8, 152, 300, 224);
     GrupoVinculos->setTitle(QStringLiteral("Selecione os Vínculos "));
     ComboBox1 = criar<QComboBox>(GrupoVinculos, "ComboBox1", 8, 20, 180, 24);
     CLBVinculo = criar<QListWidget>(GrupoVinculos, "CLBVinculo", 8, 48, 284, 168);
 
-    auto* arquivos = criar<QGroupBox>(this, "GroupBox3", 316, 122, 416, 254);
+    auto* arquivos = criar<QGroupBox>(pagina, "GroupBox3", 316, 122, 416, 254);
     arquivos->setTitle(QStringLiteral("Arquivos"));
     const struct
     {
@@ -255,21 +265,21 @@ void TFrmSIM::montarControles()
         y += 25;
     }
 
-    rotuloSIM(this, "Label4", QStringLiteral("Diretório"), 8, 382);
-    Ecaminho = criar<QLineEdit>(this, "Ecaminho", 8, 398, 724, 24);
+    rotuloSIM(pagina, "Label4", QStringLiteral("Diretório"), 8, 382);
+    Ecaminho = criar<QLineEdit>(pagina, "Ecaminho", 8, 398, 724, 24);
     Ecaminho->setReadOnly(true);
-    CBCrit = criar<QCheckBox>(this, "CBCrit", 8, 428, 100, 22);
+    CBCrit = criar<QCheckBox>(pagina, "CBCrit", 8, 428, 100, 22);
     CBCrit->setText(QStringLiteral("Críticas"));
-    CBAvisar = criar<QCheckBox>(this, "CBAvisar", 120, 428, 100, 22);
+    CBAvisar = criar<QCheckBox>(pagina, "CBAvisar", 120, 428, 100, 22);
     CBAvisar->setText(QStringLiteral("Avisos"));
-    CbResumo = criar<QCheckBox>(this, "CbResumo", 232, 428, 200, 22);
+    CbResumo = criar<QCheckBox>(pagina, "CbResumo", 232, 428, 200, 22);
     CbResumo->setText(QStringLiteral("Gerar Somente Resumo"));
 
-    LProgresso = rotuloSIM(this, "LProgresso", QStringLiteral("Status:"), 8, 458);
+    LProgresso = rotuloSIM(pagina, "LProgresso", QStringLiteral("Status:"), 8, 458);
     LProgresso->setFixedWidth(724);
-    GProg = criar<QProgressBar>(this, "GProg", 8, 476, 724, 16);
+    GProg = criar<QProgressBar>(pagina, "GProg", 8, 476, 724, 16);
     GProg->setValue(0);
-    BTNOK = criar<QPushButton>(this, "BTNOK", 650, 504, 82, 28);
+    BTNOK = criar<QPushButton>(pagina, "BTNOK", 650, 504, 82, 28);
     BTNOK->setText(QStringLiteral("&OK"));
     BTNOK->setAutoDefault(false);
     connect(BTNOK, &QPushButton::clicked, this, &TFrmSIM::BTNOKClick);

@@ -9,6 +9,7 @@
 #include "platform/textprint/TextDocument.h"
 #include "sim/GeracaoIntegracaoSIM.h"
 #include "sim/GeracaoSIM.h"
+#include "sim/ImportacaoSIM.h"
 
 #include <QDialog>
 
@@ -24,6 +25,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class TDmIntegra;
 class TDmSIM;
 
@@ -41,6 +43,9 @@ struct SimContext
     bool operadorReservado = false; // the login left the reserved operator in the session
     TabelaGeradoresSIM geradores;  // the generators of the files
     TDmIntegra* dmIntegra = nullptr; // the integration's record sets and error list (integration flow)
+    // The operator's right on a permission code ("INSERIR"); the gate announces its own refusal.
+    // Unset: every right granted.
+    std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
 };
 
 class TFrmSIM : public QDialog
@@ -96,17 +101,65 @@ public:
     QLabel* LProgresso = nullptr;
     QProgressBar* GProg = nullptr;
     QPushButton* BTNOK = nullptr;
+    QTabWidget* PCSIM = nullptr; // "Arquivos", "Importação"
+
+    // "Importação": SIM files made by another system for one organ and budget unit.
+    QLineEdit* EOrg = nullptr;
+    QLineEdit* EUnidOrc = nullptr;
+    QLineEdit* EpathAP = nullptr;
+    QLineEdit* EpathIR = nullptr;
+    QLineEdit* EpathCR = nullptr;
+    QLineEdit* EpathDS = nullptr;
+    QLineEdit* ePathAF = nullptr;
+    QLineEdit* EpathFp = nullptr;
+    QPushButton* BtnAchaAP = nullptr;
+    QPushButton* BtnAchaIR = nullptr;
+    QPushButton* BtnAchaCR = nullptr;
+    QPushButton* Button3 = nullptr; // DS
+    QPushButton* Button4 = nullptr; // AF
+    QPushButton* Button5 = nullptr; // FP
+    QLabel* Lprog2 = nullptr;
+    QProgressBar* Gprog2 = nullptr;
+    QPushButton* TBXButton1 = nullptr; // "&Importar"
+    // The report lines of the last check of each file.
+    QStringList stCrit_AP_OUT;
+    QStringList stCrit_IR_OUT;
+    QStringList stCrit_CR_OUT;
 
     // Prints a text document; by default its preview, from which it goes to the printer.
     std::function<void(const textprint::TextDocument&)> imprimir;
     // Shows the integration's error list under its title; by default the error report's preview.
     std::function<void(TDmIntegra&, const QString& titulo)> mostrarErrosIntegracao;
+    // The open dialog of the "Procurar..." buttons: the file chosen, or empty when cancelled.
+    std::function<QString(const QString& filtro, const QString& atual)> escolherArquivo;
+    // A Yes/No question in a warning box; true only on Yes.
+    std::function<bool(const QString& titulo, const QString& texto)> perguntar;
 
     // Leaving "Dados Básicos ": the file names and the folder of the year and month typed.
     void GroupBox7Exit();
     void BTNOKClick();
     // Entering "Dia Folha Normal": the default day of the month and year typed.
     void CBBDiaNormalEnter();
+
+    // "Importação": the six "Procurar..." buttons copy the dialog's file name into their path
+    // field, the name it held before when the dialog is cancelled.
+    void BtnAchaAPClick();
+    void BtnAchaIRClick();
+    void BtnAchaCRClick();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    // "&Importar": checks the files; prints their faults, or asks and stores them.
+    void TBXButton1Click();
+    // Each file's check, filling its list.
+    void Critica_AP_OUT();
+    void Critica_IR_OUT();
+    void Critica_CR_OUT();
+    // The three lists on the text printer.
+    void Erros_importa();
+    // Reached by no command: the public-agent file into AP_OUT, as the import stores it,
+    // without deleting anything first.
+    void Importa_DS_OUT();
 
     // Routines no command of the menu reaches, over the form's year box, status line and gauge.
     // The previous month's public-agent and concession files into the main database's AP and CR.
@@ -130,6 +183,10 @@ protected:
 
 private:
     void montarControles();
+    void montarImportacao(QWidget* pagina);
+    void procurar(QLineEdit* caminho);
+    ParametrosImportacaoSIM parametrosImportacao() const;
+    void criticarArquivo(ArquivoImportacaoSIM arquivo, const QString& caminho, QStringList& lista);
     void mensagem(const QString& texto, bool erro = false);
     QString configuracao(const char* coluna);
 
@@ -137,6 +194,7 @@ private:
     bool m_integrado = false;
     std::optional<FimGeracao> m_fim;
     std::optional<FimIntegracao> m_fimIntegracao;
+    QString m_arquivoDialogo; // the open dialog's file name, kept between its uses
 };
 
 } // namespace sim::forms
