@@ -189,40 +189,44 @@ void TFRMGERARSIMPARA::mostrar(const report::Document& d)
 
 void TFRMGERARSIMPARA::btnGerarClick()
 {
-    if (m_rodando)
+    if (m_rodando || !periodoValido())
         return;
-    static const QRegularExpression kAno(QStringLiteral("^\\d{4}$"));
-    const QString ano = Cbano->currentText().trimmed();
-    if (!kAno.match(ano).hasMatch()) {
-        mensagem(QStringLiteral("Informe o ano com quatro dígitos."), true);
-        return;
-    }
-    if (Cbmes->currentIndex() < 0 || Cbmes->currentIndex() > 2) {
-        mensagem(econtas::kSelecioneQuadrimestre, true);
-        return;
-    }
-    if (econtas::varianteDe(ano) == econtas::Variante::Ate2014) {
+    if (econtas::varianteDe(Cbano->currentText().trimmed()) == econtas::Variante::Ate2014) {
         geraEcontas2014();
         return;
     }
-    executar(econtas::Variante::Desde2015);
+    executar();
 }
 
-void TFRMGERARSIMPARA::geraEcontas2014() { executar(econtas::Variante::Ate2014); }
+bool TFRMGERARSIMPARA::periodoValido()
+{
+    static const QRegularExpression kAno(QStringLiteral("^\\d{4}$"));
+    if (!kAno.match(Cbano->currentText().trimmed()).hasMatch()) {
+        mensagem(QStringLiteral("Informe o ano com quatro dígitos."), true);
+        return false;
+    }
+    if (Cbmes->currentIndex() < 0 || Cbmes->currentIndex() > 2) {
+        mensagem(econtas::kSelecioneQuadrimestre, true);
+        return false;
+    }
+    return true;
+}
 
-void TFRMGERARSIMPARA::executar(econtas::Variante v)
+void TFRMGERARSIMPARA::geraEcontas2014()
+{
+    if (!m_rodando && periodoValido())
+        executar();
+}
+
+void TFRMGERARSIMPARA::executar()
 {
     econtas::ParametrosGeracao p;
     p.ano = Cbano->currentText().trimmed();
     p.competencia = QString::number(401 + Cbmes->currentIndex());
-    if (Cbmes->currentIndex() < 0 || Cbmes->currentIndex() > 2 || econtas::varianteDe(p.ano) != v) {
-        mensagem(econtas::kSelecioneQuadrimestre, true);
-        return;
-    }
     p.semPisPasep = CBPisPasep->isChecked();
     p.raiz = raizDe(m_ctx.env);
     p.hoje = m_ctx.env.dataDeHoje();
-    m_variante = v;
+    m_variante = econtas::varianteDe(p.ano);
 
     const FuncaoGeral::DbCtx c{*m_ctx.tx, m_ctx.env};
     m_rodando = true;
@@ -243,8 +247,8 @@ void TFRMGERARSIMPARA::executar(econtas::Variante v)
         if (!executarCriticaEContas(c, periodo, m_ctx.soRelatorio, erros, andamento,
                                     [this](const report::Document& d) { mostrar(d); }))
             return;
-        const econtas::Identificacao id = econtas::lerIdentificacao(c, v);
-        feArquivo->setText(econtas::pastaEContas(p.raiz, id, p.ano, v));
+        const econtas::Identificacao id = econtas::lerIdentificacao(c, *m_variante);
+        feArquivo->setText(econtas::pastaEContas(p.raiz, id, p.ano, *m_variante));
         ResumoTemporario resumo;
         const econtas::ResultadoGeracao r = econtas::gerarEContas(
             c, p, andamento, [&resumo](const QString& tipo, const QString& linha) { resumo.adicionar(tipo, linha); },

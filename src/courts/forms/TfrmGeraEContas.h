@@ -60,12 +60,15 @@ public:
     const QStringList& arquivos() const { return m_arquivos; }
 
     void btnGerarClick();
-    // The run for the years before 2015.
+    // The run the click hands the years before 2015 to.
     void geraEcontas2014();
 
 private:
     class Andamento;
-    void executar(econtas::Variante v);
+    // The year (four digits) and a quadrimester item; false after the message.
+    bool periodoValido();
+    // The critique, then the generation in the layout of the year.
+    void executar();
     void mostrar(const report::Document& d);
     void mensagem(const QString& texto, bool aviso);
 
