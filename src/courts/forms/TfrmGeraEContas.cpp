@@ -30,7 +30,7 @@ namespace courts::forms {
 
 namespace gera_econtas_form {
 
-QString raizDe(const FuncaoGeral::SqlEnv& env)
+QString raizEContas(const FuncaoGeral::SqlEnv& env)
 {
     QString r = env.root.isEmpty() ? FuncaoGeral::CaminhoAPP() : env.root;
     if (!r.endsWith(u'/'))
@@ -76,8 +76,6 @@ private:
 };
 
 } // namespace gera_econtas_form
-
-using namespace gera_econtas_form;
 
 class TFRMGERARSIMPARA::Andamento : public data::AndamentoExportacao
 {
@@ -224,7 +222,7 @@ void TFRMGERARSIMPARA::executar()
     p.ano = Cbano->currentText().trimmed();
     p.competencia = QString::number(401 + Cbmes->currentIndex());
     p.semPisPasep = CBPisPasep->isChecked();
-    p.raiz = raizDe(m_ctx.env);
+    p.raiz = gera_econtas_form::raizEContas(m_ctx.env);
     p.hoje = m_ctx.env.dataDeHoje();
     m_variante = econtas::varianteDe(p.ano);
 
@@ -249,7 +247,7 @@ void TFRMGERARSIMPARA::executar()
             return;
         const econtas::Identificacao id = econtas::lerIdentificacao(c, *m_variante);
         feArquivo->setText(econtas::pastaEContas(p.raiz, id, p.ano, *m_variante));
-        ResumoTemporario resumo;
+        gera_econtas_form::ResumoTemporario resumo;
         const econtas::ResultadoGeracao r = econtas::gerarEContas(
             c, p, andamento, [&resumo](const QString& tipo, const QString& linha) { resumo.adicionar(tipo, linha); },
             m_ctx.renomear);
