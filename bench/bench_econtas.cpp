@@ -3,15 +3,20 @@
 //   R  the quadrimester's FOLHA rows read to their end, every column converted;
 //   A  the amounts of every bond, month and payment type read at once (MontantesPeriodo), then
 //      asked for every bond, month and payment type as the generation asks for them;
-//   C  the critique of the registers (all six checks), its findings counted.
-// Target: A <= 2 x R.
+//   C  the critique of the registers (all six checks), its findings counted;
+//   G  the whole generation of the quadrimester's files (after a clean critique): units, organs,
+//      posts, bonds, pay groups, per diems and amounts read set-based, every record written to
+//      the consolidated file and the unit files, the files put in place.
+// Targets: A <= 2 x R, G <= 2 x R; memory of G flat in N.
 //
 //   bench_econtas [N,N... [DIR]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
 //       copy ("-": created from schema/).
 //
 // For each N a fresh process writes the entity (entidade::gerar) with its 2024/05 payroll as a
-// calculation leaves it and classifies the events for the court; R, A and C then run each in a
+// calculation leaves it, classifies the events for the court and fills the e-Contas registers
+// (two managing units over the organs, the organs' court budget units, the posts' and bonds'
+// classifications, a per diem for every tenth bond); R, A, C and G then run each in a
 // fresh process of its own, so that the peak memory each reports is its own.
 
 #include "BenchEntidade.h"
@@ -19,11 +24,13 @@
 #include "EntidadeSintetica.h"
 
 #include "courts/CriticaEContas.h"
+#include "courts/GeracaoEContas.h"
 #include "courts/MontantesEContas.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,6 +62,36 @@ int gerar(const QString& pasta, int n)
              "INSERT INTO PROVENTOS_SAGRESPA (CODIGO, CD_PROVENTO, REM_BASE, CD_GRATFUNCSAGRESPA, CD_OUTGRATSAGRESPA) "
              "SELECT CODIGO, CODIGO, IIF(CPROV = 'SB', 'S', 'N'), IIF(CPROV <> 'SB' AND MOD(CODIGO, 3) = 1, 1, NULL), "
              "IIF(CPROV <> 'SB' AND MOD(CODIGO, 3) = 2, 1, NULL) FROM PROVENTOS WHERE TIPO = '+'"})
+        tx.execute(QString::fromLatin1(sql));
+    // The e-Contas registers: the municipality, two managing units sharing the organs, each organ
+    // leading to a court budget unit (every two organs to the same one), the posts and bonds
+    // classified, a per diem for every tenth bond.
+    for (const char* sql : {
+             "UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('1501402', 'SAO JOAO', 'PA') "
+             "MATCHING (COD_IBGE)",
+             "UPDATE ENTIDADE SET COD_IBGE = '1501402'",
+             "INSERT INTO UG_TIPO_SAGRESPA (CODIGO, NUMERO, DESCRICAO) VALUES (1, '01', 'PREFEITURA')",
+             "INSERT INTO UNIDADES_GESTORAS (CODIGO, NOME, NUM_UG, COD_CONTABIL, SIGLA, CD_TIPO_UG_SAGRES) VALUES "
+             "(1, 'PREFEITURA', '01', '1234567', 'PM', 1)",
+             "INSERT INTO UNIDADES_GESTORAS (CODIGO, NOME, NUM_UG, COD_CONTABIL, SIGLA, CD_TIPO_UG_SAGRES) VALUES "
+             "(2, 'FUNDO DE SAUDE', '02', '7654321', 'FMS', 1)",
+             "UPDATE ORGAO SET CD_UG = 1 + MOD(CODIGO / 2, 2)",
+             "INSERT INTO ORGAO_MUN_SAGRESPA (CODIGO, COD_MUNICIPIO, NUMERO_ORGAO, DESCRICAO) SELECT CODIGO, '1501402', "
+             "20100 + CODIGO / 2, 'UNIDADE ' || (CODIGO / 2) FROM ORGAO",
+             "INSERT INTO ORGAO_MUN_SAGRESPA (CODIGO, COD_MUNICIPIO, NUMERO_ORGAO, DESCRICAO) VALUES (100000, "
+             "'1501402', 1234567, 'MUNICIPIO')",
+             "UPDATE PARAMS_SYSTEM SET CD_ORG_TCMPA = 100000, UF = 'PA'",
+             "INSERT INTO ORGAO_SAGRESPA (CODIGO, CD_ORGAO, CD_ORG_MUN_SAGRES) SELECT CODIGO, CODIGO, "
+             "2 * (CODIGO / 2) + IIF(CODIGO < 2, 1, 0) FROM ORGAO",
+             "INSERT INTO CARGO_TIPO_SAGRESPA (CODIGO, NUMERO, DESCRICAO) VALUES (1, '01', 'EFETIVO')",
+             "INSERT INTO CARGO_SAGRESPA (CODIGO, CD_CARGO, CD_TP_CARGOSSAGRES, QTDE_VAGAS, NUMERO_ATO, DTA_ATO) "
+             "SELECT CODIGO, CODIGO, 1, 100, 'LEI ' || CODIGO, '2010-01-01' FROM CARGOS",
+             "INSERT INTO SIT_FUNC_SAGRESPA (CODIGO, NUMERO, DESCRICAO) VALUES (1, '01', 'ATIVO')",
+             "INSERT INTO VINC_FUNC_SAGRESPA (CODIGO, MATRICULA, CD_SITFUNCSAGRES, NUMPROCESSTCMPA) SELECT CODIGO, "
+             "MATRICULA, 1, '1/' || CODIGO FROM VINCULOS_FUNCIONARIO",
+             "INSERT INTO DIARIAS (CODIGO, MATRICULA, INICIO, FIM, DTA_ATO, DTA_PAG, VALOR, ATO, MOTIVO, DESTINO) "
+             "SELECT CODIGO, MATRICULA, '2024-05-10', '2024-05-11', '2024-05-02', '2024-05-12', 150, 'P' || CODIGO, "
+             "'REUNIAO', 'BELEM' FROM VINCULOS_FUNCIONARIO WHERE MOD(CODIGO, 10) = 0"})
         tx.execute(QString::fromLatin1(sql));
     const qint64 linhas =
         db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05'")).toInt();
@@ -118,6 +155,28 @@ int corrida(const QString& pasta, const QString& job, double r)
         const double t = secondsSince(t0);
         std::printf("C  the critique: %zu findings in %.2f s; ratio to R %.2f\n", erros.tamanho(), t, r > 0 ? t / r : 0.0);
         std::printf("peak memory of C: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        return 0;
+    }
+    if (job == u"G") {
+        SemAndamento andamento;
+        courts::econtas::ParametrosGeracao p;
+        p.ano = kAno;
+        p.competencia = QStringLiteral("402");
+        p.raiz = pasta + u'/';
+        p.hoje = QDate(2024, 8, 31);
+        qint64 resumo = 0;
+        const auto t0 = Clock::now();
+        const courts::econtas::ResultadoGeracao g = courts::econtas::gerarEContas(
+            c, p, andamento, [&resumo](const QString&, const QString&) { ++resumo; });
+        const double t = secondsSince(t0);
+        qint64 bytes = 0;
+        for (const QString& a : g.arquivos)
+            bytes += QFileInfo(a).size();
+        std::printf("G  the generation: %lld files, %lld servants, %lld summary lines, %lld bytes, in %.2f s\n",
+                    static_cast<long long>(g.arquivos.size()), static_cast<long long>(g.vinculos),
+                    static_cast<long long>(resumo), static_cast<long long>(bytes), t);
+        std::printf("ratio to R: G/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+        std::printf("peak memory of G: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
         return 0;
     }
     // A: the period read at once, then every bond, month and payment type asked for.
@@ -190,7 +249,7 @@ int main(int argc, char** argv)
             continue;
         }
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("G")}) {
             if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;

@@ -11,6 +11,7 @@
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
+#include "courts/forms/TfrmGeraEContas.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "courts/forms/TfrmGerarParaiba.h"
 #include "courts/forms/TfrmGerarSIAIRN.h"
@@ -640,6 +641,28 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         return new courts::forms::TfrmGerarSIAIRN(std::move(c), &r.principal);
+    });
+    // The e-Contas files of a quadrimester; the "Inconsistências" command opens it for the critique only.
+    const auto geraEContas = [this](const FormRequest& r) {
+        courts::forms::GeraEContasContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.soRelatorio = r.comando.ajustes.value(QStringLiteral("so_relatorio")) == QLatin1String("S");
+        return c;
+    };
+    m_formularios.registrar(QStringLiteral("TFRMGERARSIMPARA"), [geraEContas](const FormRequest& r) -> QDialog* {
+        return new courts::forms::TFRMGERARSIMPARA(geraEContas(r), &r.principal);
+    });
+    // The main window's never-visible "gerar para" button: the generation, behind the read right of "EContas".
+    m_formularios.registrarAcao(QStringLiteral("TfFolha.Button4Click"), [geraEContas](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("U000039S"), QStringLiteral("LER")))
+            return;
+        courts::forms::GeraEContasContext c = geraEContas(r);
+        c.soRelatorio = false;
+        QPointer<QDialog> form = new courts::forms::TFRMGERARSIMPARA(std::move(c), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
