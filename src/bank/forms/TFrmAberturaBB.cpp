@@ -81,7 +81,7 @@ TFrmAberturaBB::TFrmAberturaBB(ui::FiltroBaseContext context, QWidget* parent) :
     BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
     g->addWidget(rotulo(QStringLiteral("Nº &Remessa"), ERem), 0, 0);
     g->addWidget(ERem, 0, 1);
-    g->addWidget(rotulo(QStringLiteral("Data de e&missão"), DData), 0, 2);
+    g->addWidget(rotulo(QStringLiteral("Data de &emissão"), DData), 0, 2);
     g->addWidget(DData, 0, 3);
     g->addWidget(rotulo(QStringLiteral("&Processo"), ENProcesso), 0, 4);
     g->addWidget(ENProcesso, 0, 5);
@@ -89,9 +89,9 @@ TFrmAberturaBB::TFrmAberturaBB(ui::FiltroBaseContext context, QWidget* parent) :
     g->addWidget(EMCI, 1, 1);
     g->addWidget(rotulo(QStringLiteral("&Grupo Setex"), EGSetex), 1, 2);
     g->addWidget(EGSetex, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("A&gência"), Eagencia), 2, 0);
+    g->addWidget(rotulo(QStringLiteral("Agênc&ia"), Eagencia), 2, 0);
     g->addWidget(Eagencia, 2, 1);
-    g->addWidget(rotulo(QStringLiteral("C&onta"), Econta), 2, 2);
+    g->addWidget(rotulo(QStringLiteral("Co&nta"), Econta), 2, 2);
     g->addWidget(Econta, 2, 3);
     g->addWidget(BtnSElConta, 2, 4);
     v->addWidget(dados);

@@ -152,7 +152,7 @@ TFrmInscPasep::TFrmInscPasep(ui::FiltroBaseContext context, QWidget* parent) : Q
             auto* item = new QListWidgetItem(q.value(0).toString().rightJustified(2, u' ') + u'-'
                                                  + q.value(1).toString().trimmed(),
                                              CLBVinculo);
-            item->setData(Qt::UserRole, q.value(0).toInt());
+            item->setData(Qt::UserRole, int(q.value(0).toInt()));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
         }

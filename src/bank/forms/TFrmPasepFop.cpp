@@ -80,7 +80,7 @@ TFrmPasepFop::TFrmPasepFop(ui::FiltroBaseContext context, QWidget* parent) : QDi
     g->addWidget(EAno, 1, 3);
     g->addWidget(rotulo(QStringLiteral("&Selecione o Filtro "), CBFiltro), 2, 0);
     g->addWidget(CBFiltro, 2, 1);
-    g->addWidget(rotulo(QStringLiteral("Có&digo (F2 - Pesquisar)"), ECodigo), 2, 2);
+    g->addWidget(rotulo(QStringLiteral("Código (F2 - Pes&quisar)"), ECodigo), 2, 2);
     g->addWidget(ECodigo, 2, 3);
     g->addWidget(LNomeFiltro, 3, 1, 1, 3);
     g->addWidget(rotulo(QStringLiteral("Sal&var em:"), ECaminho), 4, 0);
