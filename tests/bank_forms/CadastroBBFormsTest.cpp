@@ -7,6 +7,7 @@
 #include "BankFormsSupport.h"
 
 #include "bank/forms/TFrmAberturaBB.h"
+#include "bank/forms/TFrmFiltroContraChequeBB.h"
 #include "bank/forms/TFrmFiltroPasepFopag.h"
 #include "bank/forms/TFrmInscPasep.h"
 #include "bank/forms/TFrmPasepFop.h"
@@ -174,6 +175,30 @@ TEST_F(CadastroBBForms, PasepFopagFormsListBadRegistersOrWriteTheFile)
     g->BTNOK->click();
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Operação Finalizada com Sucesso")});
     EXPECT_EQ(linhas(arquivo), 3);
+}
+
+TEST_F(CadastroBBForms, PayslipFileNeedsItsDateAndWritesEveryBondOfBancoDoBrasil)
+{
+    auto* f = keep(new bank::forms::TFrmFiltroContraChequeBB(contexto()));
+    confere(f, QStringLiteral("TFrmFiltroContraChequeBB.png"));
+    competencia(f);
+    const QString arquivo = dir.filePath(QStringLiteral("EDO0001.TXT"));
+    f->escolherArquivo = [&arquivo](const QString& proposto) {
+        EXPECT_EQ(proposto, QStringLiteral("EDO0001.TXT"));
+        return arquivo;
+    };
+    f->BtnProcurar->click();
+    EXPECT_EQ(f->ECCBB->text(), arquivo);
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.texts()[0].contains(QStringLiteral("erro de conversão")));
+    EXPECT_FALSE(QFile::exists(arquivo));
+    f->dbDataCC->setData(QDate(2024, 6, 3));
+    sink.shown.clear();
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Operação completada com sucesso.")});
+    // Header, four recipients with N + 15 lines each (2, 2, 1 and 1 printed rows), trailer.
+    EXPECT_EQ(linhas(arquivo), 1 + 18 + 18 + 17 + 17 + 1);
 }
 
 } // namespace cadastrobbform_test

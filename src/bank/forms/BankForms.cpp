@@ -3,6 +3,7 @@
 #include "bank/forms/TFrmAberturaBB.h"
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "bank/forms/TFrmFiltroBradescoFidelize.h"
+#include "bank/forms/TFrmFiltroContraChequeBB.h"
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 #include "bank/forms/TFrmFiltroPasepFopag.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
@@ -62,6 +63,10 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
         {QStringLiteral("TFrmFiltroPasepFopag"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroPasepFopag(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmFiltroContraChequeBB"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContraChequeBB(std::move(c), parent);
          }},
         // Reached by no command: the older PASEP FOPAG form, registered by name.
         {QStringLiteral("TFrmPasepFop"),
