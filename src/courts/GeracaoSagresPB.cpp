@@ -459,8 +459,8 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
     return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) in memory;
         // the month's rows, narrow, sorted by bond (an expression, so that the server sorts the
-        // month's rows instead of walking the bond index over every month); each bond's person
-        // read once and its rows summed by their codes in memory (a bond has a few dozen rows
+        // month's rows instead of walking the bond index over every month) with the person's CPF
+        // joined; each bond's rows summed by their codes in memory (a bond has a few dozen rows
         // at most). A row whose event, post, organ, sector, source or person is not registered
         // gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
@@ -469,16 +469,18 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
         const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
         const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
-        const QString filtro = QStringLiteral("from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
                                               "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
                                               "and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) ");
-        const qint64 linhas = db::scalar(c.tx, QStringLiteral("select count(*) ") + filtro, competencia(p)).toInt();
+        const qint64 linhas =
+            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo ") + filtro, competencia(p)).toInt();
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select fo.CD_FUNCIONA, fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
+              QStringLiteral("select fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
                              "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
-                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR ")
-                  + filtro + QStringLiteral("order by fo.MATRICULA || ''"),
+                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR, pe.CPF ")
+                  + QStringLiteral("from FOLHA fo left join FUNCIONARIO pe on pe.MATRICULA = fo.CD_FUNCIONA ") + filtro
+                  + QStringLiteral("order by fo.MATRICULA || ''"),
               competencia(p));
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
@@ -505,19 +507,11 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
             const db::Value v = q.value(QString::fromLatin1(coluna));
             return v.isNull() ? QString() : v.toString();
         };
-        db::Query pessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :M"));
-        QString funcionario, cpf;
-        bool temPessoa = false;
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
-            if (const QString f = codigo("CD_FUNCIONA"); f != funcionario || n == 1) {
-                funcionario = f;
-                pessoa.bind(QStringLiteral("M"), q.value(QStringLiteral("CD_FUNCIONA")));
-                pessoa.execute();
-                temPessoa = pessoa.next() && !pessoa.value(0).isNull();
-                cpf = temPessoa ? pessoa.value(0).toString() : QString();
-                pessoa.close();
-            }
+            const db::Value pessoa = q.value(QStringLiteral("CPF"));
+            const bool temPessoa = !pessoa.isNull();
+            const QString cpf = temPessoa ? pessoa.toString() : QString();
             const auto ev = eventos.constFind(codigo("CD_PROVENTO"));
             const auto cg = cargos.constFind(codigo("CD_CARGO"));
             const auto og = orgaos.constFind(codigo("CD_ORGAO"));

@@ -39,8 +39,11 @@ TdmSagres::TdmSagres(QObject* parent)
 void TdmSagres::createDatasets(db::Transaction& main)
 {
     data::makeCourtDatasets(this, main, kSagresMain, m_datasets);
-    // The text the organ register shows for a municipal organ: its number and description.
-    ds::Dataset& orgaos = dataset(QStringLiteral("IBQORGAO_MUN_SAGRESPA"));
+    addDescNum(dataset(QStringLiteral("IBQORGAO_MUN_SAGRESPA")));
+}
+
+void TdmSagres::addDescNum(ds::Dataset& orgaos)
+{
     orgaos.addField({QStringLiteral("DESC_NUM"), {}, ds::FieldKind::Text, 80, 0, false, true, true});
     orgaos.hooks.onCalcFields = [](ds::Dataset& d) {
         const db::Value numero = d.fieldByName(QStringLiteral("NUMERO_ORGAO")).value();

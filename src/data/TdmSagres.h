@@ -31,6 +31,11 @@ public:
     ds::Dataset& dataset(const QString& name) const;
     bool hasDataset(const QString& name) const { return m_datasets.contains(name); }
 
+    // Adds to a dataset over ORGAO_MUN_SAGRESPA the calculated text DESC_NUM (80): the first
+    // six characters of NUMERO_ORGAO, "-" and DESCRICAO, the text the organ register shows
+    // for a municipal organ. Before the dataset opens.
+    static void addDescNum(ds::Dataset& orgaos);
+
 private:
     QHash<QString, ds::Dataset*> m_datasets;
 };

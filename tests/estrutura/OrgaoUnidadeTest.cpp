@@ -10,6 +10,7 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,10 @@ TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
     for (auto* l : f->findChildren<QLabel*>())
         rotulo = rotulo || l->text() == "Codigo Orgão*";
     EXPECT_TRUE(rotulo);
+    // The court's municipal organs are listed by number and description.
+    auto* municipais = f->findChild<QComboBox*>("cbOrgMunSagres");
+    ASSERT_NE(municipais, nullptr);
+    EXPECT_NE(municipais->findText("1-PREFEITURA"), -1);
     f->BTNnovo->click();
     ASSERT_NE(f->sagres(), nullptr);
     EXPECT_TRUE(f->sagres()->isEditing());

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "data/MessageSink.h"
 #include "data/TDm.h"
+#include "data/TdmSagres.h"
 #include "registers/EstruturaCadastros.h"
 #include "registers/EstruturaRegras.h"
 #include "ui/DBLookupCombo.h"
@@ -115,6 +116,7 @@ TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
         m_municipais->setSql(QStringLiteral("select * from ORGAO_MUN_SAGRESPA WHERE COD_MUNICIPIO = "
                                             "(select first 1 COD_MUN from PARAMS_SYSTEM)"));
         m_municipais->setReadOnly(true);
+        TdmSagres::addDescNum(*m_municipais);
         m_sagresSource = new ui::DataSource(this);
         m_sagresSource->setDataset(m_sagres.get());
         auto* box = new QGroupBox(QStringLiteral("Informações do EContas"), firstPage);
@@ -123,7 +125,7 @@ TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
         auto* combo = new ui::DBLookupCombo(m_sagresSource, QStringLiteral("CD_ORG_MUN_SAGRES"), box);
         combo->setObjectName(QStringLiteral("cbOrgMunSagres"));
         run([&] { m_municipais->open(); });
-        combo->setLookup(m_municipais.get(), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+        combo->setLookup(m_municipais.get(), QStringLiteral("CODIGO"), QStringLiteral("DESC_NUM"));
         form->addRow(QStringLiteral("Orgão do Município no EContas*"), combo);
         static_cast<QVBoxLayout*>(firstPage->layout())->insertWidget(firstPage->layout()->count() - 1, box);
     }
