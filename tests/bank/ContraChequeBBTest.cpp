@@ -119,8 +119,10 @@ TEST_F(ContraChequeBB, FileWithAnEmptyPayslipAndOneWithRows)
     EXPECT_EQ(s(l[17]), s(montar(100, {{1, "00000000000000000002"}, {21, "00"}, {23, "1"}, {24, "4321"}, {28, "00000098765"},
                                        {39, "17"}, {41, "BRUNO LIMA"}, {81, "22222222222"}})));
     EXPECT_EQ(s(l[22]), s(doc("00000002", 5, QStringLiteral("Servidor: 0000002 BRUNO LIMA"))));
-    EXPECT_EQ(s(l[28]), s(doc("00000002", 11, QStringLiteral("0001 EVENTO 1                30         2500,00"))));
-    EXPECT_EQ(s(l[29]), s(doc("00000002", 12, QStringLiteral("0002 EVENTO 2                1           275,50"))));
+    EXPECT_EQ(s(l[28]), s(doc("00000002", 11, QStringLiteral("0001 EVENTO 1") + QString(17, u' ') + QStringLiteral("30") + QString(7, u' ')
+                                                       + QStringLiteral("  2500,00"))));
+    EXPECT_EQ(s(l[29]), s(doc("00000002", 12, QStringLiteral("0002 EVENTO 2") + QString(17, u' ') + QStringLiteral("1") + QString(8, u' ')
+                                                       + QStringLiteral("   275,50"))));
     EXPECT_EQ(s(l[31]), s(doc("00000002", 14, QString(19, u' ') + QStringLiteral("Total de Proventos    2500,00"))));
     EXPECT_EQ(s(l[32]), s(doc("00000002", 15, QString(19, u' ') + QStringLiteral("Total de descontos     275,50"))));
     EXPECT_EQ(s(l[33]), s(doc("00000002", 16, QString(30, u' ') + QStringLiteral("Liquido    2224,50"))));

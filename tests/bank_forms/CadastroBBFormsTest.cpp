@@ -189,7 +189,7 @@ TEST_F(CadastroBBForms, PayslipFileNeedsItsDateAndWritesEveryBondOfBancoDoBrasil
     };
     f->BtnProcurar->click();
     EXPECT_EQ(f->ECCBB->text(), arquivo);
-    ASSERT_TRUE(f->executarOK());
+    EXPECT_FALSE(f->executarOK()); // refused: no date
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.texts()[0].contains(QStringLiteral("erro de conversão")));
     EXPECT_FALSE(QFile::exists(arquivo));

@@ -93,8 +93,8 @@ TFrmFiltroContraChequeBB::TFrmFiltroContraChequeBB(ui::FiltroBaseContext context
         c.varvore = ui::codelists::kContaBB;
         c.nomeform = ui::codelists::kFormContraChequeBB;
         c.receptor = &receptor;
-        c.dm = context().dm;
-        c.env = context().env;
+        c.dm = this->context().dm;
+        c.env = this->context().env;
         ui::TFArvore::mostrar(c, this);
     };
     connect(BtnSElConta, &QPushButton::clicked, this, [this] {
