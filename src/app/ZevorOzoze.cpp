@@ -29,6 +29,8 @@
 #include "sim/forms/TFrmSIM.h"
 #include "sim/forms/TFrmTesteSIM.h"
 #include "sim/forms/TRptSIM.h"
+#include "bank/forms/TFrmAberturaBB.h"
+#include "ui/CodeLists.h"
 #include "bank/forms/TFrmRetorno.h"
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
@@ -916,6 +918,20 @@ void ZevorOzoze::registerForms()
         form->exec();
         if (!form.isNull())
             delete form.data();
+    });
+    // The account-opening form's second opener: no menu entry reaches it; it asks the read right of
+    // the account-opening command's code before opening the same form.
+    m_formularios.registrarAcao(QStringLiteral("AberturaContasBB2Click"), [this](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("U000009S"), QStringLiteral("LER")))
+            return;
+        const QString antes = r.sessao.nomeform;
+        r.sessao.nomeform = ui::codelists::kFormAberturaBB;
+        QPointer<QDialog> form = new bank::forms::TFrmAberturaBB(contextoFiltro(r), &r.principal);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->exec();
+        if (!form.isNull())
+            delete form.data();
+        r.sessao.nomeform = antes;
     });
     // The analysis of a Banco do Brasil consignment file: no menu entry reaches it; it asks the
     // read right of the consignment return's code before opening the reader in its mode.

@@ -233,6 +233,8 @@ QString textoPorTabela(const LinhaReferencia& l, const ContextoReferencia& c, co
     return texto;
 }
 
+QString textoContraChequeBB(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v);
+
 } // namespace
 
 QString numeroCurto(sys::Currency n)
@@ -252,6 +254,8 @@ QString numeroCurto(sys::Currency n)
 
 bool precisaMesesDecimo(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
 {
+    if (v == V::ContraChequeBB || v == V::ContraChequeBBAntigo)
+        return l.cprov == u"DS" && c.d13Salario != u"03" && (!l.ref || l.ref->trimmed().isEmpty());
     if (v == V::ListagemSetor)
         return l.cprov == u"DS" && c.d13Salario != u"03" && (!l.ref || l.ref->trimmed().isEmpty());
     return bandas(v) && l.cprov == u"DS" && l.tipoDecimo == u"F" && c.d13Salario != u"03"
@@ -271,6 +275,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return textoPorTabela(l, c, kListagemLotacao, std::size(kListagemLotacao));
     if (v == V::ListagemEvento)
         return textoPorTabela(l, c, kListagemEvento, std::size(kListagemEvento));
+    if (v == V::ContraChequeBB || v == V::ContraChequeBBAntigo)
+        return textoContraChequeBB(l, c, v);
     const QString ref = l.ref ? l.ref->trimmed() : QString();
     if (!ref.isEmpty())
         return v == V::TextoFuncionario || v == V::Arquivo ? ref : referenciaGravada(l, ref, v);
@@ -375,5 +381,75 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return v == V::Modelo6 && !l.ref ? Q + QStringLiteral("h/60%") : QString();
     return {};
 }
+
+namespace {
+
+QString textoContraChequeBB(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
+{
+    // A stored REF with text prints as stored, leading blanks included.
+    if (l.ref && !l.ref->trimmed().isEmpty())
+        return *l.ref;
+    const QString& cp = l.cprov;
+    const QString Q = l.quantidade ? numeroCurto(*l.quantidade) : QString();
+    const QString B = l.base ? numeroCurto(*l.base) : QString();
+    const auto um = [&cp](std::initializer_list<const char16_t*> cats) {
+        for (const char16_t* k : cats)
+            if (cp == QStringView(k))
+                return true;
+        return false;
+    };
+    const bool antigo = v == V::ContraChequeBBAntigo;
+    if (um({u"AE", u"QE", u"DE"}) || (cp == u"TR" && !antigo))
+        return numeroCurto(l.quantidade.value_or(sys::Currency()) * l.base.value_or(sys::Currency())) + QStringLiteral("%/")
+             + Q + u'A';
+    if (um({u"DA", u"DF", u"UT", u"SP", u"LM", u"GR"}))
+        return QStringLiteral("1");
+    if (cp == u"SB")
+        return Q + u'd';
+    if (cp == u"AN") {
+        const QString& a = c.adicionalNoturno;
+        if (a == u"01" || a == u"05")
+            return Q + QStringLiteral("h/25%");
+        if (a == u"02" || a == u"06")
+            return Q + QStringLiteral("h/20%");
+        if (a == u"03")
+            return Q + QStringLiteral("d/25%");
+        if (a == u"04")
+            return Q + QStringLiteral("d/20%");
+        return {};
+    }
+    if (um({u"HE", u"HD"}))
+        return Q + QStringLiteral("h/50%");
+    if (cp == u"HS")
+        return Q + QStringLiteral("h/75%");
+    if (cp == u"HC")
+        return Q + QStringLiteral("h/100%");
+    if (cp == u"DS") {
+        if (c.d13Salario == u"03")
+            return QStringLiteral("1");
+        return QString::number(c.mesesDecimo).rightJustified(2, u'0') + u'/' + c.mesCompetencia;
+    }
+    if (um({u"SF", u"FE"}))
+        return Q;
+    if (cp == u"FA") {
+        if (c.falta == u"01")
+            return Q + u'd';
+        if (c.falta == u"02")
+            return Q + u'h';
+        return Q + l.tipoFalta.trimmed().toLower();
+    }
+    if (um({u"IS", u"IN", u"IR"}))
+        return B + u'%';
+    if (um({u"PD", u"HL"}) || (cp == u"EC" && antigo)) {
+        if (l.operacao == u"M")
+            return Q;
+        if (l.operacao == u"P")
+            return B + u'%';
+        return {};
+    }
+    return {};
+}
+
+} // namespace
 
 } // namespace payslips

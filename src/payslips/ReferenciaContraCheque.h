@@ -28,6 +28,10 @@ enum class VarianteReferencia {
     ListagemSetor,    // the listing by sector
     ListagemLotacao,  // the listing by posting
     ListagemEvento,   // the listing by event: a shorter table, hours as "h(s)"
+    // The Banco do Brasil payslip file: a REF prints as stored; the thirteenth as months over the
+    // competence month. The older form's variant has no rule for "TR" and reads "EC" as "PD".
+    ContraChequeBB,
+    ContraChequeBBAntigo,
 };
 
 // The pay row as the payslip data set gives it.
@@ -53,6 +57,7 @@ struct ContextoReferencia
     int mesesDecimo = 0;                       // DS in a final thirteenth: QtdeMesesDecimo
     int dependentesIr = 0;                     // IR: the person's income-tax dependants
     QString tipoAts;                           // AE in the listings: the bond type's TIPO_ATS
+    QString mesCompetencia;                    // DS in the Banco do Brasil file: the month, two digits
 };
 
 // Whether the line's text needs ContextoReferencia::mesesDecimo (so a caller

@@ -31,6 +31,11 @@ using F = WriteBackFormat;
 
 const std::vector<SearchWriteBackEntry> kTable = {
     ZZ_BOND("ABERTURABB", "TBLVINCFUNC", "EMatric", "LNome"),
+    ZZ_BOND("INSCPASEP", "TBLVINCFUNC", "EMatric", "LNome"),
+    ZZ_REG("PASEPFOP", "tblOrgao", "ECodigo", "LNomeFiltro"),
+    ZZ_REG("PASEPFOP", "tblLotacao", "ECodigo", "LNomeFiltro"),
+    ZZ_REG("PASEPFOP", "tblSetor", "ECodigo", "LNomeFiltro"),
+    ZZ_REG("PASEPFOP", "tblDepartamento", "ECodigo", "LNomeFiltro"),
 
     ZZ_REG("CCBB", "tblCargo", "EdtCargo", "LCargo"),
     ZZ_REG("CCBB", "tblDepartamento", "EDepto", "LDepto"),

@@ -1,14 +1,19 @@
 #include "bank/forms/BankForms.h"
 
+#include "bank/forms/TFrmAberturaBB.h"
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "bank/forms/TFrmFiltroBradescoFidelize.h"
+#include "bank/forms/TFrmFiltroContraChequeBB.h"
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
+#include "bank/forms/TFrmFiltroPasepFopag.h"
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
 #include "bank/forms/TFrmFiltroPagamentoCaixa.h"
 #include "bank/forms/TFrmFiltroPagamentoHsbc.h"
 #include "bank/forms/TFrmFiltroRptPagamento1.h"
+#include "bank/forms/TFrmInscPasep.h"
 #include "bank/forms/TFrmPagCaixaCNAB150.h"
+#include "bank/forms/TFrmPasepFop.h"
 
 namespace bank::forms {
 
@@ -50,6 +55,22 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroRptPagamento1(std::move(c), parent);
          }},
+        // The Banco do Brasil account-opening remittance and the PASEP files.
+        {QStringLiteral("TFrmAberturaBB"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmAberturaBB(std::move(c), parent); }},
+        {QStringLiteral("TFrmInscPasep"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmInscPasep(std::move(c), parent); }},
+        {QStringLiteral("TFrmFiltroPasepFopag"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroPasepFopag(std::move(c), parent);
+         }},
+        {QStringLiteral("TFrmFiltroContraChequeBB"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
+             return new TFrmFiltroContraChequeBB(std::move(c), parent);
+         }},
+        // Reached by no command: the older PASEP FOPAG form, registered by name.
+        {QStringLiteral("TFrmPasepFop"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPasepFop(std::move(c), parent); }},
     };
     return table;
 }
