@@ -92,7 +92,8 @@ protected:
             QStringList l;
             for (const QString& col : colunas) {
                 const db::Value v = q.value(col);
-                l << (col.contains(u'_') || col == u"REM" ? v.toCurrency().toString(2) : v.toString());
+                const bool valor = col.startsWith(u"REM") || col.startsWith(u"SALD") || col.startsWith(u"VLR");
+                l << (valor ? v.toCurrency().toString(2) : v.toString());
             }
             r << l.join(u'|');
         }
