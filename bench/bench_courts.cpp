@@ -21,6 +21,12 @@
 //   B  the whole run: the court's keys read once, the five checks, the seven files put in
 //      place and the competence committed with them.
 // Target: B <= 2 x RB; memory bounded by the court's keys (the lines are streamed).
+//
+// SIAI-RN, over the same entity with the state's columns filled (unit, bond-type codes, one
+// court event type per event):
+//   S  the payroll remittance and the staff table streamed, put in place with the sequence
+//      and committed (as the run does after clean checks); the four checks timed apart.
+// Target: S <= 2 x R; memory flat in the number of bonds (elements written as rows pass).
 
 #include "BenchEntidade.h"
 #include "BenchFolha.h"
@@ -28,6 +34,7 @@
 
 #include "courts/GeracaoSagresPB.h"
 #include "courts/GeracaoSagresPI.h"
+#include "courts/GeracaoSiaiRN.h"
 #include "platform/db/ScriptRunner.h"
 
 #include <QCoreApplication>
@@ -81,7 +88,14 @@ int gerar(const QString& pasta, int n)
              "UPDATE UNID_ORC SET COD_TCE = CODIGO",
              "UPDATE CARGOS SET TIPO_CARGO_SAGRES = 1",
              "UPDATE ORGAO SET NUM_ORGAO = LPAD(CODIGO, 2, '0')",
-             "UPDATE SETOR SET NUM_SETOR = LPAD(CODIGO, 3, '0')"})
+             "UPDATE SETOR SET NUM_SETOR = LPAD(CODIGO, 3, '0')",
+             // SIAI-RN: the unit, the sequence, the bond types' codes and a court type per event.
+             "UPDATE PARAMS_SYSTEM SET COD_UG_SIAI = '0123', SEQ_SIAI = 1",
+             "UPDATE VINCULOS SET TIPO_FORMA_INGRESSO_SIAI = '20', TIPO_SITUACAO_FUNCIONAL_SIAI = '30', "
+             "TIPO_PENSAO_SIAI = '0', TIPO_VINCULO_SIAI = '70', TIPO_REGIME_JURIDICO_SIAI = '10 '",
+             "UPDATE VINCULOS_FUNCIONARIO SET DEDICACAO_EXCLUSIVA_SIAI = 'N'",
+             "INSERT INTO TIPO_EVENTO_SIAI_RN (CODIGO, DESCRICAO, NATUREZA) SELECT CODIGO, NOME, TIPO FROM PROVENTOS",
+             "INSERT INTO EVENTOS_SIAI_RN (CD_PROVENTOS, CD_TP_EVE_SIAI) SELECT CODIGO, CODIGO FROM PROVENTOS"})
         tx.execute(QString::fromLatin1(sql));
     const qint64 linhas =
         db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05'")).toInt();
@@ -346,6 +360,47 @@ int corrida(const QString& pasta, const QString& job, double r)
         return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
     }
     SemAndamento andamento;
+    if (job == u"S") {
+        courts::siairn::Parametros ps;
+        const courts::siairn::Configuracao cfg = courts::siairn::lerConfiguracao(c);
+        ps.ano = p.ano;
+        ps.mes = p.mes;
+        ps.unidade = cfg.unidade;
+        ps.seq = courts::siairn::seqTexto(cfg.seq);
+        ps.dataCriacao = QDate(2024, 6, 15);
+        ps.geral = {QStringLiteral("GERAL"), QStringLiteral("12345678909"), QStringLiteral("G@X.BR"), QStringLiteral("84-3333-4444")};
+        ps.envio = ps.geral;
+        ps.pasta = courts::siairn::pastaSaida(pasta, cfg.unidade);
+        ps.codigoConfig = cfg.codigo;
+        const data::ExportacaoTribunal e = courts::siairn::exportacao(c, ps, {});
+        const auto tc = Clock::now();
+        data::ErrosExportacao erros;
+        for (const auto& v : e.verificacoes)
+            v(erros, andamento);
+        const double tChecks = secondsSince(tc);
+        QDir().mkpath(ps.pasta);
+        const auto t0 = Clock::now();
+        textfile::Output saida;
+        QStringList tempos;
+        for (const data::EscritorExportacao& w : e.escritores) {
+            const auto t1 = Clock::now();
+            w.escrever(saida, andamento);
+            tempos << QStringLiteral("%1 %2 s").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2);
+        }
+        const QStringList arquivos = saida.commit([&tx] { tx.commitRetaining(); });
+        const double t = secondsSince(t0);
+        qint64 bytes = 0;
+        for (const QString& a : arquivos)
+            bytes += QFileInfo(a).size();
+        std::printf("S  SIAI-RN, both XML files with the sequence: %lld files, %.1f MB, in %.2f s\n",
+                    static_cast<long long>(arquivos.size()), bytes / 1048576.0, t);
+        std::printf("   %s\n", qPrintable(tempos.join(QStringLiteral("; "))));
+        std::printf("   the four checks apart: %zu findings in %.2f s (ratio to R %.2f)\n", erros.tamanho(), tChecks,
+                    r > 0 ? tChecks / r : 0.0);
+        std::printf("ratio to R: S/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+        std::printf("peak memory of S: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        return arquivos.size() == 2 ? 0 : 1;
+    }
     if (job == u"C") {
         const auto t0 = Clock::now();
         data::ErrosExportacao erros;
@@ -426,7 +481,7 @@ int main(int argc, char** argv)
             continue;
         }
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("S")}) {
             if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;

@@ -1,10 +1,15 @@
-// The Banco do Brasil consignment margin file (CDC240) of a whole computed payroll of the
-// synthetic entity, against the raw read of its own selection measured in the same run:
+// The Banco do Brasil consignment margin file (CDC240) and the Zetra margin file of a whole
+// computed payroll of the synthetic entity, each against the raw read of its own selection
+// measured in the same run. CDC240:
 //   P  a plain read of the competence's normal pay rows of the bonds paid through "001";
 //   R  the margin file's grouped statement read to its end, every column converted, no rule;
 //   T  the whole file: the entity, the statement read once with the margin rule applied and the
 //      lines streamed to the temporary file (their checks, the trailers checked against the
 //      lines), the file put in place.
+// Zetra: PZ a plain read of the competence's normal pay rows; RZ the active bonds with their
+// margin bases as the file's grouped statements give them, read to the end, no rule; TZ the
+// whole Zetra file. L lays out the margin list of every bond (pages on disk) and reports its
+// peak memory beside R's.
 // Targets: T <= 2 x R; memory flat in the number of bonds. R/P says what the grouping costs.
 //
 //   bench_margens [N,N... [DIR]]
@@ -21,9 +26,12 @@
 
 #include "calculation/CalculoLote.h"
 #include "data/HistoricoEventos.h"
+#include "loans/MargensParceiros.h"
+#include "loans/reports/TRptMargemConsig.h"
 #include "loans/UConsigBBMargens.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -134,6 +143,55 @@ int corrida(const QString& pasta, const QString& job, double r, double plain)
         return benchentidade::corridaBruta(pasta, job, picoAntes, [&] {
             return loans::lerMargensBB(tx, loans::consultaMargensBB(s), [](const loans::LinhaMargemBB&, qint64) {});
         });
+    if (job == u"PZ")
+        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] {
+            db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
+                                           "WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N'"));
+            q.execute();
+            qint64 n = 0;
+            sys::Currency soma;
+            while (q.next()) {
+                soma += q.value(2).toCurrency() - q.value(3).toCurrency();
+                (void)q.value(0).toString();
+                ++n;
+            }
+            return n;
+        });
+    if (job == u"RZ")
+        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] {
+            return loans::lerVinculosMargem(tx, QStringLiteral("202405"), [](const loans::VinculoMargem&) {});
+        });
+    if (job == u"L") {
+        loans::SelecaoMargemConsig ls;
+        ls.filtro = s.filtro;
+        ls.agrupamento = loans::AgrupamentoMargem::Orgao;
+        loans::reports::ParametrosRptMargemConsig lp;
+        lp.mes = ls.filtro.mes;
+        lp.ano = ls.filtro.ano;
+        lp.tipoFolha = QStringLiteral("Normal");
+        lp.agrupamento = ls.agrupamento;
+        const auto t0 = Clock::now();
+        auto leitor = std::make_shared<loans::LeitorMargemConsig>(tx, ls);
+        const report::Document d = loans::reports::TRptMargemConsig::documento(c, leitor, lp);
+        std::printf("L  margin list: %lld lines, %d pages in %.2f s; peak memory %ld MiB attached, %ld MiB at the end\n",
+                    static_cast<long long>(leitor->total()), d.pageCount(), secondsSince(t0), picoAntes, picoMiB());
+        return 0;
+    }
+    if (job == u"TZ") {
+        const QString destino = QDir(pasta).filePath(QStringLiteral("zetra.txt"));
+        const auto t0 = Clock::now();
+        const loans::ResultadoMargens res
+            = loans::gerarMargensZetraQw(tx, loans::LayoutMovimento::Zetra, QStringLiteral("202405"),
+                                         sys::Currency::fromUnits(30), sys::Currency::fromUnits(10), destino);
+        const double t = secondsSince(t0);
+        std::printf("TZ Zetra file: %lld lines in %.2f s, file %lld bytes\n", static_cast<long long>(res.linhas), t,
+                    static_cast<long long>(QFile(destino).size()));
+        QFile::remove(destino);
+        std::printf("peak memory of TZ: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        std::printf("load %s; PZ %.2f s, RZ %.2f s, TZ %.2f s: TZ/RZ %.2f (target <= 2), RZ/PZ %.2f\n",
+                    qPrintable(cargaMedia()), plain, r, t, r > 0 ? t / r : 0.0, plain > 0 ? r / plain : 0.0);
+        return 0;
+    }
     loans::CabecalhoMargensBB h;
     h.convenio = QStringLiteral("12345");
     h.agencia = QStringLiteral("1234X");
@@ -165,7 +223,11 @@ int filho(const QStringList& argumentos)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The margin list's layout measures text: a GUI application, offscreen.
+    const bool lista = argc == 6 && QByteArray(argv[1]) == "--run" && QByteArray(argv[3]) == "L";
+    if (lista)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(lista ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     try {
         if (argc == 4 && QByteArray(argv[1]) == "--gerar")
             return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
@@ -189,16 +251,23 @@ int main(int argc, char** argv)
             ++falhas;
             continue;
         }
-        QByteArray p = "0", r = "0";
-        for (const QString& job : {QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("T")}) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, QString::fromLatin1(r), QString::fromLatin1(p)}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
+        for (const char* sufixo : {"", "Z"}) {
+            QByteArray p = "0", r = "0";
+            for (const char* base : {"P", "R", "T"}) {
+                const QString job = QString::fromLatin1(base) + QString::fromLatin1(sufixo);
+                if (filho({QStringLiteral("--run"), dir.path(), job, QString::fromLatin1(r), QString::fromLatin1(p)}) != 0) {
+                    std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+                    ++falhas;
+                }
+                if (job.startsWith(u'P'))
+                    p = benchentidade::ler(dir.path(), (job + QStringLiteral(".txt")).toLatin1().constData());
+                if (job.startsWith(u'R'))
+                    r = benchentidade::ler(dir.path(), (job + QStringLiteral(".txt")).toLatin1().constData());
             }
-            if (job == u"P")
-                p = benchentidade::ler(dir.path(), "P.txt");
-            if (job == u"R")
-                r = benchentidade::ler(dir.path(), "R.txt");
+        }
+        if (filho({QStringLiteral("--run"), dir.path(), QStringLiteral("L"), QStringLiteral("0"), QStringLiteral("0")}) != 0) {
+            std::fprintf(stderr, "run L failed\n");
+            ++falhas;
         }
     }
     return falhas == 0 ? 0 : 1;

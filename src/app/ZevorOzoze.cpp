@@ -13,6 +13,7 @@
 #include "courts/forms/CourtsForms.h"
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "courts/forms/TfrmGerarParaiba.h"
+#include "courts/forms/TfrmGerarSIAIRN.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
@@ -29,6 +30,7 @@
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
 #include "loans/forms/TFrmFiltroConsigBBMargens.h"
+#include "loans/forms/TFrmFIltroRptMargemConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
@@ -586,6 +588,10 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmFiltroConsigBBMargens"), [this](const FormRequest& r) -> QDialog* {
         return new loans::forms::TFrmFiltroConsigBBMargens(contextoFiltro(r), &r.principal);
     });
+    // The margin list, its CSV and mail merge, and the per-employee margin declarations.
+    m_formularios.registrar(QStringLiteral("TFrmFIltroRptMargemConsig"), [this](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TFrmFIltroRptMargemConsig(contextoFiltro(r), &r.principal);
+    });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
         courts::forms::GeraSimPiContext c;
@@ -606,6 +612,14 @@ void ZevorOzoze::registerForms()
             return acesso::AccessSettings::load(sys::installationRoot()).connectParams(path);
         };
         return new courts::forms::TfrmGerarParaiba(std::move(c), &r.principal);
+    });
+    // The SIAI-RN remittance: the payroll and staff XML files with the next sequence.
+    m_formularios.registrar(QStringLiteral("TfrmGerarSIAIRN"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GerarSIAIRNContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new courts::forms::TfrmGerarSIAIRN(std::move(c), &r.principal);
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {

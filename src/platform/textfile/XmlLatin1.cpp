@@ -1,6 +1,10 @@
 #include "platform/textfile/XmlLatin1.h"
 
+#include "platform/textfile/Writer.h"
+
 #include <QSaveFile>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -76,7 +80,7 @@ QString xmlEscape(const QString& text)
 namespace {
 namespace xmllatin1_impl {
 
-void escrever(QString& out, const XmlElement& e, int depth, const QString& eol)
+void inicio(QString& out, const XmlElement& e, int depth)
 {
     out += QString(depth * 2, u' ');
     out += u'<';
@@ -88,12 +92,26 @@ void escrever(QString& out, const XmlElement& e, int depth, const QString& eol)
         out += xmlEscape(v);
         out += u'"';
     }
+}
+
+void escrever(QString& out, const XmlElement& e, int depth, const QString& eol)
+{
+    inicio(out, e, depth);
     if (e.children().empty()) {
-        out += QLatin1String("/>");
+        if (e.text().isEmpty()) {
+            out += QLatin1String("/>");
+        } else {
+            out += u'>';
+            out += xmlEscape(e.text());
+            out += QLatin1String("</");
+            out += e.name();
+            out += u'>';
+        }
         out += eol;
         return;
     }
     out += u'>';
+    out += xmlEscape(e.text());
     out += eol;
     for (const auto& c : e.children())
         escrever(out, c, depth + 1, eol);
@@ -175,6 +193,69 @@ void XmlLatin1Writer::commit()
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                      .arg(m_path, m_file->errorString())
                                      .toStdString());
+}
+
+QString latin1Safe(const QString& text)
+{
+    // Most texts need nothing: they are returned as they are, without a copy.
+    const bool limpo = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
+    });
+    if (limpo)
+        return text;
+    QString r;
+    r.reserve(text.size());
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t cp = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100))
+            r += QChar(char16_t(cp));
+        else
+            r += QLatin1String("&#") + QString::number(qulonglong(cp)) + u';';
+    }
+    return r;
+}
+
+XmlLatin1Lines::XmlLatin1Lines(Writer& w) : m_w(w)
+{
+    put(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>"));
+}
+
+void XmlLatin1Lines::put(const QString& text) { m_w.write(latin1Safe(text)); }
+
+void XmlLatin1Lines::open(const XmlElement& start)
+{
+    QString linha;
+    xmllatin1_impl::inicio(linha, start, depth());
+    linha += u'>';
+    put(linha);
+    m_open << start.name();
+}
+
+void XmlLatin1Lines::write(const XmlElement& e)
+{
+    // Values carry their line breaks as references: the element's lines go to the file in
+    // one piece, CR LF between them, the writer ending the last.
+    QString texto = xmlText(e, depth(), QStringLiteral("\r\n"));
+    texto.chop(2);
+    put(texto);
+}
+
+void XmlLatin1Lines::close()
+{
+    if (m_open.isEmpty())
+        return;
+    const QString nome = m_open.takeLast();
+    put(QString(depth() * 2, u' ') + QLatin1String("</") + nome + u'>');
+}
+
+void XmlLatin1Lines::finish()
+{
+    while (!m_open.isEmpty())
+        close();
 }
 
 } // namespace textfile

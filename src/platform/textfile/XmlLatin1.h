@@ -14,8 +14,14 @@
 //
 // Text is encoded at the end, character by character: a character outside Latin-1 is
 // written as a character reference ("&#8364;"), so nothing is lost or replaced.
+//
+// A document whose root holds large elements (a payroll with every payslip) is streamed
+// into a file of a textfile::Output run with XmlLatin1Lines: start tags are opened and
+// closed around the elements as their rows pass, and the file is put in place with the
+// run's other files, or not at all.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -45,8 +51,18 @@ public:
     // The first child of that name; null when none.
     XmlElement* child(const QString& name);
 
+    // The element's text, written escaped between its tags ("<nome>JOAO</nome>"); an
+    // element with neither text nor children is written empty ("<nome/>").
+    XmlElement& setText(const QString& text)
+    {
+        m_text = text;
+        return *this;
+    }
+    const QString& text() const { return m_text; }
+
 private:
     QString m_name;
+    QString m_text;
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<XmlElement> m_children;
 };
@@ -83,6 +99,36 @@ private:
     QString m_path;
     QString m_root;
     std::unique_ptr<QSaveFile> m_file;
+};
+
+class Writer;
+
+// A text whose characters outside Latin-1, and the C1 controls, are character references:
+// what is left has the same bytes in Latin-1 and in Windows-1252, so a textfile::Writer
+// writes it as Latin-1.
+QString latin1Safe(const QString& text);
+
+// The same declaration and indentation written line by line into a textfile::Writer
+// (lineLength 0): open() writes an element's start tag (its attributes, not its children or
+// text) and goes one level in; close() writes the end tag of the last one opened; write()
+// writes a whole element at the current level. finish() closes whatever is open.
+class XmlLatin1Lines
+{
+public:
+    explicit XmlLatin1Lines(Writer& w);
+
+    void open(const XmlElement& start);
+    void open(const QString& name) { open(XmlElement(name)); }
+    void write(const XmlElement& e);
+    void close();
+    void finish();
+    int depth() const { return int(m_open.size()); }
+
+private:
+    void put(const QString& text);
+
+    Writer& m_w;
+    QStringList m_open;
 };
 
 } // namespace textfile

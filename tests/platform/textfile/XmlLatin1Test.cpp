@@ -1,6 +1,7 @@
 // The ISO-8859-1 XML files: bytes as a Latin-1 reader expects them, nothing left behind
 // when a file is not completed.
 
+#include "platform/textfile/Writer.h"
 #include "platform/textfile/XmlLatin1.h"
 
 #include <QDir>
@@ -62,6 +63,45 @@ TEST(XmlLatin1, SemCommitNadaFica)
 TEST(XmlLatin1, ForaDoPlanoBasico)
 {
     EXPECT_EQ(textfile::latin1WithReferences(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a&#128512;b"));
+}
+
+TEST(XmlLatin1, LinhasNoArquivoDaRodada)
+{
+    // Start tags opened and closed around elements written whole, with their texts, into a
+    // file of an Output run: the same bytes a Latin-1 reader expects, the file only on commit.
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("d.xml"));
+    {
+        textfile::Output saida;
+        textfile::XmlLatin1Lines x(saida.open(caminho));
+        x.open(QStringLiteral("remessa"));
+        textfile::XmlElement chave(QStringLiteral("chave"));
+        chave.setText(QStringLiteral("JOÃO & € \u0085 a\nb"));
+        x.write(chave);
+        textfile::XmlElement folha(QStringLiteral("folha"));
+        folha.set(QStringLiteral("tipo"), QStringLiteral("1"));
+        x.open(folha);
+        textfile::XmlElement item(QStringLiteral("item"));
+        item.add(QStringLiteral("vazio")).setText(QString());
+        item.add(QStringLiteral("valor")).setText(QStringLiteral("1500.00"));
+        x.write(item);
+        EXPECT_EQ(x.depth(), 2);
+        x.finish();
+        EXPECT_EQ(x.depth(), 0);
+        EXPECT_FALSE(QFile::exists(caminho));
+        saida.commit();
+    }
+    EXPECT_EQ(lerXml(caminho), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+                                          "<remessa>\r\n"
+                                          "  <chave>JO\xC3O &amp; &#8364; &#133; a&#10;b</chave>\r\n"
+                                          "  <folha tipo=\"1\">\r\n"
+                                          "    <item>\r\n"
+                                          "      <vazio/>\r\n"
+                                          "      <valor>1500.00</valor>\r\n"
+                                          "    </item>\r\n"
+                                          "  </folha>\r\n"
+                                          "</remessa>\r\n"));
+    EXPECT_EQ(textfile::latin1Safe(QStringLiteral("é\u0080€")), QStringLiteral("é&#128;&#8364;"));
 }
 
 } // namespace

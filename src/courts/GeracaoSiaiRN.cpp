@@ -1,0 +1,752 @@
+#include "courts/GeracaoSiaiRN.h"
+
+#include "data/CollateBr.h"
+#include "data/FuncaoGeral.h"
+#include "data/FuncaoGeralSql.h"
+#include "platform/textfile/Writer.h"
+#include "platform/textfile/XmlLatin1.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <limits>
+#include <map>
+
+namespace courts::siairn {
+
+using data::AndamentoExportacao;
+using data::ErrosExportacao;
+using FuncaoGeral::DbCtx;
+using FuncaoGeral::QryTemp;
+using FuncaoGeral::SqlParams;
+using textfile::XmlElement;
+
+namespace siai_impl {
+
+const QString kTotal = QStringLiteral("TOTAL_DE_LINHAS");
+// Placed after the last column of a selection: its number of rows on every row, for the gauge.
+const QString kContagem = QStringLiteral(", count(*) over () as TOTAL_DE_LINHAS ");
+
+QString texto(const QryTemp& q, const QString& coluna)
+{
+    const db::Value v = q.value(coluna);
+    return v.isNull() ? QString() : v.toString();
+}
+QString texto(const QryTemp& q, const char* coluna) { return texto(q, QString::fromLatin1(coluna)); }
+QDate data(const QryTemp& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toDate(); }
+bool nulo(const QryTemp& q, const char* coluna) { return q.isNull(QString::fromLatin1(coluna)); }
+// Null or only blanks.
+bool emBranco(const QString& v) { return v.trimmed().isEmpty(); }
+qint64 total(const QryTemp& q) { return q.value(kTotal).toInt(); }
+
+void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params = {})
+{
+    FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
+}
+
+SqlParams competencia(const Parametros& p) { return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}; }
+
+// "YYYY-MM-DD"; an empty date gives the empty text.
+QString dataXml(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+XmlElement el(const QString& nome, const QString& valor)
+{
+    XmlElement e(nome);
+    e.setText(valor);
+    return e;
+}
+
+bool pisValido(const QString& pis)
+{
+    try {
+        return FuncaoGeral::fc_valida_pispasep(pis);
+    } catch (const std::exception&) {
+        return false; // a letter or a blank among the digits
+    }
+}
+
+XmlElement responsavel(const QString& nome, const Responsavel& r)
+{
+    XmlElement e(nome);
+    e.add(el(QStringLiteral("cpf"), r.cpf));
+    e.add(el(QStringLiteral("nome"), r.nome));
+    e.add(el(QStringLiteral("email"), r.email));
+    e.add(el(QStringLiteral("telefone"), r.telefone));
+    return e;
+}
+
+// The nine header elements of both files; the key is taken at the moment of the call.
+void cabecalho(textfile::XmlLatin1Lines& x, const Parametros& p, const QString& tipoRemessa)
+{
+    const QDateTime agora = p.agora ? p.agora() : QDateTime::currentDateTime();
+    x.write(el(QStringLiteral("chave"), chaveRemessa(p.unidade, agora, p.seq)));
+    x.write(el(QStringLiteral("tipoRemessa"), tipoRemessa));
+    x.write(el(QStringLiteral("ano"), p.ano));
+    x.write(el(QStringLiteral("mes"), p.mes));
+    x.write(el(QStringLiteral("retificacao"), p.retificacao ? QStringLiteral("S") : QStringLiteral("N")));
+    x.write(el(QStringLiteral("dataCriacao"), dataXml(p.dataCriacao)));
+    x.write(el(QStringLiteral("sistemaGerador"), QStringLiteral("Sistema Gerador")));
+    x.write(responsavel(QStringLiteral("responsavelGeral"), p.geral));
+    x.write(responsavel(QStringLiteral("responsavelEnvio"), p.envio));
+}
+
+// The personal columns of the staff table's selections (person and bond).
+const QString kPessoais = QStringLiteral(
+    "vf.MATRICULA, fu.NOME, fu.DATANASC, fu.GRAU_INSTRUCAO, fu.PAI, fu.MAE, fu.ESTADO_CIVIL, fu.SEXO, fu.CPF, "
+    "fu.RG, fu.ORG_EMISSOR, fu.RG_UFORGEMIS, fu.T_ELEITOR, fu.PIS_PASEP, vf.BANCO, vf.AGENCIA, vf.CONTA ");
+// The bonds of the staff table: with their person, post, posting and bond type, and pay rows
+// in the competence.
+const QString kBondsQuadro = QStringLiteral(
+    "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+    "join CARGOS c on c.CODIGO = vf.CARGO "
+    "join LOTACAO l on l.CODIGO = vf.LOTACAO "
+    "join VINCULOS v on v.CODIGO = vf.VINCULO ");
+// The bonds with pay rows in the competence: its registrations read once, then each bond.
+const QString kComFolha = QStringLiteral(
+    "from (select distinct f0.MATRICULA from FOLHA f0 where f0.ANO_REF = :ANO and f0.MES_REF = :MES) fm "
+    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fm.MATRICULA ");
+const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
+const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
+
+XmlElement dadosPessoais(const QryTemp& q, bool servidor)
+{
+    auto dobrado = [servidor](const QString& v) { return servidor ? udf_CollateBr(v) : v; };
+    XmlElement d(QStringLiteral("dadosPessoais"));
+    d.add(el(QStringLiteral("nome"), dobrado(texto(q, "NOME"))));
+    d.add(el(QStringLiteral("dataNascimento"), dataXml(data(q, "DATANASC"))));
+    const QString grau = texto(q, "GRAU_INSTRUCAO");
+    if (servidor) {
+        const QString esc = udf_CollateBr(escolaridadeServidor(grau));
+        if (!esc.isEmpty())
+            d.add(el(QStringLiteral("escolaridade"), esc));
+    } else {
+        d.add(el(QStringLiteral("escolaridade"), escolaridadePensionista(grau)));
+    }
+    const QString pai = texto(q, "PAI"), mae = texto(q, "MAE");
+    if (servidor ? !emBranco(pai) : !pai.isEmpty())
+        d.add(el(QStringLiteral("nomePai"), dobrado(pai)));
+    if (servidor ? !emBranco(mae) : !mae.isEmpty())
+        d.add(el(QStringLiteral("nomeMae"), dobrado(mae)));
+    // The civil-state code is never blank: a servant's optional element is always written.
+    d.add(el(QStringLiteral("estadoCivil"), dobrado(estadoCivil(texto(q, "ESTADO_CIVIL")))));
+    d.add(el(QStringLiteral("sexo"), texto(q, "SEXO")));
+    d.add(el(QStringLiteral("pne"), QStringLiteral("N")));
+    d.add(el(QStringLiteral("cpf"), dobrado(texto(q, "CPF"))));
+    if (const QString id = identidade(texto(q, "RG"), texto(q, "ORG_EMISSOR"), texto(q, "RG_UFORGEMIS"), servidor);
+        !id.isEmpty())
+        d.add(el(QStringLiteral("identidade"), id));
+    if (const QString t = tituloEleitor(texto(q, "T_ELEITOR"), servidor); !t.isEmpty())
+        d.add(el(QStringLiteral("tituloEleitor"), t));
+    const QString pis = texto(q, "PIS_PASEP");
+    if (!FuncaoGeral::retira_carac_espec(pis).trimmed().isEmpty())
+        d.add(el(QStringLiteral("pisPasep"), servidor ? FuncaoGeral::retira_carac_espec(pis) : pis));
+    d.add(el(QStringLiteral("banco"), dobrado(texto(q, "BANCO"))));
+    d.add(el(QStringLiteral("agencia"), dobrado(texto(q, "AGENCIA"))));
+    d.add(el(QStringLiteral("conta"), dobrado(texto(q, "CONTA"))));
+    return d;
+}
+
+// The eleven bond elements and "vinculos" of one row of a servant's bond data.
+void elementosVinculo(XmlElement& s, const QryTemp& b)
+{
+    auto dois = [&b](const char* coluna) { return texto(b, coluna).left(2); };
+    s.add(el(QStringLiteral("matricula"), texto(b, "MATRICULA")));
+    s.add(el(QStringLiteral("cargo"), udf_CollateBr(texto(b, "NOME_CARGO"))));
+    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(texto(b, "NOME_SETOR"))));
+    s.add(el(QStringLiteral("dedicacaoExclusiva"), texto(b, "DEDICACAO_EXCLUSIVA_SIAI")));
+    const QDate admissao = data(b, "DAT_ADMISS");
+    s.add(el(QStringLiteral("dataAdmissao"), dataXml(admissao)));
+    if (!nulo(b, "DATA_DESLIG"))
+        s.add(el(QStringLiteral("dataDesligamento"), dataXml(data(b, "DATA_DESLIG"))));
+    s.add(el(QStringLiteral("cargaHoraria"), texto(b, "HORA_SEM")));
+    s.add(el(QStringLiteral("regimeJuridico"), dois("TIPO_REGIME_JURIDICO_SIAI")));
+    s.add(el(QStringLiteral("formaIngresso"), dois("TIPO_FORMA_INGRESSO_SIAI")));
+    s.add(el(QStringLiteral("situacaoFuncional"), dois("TIPO_SITUACAO_FUNCIONAL_SIAI")));
+    s.add(el(QStringLiteral("tipoVinculo"), dois("TIPO_VINCULO_SIAI")));
+    XmlElement& vs = s.add(QStringLiteral("vinculos"));
+    XmlElement& v = vs.add(QStringLiteral("vinculo"));
+    v.set(QStringLiteral("codigo"), texto(b, "TIPO_VINCULO_SIAI"));
+    if (admissao.isValid())
+        v.set(QStringLiteral("dataInicio"), dataXml(admissao));
+}
+
+void erro(ErrosExportacao& e, const QString& tipo, const QString& tipoDesc, const QString& chave,
+          const QString& descChave, const QString& mensagem)
+{
+    e.adicionar(tipo, tipoDesc, chave, descChave, mensagem);
+}
+
+} // namespace siai_impl
+
+using namespace siai_impl;
+
+// ------------------------------------------------------------------ values
+
+Configuracao lerConfiguracao(const DbCtx& c)
+{
+    QryTemp q(c.tx);
+    abrir(c, q,
+          QStringLiteral("select CODIGO, COD_UG_SIAI, SEQ_SIAI, NOME_RESP_GERAL, CPF_RESP_GERAL, EMAIL_RESP_GERAL, "
+                         "TELEFONE_RESP_GERAL, NOME_RESP_ENVIO, CPF_RESP_ENVIO, EMAIL_RESP_ENVIO, TELEFONE_RESP_ENVIO "
+                         "from PARAMS_SYSTEM order by CODIGO"));
+    Configuracao cfg;
+    if (!q.next())
+        return cfg;
+    cfg.codigo = q.value(QStringLiteral("CODIGO")).toInt();
+    cfg.unidade = texto(q, "COD_UG_SIAI");
+    if (!nulo(q, "SEQ_SIAI"))
+        cfg.seq = q.value(QStringLiteral("SEQ_SIAI")).toInt();
+    cfg.geral = {texto(q, "NOME_RESP_GERAL"), texto(q, "CPF_RESP_GERAL"), texto(q, "EMAIL_RESP_GERAL"),
+                 texto(q, "TELEFONE_RESP_GERAL")};
+    cfg.envio = {texto(q, "NOME_RESP_ENVIO"), texto(q, "CPF_RESP_ENVIO"), texto(q, "EMAIL_RESP_ENVIO"),
+                 texto(q, "TELEFONE_RESP_ENVIO")};
+    return cfg;
+}
+
+QString seqTexto(std::optional<qint64> seq)
+{
+    return (seq ? QString::number(*seq) : QString()).rightJustified(4, u'0');
+}
+
+bool cpfValido(const QString& cpf)
+{
+    try {
+        return FuncaoGeral::VeriCPF(cpf);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString pastaSaida(const QString& raiz, const QString& unidade)
+{
+    QString pasta = QDir(raiz).filePath(QStringLiteral("SIAIRN"));
+    if (!emBranco(unidade))
+        pasta += u'/' + unidade;
+    return pasta + u'/';
+}
+
+QString chaveRemessa(const QString& unidade, const QDateTime& momento, const QString& seq)
+{
+    // Hour and seconds: the keys the court has received so far carry them.
+    const QString m = momento.toString(QStringLiteral("yyyy.MMdd.")) + momento.toString(QStringLiteral("hh"))
+                    + momento.toString(QStringLiteral("ss"));
+    return unidade + u'.' + m + u'.' + seq;
+}
+
+QString valorSiai(sys::Currency valor) { return valor.toString(2); }
+
+QString escolaridadeServidor(const QString& g)
+{
+    const QString e = escolaridadePensionista(g);
+    return e.isEmpty() ? QStringLiteral("99") : e;
+}
+
+QString escolaridadePensionista(const QString& g)
+{
+    if (g == QLatin1String("01"))
+        return QStringLiteral("99");
+    if (g == QLatin1String("02") || g == QLatin1String("03") || g == QLatin1String("04"))
+        return QStringLiteral("40");
+    if (g == QLatin1String("05"))
+        return QStringLiteral("41");
+    if (g == QLatin1String("06") || g == QLatin1String("07"))
+        return QStringLiteral("42");
+    if (g == QLatin1String("08") || g == QLatin1String("09"))
+        return QStringLiteral("43");
+    if (g == QLatin1String("10"))
+        return QStringLiteral("45");
+    if (g == QLatin1String("11"))
+        return QStringLiteral("46");
+    return {}; // "00" and anything else
+}
+
+QString estadoCivil(const QString& e)
+{
+    static const QString de = QStringLiteral("CDJSEV");
+    const qsizetype i = e.size() == 1 ? de.indexOf(e.at(0)) : -1;
+    return i < 0 ? QStringLiteral("99") : QString::number(50 + i);
+}
+
+QString identidade(const QString& rg, const QString& orgao, const QString& uf, bool servidor)
+{
+    const QString numero = FuncaoGeral::retira_carac_espec(rg).trimmed();
+    if (numero.isEmpty() || FuncaoGeral::retira_carac_espec(uf.trimmed()).isEmpty())
+        return {};
+    const QString emissor = servidor ? FuncaoGeral::retira_carac_espec(orgao) : orgao;
+    const QString estado = servidor ? FuncaoGeral::retira_carac_espec(uf) : uf;
+    return numero.left(9).rightJustified(9, u'0') + u'-' + emissor + u'-' + estado;
+}
+
+QString tituloEleitor(const QString& titulo, bool servidor)
+{
+    const QString limpo = FuncaoGeral::retira_carac_espec(titulo).trimmed();
+    if (limpo.isEmpty())
+        return {};
+    return (servidor ? limpo : titulo.trimmed()).left(12).rightJustified(12, u'0');
+}
+
+// ------------------------------------------------------------------ checks
+
+namespace {
+const QString kErroFuncionario = QStringLiteral("ERRO_FUNCIONARIO");
+const QString kErroVinculo = QStringLiteral("ERRO_VINCULO");
+const QString kErroProvento = QStringLiteral("ERRO_PROVENTO");
+const QString kErroUG = QStringLiteral("ERRO_UG");
+const QString kDescFuncionario = QStringLiteral("Erros nos Funcionários :");
+const QString kDescVinculo = QStringLiteral("Erros nos Vínculos :");
+const QString kDescProvento = QStringLiteral("Erros nos Eventos :");
+const QString kDescUG = QStringLiteral("Erros Unidade Gestora :");
+} // namespace
+
+Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
+        // Every bond with pay rows in the competence or active, by name and registration; their
+        // number counted apart (a window over the wide rows would hold them all once more).
+        const QString origem = QStringLiteral(
+            "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
+            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+            "where vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+            "and f.ANO_REF = :ANO and f.MES_REF = :MES) ");
+        qint64 linhas = 0;
+        {
+            QryTemp n(c.tx);
+            abrir(c, n, QStringLiteral("select count(*) ") + origem, competencia(p));
+            if (n.next())
+                linhas = n.value(0).toInt();
+        }
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
+                             "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
+                             "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA ")
+                  + origem + QStringLiteral("order by fu.NOME, vf.MATRICULA"),
+              competencia(p));
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
+            const QString chave = texto(q, "MATRICULA"), nome = texto(q, "NOME");
+            auto falta = [&](const QString& mensagem) {
+                erro(e, kErroFuncionario, kDescFuncionario, chave, nome, mensagem);
+            };
+            const QString instituidor = texto(q, "INSTITUIDOR_PENSAO_SIAI");
+            if (nulo(q, "DTA_INCLUSAO_SIAI") && !instituidor.isEmpty())
+                falta(QStringLiteral("Preencha a data do Instituidor da Pensao Favor prenche-lo."));
+            if (!nulo(q, "HORA_SEM") && q.value(QStringLiteral("HORA_SEM")).toInt() > 44)
+                falta(QStringLiteral("Carga Horária inválida ") + texto(q, "HORA_SEM") + QStringLiteral(" h "));
+            if (texto(q, "TIPO_PENSAO_SIAI") == QLatin1String("1") && instituidor.isEmpty())
+                falta(QStringLiteral("Se o Funcionario e pensionista previdenciario , preencha o Instituidor da Pensao "
+                                     "Favor prenche-lo."));
+            if (emBranco(texto(q, "CARGO")))
+                falta(QStringLiteral("Preencha o campo Cargo no cadastro de Vinculos do Funcionario."));
+            if (emBranco(texto(q, "FONTE")))
+                falta(QStringLiteral("Preencha o campo Fonte no cadastro de Vinculos do Funcionario."));
+            if (emBranco(texto(q, "SETOR")))
+                falta(QStringLiteral("Preencha o campo Setor no cadastro de Vinculos do Funcionario."));
+            if (emBranco(texto(q, "HORA_SEM")))
+                falta(QStringLiteral("Preencha o campo Carga Horaria Semanal."));
+            if (nulo(q, "DATANASC"))
+                falta(QStringLiteral("Valor do campo Data de Nascimento inválido: ")
+                      + FuncaoGeral::FormataData(data(q, "DATANASC")));
+            if (texto(q, "TIPO_PIS_PASEP") != QLatin1String("3") && !pisValido(texto(q, "PIS_PASEP")))
+                falta(QStringLiteral("Campo do Pis/pasep Invalido."));
+            const QString sexo = texto(q, "SEXO");
+            if (sexo.isEmpty() || !QStringLiteral("_M_F").contains(sexo))
+                falta(QStringLiteral("Valor do campo Sexo inválido."));
+            if (!cpfValido(texto(q, "CPF")))
+                falta(QStringLiteral("CPF Inválido."));
+            if (emBranco(texto(q, "GRAU_INSTRUCAO")))
+                falta(QStringLiteral("Preencha o campo Grau De Instrução."));
+            if (emBranco(texto(q, "BANCO")))
+                falta(QStringLiteral("Preencha o campo Banco."));
+            if (emBranco(texto(q, "AGENCIA")))
+                falta(QStringLiteral("Preencha o campo Agencia."));
+            if (emBranco(texto(q, "CONTA")))
+                falta(QStringLiteral("Preencha o campo Conta."));
+        }
+    };
+}
+
+Verificacao validaVicnulos(const DbCtx& c)
+{
+    return [c](ErrosExportacao& e, AndamentoExportacao& a) {
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select CODIGO, NOME, TIPO_FORMA_INGRESSO_SIAI, TIPO_SITUACAO_FUNCIONAL_SIAI, "
+                             "TIPO_PENSAO_SIAI, TIPO_VINCULO_SIAI")
+                  + kContagem + QStringLiteral("from VINCULOS order by CODIGO"));
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vínculos: "), n, total(q));
+            const QString chave = texto(q, "CODIGO"), nome = texto(q, "NOME");
+            auto falta = [&](const QString& mensagem) { erro(e, kErroVinculo, kDescVinculo, chave, nome, mensagem); };
+            if (emBranco(texto(q, "TIPO_FORMA_INGRESSO_SIAI")))
+                falta(QStringLiteral("Preencha o campo Tipo Forma de Ingresso do vínculo do SIAI ."));
+            if (emBranco(texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI")))
+                falta(QStringLiteral("Preencha o campo Situacao Funcional do vínculo do SIAI."));
+            if (emBranco(texto(q, "TIPO_PENSAO_SIAI")))
+                falta(QStringLiteral("Preencha o campo Pensao do vínculo do SIAI."));
+            if (emBranco(texto(q, "TIPO_VINCULO_SIAI")))
+                falta(QStringLiteral("Preencha o campo Tipo do  vínculo do SIAI."));
+        }
+    };
+}
+
+Verificacao validaProventos(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select p.CODIGO, p.NOME, esr.CD_TP_EVE_SIAI") + kContagem
+                  + QStringLiteral("from PROVENTOS p left join EVENTOS_SIAI_RN esr on esr.CD_PROVENTOS = p.CODIGO "
+                                   "where p.CODIGO in (select f.CD_PROVENTO from FOLHA f "
+                                   "where f.ANO_REF = :ANO and f.MES_REF = :MES) order by p.CODIGO"),
+              competencia(p));
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Proventos: "), n, total(q));
+            if (emBranco(texto(q, "CD_TP_EVE_SIAI")))
+                erro(e, kErroProvento, kDescProvento, texto(q, "CODIGO"), texto(q, "NOME"),
+                     QStringLiteral("Preencha o campo Tipo Eventos no SIAI ."));
+        }
+    };
+}
+
+Verificacao validaUO(const DbCtx& c)
+{
+    return [c](ErrosExportacao& e, AndamentoExportacao& a) {
+        QryTemp q(c.tx);
+        abrir(c, q, QStringLiteral("select CODIGO, COD_UG_SIAI") + kContagem + QStringLiteral("from PARAMS_SYSTEM"));
+        for (qint64 n = 1; q.next(); ++n) {
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Unidade Gestora: "), n, total(q));
+            if (emBranco(texto(q, "COD_UG_SIAI")))
+                erro(e, kErroUG, kDescUG, texto(q, "CODIGO"), texto(q, "COD_UG_SIAI"),
+                     QStringLiteral("Preencha a Unidade Gestora SIAI no Cadastro de COnfigurações."));
+        }
+    };
+}
+
+// ------------------------------------------------------------------ the payroll remittance
+
+namespace {
+
+struct GrupoFolha
+{
+    const char* tipoFolha;  // "1", "2", "3"
+    const char* letraFonte; // the letter whose funding sources are named
+    const char* lista;      // the payroll types of the group
+    const char* letras;     // the same, one by one
+};
+const GrupoFolha kGrupos[] = {
+    {"1", "N", "('N')", "N"},
+    // The sources of the complementary group are those of type C only.
+    {"2", "C", "('C', 'O')", "C,O"},
+    {"3", "D", "('D')", "D"},
+};
+
+} // namespace
+
+Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+        bool inteiro = false;
+        const qint64 seq = p.seq.trimmed().toLongLong(&inteiro);
+        // The stored sequence is a 32-bit integer.
+        if (!inteiro || seq < 0 || seq >= std::numeric_limits<qint32>::max())
+            throw textfile::Error(QStringLiteral("O campo Seq deve conter um número inteiro de 0 a 2147483646 (\"%1\").").arg(p.seq));
+        // The next sequence, committed with the files.
+        db::Query u(c.tx, QStringLiteral("update PARAMS_SYSTEM set SEQ_SIAI = :SEQ where CODIGO = :CODIGO"));
+        u.bind(QStringLiteral("SEQ"), db::Value(qint64(seq + 1))).bind(QStringLiteral("CODIGO"), db::Value(p.codigoConfig));
+        u.execute();
+
+        textfile::XmlLatin1Lines x(saida.open(p.pasta + kArquivoFolha));
+        x.open(QStringLiteral("remessa"));
+        cabecalho(x, p, QStringLiteral("2"));
+
+        // The court event types of the events (a small register), read once.
+        QHash<qint64, QList<qint64>> tiposDoEvento;
+        {
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select e.CD_PROVENTOS, t.CODIGO from EVENTOS_SIAI_RN e "
+                                 "join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
+                                 "where e.CD_PROVENTOS is not null"));
+            while (q.next())
+                tiposDoEvento[q.value(0).toInt()] << q.value(1).toInt();
+        }
+        // The funding sources' names (a small register), read once.
+        QHash<qint64, QString> nomesFonte;
+        {
+            QryTemp q(c.tx);
+            abrir(c, q, QStringLiteral("select CODIGO, NOME from FONTE"));
+            while (q.next())
+                nomesFonte.insert(q.value(0).toInt(), texto(q, "NOME"));
+        }
+
+        // The payroll types reported: those whose rows have a court event type, a bond, a
+        // person and a funding source (one indexed probe per payroll type: the first row found).
+        std::vector<const GrupoFolha*> grupos;
+        for (const GrupoFolha& g : kGrupos) {
+            bool presente = false;
+            for (const QString& letra : QString::fromLatin1(g.letras).split(u','))
+                if (!presente) {
+                    QryTemp q(c.tx);
+                    SqlParams params = competencia(p);
+                    params.emplace_back(QStringLiteral("LETRA"), letra);
+                    abrir(c, q,
+                          QStringLiteral("select first 1 f.TIPOFOLHA from FOLHA f "
+                                         "join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
+                                         "join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
+                                         "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+                                         "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                                         "join FONTE fo on fo.CODIGO = f.CD_FONTE "
+                                         "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA = :LETRA"),
+                          params);
+                    presente = q.next();
+                }
+            if (presente)
+                grupos.push_back(&g);
+        }
+        a.maximo(qint64(grupos.size()));
+
+        qint64 sequencia = 0;
+        for (std::size_t i = 0; i < grupos.size(); ++i) {
+            const GrupoFolha& g = *grupos[i];
+            data::avancar(a, QStringLiteral("Status : Gerando XML FOLHA - Registro "), qint64(i + 1), qint64(grupos.size()));
+            XmlElement folha(QStringLiteral("folhaPagamento"));
+            folha.set(QStringLiteral("tipoFolha"), QString::fromLatin1(g.tipoFolha));
+            folha.set(QStringLiteral("mes"), p.mes);
+            folha.set(QStringLiteral("ano"), p.ano);
+            x.open(folha);
+            x.write(el(QStringLiteral("unidadeGestora"), p.unidade));
+
+            QString fontes;
+            {
+                QryTemp q(c.tx);
+                SqlParams params = competencia(p);
+                params.emplace_back(QStringLiteral("LETRA"), QString::fromLatin1(g.letraFonte));
+                abrir(c, q,
+                      QStringLiteral("select distinct f.CD_FONTE from FOLHA f "
+                                     "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA = :LETRA"),
+                      params);
+                while (q.next()) {
+                    const auto nome = nomesFonte.constFind(q.value(0).toInt());
+                    if (nome != nomesFonte.cend() && !emBranco(*nome))
+                        fontes += *nome + u',';
+                }
+                fontes.chop(1);
+            }
+            if (!fontes.isEmpty())
+                x.write(el(QStringLiteral("fonteRecurso"), fontes));
+
+            x.open(QStringLiteral("contracheques"));
+            // Payslips and their items in one read: the group's rows by name and registration,
+            // each payslip's amounts summed in memory by court event type, credit before debit
+            // (a bond has a few dozen rows).
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select fu.NOME, f.MATRICULA, fu.CPF, f.CD_PROVENTO, f.TIPOPROV, "
+                                 "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP "
+                                 "from FOLHA f join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                                 "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
+                      + QString::fromLatin1(g.lista) + QStringLiteral(" order by fu.NOME, f.MATRICULA, fu.CPF"),
+                  competencia(p));
+            std::optional<XmlElement> contracheque;
+            std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
+            QString chaveAtual;
+            auto fecharContracheque = [&] {
+                if (!contracheque)
+                    return;
+                for (const auto& [k, valor] : itens) {
+                    XmlElement& item = contracheque->add(QStringLiteral("item"));
+                    item.set(QStringLiteral("codigo"), QString::number(k.first));
+                    item.set(QStringLiteral("valor"), valorSiai(valor));
+                }
+                x.write(*contracheque);
+                itens.clear();
+            };
+            while (q.next()) {
+                const QString nome = texto(q, "NOME"), matricula = texto(q, "MATRICULA"), cpf = texto(q, "CPF");
+                const QString chave = nome + QChar(0x1f) + matricula + QChar(0x1f) + cpf;
+                if (!contracheque || chave != chaveAtual) {
+                    fecharContracheque();
+                    chaveAtual = chave;
+                    contracheque.emplace(QStringLiteral("contracheque"));
+                    contracheque->set(QStringLiteral("cpf"), cpf);
+                    contracheque->set(QStringLiteral("matricula"), matricula);
+                    contracheque->set(QStringLiteral("nome"), nome);
+                    contracheque->set(QStringLiteral("sequencia"), QString::number(++sequencia));
+                }
+                const auto tipos = tiposDoEvento.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
+                if (tipos == tiposDoEvento.cend())
+                    continue; // an event without a court type gives no item
+                const QString tipo = texto(q, "TIPOPROV").trimmed();
+                for (const qint64 codigo : *tipos)
+                    if (tipo == QLatin1String("P"))
+                        itens[{codigo, 0}] += q.value(QStringLiteral("VL_TOTAL_PRO")).toCurrency();
+                    else if (tipo == QLatin1String("D"))
+                        itens[{codigo, 1}] += q.value(QStringLiteral("VL_TOTAL_DSP")).toCurrency();
+            }
+            fecharContracheque();
+            x.close(); // contracheques
+            x.close(); // folhaPagamento
+        }
+        x.finish();
+    };
+}
+
+// ------------------------------------------------------------------ the staff table
+
+Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
+{
+    return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+        textfile::XmlLatin1Lines x(saida.open(p.pasta + kArquivoQuadro));
+        x.open(QStringLiteral("remessa"));
+        cabecalho(x, p, QStringLiteral("1"));
+        x.open(QStringLiteral("quadroFuncional"));
+        x.write(el(QStringLiteral("unidadeGestora"), p.unidade));
+
+        // The number of servants and of pensioners, for the gauge (no sort, no window).
+        qint64 totalServidores = 0, totalPensionistas = 0;
+        {
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select sum(iif(") + kServidores + QStringLiteral(", 1, 0)) as SERVIDORES, sum(iif(")
+                      + kPensionistas
+                      + QStringLiteral(", 1, 0)) as PENSIONISTAS from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
+                      + QStringLiteral("where (") + kServidores + QStringLiteral("or ") + kPensionistas
+                      + QStringLiteral(") and exists (select 1 from FOLHA f0 where f0.MATRICULA = vf.MATRICULA "
+                                       "and f0.ANO_REF = :ANO and f0.MES_REF = :MES)"),
+                  competencia(p));
+            if (q.next()) {
+                totalServidores = q.value(QStringLiteral("SERVIDORES")).toInt();
+                totalPensionistas = q.value(QStringLiteral("PENSIONISTAS")).toInt();
+            }
+        }
+
+        x.open(QStringLiteral("servidores"));
+        {
+            // Each servant with the bond data of every bond type its pay rows record (the
+            // bond's post and sector): one row per bond type, normally one.
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select ") + kPessoais
+                      + QStringLiteral(", vt.CODIGO as TIPO_DA_FOLHA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
+                                       "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, "
+                                       "c.NOME as NOME_CARGO, s.CODIGO as CODIGO_SETOR, s.NOME as NOME_SETOR, vf.DAT_ADMISS, "
+                                       "vf.DATA_DESLIG, vf.HORA_SEM ")
+                      + QStringLiteral("from (select distinct f.MATRICULA, f.VINCULO from FOLHA f "
+                                       "where f.ANO_REF = :ANO and f.MES_REF = :MES) fv "
+                                       "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fv.MATRICULA ")
+                      + kBondsQuadro
+                      + QStringLiteral("left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
+                                       "left join SETOR s on s.CODIGO = vf.SETOR where ")
+                      + kServidores
+                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, "
+                                       "vt.TIPO_FORMA_INGRESSO_SIAI, vt.TIPO_SITUACAO_FUNCIONAL_SIAI"),
+                  competencia(p));
+            std::optional<XmlElement> servidor;
+            QString matriculaAtual;
+            QStringList vinculosEscritos;
+            qint64 n = 0;
+            while (q.next()) {
+                const QString matricula = texto(q, "MATRICULA");
+                if (!servidor || matricula != matriculaAtual) {
+                    if (servidor)
+                        x.write(*servidor);
+                    matriculaAtual = matricula;
+                    vinculosEscritos.clear();
+                    data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Servidores "), ++n, totalServidores);
+                    servidor.emplace(QStringLiteral("servidor"));
+                    servidor->add(dadosPessoais(q, true));
+                }
+                // A pay row's bond type or the bond's sector that is not registered gives no bond data.
+                if (nulo(q, "TIPO_DA_FOLHA") || nulo(q, "CODIGO_SETOR"))
+                    continue;
+                // Bond types with the same codes give one set of bond elements.
+                const QString codigos = QStringList{texto(q, "TIPO_REGIME_JURIDICO_SIAI"), texto(q, "TIPO_FORMA_INGRESSO_SIAI"),
+                                                    texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI"), texto(q, "TIPO_VINCULO_SIAI")}
+                                            .join(QChar(0x1f));
+                if (vinculosEscritos.contains(codigos))
+                    continue;
+                vinculosEscritos << codigos;
+                elementosVinculo(*servidor, q);
+            }
+            if (servidor)
+                x.write(*servidor);
+        }
+        x.close(); // servidores
+
+        x.open(QStringLiteral("pensionistas"));
+        {
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select ") + kPessoais
+                      + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, "
+                                       "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
+                                       "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
+                                       "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
+                      + kComFolha + kBondsQuadro
+                      + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
+                                       "and v.TIPO_PENSAO_SIAI = '1' "
+                                       "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
+                                       "left join CARGOS ci on ci.CODIGO = vi.CARGO "
+                                       "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
+                      + kPensionistas + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                  competencia(p));
+            std::optional<XmlElement> pensionista;
+            QString matriculaAtual;
+            qint64 n = 0;
+            while (q.next()) {
+                const QString matricula = texto(q, "MATRICULA");
+                if (!pensionista || matricula != matriculaAtual) {
+                    if (pensionista)
+                        x.write(*pensionista);
+                    matriculaAtual = matricula;
+                    data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Pensionistas "), ++n,
+                                  totalPensionistas);
+                    pensionista.emplace(QStringLiteral("pensionista"));
+                    pensionista->add(dadosPessoais(q, false));
+                    pensionista->add(el(QStringLiteral("matricula"), matricula));
+                    pensionista->add(el(QStringLiteral("dataInicioPensao"), dataXml(data(q, "DTA_INCLUSAO_SIAI"))));
+                    pensionista->add(el(QStringLiteral("tipoPensao"), texto(q, "TIPO_PENSAO_SIAI").left(1)));
+                }
+                // The instituting bond counts with its person, post and bond type.
+                if (nulo(q, "I_MATRICULA") || nulo(q, "I_PESSOA") || nulo(q, "I_CODIGO_CARGO") || nulo(q, "I_TIPO"))
+                    continue;
+                XmlElement& i = pensionista->add(QStringLiteral("instituidorPensao"));
+                i.add(el(QStringLiteral("cpf"), texto(q, "I_CPF")));
+                i.add(el(QStringLiteral("nome"), texto(q, "I_NOME")));
+                i.add(el(QStringLiteral("matricula"), texto(q, "I_MATRICULA")));
+                i.add(el(QStringLiteral("cargo"), texto(q, "I_CARGO")));
+                i.add(el(QStringLiteral("unidadeLotacao"), texto(q, "I_SETOR")));
+            }
+            if (pensionista)
+                x.write(*pensionista);
+        }
+        x.finish();
+    };
+}
+
+// ------------------------------------------------------------------ the run
+
+data::ExportacaoTribunal exportacao(const DbCtx& c, const Parametros& p,
+                                    std::function<void(const data::ErrosExportacao&)> mostrarErros)
+{
+    data::ExportacaoTribunal e;
+    e.pasta = p.pasta;
+    e.preparar = [unidade = p.unidade] {
+        // A blank unit is the unit check's finding; any other must be one folder name.
+        if (!emBranco(unidade))
+            data::exigirComponente(unidade, QStringLiteral("A Unidade Gestora SIAI"));
+    };
+    e.verificacoes = {validadaFuncionarios(c, p), validaVicnulos(c), validaProventos(c, p), validaUO(c)};
+    e.mostrarErros = std::move(mostrarErros);
+    e.escritores = {
+        {kArquivoFolha, FolhaDePagamento(c, p)},
+        {kArquivoQuadro, QuadroFuncional(c, p)},
+    };
+    e.sucesso = kSucesso;
+    return e;
+}
+
+} // namespace courts::siairn
