@@ -41,6 +41,9 @@ TFrmFiltroApropriacoesFunc::TFrmFiltroApropriacoesFunc(ui::FiltroBaseContext con
     esconderRotulo(CBMes_ref);
     if (auto* g = qobject_cast<QGroupBox*>(CBBORDEM->parentWidget()))
         g->setTitle(QStringLiteral("Tipo"));
+    for (QLabel* l : CBBORDEM->parentWidget()->findChildren<QLabel*>())
+        if (l->buddy() == CBBORDEM)
+            l->setText(QStringLiteral("Tipo:"));
     CBBORDEM->clear();
     CBBORDEM->addItems({QStringLiteral("1 - Por Funcionário"), QStringLiteral("2 - Analitico")});
     CBBORDEM->setCurrentIndex(0);
