@@ -273,7 +273,8 @@ std::vector<Command> montarTabela()
     }
     add(ler(rout({"E-Contas", "Críticas"}), "R000071S", "TFrmFiltroCriticasEContas", "FILTRORPTCRITICASECONTAS"));
     {
-        Command c = livre(rout({"Apropriações por Funcionário"}), "TFrmFiltroApropriacoesFunc");
+        // Appropriations are written by the closing: reading them asks its reading right.
+        Command c = ler(rout({"Apropriações por Funcionário"}), "R000042S", "TFrmFiltroApropriacoesFunc");
         c.ocultoNoInicio = true;
         add(c);
     }

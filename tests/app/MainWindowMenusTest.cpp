@@ -75,9 +75,10 @@ TEST_F(MainWindowMenus, CommandTableCountsTheRightsAsked)
             EXPECT_FALSE(c.codigo.isEmpty()) << c.rotulo().toStdString();
         }
     }
-    // 24 live commands ask no right; the hidden TCM register and the managing units ask the read right,
-    // and the cadastral qualification the employee register's.
-    EXPECT_EQ(semDireito, 24);
+    // 23 live commands ask no right; the hidden TCM register and the managing units ask the read right,
+    // the cadastral qualification the employee register's and the appropriations the closing listing's.
+    EXPECT_EQ(semDireito, 23);
+    EXPECT_EQ(app::comandoEm(p({"&Relatórios", "&Outros", "Apropriações por Funcionário"}))->codigo, "R000042S");
     EXPECT_EQ(app::comandoEm(p({"&Utilitários", "E&social", "&Qualificação cadastral"}))->codigo, "P7820030");
     EXPECT_EQ(alteramFolha, 16);
     EXPECT_EQ(app::comandoEm(p({"&Movimentação", "Calcular diferenças de eventos"}))->direitos,

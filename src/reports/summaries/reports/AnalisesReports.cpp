@@ -1,5 +1,6 @@
 #include "reports/summaries/reports/AnalisesReports.h"
 
+#include "reports/summaries/reports/TFrmFiltroApropriacoesFunc.h"
 #include "reports/summaries/reports/TFrmFiltroRptComparativoFolha.h"
 #include "reports/summaries/reports/TFrmFiltroRptCompativoEve1.h"
 #include "reports/summaries/reports/TFrmFiltroRptFuncNegativos.h"
@@ -27,6 +28,8 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFuncNegativos(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptResSintetico"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptResSintetico(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroApropriacoesFunc"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroApropriacoesFunc(std::move(c), p); }},
     };
     return table;
 }
