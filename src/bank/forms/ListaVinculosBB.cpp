@@ -4,9 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace bank::forms {
 
@@ -94,6 +97,44 @@ bool ListaVinculosBB::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+RodapeArquivoBB montarRodapeArquivo(QWidget* form, QVBoxLayout* v, const QString& rotuloArquivo)
+{
+    RodapeArquivoBB r;
+    auto* arq = new QWidget(form);
+    auto* ga = new QGridLayout(arq);
+    ga->setContentsMargins(0, 0, 0, 0);
+    r.Edit1 = new QLineEdit(arq);
+    r.Edit1->setObjectName(QStringLiteral("Edit1"));
+    r.BitBtn1 = new QPushButton(QStringLiteral("Pro&curar ..."), arq);
+    r.BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    r.Lprog = new QLabel(QStringLiteral("Progresso"), arq);
+    r.Lprog->setObjectName(QStringLiteral("Lprog"));
+    r.GProg = new QProgressBar(arq);
+    r.GProg->setObjectName(QStringLiteral("GProg"));
+    r.GProg->setRange(0, 1);
+    r.GProg->setValue(0);
+    auto* rotulo = new QLabel(rotuloArquivo, arq);
+    rotulo->setBuddy(r.Edit1);
+    ga->addWidget(rotulo, 0, 0);
+    ga->addWidget(r.Edit1, 0, 1);
+    ga->addWidget(r.BitBtn1, 0, 2);
+    ga->addWidget(r.Lprog, 1, 0);
+    ga->addWidget(r.GProg, 1, 1, 1, 2);
+    ga->setColumnStretch(1, 1);
+    v->addWidget(arq);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    r.BTNOK = new QPushButton(QStringLiteral("&OK"), form);
+    r.BTNOK->setObjectName(QStringLiteral("BTNOK"));
+    r.BTNCancelar = new QPushButton(QStringLiteral("C&ancelar"), form);
+    r.BTNCancelar->setObjectName(QStringLiteral("BTNCancelar"));
+    botoes->addWidget(r.BTNOK);
+    botoes->addWidget(r.BTNCancelar);
+    v->addLayout(botoes);
+    return r;
 }
 
 } // namespace bank::forms

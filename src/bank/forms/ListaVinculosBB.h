@@ -15,8 +15,10 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace bank::forms {
 
@@ -54,5 +56,18 @@ private:
     void mostrarNome();
     std::function<QString(const QString&)> m_nomeDe;
 };
+
+// The foot both forms share: the file to write ("Procurar ..."), the progress and OK / Cancel,
+// added to `v` of `form`; `rotuloArquivo` is the file's caption with its shortcut.
+struct RodapeArquivoBB
+{
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QLabel* Lprog = nullptr;
+    QProgressBar* GProg = nullptr;
+    QPushButton* BTNOK = nullptr;
+    QPushButton* BTNCancelar = nullptr;
+};
+RodapeArquivoBB montarRodapeArquivo(QWidget* form, QVBoxLayout* v, const QString& rotuloArquivo);
 
 } // namespace bank::forms

@@ -110,35 +110,13 @@ TFrmAberturaBB::TFrmAberturaBB(ui::FiltroBaseContext context, QWidget* parent) :
     gg->addWidget(TBXButton3, 0, 1);
     v->addWidget(grupo);
 
-    auto* arq = new QWidget(this);
-    auto* ga = new QGridLayout(arq);
-    ga->setContentsMargins(0, 0, 0, 0);
-    Edit1 = edit(arq, "Edit1", 32767);
-    BitBtn1 = new QPushButton(QStringLiteral("Pro&curar ..."), arq);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    Lprog = new QLabel(QStringLiteral("Progresso"), arq);
-    Lprog->setObjectName(QStringLiteral("Lprog"));
-    GProg = new QProgressBar(arq);
-    GProg->setObjectName(QStringLiteral("GProg"));
-    GProg->setRange(0, 1);
-    GProg->setValue(0);
-    ga->addWidget(rotulo(QStringLiteral("&Salvar em:"), Edit1), 0, 0);
-    ga->addWidget(Edit1, 0, 1);
-    ga->addWidget(BitBtn1, 0, 2);
-    ga->addWidget(Lprog, 1, 0);
-    ga->addWidget(GProg, 1, 1, 1, 2);
-    ga->setColumnStretch(1, 1);
-    v->addWidget(arq);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    BTNOK = new QPushButton(QStringLiteral("&OK"), this);
-    BTNOK->setObjectName(QStringLiteral("BTNOK"));
-    BTNCancelar = new QPushButton(QStringLiteral("C&ancelar"), this);
-    BTNCancelar->setObjectName(QStringLiteral("BTNCancelar"));
-    botoes->addWidget(BTNOK);
-    botoes->addWidget(BTNCancelar);
-    v->addLayout(botoes);
+    const RodapeArquivoBB rodape = montarRodapeArquivo(this, v, QStringLiteral("&Salvar em:"));
+    Edit1 = rodape.Edit1;
+    BitBtn1 = rodape.BitBtn1;
+    Lprog = rodape.Lprog;
+    GProg = rodape.GProg;
+    BTNOK = rodape.BTNOK;
+    BTNCancelar = rodape.BTNCancelar;
 
     escolherArquivo = [this](const QString& proposto) { return QFileDialog::getSaveFileName(this, QString(), proposto); };
     escolherConta = [this] {
