@@ -187,14 +187,16 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
     data::CondicaoFiltro vinculos;
     vinculos.sql = QStringLiteral(
         "SELECT VF.MATRICULA, VF.AGENCIA, VF.CONTA, FUNC.CPF, FUNC.NOME, O.NOME, C.NOME, V.NOME, VF.DAT_ADMISS,"
-        " COUNT(*) OVER () FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"
-        " LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO"
-        " LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO"
-        " WHERE VF.BANCO = '001' AND VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :CC_ANO"
+        " COUNT(*) OVER () FROM (SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :CC_ANO"
         " AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO");
     vinculos.params = comp;
     vinculos.append(selecao);
-    vinculos.sql += QStringLiteral(") ORDER BY VF.MATRICULA");
+    // The bonds of the selected pay rows, each found by its unique registration.
+    vinculos.sql += QStringLiteral(
+        ") S JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = S.MATRICULA"
+        " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"
+        " LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO"
+        " LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE VF.BANCO = '001' ORDER BY VF.MATRICULA");
 
     FuncaoGeral::QryTemp qv(c.tx);
     FuncaoGeral::SelectSQL(qv, vinculos.sql, vinculos.params, false, c.env);
