@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -25,16 +26,55 @@ const QString kTotal = QStringLiteral("TOTAL_DE_LINHAS");
 // Placed after the last column of a selection: its number of rows on every row, for the gauge.
 const QString kContagem = QStringLiteral(", count(*) over () as TOTAL_DE_LINHAS ");
 
-QString texto(const QryTemp& q, const char* coluna)
+// The rows of a selection over the month's bonds, read whole before the first is used, so that
+// the gauge knows their number without a windowed count (which makes the server copy every row
+// once more). They are the bonds' few columns, not their pay rows.
+class Linhas
+{
+public:
+    Linhas(const DbCtx& c, const QString& sql, const SqlParams& params)
+    {
+        QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
+        const auto& colunas = q.query().columns();
+        for (int i = 0; i < int(colunas.size()); ++i)
+            m_indice.insert(colunas[std::size_t(i)].name.toUpper(), i);
+        while (q.next()) {
+            std::vector<db::Value> linha;
+            linha.reserve(colunas.size());
+            for (int i = 0; i < int(colunas.size()); ++i)
+                linha.push_back(q.value(i));
+            m_linhas.push_back(std::move(linha));
+        }
+    }
+    bool next() { return ++m_atual < m_linhas.size(); }
+    qint64 size() const { return qint64(m_linhas.size()); }
+    db::Value value(const QString& coluna) const
+    {
+        const auto i = m_indice.constFind(coluna.toUpper());
+        if (i == m_indice.cend())
+            throw std::invalid_argument("unknown column: " + coluna.toStdString());
+        return m_linhas[m_atual][std::size_t(*i)];
+    }
+    bool isNull(const QString& coluna) const { return value(coluna).isNull(); }
+
+private:
+    QHash<QString, int> m_indice;
+    std::vector<std::vector<db::Value>> m_linhas;
+    std::size_t m_atual = std::size_t(-1);
+};
+
+template <class Fonte> QString texto(const Fonte& q, const char* coluna)
 {
     const db::Value v = q.value(QString::fromLatin1(coluna));
     return v.isNull() ? QString() : v.toString();
 }
-QString aparado(const QryTemp& q, const char* coluna) { return texto(q, coluna).trimmed(); }
-QDate dataDe(const QryTemp& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toDate(); }
-bool nulo(const QryTemp& q, const char* coluna) { return q.isNull(QString::fromLatin1(coluna)); }
+template <class Fonte> QString aparado(const Fonte& q, const char* coluna) { return texto(q, coluna).trimmed(); }
+template <class Fonte> QDate dataDe(const Fonte& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toDate(); }
+template <class Fonte> bool nulo(const Fonte& q, const char* coluna) { return q.isNull(QString::fromLatin1(coluna)); }
 bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
 qint64 total(const QryTemp& q) { return q.value(kTotal).toInt(); }
+qint64 total(const Linhas& l) { return l.size(); }
 
 void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params)
 {
@@ -237,15 +277,13 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
             while (u.next())
                 estados.insert(u.value(0).toString());
         }
-        QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
-                             "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI")
-                  + kContagem
+        Linhas q(c,
+                 QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
+                                "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI ")
                   + QStringLiteral("from FUNCIONARIO f join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
                                    "where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
                                    "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by f.NOME, v.MATRICULA"),
-              {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+                 {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
         const QDate nascimentoMaximo = p.nascimentoMaximo();
         const QDate admissaoMaxima = p.ultimoDia();
         for (qint64 n = 1; q.next(); ++n) {
@@ -336,14 +374,15 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
 {
     return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
-        QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL") + kContagem
-                  + QStringLiteral("from (select distinct v.CD_FUNCIONA from (select distinct fx.MATRICULA from FOLHA fx "
-                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
-                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA where v.ATIVO = 'S') a "
-                                   "join FUNCIONARIO f on f.MATRICULA = a.CD_FUNCIONA order by f.MATRICULA"),
-              competencia(p));
+        // The persons with an active bond paid in the month: each bond's pay rows probed through
+        // the bond's index, not the month's rows sorted.
+        Linhas q(c,
+                 QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL "
+                                "from FUNCIONARIO f where exists (select 1 from VINCULOS_FUNCIONARIO v "
+                                "where v.CD_FUNCIONA = f.MATRICULA and v.ATIVO = 'S' and exists (select 1 from FOLHA fx "
+                                "where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO and fx.MES_REF = :MES)) "
+                                "order by f.MATRICULA"),
+                 competencia(p));
         textfile::Writer& w = abrirArquivo(saida, p, "Servidores.txt", kServidores);
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), n, total(q));
@@ -356,75 +395,187 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
     };
 }
 
-Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves)
+// The month's posts and budget units of every bond with pay rows: one pass over the month's rows,
+// kept for the run (a bond has one or two), so that the registration and history files probe
+// each bond's pay rows by its index instead of sorting the month's rows once more each.
+struct PostosDoMes
 {
-    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+    // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
+    QHash<QString, std::vector<std::pair<qint64, qint64>>> porMatricula;
+};
+using Postos = std::function<const PostosDoMes&()>;
+
+Postos postosDoMes(const DbCtx& c, const Parametros& p)
+{
+    auto guardados = std::make_shared<std::shared_ptr<PostosDoMes>>();
+    return [c, p, guardados]() -> const PostosDoMes& {
+        if (!*guardados) {
+            auto m = std::make_shared<PostosDoMes>();
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
+                                 "where fx.ANO_REF = :ANO and fx.MES_REF = :MES"),
+                  competencia(p));
+            while (q.next())
+                m->porMatricula[chave(q.value(0))].emplace_back(q.value(1).toInt(), q.value(2).toInt());
+            *guardados = std::move(m);
+        }
+        return **guardados;
+    };
+}
+
+// A nullable register code of a small register, by its row's code, read once.
+QHash<qint64, db::Value> codigosTce(const DbCtx& c, const QString& sql)
+{
+    QHash<qint64, db::Value> m;
+    QryTemp q(c.tx);
+    abrir(c, q, sql, {});
+    while (q.next())
+        m.insert(q.value(0).toInt(), q.value(1));
+    return m;
+}
+
+// Ascending as the database sorts: a null first, then texts without their trailing blanks.
+bool antesNoBanco(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    return chave(a.toString()) < chave(b.toString());
+}
+bool igualNoBanco(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return chave(a.toString()) == chave(b.toString());
+}
+QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The bonds with pay rows in the month, with the columns `colunas` (of v, f and vi), in
+// registration order.
+Linhas vinculosDoMes(const DbCtx& c, const Parametros& p, const QString& colunas, const QString& juncoes = {})
+{
+    return Linhas(c,
+                  QStringLiteral("select v.MATRICULA, ") + colunas
+                      + QStringLiteral(" from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA ")
+                      + juncoes
+                      + QStringLiteral("where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
+                                       "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by v.MATRICULA"),
+                  competencia(p));
+}
+
+Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Postos postos)
+{
+    return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
-        QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS") + kContagem
-                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO from FOLHA fx "
-                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo "
-                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
-                                   "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join CARGOS c on c.CODIGO = fo.CD_CARGO "
-                                   "group by f.CPF, c.CD_TCE, v.MATRICULA, f.NOME, v.DAT_ADMISS "
-                                   "order by v.MATRICULA, c.CD_TCE, f.CPF"),
-              competencia(p));
-        textfile::Writer& w = abrirArquivo(saida, p, "matricula.txt", kMatricula);
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Gerando Matrículas - Registro "), n, total(q));
-            const QString cpf = texto(q, "CPF");
-            const QString cargo = codigoCargo(texto(q, "CD_TCE"));
-            const QString matricula = matriculaSagres(texto(q, "MATRICULA"));
-            if (!k.VerificaChaveMatricula(cpf, cargo, matricula))
+        const PostosDoMes& pm = postos();
+        const QHash<qint64, db::Value> cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
+        // One line per bond and distinct court code of the posts it was paid on (a post not
+        // registered gives none), by registration and code.
+        struct Linha
+        {
+            QString cpf, matricula;
+            db::Value cargo;
+            QDate admissao;
+        };
+        std::vector<Linha> linhas;
+        Linhas v = vinculosDoMes(c, p, QStringLiteral("f.CPF, v.DAT_ADMISS"));
+        while (v.next()) {
+            const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
+            if (postosDoVinculo == pm.porMatricula.cend())
                 continue;
-            w.write(RegistroMatricula({p.unidade, cpf.trimmed().left(11), cargo, matricula, dataDe(q, "DAT_ADMISS")}));
+            std::vector<db::Value> codigos;
+            for (const auto& [cargo, unidade] : *postosDoVinculo) {
+                const auto cg = cargos.constFind(cargo);
+                if (cg != cargos.cend())
+                    codigos.push_back(*cg);
+            }
+            std::stable_sort(codigos.begin(), codigos.end(), antesNoBanco);
+            codigos.erase(std::unique(codigos.begin(), codigos.end(), igualNoBanco), codigos.end());
+            for (const db::Value& codigo : codigos)
+                linhas.push_back({texto(v, "CPF"), texto(v, "MATRICULA"), codigo, dataDe(v, "DAT_ADMISS")});
+        }
+        textfile::Writer& w = abrirArquivo(saida, p, "matricula.txt", kMatricula);
+        const qint64 total = qint64(linhas.size());
+        qint64 n = 0;
+        for (const Linha& l : linhas) {
+            data::avancar(a, QStringLiteral("Status : Gerando Matrículas - Registro "), ++n, total);
+            const QString cargo = codigoCargo(textoDe(l.cargo));
+            const QString matricula = matriculaSagres(l.matricula);
+            if (!k.VerificaChaveMatricula(l.cpf, cargo, matricula))
+                continue;
+            w.write(RegistroMatricula({p.unidade, l.cpf.trimmed().left(11), cargo, matricula, l.admissao}));
         }
     };
 }
 
-Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chaves)
+Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chaves, Postos postos)
 {
-    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+    return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
-        QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, "
-                             "u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1 as REGIME, vi.CD_VINCULO_SAGRES_PI")
-                  + kContagem
-                  + QStringLiteral("from (select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
-                                   "where fx.ANO_REF = :ANO and fx.MES_REF = :MES) fo join CARGOS c on c.CODIGO = fo.CD_CARGO "
-                                   "join UNID_ORC u on u.CODIGO = fo.CD_UNID_ORC "
-                                   "join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
-                                   "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA join VINCULOS vi on vi.CODIGO = v.VINCULO "
-                                   "group by f.CPF, c.CD_TCE, v.DAT_ADMISS, v.MATRICULA, v.TP_ATOPESSOALPI, "
-                                   "v.SIT_FUNCIONALSAGRES, u.COD_TCE, vi.REG_PREV, vi.CD_REGIME_SAGRES_PI - 1, "
-                                   "vi.CD_VINCULO_SAGRES_PI order by v.MATRICULA, c.CD_TCE, u.COD_TCE"),
-              competencia(p));
+        const PostosDoMes& pm = postos();
+        const QHash<qint64, db::Value> cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
+        const QHash<qint64, db::Value> unidades = codigosTce(c, QStringLiteral("select CODIGO, COD_TCE from UNID_ORC"));
+        // One line per bond (whose bond type is registered) and distinct pair of court codes of
+        // the posts and budget units it was paid on (either not registered gives none), by
+        // registration, post code and unit code.
         const QDate primeiro = p.primeiroDia();
-        textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", kHistoricoFuncional);
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Gerando Histórico Funcional - Registro "), n, total(q));
-            const QString cpf = texto(q, "CPF");
-            HistoricoFuncional h;
-            h.unidade = p.unidade;
-            h.cpf = cpf.trimmed().left(11);
-            h.cargo = codigoCargo(texto(q, "CD_TCE"));
-            h.movimento = dataDe(q, "DAT_ADMISS");
-            h.matricula = matriculaSagres(texto(q, "MATRICULA"));
-            // A bond admitted before the competence moves on its first day.
-            if (!h.movimento.isValid() || h.movimento < primeiro)
-                h.movimento = primeiro;
-            h.mesAnoReferencia = h.movimento.toString(QStringLiteral("MMyyyy"));
-            h.tipoAto = aparado(q, "TP_ATOPESSOALPI");
-            h.situacao = aparado(q, "SIT_FUNCIONALSAGRES");
-            h.regimePrevidencia = aparado(q, "REG_PREV");
-            h.regimeTrabalho = aparado(q, "REGIME");
-            h.unidadeOrcamentaria = aparado(q, "COD_TCE");
-            const QString linha = RegistroHistoricoFuncional(h);
-            if (!k.VerificaUltimoHistoricoFuncional(cpf, h.cargo, h.matricula))
+        std::vector<HistoricoFuncional> linhas;
+        std::vector<QString> cpfs;
+        Linhas v = vinculosDoMes(c, p,
+                                 QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
+                                                "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
+                                 QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
+        while (v.next()) {
+            const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
+            if (postosDoVinculo == pm.porMatricula.cend())
                 continue;
-            if (!k.VerificaChaveHistoricoFuncional(cpf, h.cargo, h.movimento, h.matricula, h.mesAnoReferencia))
+            std::vector<std::pair<db::Value, db::Value>> codigos;
+            for (const auto& [cargo, unidade] : *postosDoVinculo) {
+                const auto cg = cargos.constFind(cargo);
+                const auto un = unidades.constFind(unidade);
+                if (cg != cargos.cend() && un != unidades.cend())
+                    codigos.emplace_back(*cg, *un);
+            }
+            std::stable_sort(codigos.begin(), codigos.end(), [](const auto& x, const auto& y) {
+                if (!igualNoBanco(x.first, y.first))
+                    return antesNoBanco(x.first, y.first);
+                return antesNoBanco(x.second, y.second);
+            });
+            codigos.erase(std::unique(codigos.begin(), codigos.end(),
+                                      [](const auto& x, const auto& y) {
+                                          return igualNoBanco(x.first, y.first) && igualNoBanco(x.second, y.second);
+                                      }),
+                          codigos.end());
+            for (const auto& [cargo, unidade] : codigos) {
+                const QString cpf = texto(v, "CPF");
+                HistoricoFuncional h;
+                h.unidade = p.unidade;
+                h.cpf = cpf.trimmed().left(11);
+                h.cargo = codigoCargo(textoDe(cargo));
+                h.movimento = dataDe(v, "DAT_ADMISS");
+                h.matricula = matriculaSagres(texto(v, "MATRICULA"));
+                // A bond admitted before the competence moves on its first day.
+                if (!h.movimento.isValid() || h.movimento < primeiro)
+                    h.movimento = primeiro;
+                h.mesAnoReferencia = h.movimento.toString(QStringLiteral("MMyyyy"));
+                h.tipoAto = aparado(v, "TP_ATOPESSOALPI");
+                h.situacao = aparado(v, "SIT_FUNCIONALSAGRES");
+                h.regimePrevidencia = aparado(v, "REG_PREV");
+                h.regimeTrabalho = aparado(v, "REGIME");
+                h.unidadeOrcamentaria = textoDe(unidade).trimmed();
+                linhas.push_back(std::move(h));
+                cpfs.push_back(cpf);
+            }
+        }
+        textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", kHistoricoFuncional);
+        const qint64 total = qint64(linhas.size());
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            data::avancar(a, QStringLiteral("Status : Gerando Histórico Funcional - Registro "), qint64(i) + 1, total);
+            const HistoricoFuncional& h = linhas[i];
+            const QString linha = RegistroHistoricoFuncional(h);
+            if (!k.VerificaUltimoHistoricoFuncional(cpfs[i], h.cargo, h.matricula))
+                continue;
+            if (!k.VerificaChaveHistoricoFuncional(cpfs[i], h.cargo, h.movimento, h.matricula, h.mesAnoReferencia))
                 continue;
             w.write(linha);
         }
@@ -457,17 +608,25 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
 Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
 {
     return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
-        // The codes of events, posts, organs, sectors and sources (small registers) in memory;
-        // the month's rows, narrow, sorted by bond (an expression, so that the server sorts the
-        // month's rows instead of walking the bond index over every month) with the person's CPF
-        // joined; each bond's rows summed by their codes in memory (a bond has a few dozen rows
-        // at most). A row whose event, post, organ, sector, source or person is not registered
-        // gives no line.
+        // The codes of events, posts, organs, sectors and sources (small registers) and the
+        // persons' CPFs in memory; the month's rows, narrow, sorted by bond (an expression, so
+        // that the server sorts the month's rows instead of walking the bond index over every
+        // month); each bond's rows summed by their codes in memory (a bond has a few dozen rows
+        // at most). A row whose event, post, organ, sector, source or person (or the person's
+        // CPF) is not registered gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
         const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
         const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
         const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
+        // The persons' CPFs by code, read once rather than joined to every pay row.
+        QHash<qint64, QString> cpfs;
+        {
+            QryTemp u(c.tx);
+            abrir(c, u, QStringLiteral("select MATRICULA, CPF from FUNCIONARIO where CPF is not null"), {});
+            while (u.next())
+                cpfs.insert(u.value(0).toInt(), u.value(1).toString());
+        }
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
         const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
                                               "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
@@ -478,8 +637,8 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
         abrir(c, q,
               QStringLiteral("select fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
                              "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
-                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR, pe.CPF ")
-                  + QStringLiteral("from FOLHA fo left join FUNCIONARIO pe on pe.MATRICULA = fo.CD_FUNCIONA ") + filtro
+                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR, fo.CD_FUNCIONA ")
+                  + QStringLiteral("from FOLHA fo ") + filtro
                   + QStringLiteral("order by fo.MATRICULA || ''"),
               competencia(p));
         const QString mesAno = p.mes + p.ano;
@@ -503,20 +662,22 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
                                                 g.tipoFolha.trimmed(), valor, g.agrupamento}));
             somas.clear();
         };
-        auto codigo = [&q](const char* coluna) {
-            const db::Value v = q.value(QString::fromLatin1(coluna));
+        // The selection's columns by position (a name looked up on every row costs more than the row).
+        enum { cMatricula, cTipoProv, cTipoFolha, cEvento, cCargo, cOrgao, cSetor, cFonte, cValor, cPessoa };
+        auto codigo = [&q](int coluna) {
+            const db::Value v = q.value(coluna);
             return v.isNull() ? QString() : v.toString();
         };
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
-            const db::Value pessoa = q.value(QStringLiteral("CPF"));
-            const bool temPessoa = !pessoa.isNull();
-            const QString cpf = temPessoa ? pessoa.toString() : QString();
-            const auto ev = eventos.constFind(codigo("CD_PROVENTO"));
-            const auto cg = cargos.constFind(codigo("CD_CARGO"));
-            const auto og = orgaos.constFind(codigo("CD_ORGAO"));
-            const auto st = setores.constFind(codigo("CD_SETOR"));
-            const auto fn = fontes.constFind(codigo("CD_FONTE"));
+            const auto pessoa = cpfs.constFind(q.value(cPessoa).toInt());
+            const bool temPessoa = pessoa != cpfs.cend();
+            const QString cpf = temPessoa ? *pessoa : QString();
+            const auto ev = eventos.constFind(codigo(cEvento));
+            const auto cg = cargos.constFind(codigo(cCargo));
+            const auto og = orgaos.constFind(codigo(cOrgao));
+            const auto st = setores.constFind(codigo(cSetor));
+            const auto fn = fontes.constFind(codigo(cFonte));
             if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
                 || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
                 continue;
@@ -528,13 +689,13 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
                 agrupamento = fn->at(0);
             else if (!og->at(0).isNull())
                 agrupamento = og->at(0) + fn->at(1).rightJustified(3, u'0', true);
-            const QString m = chave(texto(q, "MATRICULA"));
+            const QString m = chave(codigo(cMatricula));
             if (m != matricula) {
                 escrever();
                 matricula = m;
             }
-            const db::Value valor = q.value(QStringLiteral("VALOR"));
-            somas[Grupo{chave(texto(q, "TIPOFOLHA")), chave(texto(q, "TIPOPROV")), chave(ev->at(0)), chave(cg->at(0)),
+            const db::Value valor = q.value(cValor);
+            somas[Grupo{chave(codigo(cTipoFolha)), chave(codigo(cTipoProv)), chave(ev->at(0)), chave(cg->at(0)),
                         chave(agrupamento), chave(cpf)}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
         }
         escrever();
@@ -801,6 +962,8 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
         return **guardadas;
     };
 
+    const Postos postos = postosDoMes(c, p);
+
     data::ExportacaoTribunal e;
     const QString comp = p.ano + p.mes;
     e.portao = [c, comp] { return ValidaCompetencia(c, comp); };
@@ -816,8 +979,8 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
         {QStringLiteral("cargos.txt"), gerarCargos(c, p, chaves)},
         {QStringLiteral("Codigo_VantagensDescontos.txt"), gerarProventos(c, p, chaves)},
         {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves)},
-        {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves)},
-        {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves)},
+        {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves, postos)},
+        {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves, postos)},
         {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p)},
         {QStringLiteral("CodigoAgrupamentoFolhaPagamento.txt"), gerarAgrupamentosFolha(c, p, chaves)},
         // The competence is recorded with the files, in the run's one commit.

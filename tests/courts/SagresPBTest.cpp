@@ -288,6 +288,42 @@ TEST_F(SagresPB, DataDoMovimentoEMudancaDeCargo)
     EXPECT_EQ(competencias(), (QStringList{QStringLiteral("202405"), QStringLiteral("202406")}));
 }
 
+// A bond paid on several posts and units in the month: one registration line per court code of
+// its posts (two posts sharing a code give one), one history line per pair of post and unit
+// codes, each in code order.
+TEST_F(SagresPB, PostosEUnidadesDoMes)
+{
+    entidadePB(tx, base);
+    exec(tx, "insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, ESCOLARIDADE, CARGA_HORARIA, "
+             "CD_TCE, TIPO_CARGO_SAGRES) values (13, 'AUXILIAR DE SERVICOS', '5- EXECUCAO', 1500, '411010', 'N', '3', '40', "
+             "'00000321', 1)");
+    exec(tx, "insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, ESCOLARIDADE, CARGA_HORARIA, "
+             "CD_TCE, TIPO_CARGO_SAGRES) values (14, 'PROFESSOR', '5- EXECUCAO', 2500, '231210', 'N', '3', '40', '00000047', 1)");
+    exec(tx, "insert into UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO, COD_TCE) values (2, 'ESCOLA', 1, '02', "
+             "'02', '00456')");
+    exec(tx, "update FOLHA set CD_CARGO = 13 where MATRICULA = '0000001' and CD_PROVENTO = 2");
+    exec(tx, "update FOLHA set CD_CARGO = 14, CD_UNID_ORC = 2 where MATRICULA = '0000001' and CD_PROVENTO = 3");
+    AndamentoPB a;
+    ASSERT_EQ(rodar(QStringLiteral("05"), a).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
+    auto matricula = [](const QString& cpf, const char* cargo, const char* mat) {
+        return U + cpf + QString::fromLatin1(cargo) + z(QString::fromLatin1(mat), 15) + QStringLiteral("01012020") + K;
+    };
+    EXPECT_EQ(linhas(arquivo("05", "matricula.txt")),
+              (QStringList{matricula(kAnaCpf, "00000047", "0000001"), matricula(kAnaCpf, "00000321", "0000001"),
+                           matricula(kBrunoCpf, "00000321", "0000002")}));
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Status : Gerando Matrículas - Registro 3 de 3")));
+    auto historicoEm = [](const QString& cpf, const char* cargo, const char* mat, const char* unidade) {
+        return U + cpf + QString::fromLatin1(cargo) + QStringLiteral("01052024") + z(QString::fromLatin1(mat), 15)
+             + QStringLiteral("052024") + QStringLiteral("00000000000") + QStringLiteral("01") + QStringLiteral("1")
+             + QStringLiteral("2") + QStringLiteral("0") + QString::fromLatin1(unidade) + K;
+    };
+    EXPECT_EQ(linhas(arquivo("05", "historicofuncional.txt")),
+              (QStringList{historicoEm(kAnaCpf, "00000047", "0000001", "00456"),
+                           historicoEm(kAnaCpf, "00000321", "0000001", "00123"),
+                           historicoEm(kBrunoCpf, "00000321", "0000002", "00123")}));
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Status : Gerando Histórico Funcional - Registro 3 de 3")));
+}
+
 TEST_F(SagresPB, VerificacoesDosCadastros)
 {
     entidadePB(tx, base);
