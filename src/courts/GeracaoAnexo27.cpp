@@ -479,16 +479,18 @@ data::EscritorExportacao escritor(const DbCtx& c, db::Transaction& anexo, const 
             const QString linha = RegistroFol(v, n);
             if (!gravadas.contains(v.matricula)) {
                 auto data = [](const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); };
-                inclui.bind(QStringLiteral("CPF"), v.cpf.left(14))
+                // What the registers leave empty stays null.
+                auto texto = [](const QString& v) { return v.isEmpty() ? db::Value() : db::Value(v); };
+                inclui.bind(QStringLiteral("CPF"), texto(v.cpf.left(14)))
                     .bind(QStringLiteral("MATRICULA"), v.matricula.left(10))
-                    .bind(QStringLiteral("VINCULO"), txt(q, "VINCULO").left(2))
+                    .bind(QStringLiteral("VINCULO"), texto(txt(q, "VINCULO").left(2)))
                     .bind(QStringLiteral("SIT"), v.situacao)
-                    .bind(QStringLiteral("CARGO"), v.cargo.left(10))
+                    .bind(QStringLiteral("CARGO"), texto(v.cargo.left(10)))
                     .bind(QStringLiteral("NIVEL"), zeros(v.nivel, 4))
-                    .bind(QStringLiteral("LOTACAO"), v.setor.left(10))
-                    .bind(QStringLiteral("INGRESSO"), v.formaIngresso.left(2))
+                    .bind(QStringLiteral("LOTACAO"), texto(v.setor.left(10)))
+                    .bind(QStringLiteral("INGRESSO"), texto(v.formaIngresso.left(2)))
                     .bind(QStringLiteral("ADMISS"), data(v.admissao))
-                    .bind(QStringLiteral("FORMA_AFAST"), v.formaAfastamento.left(2))
+                    .bind(QStringLiteral("FORMA_AFAST"), texto(v.formaAfastamento.left(2)))
                     .bind(QStringLiteral("DATA_AFAST"), data(v.afastamento))
                     .bind(QStringLiteral("VENC"), centavos(v.vencimento).left(14))
                     .bind(QStringLiteral("VANT"), centavos(v.outrasVantagens).left(14))

@@ -133,7 +133,7 @@ TEST_F(Anexo27, SemesterAsWrittenByHand)
     QStringList linha;
     for (int i = 0; i < 19; ++i)
         linha << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-    EXPECT_EQ(linha.join(u'|'), QStringLiteral("8|12345678909|0000001|1|1|12|0001|0101001|02|2020-01-01|<null>|<null>|"
+    EXPECT_EQ(linha.join(u'|').toStdString(), std::string("8|12345678909|0000001|1|1|12|0001|0101001|02|2020-01-01|<null>|<null>|"
                                                "300000|10000|13580|0|13580|7|202401"));
     EXPECT_FALSE(q.next());
 }

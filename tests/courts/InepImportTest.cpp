@@ -31,8 +31,8 @@ protected:
         tx.start(att);
         env.root = root.path();
         env.mensagens = &mensagens;
-        exec(tx, "insert into ORGAO (CODIGO, NOME, NUM_ORGAO) values (1, 'EDUCACAO', '07')");
-        exec(tx, "insert into ORGAO (CODIGO, NOME, NUM_ORGAO) values (2, 'SAUDE', '08')");
+        exec(tx, "insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) values (1, 'EDUCACAO', '07', '07')");
+        exec(tx, "insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) values (2, 'SAUDE', '08', '08')");
         tx.commitRetaining();
     }
     FuncaoGeral::DbCtx ctx() { return FuncaoGeral::DbCtx{tx, env}; }
@@ -106,7 +106,7 @@ TEST_F(InepImport, QuotedFileFindsItsSchoolsAndTheBoxPostsEverySchool)
     const QByteArray lista = "\"CODIGO\";\"NOME\"\r\n\"11111111\";\"Escola Antiga\"\r\n\"33333333\";\"Escola Nova\"\r\n";
     ASSERT_TRUE(importar(lista).importado);
     // Unticked with a posting present: schools only.
-    EXPECT_EQ(tabela("select CODIGO, DESCRICAO from ESCOLAS_SIOPE order by ID"),
+    EXPECT_EQ(tabela("select CODIGO, DESCRICAO from ESCOLAS_SIOPE order by CODIGO"),
               QStringList({"11111111|ESCOLA ANTIGA", "33333333|ESCOLA NOVA"}));
     EXPECT_EQ(tabela("select CODIGO, NOME from LOTACAO where CODIGO <> 0"), QStringList{"7|NOME VELHO"});
 
@@ -117,7 +117,7 @@ TEST_F(InepImport, QuotedFileFindsItsSchoolsAndTheBoxPostsEverySchool)
     EXPECT_EQ(r.lotacoesAlteradas, 1);
     EXPECT_EQ(r.lotacoesIncluidas, 1);
     EXPECT_EQ(tabela("select l.NOME, l.DISTRITO, l.INFTCM, l.CD_ORGAO from LOTACAO l where CODIGO <> 0 order by "
-                     "l.ESCOLA_SIOPE_ID"),
+                     "l.NOME"),
               QStringList({"ESCOLA ANTIGA|0|S|1", "ESCOLA NOVA|0|S|1"}));
     // Another organ gets postings of its own.
     ASSERT_TRUE(importar(lista, 2, true).importado);

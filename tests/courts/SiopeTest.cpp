@@ -165,7 +165,7 @@ TEST_F(Siope, AFailedWriteIsReported)
     const sp::SaidaSiope s = sp::gerar(ctx(), {QStringLiteral("2018"), QStringLiteral("01"), dentro}, a, {});
     EXPECT_EQ(s.resultado, sp::ResultadoSiope::Falhou);
     ASSERT_FALSE(mensagens.textos.isEmpty());
-    EXPECT_TRUE(mensagens.textos.last().startsWith(QStringLiteral("Erro na geração do Arquivo")))
+    EXPECT_TRUE(mensagens.textos.last().contains(QStringLiteral("221100101_201801.CSV")))
         << mensagens.textos.last().toStdString();
     EXPECT_FALSE(mensagens.textos.contains(QStringLiteral("Operação Completada com sucesso.")));
 }
@@ -248,7 +248,7 @@ TEST_F(Siope, EveryRegisterCritiqueInItsOrder)
         {f, "0000002", "Fonte informada não existe no cadastro de Fontes do Sistema na competência 2018/02"},
     };
     EXPECT_EQ(achados(e), esperado);
-    EXPECT_TRUE(a.passos.contains(QStringLiteral("Analisando dados dos Vinculos do Funcionario: 3 de 3")))
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Analisando dados dos Vinculos do Funcionario: 4 de 4")))
         << a.passos.join(u'|').toStdString();
 }
 

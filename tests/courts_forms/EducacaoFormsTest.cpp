@@ -78,7 +78,7 @@ protected:
 
 TEST_F(EducacaoForms, InepImportOrganRightsAndRun)
 {
-    exec(tx, "insert into ORGAO (CODIGO, NOME, NUM_ORGAO) values (5, 'EDUCACAO', '07')");
+    exec(tx, "insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) values (5, 'EDUCACAO', '07', '07')");
     tx.commitRetaining();
     QStringList pedidos;
     bool permitido = false;
