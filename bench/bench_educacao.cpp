@@ -99,9 +99,18 @@ int gerar(const QString& pasta, int n)
     return 0;
 }
 
-struct SemAndamento : data::AndamentoExportacao
+// Prints the time at which each step (its text) begins, from the start of the run.
+struct Etapas : data::AndamentoExportacao
 {
-    void passo(const QString&, qint64, qint64) override {}
+    Clock::time_point t0 = Clock::now();
+    QString atual;
+    void passo(const QString& texto, qint64, qint64) override
+    {
+        if (texto == atual)
+            return;
+        atual = texto;
+        std::printf("   %7.2f s  %s\n", secondsSince(t0), qPrintable(texto));
+    }
 };
 
 // The pay rows of 2024 in the months, read to their end with every column converted; the
@@ -143,7 +152,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     env.mensagens = &sink;
     const FuncaoGeral::DbCtx c{tx, env};
     const long picoAntes = picoMiB();
-    SemAndamento andamento;
+    Etapas andamento;
 
     if (job == u"RS" || job == u"RA") {
         const QStringList meses = job == u"RS" ? QStringList{"05", "06"}
@@ -161,6 +170,7 @@ int corrida(const QString& pasta, const QString& job, double r)
                                          courts::siope::nomeDoArquivo(pasta, QStringLiteral("2304400"),
                                                                       QStringLiteral("2024"), QStringLiteral("03"))};
         const auto t0 = Clock::now();
+        andamento.t0 = t0;
         qint64 achados = 0;
         const courts::siope::SaidaSiope s = courts::siope::gerar(
             c, p, andamento, [&achados](const data::ErrosExportacao& e) { achados = qint64(e.tamanho()); });
@@ -184,6 +194,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     p.unidade = QStringLiteral("0123");
     p.raiz = pasta;
     const auto t0 = Clock::now();
+    andamento.t0 = t0;
     const courts::anexo27::Saida s =
         courts::anexo27::gerar(c, &txAnexo, p, andamento, [](const QString&) { return false; }, {});
     const double t = secondsSince(t0);

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <set>
 
 namespace courts::anexo27 {
 
@@ -53,88 +56,223 @@ const QString kFolhaFundeb = QStringLiteral(
     "from FOLHA fol join FONTE fo on fo.CODIGO = fol.CD_FONTE and fo.FUNDEB = 'S' "
     "where fol.ANO_REF = :ANO and fol.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) ");
 
-// Posts, sectors, levels, persons and bonds of those pay rows, each list as written.
-const QString kCargos = QStringLiteral(
-    "select c.CODIGO, c.NOME, c.TIPO_CARGO_ANEXO_27, c.NIVEL_FUNCIONAL") + kContagem
-    + QStringLiteral("from CARGOS c where c.CODIGO in (select distinct fol.CD_CARGO ") + kFolhaFundeb
-    + QStringLiteral(") order by c.NOME, c.CODIGO");
-const QString kSetores = QStringLiteral(
-    "select s.CODIGO, s.NOME, o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as NUMERO") + kContagem
-    + QStringLiteral("from SETOR s left join ORGAO o on o.CODIGO = s.CD_ORGAO "
-                     "left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
-                     "where s.CODIGO in (select distinct fol.CD_SETOR ") + kFolhaFundeb
-    + QStringLiteral(") order by s.NOME, s.CODIGO");
-const QString kNiveis = QStringLiteral(
-    "select c.NIVEL_FUNCIONAL as REFERENCIA, n.CODIGO, n.DESCRICAO") + kContagem
-    + QStringLiteral("from (select distinct c0.NIVEL_FUNCIONAL from CARGOS c0 where c0.NIVEL_FUNCIONAL is not null "
-                     "and c0.CODIGO in (select distinct fol.CD_CARGO ") + kFolhaFundeb
-    + QStringLiteral(")) c left join NIVEL_FUNCIONAL n on n.CODIGO = c.NIVEL_FUNCIONAL "
-                     "order by n.DESCRICAO, c.NIVEL_FUNCIONAL");
-const QString kPessoas = QStringLiteral(
-    "select vf.MATRICULA, fu.NOME, fu.CPF, fu.RG, fu.T_ELEITOR, fu.DATANASC, fu.SEXO, fu.GRAU_INSTRUCAO") + kContagem
-    + QStringLiteral("from (select distinct fol.MATRICULA ") + kFolhaFundeb
-    + QStringLiteral(") m join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = m.MATRICULA "
-                     "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA order by fu.NOME, vf.MATRICULA");
-// One row per combination of the bond's data with the post and sector of its FUNDEB pay
-// rows; the five sums of every bond in one grouped read over the semester's pay rows of
-// payroll types N, C and O, whatever their source.
-const QString kVinculos = QStringLiteral(
-    "select distinct fu.NOME, fu.CPF, vf.MATRICULA, vf.VINCULO, v.TIPO_SITUACAO_FUNCIONAL_SIAI as SITUACAO, "
-    "v.FORMA_INGRESSO_ANEXO_27 as INGRESSO, vf.FORMA_AFASTAMENTO_ANEXO_27 as FORMA_AFAST, "
-    "vf.DATA_AFASTAMENTO_ANEXO_27 as DATA_AFAST, vf.CARGO, vf.DAT_ADMISS, c.NIVEL_FUNCIONAL, "
-    "o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as SETOR, sm.VENC, sm.VANT, sm.INSS, sm.IRRF, sm.OUTROS ")
-    + QStringLiteral("from (select distinct fol.MATRICULA, fol.CD_CARGO, fol.CD_SETOR ") + kFolhaFundeb
-    + QStringLiteral(") p join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = p.MATRICULA "
-                     "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                     "join VINCULOS v on v.CODIGO = vf.VINCULO "
-                     "join CARGOS c on c.CODIGO = p.CD_CARGO "
-                     "join SETOR s on s.CODIGO = p.CD_SETOR "
-                     "left join ORGAO o on o.CODIGO = s.CD_ORGAO "
-                     "left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
-                     "left join (select f2.MATRICULA, "
-                     "sum(iif(t.CODIGO = 101, f2.VL_TOTAL_PRO, 0)) as VENC, "
-                     "sum(iif(t.NATUREZA = 'VANTAGEM' and t.CODIGO <> 101, f2.VL_TOTAL_PRO, 0)) as VANT, "
-                     "sum(iif(t.CODIGO = 201, f2.VL_TOTAL_DSP, 0)) as INSS, "
-                     "sum(iif(t.CODIGO = 203, f2.VL_TOTAL_DSP, 0)) as IRRF, "
-                     "sum(iif(t.NATUREZA = 'DESCONTO' and t.CODIGO in (201, 203, 202, 299) "
-                     "and f2.CD_PROVENTO not in (198, 196), f2.VL_TOTAL_DSP, 0)) as OUTROS "
-                     "from FOLHA f2 join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f2.CD_PROVENTO "
-                     "join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
-                     "where f2.ANO_REF = :ANO and f2.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) "
-                     "and f2.TIPOFOLHA in ('N', 'C', 'O') group by f2.MATRICULA) sm on sm.MATRICULA = vf.MATRICULA "
-                     "order by fu.NOME, vf.MATRICULA, c.NIVEL_FUNCIONAL, SETOR, vf.CARGO");
-
-// The number of bond records, for the gauge: the combinations of registration, post and
-// sector of the FUNDEB pay rows, counted without the bonds' sums.
-qint64 contarVinculos(const DbCtx& c, const Semestre& s)
+// The posts and sectors of the FUNDEB pay rows: one narrow grouped read, register-sized.
+struct Combinacoes
 {
+    QSet<qint64> cargos, setores;
+};
+Combinacoes lerCombinacoes(const DbCtx& c, const Semestre& s)
+{
+    Combinacoes k;
     QryTemp q(c.tx);
-    abrir(c, q,
-          QStringLiteral("select count(*) from (select distinct fol.MATRICULA, fol.CD_CARGO, fol.CD_SETOR ")
-              + kFolhaFundeb + u')',
-          periodo(s));
-    return q.next() ? q.value(0).toInt() : 0;
+    abrir(c, q, QStringLiteral("select fol.CD_CARGO, fol.CD_SETOR ") + kFolhaFundeb
+                    + QStringLiteral("group by fol.CD_CARGO, fol.CD_SETOR"), periodo(s));
+    while (q.next()) {
+        k.cargos.insert(q.value(0).toInt());
+        k.setores.insert(q.value(1).toInt());
+    }
+    return k;
 }
 
-Vinculo vinculoDe(const QryTemp& q)
+struct ItemCadastro
 {
-    Vinculo v;
-    v.cpf = txt(q, "CPF");
-    v.matricula = txt(q, "MATRICULA");
-    v.situacao = situacao(txt(q, "SITUACAO").trimmed());
-    v.cargo = txt(q, "CARGO");
-    v.nivel = txt(q, "NIVEL_FUNCIONAL");
-    v.setor = txt(q, "SETOR");
-    v.formaIngresso = txt(q, "INGRESSO");
-    v.formaAfastamento = txt(q, "FORMA_AFAST");
-    v.admissao = dia(q, "DAT_ADMISS");
-    v.afastamento = dia(q, "DATA_AFAST");
-    v.vencimento = soma(q, "VENC");
-    v.outrasVantagens = soma(q, "VANT");
-    v.inss = soma(q, "INSS");
-    v.irrf = soma(q, "IRRF");
-    v.outrosDescontos = soma(q, "OUTROS");
+    QString codigo, nome, tipo, nivel;
+    bool codigoNulo = false;
+};
+
+// The posts of the FUNDEB pay rows, by name.
+std::vector<ItemCadastro> cargosDe(const DbCtx& c, const Combinacoes& k)
+{
+    std::vector<ItemCadastro> v;
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select CODIGO, NOME, TIPO_CARGO_ANEXO_27, NIVEL_FUNCIONAL from CARGOS "
+                               "order by NOME, CODIGO"), {});
+    while (q.next())
+        if (k.cargos.contains(q.value(0).toInt()))
+            v.push_back({txt(q, "CODIGO"), txt(q, "NOME"), txt(q, "TIPO_CARGO_ANEXO_27"), txt(q, "NIVEL_FUNCIONAL")});
     return v;
+}
+
+// The sectors of the FUNDEB pay rows, by name; the code is the organ's, the budget unit's and
+// the sector's numbers joined.
+std::vector<ItemCadastro> setoresDe(const DbCtx& c, const Combinacoes& k)
+{
+    std::vector<ItemCadastro> v;
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select s.CODIGO, s.NOME, o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as NUMERO from SETOR s "
+                               "left join ORGAO o on o.CODIGO = s.CD_ORGAO left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
+                               "order by s.NOME, s.CODIGO"), {});
+    while (q.next())
+        if (k.setores.contains(q.value(0).toInt()))
+            v.push_back({txt(q, "CODIGO"), txt(q, "NOME"), txt(q, "NUMERO"), {}});
+    return v;
+}
+
+// The functional levels of those posts, by description; a level a post names that is not
+// registered comes first, with no code and no description.
+std::vector<ItemCadastro> niveisDe(const DbCtx& c, const std::vector<ItemCadastro>& cargos)
+{
+    std::set<qint64> referidos;
+    for (const ItemCadastro& i : cargos)
+        if (!i.nivel.isEmpty())
+            referidos.insert(i.nivel.toLongLong());
+    std::vector<ItemCadastro> v, registrados;
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select CODIGO, DESCRICAO from NIVEL_FUNCIONAL order by DESCRICAO, CODIGO"), {});
+    while (q.next())
+        if (referidos.erase(q.value(0).toInt()))
+            registrados.push_back({txt(q, "CODIGO"), txt(q, "DESCRICAO"), {}, {}});
+    for (qint64 ausente : referidos)
+        v.push_back({QString::number(ausente), {}, {}, {}, true});
+    v.insert(v.end(), registrados.begin(), registrados.end());
+    return v;
+}
+
+// Every bond with pay rows in the semester, by person name and registration: per post and
+// sector of its pay rows, whether any is of a FUNDEB source, and the five sums over its pay rows
+// of payroll types N, C and O whatever their source (summed per bond by lerVinculos).
+const QString kVinculos = QStringLiteral(
+    "select fu.NOME, fu.CPF, fu.RG, fu.T_ELEITOR, fu.DATANASC, fu.SEXO, fu.GRAU_INSTRUCAO, vf.MATRICULA, vf.VINCULO, "
+    "v.TIPO_SITUACAO_FUNCIONAL_SIAI as SITUACAO, v.FORMA_INGRESSO_ANEXO_27 as INGRESSO, "
+    "vf.FORMA_AFASTAMENTO_ANEXO_27 as FORMA_AFAST, vf.DATA_AFASTAMENTO_ANEXO_27 as DATA_AFAST, vf.CARGO, "
+    "vf.DAT_ADMISS, c.NIVEL_FUNCIONAL, o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as SETOR, g.FUNDEB, g.VENC, g.VANT, "
+    "g.INSS, g.IRRF, g.OUTROS, count(*) over () as TOTAL_LINHAS "
+    "from (select f.MATRICULA, f.CD_CARGO, f.CD_SETOR, max(iif(fo.FUNDEB = 'S', 1, 0)) as FUNDEB, "
+    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 101, f.VL_TOTAL_PRO, 0)) as VENC, "
+    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.NATUREZA = 'VANTAGEM' and t.CODIGO <> 101, f.VL_TOTAL_PRO, 0)) as VANT, "
+    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 201, f.VL_TOTAL_DSP, 0)) as INSS, "
+    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 203, f.VL_TOTAL_DSP, 0)) as IRRF, "
+    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.NATUREZA = 'DESCONTO' and t.CODIGO in (201, 203, 202, 299) "
+    "and f.CD_PROVENTO not in (198, 196), f.VL_TOTAL_DSP, 0)) as OUTROS "
+    "from FOLHA f left join FONTE fo on fo.CODIGO = f.CD_FONTE "
+    "left join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
+    "left join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
+    "where f.ANO_REF = :ANO and f.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) "
+    "group by f.MATRICULA, f.CD_CARGO, f.CD_SETOR) g "
+    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = g.MATRICULA join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+    "join VINCULOS v on v.CODIGO = vf.VINCULO join CARGOS c on c.CODIGO = g.CD_CARGO "
+    "join SETOR s on s.CODIGO = g.CD_SETOR left join ORGAO o on o.CODIGO = s.CD_ORGAO "
+    "left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
+    "order by fu.NOME, vf.MATRICULA, c.NIVEL_FUNCIONAL, SETOR, vf.CARGO");
+
+// One registration of the FUNDEB pay rows: its person and its bond records (one per post level
+// and sector number of its FUNDEB pay rows), each with the bond's sums.
+struct BlocoVinculo
+{
+    Pessoa pessoa;
+    QString matricula, vinculo;
+    bool nascimentoNulo = false, admissaoNula = false;
+    std::vector<Vinculo> registros;
+};
+
+// Reads kVinculos once, handing each registration with FUNDEB pay rows to `bloco` in order.
+void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, const QString& status,
+                 const std::function<void(const BlocoVinculo&)>& bloco)
+{
+    QryTemp q(c.tx);
+    abrir(c, q, kVinculos, periodo(s));
+    std::optional<BlocoVinculo> atual;
+    sys::Currency somas[5];
+    auto fechar = [&] {
+        if (!atual || atual->registros.empty())
+            return;
+        for (Vinculo& v : atual->registros) {
+            v.vencimento = somas[0];
+            v.outrasVantagens = somas[1];
+            v.inss = somas[2];
+            v.irrf = somas[3];
+            v.outrosDescontos = somas[4];
+        }
+        bloco(*atual);
+    };
+    for (qint64 n = 1; q.next(); ++n) {
+        data::avancar(a, status, n, totalDe(q));
+        const QString matricula = txt(q, "MATRICULA");
+        if (!atual || atual->matricula != matricula) {
+            fechar();
+            atual.emplace();
+            atual->matricula = matricula;
+            atual->vinculo = txt(q, "VINCULO");
+            atual->pessoa = {txt(q, "CPF"), txt(q, "NOME"), txt(q, "RG"), txt(q, "T_ELEITOR"), txt(q, "SEXO"),
+                             txt(q, "GRAU_INSTRUCAO"), dia(q, "DATANASC")};
+            atual->nascimentoNulo = q.isNull(QStringLiteral("DATANASC"));
+            atual->admissaoNula = q.isNull(QStringLiteral("DAT_ADMISS"));
+            for (sys::Currency& x : somas)
+                x = {};
+        }
+        const char* colunas[] = {"VENC", "VANT", "INSS", "IRRF", "OUTROS"};
+        for (int i = 0; i < 5; ++i)
+            somas[i] += soma(q, colunas[i]);
+        if (q.value(QStringLiteral("FUNDEB")).toInt() != 1)
+            continue;
+        Vinculo v;
+        v.cpf = atual->pessoa.cpf;
+        v.matricula = matricula;
+        v.situacao = situacao(txt(q, "SITUACAO").trimmed());
+        v.cargo = txt(q, "CARGO");
+        v.nivel = txt(q, "NIVEL_FUNCIONAL");
+        v.setor = txt(q, "SETOR");
+        v.formaIngresso = txt(q, "INGRESSO");
+        v.formaAfastamento = txt(q, "FORMA_AFAST");
+        v.admissao = dia(q, "DAT_ADMISS");
+        v.afastamento = dia(q, "DATA_AFAST");
+        // Posts of one level in sectors of one number give one record.
+        if (!atual->registros.empty() && atual->registros.back().nivel == v.nivel
+            && atual->registros.back().setor == v.setor)
+            continue;
+        atual->registros.push_back(std::move(v));
+    }
+    fechar();
+}
+
+// The findings of the persons and of the bonds, from one read of the bonds.
+void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, ErrosExportacao* pessoas,
+                      ErrosExportacao* folha)
+{
+    lerVinculos(c, s, a, QStringLiteral("Status : Analisando dados dos Funcionarios "), [&](const BlocoVinculo& b) {
+        const Pessoa& pe = b.pessoa;
+        if (pessoas) {
+            auto falta = [&](const QString& m) {
+                pessoas->adicionar(QStringLiteral("ERRO_FUNCIONARIO"), QStringLiteral("Erros nos Funcionários :"),
+                                   b.matricula, pe.nome, m);
+            };
+            if (vazio(pe.cpf))
+                falta(QStringLiteral("Valor do campo cpf do funcionario no cadadstro de Funcionarios."));
+            if (b.nascimentoNulo)
+                falta(QStringLiteral("Valor do campo Data de Nascimento inválido: ")
+                      + FuncaoGeral::FormataData(QDate(1899, 12, 30)));
+            if (pe.rg.isEmpty())
+                falta(QStringLiteral("Preencha o RG do funcionario."));
+            if (pe.tituloEleitor.isEmpty())
+                falta(QStringLiteral("Preencha o Titulo de eleitor do funcionario."));
+            if (vazio(pe.sexo))
+                falta(QStringLiteral("Preencha o Sexo do funcionario."));
+            if (pe.grauInstrucao.isEmpty() || pe.grauInstrucao == QLatin1String("00"))
+                falta(QStringLiteral("Preencha o Grau de Instrução do funcionario."));
+        }
+        if (!folha)
+            return;
+        for (const Vinculo& v : b.registros) {
+            auto falta = [&](const QString& m) {
+                folha->adicionar(QStringLiteral("ERRO_FOL"), QStringLiteral("Erros na Folha :"), b.matricula, pe.nome, m);
+            };
+            if (vazio(v.matricula))
+                falta(QStringLiteral("Valor do campo matricula em branco: "));
+            if (vazio(v.cargo))
+                falta(QStringLiteral("Valor do campo cargo esta em branco: "));
+            if (vazio(v.setor))
+                falta(QStringLiteral("Valor do campo Setor esta em branco: "));
+            if (b.admissaoNula)
+                falta(QStringLiteral("Valor do campo Data de admissao esta em branco: "));
+            const std::pair<sys::Currency, const char*> somas[] = {
+                {v.vencimento, "Vencimento base"}, {v.outrasVantagens, "Outras vantagens"}, {v.inss, "INSS"},
+                {v.irrf, "IRRF"}, {v.outrosDescontos, "Outros descontos"}};
+            for (const auto& [valor, campo] : somas)
+                if (valor < sys::Currency())
+                    falta(QStringLiteral("Valor negativo em %1: %2")
+                              .arg(QString::fromUtf8(campo), FuncaoGeral::FormatarValor(valor)));
+        }
+    });
 }
 
 void mostrar(const DbCtx& c, const QString& texto)
@@ -291,127 +429,100 @@ Verificacao validaVinculos(const DbCtx& c, const Semestre& s)
     };
 }
 
+namespace anexo_impl {
+
+void criticarSetores(const std::vector<ItemCadastro>& setores, ErrosExportacao& e, AndamentoExportacao& a)
+{
+    qint64 n = 0;
+    for (const ItemCadastro& i : setores) {
+        data::avancar(a, QStringLiteral("Status : Analisando dados dos Setores: "), ++n, qint64(setores.size()));
+        if (vazio(i.tipo))
+            e.adicionar(QStringLiteral("ERRO_SETOR"), QStringLiteral("Erros Setores :"), i.codigo, i.nome,
+                        QStringLiteral("Preencha o Codigo do setor no cadastro de setores."));
+    }
+}
+
+void criticarCargos(const std::vector<ItemCadastro>& cargos, ErrosExportacao& e, AndamentoExportacao& a)
+{
+    qint64 n = 0;
+    for (const ItemCadastro& i : cargos) {
+        data::avancar(a, QStringLiteral("Status : Analisando dados dos Cargos: "), ++n, qint64(cargos.size()));
+        auto falta = [&](const char* m) {
+            e.adicionar(QStringLiteral("ERRO_CARGOS"), QStringLiteral("Erros Cargos :"), i.codigo, i.nome,
+                        QString::fromUtf8(m));
+        };
+        if (vazio(i.tipo))
+            falta("Preencha o Tipo de cargo Anexo 27 no cadastro de cargos.");
+        if (vazio(i.nivel))
+            falta("Preencha o Nivel funcional do Cargo  no cadastro de cargos.");
+    }
+}
+
+void criticarNiveis(const std::vector<ItemCadastro>& niveis, ErrosExportacao& e, AndamentoExportacao& a)
+{
+    qint64 n = 0;
+    for (const ItemCadastro& i : niveis) {
+        data::avancar(a, QStringLiteral("Status : Analisando dados dos Niveis Funcionais: "), ++n,
+                      qint64(niveis.size()));
+        auto falta = [&](const char* m) {
+            e.adicionar(QStringLiteral("ERRO_NIVEL"), QStringLiteral("Erros Niveis Salariais :"), i.codigo, i.nome,
+                        QString::fromUtf8(m));
+        };
+        if (i.codigoNulo)
+            falta("Preencha o Codigo do nivel no cadastro de Niveis Funcionais.");
+        if (vazio(i.nome))
+            falta("Preencha a descrição do nivel no cadastro de Niveis Funcionais.");
+    }
+}
+
+void anexar(ErrosExportacao& para, const ErrosExportacao& de)
+{
+    for (const data::ErroExportacao& l : de.linhas())
+        para.adicionar(l.tipo, l.tipoDesc, l.chave, l.descChave, l.mensagem);
+}
+
+} // namespace anexo_impl
+
 Verificacao validaSetor(const DbCtx& c, const Semestre& s)
 {
-    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) {
-        QryTemp q(c.tx);
-        abrir(c, q, kSetores, periodo(s));
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Setores: "), n, totalDe(q));
-            if (vazio(txt(q, "NUMERO")))
-                e.adicionar(QStringLiteral("ERRO_SETOR"), QStringLiteral("Erros Setores :"), txt(q, "CODIGO"),
-                            txt(q, "NOME"), QStringLiteral("Preencha o Codigo do setor no cadastro de setores."));
-        }
-    };
+    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) { criticarSetores(setoresDe(c, lerCombinacoes(c, s)), e, a); };
 }
 
 Verificacao validacargos(const DbCtx& c, const Semestre& s)
 {
-    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) {
-        QryTemp q(c.tx);
-        abrir(c, q, kCargos, periodo(s));
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Cargos: "), n, totalDe(q));
-            auto falta = [&](const char* m) {
-                e.adicionar(QStringLiteral("ERRO_CARGOS"), QStringLiteral("Erros Cargos :"), txt(q, "CODIGO"),
-                            txt(q, "NOME"), QString::fromUtf8(m));
-            };
-            if (vazio(txt(q, "TIPO_CARGO_ANEXO_27")))
-                falta("Preencha o Tipo de cargo Anexo 27 no cadastro de cargos.");
-            if (vazio(txt(q, "NIVEL_FUNCIONAL")))
-                falta("Preencha o Nivel funcional do Cargo  no cadastro de cargos.");
-        }
-    };
+    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) { criticarCargos(cargosDe(c, lerCombinacoes(c, s)), e, a); };
 }
 
 Verificacao validanivelfuncional(const DbCtx& c, const Semestre& s)
 {
     return [c, s](ErrosExportacao& e, AndamentoExportacao& a) {
-        QryTemp q(c.tx);
-        abrir(c, q, kNiveis, periodo(s));
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Niveis Funcionais: "), n, totalDe(q));
-            // A post pointing at a level that is not registered shows the level it names.
-            const QString codigo = q.isNull(QStringLiteral("CODIGO")) ? QString() : txt(q, "CODIGO");
-            auto falta = [&](const char* m) {
-                e.adicionar(QStringLiteral("ERRO_NIVEL"), QStringLiteral("Erros Niveis Salariais :"),
-                            codigo.isEmpty() ? txt(q, "REFERENCIA") : codigo, txt(q, "DESCRICAO"),
-                            QString::fromUtf8(m));
-            };
-            if (vazio(codigo))
-                falta("Preencha o Codigo do nivel no cadastro de Niveis Funcionais.");
-            if (vazio(txt(q, "DESCRICAO")))
-                falta("Preencha a descrição do nivel no cadastro de Niveis Funcionais.");
-        }
+        criticarNiveis(niveisDe(c, cargosDe(c, lerCombinacoes(c, s))), e, a);
     };
 }
 
 Verificacao validafuncionarios(const DbCtx& c, const Semestre& s)
 {
-    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) {
-        QryTemp q(c.tx);
-        abrir(c, q, kPessoas, periodo(s));
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionarios "), n, totalDe(q));
-            auto falta = [&](const QString& m) {
-                e.adicionar(QStringLiteral("ERRO_FUNCIONARIO"), QStringLiteral("Erros nos Funcionários :"),
-                            txt(q, "MATRICULA"), txt(q, "NOME"), m);
-            };
-            if (vazio(txt(q, "CPF")))
-                falta(QStringLiteral("Valor do campo cpf do funcionario no cadadstro de Funcionarios."));
-            if (q.isNull(QStringLiteral("DATANASC")))
-                falta(QStringLiteral("Valor do campo Data de Nascimento inválido: ")
-                      + FuncaoGeral::FormataData(QDate(1899, 12, 30)));
-            if (txt(q, "RG").isEmpty())
-                falta(QStringLiteral("Preencha o RG do funcionario."));
-            if (txt(q, "T_ELEITOR").isEmpty())
-                falta(QStringLiteral("Preencha o Titulo de eleitor do funcionario."));
-            if (vazio(txt(q, "SEXO")))
-                falta(QStringLiteral("Preencha o Sexo do funcionario."));
-            const QString grau = txt(q, "GRAU_INSTRUCAO");
-            if (grau.isEmpty() || grau == QLatin1String("00"))
-                falta(QStringLiteral("Preencha o Grau de Instrução do funcionario."));
-        }
-    };
+    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) { criticarVinculos(c, s, a, &e, nullptr); };
 }
 
 Verificacao validafolha(const DbCtx& c, const Semestre& s)
 {
-    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) {
-        const qint64 total = contarVinculos(c, s);
-        QryTemp q(c.tx);
-        abrir(c, q, kVinculos, periodo(s));
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados da Folha "), n, total);
-            auto falta = [&](const QString& m) {
-                e.adicionar(QStringLiteral("ERRO_FOL"), QStringLiteral("Erros na Folha :"), txt(q, "MATRICULA"),
-                            txt(q, "NOME"), m);
-            };
-            if (vazio(txt(q, "MATRICULA")))
-                falta(QStringLiteral("Valor do campo matricula em branco: "));
-            if (vazio(txt(q, "CARGO")))
-                falta(QStringLiteral("Valor do campo cargo esta em branco: "));
-            if (vazio(txt(q, "SETOR")))
-                falta(QStringLiteral("Valor do campo Setor esta em branco: "));
-            if (q.isNull(QStringLiteral("DAT_ADMISS")))
-                falta(QStringLiteral("Valor do campo Data de admissao esta em branco: "));
-            const std::pair<const char*, const char*> somas[] = {
-                {"VENC", "Vencimento base"}, {"VANT", "Outras vantagens"}, {"INSS", "INSS"},
-                {"IRRF", "IRRF"}, {"OUTROS", "Outros descontos"}};
-            for (const auto& [coluna, campo] : somas)
-                if (const sys::Currency v = soma(q, coluna); v < sys::Currency())
-                    falta(QStringLiteral("Valor negativo em %1: %2")
-                              .arg(QString::fromUtf8(campo), FuncaoGeral::FormatarValor(v)));
-        }
-    };
+    return [c, s](ErrosExportacao& e, AndamentoExportacao& a) { criticarVinculos(c, s, a, nullptr, &e); };
 }
 
 bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros, AndamentoExportacao& andamento)
 {
+    // The six checks in their order, over one read of the posts and sectors and one of the bonds.
     erros.limpar();
-    for (const Verificacao& v : {validaVinculos(c, s), validaSetor(c, s), validacargos(c, s),
-                                 validanivelfuncional(c, s), validafuncionarios(c, s), validafolha(c, s)})
-        v(erros, andamento);
+    validaVinculos(c, s)(erros, andamento);
+    const Combinacoes k = lerCombinacoes(c, s);
+    const std::vector<ItemCadastro> cargos = cargosDe(c, k);
+    criticarSetores(setoresDe(c, k), erros, andamento);
+    criticarCargos(cargos, erros, andamento);
+    criticarNiveis(niveisDe(c, cargos), erros, andamento);
+    ErrosExportacao folha;
+    criticarVinculos(c, s, andamento, &erros, &folha);
+    anexar(erros, folha);
     return erros.vazio();
 }
 
@@ -446,65 +557,87 @@ data::EscritorExportacao escritor(const DbCtx& c, db::Transaction& anexo, const 
                 gravadas.insert(q.value(0).toString());
         }
 
-        auto lista = [&](const QString& sql, const std::function<QString(const QryTemp&, qint64)>& registro,
-                         qint64 total = -1) {
-            QryTemp q(c.tx);
-            abrir(c, q, sql, periodo(s));
-            for (qint64 n = 1; q.next(); ++n) {
-                data::avancar(a, QStringLiteral("Registro "), n, total < 0 ? totalDe(q) : total);
-                w.write(registro(q, ++seq));
+        const Combinacoes k = lerCombinacoes(c, s);
+        const std::vector<ItemCadastro> cargos = cargosDe(c, k);
+        auto lista = [&](const std::vector<ItemCadastro>& itens,
+                         const std::function<QString(const ItemCadastro&, qint64)>& registro) {
+            qint64 n = 0;
+            for (const ItemCadastro& i : itens) {
+                data::avancar(a, QStringLiteral("Registro "), ++n, qint64(itens.size()));
+                w.write(registro(i, ++seq));
             }
         };
-        lista(kCargos, [](const QryTemp& q, qint64 n) {
-            return RegistroCargos(txt(q, "CODIGO"), txt(q, "NOME"), txt(q, "TIPO_CARGO_ANEXO_27"), n);
+        lista(cargos, [](const ItemCadastro& i, qint64 n) { return RegistroCargos(i.codigo, i.nome, i.tipo, n); });
+        lista(setoresDe(c, k), [](const ItemCadastro& i, qint64 n) { return RegistroSetor(i.tipo, i.nome, n); });
+        lista(niveisDe(c, cargos), [](const ItemCadastro& i, qint64 n) { return RegistroNivelFunc(i.codigo, i.nome, n); });
+
+        // Persons and bonds come from one read of the bonds: the persons are written as it goes,
+        // the bonds wait in a temporary file (memory stays flat) and follow the last person.
+        QTemporaryFile espera;
+        if (!espera.open())
+            throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário: ") + espera.errorString());
+        const QChar sep(0x1f);
+        auto dataIso = [](const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); };
+        qint64 vinculos = 0;
+        lerVinculos(c, s, a, QStringLiteral("Registro "), [&](const BlocoVinculo& b) {
+            w.write(RegistroFunc(b.pessoa, ++seq));
+            for (const Vinculo& v : b.registros) {
+                const QStringList campos{RegistroFol(v, 0).left(150), v.cpf, v.matricula, b.vinculo, v.situacao,
+                                         v.cargo, v.nivel, v.setor, v.formaIngresso, dataIso(v.admissao),
+                                         v.formaAfastamento, dataIso(v.afastamento), centavos(v.vencimento),
+                                         centavos(v.outrasVantagens), centavos(v.inss), centavos(v.irrf),
+                                         centavos(v.outrosDescontos)};
+                const QByteArray linha = campos.join(sep).toUtf8() + '\n';
+                if (espera.write(linha) != linha.size())
+                    throw textfile::Error(QStringLiteral("Erro ao gravar o arquivo temporário: ") + espera.errorString());
+                ++vinculos;
+            }
         });
-        lista(kSetores, [](const QryTemp& q, qint64 n) { return RegistroSetor(txt(q, "NUMERO"), txt(q, "NOME"), n); });
-        lista(kNiveis, [](const QryTemp& q, qint64 n) {
-            return RegistroNivelFunc(q.isNull(QStringLiteral("CODIGO")) ? txt(q, "REFERENCIA") : txt(q, "CODIGO"),
-                                     txt(q, "DESCRICAO"), n);
-        });
-        lista(kPessoas, [](const QryTemp& q, qint64 n) {
-            Pessoa pe{txt(q, "CPF"), txt(q, "NOME"), txt(q, "RG"), txt(q, "T_ELEITOR"), txt(q, "SEXO"),
-                      txt(q, "GRAU_INSTRUCAO"), dia(q, "DATANASC")};
-            return RegistroFunc(pe, n);
-        });
+        if (!espera.flush() || !espera.seek(0))
+            throw textfile::Error(QStringLiteral("Erro ao ler o arquivo temporário: ") + espera.errorString());
 
         db::Query inclui(anexo, QStringLiteral(
             "insert into FOLHA (TIPO_REGISTRO, CPF, MATRICULA, VINCULO, SIT_FUNCIONAL, CARGO, NIVEL_FUNCIONAL, LOTACAO, "
             "FORMA_INGRESSO, DATA_ADMISS, FORMA_AFAST, DATA_AFAST, VENC_BASE, TOTAL_OUTRAS_VANT, INSS, IRRF, "
             "TOTAL_OUTROS_DESC, NUM_REGISTRO, COMP) values ('8', :CPF, :MATRICULA, :VINCULO, :SIT, :CARGO, :NIVEL, "
             ":LOTACAO, :INGRESSO, :ADMISS, :FORMA_AFAST, :DATA_AFAST, :VENC, :VANT, :INSS, :IRRF, :OUTROS, :NUM, :COMP)"));
-        lista(kVinculos, [&](const QryTemp& q, qint64 n) {
-            const Vinculo v = vinculoDe(q);
-            const QString linha = RegistroFol(v, n);
-            if (!gravadas.contains(v.matricula)) {
-                auto data = [](const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); };
-                // What the registers leave empty stays null.
-                auto texto = [](const QString& v) { return v.isEmpty() ? db::Value() : db::Value(v); };
-                inclui.bind(QStringLiteral("CPF"), texto(v.cpf.left(14)))
-                    .bind(QStringLiteral("MATRICULA"), v.matricula.left(10))
-                    .bind(QStringLiteral("VINCULO"), texto(txt(q, "VINCULO").left(2)))
-                    .bind(QStringLiteral("SIT"), v.situacao)
-                    .bind(QStringLiteral("CARGO"), texto(v.cargo.left(10)))
-                    .bind(QStringLiteral("NIVEL"), zeros(v.nivel, 4))
-                    .bind(QStringLiteral("LOTACAO"), texto(v.setor.left(10)))
-                    .bind(QStringLiteral("INGRESSO"), texto(v.formaIngresso.left(2)))
-                    .bind(QStringLiteral("ADMISS"), data(v.admissao))
-                    .bind(QStringLiteral("FORMA_AFAST"), texto(v.formaAfastamento.left(2)))
-                    .bind(QStringLiteral("DATA_AFAST"), data(v.afastamento))
-                    .bind(QStringLiteral("VENC"), centavos(v.vencimento).left(14))
-                    .bind(QStringLiteral("VANT"), centavos(v.outrasVantagens).left(14))
-                    .bind(QStringLiteral("INSS"), centavos(v.inss).left(14))
-                    .bind(QStringLiteral("IRRF"), centavos(v.irrf).left(14))
-                    .bind(QStringLiteral("OUTROS"), centavos(v.outrosDescontos).left(14))
-                    .bind(QStringLiteral("NUM"), QString::number(n + 1))
-                    .bind(QStringLiteral("COMP"), s.competencia());
-                inclui.executeUpdate();
-                gravadas.insert(v.matricula);
-                ++saida.gravadosAnexo;
-            }
-            return linha;
-        }, contarVinculos(c, s));
+        // What the registers leave empty stays null.
+        auto texto = [](const QString& v, int largura) { return v.isEmpty() ? db::Value() : db::Value(v.left(largura)); };
+        auto data = [](const QString& iso) {
+            return iso.isEmpty() ? db::Value() : db::Value(QDate::fromString(iso, Qt::ISODate));
+        };
+        for (qint64 n = 1; n <= vinculos; ++n) {
+            const QStringList f = QString::fromUtf8(espera.readLine()).chopped(1).split(sep);
+            if (f.size() != 17)
+                throw textfile::Error(QStringLiteral("Erro ao ler o arquivo temporário."));
+            data::avancar(a, QStringLiteral("Registro "), n, vinculos);
+            ++seq;
+            w.write(f[0] + zeros(QString::number(seq), 10));
+            const QString& matricula = f[2];
+            if (gravadas.contains(matricula))
+                continue;
+            inclui.bind(QStringLiteral("CPF"), texto(f[1], 14))
+                .bind(QStringLiteral("MATRICULA"), texto(matricula, 10))
+                .bind(QStringLiteral("VINCULO"), texto(f[3], 2))
+                .bind(QStringLiteral("SIT"), f[4])
+                .bind(QStringLiteral("CARGO"), texto(f[5], 10))
+                .bind(QStringLiteral("NIVEL"), zeros(f[6], 4))
+                .bind(QStringLiteral("LOTACAO"), texto(f[7], 10))
+                .bind(QStringLiteral("INGRESSO"), texto(f[8], 2))
+                .bind(QStringLiteral("ADMISS"), data(f[9]))
+                .bind(QStringLiteral("FORMA_AFAST"), texto(f[10], 2))
+                .bind(QStringLiteral("DATA_AFAST"), data(f[11]))
+                .bind(QStringLiteral("VENC"), f[12].left(14))
+                .bind(QStringLiteral("VANT"), f[13].left(14))
+                .bind(QStringLiteral("INSS"), f[14].left(14))
+                .bind(QStringLiteral("IRRF"), f[15].left(14))
+                .bind(QStringLiteral("OUTROS"), f[16].left(14))
+                .bind(QStringLiteral("NUM"), QString::number(seq + 1))
+                .bind(QStringLiteral("COMP"), s.competencia());
+            inclui.executeUpdate();
+            gravadas.insert(matricula);
+            ++saida.gravadosAnexo;
+        }
         // The trailer counts itself and the record after it, as the court's layout has always had it.
         w.write(RegistroTrailler(seq + 2));
         saida.registros = w.lines();

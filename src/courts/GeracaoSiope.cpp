@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <map>
+#include <tuple>
 
 namespace courts::siope {
 
@@ -239,27 +243,31 @@ Verificacao ValidaVinculosFuncionario(const DbCtx& c, const Periodo& p)
 {
     return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
+        // Grouped on the register keys (a narrow sort); the names joined to the groups.
         abrir(c, q,
-              QStringLiteral("select f.ANO_REF, f.MES_REF, ") + kSituacao
-                  + QStringLiteral(" as SITUACAO, fu.NOME, vf.MATRICULA, f.CD_LOTA, l.NOME as NOME_LOTACAO, "
-                                   "es.ID as ESCOLA, vf.HORAS_TRAB, f.CD_FONTE, fo.CODIGO as FONTE, "
-                                   "sum(f.VL_TOTAL_PRO) as SOMA")
+              QStringLiteral("select g.ANO_REF, g.MES_REF, g.SITUACAO, fu.NOME, g.MATRICULA, g.CD_LOTA, "
+                             "l.NOME as NOME_LOTACAO, es.ID as ESCOLA, g.HORAS_TRAB, g.CD_FONTE, fo.CODIGO as FONTE, "
+                             "g.SOMA")
                   + kContagem
-                  + QStringLiteral("from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                  + QStringLiteral("from (select f.ANO_REF, f.MES_REF, ") + kSituacao
+                  + QStringLiteral(" as SITUACAO, vf.CD_FUNCIONA, f.MATRICULA, f.CD_LOTA, l0.ESCOLA_SIOPE_ID, "
+                                   "vf.HORAS_TRAB, f.CD_FONTE, sum(f.VL_TOTAL_PRO) as SOMA "
+                                   "from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
                                    "join ORGAO o on o.CODIGO = f.CD_ORGAO "
                                    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
-                                   "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
                                    "join CARGOS c on c.CODIGO = f.CD_CARGO "
                                    "join VINCULOS v on v.CODIGO = vf.VINCULO "
-                                   "left join LOTACAO l on l.CODIGO = f.CD_LOTA "
-                                   "left join TP_CATEGORIA_PROF_SIOPE cat on cat.ID = c.CATEGORIA_PROF_SIOPE_ID "
-                                   "left join ESCOLAS_SIOPE es on es.ID = l.ESCOLA_SIOPE_ID "
-                                   "left join FONTE fo on fo.CODIGO = f.CD_FONTE "
+                                   "left join LOTACAO l0 on l0.CODIGO = f.CD_LOTA "
                                    "where f.ANO_REF = :ANO and f.MES_REF in (:MES1, :MES2) and p.CLASSIFICACAO = 'O' "
                                    "and f.VL_TOTAL_PRO > 0 and o.SIOPE = 'S' "
-                                   "group by vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE, f.MES_REF, f.ANO_REF, cat.ID, es.ID, "
-                                   "fu.NOME, vf.MATRICULA, f.CD_LOTA, l.NOME, vf.HORAS_TRAB, f.CD_FONTE, fo.CODIGO "
-                                   "order by fu.NOME, vf.MATRICULA, f.MES_REF, f.CD_LOTA, f.CD_FONTE, es.ID, cat.ID"),
+                                   "group by vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE, f.MES_REF, f.ANO_REF, "
+                                   "c.CATEGORIA_PROF_SIOPE_ID, l0.ESCOLA_SIOPE_ID, vf.CD_FUNCIONA, f.MATRICULA, "
+                                   "f.CD_LOTA, vf.HORAS_TRAB, f.CD_FONTE) g "
+                                   "join FUNCIONARIO fu on fu.MATRICULA = g.CD_FUNCIONA "
+                                   "left join LOTACAO l on l.CODIGO = g.CD_LOTA "
+                                   "left join ESCOLAS_SIOPE es on es.ID = g.ESCOLA_SIOPE_ID "
+                                   "left join FONTE fo on fo.CODIGO = g.CD_FONTE "
+                                   "order by fu.NOME, g.MATRICULA, g.MES_REF, g.CD_LOTA, g.CD_FONTE, es.ID"),
               bimestre(p));
         const QString tipo = QStringLiteral("ERRO_FUNCIONARIO"), desc = QStringLiteral("Erros nos Funcionarios :");
         for (qint64 n = 1; q.next(); ++n) {
@@ -323,40 +331,60 @@ QStringList colunasSiope()
 
 namespace siope_impl {
 
-// Per person, school, month, posting, hours, category, source and situation: the base salary
-// and, per SIOPE source, the credits other than the thirteenth salary and the thirteenth
-// salary less the bond's advance discounts of the whole bimester.
+// The selection at the grain of the register keys, narrow enough for the engine to sort
+// cheaply: per month, bond, school, posting, hours, category, SIOPE source and situation, the
+// base salary, the credits other than the thirteenth salary, the thirteenth-salary credits
+// and, for a group that has them, the bond's advance discounts ('DT') of the whole bimester.
+// The rows come by month, person name and CPF; the names of schools, postings and categories
+// are taken from the registers, and the lines are made per month and person (SelecaoSiope).
 const QString kSelecao = QStringLiteral(
-    "select i.ESCODIGO, i.ESDESCRICAO, i.MES_REF, i.NOME, i.CPF, i.LOTACAO, i.HORAS_TRAB, i.CODIGOTIPOCATEGORIA, "
-    "i.DESCRICAOTIPOCATEGORIA, i.CODIGOCATEGORIA, i.DESCRICAOCATEGORIA, i.FONTE_SIOPE, i.SITUACAO, "
-    "sum(coalesce(i.SALARIOBASE, 0)) as SALARIOBASE, "
-    "sum(iif(i.FONTE_SIOPE = '01', i.NORMAL, 0)) as FONTE10, sum(iif(i.FONTE_SIOPE = '01', i.DECIMO, 0)) as FONTE10_DS, "
-    "sum(iif(i.FONTE_SIOPE = '02', i.NORMAL, 0)) as FONTE40, sum(iif(i.FONTE_SIOPE = '02', i.DECIMO, 0)) as FONTE40_DS, "
-    "sum(iif(i.FONTE_SIOPE = '03', i.NORMAL, 0)) as FONTE60, sum(iif(i.FONTE_SIOPE = '03', i.DECIMO, 0)) as FONTE60_DS, "
+    "select x.MES_REF, fu.NOME, fu.CPF, x.MATRICULA, x.ESCOLA, x.CD_LOTA, x.HORAS_TRAB, x.CAT, x.FONTE_SIOPE, "
+    "x.SITUACAO, x.SALARIOBASE, x.NORMAL, x.DECIMO, "
+    "iif(x.TEMDS = 1, (select sum(d.VL_TOTAL_DSP) from FOLHA d where d.MATRICULA = x.MATRICULA "
+    "and d.ANO_REF = :ANO and d.MES_REF in (:MES1, :MES2) and d.CPROV = 'DT'), null) as DT, "
     "count(*) over () as TOTAL_LINHAS "
-    "from (select f.CPROV, f.MES_REF, cat.CODIGOTIPOCATEGORIA, cat.DESCRICAOTIPOCATEGORIA, cat.CODIGOCATEGORIA, "
-    "cat.DESCRICAOCATEGORIA, es.CODIGO as ESCODIGO, es.DESCRICAO as ESDESCRICAO, fu.NOME, fu.CPF, l.NOME as LOTACAO, "
-    "vf.HORAS_TRAB, fo.FONTE_SIOPE, vf.MATRICULA, iif(vf.SITUACAO_SIOPE = 'S', '3', v.SITUACAO_SIOPE) as SITUACAO, "
+    "from (select f.MES_REF, f.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID as ESCOLA, f.CD_LOTA, vf.HORAS_TRAB, "
+    "c.CATEGORIA_PROF_SIOPE_ID as CAT, fo.FONTE_SIOPE, iif(vf.SITUACAO_SIOPE = 'S', '3', v.SITUACAO_SIOPE) as SITUACAO, "
     "sum(iif(f.CPROV in ('SB', 'HL'), f.VL_TOTAL_PRO, 0)) as SALARIOBASE, "
     "sum(iif(f.CPROV <> 'DS', f.VL_TOTAL_PRO, 0)) as NORMAL, "
-    "iif(f.CPROV = 'DS', sum(f.VL_TOTAL_PRO) - coalesce(max(dt.DT), 0), 0) as DECIMO "
+    "sum(iif(f.CPROV = 'DS', f.VL_TOTAL_PRO, 0)) as DECIMO, max(iif(f.CPROV = 'DS', 1, 0)) as TEMDS "
     "from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
-    "join LOTACAO l on l.CODIGO = f.CD_LOTA join ESCOLAS_SIOPE es on es.ID = l.ESCOLA_SIOPE_ID "
-    "join CARGOS c on c.CODIGO = f.CD_CARGO join TP_CATEGORIA_PROF_SIOPE cat on cat.ID = c.CATEGORIA_PROF_SIOPE_ID "
-    "join FONTE fo on fo.CODIGO = f.CD_FONTE "
-    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
-    "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA join VINCULOS v on v.CODIGO = vf.VINCULO "
-    "left join (select d.MATRICULA, sum(d.VL_TOTAL_DSP) as DT from FOLHA d where d.ANO_REF = :ANO "
-    "and d.MES_REF in (:MES1, :MES2) and d.CPROV = 'DT' group by d.MATRICULA) dt on dt.MATRICULA = f.MATRICULA "
+    "join FONTE fo on fo.CODIGO = f.CD_FONTE join LOTACAO l on l.CODIGO = f.CD_LOTA "
+    "join CARGOS c on c.CODIGO = f.CD_CARGO join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+    "join VINCULOS v on v.CODIGO = vf.VINCULO "
     "where f.ANO_REF = :ANO and f.MES_REF in (:MES1, :MES2) and p.CLASSIFICACAO = 'O' and f.VL_TOTAL_PRO > 0 "
-    "and fo.FONTE_SIOPE in ('01', '02', '03') and fo.INF_SIOPE = 'S' "
-    "group by f.CPROV, f.MES_REF, cat.CODIGOTIPOCATEGORIA, cat.DESCRICAOTIPOCATEGORIA, cat.CODIGOCATEGORIA, "
-    "cat.DESCRICAOCATEGORIA, es.CODIGO, es.DESCRICAO, fu.NOME, fu.CPF, l.NOME, vf.HORAS_TRAB, fo.FONTE_SIOPE, "
-    "vf.MATRICULA, vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE) i "
-    "group by i.ESCODIGO, i.ESDESCRICAO, i.MES_REF, i.NOME, i.CPF, i.LOTACAO, i.HORAS_TRAB, i.CODIGOTIPOCATEGORIA, "
-    "i.DESCRICAOTIPOCATEGORIA, i.CODIGOCATEGORIA, i.DESCRICAOCATEGORIA, i.FONTE_SIOPE, i.SITUACAO "
-    "order by i.MES_REF, i.NOME, i.CPF, i.ESCODIGO, i.LOTACAO, i.FONTE_SIOPE, i.SITUACAO, i.HORAS_TRAB, "
-    "i.CODIGOCATEGORIA");
+    "and fo.FONTE_SIOPE in ('01', '02', '03') and fo.INF_SIOPE = 'S' and l.ESCOLA_SIOPE_ID is not null "
+    "and c.CATEGORIA_PROF_SIOPE_ID is not null "
+    "group by f.MES_REF, f.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID, f.CD_LOTA, vf.HORAS_TRAB, "
+    "c.CATEGORIA_PROF_SIOPE_ID, fo.FONTE_SIOPE, vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE) x "
+    "join FUNCIONARIO fu on fu.MATRICULA = x.CD_FUNCIONA "
+    "order by x.MES_REF, fu.NOME, fu.CPF");
+
+struct Escola
+{
+    QString codigo, descricao;
+};
+struct Categoria
+{
+    QString tipo, descTipo, codigo, descricao;
+};
+
+// The descriptive values that make a line, in the order the lines of a person's month follow.
+struct ChaveLinha
+{
+    QString cpf, esCodigo, esDescricao, lotacao, fonte, situacao, horas, catCodigo, catTipo, catDesc, catDescTipo;
+    auto tupla() const
+    {
+        return std::tie(cpf, esCodigo, lotacao, fonte, situacao, horas, catCodigo, catTipo, esDescricao, catDesc,
+                        catDescTipo);
+    }
+    bool operator<(const ChaveLinha& o) const { return tupla() < o.tupla(); }
+};
+
+struct Somas
+{
+    sys::Currency base, fonte[3];
+};
 
 } // namespace siope_impl
 
@@ -365,55 +393,125 @@ struct SelecaoSiope::Impl
     DbCtx c;
     Periodo p;
     QryTemp q;
+    QHash<qint64, Escola> escolas;
+    QHash<qint64, Categoria> categorias;
+    QHash<qint64, QString> lotacoes;
+    bool temLinha = false; // q holds a row not yet taken into a block
+    std::vector<LinhaSiope> bloco;
+    std::size_t proximaDoBloco = 0;
     QString mesAnterior;
     qint64 num = 0;
     qint64 total = 0;
     Impl(const DbCtx& ctx, const Periodo& per) : c(ctx), p(per), q(ctx.tx) {}
+
+    // The next month and person's rows merged into lines.
+    bool lerBloco();
 };
 
 SelecaoSiope::SelecaoSiope(const DbCtx& c, const Periodo& p) : d(std::make_unique<Impl>(c, p))
 {
+    // The registers the lines name (a few hundred rows), read once.
+    {
+        QryTemp r(c.tx);
+        abrir(c, r, QStringLiteral("select ID, CODIGO, DESCRICAO from ESCOLAS_SIOPE"));
+        while (r.next())
+            d->escolas.insert(r.value(0).toInt(), {txt(r, "CODIGO"), txt(r, "DESCRICAO")});
+    }
+    {
+        QryTemp r(c.tx);
+        abrir(c, r, QStringLiteral("select ID, CODIGOTIPOCATEGORIA, DESCRICAOTIPOCATEGORIA, CODIGOCATEGORIA, "
+                                   "DESCRICAOCATEGORIA from TP_CATEGORIA_PROF_SIOPE"));
+        while (r.next())
+            d->categorias.insert(r.value(0).toInt(), {txt(r, "CODIGOTIPOCATEGORIA"), txt(r, "DESCRICAOTIPOCATEGORIA"),
+                                                      txt(r, "CODIGOCATEGORIA"), txt(r, "DESCRICAOCATEGORIA")});
+    }
+    {
+        QryTemp r(c.tx);
+        abrir(c, r, QStringLiteral("select CODIGO, NOME from LOTACAO where ESCOLA_SIOPE_ID is not null"));
+        while (r.next())
+            d->lotacoes.insert(r.value(0).toInt(), txt(r, "NOME"));
+    }
     abrir(c, d->q, kSelecao, bimestre(p));
+    d->temLinha = d->q.next();
+    if (d->temLinha)
+        d->total = totalDe(d->q);
 }
 
 SelecaoSiope::~SelecaoSiope() = default;
 
 qint64 SelecaoSiope::total() const { return d->total; }
 
+bool SelecaoSiope::Impl::lerBloco()
+{
+    bloco.clear();
+    proximaDoBloco = 0;
+    if (!temLinha)
+        return false;
+    const QString mes = txt(q, "MES_REF"), nome = txt(q, "NOME");
+    // Per line, its sums; per line and registration, the thirteenth salary's group, whose
+    // advance discounts are taken once.
+    std::map<ChaveLinha, Somas> linhas;
+    std::map<std::pair<ChaveLinha, QString>, std::pair<sys::Currency, std::optional<sys::Currency>>> decimos;
+    do {
+        const auto escola = escolas.constFind(q.value(QStringLiteral("ESCOLA")).toInt());
+        const auto categoria = categorias.constFind(q.value(QStringLiteral("CAT")).toInt());
+        const int fonte = txt(q, "FONTE_SIOPE").toInt() - 1;
+        if (escola == escolas.cend() || categoria == categorias.cend() || fonte < 0 || fonte > 2)
+            continue; // a school or category the registers lack: the row has no line
+        ChaveLinha k{txt(q, "CPF"), escola->codigo, escola->descricao,
+                     lotacoes.value(q.value(QStringLiteral("CD_LOTA")).toInt()), txt(q, "FONTE_SIOPE"),
+                     txt(q, "SITUACAO"), txt(q, "HORAS_TRAB"), categoria->codigo, categoria->tipo,
+                     categoria->descricao, categoria->descTipo};
+        Somas& so = linhas[k];
+        so.base += valor(q, "SALARIOBASE");
+        so.fonte[fonte] += valor(q, "NORMAL");
+        if (!q.isNull(QStringLiteral("DT")) || q.value(QStringLiteral("DECIMO")).toCurrency() != sys::Currency()) {
+            auto& dec = decimos[{k, txt(q, "MATRICULA")}];
+            dec.first += valor(q, "DECIMO");
+            dec.second = valor(q, "DT");
+        }
+    } while ((temLinha = q.next()) && txt(q, "MES_REF") == mes && txt(q, "NOME") == nome);
+    for (const auto& [chave, dec] : decimos) {
+        const int fonte = chave.first.fonte.toInt() - 1;
+        linhas[chave.first].fonte[fonte] += dec.first - dec.second.value_or(sys::Currency());
+    }
+    for (const auto& [k, so] : linhas) {
+        LinhaSiope l;
+        l.MES = mes.rightJustified(2, u'0').left(2);
+        l.CPF = k.cpf.left(11);
+        l.NOME = nome.left(300);
+        l.ESCODIGO = k.esCodigo.left(8);
+        l.ESDESCRICAO = k.esDescricao.left(255);
+        l.CARGAHORARIA = k.horas.left(3);
+        l.TIPOCATEGORIA = k.catTipo.left(1);
+        l.DESCRICAOTIPOCATEGORIA = k.catDescTipo.left(255);
+        l.CATEGORIAPROFISSIONAL = k.catCodigo.left(2);
+        l.DESCRICAOCATEGORIA = k.catDesc.left(255);
+        if (p.ano.toInt() > 2017) {
+            l.CODSITUACAO = k.situacao.left(1);
+            l.DESCSITUACAO = descSituacao(k.situacao).left(60);
+        }
+        l.SALARIOBASE = so.base == sys::Currency() ? sys::Currency::fromCents(1) : so.base;
+        l.TOTAL10 = so.fonte[0];
+        l.TOTAL40 = so.fonte[1];
+        l.TOTAL60 = so.fonte[2];
+        l.TOTAL = l.TOTAL10 + l.TOTAL40 + l.TOTAL60;
+        bloco.push_back(std::move(l));
+    }
+    return true;
+}
+
 bool SelecaoSiope::proxima(LinhaSiope& l)
 {
-    QryTemp& q = d->q;
-    if (!q.next())
-        return false;
-    d->total = totalDe(q);
-    const QString mes = txt(q, "MES_REF").rightJustified(2, u'0');
-    if (mes != d->mesAnterior) {
-        d->mesAnterior = mes;
+    while (d->proximaDoBloco >= d->bloco.size())
+        if (!d->lerBloco())
+            return false;
+    l = std::move(d->bloco[d->proximaDoBloco++]);
+    if (l.MES != d->mesAnterior) {
+        d->mesAnterior = l.MES;
         d->num = 0;
     }
-    l = LinhaSiope{};
-    l.NUM = QString::number(d->num++).left(10);
-    l.MES = mes.left(2);
-    l.CPF = txt(q, "CPF").left(11);
-    l.NOME = txt(q, "NOME").left(300);
-    l.ESCODIGO = txt(q, "ESCODIGO").left(8);
-    l.ESDESCRICAO = txt(q, "ESDESCRICAO").left(255);
-    l.CARGAHORARIA = txt(q, "HORAS_TRAB").left(3);
-    l.TIPOCATEGORIA = txt(q, "CODIGOTIPOCATEGORIA").left(1);
-    l.DESCRICAOTIPOCATEGORIA = txt(q, "DESCRICAOTIPOCATEGORIA").left(255);
-    l.CATEGORIAPROFISSIONAL = txt(q, "CODIGOCATEGORIA").left(2);
-    l.DESCRICAOCATEGORIA = txt(q, "DESCRICAOCATEGORIA").left(255);
-    if (d->p.ano.toInt() > 2017) {
-        const QString situacao = txt(q, "SITUACAO");
-        l.CODSITUACAO = situacao.left(1);
-        l.DESCSITUACAO = descSituacao(situacao).left(60);
-    }
-    const sys::Currency base = valor(q, "SALARIOBASE");
-    l.SALARIOBASE = base == sys::Currency() ? sys::Currency::fromCents(1) : base;
-    l.TOTAL10 = valor(q, "FONTE10") + valor(q, "FONTE10_DS");
-    l.TOTAL40 = valor(q, "FONTE40") + valor(q, "FONTE40_DS");
-    l.TOTAL60 = valor(q, "FONTE60") + valor(q, "FONTE60_DS");
-    l.TOTAL = l.TOTAL10 + l.TOTAL40 + l.TOTAL60;
+    l.NUM = QString::number(d->num++);
     return true;
 }
 
