@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <memory>
 #include <set>
 
 namespace courts::anexo27 {
@@ -50,7 +51,6 @@ SqlParams periodo(const Semestre& s)
         p.push_back({QStringLiteral("M%1").arg(i + 1), s.meses.value(i)});
     return p;
 }
-const QString kMeses = QStringLiteral("(:M1, :M2, :M3, :M4, :M5, :M6)");
 // The semester's pay rows of FUNDEB sources, of any payroll type.
 const QString kFolhaFundeb = QStringLiteral(
     "from FOLHA fol join FONTE fo on fo.CODIGO = fol.CD_FONTE and fo.FUNDEB = 'S' "
@@ -510,12 +510,14 @@ Verificacao validafolha(const DbCtx& c, const Semestre& s)
     return [c, s](ErrosExportacao& e, AndamentoExportacao& a) { criticarVinculos(c, s, a, nullptr, &e); };
 }
 
-bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros, AndamentoExportacao& andamento)
+namespace anexo_impl {
+
+bool validar(const DbCtx& c, const Semestre& s, const Combinacoes& k, ErrosExportacao& erros,
+             AndamentoExportacao& andamento)
 {
-    // The six checks in their order, over one read of the posts and sectors and one of the bonds.
+    // The six checks in their order, over the posts and sectors read once and one read of the bonds.
     erros.limpar();
     validaVinculos(c, s)(erros, andamento);
-    const Combinacoes k = lerCombinacoes(c, s);
     const std::vector<ItemCadastro> cargos = cargosDe(c, k);
     criticarSetores(setoresDe(c, k), erros, andamento);
     criticarCargos(cargos, erros, andamento);
@@ -526,11 +528,27 @@ bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros
     return erros.vazio();
 }
 
+data::EscritorExportacao escritorCom(const DbCtx& c, db::Transaction& anexo, const Parametros& p, Saida& saida,
+                                     std::shared_ptr<const Combinacoes> combinacoes);
+
+} // namespace anexo_impl
+
+bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros, AndamentoExportacao& andamento)
+{
+    return validar(c, s, lerCombinacoes(c, s), erros, andamento);
+}
+
 // ------------------------------------------------------------------ the run
 
 data::EscritorExportacao escritor(const DbCtx& c, db::Transaction& anexo, const Parametros& p, Saida& saida)
 {
-    return {kArquivo, [c, &anexo, p, &saida](textfile::Output& out, AndamentoExportacao& a) {
+    return escritorCom(c, anexo, p, saida, nullptr);
+}
+
+data::EscritorExportacao anexo_impl::escritorCom(const DbCtx& c, db::Transaction& anexo, const Parametros& p,
+                                                 Saida& saida, std::shared_ptr<const Combinacoes> combinacoes)
+{
+    return {kArquivo, [c, &anexo, p, &saida, combinacoes](textfile::Output& out, AndamentoExportacao& a) {
         const Semestre s = *semestre(p.ano, p.semestre);
         textfile::Writer& w = out.open(caminhoArquivo(p.raiz, p.unidade), {kTamanhoRegistro});
         qint64 seq = 1;
@@ -557,7 +575,7 @@ data::EscritorExportacao escritor(const DbCtx& c, db::Transaction& anexo, const 
                 gravadas.insert(q.value(0).toString());
         }
 
-        const Combinacoes k = lerCombinacoes(c, s);
+        const Combinacoes k = combinacoes ? *combinacoes : lerCombinacoes(c, s);
         const std::vector<ItemCadastro> cargos = cargosDe(c, k);
         auto lista = [&](const std::vector<ItemCadastro>& itens,
                          const std::function<QString(const ItemCadastro&, qint64)>& registro) {
@@ -662,8 +680,11 @@ Saida gerar(const DbCtx& c, db::Transaction* anexo, const Parametros& p, Andamen
         mostrar(c, kSemBanco);
         return saida;
     }
+    std::shared_ptr<const Combinacoes> combinacoes;
     try {
-        if (!validaInformacoes(c, *s, saida.erros, andamento) && perguntar && perguntar(kPergunta)) {
+        // The posts and sectors of the FUNDEB pay rows serve the checks and the file.
+        combinacoes = std::make_shared<const Combinacoes>(lerCombinacoes(c, *s));
+        if (!validar(c, *s, *combinacoes, saida.erros, andamento) && perguntar && perguntar(kPergunta)) {
             saida.resultado = Resultado::Relatorio;
             if (mostrarErros)
                 mostrarErros(saida.erros);
@@ -680,7 +701,7 @@ Saida gerar(const DbCtx& c, db::Transaction* anexo, const Parametros& p, Andamen
 
     data::ExportacaoTribunal e;
     e.pasta = pastaSaida(p.raiz, p.unidade);
-    e.escritores = {escritor(c, *anexo, p, saida)};
+    e.escritores = {escritorCom(c, *anexo, p, saida, combinacoes)};
     e.sucesso = kSucesso;
     const data::SaidaExportacao r = data::executarExportacao(*anexo, e, andamento, c.env.mensagens);
     saida.resultado = r.resultado == data::ResultadoExportacao::Gerada ? Resultado::Gerada : Resultado::Falhou;
