@@ -1,7 +1,7 @@
 #include "courts/forms/TFrmImportaLotacoesINEP.h"
 
+#include "courts/forms/AndamentoTela.h"
 #include "data/FuncaoGeral.h"
-#include "ui/ProgressWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -15,7 +15,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <climits>
 
 namespace courts::forms {
 
@@ -147,14 +146,10 @@ void TFrmImportaLotacoesINEP::BtnOKClick()
         return;
     m_rodando = true;
     BtnOK->setEnabled(false);
+    AndamentoTela andamento(Gprog, LProg);
     m_resultado = inep::importar(ctx(), EArquivo->text(), EOrg->text().trimmed().toLongLong(),
-                                 cbImportaLotacoes->isChecked(), [this](const QString& texto, qint64 n, qint64 m) {
-                                     Gprog->setMaximum(int(std::min<qint64>(m, INT_MAX)));
-                                     Gprog->setValue(int(std::min<qint64>(n, INT_MAX)));
-                                     LProg->setText(texto + QString::number(n) + QStringLiteral(" de ")
-                                                    + QString::number(m));
-                                     ui::ProgressWindow::letEventsThrough();
-                                 });
+                                 cbImportaLotacoes->isChecked(),
+                                 [&andamento](const QString& texto, qint64 n, qint64 m) { andamento.passo(texto, n, m); });
     BtnOK->setEnabled(true);
     m_rodando = false;
 }

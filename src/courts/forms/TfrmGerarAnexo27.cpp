@@ -1,12 +1,12 @@
 #include "courts/forms/TfrmGerarAnexo27.h"
 
+#include "courts/forms/AndamentoTela.h"
 #include "courts/reports/TrptCriticasAnexo27.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/reports/TRptErrosSagresPI.h"
 #include "platform/report/PreviewDialog.h"
 #include "ui/CampoData.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ProgressWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,26 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
 
 namespace courts::forms {
-
-class TfrmGerarAnexo27::Andamento : public data::AndamentoExportacao
-{
-public:
-    explicit Andamento(TfrmGerarAnexo27& f) : m_f(f) {}
-    void passo(const QString& texto, qint64 n, qint64 m) override
-    {
-        m_f.GProg->setMaximum(int(std::min<qint64>(m, INT_MAX)));
-        m_f.GProg->setValue(int(std::min<qint64>(n, INT_MAX)));
-        m_f.LProgresso->setText(data::textoPasso(texto, n, m));
-        ui::ProgressWindow::letEventsThrough();
-    }
-    void maximo(qint64 m) override { m_f.GProg->setMaximum(int(std::min<qint64>(m, INT_MAX))); }
-
-private:
-    TfrmGerarAnexo27& m_f;
-};
 
 TfrmGerarAnexo27::TfrmGerarAnexo27(GerarAnexo27Context ctx, QWidget* parent) : QDialog(parent), m_ctx(std::move(ctx))
 {
@@ -157,7 +139,7 @@ void TfrmGerarAnexo27::BTNOKClick()
     };
     m_rodando = true;
     BTNOK->setEnabled(false);
-    Andamento andamento(*this);
+    AndamentoTela andamento(GProg, LProgresso);
     m_saida = anexo27::gerar(c, m_ctx.anexo, p, andamento, perguntar, mostrar);
     BTNOK->setEnabled(true);
     m_rodando = false;

@@ -57,7 +57,6 @@ public:
     const QString& unidade() const { return m_unidade; }
 
 private:
-    class Andamento;
     GerarAnexo27Context m_ctx;
     QString m_unidade;
     anexo27::Saida m_saida;

@@ -1,9 +1,9 @@
 #include "courts/forms/TfrmSiope.h"
 
+#include "courts/forms/AndamentoTela.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "data/reports/TRptErrosSagresPI.h"
 #include "platform/report/PreviewDialog.h"
-#include "ui/ProgressWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,25 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
 
 namespace courts::forms {
-
-class TfrmSiope::Andamento : public data::AndamentoExportacao
-{
-public:
-    explicit Andamento(TfrmSiope& f) : m_f(f) {}
-    void passo(const QString& texto, qint64 n, qint64 m) override
-    {
-        m_f.GProg->setMaximum(int(std::min<qint64>(m, INT_MAX)));
-        m_f.GProg->setValue(int(std::min<qint64>(n, INT_MAX)));
-        m_f.lStatus->setText(data::textoPasso(texto, n, m));
-        ui::ProgressWindow::letEventsThrough();
-    }
-
-private:
-    TfrmSiope& m_f;
-};
 
 TfrmSiope::TfrmSiope(SiopeContext ctx, QWidget* parent) : QDialog(parent), m_ctx(std::move(ctx))
 {
@@ -119,7 +102,7 @@ void TfrmSiope::BTNOKClick()
     p.arquivo = ECaminho->text();
     m_rodando = true;
     BTNOK->setEnabled(false);
-    Andamento andamento(*this);
+    AndamentoTela andamento(GProg, lStatus);
     m_saida = siope::gerar(c, p, andamento, mostrar);
     BTNOK->setEnabled(true);
     m_rodando = false;

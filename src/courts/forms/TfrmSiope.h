@@ -45,7 +45,6 @@ public:
     const siope::SaidaSiope& ultimaSaida() const { return m_saida; }
 
 private:
-    class Andamento;
     SiopeContext m_ctx;
     siope::SaidaSiope m_saida;
     bool m_rodando = false;
