@@ -15,6 +15,9 @@
 #include "courts/forms/TfrmGeraSimPi.h"
 #include "courts/forms/TfrmGerarParaiba.h"
 #include "courts/forms/TfrmGerarSIAIRN.h"
+#include "courts/forms/TFrmImportaLotacoesINEP.h"
+#include "courts/forms/TfrmGerarAnexo27.h"
+#include "courts/forms/TfrmSiope.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmGeradorSefip.h"
@@ -643,6 +646,34 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         return new courts::forms::TfrmGerarSIAIRN(std::move(c), &r.principal);
+    });
+    // The education exports and the school list: SIOPE, Anexo 27 (RN) and the INEP import.
+    m_formularios.registrar(QStringLiteral("TfrmSiope"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::SiopeContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new courts::forms::TfrmSiope(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TfrmGerarAnexo27"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::GerarAnexo27Context c;
+        c.tx = &m_dm->VADIravid;
+        c.anexo = &m_dm->IBTAnexo27;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new courts::forms::TfrmGerarAnexo27(std::move(c), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmImportaLotacoesINEP"), [this](const FormRequest& r) -> QDialog* {
+        courts::forms::ImportaLotacoesINEPContext c;
+        c.tx = &m_dm->VADIravid;
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        c.pesquisas = m_dmPesquisa.get();
+        TfFolha* principal = &r.principal;
+        c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
+            return principal->checarpermissoes(codigo, direito);
+        };
+        return new courts::forms::TFrmImportaLotacoesINEP(std::move(c), &r.principal);
     });
     // The e-Contas files of a quadrimester; the "Inconsistências" command opens it for the critique only.
     const auto geraEContas = [this](const FormRequest& r) {

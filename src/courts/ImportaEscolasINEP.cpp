@@ -1,0 +1,149 @@
+#include "courts/ImportaEscolasINEP.h"
+
+#include "platform/db/Db.h"
+#include "platform/textfile/Reader.h"
+
+namespace courts::inep {
+
+namespace inep_impl {
+
+void mostrar(const FuncaoGeral::DbCtx& c, const QString& texto, data::MessageSink::Icon icone)
+{
+    if (c.env.mensagens)
+        c.env.mensagens->show(data::kAttentionTitle, texto, icone);
+}
+
+} // namespace inep_impl
+
+using namespace inep_impl;
+
+ResultadoINEP importar(const FuncaoGeral::DbCtx& c, const QString& caminho, qint64 orgao, bool forcarLotacoes,
+                       const Progresso& progresso)
+{
+    ResultadoINEP r;
+    auto falhar = [&](const QString& texto) {
+        r.erro = texto;
+        mostrar(c, texto, data::MessageSink::Icon::Warning);
+        return r;
+    };
+    auto passo = [&](const QString& texto, qint64 n, qint64 m) {
+        if (progresso)
+            progresso(texto, n, m);
+    };
+
+    std::optional<textfile::Reader> leitor;
+    try {
+        leitor.emplace(caminho);
+    } catch (const textfile::Error&) {
+        return falhar(kArquivoInvalido);
+    }
+
+    // First the whole file: every fault named by its line, nothing written while there is one.
+    textfile::LineErrors erros;
+    qint64 linhas = 0;
+    for (textfile::Line l; leitor->next(l);) {
+        ++linhas;
+        const LinhaINEP lida = lerLinha(l.text);
+        if (!lida.erro.isEmpty())
+            erros.add(l.number, lida.erro);
+    }
+    if (!erros.isEmpty())
+        return falhar(QStringLiteral("O arquivo não foi importado; nenhuma escola foi gravada:\r") + erros.text());
+
+    db::Transaction& tx = c.tx;
+    try {
+        db::Query busca(tx, QStringLiteral("select ID from ESCOLAS_SIOPE where CODIGO = :CODIGO order by ID"));
+        db::Query altera(tx, QStringLiteral("update ESCOLAS_SIOPE set CODIGO = :CODIGO, DESCRICAO = :DESCRICAO "
+                                            "where ID = :ID"));
+        db::Query inclui(tx, QStringLiteral("insert into ESCOLAS_SIOPE (ID, CODIGO, DESCRICAO) values "
+                                            "(gen_id(GEN_ESCOLAS_SIOPE_ID, 1), :CODIGO, :DESCRICAO)"));
+        leitor->rewind();
+        qint64 n = 0;
+        passo(QStringLiteral("Importando Escola "), 0, linhas);
+        for (textfile::Line l; leitor->next(l);) {
+            const LinhaINEP lida = lerLinha(l.text);
+            if (lida.escola) {
+                busca.bind(QStringLiteral("CODIGO"), lida.escola->codigo);
+                busca.execute();
+                const bool achou = busca.next();
+                const db::Value id = achou ? busca.value(0) : db::Value();
+                busca.close();
+                if (achou) {
+                    altera.bind(QStringLiteral("CODIGO"), lida.escola->codigo)
+                        .bind(QStringLiteral("DESCRICAO"), lida.escola->descricao)
+                        .bind(QStringLiteral("ID"), id);
+                    altera.executeUpdate();
+                    ++r.escolasAlteradas;
+                } else {
+                    inclui.bind(QStringLiteral("CODIGO"), lida.escola->codigo)
+                        .bind(QStringLiteral("DESCRICAO"), lida.escola->descricao);
+                    inclui.executeUpdate();
+                    ++r.escolasIncluidas;
+                }
+            }
+            passo(QStringLiteral("Importando Escola "), ++n, linhas);
+        }
+
+        // Postings: every school of the register, when asked for or when there is none yet.
+        qint64 lotacoes = 0;
+        {
+            // The blank "none" posting (code 0) that every database ships is no posting.
+            db::Query q(tx, QStringLiteral("select count(*) from LOTACAO where CODIGO <> 0"));
+            q.execute();
+            if (q.next())
+                lotacoes = q.value(0).toInt();
+        }
+        if (forcarLotacoes || lotacoes == 0) {
+            qint64 escolas = 0;
+            {
+                db::Query q(tx, QStringLiteral("select count(*) from ESCOLAS_SIOPE"));
+                q.execute();
+                if (q.next())
+                    escolas = q.value(0).toInt();
+            }
+            db::Query lista(tx, QStringLiteral("select ID, DESCRICAO from ESCOLAS_SIOPE order by ID"));
+            db::Query buscaLot(tx, QStringLiteral("select CODIGO from LOTACAO where ESCOLA_SIOPE_ID = :ESCOLA "
+                                                  "and CD_ORGAO = :ORGAO order by CODIGO"));
+            db::Query alteraLot(tx, QStringLiteral("update LOTACAO set NOME = :NOME, DISTRITO = 0, INFTCM = 'S', "
+                                                   "CD_ORGAO = :ORGAO, ESCOLA_SIOPE_ID = :ESCOLA where CODIGO = :CODIGO"));
+            db::Query incluiLot(tx, QStringLiteral("insert into LOTACAO (CODIGO, NOME, DISTRITO, INFTCM, CD_ORGAO, "
+                                                   "ESCOLA_SIOPE_ID) values (gen_id(GEN_LOTACAO_ID, 1), :NOME, 0, 'S', "
+                                                   ":ORGAO, :ESCOLA)"));
+            lista.execute();
+            for (qint64 k = 1; lista.next(); ++k) {
+                const db::Value escola = lista.value(0);
+                const QString nome = lista.value(1).toString().left(kTamanhoNomeLotacao);
+                buscaLot.bind(QStringLiteral("ESCOLA"), escola).bind(QStringLiteral("ORGAO"), orgao);
+                buscaLot.execute();
+                const bool achou = buscaLot.next();
+                const db::Value codigo = achou ? buscaLot.value(0) : db::Value();
+                buscaLot.close();
+                db::Query& grava = achou ? alteraLot : incluiLot;
+                grava.bind(QStringLiteral("NOME"), nome)
+                    .bind(QStringLiteral("ORGAO"), orgao)
+                    .bind(QStringLiteral("ESCOLA"), escola);
+                if (achou)
+                    grava.bind(QStringLiteral("CODIGO"), codigo);
+                grava.executeUpdate();
+                ++(achou ? r.lotacoesAlteradas : r.lotacoesIncluidas);
+                passo(QStringLiteral("Associando Lotações "), k, escolas);
+            }
+        }
+        tx.commitRetaining();
+    } catch (const std::exception& e) {
+        try {
+            tx.rollbackRetaining();
+        } catch (const std::exception&) {
+            // Nothing of the import was committed either way.
+        }
+        const db::Error* dbe = dynamic_cast<const db::Error*>(&e);
+        return falhar(QStringLiteral("Erro ao importar as escolas; nada foi gravado.\r")
+                      + (dbe ? dbe->serverText() : QString::fromUtf8(e.what())));
+    }
+    r.importado = true;
+    if (c.env.mensagens)
+        c.env.mensagens->show(data::kAppTitle, kSucesso, data::MessageSink::Icon::Information);
+    return r;
+}
+
+} // namespace courts::inep
