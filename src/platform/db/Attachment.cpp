@@ -291,6 +291,16 @@ std::unique_ptr<fb::Prepared> Attachment::Impl::acquire(ITransaction* tra, const
     if (p->type == isc_info_sql_stmt_ddl)
         clearCache();
     fillColumns(p->outMeta, p->columns, &p->outOffsets, &p->outNullOffsets);
+    // Each spelling leads where a scan ignoring case would: to the first column of that name.
+    for (std::size_t i = 0; i < p->columns.size(); ++i) {
+        const QString& nome = p->columns[i].name;
+        if (p->columnByName.contains(nome))
+            continue;
+        std::size_t primeira = 0;
+        while (p->columns[primeira].name.compare(nome, Qt::CaseInsensitive) != 0)
+            ++primeira;
+        p->columnByName.insert(nome, int(primeira));
+    }
     fillColumns(p->inMeta, p->params, nullptr, nullptr);
     if (p->params.size() != p->parsed.placeholders.size()) {
         // "?" written in the text itself: this layer binds by name only.

@@ -6,6 +6,8 @@
 
 #include <firebird/Interface.h>
 
+#include <QHash>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,6 +62,7 @@ struct Prepared
     unsigned outLength = 0;
     std::vector<unsigned> outOffsets, outNullOffsets;
     std::vector<Column> columns;
+    QHash<QString, int> columnByName;        // each column's name as the server gives it -> its first index
     std::vector<Column> params;              // server's parameter types, per "?"
 
     // Input message built from our own types, kept while the shape stays.

@@ -461,6 +461,11 @@ const std::vector<Column>& Query::columns() const
 
 int Query::columnIndex(const QString& name) const
 {
+    // Names are mostly asked as the server spells them (upper case): found by hash; any other
+    // spelling by a scan ignoring case.
+    const auto i = d->p->columnByName.constFind(name);
+    if (i != d->p->columnByName.cend())
+        return *i;
     const auto& cols = d->p->columns;
     for (std::size_t i = 0; i < cols.size(); ++i)
         if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0)
