@@ -9,6 +9,7 @@
 #include "reports/summaries/reports/TFrmFiltroRptResAnual.h"
 
 #include "ListagemFolhaFixture.h"
+#include "Printers.h"
 #include "ReportsFixture.h"
 #include "data/FigurasFolha.h"
 
@@ -42,7 +43,7 @@ protected:
         // Second bonds: ANA's own-scheme bond in sector 12 (a contribution of category PM);
         // BRUNO's of type 5; CARLA's without pay rows; DAVI's paid only in the supplementary payroll.
         segundoVinculo(tx, "0000007", 1, 3, 12, "001");
-        segundoVinculo(tx, "0000008", 2, 5, 1, "104");
+        segundoVinculo(tx, "0000008", 2, 5, 1, "001");
         segundoVinculo(tx, "0000009", 3, 23, 1, "001");
         segundoVinculo(tx, "0000010", 4, 23, 3, "237");
         listagem_fixture::linha(tx, "0000007", 1, "30", "800", "800");
@@ -59,15 +60,15 @@ protected:
         BaseRelatorios::TearDown();
     }
 
-    // A bond of an existing person (the fixture's insert keys a bond by its person).
+    // A bond of an existing person: the fixture's insert keys a bond by its person, so it is made
+    // under a stand-in person and then moved to its own key and person.
     void segundoVinculo(db::Transaction& tx, const char* matricula, int pessoa, int tipo, int setor, const char* banco)
     {
-        const int provisoria = 100 + QString::fromLatin1(matricula).toInt();
-        listagem_fixture::pessoa(tx, provisoria, QStringLiteral("PROVISORIA"));
-        listagem_fixture::vinculo(tx, {matricula, provisoria, tipo, setor == 3 ? 2 : 1, setor, "2024-01-01", "N", "N",
-                                       banco});
-        tx.execute("update VINCULOS_FUNCIONARIO set CD_FUNCIONA = :P where MATRICULA = :M",
-                   {{"P", pessoa}, {"M", matricula}});
+        if (db::scalar(tx, "select count(*) from FUNCIONARIO where MATRICULA = 9").toInt() == 0)
+            listagem_fixture::pessoa(tx, 9, QStringLiteral("PROVISORIA"));
+        listagem_fixture::vinculo(tx, {matricula, 9, tipo, setor == 3 ? 2 : 1, setor, "2024-01-01", "N", "N", banco});
+        tx.execute("update VINCULOS_FUNCIONARIO set CD_FUNCIONA = :P, CODIGO = :K where MATRICULA = :M",
+                   {{"P", pessoa}, {"K", 100 + QString::fromLatin1(matricula).toInt()}, {"M", matricula}});
     }
 
     // Each line as its chosen columns joined with "|", amounts with two places.
@@ -140,15 +141,15 @@ TEST_F(AnualMultiplosDb, AnnualLinesPerEventAndCategoryOverTheYearAndTypes)
     // Every payroll of 2026 and every bond type: February and the supplementary payroll add into
     // March's lines; the zero overtime row and the event outside net pay count nowhere.
     EXPECT_EQ(ler(summaries::consultaResumoAnual(anual()), kColunasAnual),
-              (QStringList{"2026|1|SB|7|8400.00|0.00|8400.00|8.00", "2026|2|AE|1|150.00|0.00|150.00|1.00",
-                           "2026|3|HE|1|240.00|0.00|240.00|2.00", "2026|6|IN|5|0.00|775.50|-775.50|5.00",
+              (QStringList{"2026|1|SB|7|8400.00|-|8400.00|8.00", "2026|2|AE|1|150.00|-|150.00|1.00",
+                           "2026|3|HE|1|240.00|-|240.00|2.00", "2026|6|IN|5|0.00|775.50|-775.50|5.00",
                            "2026|6|PM|1|0.00|88.00|-88.00|1.00", "2026|7|IR|3|0.00|80.00|-80.00|3.00",
                            "2026|9|EC|1|0.00|150.00|-150.00|1.00"}));
 
-    // Two categories of one event give two lines; a row whose sector has no register row counts in none;
+    // Two categories of one event give two lines; a row whose source has no register row counts in none;
     // a row of another year makes a line of its own when the year is left empty.
     exec("update FOLHA set CPROV = 'XX' where MATRICULA = '0000003' and CD_PROVENTO = 1");
-    exec("update FOLHA set CD_SETOR = 99 where MATRICULA = '0000008'");
+    exec("update FOLHA set CD_FONTE = 99 where MATRICULA = '0000008'");
     exec("update FOLHA set ANO_REF = '2025' where MATRICULA = '0000001' and MES_REF = '02'");
     summaries::ParametrosResumoAnual p = anual("", "N");
     EXPECT_EQ(ler(summaries::consultaResumoAnual(p), {"ANO_REF", "CD_PROVENTO", "CPROV", "TOTAL_PROVENTOS"})
