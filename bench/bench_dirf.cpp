@@ -93,18 +93,24 @@ db::Query abrir(db::Transaction& tx, const data::CondicaoFiltro& c)
     return q;
 }
 
+// An executed query read to its end, every column converted; its rows.
+qint64 lerAteOFim(db::Query& q)
+{
+    const int colunas = int(q.columns().size());
+    qint64 linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
 qint64 leituraBruta(db::Transaction& tx, bool comprovante, bool rend)
 {
     if (rend) {
         db::Query q = abrir(tx, consultaRend());
-        const int colunas = int(q.columns().size());
-        qint64 linhas = 0;
-        while (q.next()) {
-            for (int i = 0; i < colunas; ++i)
-                (void)q.value(i).toString();
-            ++linhas;
-        }
-        return linhas;
+        return lerAteOFim(q);
     }
     const QString sql =
         comprovante
@@ -128,14 +134,7 @@ qint64 leituraBruta(db::Transaction& tx, bool comprovante, bool rend)
                   "WHERE F.ANO_REF = '2024' ORDER BY V.VINCULO_DIRF, P.CPF");
     db::Query q(tx, sql);
     q.execute();
-    const int colunas = int(q.columns().size());
-    qint64 linhas = 0;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++linhas;
-    }
-    return linhas;
+    return lerAteOFim(q);
 }
 
 int corrida(const QString& pasta, const QString& job, double r)

@@ -1,5 +1,8 @@
 #include "ui/CampoBanco.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace ui {
@@ -18,6 +21,19 @@ QLineEdit* campoBanco(QWidget* parent)
         e->setCursorPosition(pos);
     });
     return e;
+}
+
+QGroupBox* grupoBanco(QWidget* parent, QLineEdit*& edit)
+{
+    auto* g = new QGroupBox(QStringLiteral(" Banco "), parent);
+    edit = campoBanco(g);
+    auto* l = new QHBoxLayout(g);
+    auto* rotulo = new QLabel(QStringLiteral("&Banco"), g);
+    rotulo->setBuddy(edit);
+    l->addWidget(rotulo);
+    l->addWidget(edit);
+    l->addStretch(1);
+    return g;
 }
 
 } // namespace ui

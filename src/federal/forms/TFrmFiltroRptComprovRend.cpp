@@ -44,15 +44,7 @@ TFrmFiltroRptComprovRend::TFrmFiltroRptComprovRend(ui::FiltroBaseContext context
 
     QWidget* area = areaPropria();
     auto* lay = new QVBoxLayout(area);
-    auto* banco = new QGroupBox(QStringLiteral(" Banco "), area);
-    EBanco = ui::campoBanco(banco);
-    auto* lb = new QHBoxLayout(banco);
-    auto* lBanco = new QLabel(QStringLiteral("&Banco"), banco);
-    lBanco->setBuddy(EBanco);
-    lb->addWidget(lBanco);
-    lb->addWidget(EBanco);
-    lb->addStretch(1);
-    lay->addWidget(banco);
+    lay->addWidget(ui::grupoBanco(area, EBanco));
     lay->addStretch(1);
 
     mostrarDocumento = [this](const report::Document& doc) {

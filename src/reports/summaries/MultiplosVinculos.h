@@ -5,7 +5,7 @@
 // rows carry) with its remuneration, INSS, income tax, net pay and own-scheme
 // contribution from TOTAIS_FOLHA. The remuneration is the INSS base for a bond
 // type of the general scheme (REG_PREV '1'), the own-scheme base for '2' and
-// '3', empty otherwise. A bond without a TOTAIS_FOLHA row drops out.
+// '3', empty otherwise.
 
 #include "data/FiltroBase.h"
 

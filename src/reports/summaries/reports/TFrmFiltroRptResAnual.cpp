@@ -50,15 +50,7 @@ TFrmFiltroRptResAnual::TFrmFiltroRptResAnual(ui::FiltroBaseContext context, QWid
 
     QWidget* area = areaPropria();
     auto* lay = new QVBoxLayout(area);
-    auto* banco = new QGroupBox(QStringLiteral(" Banco "), area);
-    EBanco = ui::campoBanco(banco);
-    auto* lb = new QHBoxLayout(banco);
-    auto* lBanco = new QLabel(QStringLiteral("&Banco"), banco);
-    lBanco->setBuddy(EBanco);
-    lb->addWidget(lBanco);
-    lb->addWidget(EBanco);
-    lb->addStretch(1);
-    lay->addWidget(banco);
+    lay->addWidget(ui::grupoBanco(area, EBanco));
     auto* imprimir = new QGroupBox(QStringLiteral(" Imprimir "), area);
     CBFiltros = new QCheckBox(QStringLiteral("Filtros"), imprimir);
     CBFiltros->setObjectName(QStringLiteral("CBFiltros"));

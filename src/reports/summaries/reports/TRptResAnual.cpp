@@ -36,26 +36,26 @@ report::Report TRptResAnual::definicao(const report::EntityInfo& entidade, const
     r.addBand(titulo);
 
     // Columns: name, code, credits, debits, the net's head, bonds.
-    const double xCod = 96, xPro = 110, larg = 26, xQtde = w - 16;
+    const double xCod = 84, xPro = 98, larg = 26, xQtde = w - 14;
     Band cab(QStringLiteral("colunas"), BandKind::ColumnHeader, h + 1.2);
-    cab.add(Element::label(QStringLiteral("Descrição"), QRectF(0, 0.3, 90, h)).withFont(negrito));
+    cab.add(Element::label(QStringLiteral("Descrição"), QRectF(0, 0.3, 80, h)).withFont(negrito));
     cab.add(Element::label(QStringLiteral("Cód."), QRectF(xCod, 0.3, 12, h), Align::Right).withFont(negrito));
     cab.add(Element::label(QStringLiteral("Proventos"), QRectF(xPro, 0.3, larg, h), Align::Right).withFont(negrito));
     cab.add(Element::label(QStringLiteral("Despesas"), QRectF(xPro + larg, 0.3, larg, h), Align::Right).withFont(negrito));
-    cab.add(Element::label(QStringLiteral("Totais"), QRectF(xPro + 2 * larg, 0.3, larg, h), Align::Right)
+    cab.add(Element::label(QStringLiteral("Totais"), QRectF(xPro + 2 * larg, 0.3, larg - 2, h), Align::Right)
                 .withFont(negrito));
-    cab.add(Element::label(QStringLiteral("Qtde"), QRectF(xQtde, 0.3, 16, h), Align::Right).withFont(negrito));
+    cab.add(Element::label(QStringLiteral("Qtde"), QRectF(xQtde, 0.3, 14, h), Align::Right).withFont(negrito));
     cab.add(Element::hline(0, h + 0.8, w));
     r.addBand(cab);
 
     Band det(QStringLiteral("detalhe"), BandKind::Detail, h);
-    det.add(Element::column(QStringLiteral("NPROV"), QRectF(0, 0, 94, h)).withFont(corpo));
+    det.add(Element::column(QStringLiteral("NPROV"), QRectF(0, 0, 82, h)).withFont(corpo));
     det.add(Element::column(QStringLiteral("CD_PROVENTO"), QRectF(xCod, 0, 12, h), {}, Align::Right).withFont(corpo));
     det.add(Element::column(QStringLiteral("TOTAL_PROVENTOS"), QRectF(xPro, 0, larg, h), kMascara, Align::Right)
                 .withFont(corpo));
     det.add(Element::column(QStringLiteral("TOTAL_DESPESAS"), QRectF(xPro + larg, 0, larg, h), kMascara, Align::Right)
                 .withFont(corpo));
-    det.add(Element::column(QStringLiteral("QTDE_VINC"), QRectF(xQtde, 0, 16, h), {}, Align::Right).withFont(corpo));
+    det.add(Element::column(QStringLiteral("QTDE_VINC"), QRectF(xQtde, 0, 14, h), {}, Align::Right).withFont(corpo));
     r.addBand(det);
 
     const std::pair<const char*, const char*> totais[] = {{"Total de Proventos", "TOTAL_PROVENTOS"},
