@@ -1,6 +1,8 @@
-// The payroll comparison between two competences (C) and the bonds with negative
-// net pay (N) of the synthetic entity, against the raw read of the pay rows they
-// cover, measured in the same run: R2 both competences' rows, R1 the current one's.
+// The payroll comparison between two competences (C), the bonds with negative
+// net pay (N) and the persons with several bonds (M: the statement over
+// TOTAIS_FOLHA and its report laid out) of the synthetic entity, against the raw
+// read of the pay rows they cover, measured in the same run: R2 both competences'
+// rows, R1 the current one's.
 // The second competence is the first copied (not timed), every 50th bond's salary
 // raised by 1,00 so that the comparison lists some. Reads only: the audit trail
 // plays no part.
@@ -10,10 +12,11 @@
 //       folha.fdb and auditoria.fdb to copy ("-": created from schema/).
 //
 // Each job runs in a fresh process of this same program, so the peak memory each
-// reports is its own. At the end: C/R2 (target <= 3), N/R1 (target <= 2), the
+// reports is its own. At the end: C/R2 (target <= 3), N/R1 and M/R1 (target <= 2), the
 // statements of each run (which must not grow with the bonds) and the peaks at the
 // largest size against the smallest's (target <= 1.25). ZZ_BENCH_GUARDAR=FOLDER keeps a
-// copy of each size's main database there (folha-N.fdb).
+// copy of each size's main database there (folha-N.fdb); ZZ_BENCH_COMPARATIVOS_SO=R1,M runs only
+// the jobs named.
 
 #include "BenchFolha.h"
 
@@ -21,7 +24,9 @@
 #include "platform/report/Painter.h"
 #include "reports/summaries/ComparativoFolha.h"
 #include "reports/summaries/LiquidoNegativo.h"
+#include "reports/summaries/MultiplosVinculos.h"
 #include "reports/summaries/reports/TRptComparativoFolha.h"
+#include "reports/summaries/reports/TRptMultiplosVinculos.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +123,28 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         gravar(pasta, "c-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         return 0;
     }
+    if (job == u"M") {
+        // M: the persons with several bonds in the current competence, one statement.
+        summaries::ParametrosMultiplosVinculos p;
+        p.escolhas.ano = ano;
+        p.escolhas.mes = mes2;
+        p.escolhas.tipoFolha = QStringLiteral("N");
+        p.escolhas.vinculos = {1, 2, 3, 4};
+        const auto t0 = Clock::now();
+        const data::CondicaoFiltro c = summaries::consultaMultiplosVinculos(p);
+        db::Query q(run, c.sql);
+        for (const auto& [nome, valor] : c.params)
+            q.bind(nome, valor);
+        q.execute();
+        const report::Document doc = summaries::reports::TRptMultiplosVinculos::documento(
+            data::entidadeRelatorio(ctx, false), QStringLiteral("BENCH"), data::cursorRelatorio(std::move(q)));
+        const double t = secondsSince(t0);
+        std::printf("  M  several bonds: %d pages: %.2f s; statements 1; peak %ld MiB\n", doc.pageCount(), t,
+                    picoProprioMiB());
+        gravar(pasta, "m.txt", QByteArray::number(t, 'g', 10));
+        gravar(pasta, "m-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        return 0;
+    }
     // N: the negative net pay of the current competence.
     summaries::ParametrosNegativos p;
     p.escolhas.ano = ano;
@@ -163,9 +190,9 @@ void segundaCompetencia(db::Transaction& tx, const QString& ano, const QString& 
 struct Medida
 {
     int vinculos = 0;
-    double r2 = 0, r1 = 0, c = 0, cTotal = 0, n = 0;
+    double r2 = 0, r1 = 0, c = 0, cTotal = 0, n = 0, m = 0;
     int comandosC = 0, comandosN = 0;
-    long picoC = 0, picoN = 0;
+    long picoC = 0, picoN = 0, picoM = 0;
 };
 
 } // namespace
@@ -207,13 +234,16 @@ int main(int argc, char** argv)
                             QDir(guardar).filePath(QStringLiteral("folha-%1.fdb").arg(n)));
         }
         std::fflush(stdout);
-        for (const char* job : {"R2", "C", "R1", "N"}) {
+        QStringList jobs{"R2", "C", "R1", "N", "M"};
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_COMPARATIVOS_SO"); !so.isEmpty())
+            jobs = so.split(u',');
+        for (const QString& job : jobs) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), dir.path(), QString::fromLatin1(job), p.ano, p.mes});
+                        {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes});
             if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", job, n);
+                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
                 ++falhas;
             }
             std::fflush(stdout);
@@ -229,6 +259,8 @@ int main(int argc, char** argv)
         m.comandosN = ler(dir.path(), "n-comandos.txt").toInt();
         m.picoC = ler(dir.path(), "c-pico.txt").toLong();
         m.picoN = ler(dir.path(), "n-pico.txt").toLong();
+        m.m = ler(dir.path(), "m.txt").toDouble();
+        m.picoM = ler(dir.path(), "m-pico.txt").toLong();
         medidas.push_back(m);
     }
 
@@ -238,7 +270,10 @@ int main(int argc, char** argv)
         std::printf("%8d %8.2f %8.2f %7.2f %9.2f %11d %8.2f %8.2f %7.2f %11d\n", m.vinculos, m.r2, m.c,
                     m.r2 > 0 ? m.c / m.r2 : 0.0, m.r2 > 0 ? m.cTotal / m.r2 : 0.0, m.comandosC, m.r1, m.n,
                     m.r1 > 0 ? m.n / m.r1 : 0.0, m.comandosN);
-    std::printf("targets: C/R2 <= 3, N/R1 <= 2\n");
+    for (const Medida& m : medidas)
+        std::printf("%8d bonds: M %.2f s, M/R1 %.2f, peak %ld MiB\n", m.vinculos, m.m, m.r1 > 0 ? m.m / m.r1 : 0.0,
+                    m.picoM);
+    std::printf("targets: C/R2 <= 3, N/R1 <= 2, M/R1 <= 2\n");
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();

@@ -5,12 +5,15 @@
 //   T  the whole run (processaDirf with every beneficiary; exportaComprovanteIR), file written.
 //   For the yearly income-tax figures (DADOS_IRRF), R is the DIRF's raw read and T the whole
 //   procedure read to its end.
+//   For the printed income statements (rend), R is their statement over DADOS_IRRF read to its
+//   end, every column converted, and T the same statement laid out page by page onto the
+//   report's temporary file; its peak memory must not grow with N (one statement at a time).
 // Target: T <= 2 x R. Memory: per class the candidates (DIRF) or the statements and the bonds'
 // yearly amounts (export) grow with N; nothing is held per pay row.
 //
 //   bench_dirf [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
-//       ("-": created from schema/).
+//       ("-": created from schema/). ZZ_BENCH_DIRF_SO=rend,irrf runs only the runs named.
 //
 // The year holds three normal months: May's payroll with the amounts and contribution rows a
 // calculation leaves (completarFolha), copied to March and April. Each R and T runs in a fresh
@@ -19,9 +22,12 @@
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 #include "federal/ComprovanteExporta.h"
+#include "data/reports/EntidadeRelatorio.h"
+#include "federal/ComprovanteRendimentos.h"
 #include "federal/DirfGeracao.h"
+#include "federal/reports/TRptCompRend.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -69,8 +75,43 @@ int gerar(const QString& pasta, int n)
 }
 
 // R: the selection of a run, read plainly.
-qint64 leituraBruta(db::Transaction& tx, bool comprovante)
+// The statement of the printed income statements of 2024, every bond type.
+data::CondicaoFiltro consultaRend()
 {
+    federal::ParametrosComprovanteRend p;
+    p.escolhas.ano = QStringLiteral("2024");
+    p.escolhas.vinculos = {1, 2, 3, 4};
+    return federal::consultaComprovanteRend(p);
+}
+
+db::Query abrir(db::Transaction& tx, const data::CondicaoFiltro& c)
+{
+    db::Query q(tx, c.sql);
+    for (const auto& [nome, valor] : c.params)
+        q.bind(nome, valor);
+    q.execute();
+    return q;
+}
+
+// An executed query read to its end, every column converted; its rows.
+qint64 lerAteOFim(db::Query& q)
+{
+    const int colunas = int(q.columns().size());
+    qint64 linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
+qint64 leituraBruta(db::Transaction& tx, bool comprovante, bool rend)
+{
+    if (rend) {
+        db::Query q = abrir(tx, consultaRend());
+        return lerAteOFim(q);
+    }
     const QString sql =
         comprovante
             ? QStringLiteral(
@@ -93,32 +134,32 @@ qint64 leituraBruta(db::Transaction& tx, bool comprovante)
                   "WHERE F.ANO_REF = '2024' ORDER BY V.VINCULO_DIRF, P.CPF");
     db::Query q(tx, sql);
     q.execute();
-    const int colunas = int(q.columns().size());
-    qint64 linhas = 0;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++linhas;
-    }
-    return linhas;
+    return lerAteOFim(q);
 }
 
 int corrida(const QString& pasta, const QString& job, double r)
 {
     const bool comprovante = job.endsWith(u"comp");
     const bool figuras = job.endsWith(u"irrf");
+    const bool rend = job.endsWith(u"rend");
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
     db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
     if (job.startsWith(u'R'))
-        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] { return leituraBruta(tx, comprovante); });
+        return benchentidade::corridaBruta(pasta, job, picoAntes,
+                                           [&] { return leituraBruta(tx, comprovante, rend); });
     double t = 0;
     int itens = 0;
     QString arquivo;
     for (int passo = 0; passo < 2; ++passo) {
         const auto t0 = Clock::now();
-        if (figuras) {
+        if (rend) {
+            const report::Document doc = federal::reports::TRptCompRend::documento(
+                QStringLiteral("2024"), {QStringLiteral("BENCH"), {}, QStringLiteral("RUA,1 - CENTRO - CIDADE/CE"), {}},
+                data::cursorRelatorio(abrir(tx, consultaRend())));
+            itens = doc.pageCount();
+        } else if (figuras) {
             db::Query q(tx, QStringLiteral("SELECT TIPO, CPF, NOME, ID_VINC_DIRF, COD_ENT, ANO_REF, MES_REF, TOTAL "
                                            "FROM DADOS_IRRF('2024')"));
             q.execute();
@@ -150,7 +191,9 @@ int corrida(const QString& pasta, const QString& job, double r)
         const double tp = secondsSince(t0);
         t = passo == 0 ? tp : std::min(t, tp);
     }
-    if (figuras)
+    if (rend)
+        std::printf("T  %d statements laid out: %.2f s\n", itens, t);
+    else if (figuras)
         std::printf("T  %d rows of DADOS_IRRF: %.2f s\n", itens, t);
     else
         std::printf("T  %d %s, %lld bytes written: %.2f s\n", itens, comprovante ? "statements" : "beneficiaries",
@@ -164,7 +207,9 @@ int corrida(const QString& pasta, const QString& job, double r)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == u"--job") {
         try {
@@ -194,12 +239,15 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
             return 1;
-        for (const char* tipo : {"dirf", "comp", "irrf"}) {
-            const QString rj = QStringLiteral("R") + QLatin1String(tipo);
+        QStringList tipos{"dirf", "comp", "irrf", "rend"};
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_DIRF_SO"); !so.isEmpty())
+            tipos = so.split(u',');
+        for (const QString& tipo : tipos) {
+            const QString rj = QStringLiteral("R") + tipo;
             if (filho({"--job", rj, dir.path()}) != 0)
                 return 1;
             const double r = benchentidade::ler(dir.path(), qPrintable(rj + QStringLiteral(".txt"))).toDouble();
-            if (filho({"--job", QStringLiteral("T") + QLatin1String(tipo), dir.path(), QString::number(r, 'g', 10)}) != 0)
+            if (filho({"--job", QStringLiteral("T") + tipo, dir.path(), QString::number(r, 'g', 10)}) != 0)
                 return 1;
         }
     }

@@ -12,38 +12,6 @@ SELECT MATRICULA, ANO_REF, MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO)
 FROM FOLHA
 GROUP BY ANO_REF, MES_REF, TIPOFOLHA, MATRICULA;
 
-/* A bond's totals in one payroll: BRUTO the credits and LIQUIDO the credits less
-   the debits, both over the rows whose event counts in net pay (ACUM_LIQUIDO 'S'),
-   the rule of the pay-row store's net pay, by the payroll's own copy of the event
-   flags (PROVENTOS_HISTORICOS) where it has one for the event, else by the
-   register's, as the payslip counts them: an event changed after the payroll
-   leaves its totals as they were. Read by the rescission term. The outer joins
-   keep FOLHA the driving table, so a bond's totals are read through its index
-   (a row without an event counts in neither). */
-CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS
-SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
-       SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END),
-       SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S'
-                THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)
-FROM FOLHA F
-LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO
-LEFT JOIN PROVENTOS_HISTORICOS H ON H.ANO_REF = F.ANO_REF AND H.MES_REF = F.MES_REF
-                                AND H.TIPOFOLHA = F.TIPOFOLHA AND H.CD_PROVENTO = F.CD_PROVENTO
-GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA;
-
-/* A bond's gross pay in one payroll (BRUTO of TOTAIS_FOLHA): the credits that
-   count in net pay, as the payslip and the synthetic summary add them. Read by
-   the customised report and the court files. */
-CREATE VIEW SAL_BRUTO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_BRUTO) AS
-SELECT MATRICULA, ANO, MES, TIPOFOLHA, BRUTO
-FROM TOTAIS_FOLHA;
-
-/* A bond's net pay in one payroll (LIQUIDO of TOTAIS_FOLHA): the pay-row store's
-   net pay, which the payslip prints. Read by the customised report. */
-CREATE VIEW SAL_LIQUIDO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_LIQUIDO) AS
-SELECT MATRICULA, ANO, MES, TIPOFOLHA, LIQUIDO
-FROM TOTAIS_FOLHA;
-
 /* The row that stands for a bond's payroll: its first base-salary row (category
    'SB', least CODIGO), else its first row. CHAVE packs the choice so that one
    MIN finds it: CODIGO, plus 2^32 for a row that is no base-salary row. Its
@@ -322,6 +290,57 @@ FROM FOLHA_CONTRIBUICOES C
 LEFT JOIN TIPOS_CONTRIBUICAO_GPM(C.BASE_PM13, C.PATRONAL_PM13, C.RESERVA_PM13, C.SAL_FAM_PM, C.AUX_DOENCA,
                                  C.LIC_MAT_PM, C.EMPREGADOS_PM) T ON 1 = 1
 WHERE C.TIPOFOLHA = 'D' AND T.TIPO IS NOT NULL;
+
+/* A bond's totals in one payroll: BRUTO the credits and LIQUIDO the credits less
+   the debits, both over the rows whose event counts in net pay (ACUM_LIQUIDO 'S'),
+   the rule of the pay-row store's net pay, by the payroll's own copy of the event
+   flags (PROVENTOS_HISTORICOS) where it has one for the event, else by the
+   register's, as the payslip counts them: an event changed after the payroll
+   leaves its totals as they were. INSS, PM and IRRF the debits of the rows of
+   category 'IN', 'PM' and 'IR' (the bond's INSS, own-scheme contribution and
+   income tax); BASE_INSS and BASE_PM the bond's contribution bases as the GPS
+   and GPM views give them (0 when they give none). Read by the rescission term
+   and the listing of persons with several bonds. The outer joins keep FOLHA the
+   driving table, so a bond's totals are read through its index (a row without an
+   event counts in none of BRUTO and LIQUIDO); the bases are worked out only for
+   a reader that reads them. */
+CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO, BASE_INSS, BASE_PM, INSS, PM, IRRF) AS
+SELECT T.MATRICULA, T.ANO_REF, T.MES_REF, T.TIPOFOLHA, T.BRUTO, T.LIQUIDO,
+       COALESCE((SELECT SUM(G.VALOR) FROM VIEW_DADOS_GPS G
+                 WHERE G.MATRICULA = T.MATRICULA AND G.ANO_REF = T.ANO_REF AND G.MES_REF = T.MES_REF
+                   AND G.TIPOFOLHA = T.TIPOFOLHA AND G.TIPO = 'BASE_INSS'), 0),
+       COALESCE((SELECT SUM(G.VALOR) FROM VIEW_DADOS_GPM G
+                 WHERE G.MATRICULA = T.MATRICULA AND G.ANO_REF = T.ANO_REF AND G.MES_REF = T.MES_REF
+                   AND G.TIPOFOLHA = T.TIPOFOLHA AND G.TIPO = 'BASE_PM'), 0),
+       T.INSS, T.PM, T.IRRF
+FROM (
+  SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA,
+         SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S' THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END)
+           AS BRUTO,
+         SUM(CASE WHEN COALESCE(H.ACUM_LIQUIDO, P.ACUM_LIQUIDO) = 'S'
+                  THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END) AS LIQUIDO,
+         SUM(IIF(F.CPROV = 'IN', COALESCE(F.VL_TOTAL_DSP, 0), 0)) AS INSS,
+         SUM(IIF(F.CPROV = 'PM', COALESCE(F.VL_TOTAL_DSP, 0), 0)) AS PM,
+         SUM(IIF(F.CPROV = 'IR', COALESCE(F.VL_TOTAL_DSP, 0), 0)) AS IRRF
+  FROM FOLHA F
+  LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO
+  LEFT JOIN PROVENTOS_HISTORICOS H ON H.ANO_REF = F.ANO_REF AND H.MES_REF = F.MES_REF
+                                  AND H.TIPOFOLHA = F.TIPOFOLHA AND H.CD_PROVENTO = F.CD_PROVENTO
+  GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA
+) T;
+
+/* A bond's gross pay in one payroll (BRUTO of TOTAIS_FOLHA): the credits that
+   count in net pay, as the payslip and the synthetic summary add them. Read by
+   the customised report and the court files. */
+CREATE VIEW SAL_BRUTO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_BRUTO) AS
+SELECT MATRICULA, ANO, MES, TIPOFOLHA, BRUTO
+FROM TOTAIS_FOLHA;
+
+/* A bond's net pay in one payroll (LIQUIDO of TOTAIS_FOLHA): the pay-row store's
+   net pay, which the payslip prints. Read by the customised report. */
+CREATE VIEW SAL_LIQUIDO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_LIQUIDO) AS
+SELECT MATRICULA, ANO, MES, TIPOFOLHA, LIQUIDO
+FROM TOTAIS_FOLHA;
 
 /* The general scheme's amounts of a bond's payroll as columns: the sums of its
    VIEW_DADOS_GPS rows by kind (0 for a kind it has no row of); a bond with no

@@ -176,6 +176,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_LISTAS_REFERENCIA", &S::UPD_ADD_LISTAS_REFERENCIA},
         {"UPD_ADD_PROVENTOS_HISTORICOS", &S::UPD_ADD_PROVENTOS_HISTORICOS},
         {"UPD_ADD_VIEWS_RELATORIOS", &S::UPD_ADD_VIEWS_RELATORIOS},
+        {"UPD_ALTER_TOTAIS_FOLHA", &S::UPD_ALTER_TOTAIS_FOLHA},
     };
     return list;
 }

@@ -72,6 +72,10 @@ public:
     // The views and procedures reports read, those the database lacks
     // (NamedUpdateStepsRelatorios.cpp); a failure is told, not fatal.
     UpgradeOutcome UPD_ADD_VIEWS_RELATORIOS();
+    // TOTAIS_FOLHA with the contribution bases and contributions (BASE_INSS,
+    // BASE_PM, INSS, PM, IRRF), for a database whose view predates them; a
+    // failure is told, not fatal.
+    UpgradeOutcome UPD_ALTER_TOTAIS_FOLHA();
 
 private:
     UpgradeOutcome fatal(const QString& message);

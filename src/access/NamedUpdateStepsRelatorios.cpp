@@ -84,4 +84,44 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_VIEWS_RELATORIOS()
     return UpgradeOutcome::Continue;
 }
 
+UpgradeOutcome NamedUpdateSteps::UPD_ALTER_TOTAIS_FOLHA()
+{
+    const QString nome = QStringLiteral("UPD_ALTER_TOTAIS_FOLHA");
+    const QString visao = QStringLiteral("TOTAIS_FOLHA");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    QString script;
+    bool ilegivel = false;
+    try {
+        db::Transaction& tx = m_dm.VADIravid;
+        // A database without the view gets it whole from the step before, at this login or a later one.
+        if (!report_views_impl::existe(tx, QStringLiteral("VIEW"), visao))
+            return UpgradeOutcome::Continue;
+        const bool atual = !db::scalar(tx,
+                                       QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :V "
+                                                      "AND RDB$FIELD_NAME = 'BASE_INSS'"),
+                                       {{QStringLiteral("V"), visao}})
+                                 .isNull();
+        if (!atual)
+            for (const db::ScriptStatement& s : db::ScriptRunner::split(QString::fromUtf8(kReportViewsSql)))
+                if (s.kind == db::ScriptStatement::Kind::Sql && report_views_impl::objetoCriado(s.text).second == visao) {
+                    // The compiled-in definition, over the one the database has (its readers keep their columns).
+                    static const QRegularExpression criar(QStringLiteral(R"(\bCREATE\s+VIEW\b)"),
+                                                          QRegularExpression::CaseInsensitiveOption);
+                    script = QString(s.text).replace(criar, QStringLiteral("CREATE OR ALTER VIEW")) + QStringLiteral("^\n");
+                    break;
+                }
+    } catch (const std::exception&) {
+        ilegivel = true;
+    }
+    if (ilegivel || (!script.isEmpty() && !m_scripts.ExecuteScript(script))) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle, msgObjetosRelatoriosNaoCriados({visao}));
+        return UpgradeOutcome::Continue;
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
 } // namespace acesso

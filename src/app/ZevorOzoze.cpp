@@ -20,6 +20,7 @@
 #include "courts/forms/TfrmSiope.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
+#include "federal/forms/TFrmFiltroRptComprovRend.h"
 #include "federal/forms/TFrmGeradorSefip.h"
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/RegistrosSIM.h"
@@ -722,6 +723,10 @@ void ZevorOzoze::registerForms()
     // The income statements of a year as a file.
     m_formularios.registrar(QStringLiteral("TFrmExportaComprovanteIR"), [this](const FormRequest& r) -> QDialog* {
         return new federal::forms::TFrmExportaComprovanteIR(contextoFiltro(r), &r.principal);
+    });
+    // The yearly income statements, printed.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptComprovRend"), [this](const FormRequest& r) -> QDialog* {
+        return new federal::forms::TFrmFiltroRptComprovRend(contextoFiltro(r), &r.principal);
     });
     // The CAGED file of a month.
     registrarFiltros(federal::forms::cagedFiltroTable());

@@ -744,7 +744,7 @@ data::FiltroBaseEscolhas TFrmFiltroBase::escolhas() const
         e.tipoFolha = CBBTIPOFOLHA->currentText().trimmed().left(1);
     e.vinculos = vinculosMarcados();
     // A derived form that hides the bond types reports over every bond.
-    e.filtrarVinculos = !CLBVinculo->parentWidget()->isHidden();
+    e.filtrarVinculos = !CLBVinculo->parentWidget()->isHidden() && !(m_vinculosOpcionais && e.vinculos.isEmpty());
     e.avancado = CBF_AVANC->isChecked();
     e.funcionario = EFuncionario->text().trimmed();
     e.matricula = data::matriculaSete(EMatricula->text());

@@ -239,6 +239,8 @@ protected:
 
     // The check boxes whose states this form keeps between uses (by object name).
     void lembrarCaixas(const QList<QCheckBox*>& caixas);
+    // The bond types become optional: with none checked the report counts every type.
+    void vinculosOpcionais() { m_vinculosOpcionais = true; }
 
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -268,6 +270,7 @@ private:
     QWidget* m_areaPropria = nullptr;
     QList<QCheckBox*> m_caixasLembradas;
     bool m_shownOnce = false;
+    bool m_vinculosOpcionais = false;
     bool m_telasCarregadas = false;
     int m_sincronizando = 0;
 };

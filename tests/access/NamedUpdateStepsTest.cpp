@@ -114,7 +114,8 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
     // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves.
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
               (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
-                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "UPD_ADD_PM13", "UPD_ADD_VIEWS_RELATORIOS", "UPD_CORRECT_CARGOS_FK",
+                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "UPD_ADD_PM13", "UPD_ADD_VIEWS_RELATORIOS", "UPD_ALTER_TOTAIS_FOLHA",
+                           "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
                            "UPD_CORRECT_UO_FK"}));

@@ -16,9 +16,9 @@ using upgradetest::UpgradeSink;
 namespace {
 
 // Dependants before what they read.
-const char* const kViews[] = {"VIEW_GPS", "VIEW_GPM", "VIEW_DADOS_GPS", "VIEW_DADOS_GPM", "VIEW_DADOS_GPM13",
-                              "FOLHA_CONTRIBUICOES", "FOLHA_SOMAS_CONTRIBUICAO", "SALARIO_BASE", "VINC_FUNC_FOLHA",
-                              "FOLHA_LINHA_VINCULO", "SAL_LIQUIDO", "SAL_BRUTO", "TOTAIS_FOLHA", "REMUNERACAO",
+const char* const kViews[] = {"VIEW_GPS", "VIEW_GPM", "SAL_LIQUIDO", "SAL_BRUTO", "TOTAIS_FOLHA", "VIEW_DADOS_GPS",
+                              "VIEW_DADOS_GPM", "VIEW_DADOS_GPM13", "FOLHA_CONTRIBUICOES", "FOLHA_SOMAS_CONTRIBUICAO",
+                              "SALARIO_BASE", "VINC_FUNC_FOLHA", "FOLHA_LINHA_VINCULO", "REMUNERACAO",
                               "EVENTOS_DUPLICADOS_FOLHA"};
 const char* const kProcedures[] = {"CALCULA_IDADE", "PROCED_COMPARA_COMP", "TIPOS_CONTRIBUICAO_GPS",
                                    "TIPOS_CONTRIBUICAO_GPM"};
@@ -138,4 +138,38 @@ TEST(ReportViewsUpgrade, AFailureIsToldAndTriedAgainAtTheNextLogin)
     EXPECT_TRUE(u.view("VINC_FUNC_FOLHA"));
     EXPECT_TRUE(u.view("VIEW_GPS"));
     EXPECT_EQ(u.recorded(), 1);
+}
+
+TEST(ReportViewsUpgrade, TheBondTotalsOfAnOlderDatabaseGainTheContributionColumns)
+{
+    Upkeep u;
+    // The totals as an older database has them, their readers built on them.
+    u.db.ddl("DROP VIEW SAL_LIQUIDO");
+    u.db.ddl("DROP VIEW SAL_BRUTO");
+    u.db.ddl("DROP VIEW TOTAIS_FOLHA");
+    u.db.ddl("CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS SELECT MATRICULA, ANO_REF, "
+             "MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO), SUM(VL_TOTAL_PRO) - SUM(VL_TOTAL_DSP) FROM FOLHA "
+             "GROUP BY ANO_REF, MES_REF, TIPOFOLHA, MATRICULA");
+    u.db.ddl("CREATE VIEW SAL_BRUTO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_BRUTO) AS SELECT MATRICULA, ANO, MES, "
+             "TIPOFOLHA, BRUTO FROM TOTAIS_FOLHA");
+    const auto colunas = [&u] {
+        return u.db.count("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TOTAIS_FOLHA' AND "
+                          "RDB$FIELD_NAME IN ('BASE_INSS', 'BASE_PM', 'INSS', 'PM', 'IRRF')");
+    };
+    const auto gravado = [&u] {
+        return u.db.count("SELECT COUNT(*) FROM ATUALIZA_DDL WHERE NOME_ARQUIVO = 'UPD_ALTER_TOTAIS_FOLHA'");
+    };
+    EXPECT_EQ(colunas(), 0);
+    EXPECT_EQ(u.login(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(u.sink.texts.isEmpty()) << u.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(colunas(), 5);
+    EXPECT_EQ(gravado(), 1);
+    EXPECT_TRUE(u.view("SAL_BRUTO"));
+    EXPECT_TRUE(u.view("SAL_LIQUIDO"));
+    EXPECT_EQ(u.db.count("SELECT COUNT(*) FROM SAL_BRUTO"), 0);
+    EXPECT_EQ(u.db.count("SELECT COUNT(*) FROM TOTAIS_FOLHA WHERE BASE_INSS > 0 OR IRRF > 0"), 0);
+
+    u.statements.clear();
+    EXPECT_EQ(u.login(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(u.statements.isEmpty()) << u.statements.join("\n").toStdString();
 }

@@ -7,6 +7,8 @@
 #include "reports/summaries/reports/TFrmFiltroRptGraficos.h"
 #include "reports/summaries/reports/TFrmFiltroRptResSintetico.h"
 #include "reports/summaries/reports/TFrmFiltroRptInconsistencias.h"
+#include "reports/summaries/reports/TFrmFiltroRptMultiplosVinculos.h"
+#include "reports/summaries/reports/TFrmFiltroRptResAnual.h"
 #include "reports/summaries/reports/TfrmFiltroRptResGeral.h"
 
 namespace summaries::reports {
@@ -30,6 +32,10 @@ const std::vector<AnaliseFormEntry>& analisesFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptResSintetico(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroApropriacoesFunc"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroApropriacoesFunc(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptResAnual"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptResAnual(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptMultiplosVinculos"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptMultiplosVinculos(std::move(c), p); }},
     };
     return table;
 }

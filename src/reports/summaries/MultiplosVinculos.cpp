@@ -1,0 +1,73 @@
+#include "reports/summaries/MultiplosVinculos.h"
+
+#include "data/FuncaoGeralLookups.h"
+
+namespace summaries {
+
+namespace {
+namespace multiplos_impl {
+
+// The same selection under other parameter names, for its second use in one statement.
+data::CondicaoFiltro renomeada(data::CondicaoFiltro c, const QString& de, const QString& para)
+{
+    c.sql.replace(QLatin1Char(':') + de, QLatin1Char(':') + para);
+    for (auto& [nome, valor] : c.params)
+        if (nome.startsWith(de))
+            nome = para + nome.mid(de.size());
+    return c;
+}
+
+} // namespace multiplos_impl
+} // namespace
+
+data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos& p)
+{
+    using namespace multiplos_impl;
+    // The selection over the pay rows with the competence: once to find the
+    // persons, once more over the pay rows of each of their bonds.
+    const data::CondicaoFiltro selecao = data::filtroBase(p.escolhas, data::FiltroSobre::Folha, true);
+    const data::CondicaoFiltro outra = renomeada(selecao, QStringLiteral("FB_"), QStringLiteral("MV_"));
+    data::CondicaoFiltro banco;
+    if (p.escolhas.avancado)
+        banco = data::filtroBanco(p.escolhas);
+    else if (!p.banco.trimmed().isEmpty()) {
+        banco.sql = QStringLiteral(" AND VF.BANCO = :MV_BANCO");
+        banco.params.push_back({QStringLiteral("MV_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
+    }
+    // The bonds' lines are added up first; each line's totals are then read from
+    // TOTAIS_FOLHA for its bond and payroll alone (through the registration's index),
+    // the remuneration's base only of the bond type's scheme.
+    const auto total = [](const char* coluna) {
+        return QStringLiteral("(SELECT R.%1 FROM TOTAIS_FOLHA R WHERE R.MATRICULA = G.MATRICULA AND R.ANO = G.ANO_REF "
+                              "AND R.MES = G.MES_REF AND R.TIPOFOLHA = G.TIPOFOLHA)")
+            .arg(QLatin1String(coluna));
+    };
+    data::CondicaoFiltro c;
+    c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, C.NOME CARGO, G.CD_SETOR, "
+                           "S.NOME SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN ")
+        + total("BASE_INSS") + QStringLiteral(" WHEN V.REG_PREV IN ('2', '3') THEN ") + total("BASE_PM")
+        + QStringLiteral(" END REMUNERACAO, ") + total("IRRF") + QStringLiteral(" IRRF, ") + total("LIQUIDO")
+        + QStringLiteral(" LIQUIDO, ") + total("INSS") + QStringLiteral(" INSS, ") + total("PM")
+        + QStringLiteral(" PM FROM ("
+                         "SELECT VF.MATRICULA, DV.CD_FUNCIONA, DV.ANO_REF, DV.MES_REF, DV.TIPOFOLHA, F.CD_CARGO, "
+                         "F.CD_SETOR, F.VINCULO FROM ("
+                         "SELECT F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA FROM FOLHA F WHERE 1 = 1")
+        + selecao.sql
+        + QStringLiteral(" GROUP BY F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA "
+                         "HAVING COUNT(DISTINCT F.MATRICULA) > 1) DV "
+                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA "
+                         "JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA WHERE 1 = 1")
+        + outra.sql + banco.sql
+        + QStringLiteral(" GROUP BY VF.MATRICULA, DV.CD_FUNCIONA, DV.ANO_REF, DV.MES_REF, DV.TIPOFOLHA, F.CD_CARGO, "
+                         "F.CD_SETOR, F.VINCULO) G "
+                         "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
+                         "JOIN CARGOS C ON C.CODIGO = G.CD_CARGO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                         "JOIN VINCULOS V ON V.CODIGO = G.VINCULO "
+                         "ORDER BY FUNC.NOME, G.CD_FUNCIONA, G.MATRICULA");
+    c.params = selecao.params;
+    c.params.insert(c.params.end(), outra.params.begin(), outra.params.end());
+    c.params.insert(c.params.end(), banco.params.begin(), banco.params.end());
+    return c;
+}
+
+} // namespace summaries
