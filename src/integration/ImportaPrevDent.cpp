@@ -6,6 +6,7 @@
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <tuple>
@@ -212,6 +213,8 @@ ResultadoPrevDent importarPrevDent(db::Transaction& tx, const std::vector<LinhaP
         }
         log.write(QStringLiteral("Total não Importado : ") + valorTexto(r.totalNaoImportado));
         saida.commit([&] { tx.commitRetaining(); });
+        // Names, CPFs and amounts: for the operator only.
+        QFile::setPermissions(arquivoLog, QFile::ReadOwner | QFile::WriteOwner);
     } catch (...) {
         tx.rollbackRetaining();
         throw;
