@@ -11,7 +11,7 @@ namespace {
 
 // " AND <coluna> = :P<n>" for each filled box, in the export's order; the
 // bond-type list as integer parameters.
-QString condicoes(const FiltroExportacao& f, const QStringList& colunas, std::vector<std::pair<QString, db::Value>>& p)
+QString condicoesExportacao(const FiltroExportacao& f, const QStringList& colunas, std::vector<std::pair<QString, db::Value>>& p)
 {
     const QString valores[] = {f.matricula, f.orgao, f.fonte, f.setor, f.departamento, f.lotacao};
     QString sql;
@@ -34,7 +34,7 @@ QString condicoes(const FiltroExportacao& f, const QStringList& colunas, std::ve
     return sql;
 }
 
-void bindAll(db::Query& q, const std::vector<std::pair<QString, db::Value>>& p)
+void bindExportacao(db::Query& q, const std::vector<std::pair<QString, db::Value>>& p)
 {
     for (const auto& [n, v] : p)
         q.bind(n, v);
@@ -69,13 +69,13 @@ int listarFuncionarios(db::Transaction& tx, const FiltroExportacao& filtro, bool
     const QString sql = QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO VF, FUNCIONARIO FUNC "
                                        "WHERE FUNC.MATRICULA = VF.CD_FUNCIONA")
                             .arg(colunas.join(QStringLiteral(", ")))
-                        + condicoes(filtro,
+                        + condicoesExportacao(filtro,
                                     {QStringLiteral("VF.MATRICULA"), QStringLiteral("VF.ORGAO"), QStringLiteral("VF.FONTE"),
                                      QStringLiteral("VF.SETOR"), QStringLiteral("VF.DEPARTAMENTO"),
                                      QStringLiteral("VF.LOTACAO"), QStringLiteral("VF.VINCULO")},
                                     p);
     db::Query q(tx, sql);
-    bindAll(q, p);
+    bindExportacao(q, p);
     q.execute();
     int n = 0;
     while (q.next()) {
@@ -99,7 +99,7 @@ int montarValores(db::Transaction& tx, const FiltroExportacao& filtro, ds::Clien
         return 0;
     std::vector<std::pair<QString, db::Value>> p;
     p.emplace_back(QStringLiteral("ANO"), db::Value(ano));
-    const QString filtroSql = condicoes(filtro,
+    const QString filtroSql = condicoesExportacao(filtro,
                                         {QStringLiteral("F.MATRICULA"), QStringLiteral("F.CD_ORGAO"),
                                          QStringLiteral("F.CD_FONTE"), QStringLiteral("F.CD_SETOR"),
                                          QStringLiteral("F.CD_DEPTO"), QStringLiteral("F.CD_LOTA"),
@@ -121,7 +121,7 @@ int montarValores(db::Transaction& tx, const FiltroExportacao& filtro, ds::Clien
         "ORDER BY G.ANO_REF, G.MES_REF, G.MATRICULA")
                             .arg(filtroSql);
     db::Query q(tx, sql);
-    bindAll(q, p);
+    bindExportacao(q, p);
     q.execute();
     int n = 0;
     while (q.next()) {

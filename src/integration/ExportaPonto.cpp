@@ -9,7 +9,7 @@ namespace integration {
 
 namespace {
 
-const char* const kColunas[] = {
+const char* const kColunasPonto[] = {
     "VF.MATRICULA", "FUNC.NOME", "FUNC.MAE", "FUNC.PAI", "FUNC.ESTADO_CIVIL", "FUNC.GRAU_INSTRUCAO",
     "FUNC.CD_NATURALIDADE", "FUNC.SEXO", "FUNC.RUA", "FUNC.NRUA", "FUNC.BAIRRO", "FUNC.COD_IBGE", "FUNC.CEP",
     "FUNC.TELEFONE1", "FUNC.TELEFONE2", "FUNC.RG", "FUNC.ORG_EMISSOR", "FUNC.CPF", "FUNC.PIS_PASEP", "FUNC.T_ELEITOR",
@@ -32,7 +32,7 @@ ResultadoExportaPonto exportarPonto(db::Transaction& tx, const FiltroPonto& f, c
 {
     ResultadoExportaPonto r;
     QStringList colunas;
-    for (const char* c : kColunas)
+    for (const char* c : kColunasPonto)
         colunas << QString::fromLatin1(c);
     const QString lista = colunas.join(QStringLiteral(", "));
     QString sql = QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO VF, FUNCIONARIO FUNC, FOLHA F "

@@ -16,13 +16,13 @@ namespace integration {
 
 namespace {
 
-const char* const kObrigatorios[] = {
+const char* const kObrigatoriosFoto[] = {
     "NOME", "DATANASC", "CPF", "RUA", "NRUA", "BAIRRO", "CEP", "COD_IBGE", "GRAU_INSTRUCAO", "RG", "ORG_EMISSOR",
     "T_ELEITOR", "ESTADO_CIVIL", "SEXO", "MAE", "CD_NATURALIDADE", "NACIONALIDADE", "CAPCIVIL", "DATA_EMISS_RG",
     "ZONA_ELEITORAL", "SECAO_ELEITORAL", "TIPO_PIS_PASEP"};
 
 // The person's labels, as the employee register shows them; a column without one is named by itself.
-QString rotulo(const QString& coluna)
+QString rotuloPessoa(const QString& coluna)
 {
     static const QHash<QString, QString> r = [] {
         QHash<QString, QString> h;
@@ -35,7 +35,7 @@ QString rotulo(const QString& coluna)
 }
 
 // The image formats the loader knows by extension.
-QByteArray formatoDe(const QString& arquivo)
+QByteArray formatoFoto(const QString& arquivo)
 {
     const QString ext = QFileInfo(arquivo).suffix().toLower();
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
@@ -75,7 +75,7 @@ std::vector<CriticaFoto> validarPessoa(db::Transaction& tx, std::int64_t pessoa)
     const QString matricula = QString::number(pessoa);
     const QDate limite(1910, 1, 1);
     QSet<QString> obrigatorios;
-    for (const char* c : kObrigatorios)
+    for (const char* c : kObrigatoriosFoto)
         obrigatorios.insert(QString::fromLatin1(c));
     const auto& colunas = q.columns();
     for (int i = 0; i < int(colunas.size()); ++i) {
@@ -84,9 +84,9 @@ std::vector<CriticaFoto> validarPessoa(db::Transaction& tx, std::int64_t pessoa)
         const bool data = v.holds<QDate>() || v.holds<QDateTime>();
         QString problema;
         if (data && v.toDate().isValid() && v.toDate() <= limite)
-            problema = QStringLiteral("Campo \"%1\" com data inválida").arg(rotulo(col));
+            problema = QStringLiteral("Campo \"%1\" com data inválida").arg(rotuloPessoa(col));
         else if (obrigatorios.contains(col) && (v.isNull() || v.toString().trimmed().isEmpty()))
-            problema = QStringLiteral("Preencha o campo \"%1\"").arg(rotulo(col));
+            problema = QStringLiteral("Preencha o campo \"%1\"").arg(rotuloPessoa(col));
         if (!problema.isEmpty())
             r.push_back({matricula + QStringLiteral(" - ") + nome, problema, matricula, nome});
     }
@@ -125,7 +125,7 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error("ilegível");
             const QByteArray bytes = f.readAll();
-            const QByteArray formato = formatoDe(arquivo);
+            const QByteArray formato = formatoFoto(arquivo);
             QBuffer buf;
             buf.setData(bytes);
             QImageReader leitor(&buf, formato);

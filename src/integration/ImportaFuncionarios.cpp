@@ -12,9 +12,9 @@ namespace integration {
 
 namespace {
 
-using Valores = std::vector<std::pair<QString, db::Value>>;
+using ValoresImp = std::vector<std::pair<QString, db::Value>>;
 
-const QDate kDataZero(1899, 12, 30);
+const QDate kDataZeroImp(1899, 12, 30);
 
 // Texts copied from the file in both modes.
 const char* const kPessoaArquivo[] = {
@@ -33,7 +33,7 @@ const char* const kPessoaObrigatorios[] = {
 const char* const kVinculoObrigatorios[] = {"CARGO", "HORAS_TRAB", "BANCO", "AGENCIA", "CONTA", "DAT_ADMISS"};
 
 // Column widths of the register, where a file field may be wider.
-const QHash<QString, int>& larguras()
+const QHash<QString, int>& largurasImp()
 {
     static const QHash<QString, int> w = [] {
         QHash<QString, int> h;
@@ -56,7 +56,7 @@ const QHash<QString, int>& larguras()
     return w;
 }
 
-db::Value texto(const ds::Field& f)
+db::Value textoCampo(const ds::Field& f)
 {
     if (f.isNull())
         return {};
@@ -64,29 +64,29 @@ db::Value texto(const ds::Field& f)
     return t.isEmpty() ? db::Value() : db::Value(t);
 }
 
-bool vazio(const db::Value& v)
+bool vazioImp(const db::Value& v)
 {
     return v.isNull() || (v.holds<QString>() && v.toString().trimmed().isEmpty());
 }
 
 // A date field or a date-and-time one taken as a date; empty becomes the zero date when asked.
-db::Value data(const ds::Field& f, bool zeroSeVazio)
+db::Value dataCampo(const ds::Field& f, bool zeroSeVazio)
 {
     const QDate d = f.isNull() ? QDate() : f.asDate();
     if (d.isValid())
         return db::Value(d);
-    return zeroSeVazio ? db::Value(kDataZero) : db::Value();
+    return zeroSeVazio ? db::Value(kDataZeroImp) : db::Value();
 }
 
-QString pad7(const QString& m)
+QString pad7Imp(const QString& m)
 {
     return m.trimmed().isEmpty() ? QString() : m.trimmed().rightJustified(7, QLatin1Char('0'));
 }
 
-struct Linha
+struct LinhaImp
 {
-    Valores pessoa;
-    Valores vinculo;
+    ValoresImp pessoa;
+    ValoresImp vinculo;
     QString matricula;       // as the bond will be registered; empty: a new one
     QString matriculaArquivo;
     QString nome;
@@ -97,15 +97,15 @@ struct Linha
     QString invalido;
 };
 
-void por(Valores& v, const char* nome, const db::Value& valor)
+void porImp(ValoresImp& v, const char* nome, const db::Value& valor)
 {
     v.emplace_back(QString::fromLatin1(nome), valor);
 }
 
-class Importador
+class ImportadorFunc
 {
 public:
-    Importador(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o)
+    ImportadorFunc(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o)
         : m_lista(lista)
         , m_o(o)
         , m_municipio(tx, QStringLiteral("SELECT FIRST 1 COD_IBGE FROM MUNICIPIO WHERE NOME_MUNICIPIO = :NOME AND "
@@ -122,92 +122,92 @@ public:
             m_cargos.insert(c.value(0).toInt());
     }
 
-    Linha montar()
+    LinhaImp montar()
     {
         const bool proprio = m_o.modo == ModoImportacao::Proprio;
         auto f = [this](const char* n) -> const ds::Field& { return m_lista.fieldByName(QString::fromLatin1(n)); };
-        Linha l;
+        LinhaImp l;
         l.matriculaArquivo = f("MATRICULA").isNull() ? QString() : f("MATRICULA").value().toString();
         l.nome = f("NOME").isNull() ? QString() : f("NOME").value().toString().trimmed();
         l.cpf = f("CPF").isNull() ? QString() : f("CPF").value().toString().trimmed();
-        l.matricula = proprio ? l.matriculaArquivo.trimmed() : pad7(l.matriculaArquivo);
+        l.matricula = proprio ? l.matriculaArquivo.trimmed() : pad7Imp(l.matriculaArquivo);
 
-        Valores& p = l.pessoa;
+        ValoresImp& p = l.pessoa;
         for (const char* n : kPessoaArquivo)
-            por(p, n, f(n).kind() == ds::FieldKind::Integer ? f(n).value() : texto(f(n)));
-        por(p, "DATANASC", data(f("DATANASC"), true));
-        por(p, "DATAREG",
-            proprio ? (f("DATAREG").isNull() ? db::Value(QDateTime(kDataZero, QTime(0, 0))) : f("DATAREG").value())
+            porImp(p, n, f(n).kind() == ds::FieldKind::Integer ? f(n).value() : textoCampo(f(n)));
+        porImp(p, "DATANASC", dataCampo(f("DATANASC"), true));
+        porImp(p, "DATAREG",
+            proprio ? (f("DATAREG").isNull() ? db::Value(QDateTime(kDataZeroImp, QTime(0, 0))) : f("DATAREG").value())
                     : db::Value(m_o.agora));
         if (proprio) {
-            por(p, "DEPENDENTE", f("DEPENDENTE").value());
+            porImp(p, "DEPENDENTE", f("DEPENDENTE").value());
         } else {
             const QString d = f("DEPENDENTE").isNull() ? QString() : f("DEPENDENTE").value().toString().trimmed();
             bool ok = true;
             const int n = d.isEmpty() ? 0 : d.toInt(&ok);
             if (!ok)
                 l.invalido = QStringLiteral("DEPENDENTE \"%1\" não é um número").arg(d);
-            por(p, "DEPENDENTE", d.isEmpty() ? db::Value() : db::Value(std::int64_t(n)));
+            porImp(p, "DEPENDENTE", d.isEmpty() ? db::Value() : db::Value(std::int64_t(n)));
         }
-        por(p, "DAT_DESLIGA", db::Value());
-        por(p, "COD_DESLIGA", proprio ? db::Value(QStringLiteral("00")) : texto(f("COD_DESLIGA")));
+        porImp(p, "DAT_DESLIGA", db::Value());
+        porImp(p, "COD_DESLIGA", proprio ? db::Value(QStringLiteral("00")) : textoCampo(f("COD_DESLIGA")));
         if (proprio) {
-            por(p, "COD_IBGE", texto(f("COD_IBGE")));
-            por(p, "CD_NATURALIDADE", texto(f("CD_NATURALIDADE")));
-            por(p, "CID_NASC_ESTRANGEIRO", texto(f("CID_NASC_ESTRANGEIRO")));
+            porImp(p, "COD_IBGE", textoCampo(f("COD_IBGE")));
+            porImp(p, "CD_NATURALIDADE", textoCampo(f("CD_NATURALIDADE")));
+            porImp(p, "CID_NASC_ESTRANGEIRO", textoCampo(f("CID_NASC_ESTRANGEIRO")));
         } else {
-            const QString uf = texto(f("UF")).toString();
-            por(p, "COD_IBGE", db::Value(municipio(texto(f("CIDADE")).toString(), uf)));
-            por(p, "CD_NATURALIDADE", db::Value(naturalidade(texto(f("CD_NATURALIDADE")).toString(), uf)));
+            const QString uf = textoCampo(f("UF")).toString();
+            porImp(p, "COD_IBGE", db::Value(municipio(textoCampo(f("CIDADE")).toString(), uf)));
+            porImp(p, "CD_NATURALIDADE", db::Value(naturalidade(textoCampo(f("CD_NATURALIDADE")).toString(), uf)));
         }
-        db::Value emissRg = data(f("DATA_EMISS_RG"), false);
-        db::Value emissCtps = data(f("DATA_EMISS_CTPS"), false);
+        db::Value emissRg = dataCampo(f("DATA_EMISS_RG"), false);
+        db::Value emissCtps = dataCampo(f("DATA_EMISS_CTPS"), false);
         // Another system may leave the identity card's date out: the register requires one.
         if (!proprio && emissRg.isNull())
             emissRg = db::Value(m_o.agora.date());
-        por(p, "DATA_EMISS_RG", emissRg);
-        por(p, "DATA_EMISS_CTPS", emissCtps);
-        por(p, "ALTERA", db::Value(QStringLiteral("N")));
+        porImp(p, "DATA_EMISS_RG", emissRg);
+        porImp(p, "DATA_EMISS_CTPS", emissCtps);
+        porImp(p, "ALTERA", db::Value(QStringLiteral("N")));
 
-        Valores& v = l.vinculo;
+        ValoresImp& v = l.vinculo;
         auto codigo = [](const QString& c) { return c.trimmed().isEmpty() ? db::Value() : db::Value(c.trimmed().toLongLong()); };
-        por(v, "ORGAO", codigo(m_o.orgao));
-        por(v, "CD_UNID_ORC", codigo(m_o.unidOrc));
-        por(v, "SETOR", codigo(m_o.setor));
-        por(v, "DEPARTAMENTO", codigo(m_o.departamento));
-        por(v, "LOTACAO", codigo(m_o.lotacao));
-        por(v, "FONTE", codigo(m_o.fonte));
-        por(v, "VINCULO", m_o.vinculo ? db::Value(*m_o.vinculo) : db::Value());
+        porImp(v, "ORGAO", codigo(m_o.orgao));
+        porImp(v, "CD_UNID_ORC", codigo(m_o.unidOrc));
+        porImp(v, "SETOR", codigo(m_o.setor));
+        porImp(v, "DEPARTAMENTO", codigo(m_o.departamento));
+        porImp(v, "LOTACAO", codigo(m_o.lotacao));
+        porImp(v, "FONTE", codigo(m_o.fonte));
+        porImp(v, "VINCULO", m_o.vinculo ? db::Value(*m_o.vinculo) : db::Value());
         if (proprio) {
-            por(v, "CARGO", f("CARGO").value());
-            por(v, "FUNCAO", codigo(m_o.funcao));
+            porImp(v, "CARGO", f("CARGO").value());
+            porImp(v, "FUNCAO", codigo(m_o.funcao));
         } else {
-            l.cargoNome = texto(f("CARGO")).toString();
-            por(v, "CARGO", m_o.cargoDaLinha ? f("CD_CARGO").value() : db::Value());
-            por(v, "FUNCAO", f("FUNCAO").value());
+            l.cargoNome = textoCampo(f("CARGO")).toString();
+            porImp(v, "CARGO", m_o.cargoDaLinha ? f("CD_CARGO").value() : db::Value());
+            porImp(v, "FUNCAO", f("FUNCAO").value());
         }
         for (const char* n : {"MOTIV_AFAST", "COD_ADM", "BANCO", "CONTA", "AGENCIA"})
-            por(v, n, texto(f(n)));
-        por(v, "HORAS_TRAB", f("HORAS_TRAB").value());
-        por(v, "HORA_SEM", db::Value(f("HORA_SEM").isNull() ? std::int64_t(0) : f("HORA_SEM").asInt()));
-        por(v, "DAT_ADMISS", data(f("DAT_ADMISS"), !proprio));
-        por(v, "COD_DESLIG", texto(f(proprio ? "COD_DESLIGA" : "COD_DESLIG")));
+            porImp(v, n, textoCampo(f(n)));
+        porImp(v, "HORAS_TRAB", f("HORAS_TRAB").value());
+        porImp(v, "HORA_SEM", db::Value(f("HORA_SEM").isNull() ? std::int64_t(0) : f("HORA_SEM").asInt()));
+        porImp(v, "DAT_ADMISS", dataCampo(f("DAT_ADMISS"), !proprio));
+        porImp(v, "COD_DESLIG", textoCampo(f(proprio ? "COD_DESLIGA" : "COD_DESLIG")));
         if (proprio)
-            por(v, "DATA_DESLIG", data(f("DATA_DESLIG"), false));
-        por(v, "CD_NIVSAL", db::Value());
-        por(v, "HORAS_DIA", db::Value(std::int64_t(0)));
+            porImp(v, "DATA_DESLIG", dataCampo(f("DATA_DESLIG"), false));
+        porImp(v, "CD_NIVSAL", db::Value());
+        porImp(v, "HORAS_DIA", db::Value(std::int64_t(0)));
         for (const char* n : {"PROCESSA", "INFSEFIP", "ATIVO"})
-            por(v, n, db::Value(QStringLiteral("S")));
-        por(v, "AGENT_NOCIV", db::Value(QStringLiteral("00")));
+            porImp(v, n, db::Value(QStringLiteral("S")));
+        porImp(v, "AGENT_NOCIV", db::Value(QStringLiteral("00")));
         for (const char* n : {"FIXAR_BASE_PM", "SAL_PROP_CH", "IRRF_BRUTO_2VINCULOS", "DEDUZIR_INNS_OUTROVINC",
                               "DEDUZIR_IR_OUTROVINC", "INSS_BRUTO_2VINCULOS", "INO_TETO_MAX", "CONTRA_CHEQUE", "PIRRF",
                               "PINSS", "NIVEL", "APOSENTADO"})
-            por(v, n, db::Value(QStringLiteral("N")));
+            porImp(v, n, db::Value(QStringLiteral("N")));
         checar(l);
         return l;
     }
 
-    static db::Value valor(const Valores& v, const QString& nome)
+    static db::Value valor(const ValoresImp& v, const QString& nome)
     {
         for (const auto& [n, x] : v)
             if (n == nome)
@@ -215,10 +215,10 @@ public:
         return {};
     }
 
-    void checar(Linha& l) const
+    void checar(LinhaImp& l) const
     {
         for (const char* n : kPessoaObrigatorios)
-            if (vazio(valor(l.pessoa, QString::fromLatin1(n))))
+            if (vazioImp(valor(l.pessoa, QString::fromLatin1(n))))
                 l.faltas << QString::fromLatin1(n);
         for (const char* n : kVinculoObrigatorios) {
             if (QLatin1String(n) == QLatin1String("CARGO") && m_o.modo == ModoImportacao::Outros && !m_o.cargoDaLinha) {
@@ -226,14 +226,14 @@ public:
                     l.faltas << QStringLiteral("CARGO");
                 continue;
             }
-            if (vazio(valor(l.vinculo, QString::fromLatin1(n))))
+            if (vazioImp(valor(l.vinculo, QString::fromLatin1(n))))
                 l.faltas << QString::fromLatin1(n);
         }
         const db::Value cargo = valor(l.vinculo, QStringLiteral("CARGO"));
         if (!cargo.isNull() && !m_cargos.contains(cargo.toInt()))
             l.invalido = QStringLiteral("o cargo %1 não está cadastrado").arg(cargo.toInt());
         auto largura = [&](const QString& nome, const db::Value& x) {
-            const int w = larguras().value(nome, 0);
+            const int w = largurasImp().value(nome, 0);
             if (w > 0 && x.holds<QString>() && x.toString().size() > w)
                 l.longos << nome;
         };
@@ -290,7 +290,7 @@ private:
     QHash<QString, QString> m_naturais;
 };
 
-QString listaInsert(const QString& tabela, const Valores& v, const QString& extra, const QString& retorno)
+QString insertImp(const QString& tabela, const ValoresImp& v, const QString& extra, const QString& retorno)
 {
     QStringList cols, params;
     for (const auto& [n, x] : v) {
@@ -304,7 +304,7 @@ QString listaInsert(const QString& tabela, const Valores& v, const QString& extr
              retorno.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + retorno);
 }
 
-QString listaUpdate(const QString& tabela, const Valores& v, const QString& extra, const QString& chave)
+QString updateImp(const QString& tabela, const ValoresImp& v, const QString& extra, const QString& chave)
 {
     QStringList sets;
     for (const auto& [n, x] : v)
@@ -314,7 +314,7 @@ QString listaUpdate(const QString& tabela, const Valores& v, const QString& extr
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :CHAVE__").arg(tabela, sets.join(QStringLiteral(", ")), chave);
 }
 
-void bindValores(db::Query& q, const Valores& v)
+void bindImp(db::Query& q, const ValoresImp& v)
 {
     for (const auto& [n, x] : v)
         q.bind(n, x);
@@ -364,14 +364,14 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                                          const std::function<void(int, int)>& progresso)
 {
     ResultadoImportacao r;
-    Importador imp(tx, lista, o);
+    ImportadorFunc imp(tx, lista, o);
     const int total = lista.recordCount();
 
     // The whole list first: nothing is written while a row is bad.
     int pos = 0;
     for (lista.first(); !lista.eof(); lista.next()) {
         ++pos;
-        const Linha l = imp.montar();
+        const LinhaImp l = imp.montar();
         QStringList problemas;
         if (!l.faltas.isEmpty())
             problemas << QStringLiteral("falta preencher %1").arg(l.faltas.join(QStringLiteral(", ")));
@@ -410,7 +410,7 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
             ++pos;
             if (progresso)
                 progresso(pos, total);
-            Linha l = imp.montar();
+            LinhaImp l = imp.montar();
             atual = l.matriculaArquivo;
             std::optional<std::int64_t> pessoa;
             bool vinculoExiste = false;
@@ -444,15 +444,15 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
             }
             if (pessoa) {
                 if (!alteraPessoa)
-                    alteraPessoa.emplace(tx, listaUpdate(QStringLiteral("FUNCIONARIO"), l.pessoa, {}, QStringLiteral("MATRICULA")));
-                bindValores(*alteraPessoa, l.pessoa);
+                    alteraPessoa.emplace(tx, updateImp(QStringLiteral("FUNCIONARIO"), l.pessoa, {}, QStringLiteral("MATRICULA")));
+                bindImp(*alteraPessoa, l.pessoa);
                 alteraPessoa->bind(QStringLiteral("CHAVE__"), db::Value(*pessoa));
                 alteraPessoa->executeUpdate();
                 ++r.pessoasAlteradas;
             } else {
                 if (!novaPessoa)
-                    novaPessoa.emplace(tx, listaInsert(QStringLiteral("FUNCIONARIO"), l.pessoa, {}, QStringLiteral("MATRICULA")));
-                bindValores(*novaPessoa, l.pessoa);
+                    novaPessoa.emplace(tx, insertImp(QStringLiteral("FUNCIONARIO"), l.pessoa, {}, QStringLiteral("MATRICULA")));
+                bindImp(*novaPessoa, l.pessoa);
                 novaPessoa->executeUpdate();
                 pessoa = novaPessoa->value(0).toInt();
                 ++r.pessoasIncluidas;
@@ -477,9 +477,9 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
             l.vinculo.emplace_back(QStringLiteral("CD_FUNCIONA"), db::Value(*pessoa));
             if (vinculoExiste) {
                 if (!alteraVinculo)
-                    alteraVinculo.emplace(tx, listaUpdate(QStringLiteral("VINCULOS_FUNCIONARIO"), l.vinculo, {},
+                    alteraVinculo.emplace(tx, updateImp(QStringLiteral("VINCULOS_FUNCIONARIO"), l.vinculo, {},
                                                           QStringLiteral("MATRICULA")));
-                bindValores(*alteraVinculo, l.vinculo);
+                bindImp(*alteraVinculo, l.vinculo);
                 alteraVinculo->bind(QStringLiteral("CHAVE__"), db::Value(l.matricula));
                 alteraVinculo->executeUpdate();
                 ++r.vinculosAlterados;
@@ -488,9 +488,9 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                 if (matricula > maior)
                     maior = matricula;
                 if (!novoVinculo)
-                    novoVinculo.emplace(tx, listaInsert(QStringLiteral("VINCULOS_FUNCIONARIO"), l.vinculo,
+                    novoVinculo.emplace(tx, insertImp(QStringLiteral("VINCULOS_FUNCIONARIO"), l.vinculo,
                                                         QStringLiteral("MATRICULA"), {}));
-                bindValores(*novoVinculo, l.vinculo);
+                bindImp(*novoVinculo, l.vinculo);
                 novoVinculo->bind(QStringLiteral("MATRICULA"), db::Value(matricula));
                 novoVinculo->executeUpdate();
                 ++r.vinculosIncluidos;

@@ -17,7 +17,7 @@ namespace integration {
 namespace {
 
 // Every rounding of the import: to the nearest whole number, halves to the even one.
-std::int64_t inteiro(double v)
+std::int64_t inteiroPar(double v)
 {
     const int modo = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -26,7 +26,7 @@ std::int64_t inteiro(double v)
     return std::int64_t(r);
 }
 
-struct Estrutura
+struct EstruturaPonto
 {
     calculation::BondOfRow bond;
     std::int64_t cargoVinculo = 0;
@@ -34,28 +34,13 @@ struct Estrutura
     std::int64_t cdFunciona = 0;
 };
 
-struct EventoPonto
+struct EventoDoPonto
 {
     std::int64_t codigo = 0;
     QChar operacao, fixo;
 };
 
 } // namespace
-
-const std::vector<troca::Campo>& camposPonto()
-{
-    using K = ds::FieldKind;
-    static const std::vector<troca::Campo> c = {
-        {"MATRICULA", K::Text, 7, 0, nullptr, troca::Origem::Nenhuma},
-        {"NOME", K::Text, 60, 0, nullptr, troca::Origem::Nenhuma},
-        {"CARGA_HORARIA", K::Float, 0, 0, nullptr, troca::Origem::Nenhuma},
-        {"HORAS_TRABALHADAS", K::Float, 0, 0, nullptr, troca::Origem::Nenhuma},
-        {"ADIC_NOTURNO", K::Float, 0, 0, nullptr, troca::Origem::Nenhuma},
-        {"SALDO", K::Float, 0, 0, nullptr, troca::Origem::Nenhuma},
-        {"SALDO_DIAS", K::Float, 0, 0, nullptr, troca::Origem::Nenhuma},
-    };
-    return c;
-}
 
 void carregarPonto(const QString& caminho, ds::ClientDataset& lista)
 {
@@ -106,15 +91,15 @@ QuantidadesPonto quantidadesPonto(double cargaHoraria, double adicNoturno, doubl
 {
     QuantidadesPonto q;
     if (!desconsiderarSaldoPositivo && saldo > 0) {
-        q.an = inteiro(adicNoturno);
-        q.he = inteiro(saldo);
+        q.an = inteiroPar(adicNoturno);
+        q.he = inteiroPar(saldo);
     }
     if (saldo < 0) {
         const double v = saldoDias >= 0 ? saldo : saldoDias;
-        std::int64_t n = -inteiro(v);
+        std::int64_t n = -inteiroPar(v);
         if (cargaHoraria >= 30) {
-            const std::int64_t horasDia = inteiro(cargaHoraria / 30);
-            n = inteiro(double(n) / double(horasDia));
+            const std::int64_t horasDia = inteiroPar(cargaHoraria / 30);
+            n = inteiroPar(double(n) / double(horasDia));
         }
         q.fa = std::min<std::int64_t>(n, 30);
     }
@@ -142,7 +127,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
         if (q.fa)
             precisa << QStringLiteral("FA");
     }
-    QHash<QString, EventoPonto> eventos;
+    QHash<QString, EventoDoPonto> eventos;
     {
         db::Query ev(tx, QStringLiteral("SELECT FIRST 1 CODIGO, OPERACAO, FIXO FROM PROVENTOS WHERE CPROV = :C ORDER BY CODIGO"));
         for (const char* c : {"AN", "HE", "FA"}) {
@@ -155,7 +140,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
                 r.recusa = QStringLiteral("Não há evento da categoria %1 cadastrado. Nada foi importado.").arg(cprov);
                 return r;
             }
-            EventoPonto e;
+            EventoDoPonto e;
             e.codigo = ev.value(0).toInt();
             const QString operacao = ev.value(1).toString(), fixo = ev.value(2).toString();
             e.operacao = operacao.isEmpty() ? QChar(calculation::kOperacaoValor) : operacao.at(0);
@@ -166,7 +151,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
     }
 
     // The structure codes of each bond's first pay row in the payroll, and the bond's post and level, read once.
-    QHash<QString, Estrutura> estruturas;
+    QHash<QString, EstruturaPonto> estruturas;
     {
         db::Query q(tx, QStringLiteral(
                             "SELECT F.MATRICULA, F.CD_FUNCIONA, F.CD_DEPTO, F.CD_SETOR, F.CD_ORGAO, F.CD_LOTA, F.CD_FONTE, "
@@ -179,7 +164,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
         q.bind(QStringLiteral("TIPO"), QString(o.tipoFolha));
         q.execute();
         while (q.next()) {
-            Estrutura e;
+            EstruturaPonto e;
             e.bond.cdFunciona = q.value(1).toInt();
             e.bond.departamento = q.value(2).toInt();
             e.bond.setor = q.value(3).toInt();
@@ -223,7 +208,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
                 if (!quantidade)
                     continue;
                 const QString cprov = QString::fromLatin1(c);
-                const EventoPonto& ev = eventos[cprov];
+                const EventoDoPonto& ev = eventos[cprov];
                 store.removeRows(key, cprov);
                 calculation::PayRow row = calculation::newPayRow(key, QChar('N'), it->bond, ev.codigo, cprov, o.usuario, o.hoje);
                 row.quantidade = sys::Currency::fromUnits(*quantidade);

@@ -17,41 +17,12 @@ namespace integration {
 
 namespace {
 
-QString valorTexto(sys::Currency v)
+QString valorPrevDent(sys::Currency v)
 {
     return report::formatNumber(v, QStringLiteral("###,###,##0.00"));
 }
 
-QStringList ler(textfile::Reader& r, std::vector<LinhaPrevDent>& linhas)
-{
-    linhas.clear();
-    textfile::LineErrors erros;
-    for (textfile::Line l; r.next(l);) {
-        const auto valor = textfile::centsAmount(l.field(60, 11));
-        if (!valor) {
-            erros.add(l.number, QStringLiteral("o valor (posições 60 a 70) não é um número"));
-            continue;
-        }
-        linhas.push_back({l.number, l.field(8, 40), l.field(49, 11), *valor});
-    }
-    if (!erros.isEmpty())
-        linhas.clear();
-    return erros.messages();
-}
-
 } // namespace
-
-QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas)
-{
-    textfile::Reader r(caminho);
-    return ler(r, linhas);
-}
-
-QStringList lerPrevDent(const QByteArray& bytes, std::vector<LinhaPrevDent>& linhas)
-{
-    textfile::Reader r = textfile::Reader::fromBytes(bytes);
-    return ler(r, linhas);
-}
 
 QString checarEventoPrevDent(db::Transaction& tx, const QString& codigo, EventoPrevDent& evento)
 {
@@ -98,7 +69,7 @@ QString linhaLogPrevDent(const QString& registro, const QString& nome, const QSt
                          bool importado)
 {
     return registro + nome.leftJustified(31) + cpf.leftJustified(12) + QLatin1Char(' ')
-           + valorTexto(valor).rightJustified(11) + QLatin1Char(' ')
+           + valorPrevDent(valor).rightJustified(11) + QLatin1Char(' ')
            + (importado ? QStringLiteral("Importado") : QStringLiteral("Não Importado")).leftJustified(15);
 }
 
@@ -211,7 +182,7 @@ ResultadoPrevDent importarPrevDent(db::Transaction& tx, const std::vector<LinhaP
                 return std::tie(a.nome, a.cpf, a.valor) < std::tie(b.nome, b.cpf, b.valor);
             });
         }
-        log.write(QStringLiteral("Total não Importado : ") + valorTexto(r.totalNaoImportado));
+        log.write(QStringLiteral("Total não Importado : ") + valorPrevDent(r.totalNaoImportado));
         saida.commit([&] { tx.commitRetaining(); });
         // Names, CPFs and amounts: for the operator only.
         QFile::setPermissions(arquivoLog, QFile::ReadOwner | QFile::WriteOwner);
