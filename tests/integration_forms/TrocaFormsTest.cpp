@@ -156,7 +156,8 @@ TEST_F(TrocaForms, EveryFormFitsTheScreenWithItsOwnAltLetters)
 TEST_F(TrocaForms, ExportGathersSelectionsAndNamesAFailedFile)
 {
     auto* f = guardar(new TFrmExportaFuncionarios(contexto()));
-    EXPECT_EQ(f->CLBVinculo->item(0)->text(), QStringLiteral(" 1-CELETISTA").left(3) + f->CLBVinculo->item(0)->text().mid(3));
+    ASSERT_GT(f->CLBVinculo->count(), 0);
+    EXPECT_TRUE(f->CLBVinculo->item(0)->text().startsWith(QStringLiteral(" 1-"))) << f->CLBVinculo->item(0)->text().toStdString();
     f->TBXButton1->click();
     const int uma = f->lista().recordCount();
     EXPECT_GT(uma, 0);
