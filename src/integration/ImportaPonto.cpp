@@ -79,9 +79,13 @@ void carregarPonto(const QString& caminho, ds::ClientDataset& lista)
         }
         lista.first();
     } catch (...) {
-        if (lista.isEditing())
-            lista.cancel();
-        lista.emptyDataset();
+        if (!lista.isActive())
+            troca::preparar(lista, camposPonto());
+        else {
+            if (lista.isEditing())
+                lista.cancel();
+            lista.emptyDataset();
+        }
         throw;
     }
 }

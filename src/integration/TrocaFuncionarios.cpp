@@ -10,7 +10,7 @@ namespace integration::troca {
 
 namespace {
 
-UMalaDireta::OpcoesCSV opcoesCsv()
+UMalaDireta::OpcoesCSV opcoesCsvTroca()
 {
     UMalaDireta::OpcoesCSV o;
     o.formatoData = QStringLiteral("DD.MM.YYYY");
@@ -31,7 +31,7 @@ void gerarCsvTabela(db::Transaction& tx, const QString& tabela, const QString& c
     db::Query q(tx, QStringLiteral("SELECT * FROM %1 ").arg(tabela));
     q.execute();
     UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDaConsulta(q);
-    UMalaDireta::GeraCSV(caminho, opcoesCsv(), linhas, mensagens);
+    UMalaDireta::GeraCSV(caminho, opcoesCsvTroca(), linhas, mensagens);
 }
 
 QStringList gerarCsvFuncionarios(ds::ClientDataset& lista, const QString& caminho, db::Transaction& tx,
@@ -40,7 +40,7 @@ QStringList gerarCsvFuncionarios(ds::ClientDataset& lista, const QString& caminh
     QStringList falhas;
     try {
         UMalaDireta::LinhasCSV linhas = UMalaDireta::linhasDoDataset(lista);
-        UMalaDireta::GeraCSV(caminho, opcoesCsv(), linhas, mensagens);
+        UMalaDireta::GeraCSV(caminho, opcoesCsvTroca(), linhas, mensagens);
     } catch (const UMalaDireta::ErroCSV&) {
         falhas << QFileInfo(caminho).fileName();
     }

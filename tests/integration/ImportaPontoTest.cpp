@@ -79,6 +79,10 @@ TEST(ImportaPonto, TheSheetFromXlsInAnyCaseAndFromAPacket)
     ds::ClientDataset l;
     EXPECT_THROW(carregarPonto(lixo.fileName(), l), office::XlsError);
     EXPECT_EQ(l.recordCount(), 0);
+    // A packet without the seven fields: refused the same way, the list still usable.
+    EXPECT_THROW(carregarPonto(dir.filePath(QStringLiteral("nada.xml")), l), std::exception);
+    EXPECT_TRUE(l.isActive());
+    EXPECT_EQ(l.recordCount(), 0);
 }
 
 class Mudo : public data::MessageSink

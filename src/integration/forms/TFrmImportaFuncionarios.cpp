@@ -198,8 +198,15 @@ void TFrmImportaFuncionarios::ProcurarClick()
 void TFrmImportaFuncionarios::carregar()
 {
     ds::ClientDataset& l = listaAtual();
-    l.emptyDataset();
-    ui::runGuarded([&] { l.loadFromFile(EArquivo->text().trimmed()); }, m_ctx.filtros.errorHandler);
+    ui::runGuarded(
+        [&] {
+            l.emptyDataset();
+            l.loadFromFile(EArquivo->text().trimmed());
+        },
+        m_ctx.filtros.errorHandler);
+    // A file of another layout leaves the list empty, ready for the next one.
+    if (!l.isActive())
+        troca::preparar(l, rbProprio->isChecked() ? troca::camposFuncionario() : troca::camposOutros());
     l.first();
 }
 
