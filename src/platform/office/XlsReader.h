@@ -1,12 +1,15 @@
 #pragma once
 // Reads the cells of the first worksheet of a legacy Excel workbook (.xls,
 // BIFF5/BIFF8) through libfreexl: typed values by row and column, from 0.
-// Nothing is written; the file is closed with the reader.
+// The library runs in a child process (a malformed workbook can make it read
+// out of bounds), which hands the sheet over whole; the reader then holds the
+// cells (at most 65,536 rows of 256 columns) and nothing stays open.
 
 #include <QString>
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace office {
 
@@ -51,10 +54,10 @@ public:
     XlsCell cell(std::uint32_t row, std::uint16_t column) const;
 
 private:
-    const void* m_handle = nullptr;
     std::uint32_t m_rows = 0;
     std::uint16_t m_columns = 0;
     QString m_path;
+    std::vector<XlsCell> m_cells;
 };
 
 } // namespace office
