@@ -190,6 +190,9 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
     QSet<QString> jaCalcula;
     calculation::PayRowStore store(tx);
     const int total = lista.recordCount();
+    // The category rows each bond gets, and per category the bonds whose old rows go first.
+    std::vector<calculation::PayRow> novas;
+    QHash<QString, QStringList> apagar;
     try {
         int pos = 0;
         for (lista.first(); !lista.eof(); lista.next()) {
@@ -213,7 +216,9 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
                     continue;
                 const QString cprov = QString::fromLatin1(c);
                 const EventoDoPonto& ev = eventos[cprov];
-                store.removeRows(key, cprov);
+                QStringList& bonds = apagar[cprov];
+                if (bonds.isEmpty() || bonds.last() != matricula)
+                    bonds << matricula;
                 calculation::PayRow row = calculation::newPayRow(key, QChar('N'), it->bond, ev.codigo, cprov, o.usuario, o.hoje);
                 row.quantidade = sys::Currency::fromUnits(*quantidade);
                 row.baseCalculo = sys::Currency();
@@ -223,8 +228,7 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
                 row.tipoProv = cprov == QLatin1String("FA") ? QChar(calculation::kDesconto) : QChar(calculation::kProvento);
                 row.acao = QChar('C');
                 row.tipoCalculo = QChar('1');
-                store.add(row);
-                ++r.linhasGravadas;
+                novas.push_back(std::move(row));
                 escreveu = true;
             }
             if (escreveu && !jaCalcula.contains(matricula)) {
@@ -236,6 +240,38 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
                 v.cdCargo = it->cargoVinculo;
                 calcular.push_back(v);
             }
+        }
+        // The old rows of each category, many bonds a statement (one prepared statement, the last
+        // batch padded with its last registration), then the new rows through the store.
+        constexpr int kLote = 200;
+        QStringList marcas;
+        for (int i = 0; i < kLote; ++i)
+            marcas << QStringLiteral(":M%1").arg(i);
+        db::Query apaga(tx, QStringLiteral("DELETE FROM FOLHA WHERE ANO_REF = :ANO AND MES_REF = :MES AND TIPOFOLHA = :TIPO "
+                                           "AND CPROV = :CPROV AND MATRICULA IN (%1)")
+                                .arg(marcas.join(QLatin1Char(','))));
+        for (auto it = apagar.cbegin(); it != apagar.cend(); ++it) {
+            const QStringList& bonds = it.value();
+            for (int i = 0; i < bonds.size(); i += kLote) {
+                apaga.bind(QStringLiteral("ANO"), o.ano);
+                apaga.bind(QStringLiteral("MES"), o.mes);
+                apaga.bind(QStringLiteral("TIPO"), QString(o.tipoFolha));
+                apaga.bind(QStringLiteral("CPROV"), it.key());
+                for (int k = 0; k < kLote; ++k)
+                    apaga.bind(QStringLiteral("M%1").arg(k), bonds[std::min<int>(i + k, int(bonds.size()) - 1)]);
+                apaga.executeUpdate();
+            }
+        }
+        // A bond listed more than once: its last line's rows stand, as the deletes before each write left them.
+        QHash<QString, int> ultima;
+        for (int i = 0; i < int(novas.size()); ++i)
+            ultima.insert(novas[std::size_t(i)].matricula + QLatin1Char('|') + novas[std::size_t(i)].cprov, i);
+        for (int i = 0; i < int(novas.size()); ++i) {
+            calculation::PayRow& row = novas[std::size_t(i)];
+            if (ultima.value(row.matricula + QLatin1Char('|') + row.cprov) != i)
+                continue;
+            store.add(row);
+            ++r.linhasGravadas;
         }
         if (!calcular.empty()) {
             calculation::CalculoLote lote{tx, o.ano, o.mes, o.tipoFolha, calculation::Motor::Antigo, o.usuario, o.hoje, mensagens};
