@@ -49,6 +49,12 @@
 #include "integration/forms/TFrmInfContabilidade.h"
 #include "integration/forms/TFrmIntegracao.h"
 #include "integration/forms/TFrmResumoIntegracao.h"
+#include "integration/forms/TFrmExportaFuncionarios.h"
+#include "integration/forms/TFrmFiltroFuncPonto.h"
+#include "integration/forms/TFrmImportaFotoRecadastramento.h"
+#include "integration/forms/TFrmImportaFuncionarios.h"
+#include "integration/forms/TFrmImportaPonto.h"
+#include "integration/forms/TfrmImportaPrevDent.h"
 #include "access/reports/TFrmRptFiltroProdutividade.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "payroll/forms/PayrollForms.h"
@@ -1054,6 +1060,50 @@ void ZevorOzoze::registerForms()
                                         else
                                             form.Button1Click();
                                     });
+    // Employee exchange files, the time clock, re-registration photos and PrevDent deductions.
+    const auto contextoTroca = [this](const FormRequest& r) {
+        integration::forms::TrocaFormContext c;
+        c.filtros.dm = m_dm.get();
+        c.filtros.pesquisas = m_dmPesquisa.get();
+        c.filtros.mensagens = m_sink;
+        c.filtros.nomeform = &r.sessao.nomeform;
+        c.filtros.sqlEnv.root = sys::installationRoot();
+        c.filtros.sqlEnv.mensagens = m_sink;
+        c.filtros.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        c.usuario = r.sessao.NOME_U;
+        c.permitido = [&p = r.principal](const QString& codigo, const QString& direito) {
+            return p.checarpermissoes(codigo, direito);
+        };
+        return c;
+    };
+    m_formularios.registrar(QStringLiteral("TFrmExportaFuncionarios"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmExportaFuncionarios(contextoTroca(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmImportaFuncionarios"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmImportaFuncionarios(contextoTroca(r), &r.principal);
+    });
+    // The report menu's entry to the same form is created hidden: reached by name only, behind R000037S.
+    m_formularios.registrarAcao(QStringLiteral("ImportarFuncionariosRelatorio"), [contextoTroca](const FormRequest& r) {
+        if (!r.principal.checarpermissoes(QStringLiteral("R000037S"), QStringLiteral("LER")))
+            return;
+        integration::forms::TFrmImportaFuncionarios form(contextoTroca(r), &r.principal);
+        form.exec();
+    });
+    m_formularios.registrar(QStringLiteral("TFrmImportaPonto"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmImportaPonto(contextoTroca(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroFuncPonto"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmFiltroFuncPonto(contextoTroca(r),
+                                                           QDir(sys::installationRoot()).filePath(QStringLiteral("doc")),
+                                                           &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmImportaFotoRecadastramento"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TFrmImportaFotoRecadastramento(contextoTroca(r), sys::installationRoot(),
+                                                                      &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TfrmImportaPrevDent"), [contextoTroca](const FormRequest& r) -> QDialog* {
+        return new integration::forms::TfrmImportaPrevDent(contextoTroca(r), sys::installationRoot(), &r.principal);
+    });
     // The employee register.
     for (const auto& entry : employees::forms::employeeFormTable()) {
         const auto make = entry.make;

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
+#include "integration/UGeradorRH.h"
 #include "calculation/ImpostosMotor.h"
 
 #include <QDir>

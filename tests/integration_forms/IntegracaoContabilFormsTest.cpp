@@ -6,6 +6,7 @@
 #include "EntidadeSintetica.h"
 #include "Printers.h"
 #include "TestDatabase.h"
+#include "TelaIntegracao.h"
 
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/TDm.h"
@@ -80,27 +81,7 @@ protected:
         return c;
     }
 
-    static QStringList letrasRepetidas(QWidget* form)
-    {
-        QHash<QString, QString> donos;
-        QStringList repetidas;
-        for (QWidget* w : form->findChildren<QWidget*>()) {
-            if (!w->isVisible())
-                continue;
-            QString texto;
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                texto = b->text();
-            else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
-                texto = l->text();
-            const QString k = QKeySequence::mnemonic(texto).toString();
-            if (k.isEmpty())
-                continue;
-            if (donos.contains(k))
-                repetidas << texto + QStringLiteral(" / ") + donos.value(k);
-            donos.insert(k, texto);
-        }
-        return repetidas;
-    }
+    static QStringList letrasRepetidas(QWidget* form) { return telaintegracao::letrasRepetidas(form); }
 
     static void caber(QWidget* f, const QString& nome)
     {

@@ -1,0 +1,43 @@
+#include "integration/ImportaPrevDent.h"
+
+#include "platform/textfile/Reader.h"
+
+// The deduction file's lines, apart from the import: its reader (and the fuzz
+// test over it) needs only the file layer.
+
+namespace integration {
+
+namespace {
+
+QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& linhas)
+{
+    linhas.clear();
+    textfile::LineErrors erros;
+    for (textfile::Line l; r.next(l);) {
+        const auto valor = textfile::centsAmount(l.field(60, 11));
+        if (!valor) {
+            erros.add(l.number, QStringLiteral("o valor (posições 60 a 70) não é um número"));
+            continue;
+        }
+        linhas.push_back({l.number, l.field(8, 40), l.field(49, 11), *valor});
+    }
+    if (!erros.isEmpty())
+        linhas.clear();
+    return erros.messages();
+}
+
+} // namespace
+
+QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas)
+{
+    textfile::Reader r(caminho);
+    return lerLinhasPrevDent(r, linhas);
+}
+
+QStringList lerPrevDent(const QByteArray& bytes, std::vector<LinhaPrevDent>& linhas)
+{
+    textfile::Reader r = textfile::Reader::fromBytes(bytes);
+    return lerLinhasPrevDent(r, linhas);
+}
+
+} // namespace integration

@@ -1,0 +1,88 @@
+#pragma once
+// "Importar Funcionários": loads an employee file (mode "ZevorOzoze") or an
+// other-system employee file ("Outros") and registers its persons and bonds
+// with the organisation codes, bond type and posts chosen here.
+
+#include "integration/forms/TrocaFormContext.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace ds {
+class ClientDataset;
+}
+namespace ui {
+class DBGrid;
+class DataSource;
+}
+
+namespace integration::forms {
+
+class TFrmImportaFuncionarios : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmImportaFuncionarios(TrocaFormContext contexto, QWidget* parent = nullptr);
+    ~TFrmImportaFuncionarios() override;
+
+    QLineEdit* EArquivo = nullptr;
+    QPushButton* Procurar = nullptr;
+    QRadioButton* rbProprio = nullptr;   // "ZevorOzoze"
+    QRadioButton* rbOutros = nullptr;    // "Outros"
+    ui::DBGrid* DBGFuncExp = nullptr;
+    QLineEdit* ECdOrg = nullptr;
+    QLineEdit* ECdUO = nullptr;
+    QLineEdit* ECdSetor = nullptr;
+    QLineEdit* ECDDepto = nullptr;
+    QLineEdit* ECdLota = nullptr;
+    QLineEdit* ECdFonte = nullptr;
+    QLineEdit* ECdCargo = nullptr;       // hidden
+    QLineEdit* ENUM_SETOR = nullptr;
+    QLineEdit* ECdLotacao2 = nullptr;
+    QComboBox* JvDBLookupCombo1 = nullptr;   // "Vínculo Empregatício "
+    QLineEdit* ECdInsereCargos = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QLabel* LProg = nullptr;
+    QProgressBar* GProg = nullptr;
+
+    ds::ClientDataset& listaProprio() { return *m_proprio; }
+    ds::ClientDataset& listaOutros() { return *m_outros; }
+
+    void ProcurarClick();
+    // Loads the file at EArquivo into the selected mode's list.
+    void carregar();
+    void BtnOKClick();
+    // The post of the current preview row (what F2 in "Incluir Cargos" does).
+    void incluirCargo(const QString& codigo);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    ds::ClientDataset& listaAtual();
+    void mostrarLista();
+    FuncaoGeral::DbCtx ctx() const;
+
+    TrocaFormContext m_ctx;
+    ui::PainelFiltros* m_painel = nullptr;
+    std::unique_ptr<ds::ClientDataset> m_proprio;
+    std::unique_ptr<ds::ClientDataset> m_outros;
+    ui::DataSource* m_fonte = nullptr;
+};
+
+inline const QString kMsgImportados = QStringLiteral("Funcionários importados com sucesso");
+inline const QString kMsgErroImportar =
+    QStringLiteral("Erro ao tentar importar, tente novamente, se o erro persistir contate o suporte.");
+inline const QString kMsgLinhasComProblema =
+    QStringLiteral("Nenhum funcionário foi importado: o arquivo tem linhas com problemas, listadas no relatório de erros.");
+
+} // namespace integration::forms

@@ -1,0 +1,259 @@
+// The employee exchange, time-clock, photo and PrevDent forms offscreen on a
+// small synthetic entity: each fits the screen with its own Alt letters; what
+// their buttons write, refuse and report; the two error reports as PDF text.
+
+#include "../ui/UiTestSupport.h"
+#include "EntidadeSintetica.h"
+#include "ReportsFixture.h"
+#include "TestDatabase.h"
+#include "TelaIntegracao.h"
+
+#include "data/TDm.h"
+#include "integration/ImportaFotos.h"
+#include "integration/forms/TFrmExportaFuncionarios.h"
+#include "integration/forms/TFrmFiltroFuncPonto.h"
+#include "integration/forms/TFrmImportaFotoRecadastramento.h"
+#include "integration/forms/TFrmImportaFuncionarios.h"
+#include "integration/forms/TFrmImportaPonto.h"
+#include "integration/forms/TfrmImportaPrevDent.h"
+#include "integration/reports/TRptCriticasImportaFotoRecadastramento.h"
+#include "integration/reports/TRptErrosImportFuncionario.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace integration::forms;
+
+namespace {
+
+class TrocaForms : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase tdb;
+    uitest::RecordingSink sink;
+    uitest::FakeQuestion question;
+    TDm dm{&sink};
+    QTemporaryDir dir;
+    QList<QPointer<QWidget>> forms;
+    bool permitir = true;
+    QStringList pedidos;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        dm.connectMain(p);
+        p.database = tdb.auditPath();
+        dm.connectAudit(p);
+        dm.setContextUser(QStringLiteral("maria"));
+        entidade::Parametros ep;
+        ep.vinculos = 6;
+        ep.orgaos = 2;
+        entidade::gerar(dm.VADIravid, ep);
+        dm.commitRetaining();
+    }
+    void TearDown() override
+    {
+        for (auto& f : forms)
+            delete f.data();
+        QApplication::processEvents();
+        dm.disconnectAll();
+    }
+    TrocaFormContext contexto()
+    {
+        TrocaFormContext c;
+        c.filtros.dm = &dm;
+        c.filtros.mensagens = &sink;
+        c.filtros.pergunta = &question;
+        c.filtros.sqlEnv.root = dir.path();
+        c.filtros.sqlEnv.mensagens = &sink;
+        c.filtros.errorHandler = [this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                sink.show(QStringLiteral("erro"), QString::fromUtf8(x.what()), data::MessageSink::Icon::Error);
+            }
+        };
+        c.usuario = QStringLiteral("maria");
+        c.previsualizar = [this](const report::Report&, const report::DataSource& d) { previstas << d.rowCount(); };
+        c.permitido = [this](const QString& codigo, const QString& direito) {
+            pedidos << codigo + QLatin1Char(':') + direito;
+            return permitir;
+        };
+        return c;
+    }
+    QList<int> previstas;
+
+    template <typename F>
+    F* guardar(F* f)
+    {
+        forms << f;
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    static QStringList letrasRepetidas(QWidget* form) { return telaintegracao::letrasRepetidas(form); }
+    static void caber(QWidget* f, const QString& nome)
+    {
+        f->resize(f->sizeHint());
+        QApplication::processEvents();
+        EXPECT_LE(f->width(), 1366) << nome.toStdString();
+        EXPECT_LE(f->height(), 740) << nome.toStdString();
+        EXPECT_EQ(letrasRepetidas(f), QStringList()) << nome.toStdString();
+        if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR"))
+            f->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + u'/' + nome);
+    }
+};
+
+TEST_F(TrocaForms, EveryFormFitsTheScreenWithItsOwnAltLetters)
+{
+    caber(guardar(new TFrmExportaFuncionarios(contexto())), QStringLiteral("exporta.png"));
+    caber(guardar(new TFrmImportaFuncionarios(contexto())), QStringLiteral("importa.png"));
+    caber(guardar(new TFrmImportaPonto(contexto())), QStringLiteral("ponto.png"));
+    caber(guardar(new TFrmFiltroFuncPonto(contexto(), dir.filePath(QStringLiteral("doc")))), QStringLiteral("filtroponto.png"));
+    auto* fotos = new TFrmImportaFotoRecadastramento(contexto(), dir.path());
+    fotos->setAttribute(Qt::WA_DeleteOnClose, false);
+    caber(guardar(fotos), QStringLiteral("fotos.png"));
+    caber(guardar(new TfrmImportaPrevDent(contexto(), dir.path())), QStringLiteral("prevdent.png"));
+}
+
+TEST_F(TrocaForms, ExportGathersSelectionsAndNamesAFailedFile)
+{
+    auto* f = guardar(new TFrmExportaFuncionarios(contexto()));
+    ASSERT_GT(f->CLBVinculo->count(), 0);
+    EXPECT_TRUE(f->CLBVinculo->item(0)->text().startsWith(QStringLiteral(" 1-"))) << f->CLBVinculo->item(0)->text().toStdString();
+    f->TBXButton1->click();
+    const int uma = f->lista().recordCount();
+    EXPECT_GT(uma, 0);
+    f->TBXButton1->click();
+    EXPECT_EQ(f->lista().recordCount(), 2 * uma);
+    f->EArquivo->setText(dir.filePath(QStringLiteral("FUNCIONARIOS.XML")));
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts().last(), kMsgArquivoGerado);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("FUNCIONARIOS.XML"))));
+    f->EArquivo->setText(dir.filePath(QStringLiteral("nada/FUNCIONARIOS.XML")));
+    f->BTNOK->click();
+    EXPECT_TRUE(sink.texts().last().startsWith(kMsgErroGerar)) << sink.texts().last().toStdString();
+    f->cbCSV->setChecked(true);
+    f->BTNOK->click();
+    EXPECT_TRUE(sink.texts().last().contains(QStringLiteral("FUNCIONARIOS.XML, ORGAOS.CSV"))) << sink.texts().last().toStdString();
+}
+
+TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
+{
+    auto* f = guardar(new TFrmImportaFuncionarios(contexto()));
+    f->BtnOK->click();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Campo Fonte não preenchido!"));
+    // Loading a file of another layout leaves the list empty.
+    QFile lixo(dir.filePath(QStringLiteral("x.xml")));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"50\"/>"
+               "</FIELDS></METADATA><ROWDATA><ROW NOME=\"A\"/></ROWDATA></DATAPACKET>");
+    lixo.close();
+    f->EArquivo->setText(lixo.fileName());
+    f->carregar();
+    EXPECT_EQ(f->listaProprio().recordCount(), 0);
+    EXPECT_EQ(sink.shown.last().title, QStringLiteral("erro"));
+}
+
+TEST_F(TrocaForms, PhotosAskTheEditRightAndOnlyTheirFolder)
+{
+    const QString fotos = integration::pastaFotos(dir.path());
+    QDir().mkpath(fotos);
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString cpf = db::scalar(dm.VADIravid, QStringLiteral("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = 1")).toString().trimmed();
+    ASSERT_TRUE(img.save(QDir(fotos).filePath(cpf + QStringLiteral(".bmp")), "BMP"));
+    auto* f = new TFrmImportaFotoRecadastramento(contexto(), dir.path());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    guardar(f);
+    EXPECT_EQ(f->FileListBox1->count(), 1);
+    permitir = false;
+    f->BTNOK->click();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("P7820030:EDITAR")});
+    EXPECT_TRUE(db::scalar(dm.VADIravid, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 1")).isNull());
+    permitir = true;
+    f->abrirPasta(dir.path());
+    f->BTNOK->click();
+    EXPECT_TRUE(sink.texts().last().startsWith(QStringLiteral("Não foi possível prosseguir com a Importação.\rOs arquivos devem "
+                                                              "estar no diretório ")));
+    f->abrirPasta(fotos);
+    f->BTNOK->click();
+    EXPECT_FALSE(db::scalar(dm.VADIravid, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 1")).isNull());
+}
+
+TEST_F(TrocaForms, PrevDentRefusesBeforeAnythingChanges)
+{
+    auto* f = guardar(new TfrmImportaPrevDent(contexto(), dir.path()));
+    EXPECT_FALSE(f->cbCompara->isVisible());
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Informe o caminho do arquivo."));
+    QFile arq(dir.filePath(QStringLiteral("prev.txt")));
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.write("0000001NOME                                     12345678901000000012345\r\n");
+    arq.close();
+    f->EArquivo->setText(arq.fileName());
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("Selecione um evento"));
+    f->Eeve->setText(QStringLiteral("1"));
+    f->BTNOK->click();
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("O evento selecionado deve ser um desconto"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("temp/temp.txt"))));
+    f->Eeve->setText(QStringLiteral("4"));
+    f->BTNOK->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("temp/temp.txt"))));
+}
+
+using Relatorios = reports_fixture::BaseRelatorios;
+
+TEST_F(Relatorios, ImportErrorsAndPhotoCritiques)
+{
+    const std::vector<integration::ErroImportacao> erros = {
+        {QStringLiteral("0000003"), QStringLiteral("JOSÉ DA SILVA"), integration::kMsgOutroServidor}};
+    const report::Document d1 = report::layout(integration::reports::TRptErrosImportFuncionario(),
+                                               integration::reports::dadosErrosImportFuncionario(erros));
+    const QStringList p1 = pdfPages(d1, QStringLiteral("erros_importacao.pdf"));
+    ASSERT_FALSE(p1.isEmpty());
+    EXPECT_EQ(reports_fixture::missingInOrder(p1[0], {QStringLiteral("Relatório de Erros"), QStringLiteral("Funcionário:"),
+                                                  QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("Matrícula:"),
+                                                  QStringLiteral("0000003"), QStringLiteral("Mensagem:"),
+                                                  QStringLiteral("Erro ao tentar importar pois existe outro")}),
+              QString());
+    const std::vector<integration::CriticaFoto> c = {
+        {QStringLiteral("3 - ANA"), QStringLiteral("Campo \"Data de Nascimento\" com data inválida"), QStringLiteral("3"), QStringLiteral("ANA")},
+        {QStringLiteral("3 - ANA"), QStringLiteral("Preencha o campo \"RG\""), QStringLiteral("3"), QStringLiteral("ANA")},
+        {QStringLiteral("4 - BIA"), QStringLiteral("Preencha o campo \"Mãe\""), QStringLiteral("4"), QStringLiteral("BIA")}};
+    report::EntityInfo e;
+    e.name = QStringLiteral("PREFEITURA DE TESTE");
+    const report::Document d2 = report::layout(integration::reports::TRptCriticasImportaFotoRecadastramento(e),
+                                               integration::reports::dadosCriticasFotos(c));
+    const QStringList p2 = pdfPages(d2, QStringLiteral("criticas_fotos.pdf"));
+    ASSERT_FALSE(p2.isEmpty());
+    EXPECT_EQ(reports_fixture::missingInOrder(p2[0], {QStringLiteral("CLIENTE:"), QStringLiteral("PREFEITURA DE TESTE"),
+                                                  QStringLiteral("SISTEMA:"), QStringLiteral("RELATÓRIO:"),
+                                                  QStringLiteral("CRÍTICAS IMPORTAÇÃO RECADASTRAMENTO"),
+                                                  QStringLiteral("3 - ANA"), QStringLiteral("Data de Nascimento"),
+                                                  QStringLiteral("Preencha o campo \"RG\""), QStringLiteral("4 - BIA"),
+                                                  QStringLiteral("Mãe")}),
+              QString());
+    EXPECT_EQ(p2[0].count(QStringLiteral("3 - ANA")), 1);   // one group header per person
+}
+
+} // namespace
