@@ -1,5 +1,7 @@
 #include "bank/forms/TFrmCCBB.h"
 
+#include "bank/forms/GeracaoContraChequeBB.h"
+
 #include "data/TDm.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
@@ -70,7 +72,7 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
     };
     gf->addWidget(rotulo(QStringLiteral("&Ano"), EAno), 0, 0);
     gf->addWidget(rotulo(QStringLiteral("&Mês"), CbMes), 0, 1);
-    gf->addWidget(rotulo(QStringLiteral("&Tipo de Folha"), CBBMov), 0, 2);
+    gf->addWidget(rotulo(QStringLiteral("Tipo de Fol&ha"), CBBMov), 0, 2);
     gf->addWidget(EAno, 1, 0);
     gf->addWidget(CbMes, 1, 1);
     gf->addWidget(CBBMov, 1, 2);
@@ -80,31 +82,26 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
     auto* meio = new QHBoxLayout;
     auto* geracao = new QGroupBox(QStringLiteral(" Dados da Geração "), this);
     auto* gg = new QGridLayout(geracao);
-    dbDataCC = new ui::CampoData(geracao);
-    dbDataCC->setObjectName(QStringLiteral("dbDataCC"));
-    ERemessa = soDigitos(geracao, "ERemessa", 6);
-    EContrato = soDigitos(geracao, "EContrato", 12);
-    Eagencia = new QLineEdit(geracao);
-    Eagencia->setObjectName(QStringLiteral("Eagencia"));
-    Eagencia->setMaxLength(5); // agency and check digit from the picker; the file takes 4
-    Econta = new QLineEdit(geracao);
-    Econta->setObjectName(QStringLiteral("Econta"));
-    Econta->setMaxLength(12);
-    for (QLineEdit* e : {Eagencia, Econta})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper())
-                e->setText(t.toUpper());
-        });
-    BtnSElConta = new QPushButton(QStringLiteral("..."), geracao);
-    BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
-    BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
+    const ControlesGeracaoCC cc = criarControlesGeracaoCC(geracao, QStringLiteral("Proc&urar ..."));
+    dbDataCC = cc.dbDataCC;
+    ERemessa = cc.ERemessa;
+    EContrato = cc.EContrato;
+    Eagencia = cc.Eagencia;
+    Econta = cc.Econta;
+    BtnSElConta = cc.BtnSElConta;
+    ECCBB = cc.ECCBB;
+    BtnProcurar = cc.BtnProcurar;
+    LProg = cc.LProg;
+    GProg = cc.GProg;
+    for (QLineEdit* e : {ERemessa, EContrato})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
     gg->addWidget(rotulo(QStringLiteral("&Data"), dbDataCC), 0, 0);
     gg->addWidget(dbDataCC, 0, 1);
-    gg->addWidget(rotulo(QStringLiteral("R&emessa "), ERemessa), 1, 0);
+    gg->addWidget(rotulo(QStringLiteral("&Remessa "), ERemessa), 1, 0);
     gg->addWidget(ERemessa, 1, 1);
     gg->addWidget(rotulo(QStringLiteral("Co&ntrato"), EContrato), 2, 0);
     gg->addWidget(EContrato, 2, 1);
-    gg->addWidget(rotulo(QStringLiteral("A&gência"), Eagencia), 3, 0);
+    gg->addWidget(rotulo(QStringLiteral("Agênc&ia"), Eagencia), 3, 0);
     gg->addWidget(Eagencia, 3, 1);
     gg->addWidget(rotulo(QStringLiteral("Con&ta"), Econta), 4, 0);
     gg->addWidget(Econta, 4, 1);
@@ -132,10 +129,10 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
         const char* texto;
     };
     const Campo campos[] = {
-        {EFunc, Lfunc, "EFunc", "Lfunc", "&Funcionário"}, {EOrg, Lorgao, "EOrg", "Lorgao", "Ó&rgão"},
-        {EdtLotacao, LLotacao, "EdtLotacao", "LLotacao", "&Lotação"}, {EDepto, LDepto, "EDepto", "LDepto", "Dep&to"},
+        {EFunc, Lfunc, "EFunc", "Lfunc", "&Funcionário"}, {EOrg, Lorgao, "EOrg", "Lorgao", "Ór&gão"},
+        {EdtLotacao, LLotacao, "EdtLotacao", "LLotacao", "&Lotação"}, {EDepto, LDepto, "EDepto", "LDepto", "De&pto"},
         {ESetor, LSetor, "ESetor", "LSetor", "&Setor"}, {EdtCargo, LCargo, "EdtCargo", "LCargo", "&Cargo"},
-        {EFonte, LFonte, "EFonte", "LFonte", "F&onte"},
+        {EFonte, LFonte, "EFonte", "LFonte", "Font&e"},
     };
     int linha = 0;
     for (const Campo& c : campos) {
@@ -152,24 +149,14 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
     gb->setColumnStretch(2, 1);
     raiz->addWidget(basicos);
 
-    auto* rodape = new QGridLayout;
-    ECCBB = new QLineEdit(this);
-    ECCBB->setObjectName(QStringLiteral("ECCBB"));
-    BtnProcurar = new QPushButton(QStringLiteral("Pro&curar ..."), this);
-    BtnProcurar->setObjectName(QStringLiteral("BtnProcurar"));
-    LProg = new QLabel(QStringLiteral("Progresso"), this);
-    LProg->setObjectName(QStringLiteral("LProg"));
-    GProg = new QProgressBar(this);
-    GProg->setObjectName(QStringLiteral("GProg"));
-    GProg->setRange(0, 1);
-    GProg->setValue(0);
+    auto* rodape = new QGridLayout; // the file and the progress, below the filters (the layout adopts them)
     BtnOk = new QPushButton(QStringLiteral("&OK"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnCancelar = new QPushButton(QStringLiteral("Cancela&r"), this);
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     for (QPushButton* b : {BtnSElConta, BtnProcurar, BtnOk, BtnCancelar})
         b->setAutoDefault(false);
-    rodape->addWidget(rotulo(QStringLiteral("Sal&var em:"), ECCBB), 0, 0);
+    rodape->addWidget(rotulo(QStringLiteral("Salvar em:"), ECCBB), 0, 0);
     rodape->addWidget(ECCBB, 0, 1, 1, 3);
     rodape->addWidget(BtnProcurar, 0, 4);
     rodape->addWidget(LProg, 1, 0);
@@ -198,16 +185,7 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
         m_ctx.errorHandler);
 
     escolherArquivo = [this](const QString& proposto) { return QFileDialog::getSaveFileName(this, QString(), proposto); };
-    escolherConta = [this] {
-        ui::ReceptorPorNome receptor(this);
-        ui::TFArvore::Contexto c;
-        c.varvore = ui::codelists::kContaBB;
-        c.nomeform = ui::codelists::kFormContraChequeBB;
-        c.receptor = &receptor;
-        c.dm = m_ctx.dm;
-        c.env = m_ctx.env;
-        ui::TFArvore::mostrar(c, this);
-    };
+    escolherConta = [this] { escolherContaBB(this, m_ctx.dm, m_ctx.env); };
     pesquisar = [this](const QString& lista, const QString& coluna) -> std::optional<QString> {
         if (!m_ctx.pesquisa)
             return std::nullopt;
@@ -385,15 +363,7 @@ void TFrmCCBB::BtnOkClick()
             f->BtnOk->setEnabled(true);
         }
     } fim{this};
-    const auto progresso = [this](qint64 feito, qint64 total) {
-        if (feito % 50 == 0 || feito + 1 == total) {
-            GProg->setRange(0, int(std::clamp<qint64>(total, 1, INT_MAX)));
-            GProg->setValue(int(feito));
-            LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(feito + 1).arg(total));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        return true;
-    };
+    const auto progresso = progressoContraChequeBB(LProg, GProg);
     ResultadoContraChequeBB r;
     bool recusado = false;
     const bool ok = ui::runGuarded(
@@ -410,12 +380,7 @@ void TFrmCCBB::BtnOkClick()
         m_ctx.errorHandler);
     if (!ok || recusado)
         return;
-    if (r.destinatarios == 0) {
-        aviso(QStringLiteral("Nenhum registro encontrado com esses critérios"));
-        return;
-    }
-    GProg->setValue(GProg->maximum());
-    sink.show(data::kAppTitle, QStringLiteral("Operação completada com sucesso."), data::MessageSink::Icon::Information);
+    concluirContraChequeBB(sink, r, GProg);
 }
 
 bool TFrmCCBB::GeraArquivoCCBB(const QStringList& primeira, const QStringList& segunda, const QStringList& terceira,

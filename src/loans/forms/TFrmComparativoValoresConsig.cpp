@@ -178,11 +178,13 @@ void TFrmComparativoValoresConsig::preencherTXT()
     frm_comparativo_consig_impl::preencher(GridTXT, m_txt, EPesqTXT->text());
 }
 
-void TFrmComparativoValoresConsig::importaCSV()
+template <typename Linha, typename Ler>
+void TFrmComparativoValoresConsig::importar(QLineEdit* arquivo, std::vector<Linha>& destino, const QString& texto,
+                                            Ler ler, void (TFrmComparativoValoresConsig::*preencher)())
 {
-    m_csv.clear();
-    preencherCSV();
-    const QString caminho = jvFeCSV->text().trimmed();
+    destino.clear();
+    (this->*preencher)();
+    const QString caminho = arquivo->text().trimmed();
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
         return;
     try {
@@ -191,43 +193,30 @@ void TFrmComparativoValoresConsig::importaCSV()
         for (textfile::Line l; r.next(l);)
             ++linhas;
         r.rewind();
+        // The progress counts the lines after the first (the list's header).
         const qint64 maximo = std::max<qint64>(linhas - 1, 0);
-        LeituraConsig<LinhaCsvConsig> lido = lerCsvConsig(r, [&](qint64 n) {
-            if (n % 200 == 0 || n == maximo)
-                progresso(QStringLiteral("Importando CSV Registro %1 de %2").arg(n).arg(maximo), n, maximo);
+        LeituraConsig<Linha> lido = ler(r, [&](qint64 n) {
+            if (n % 200 == 0 || n >= maximo)
+                progresso(texto.arg(std::min(n, maximo)).arg(maximo), n, linhas);
         });
-        m_csv = std::move(lido.linhas);
-        preencherCSV();
+        destino = std::move(lido.linhas);
+        (this->*preencher)();
         mostrarRecusadas(lido.recusadas);
     } catch (const textfile::Error& e) {
         m_ctx.env.mensagens->show(QStringLiteral("Erro"), e.message(), data::MessageSink::Icon::Error);
     }
 }
 
+void TFrmComparativoValoresConsig::importaCSV()
+{
+    importar(jvFeCSV, m_csv, QStringLiteral("Importando CSV Registro %1 de %2"), &lerCsvConsig,
+             &TFrmComparativoValoresConsig::preencherCSV);
+}
+
 void TFrmComparativoValoresConsig::importaTXT()
 {
-    m_txt.clear();
-    preencherTXT();
-    const QString caminho = jvFeTXT->text().trimmed();
-    if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
-        return;
-    try {
-        textfile::Reader r(caminho);
-        qint64 linhas = 0;
-        for (textfile::Line l; r.next(l);)
-            ++linhas;
-        r.rewind();
-        const qint64 maximo = std::max<qint64>(linhas - 1, 0);
-        LeituraConsig<LinhaTxtConsig> lido = lerTxtConsig(r, [&](qint64 n) {
-            if (n % 200 == 0 || n == linhas)
-                progresso(QStringLiteral("Importando TXT Registro %1 de %2").arg(n - 1).arg(maximo), n, linhas);
-        });
-        m_txt = std::move(lido.linhas);
-        preencherTXT();
-        mostrarRecusadas(lido.recusadas);
-    } catch (const textfile::Error& e) {
-        m_ctx.env.mensagens->show(QStringLiteral("Erro"), e.message(), data::MessageSink::Icon::Error);
-    }
+    importar(jvFeTXT, m_txt, QStringLiteral("Importando TXT Registro %1 de %2"), &lerTxtConsig,
+             &TFrmComparativoValoresConsig::preencherTXT);
 }
 
 void TFrmComparativoValoresConsig::Button3Click()

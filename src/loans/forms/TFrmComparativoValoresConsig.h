@@ -72,6 +72,9 @@ private:
     void mostrarRecusadas(const QStringList& recusadas);
     void preencherCSV();
     void preencherTXT();
+    template <typename Linha, typename Ler>
+    void importar(QLineEdit* arquivo, std::vector<Linha>& destino, const QString& texto, Ler ler,
+                  void (TFrmComparativoValoresConsig::*preencher)());
 
     ComparativoConsigContext m_ctx;
     std::vector<LinhaCsvConsig> m_csv;

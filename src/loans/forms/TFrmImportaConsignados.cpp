@@ -151,7 +151,7 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     Button4->setVisible(false);
     Button1 = new QPushButton(QStringLiteral("ibq"), this);
     Button1->setVisible(false);
-    bsSkinButton1 = new QPushButton(QStringLiteral("Gerar &C.Cheque"), this);
+    bsSkinButton1 = new QPushButton(QStringLiteral("Gerar C.Cheq&ue"), this);
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     botoes->addWidget(BtnImportarDados);

@@ -31,7 +31,7 @@ report::Report TRptComparativoValoresConsig::definicao(const report::EntityInfo&
     const Font txt = Font::arial(8);
 
     // The filter captions this report shares with the filtered ones: nothing filters it.
-    Band filtros(QStringLiteral("filtros"), BandKind::PageHeader, pxToMm(54));
+    Band filtros(QStringLiteral("filtros"), BandKind::PageHeader, pxToMm(66));
     const char* titulos[] = {"ÓRGÃO:", "FONTE:", "SETOR:", "LOTAÇÃO:", "CARGO:", "DEPTO:"};
     for (int i = 0; i < 6; ++i)
         filtros.add(Element::label(QString::fromUtf8(titulos[i]), px((i % 2) * 360, 2 + (i / 2) * 14, 80, 14)).withFont(rot));
