@@ -82,17 +82,7 @@ TFrmCCBB::TFrmCCBB(ui::FiltroBaseContext context, QWidget* parent) : QDialog(par
     auto* meio = new QHBoxLayout;
     auto* geracao = new QGroupBox(QStringLiteral(" Dados da Geração "), this);
     auto* gg = new QGridLayout(geracao);
-    const ControlesGeracaoCC cc = criarControlesGeracaoCC(geracao, QStringLiteral("Proc&urar ..."));
-    dbDataCC = cc.dbDataCC;
-    ERemessa = cc.ERemessa;
-    EContrato = cc.EContrato;
-    Eagencia = cc.Eagencia;
-    Econta = cc.Econta;
-    BtnSElConta = cc.BtnSElConta;
-    ECCBB = cc.ECCBB;
-    BtnProcurar = cc.BtnProcurar;
-    LProg = cc.LProg;
-    GProg = cc.GProg;
+    static_cast<ControlesGeracaoCC&>(*this) = criarControlesGeracaoCC(geracao, QStringLiteral("Proc&urar ..."));
     for (QLineEdit* e : {ERemessa, EContrato})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
     gg->addWidget(rotulo(QStringLiteral("&Data"), dbDataCC), 0, 0);

@@ -4,6 +4,7 @@
 // its printed rows take the net-pay flag from the competence's event history. No menu opens it.
 
 #include "bank/UContraChequeBB.h"
+#include "bank/forms/GeracaoContraChequeBB.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ class CampoData;
 
 namespace bank::forms {
 
-class TFrmCCBB : public QDialog
+class TFrmCCBB : public QDialog, public ControlesGeracaoCC
 {
     Q_OBJECT
 
@@ -33,12 +34,6 @@ public:
     QLineEdit* EAno = nullptr;
     QComboBox* CbMes = nullptr;
     QComboBox* CBBMov = nullptr;
-    ui::CampoData* dbDataCC = nullptr;
-    QLineEdit* ERemessa = nullptr;
-    QLineEdit* EContrato = nullptr;
-    QPushButton* BtnSElConta = nullptr;
-    QLineEdit* Eagencia = nullptr;
-    QLineEdit* Econta = nullptr;
     QListWidget* CLBVinculo = nullptr;
     QLineEdit* EFunc = nullptr;
     QLineEdit* EOrg = nullptr;
@@ -54,10 +49,6 @@ public:
     QLabel* LSetor = nullptr;
     QLabel* LCargo = nullptr;
     QLabel* LFonte = nullptr;
-    QLineEdit* ECCBB = nullptr;
-    QPushButton* BtnProcurar = nullptr;
-    QLabel* LProg = nullptr;
-    QProgressBar* GProg = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancelar = nullptr;
 

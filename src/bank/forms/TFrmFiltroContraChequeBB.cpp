@@ -37,17 +37,7 @@ TFrmFiltroContraChequeBB::TFrmFiltroContraChequeBB(ui::FiltroBaseContext context
         l->setBuddy(b);
         return l;
     };
-    const ControlesGeracaoCC cc = criarControlesGeracaoCC(grupo, QStringLiteral("Pro&curar ..."));
-    dbDataCC = cc.dbDataCC;
-    ERemessa = cc.ERemessa;
-    EContrato = cc.EContrato;
-    Eagencia = cc.Eagencia;
-    Econta = cc.Econta;
-    BtnSElConta = cc.BtnSElConta;
-    ECCBB = cc.ECCBB;
-    BtnProcurar = cc.BtnProcurar;
-    LProg = cc.LProg;
-    GProg = cc.GProg;
+    static_cast<ControlesGeracaoCC&>(*this) = criarControlesGeracaoCC(grupo, QStringLiteral("Pro&curar ..."));
     g->addWidget(rotulo(QStringLiteral("&Data"), dbDataCC), 0, 0);
     g->addWidget(dbDataCC, 0, 1);
     g->addWidget(rotulo(QStringLiteral("R&emessa "), ERemessa), 0, 2);
