@@ -5,6 +5,10 @@
 //      each payslip made (N + 15 document lines) and streamed to the temporary file, put in place.
 // Target: T <= 3 x R (the file writes N + 15 lines of 100 characters per bond, more than the rows
 // it reads); memory flat in the number of bonds.
+// The consignment form's plain-text payslips ("Gerar C.Cheque") of the same payroll, likewise:
+//   R2 the normal pay rows of the active bonds (every column the text file prints) read to their end;
+//   C  the whole text file: the entity, the bonds and their rows read set-based, 14 + n lines per
+//      bond streamed to the temporary file, put in place.
 //
 //   bench_contracheque_bb [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -20,6 +24,7 @@
 #include "bank/UContraChequeBB.h"
 #include "calculation/CalculoLote.h"
 #include "data/HistoricoEventos.h"
+#include "loans/ContraChequeConsig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +132,37 @@ int corrida(const QString& pasta, const QString& job, double r)
             return n;
         });
     }
+    if (job == u"R2") {
+        return benchentidade::corridaBruta(pasta, job, picoAntes, [&tx] {
+            db::Query q(tx, QStringLiteral(
+                                "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.REF, F.CPROV, F.BASE_CALCULO, F.QUANTIDADE,"
+                                " F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, P.INSS FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                                " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                " WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND VF.ATIVO = 'S'"));
+            q.execute();
+            qint64 n = 0;
+            while (q.next()) {
+                for (int i = 0; i < 10; ++i)
+                    (void)q.value(i).toString();
+                ++n;
+            }
+            return n;
+        });
+    }
+    if (job == u"C") {
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("contracheques.txt"));
+        const auto t0 = Clock::now();
+        const qint64 blocos = loans::gerarContraChequeConsig(tx, arquivo);
+        const double t = secondsSince(t0);
+        const qint64 bytes = QFileInfo(arquivo).size();
+        QFile::remove(arquivo);
+        std::printf("C  %lld payslip blocks, %lld bytes in %.2f s\n", static_cast<long long>(blocos),
+                    static_cast<long long>(bytes), t);
+        std::printf("peak memory of C: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        if (r > 0)
+            std::printf("C / R2 = %.2f\n", t / r);
+        return blocos > 0 ? 0 : 1;
+    }
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("EDO0001.TXT"));
     const auto t0 = Clock::now();
     const bank::ResultadoContraChequeBB res = bank::gerarContraChequeBB(c, entrada(), {}, arquivo);
@@ -178,13 +214,13 @@ int main(int argc, char** argv)
             continue;
         }
         QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T")}) {
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("R2"), QStringLiteral("C")}) {
             if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;
             }
-            if (job == u"R")
-                r = QString::fromLatin1(benchentidade::ler(dir.path(), "R.txt"));
+            if (job == u"R" || job == u"R2")
+                r = QString::fromLatin1(benchentidade::ler(dir.path(), job == u"R" ? "R.txt" : "R2.txt"));
         }
     }
     return falhas == 0 ? 0 : 1;

@@ -317,6 +317,13 @@ std::vector<Command> montarTabela()
                    QStringLiteral(" Selecione o Arquivo de Retorno das Incrições de PASEP ")));
     add(ler(exp({"&Banco do Brasil S.A.", "Consignações", "Margens de consignação"}), "U000013S",
             "TFrmFiltroConsigBBMargens"));
+    {
+        // Its menu item is never shown: reached by name only.
+        Command c = ler(exp({"&Banco do Brasil S.A.", "Consignações", "Efetivação da consignação"}), "U000014S",
+                        "TFrmFiltroEfetivConsig");
+        c.ocultoNoInicio = true;
+        add(c);
+    }
     add(ler(exp({"&Banco do Brasil S.A.", "Consignações", "Retorno"}), "U000066S",
             "TfrmRetornoConsignacaoBancoBrasil"));
     add(ler(exp({"&Banco do Brasil S.A.", "Pasep Fopag"}), "U000015S", "TFrmFiltroPasepFopag"));

@@ -43,7 +43,10 @@
 #include "pension/forms/TFrmFiltroRptDemonstrativo14.h"
 #include "pension/forms/TFrmFiltroRptDemonstrativoN10.h"
 #include "pension/forms/TFrmFiltroRptDemonstrativoTabela.h"
+#include "loans/forms/TFrmComparativoValoresConsig.h"
+#include "loans/forms/TFrmFiltroEfetivConsig.h"
 #include "loans/forms/TFrmImportaConsignados.h"
+#include "loans/forms/TfrmConsigMotivo.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
 #include "integration/forms/IntegrationForms.h"
 #include "integration/forms/TFrmInfContabilidade.h"
@@ -925,8 +928,16 @@ void ZevorOzoze::registerForms()
                                      a.value(QStringLiteral("mes")));
         });
     });
+    const auto contextoComparativoConsig = [this] {
+        loans::forms::ComparativoConsigContext c;
+        c.tx = &m_dm->VADIravid;
+        c.dm = m_dm.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return c;
+    };
     // The return-file reader, in the mode its command set.
-    const auto contextoRetorno = [this](const FormRequest& r, const QString& retorno) {
+    const auto contextoRetorno = [this, contextoComparativoConsig](const FormRequest& r, const QString& retorno) {
         bank::forms::RetornoContext c;
         c.dm = m_dm.get();
         c.aux = m_dmAux.get();
@@ -938,6 +949,10 @@ void ZevorOzoze::registerForms()
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
             return principal->checarpermissoes(codigo, direito);
+        };
+        c.comparativoConsig = [contextoComparativoConsig](QWidget* pai) {
+            loans::forms::TFrmComparativoValoresConsig f(contextoComparativoConsig(), pai);
+            f.exec();
         };
         return c;
     };
@@ -1010,6 +1025,19 @@ void ZevorOzoze::registerForms()
         c.env.mensagens = m_sink;
         c.pesquisa = m_dmPesquisa.get();
         return new loans::forms::TfrmRetornoConsignacaoBancoBrasil(std::move(c), &r.principal);
+    });
+    // The consignment value comparison (F7 on the return-file reader), the reasons of the Banco do
+    // Brasil instalments not deducted (the import form's hidden button) and the Banco do Brasil
+    // effectuation answer (its menu entry is never shown): each also registered by name.
+    m_formularios.registrar(QStringLiteral("TFrmComparativoValoresConsig"),
+                            [contextoComparativoConsig](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TFrmComparativoValoresConsig(contextoComparativoConsig(), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TfrmConsigMotivo"), [this](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TfrmConsigMotivo(m_dm->VADIravid, *m_sink, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroEfetivConsig"), [this](const FormRequest& r) -> QDialog* {
+        return new loans::forms::TFrmFiltroEfetivConsig(contextoFiltro(r), &r.principal);
     });
     // The Banco do Pará reasons' editor, opened by the return routine that nothing calls.
     m_formularios.registrar(QStringLiteral("TFrmEditarMotivoConsig"), [this](const FormRequest& r) -> QDialog* {

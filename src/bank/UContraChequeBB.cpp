@@ -205,15 +205,22 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
         return r;
 
     FuncaoGeral::QryTemp ql(c.tx);
+    const QString liquido = e.acumLiquidoHistorico
+                                ? QStringLiteral(" JOIN PROVENTOS_HISTORICOS PH ON PH.ANO_REF = F.ANO_REF AND PH.MES_REF = F.MES_REF"
+                                                 " AND PH.TIPOFOLHA = F.TIPOFOLHA AND PH.CD_PROVENTO = F.CD_PROVENTO"
+                                                 " AND PH.ACUM_LIQUIDO = 'S'")
+                                : QString();
     FuncaoGeral::SelectSQL(
         ql,
         QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.CPROV,"
                        " F.QUANTIDADE, F.BASE_CALCULO, F.TIPOFALTA, F.OPERACAO FROM FOLHA F"
-                       " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                       " WHERE VF.BANCO = '001' AND F.ANO_REF = :CC_ANO AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO"
-                       " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0) AND P.ACUM_LIQUIDO = 'S'"
-                       " ORDER BY F.MATRICULA, P.TIPO, P.ORDEM, F.CODIGO"),
+                       " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
+            + liquido
+            + QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                             " WHERE VF.BANCO = '001' AND F.ANO_REF = :CC_ANO AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO"
+                             " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")
+            + (e.acumLiquidoHistorico ? QString() : QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'"))
+            + QStringLiteral(" ORDER BY F.MATRICULA, P.TIPO, P.ORDEM, F.CODIGO"),
         comp, false, c.env);
     bool temLinha = ql.next();
 

@@ -90,6 +90,9 @@ struct EntradaContraChequeBB
     QString mesCaption;          // as the form shows the month ("09 - Setembro")
     QString agencia, conta, contrato, remessa;
     QDate data;                  // the header's generation date
+    // The printed rows take the net-pay flag from the competence's event history
+    // (PROVENTOS_HISTORICOS of the year, month and payroll type) instead of the event's own.
+    bool acumLiquidoHistorico = false;
 };
 
 struct ResultadoContraChequeBB

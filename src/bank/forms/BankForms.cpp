@@ -1,6 +1,7 @@
 #include "bank/forms/BankForms.h"
 
 #include "bank/forms/TFrmAberturaBB.h"
+#include "bank/forms/TFrmCCBB.h"
 #include "bank/forms/TFrmFiltroBanPara.h"
 #include "bank/forms/TFrmFiltroBradescoFidelize.h"
 #include "bank/forms/TFrmFiltroContraChequeBB.h"
@@ -68,6 +69,9 @@ const std::vector<FiltroFormEntry>& bankFiltroTable()
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* {
              return new TFrmFiltroContraChequeBB(std::move(c), parent);
          }},
+        // Reached by no command: the older Banco do Brasil payslip form, registered by name.
+        {QStringLiteral("TFrmCCBB"),
+         [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmCCBB(std::move(c), parent); }},
         // Reached by no command: the older PASEP FOPAG form, registered by name.
         {QStringLiteral("TFrmPasepFop"),
          [](ui::FiltroBaseContext c, QWidget* parent) -> QDialog* { return new TFrmPasepFop(std::move(c), parent); }},

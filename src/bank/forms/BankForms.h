@@ -17,7 +17,7 @@ struct FiltroFormEntry
 // "TFrmFiltroPagamentoBB" (the Banco do Brasil remittance), "TFrmFiltroPagamentoCaixa" (Caixa
 // CNAB 240), "TFrmFiltroPagamentoHsbc", "TFrmFiltroPagamentoAmazonia", "TFrmFiltroPagamentoBradesco", "TFrmFiltroBanPara", "TFrmFiltroBradescoFidelize" and "TFrmFiltroRptPagamento1"
 // (the payment report's filter), "TFrmPagCaixaCNAB150" and, reached by no command, "TFArvoreInstMov";
-// "TFrmAberturaBB", "TFrmInscPasep", "TFrmFiltroPasepFopag", "TFrmFiltroContraChequeBB" and, reached by no command, "TFrmPasepFop".
+// "TFrmAberturaBB", "TFrmInscPasep", "TFrmFiltroPasepFopag", "TFrmFiltroContraChequeBB" and, reached by no command, "TFrmPasepFop" and "TFrmCCBB".
 const std::vector<FiltroFormEntry>& bankFiltroTable();
 
 } // namespace bank::forms

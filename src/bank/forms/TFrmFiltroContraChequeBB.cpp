@@ -1,5 +1,7 @@
 #include "bank/forms/TFrmFiltroContraChequeBB.h"
 
+#include "bank/forms/GeracaoContraChequeBB.h"
+
 #include "data/AppErrors.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
@@ -35,38 +37,7 @@ TFrmFiltroContraChequeBB::TFrmFiltroContraChequeBB(ui::FiltroBaseContext context
         l->setBuddy(b);
         return l;
     };
-    dbDataCC = new ui::CampoData(grupo);
-    dbDataCC->setObjectName(QStringLiteral("dbDataCC"));
-    ERemessa = new QLineEdit(grupo);
-    ERemessa->setObjectName(QStringLiteral("ERemessa"));
-    ERemessa->setMaxLength(6);
-    EContrato = new QLineEdit(grupo);
-    EContrato->setObjectName(QStringLiteral("EContrato"));
-    EContrato->setMaxLength(12);
-    Eagencia = new QLineEdit(grupo);
-    Eagencia->setObjectName(QStringLiteral("Eagencia"));
-    Eagencia->setMaxLength(5); // the picker puts agency and check digit; the file takes the first 4
-    Econta = new QLineEdit(grupo);
-    Econta->setObjectName(QStringLiteral("Econta"));
-    Econta->setMaxLength(12);
-    for (QLineEdit* e : {Eagencia, Econta})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper())
-                e->setText(t.toUpper());
-        });
-    BtnSElConta = new QPushButton(QStringLiteral("..."), grupo);
-    BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
-    BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
-    ECCBB = new QLineEdit(grupo);
-    ECCBB->setObjectName(QStringLiteral("ECCBB"));
-    BtnProcurar = new QPushButton(QStringLiteral("Pro&curar ..."), grupo);
-    BtnProcurar->setObjectName(QStringLiteral("BtnProcurar"));
-    LProg = new QLabel(QStringLiteral("Progresso"), grupo);
-    LProg->setObjectName(QStringLiteral("LProg"));
-    GProg = new QProgressBar(grupo);
-    GProg->setObjectName(QStringLiteral("GProg"));
-    GProg->setRange(0, 1);
-    GProg->setValue(0);
+    static_cast<ControlesGeracaoCC&>(*this) = criarControlesGeracaoCC(grupo, QStringLiteral("Pro&curar ..."));
     g->addWidget(rotulo(QStringLiteral("&Data"), dbDataCC), 0, 0);
     g->addWidget(dbDataCC, 0, 1);
     g->addWidget(rotulo(QStringLiteral("R&emessa "), ERemessa), 0, 2);
@@ -87,16 +58,7 @@ TFrmFiltroContraChequeBB::TFrmFiltroContraChequeBB(ui::FiltroBaseContext context
     v->addWidget(grupo);
 
     escolherArquivo = [this](const QString& proposto) { return QFileDialog::getSaveFileName(this, QString(), proposto); };
-    escolherConta = [this] {
-        ui::ReceptorPorNome receptor(this);
-        ui::TFArvore::Contexto c;
-        c.varvore = ui::codelists::kContaBB;
-        c.nomeform = ui::codelists::kFormContraChequeBB;
-        c.receptor = &receptor;
-        c.dm = this->context().dm;
-        c.env = this->context().env;
-        ui::TFArvore::mostrar(c, this);
-    };
+    escolherConta = [this] { escolherContaBB(this, this->context().dm, this->context().env); };
     connect(BtnSElConta, &QPushButton::clicked, this, [this] {
         if (escolherConta)
             guarded(escolherConta);
@@ -139,15 +101,7 @@ void TFrmFiltroContraChequeBB::BTNOKClick()
         bool& r;
         ~Fim() { r = false; }
     } fim{m_rodando};
-    const auto progresso = [this](qint64 feito, qint64 total) {
-        if (feito % 50 == 0 || feito + 1 == total) {
-            GProg->setRange(0, int(std::max<qint64>(total, 1)));
-            GProg->setValue(int(feito));
-            LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(feito + 1).arg(total));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        return true;
-    };
+    const auto progresso = progressoContraChequeBB(LProg, GProg);
     ResultadoContraChequeBB r;
     try {
         r = gerarContraChequeBB(db(), e, data::filtroBase(esc, data::FiltroSobre::Folha, true), ECCBB->text().trimmed(),
@@ -157,13 +111,7 @@ void TFrmFiltroContraChequeBB::BTNOKClick()
                     data::MessageSink::Icon::Error);
         return;
     }
-    if (r.destinatarios == 0) {
-        sink().show(data::kAttentionTitle, QStringLiteral("Nenhum registro encontrado com esses critérios"),
-                    data::MessageSink::Icon::Warning);
-        return;
-    }
-    GProg->setValue(GProg->maximum());
-    sink().show(data::kAppTitle, QStringLiteral("Operação completada com sucesso."), data::MessageSink::Icon::Information);
+    concluirContraChequeBB(sink(), r, GProg);
 }
 
 } // namespace bank::forms

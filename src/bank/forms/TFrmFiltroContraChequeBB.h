@@ -4,6 +4,7 @@
 // Brasil account.
 
 #include "bank/UContraChequeBB.h"
+#include "bank/forms/GeracaoContraChequeBB.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
@@ -19,23 +20,13 @@ class CampoData;
 
 namespace bank::forms {
 
-class TFrmFiltroContraChequeBB : public ui::TFrmFiltroBase
+class TFrmFiltroContraChequeBB : public ui::TFrmFiltroBase, public ControlesGeracaoCC
 {
     Q_OBJECT
 
 public:
     explicit TFrmFiltroContraChequeBB(ui::FiltroBaseContext context, QWidget* parent = nullptr);
 
-    ui::CampoData* dbDataCC = nullptr;
-    QLineEdit* ERemessa = nullptr;
-    QLineEdit* EContrato = nullptr;
-    QPushButton* BtnSElConta = nullptr;
-    QLineEdit* Eagencia = nullptr;
-    QLineEdit* Econta = nullptr;
-    QLineEdit* ECCBB = nullptr;
-    QPushButton* BtnProcurar = nullptr;
-    QLabel* LProg = nullptr;
-    QProgressBar* GProg = nullptr;
 
     std::function<QString(const QString& proposto)> escolherArquivo;
     std::function<void()> escolherConta;

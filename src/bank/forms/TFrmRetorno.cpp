@@ -317,6 +317,10 @@ void TFrmRetorno::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Escape:
         close();
         return;
+    case Qt::Key_F7:
+        if (m_ctx.comparativoConsig && !m_rodando)
+            m_ctx.comparativoConsig(this);
+        return;
     default:
         QDialog::keyPressEvent(e);
     }

@@ -38,6 +38,8 @@ struct RetornoContext
     QString usuario;                   // the operator's login
     std::function<bool(const QString& codigo, const QString& direito)> checarpermissoes;
     ui::IQuestion* question = nullptr; // empty: a message box
+    // F7, in every mode: the comparison of consignment values, shown modally over the dialog.
+    std::function<void(QWidget* pai)> comparativoConsig;
 };
 
 class TFrmRetorno : public QDialog

@@ -9,7 +9,9 @@
 #include "loans/MargensParceiros.h"
 #include "loans/reports/TRptMargensExportacao.h"
 #include "loans/RetornoConsignado.h"
+#include "loans/ContraChequeConsig.h"
 #include "loans/forms/TFrmEditarMotivoConsig.h"
+#include "loans/forms/TfrmConsigMotivo.h"
 #include "loans/reports/RelatoriosConsignados.h"
 #include "platform/report/PreviewDialog.h"
 
@@ -127,6 +129,17 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     margens->setColumnStretch(4, 1);
     raiz->addLayout(margens);
 
+    auto* contracheque = new QGridLayout;
+    auto* lContracheque = new QLabel(QStringLiteral("Arquivo dos c&ontracheques:"), this);
+    JvFilenameEdit1 = new QLineEdit(this);
+    JvFilenameEdit1->setObjectName(QStringLiteral("JvFilenameEdit1"));
+    lContracheque->setBuddy(JvFilenameEdit1);
+    JvFilenameEdit1Botao = new QPushButton(QStringLiteral("..."), this);
+    contracheque->addWidget(lContracheque, 0, 0, 1, 2);
+    contracheque->addWidget(JvFilenameEdit1, 1, 0);
+    contracheque->addWidget(JvFilenameEdit1Botao, 1, 1);
+    raiz->addLayout(contracheque);
+
     auto* botoes = new QHBoxLayout;
     BtnImportarDados = new QPushButton(QStringLiteral("&Importar Movimento"), this);
     BtnGerarRetorno = new QPushButton(QStringLiteral("Gerar Re&torno"), this);
@@ -136,12 +149,18 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     Button2->setVisible(false);
     Button4 = new QPushButton(QStringLiteral("Atualizar identificador"), this);
     Button4->setVisible(false);
+    Button1 = new QPushButton(QStringLiteral("ibq"), this);
+    Button1->setVisible(false);
+    bsSkinButton1 = new QPushButton(QStringLiteral("Gerar C.Cheq&ue"), this);
+    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     BtnSair = new QPushButton(QStringLiteral("&Sair"), this);
     botoes->addWidget(BtnImportarDados);
     botoes->addWidget(BtnGerarRetorno);
     botoes->addWidget(TBXButton2);
     botoes->addWidget(Button2);
     botoes->addWidget(Button4);
+    botoes->addWidget(Button1);
+    botoes->addWidget(bsSkinButton1);
     botoes->addStretch(1);
     botoes->addWidget(BtnSair);
     raiz->addLayout(botoes);
@@ -152,6 +171,8 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     connect(TBXButton2, &QPushButton::clicked, this, &TFrmImportaConsignados::TBXButton2Click);
     connect(Button2, &QPushButton::clicked, this, &TFrmImportaConsignados::Button2Click);
     connect(Button4, &QPushButton::clicked, this, &TFrmImportaConsignados::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, &TFrmImportaConsignados::Button1Click);
+    connect(bsSkinButton1, &QPushButton::clicked, this, &TFrmImportaConsignados::bsSkinButton1Click);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
     escolherMovimento = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de movimento"), feArquivo->text());
@@ -168,6 +189,14 @@ TFrmImportaConsignados::TFrmImportaConsignados(ConsignadosContext context, QWidg
     escolherPastaMargens = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta das margens"), deMargens->text());
     };
+    escolherContraCheque = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo dos contracheques"), JvFilenameEdit1->text());
+    };
+    connect(JvFilenameEdit1Botao, &QPushButton::clicked, this, [this] {
+        const QString s = escolherContraCheque();
+        if (!s.isEmpty())
+            JvFilenameEdit1->setText(s);
+    });
     connect(deMargensBotao, &QPushButton::clicked, this, [this] {
         const QString s = escolherPastaMargens();
         if (!s.isEmpty())
@@ -363,6 +392,43 @@ void TFrmImportaConsignados::Button4Click()
                                  data::MessageSink::Icon::Warning);
         },
         m_ctx.errorHandler);
+}
+
+void TFrmImportaConsignados::Button1Click()
+{
+    ui::runGuarded(
+        [&] {
+            TfrmConsigMotivo motivos(tx(), mensagens(), this);
+            motivos.exec();
+        },
+        m_ctx.errorHandler);
+}
+
+bool TFrmImportaConsignados::bsSkinButton1Click()
+{
+    const QString arquivo = JvFilenameEdit1->text().trimmed();
+    if (arquivo.isEmpty()) {
+        mensagens().show(data::kAttentionTitle, QStringLiteral("Informe o diretório."), data::MessageSink::Icon::Warning);
+        return false;
+    }
+    bool gerado = false;
+    ui::runGuarded(
+        [&] {
+            try {
+                gerarContraChequeConsig(tx(), arquivo, [this](qint64 n, qint64 total) {
+                    if (n == 1 || n == total || n % 100 == 0)
+                        progresso(QStringLiteral("Registro Servidores %1 de %2").arg(n).arg(total), n, total);
+                });
+            } catch (const textfile::Error& x) {
+                mensagens().show(QStringLiteral("Erro"), x.message(), data::MessageSink::Icon::Error);
+                return;
+            }
+            gerado = true;
+            mensagens().show(data::kAppTitle, QStringLiteral("Operação Completada com Sucesso."),
+                             data::MessageSink::Icon::Information);
+        },
+        m_ctx.errorHandler);
+    return gerado;
 }
 
 void TFrmImportaConsignados::movimentoGenpp() { importar(LayoutMovimento::GenpAntigo, false); }

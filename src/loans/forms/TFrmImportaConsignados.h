@@ -62,6 +62,11 @@ public:
     QPushButton* BtnGerarRetorno = nullptr;
     QPushButton* Button2 = nullptr;          // "Movimento para Teste", never shown
     QPushButton* Button4 = nullptr;          // "Atualizar identificador", never shown
+    QPushButton* Button1 = nullptr;          // "ibq", never shown: the reasons of the bank's return
+    // The plain-text payslips of the working competence ("Gerar C.Cheque") and their file.
+    QLineEdit* JvFilenameEdit1 = nullptr;
+    QPushButton* JvFilenameEdit1Botao = nullptr;
+    QPushButton* bsSkinButton1 = nullptr;
     QPushButton* BtnSair = nullptr;
     // The margin files ("Gerar Margens"): file, percentages of the margin and of the card benefit.
     QLineEdit* feMargem = nullptr;
@@ -86,6 +91,7 @@ public:
     std::function<QString()> escolherIdentificadores;
     std::function<QString()> escolherMargem;
     std::function<QString()> escolherPastaMargens;
+    std::function<QString()> escolherContraCheque;
 
 public slots:
     void BtnImportarDadosClick();
@@ -99,6 +105,10 @@ public slots:
     void Button2Click();
     // The contracts' identifiers set on their pay rows from a ";" file chosen in an open dialog.
     void Button4Click();
+    // The reasons form of the Banco do Brasil instalments not deducted.
+    void Button1Click();
+    // "Gerar C.Cheque": true when the file was written.
+    bool bsSkinButton1Click();
     // The same, as the form's own routine (nothing calls it).
     void movimentoGenpp();
     void atualizarLayout();
