@@ -96,6 +96,7 @@ TEST_F(PlanilhaFolhaTest, OneTypedRowPerBondWithTheEventsInPrintOrder)
     TFrmFiltroRptPlanExcel* f = abrir("03");
     EXPECT_EQ(f->windowTitle(), "Folha Analítica em Excel");
     EXPECT_FALSE(f->folha());
+    EXPECT_FALSE(f->CBBORDEM->isVisible());
     if (const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT"); !keep.isEmpty())
         f->grab().save(keep + QStringLiteral("/planilha-folha.png"));
     ASSERT_TRUE(f->executarOK()) << mensagens.textos.join(u'|').toStdString();

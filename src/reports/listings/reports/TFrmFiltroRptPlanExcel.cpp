@@ -21,7 +21,8 @@ TFrmFiltroRptPlanExcel::TFrmFiltroRptPlanExcel(ui::FiltroBaseContext context, QW
 {
     setObjectName(QStringLiteral("FrmFiltroRptPlanExcel"));
     setWindowTitle(QStringLiteral("Folha Analítica em Excel"));
-    CBBORDEM->hide();
+    // The spreadsheet keeps its own order: the ordering box is hidden.
+    CBBORDEM->parentWidget()->hide();
     QWidget* area = areaPropria();
     auto* linha = new QHBoxLayout(area);
     linha->setContentsMargins(0, 0, 0, 0);
