@@ -248,11 +248,13 @@ ResultadoPlanilha gravarPlanilhaFolha(db::Transaction& tx, const OpcoesPlanilhaF
     const int cLiquido = cEventos + int(eventos.size());
     const int cBruto = cLiquido + 1;
 
-    // The month's leaves: each bond's leave of lowest CODIGO.
+    // The month's leaves of the selection's bonds: each bond's leave of lowest CODIGO.
     QHash<QString, QString> afastamentos;
     {
-        db::Query q(tx, QStringLiteral("SELECT A.MATRICULA, A.T_AFAST FROM AFASTAMENTO A WHERE 1 = 1") + kAfastadoNoMes
-                            + QStringLiteral(" ORDER BY A.MATRICULA, A.CODIGO"));
+        db::Query q(tx, QStringLiteral("SELECT A.MATRICULA, A.T_AFAST FROM AFASTAMENTO A"
+                                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = A.MATRICULA WHERE 1 = 1")
+                            + kAfastadoNoMes + vinculos.sql + QStringLiteral(" ORDER BY A.MATRICULA, A.CODIGO"));
+        vincular(q, vinculos.params);
         q.bind(QStringLiteral("PF_INI"), inicio);
         q.bind(QStringLiteral("PF_FIM"), fim);
         q.execute();

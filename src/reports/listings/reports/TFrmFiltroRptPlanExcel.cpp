@@ -2,8 +2,10 @@
 
 #include "data/AppErrors.h"
 #include "data/TDm.h"
+#include "ui/CampoBanco.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -26,15 +28,7 @@ TFrmFiltroRptPlanExcel::TFrmFiltroRptPlanExcel(ui::FiltroBaseContext context, QW
     QWidget* area = areaPropria();
     auto* linha = new QHBoxLayout(area);
     linha->setContentsMargins(0, 0, 0, 0);
-    EBanco = new QLineEdit(area);
-    EBanco->setObjectName(QStringLiteral("EBanco"));
-    EBanco->setMaxLength(3);
-    EBanco->setFixedWidth(50);
-    connect(EBanco, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = EBanco->cursorPosition();
-        EBanco->setText(t.toUpper());
-        EBanco->setCursorPosition(pos);
-    });
+    EBanco = ui::campoBanco(area);
     auto* rotulo = new QLabel(QStringLiteral("Ban&co"), area);
     rotulo->setBuddy(EBanco);
     Gprog = new QProgressBar(area);
