@@ -56,6 +56,12 @@ const std::vector<AbridorFolhaCentral>& abridoresFolhaCentral()
         {"TfFolha.ResumoPorSetor", "R000029S", listings::ModoFolhaCentral::ResFolhaSetor},
         {"TfFolha.ResumoPorFonte", "R000030S", listings::ModoFolhaCentral::ResFolhaFonte},
         {"TfFolha.ResumoPorLotacao", "R000031S", listings::ModoFolhaCentral::ResFolhaLota},
+        // The payslips by payroll, models 1 to 5.
+        {"TfFolha.ContraChequeModelo1", "R000018S", listings::ModoFolhaCentral::ContraCheque, "MODELO1"},
+        {"TfFolha.ContraChequeModelo2", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO2"},
+        {"TfFolha.ContraChequeModelo3", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO3"},
+        {"TfFolha.ContraChequeModelo4", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO4"},
+        {"TfFolha.ContraChequeModelo5", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO5"},
     };
     return t;
 }
@@ -100,10 +106,14 @@ void registrarFolhaCentral(FormRegistry& registro,
     for (const AbridorFolhaCentral& a : abridoresFolhaCentral()) {
         const QString codigo = QString::fromLatin1(a.codigo);
         const ModoFolhaCentral modo = a.modo;
-        registro.registrarAcao(QString::fromLatin1(a.acao), [completo, codigo, modo](const FormRequest& r) {
+        const QString modelo = a.modelo ? QString::fromLatin1(a.modelo) : QString();
+        registro.registrarAcao(QString::fromLatin1(a.acao), [completo, codigo, modo, modelo](const FormRequest& r) {
             if (!r.principal.checarpermissoes(codigo, QStringLiteral("LER")))
                 return;
-            QPointer<QDialog> form = new listings::reports::TFrmFiltroRptFolha(completo(r), modo, &r.principal);
+            QPointer<listings::reports::TFrmFiltroRptFolha> form =
+                new listings::reports::TFrmFiltroRptFolha(completo(r), modo, &r.principal);
+            if (!modelo.isEmpty())
+                form->definirModeloContraCheque(modelo);
             form->setWindowModality(Qt::ApplicationModal);
             form->exec();
             if (!form.isNull())

@@ -17,12 +17,13 @@ struct FormRequest;
 void registrarFolhaCentral(FormRegistry& registro,
                            std::function<listings::reports::FolhaCentralContext(const FormRequest&)> contexto);
 
-// The openers: action name, permission code (read right), mode.
+// The openers: action name, permission code (read right), mode and, for the payslips, the model.
 struct AbridorFolhaCentral
 {
     const char* acao;
     const char* codigo;
     listings::ModoFolhaCentral modo;
+    const char* modelo = nullptr;
 };
 const std::vector<AbridorFolhaCentral>& abridoresFolhaCentral();
 

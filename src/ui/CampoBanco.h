@@ -2,9 +2,9 @@
 // The bank code edit of the report filters: object name "EBanco", at most three
 // characters, what is typed turned to upper case in place.
 
+#include <QLineEdit>
+
 class QGroupBox;
-class QLineEdit;
-class QWidget;
 
 namespace ui {
 

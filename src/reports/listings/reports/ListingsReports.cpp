@@ -1,6 +1,7 @@
 #include "reports/listings/reports/ListingsReports.h"
 
 #include "reports/listings/reports/TFrmFiltroFolhaTXT.h"
+#include "reports/listings/reports/TFrmFiltroRptPlanExcel.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaLotacao.h"
 #include "reports/listings/reports/TFrmFiltroRptEvePer.h"
 #include "reports/listings/reports/TFrmFiltroRptEventos.h"
@@ -21,6 +22,8 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptEventos(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroFolhaTXT"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroFolhaTXT(std::move(c), p); }},
+        {QStringLiteral("TFrmFiltroRptPlanExcel"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptPlanExcel(std::move(c), p); }},
     };
     return table;
 }

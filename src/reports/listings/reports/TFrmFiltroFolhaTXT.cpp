@@ -2,6 +2,7 @@
 
 #include "data/AppErrors.h"
 #include "data/TDm.h"
+#include "ui/CampoBanco.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/Canvas.h"
 
@@ -22,15 +23,7 @@ TFrmFiltroFolhaTXT::TFrmFiltroFolhaTXT(ui::FiltroBaseContext context, QWidget* p
     QWidget* area = areaPropria();
     auto* linha = new QHBoxLayout(area);
     linha->setContentsMargins(0, 0, 0, 0);
-    EBanco = new QLineEdit(area);
-    EBanco->setObjectName(QStringLiteral("EBanco"));
-    EBanco->setMaxLength(3);
-    EBanco->setFixedWidth(50);
-    connect(EBanco, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = EBanco->cursorPosition();
-        EBanco->setText(t.toUpper());
-        EBanco->setCursorPosition(pos);
-    });
+    EBanco = ui::campoBanco(area);
     auto* rotulo = new QLabel(QStringLiteral("Ban&co"), area);
     rotulo->setBuddy(EBanco);
     linha->addWidget(rotulo);

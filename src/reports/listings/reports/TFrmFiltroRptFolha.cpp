@@ -6,6 +6,9 @@
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "payslips/ConjuntoContraCheque.h"
+#include "payslips/reports/ModelosContraCheque.h"
+#include "payslips/reports/TContraChequeMod8.h"
 #include "platform/report/PreviewDialog.h"
 #include "reports/listings/reports/LiquidosNegativos.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace listings::reports {
@@ -212,11 +216,35 @@ void TFrmFiltroRptFolha::montarTela()
     CBLetras = frmfolha_impl::caixa(GBImprimir, "CBLetras", QStringLiteral("Letras Grandes"));
     CBEveZerado = frmfolha_impl::caixa(GBImprimir, "CBEveZerado", QStringLiteral("Eventos Zerados"));
     CBCCSemDoc = frmfolha_impl::caixa(GBImprimir, "CBCCSemDoc", QStringLiteral("Contracheque sem documentação"));
-    const QList<QCheckBox*> caixas{CBDadosFiltro, CBAssFunc, CBAssGest, CbAdmiss, CBCH,
-                                   CBDataHOra,    CBLetras,  CBEveZerado, CBCCSemDoc};
+    CBNivSal = frmfolha_impl::caixa(GBImprimir, "CBNivSal", QStringLiteral("Exibir nível salarial"));
+    CBNivSal->setEnabled(false);
+    const QList<QCheckBox*> caixas{CBDadosFiltro, CBAssFunc, CBAssGest, CbAdmiss,   CBCH,
+                                   CBDataHOra,    CBLetras,  CBEveZerado, CBCCSemDoc, CBNivSal};
     for (int i = 0; i < caixas.size(); ++i)
         gi->addWidget(caixas[i], i / 5, i % 5);
     raiz->addWidget(GBImprimir);
+
+    auto* ordem = new QHBoxLayout;
+    GBOrdem = new QGroupBox(QStringLiteral(" Ordenar por "), this);
+    GBOrdem->setObjectName(QStringLiteral("GBOrdem"));
+    auto* go = new QHBoxLayout(GBOrdem);
+    CBBORDEM = new QComboBox(GBOrdem);
+    CBBORDEM->setObjectName(QStringLiteral("CBBORDEM"));
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Orgao"), QStringLiteral("3 - Lotação"),
+                        QStringLiteral("4 - Depto."), QStringLiteral("5 - Setor"), QStringLiteral("6 - Cargo"),
+                        QStringLiteral("7 - Fonte")});
+    go->addWidget(CBBORDEM);
+    GBOrdem->hide();
+    SEIni = new QSpinBox(this);
+    SEIni->setObjectName(QStringLiteral("SEIni"));
+    SEIni->setRange(0, 999999);
+    auto* rotuloIni = new QLabel(QStringLiteral("A partir de"), this);
+    rotuloIni->setBuddy(SEIni);
+    ordem->addWidget(GBOrdem);
+    ordem->addStretch(1);
+    ordem->addWidget(rotuloIni);
+    ordem->addWidget(SEIni);
+    raiz->addLayout(ordem);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -422,7 +450,9 @@ EscolhasFolhaCentral TFrmFiltroRptFolha::escolhas() const
     e.tipoFolhaTexto = CBBMov->currentText();
     e.emissao = DeEmiss->vazio() ? QString() : DeEmiss->text();
     e.parcial = m_parcial;
-    e.ordem = QStringLiteral("1 - Nome");
+    e.ordem = CBBORDEM->currentText();
+    e.modelo = m_modelo;
+    e.aPartirDe = SEIni->value();
     auto marcada = [](const QCheckBox* c) { return c->isEnabled() && !c->isHidden() && c->isChecked(); };
     e.assinaturaFuncionario = marcada(CBAssFunc);
     e.assinaturaResponsavel = marcada(CBAssGest);
@@ -432,6 +462,7 @@ EscolhasFolhaCentral TFrmFiltroRptFolha::escolhas() const
     e.dataHora = marcada(CBDataHOra);
     e.letrasGrandes = marcada(CBLetras);
     e.semDocumentacao = marcada(CBCCSemDoc);
+    e.nivelSalarial = marcada(CBNivSal);
     return e;
 }
 
@@ -449,6 +480,11 @@ bool TFrmFiltroRptFolha::executarOK()
         }
         if (m_modo == ModoFolhaCentral::Inconsistencia) {
             imprimirLiquidosNegativos(e);
+            feito = true;
+            return;
+        }
+        if (m_modo == ModoFolhaCentral::ContraCheque) {
+            imprimirContraCheques(e);
             feito = true;
             return;
         }
@@ -489,6 +525,50 @@ void TFrmFiltroRptFolha::imprimirFolhaSetor(const EscolhasFolhaCentral& e)
     }
     const report::EntityInfo entidade = data::entidadeRelatorio(c, true);
     mostrarDocumento(execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile));
+}
+
+void TFrmFiltroRptFolha::definirModeloContraCheque(const QString& modelo)
+{
+    m_modelo = modelo;
+    GBOrdem->show();
+    CBNivSal->setEnabled(modelo == u"MODELO1" || modelo == u"MODELO2" || modelo == u"MODELO3");
+}
+
+void TFrmFiltroRptFolha::imprimirContraCheques(const EscolhasFolhaCentral& e)
+{
+    FuncaoGeral::DbCtx c = db();
+    const Consulta consulta = consultaFolhaCentral(e, false);
+    payslips::ConsultaContraCheque cc;
+    cc.sql = consulta.sql;
+    cc.params = consulta.params;
+    cc.historico = true;
+    // The model's number; another text runs the statement and prints nothing.
+    const int numero = e.modelo.startsWith(QStringLiteral("MODELO")) ? e.modelo.mid(6).toInt() : 0;
+    const payslips::reports::ModeloContraCheque* modelo =
+        numero >= 1 && numero <= 5 ? payslips::reports::modeloContraCheque(numero) : nullptr;
+    const report::DataSource linhas =
+        payslips::cursorContraCheque(c.tx, cc, modelo ? modelo->colunas() : QStringList{QStringLiteral("MATRICULA")});
+    if (linhas.isEmpty()) {
+        mensagem(frmfolha_impl::kConsultaVazia);
+        throw data::Abort();
+    }
+    if (!modelo)
+        return;
+    payslips::reports::OpcoesModelo o;
+    o.base.exibirNivelSalarial = e.nivelSalarial;
+    o.ocultarDadosBancarios = e.semDocumentacao;
+    o.aPartirDe = e.aPartirDe;
+    const report::EntityInfo info = data::entidadeRelatorio(c, true);
+    payslips::reports::EntidadeContraCheque entidade = payslips::reports::entidadeContraCheque(data::entidadeEmUso(c));
+    entidade.logo = info.logo;
+    payslips::FigurasContraCheque figuras(c.tx);
+    const payslips::reports::SaidaContraCheque saida =
+        payslips::reports::gerarContraCheques(numero, linhas, figuras, entidade, o, nullptr,
+                                              report::PageStorage::TemporaryFile);
+    if (saida.documento)
+        mostrarDocumento(*saida.documento);
+    else if (saida.texto)
+        mostrarTexto(*saida.texto);
 }
 
 void TFrmFiltroRptFolha::imprimirLiquidosNegativos(const EscolhasFolhaCentral& e)

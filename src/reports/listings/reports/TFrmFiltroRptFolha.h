@@ -29,6 +29,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class TDm;
 class TDmAux;
 class TDmPesquisa;
@@ -82,9 +83,18 @@ public:
     // Group A: signatures, admission, workloads; group B: the filter's data.
     QCheckBox *CBAssFunc = nullptr, *CBAssGest = nullptr, *CbAdmiss = nullptr, *CBCH = nullptr,
               *CBDadosFiltro = nullptr, *CBDataHOra = nullptr, *CBLetras = nullptr, *CBEveZerado = nullptr,
-              *CBCCSemDoc = nullptr;
+              *CBCCSemDoc = nullptr, *CBNivSal = nullptr;
+    // " Ordenar por " (the payslips only) and "A partir de" (the text payslips' first bond).
+    QGroupBox* GBOrdem = nullptr;
+    QComboBox* CBBORDEM = nullptr;
+    QSpinBox* SEIni = nullptr;
     QPushButton* BTNOK = nullptr;
     QPushButton* BTNSair = nullptr;
+
+    // The payslip model ("MODELO1" ... "MODELO5") the payslip openers set after creating the form:
+    // the ordering is shown, and "Exibir nível salarial" enabled for the band models 1 to 3.
+    void definirModeloContraCheque(const QString& modelo);
+    const QString& modeloContraCheque() const { return m_modelo; }
 
     // The choices as the controls stand (the advanced lists of the last advanced OK).
     EscolhasFolhaCentral escolhas() const;
@@ -106,7 +116,7 @@ public:
     std::function<std::optional<QString>(const QString&, const QString&, const QString&)> perguntar;
     // Where the listing by sector goes; by default its preview.
     std::function<void(const report::Document&)> mostrarDocumento;
-    // Where the negative net listing goes; by default its preview (119 columns by 72 lines).
+    // Where the negative net listing and the text payslips go; by default their preview.
     std::function<void(const textprint::TextDocument&)> mostrarTexto;
     // Replaces the search dialogs (tests): the search list and the column to read.
     std::function<std::optional<QString>(const QString& lista, const QString& coluna)> pesquisar;
@@ -125,9 +135,11 @@ private:
     void ligarNome(QLineEdit* edit, QLabel* label, const std::function<QString(const QString&)>& busca);
     void imprimirFolhaSetor(const EscolhasFolhaCentral& e);
     void imprimirLiquidosNegativos(const EscolhasFolhaCentral& e);
+    void imprimirContraCheques(const EscolhasFolhaCentral& e);
 
     FolhaCentralContext m_ctx;
     ModoFolhaCentral m_modo;
+    QString m_modelo;
     sys::Currency m_parcial;
     data::FiltroBaseEscolhas m_avancadas;
     std::unique_ptr<data::MessageSink> m_ownSink;
