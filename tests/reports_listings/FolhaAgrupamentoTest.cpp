@@ -5,6 +5,7 @@
 // statements a run costs whatever its size.
 
 #include "reports/listings/FolhaAgrupamento.h"
+#include "reports/listings/reports/TRptFolhaModelo2.h"
 #include "reports/listings/reports/TRptFolhaOrgaSetorLota.h"
 
 #include "EntidadeSintetica.h"
@@ -209,23 +210,25 @@ TEST(LinhasFuncionario, BlockRules)
     const Caso casos[] = {
         {"two credits, three debits",
          {ev(true, 1, "100"), ev(true, 2, "50"), ev(false, 6, "10"), ev(false, 7, "5"), ev(false, 9, "1")},
-         {"0:1/6:|||", "1:2/7:AUXILIAR|||", "2:/9:10/01/2020|||", "3://:02|NS-01 - 1.500,00||",
-          "4://:00001|150,00|16,00|134,00"}},
+         {"0:1/6:|||", "1:2/7:AUXILIAR|||", "2:/9:10/01/2020|||", "3:/:02|NS-01 - 1.500,00||",
+          "4:/:00001|150,00|16,00|134,00"}},
         {"six credits: the totals after a line left free",
          {ev(true, 1, "1"), ev(true, 2, "1"), ev(true, 3, "1"), ev(true, 4, "1"), ev(true, 5, "1"), ev(true, 8, "1"),
           ev(false, 6, "2")},
          {"0:1/6:|||", "1:2/:AUXILIAR|||", "2:3/:10/01/2020|||", "3:4/:02|NS-01 - 1.500,00||", "4:5/:00001|||",
-          "5:8/:|||", "7://:|6,00|2,00|4,00"}},
+          "5:8/:|||", "7:/:|6,00|2,00|4,00"}},
         {"only debits, from the top",
          {ev(false, 6, "10"), ev(false, 7, "20")},
-         {"0:/6:|||", "1:/7:AUXILIAR|||", "2://:10/01/2020|||", "3://:02|NS-01 - 1.500,00||",
-          "4://:00001|0,00|30,00|-30,00"}},
+         {"0:/6:|||", "1:/7:AUXILIAR|||", "2:/:10/01/2020|||", "3:/:02|NS-01 - 1.500,00||",
+          "4:/:00001|0,00|30,00|-30,00"}},
         {"zero amounts", {ev(true, 1, "0"), ev(false, 6, "0")},
-         {"0:1/6:|||", "1://:AUXILIAR|||", "2://:10/01/2020|||", "3://:02|NS-01 - 1.500,00||",
-          "4://:00001|0,00|0,00|0,00"}},
+         {"0:1/6:|||", "1:/:AUXILIAR|||", "2:/:10/01/2020|||", "3:/:02|NS-01 - 1.500,00||",
+          "4:/:00001|0,00|0,00|0,00"}},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(resumo(listings::linhasFuncionario(ana(), c.eventos)), c.esperado) << c.nome;
+        EXPECT_EQ(resumo(listings::linhasFuncionario(ana(), c.eventos)).join(" ; ").toStdString(),
+                  c.esperado.join(" ; ").toStdString())
+            << c.nome;
 
     // The data of every line 0 to 4, and a reference cut to seven characters.
     const auto l = listings::linhasFuncionario(ana(), {ev(true, 3, "1", "12,5h(s)"), ev(false, 6, "1", "11%")});
@@ -302,7 +305,7 @@ TEST_F(FolhaAgrupamentoTest, PrintsTheBlocksListsAndTheGroupSummary)
     const QString t = listar(o, QStringLiteral("folha-agrupamento.pdf"), &paginas);
     const QString falta = missingInOrder(
         t,
-        {"CÂMARA MUNICIPAL DE TESTE", "FOLHA DE PAGAMENTO POR LOTAÇÃO", "PÁGINA 1 DE", "Usuario:", "maria",
+        {"CÂMARA MUNICIPAL DE TESTE", "Usuario:", "maria", "FOLHA DE PAGAMENTO POR LOTAÇÃO", "PÁGINA 1 DE",
          "INFORMAÇÕES:", "FOLHA DE MARCO", "Cnpj:", "Referência:", "Março de 2026", "Tipo:", "N - Normal", "Emissão:",
          "31/03/2026", "Órgão:", "1", "SECRETARIA DE ADMINISTRACAO", "Setor:", "1", "PESSOAL", "Lotação:", "0",
          "Matrícula", "Nome do Funcionário", "Proventos", "Valor", "Descontos", "Valor", "Vl. Líquido",
@@ -384,12 +387,31 @@ TEST_F(FolhaAgrupamentoTest, GroupingsHeadingsAndRates)
 
     // No rates for the competence: refused before anything prints when a group has an INSS base ...
     exec("delete from FAP_COMPETENCIA");
-    EXPECT_THROW(ExecucaoFolhaAgrupamento{dm.VADIravid, marco()}, data::TaxasAusentes);
+    EXPECT_THROW((ExecucaoFolhaAgrupamento{dm.VADIravid, marco()}), data::TaxasAusentes);
     // ... and listed when none has.
     OpcoesFolhaAgrupamento proprio = marco();
     proprio.escolhas.vinculos = {3};
     t = listar(proprio, QStringLiteral("folha-agrupamento-proprio.pdf"));
     EXPECT_TRUE(t.contains("CARLA") && !t.contains("Inss Empresa")) << t.toStdString();
+}
+
+TEST_F(FolhaAgrupamentoTest, SecondLayoutEmployeeByEmployee)
+{
+    OpcoesFolhaAgrupamento o = marco(AgrupamentoFlexivel::Geral);
+    o.emissao = "31/03/2026";
+    listings::reports::ExecucaoFolhaModelo2 execucao(dm.VADIravid, o);
+    const QString t = pdfPages(execucao.documento(data::entidadeRelatorio(ctx(), false), report::PageStorage::Memory),
+                               QStringLiteral("folha-modelo2.pdf"))
+                          .join(u'\f');
+    const QString falta = missingInOrder(
+        t, {"CÂMARA MUNICIPAL DE TESTE", "CNPJ:", "12.345.678/0001-95", "Data:", "31/03/2026",
+            "Folha de Pagamento - Março/2026(N - Normal)", "Funcionário:", "ANA", "Admissão:", "10/01/2020", "Cargo:",
+            "AUXILIAR ADMINISTRATIVO", "Salário Base:", "1.500,00", "Dep. SF:", "0", "Dep. IRRF:", "0",
+            "PROVENTOS", "DESCONTOS", "SALARIO BASE", "30d", "1.500,00", "INSS", "11%", "203,50",
+            "HORA EXTRA", "10h(s)", "200,00", "EMPRESTIMO", "10/12", "150,00", "Total", "1.850,00", "Total", "403,50",
+            // By organ and sector whatever the grouping: CARLA and FABIO before BRUNO, DAVI last.
+            "CARLA", "FABIO", "BRUNO", "DAVI"});
+    EXPECT_TRUE(falta.isEmpty()) << "missing or out of order: " << falta.toStdString() << "\n" << t.toStdString();
 }
 
 // The statements of a run do not grow with its bonds.

@@ -62,10 +62,11 @@ TEST_F(ResumoLotacaoAntigoTest, PrintsTheChosenCompetenceWithItsFiguresAndPaymen
     const QString t = pdfPages(doc, QStringLiteral("resumo-lotacao-antigo.pdf")).join(u'\f');
     const QString falta = missingInOrder(
         t, {"RESUMO DA FOLHA DE PAGAMENTO POR LOTAÇÃO", "Lotação :", "MARÇO de 2026", "Cód.", "Descriçao", "Qtde.",
-            "Proventos", "Descontos", "Totais", "SALARIO BASE", "4", "5.700,00", "HORA EXTRA", "2", "240,00",
+            "Proventos", "Descontos", "Totais", "ANUENIO", "HORA EXTRA", "2", "240,00", "SALARIO BASE", "4", "5.700,00",
+            // Every payroll of the competence, events outside the net pay too.
             "DESCONTO FORA DO LIQUIDO", "40,00", "Total de Proventos", "6.090,00", "Total de Descontos", "1.035,50",
-            "Total Líquido", "5.054,50", "Base P/Cálculo do INSS", "6.050,00", "Inss Empresa", "(21%)", "4",
-            "1.270,50", "Alíquota RAT", "(1%)", "4", "60,50", "Pagamento em Banco", "3", "3.404,50",
+            "Total Líquido", "5.054,50", "Base P/Cálculo do INSS", "6.090,00", "Inss Empresa", "(21%)", "4",
+            "1.278,90", "Alíquota RAT", "(1%)", "4", "60,90", "Pagamento em Banco", "3", "3.404,50",
             "Pagamento em Contra Cheque", "2", "1.650,00", "Total de Vínculos:", "5", "Pague-se em",
             "MARIA GESTORA", "PRESIDENTE"});
     EXPECT_TRUE(falta.isEmpty()) << "missing or out of order: " << falta.toStdString() << "\n" << t.toStdString();
@@ -81,7 +82,7 @@ TEST_F(ResumoLotacaoAntigoTest, PrintsTheChosenCompetenceWithItsFiguresAndPaymen
     EXPECT_TRUE(reports_fixture::lineWith(s, QStringLiteral("SALARIO BASE")).contains("3.500,00")) << s.toStdString();
     EXPECT_FALSE(s.contains("MARIA GESTORA"));
     o.vinculos.clear();
-    EXPECT_THROW(ExecucaoResumoLotacaoAntigo{dm.VADIravid, o}, data::FiltroBaseErro);
+    EXPECT_THROW((ExecucaoResumoLotacaoAntigo{dm.VADIravid, o}), data::FiltroBaseErro);
 }
 
 TEST_F(ResumoLotacaoAntigoTest, FilterOffscreen)

@@ -111,7 +111,7 @@ TEST_F(FiltroAgrupamentoTest, OkHandsItsOptionsToTheListing)
     for (const QString& s : {QStringLiteral("ANA"), QStringLiteral("BRUNO"), QStringLiteral("DAVI"),
                              QStringLiteral("FOLHA DE MARCO"), QStringLiteral("31/03/2026"), QStringLiteral("maria"),
                              f->CBBTIPOFOLHA->currentText()})
-        EXPECT_TRUE(t.contains(s)) << s.toStdString();
+        EXPECT_TRUE(t.join(u'\n').contains(s)) << s.toStdString();
     EXPECT_EQ(f->opcoes().agrupamento, listings::AgrupamentoFlexivel::Geral);
     EXPECT_GT(f->comandosUltimaExecucao(), 0);
 

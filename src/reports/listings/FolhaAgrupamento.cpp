@@ -160,7 +160,7 @@ Consulta consultaFolhaAgrupamento(const OpcoesFolhaAgrupamento& o)
           + QStringLiteral("O.NOME AS ONOME, S.NOME AS NSETOR, L.NOME AS LNOME, O.NUM_ORGAO, UO.NUM_UO, S.NUM_SETOR, "
                            "C.NOME AS CNOME, C.SALARIO_BASE, VF.HORAS_TRAB, VF.DAT_ADMISS, VF.AGENCIA, VF.CONTA, VF.CD_NIVSAL, "
                            "V.NOME AS VNOME, F.VINCULO, P.TIPO, P.NOME AS NPROV, F.CD_PROVENTO, "
-                           "COALESCE(F.VL_TOTAL_PRO, 0), COALESCE(F.VL_TOTAL_DSP, 0), F.REF, F.CPROV, F.QUANTIDADE, "
+                           "COALESCE(F.VL_TOTAL_PRO, 0) AS TOTAL_PRO, COALESCE(F.VL_TOTAL_DSP, 0) AS TOTAL_DSP, F.REF, F.CPROV, F.QUANTIDADE, "
                            "F.BASE_CALCULO, P.OPERACAO, F.TIPOFALTA, F.TIPODECIMO, F.ANO_REF, F.MES_REF"
                            " FROM FOLHA F"
                            " JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"

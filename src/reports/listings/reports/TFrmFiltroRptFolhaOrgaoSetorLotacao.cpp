@@ -120,7 +120,7 @@ TFrmFiltroRptFolhaOrgaoSetorLotacao::TFrmFiltroRptFolhaOrgaoSetorLotacao(ui::Fil
     auto caixa = [&](QCheckBox*& c, const char* nome, const char* texto) {
         c = new QCheckBox(QString::fromUtf8(texto), imprimir);
         c->setObjectName(QString::fromLatin1(nome));
-        grade->addWidget(c, n / 5, n % 5);
+        grade->addWidget(c, n / 6, n % 6);
         ++n;
         lembradas << c;
     };
