@@ -8,6 +8,7 @@
 
 #include "platform/report/Layout.h"
 #include "reports/listings/FolhaAgrupamento.h"
+#include "reports/listings/reports/OutrosFiltrosFolha.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
@@ -70,6 +71,7 @@ protected:
     void BTNOKClick() override;
 
 private:
+    OutrosFiltrosFolha m_outros;
     int m_comandos = 0;
 };
 
