@@ -16,7 +16,9 @@
 // ZZ_BENCH_JOBS=RX,TX (say) runs only the jobs named.
 // The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
 // the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
-// listing laid out and written as the printer's byte stream).
+// listing laid out and written as the printer's byte stream), and the listing with a chosen
+// grouping, in "Órgão/Setor/Lotação" with its lists of employees on leave and dismissed (jobs RG
+// and TG).
 
 #include "BenchFolha.h"
 
@@ -26,6 +28,7 @@
 #include "reports/listings/FolhaTXT.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
 #include "reports/listings/reports/TRptfolha.h"
+#include "reports/listings/reports/TRptFolhaOrgaSetorLota.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +135,52 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
     return 0;
 }
 
+// "RG": the grouped listing's main statement read to its end with every column converted;
+// "TG": the whole listing grouped by organ, sector and posting into one PDF.
+int corridaAgrupamento(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
+                       const QString& mes, double r)
+{
+    listings::OpcoesFolhaAgrupamento o;
+    o.escolhas.ano = ano;
+    o.escolhas.mes = mes;
+    o.escolhas.tipoFolha = QStringLiteral("N");
+    o.escolhas.vinculos = {1, 2, 3, 4};
+    o.agrupamento = listings::AgrupamentoFlexivel::OrgaoSetorLotacao;
+    o.tipoFolha = QStringLiteral("N - Normal");
+    o.informacoes = QStringLiteral("BENCHMARK");
+    o.funcSemProc = true;
+    if (job == u"RG") {
+        std::int64_t linhas = 0;
+        const double tr = leituraBruta(run, listings::consultaFolhaAgrupamento(o), linhas);
+        std::printf("  RG grouped listing's statement read, %lld rows: %.2f s; peak %ld MiB\n",
+                    static_cast<long long>(linhas), tr, picoProprioMiB());
+        gravar(pasta, "rg.txt", QByteArray::number(tr, 'g', 10));
+        return 0;
+    }
+    const auto t0 = Clock::now();
+    listings::reports::ExecucaoFolhaAgrupamento execucao(run, o);
+    const report::EntityInfo entidade = [&] {
+        FuncaoGeral::SqlEnv env;
+        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
+    }();
+    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-agrupamento.pdf"));
+    QString erro;
+    if (!report::writePdf(doc, pdf, &erro)) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        return 1;
+    }
+    const double t = secondsSince(t0);
+    std::printf("  TG grouped listing, whole run: %.2f s (%d pages); T/R %.1f (target <= 20); statements %d; "
+                "peak %ld MiB\n",
+                t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB());
+    gravar(pasta, "tg.txt", QByteArray::number(t, 'g', 10));
+    gravar(pasta, "tg-comandos.txt", QByteArray::number(execucao.comandos()));
+    gravar(pasta, "tg-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    QFile::remove(pdf);
+    return 0;
+}
+
 // "RX": the text payroll's statement read to its end with every column converted; "TX": the
 // whole text payroll laid out and written as the printer's byte stream.
 int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job, const QString& ano,
@@ -186,6 +235,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         return corridaLotacao(run, pasta, job, ano, mes, r);
     if (job == u"RX" || job == u"TX")
         return corridaTexto(run, pasta, job, ano, mes, r);
+    if (job == u"RG" || job == u"TG")
+        return corridaAgrupamento(run, pasta, job, ano, mes, r);
     const listings::OpcoesFolhaSetor o = opcoesCompletas(ano, mes);
 
     if (job == u"R") {
@@ -294,6 +345,9 @@ struct Medida
     long picoRL = 0, picoTL = 0;
     double rx = 0, tx = 0; // the text payroll
     long picoRX = 0, picoTX = 0;
+    double rg = 0, tg = 0; // the grouped listing
+    int comandosG = 0;
+    long picoTG = 0;
 };
 
 } // namespace
@@ -346,7 +400,8 @@ int main(int argc, char** argv)
         QString r = QStringLiteral("0");
         // ZZ_BENCH_JOBS (e.g. "RX,TX") runs only the jobs named.
         QStringList jobs{QStringLiteral("R"),  QStringLiteral("T"),  QStringLiteral("F"), QStringLiteral("RL"),
-                         QStringLiteral("TL"), QStringLiteral("RX"), QStringLiteral("TX")};
+                         QStringLiteral("TL"), QStringLiteral("RX"), QStringLiteral("TX"), QStringLiteral("RG"),
+                         QStringLiteral("TG")};
         if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
             jobs = so.split(u',');
         for (const QString& job : jobs) {
@@ -364,6 +419,8 @@ int main(int argc, char** argv)
                 r = QString::fromLatin1(ler(dir.path(), "rl.txt"));
             if (job == u"RX")
                 r = QString::fromLatin1(ler(dir.path(), "rx.txt"));
+            if (job == u"RG")
+                r = QString::fromLatin1(ler(dir.path(), "rg.txt"));
         }
         m.r = ler(dir.path(), "r.txt").toDouble();
         m.rl = ler(dir.path(), "rl.txt").toDouble();
@@ -375,6 +432,10 @@ int main(int argc, char** argv)
         m.tx = ler(dir.path(), "tx.txt").toDouble();
         m.picoRX = ler(dir.path(), "rx-pico.txt").toLong();
         m.picoTX = ler(dir.path(), "tx-pico.txt").toLong();
+        m.rg = ler(dir.path(), "rg.txt").toDouble();
+        m.tg = ler(dir.path(), "tg.txt").toDouble();
+        m.comandosG = ler(dir.path(), "tg-comandos.txt").toInt();
+        m.picoTG = ler(dir.path(), "tg-pico.txt").toLong();
         m.t = ler(dir.path(), "t.txt").toDouble();
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
@@ -424,6 +485,18 @@ int main(int argc, char** argv)
         const Medida& b = medidas.back();
         std::printf("peak at %d bonds %.2f x that at %d (target <= 1.25)\n", b.vinculos,
                     a.picoTX > 0 ? double(b.picoTX) / a.picoTX : 0.0, a.vinculos);
+    }
+    std::printf("\ngrouped listing (organ, sector, posting)\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "T (s)",
+                "T/R", "statements", "peak T");
+    for (const Medida& m : medidas)
+        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rg, m.tg, m.rg > 0 ? m.tg / m.rg : 0.0,
+                    m.comandosG, m.picoTG);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
+                    a.comandosG == b.comandosG ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
+                    a.picoTG > 0 ? double(b.picoTG) / a.picoTG : 0.0, a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }

@@ -83,6 +83,8 @@
 #include "reports/employees/reports/TFrmFiltroRptSalFunc.h"
 #include "reports/listings/reports/ListingsReports.h"
 #include "reports/listings/reports/TFrmGFolha.h"
+#include "reports/listings/reports/TFrmFiltroRptFolhaOrgaoSetorLotacao.h"
+#include "reports/listings/reports/TFrmFiltroRptResFolha.h"
 #include "reports/summaries/reports/AnalisesReports.h"
 #include "app/TFrmCONFIG.h"
 #include "app/TFrmSobre.h"
@@ -520,6 +522,21 @@ void ZevorOzoze::registerForms()
         c.env.root = sys::installationRoot();
         c.env.mensagens = m_sink;
         return new listings::reports::TFrmGFolha(std::move(c), &r.principal);
+    });
+    // The older summary by posting, which no command opens.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptResFolha"), [this](const FormRequest& r) -> QDialog* {
+        listings::reports::GFolhaContext c;
+        c.dm = m_dm.get();
+        c.aux = m_dmAux.get();
+        c.env.root = sys::installationRoot();
+        c.env.mensagens = m_sink;
+        return new listings::reports::TFrmFiltroRptResFolha(std::move(c), &r.principal);
+    });
+    // The listing with a chosen grouping, with the operator in its page heading.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFolhaOrgaoSetorLotacao"), [this](const FormRequest& r) -> QDialog* {
+        auto* f = new listings::reports::TFrmFiltroRptFolhaOrgaoSetorLotacao(contextoFiltro(r), &r.principal);
+        f->usuario = r.sessao.NOME_U;
+        return f;
     });
     // The payroll analyses: inconsistency checks and charts.
     registrarFiltros(summaries::reports::analisesFormTable());

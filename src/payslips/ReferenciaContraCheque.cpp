@@ -92,6 +92,28 @@ QString porOperacao(const Termos& t)
     return {};
 }
 
+// The night allowance in hours for the codes 01 to 06 of ADCIONAL_NOTURNO; nothing otherwise.
+QString noturnoEmHoras(const Termos& t)
+{
+    static const char* const codigos[] = {"01", "02", "03", "04", "05", "06"};
+    for (const char* c : codigos)
+        if (t.c.adicionalNoturno == QLatin1String(c))
+            return t.Q + QStringLiteral("h(s)");
+    return QString();
+}
+
+// Absences by the FALTA code: days, hours, or the row's own kind; nothing for other codes.
+QString faltaPorCodigo(const Termos& t)
+{
+    if (t.c.falta == u"01")
+        return t.Q + u'd';
+    if (t.c.falta == u"02")
+        return t.Q + u'h';
+    if (t.c.falta == u"03")
+        return t.Q + t.l.tipoFalta.trimmed().toLower();
+    return QString();
+}
+
 // The listing by sector; a later rule naming the category replaces the text of an earlier one
 // (FE ends with its quantity alone, DA with its quantity instead of "1").
 const Passo kListagemSetor[] = {
@@ -123,16 +145,7 @@ const Passo kListagemSetor[] = {
     {"GR", [](const Termos&) { return QStringLiteral("1"); }},
     {"FP DP", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
     {"TP", [](const Termos& t) { return t.Q; }},
-    {"FA",
-     [](const Termos& t) {
-         if (t.c.falta == u"01")
-             return t.Q + u'd';
-         if (t.c.falta == u"02")
-             return t.Q + u'h';
-         if (t.c.falta == u"03")
-             return t.Q + t.l.tipoFalta.trimmed().toLower();
-         return QString();
-     }},
+    {"FA", faltaPorCodigo},
     {"IS", [](const Termos& t) { return t.B + u'%'; }},
     {"FE", [](const Termos& t) { return t.Q; }},
     {"CA CF CC", [](const Termos&) { return QString(); }},
@@ -181,29 +194,29 @@ const Passo kListagemLotacao[] = {
 const Passo kListagemEvento[] = {
     {"AE QE DE", [](const Termos& t) { return t.QxB() + u'%'; }},
     {"SB CS", [](const Termos& t) { return t.Q + u'd'; }},
-    {"AN",
-     [](const Termos& t) {
-         static const char* const codigos[] = {"01", "02", "03", "04", "05", "06"};
-         for (const char* c : codigos)
-             if (t.c.adicionalNoturno == QLatin1String(c))
-                 return t.Q + QStringLiteral("h(s)");
-         return QString();
-     }},
+    {"AN", noturnoEmHoras},
     {"HE HD HS HC", [](const Termos& t) { return t.Q + QStringLiteral("h(s)"); }},
     {"FP DP", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
-    {"FA",
-     [](const Termos& t) {
-         if (t.c.falta == u"01")
-             return t.Q + u'd';
-         if (t.c.falta == u"02")
-             return t.Q + u'h';
-         if (t.c.falta == u"03")
-             return t.Q + t.l.tipoFalta.trimmed().toLower();
-         return QString();
-     }},
+    {"FA", faltaPorCodigo},
     {"DF RF UT SP DS GR", [](const Termos&) { return QStringLiteral("1"); }},
     {"DA LM XD SF TP FE", [](const Termos& t) { return t.Q; }},
     {"IS PM IN ID IR", [](const Termos& t) { return t.B + u'%'; }},
+    {"PD EC HL", porOperacao},
+};
+
+// The listing with a chosen grouping: one rule per category; the categories it does not name
+// print nothing.
+const Passo kListagemAgrupamento[] = {
+    {"AE QE TR DE", [](const Termos& t) { return t.QxB() + u'%'; }},
+    {"DF RF UT SP DS GR", [](const Termos&) { return QStringLiteral("1"); }},
+    {"DA SF TP FE", [](const Termos& t) { return t.Q; }},
+    {"SB CS LM XD", [](const Termos& t) { return t.Q + u'd'; }},
+    {"AN", noturnoEmHoras},
+    {"HE HD HS HC", [](const Termos& t) { return t.Q + QStringLiteral("h(s)"); }},
+    {"FP DP", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
+    {"FA", faltaPorCodigo},
+    {"IS PM IN ID PS RD IR", [](const Termos& t) { return t.B + u'%'; }},
+    {"CA CF CC", [](const Termos&) { return QString(); }},
     {"PD EC HL", porOperacao},
 };
 
@@ -275,6 +288,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return textoPorTabela(l, c, kListagemLotacao, std::size(kListagemLotacao));
     if (v == V::ListagemEvento)
         return textoPorTabela(l, c, kListagemEvento, std::size(kListagemEvento));
+    if (v == V::ListagemAgrupamento)
+        return textoPorTabela(l, c, kListagemAgrupamento, std::size(kListagemAgrupamento));
     if (v == V::ContraChequeBB || v == V::ContraChequeBBAntigo)
         return textoContraChequeBB(l, c, v);
     const QString ref = l.ref ? l.ref->trimmed() : QString();

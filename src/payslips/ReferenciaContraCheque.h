@@ -28,6 +28,7 @@ enum class VarianteReferencia {
     ListagemSetor,    // the listing by sector
     ListagemLotacao,  // the listing by posting
     ListagemEvento,   // the listing by event: a shorter table, hours as "h(s)"
+    ListagemAgrupamento, // the listing with a chosen grouping: hours as "h(s)", days as "d"
     // The Banco do Brasil payslip file: a REF prints as stored; the thirteenth as months over the
     // competence month. The older form's variant has no rule for "TR" and reads "EC" as "PD".
     ContraChequeBB,

@@ -134,6 +134,7 @@ const std::vector<SearchWriteBackEntry> kTable = {
 
     ZZ_REG("FRMGFOLHA", "tblOrgao", "EOrgao", "LOrgao"),
     ZZ_REG("FRMGFOLHA", "tblLotacao", "ELot", "LLot"),
+    ZZ_REG("FILTRORPTFOLHA", "tblLotacao", "Ecodigo", "LDescricao"),
 
     ZZ_CODE("FRMIMPORTARFUNC", "tblOrgao", "ECdOrg", "CODIGO"),
     ZZ_CODE("FRMIMPORTARFUNC", "tblCargos", "ECdCargo", "CODIGO"),

@@ -149,13 +149,13 @@ report::DataSource cursorFolhaLotacao(db::Transaction& tx, const OpcoesFolhaLota
     return data::cursorRelatorio(std::move(q), colunasFolhaLotacao());
 }
 
-report::DataSource afastadosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos)
+report::DataSource afastadosCompetencia(db::Transaction& tx, const data::CondicaoFiltro& f, const QString& ano,
+                                        const QString& mes, int* comandos)
 {
     using namespace folhalotacao_impl;
-    const data::CondicaoFiltro f = filtroVinculosLotacao(o);
     const QString sql =
-        QStringLiteral("SELECT VF.ORGAO, VF.LOTACAO, VF.MATRICULA, FUNC.NOME, AF.T_AFAST, AF.DATA_INICIAL, "
-                       "AF.DATA_FINAL, C.CODIGO AS CCOD, C.NOME AS CNOME, V.CODIGO AS VCOD, V.NOME AS VNOME "
+        QStringLiteral("SELECT VF.ORGAO, VF.SETOR, VF.LOTACAO, VF.CODIGO_MOD_SIOPE, VF.MATRICULA, FUNC.NOME, AF.T_AFAST, "
+                       "AF.DATA_INICIAL, AF.DATA_FINAL, C.CODIGO AS CCOD, C.NOME AS CNOME, V.CODIGO AS VCOD, V.NOME AS VNOME "
                        "FROM FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, CARGOS C, VINCULOS V, AFASTAMENTO AF "
                        "WHERE VF.MATRICULA = AF.MATRICULA AND C.CODIGO = VF.CARGO AND VF.VINCULO = V.CODIGO "
                        "AND VF.ATIVO = 'S' AND VF.CD_FUNCIONA = FUNC.MATRICULA")
@@ -163,16 +163,16 @@ report::DataSource afastadosLotacao(db::Transaction& tx, const OpcoesFolhaLotaca
         + QStringLiteral(" AND AF.ANO_INI || AF.MES_INI <= CAST(:LL_COMP AS VARCHAR(6))"
                          " AND AF.ANO_FIM || AF.MES_FIM >= CAST(:LL_COMP AS VARCHAR(6))"
                          " ORDER BY FUNC.NOME, VF.MATRICULA, AF.CODIGO");
-    return tabelaLotacao(tx, sql, comParametrosLotacao(f, {{QStringLiteral("LL_COMP"), o.ano + o.mes}}), comandos);
+    return tabelaLotacao(tx, sql, comParametrosLotacao(f, {{QStringLiteral("LL_COMP"), ano + mes}}), comandos);
 }
 
-report::DataSource desligadosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos)
+report::DataSource desligadosCompetencia(db::Transaction& tx, const data::CondicaoFiltro& f, const QString& ano,
+                                         const QString& mes, int* comandos)
 {
     using namespace folhalotacao_impl;
-    const data::CondicaoFiltro f = filtroVinculosLotacao(o);
     const QString sql =
-        QStringLiteral("SELECT VF.ORGAO, VF.LOTACAO, VF.MATRICULA, FUNC.NOME, C.CODIGO AS CCOD, C.NOME AS CNOME, "
-                       "V.CODIGO AS VCOD, V.NOME AS VNOME, VF.DATA_DESLIG, VF.COD_DESLIG "
+        QStringLiteral("SELECT VF.ORGAO, VF.SETOR, VF.LOTACAO, VF.CODIGO_MOD_SIOPE, VF.MATRICULA, FUNC.NOME, "
+                       "C.CODIGO AS CCOD, C.NOME AS CNOME, V.CODIGO AS VCOD, V.NOME AS VNOME, VF.DATA_DESLIG, VF.COD_DESLIG "
                        "FROM FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, CARGOS C, VINCULOS V "
                        "WHERE C.CODIGO = VF.CARGO AND VF.VINCULO = V.CODIGO AND VF.CD_FUNCIONA = FUNC.MATRICULA "
                        "AND VF.ATIVO = 'N'")
@@ -180,12 +180,22 @@ report::DataSource desligadosLotacao(db::Transaction& tx, const OpcoesFolhaLotac
         + QStringLiteral(" AND EXTRACT(YEAR FROM VF.DATA_DESLIG) = :LL_ANO AND EXTRACT(MONTH FROM VF.DATA_DESLIG) = "
                          ":LL_MES ORDER BY FUNC.NOME, VF.MATRICULA");
     report::DataSource ds = tabelaLotacao(
-        tx, sql, comParametrosLotacao(f, {{QStringLiteral("LL_ANO"), o.ano.toInt()}, {QStringLiteral("LL_MES"), o.mes.toInt()}}),
+        tx, sql, comParametrosLotacao(f, {{QStringLiteral("LL_ANO"), ano.toInt()}, {QStringLiteral("LL_MES"), mes.toInt()}}),
         comandos);
     const int motivo = ds.addColumn(QStringLiteral("MOTIVO"));
     for (int r = 0; r < ds.rowCount(); ++r)
         ds.setValue(r, motivo, data::textoMotivoDesligamento(report::keyText(ds.value(r, QStringLiteral("COD_DESLIG")))));
     return ds;
+}
+
+report::DataSource afastadosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos)
+{
+    return afastadosCompetencia(tx, filtroVinculosLotacao(o), o.ano, o.mes, comandos);
+}
+
+report::DataSource desligadosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos)
+{
+    return desligadosCompetencia(tx, filtroVinculosLotacao(o), o.ano, o.mes, comandos);
 }
 
 report::DataSource resumoEventosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos)

@@ -77,6 +77,12 @@ report::DataSource afastadosLotacao(db::Transaction& tx, const OpcoesFolhaLotaca
 // Bonds dismissed in the listing's month, keyed by ORGAO and LOTACAO, by name; MOTIVO
 // the termination text.
 report::DataSource desligadosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos = nullptr);
+// The same lists over any condition on the bonds (VF) and a competence, each bond with its
+// ORGAO, SETOR, LOTACAO and CODIGO_MOD_SIOPE.
+report::DataSource afastadosCompetencia(db::Transaction& tx, const data::CondicaoFiltro& vinculos, const QString& ano,
+                                        const QString& mes, int* comandos = nullptr);
+report::DataSource desligadosCompetencia(db::Transaction& tx, const data::CondicaoFiltro& vinculos, const QString& ano,
+                                         const QString& mes, int* comandos = nullptr);
 // Per posting (CD_ORGAO, CD_LOTA), one line per event with a credit or debit:
 // CD_PROVENTO, NPROV, QTDE_VINC (bonds), TOTAL_PROVENTOS, TOTAL_DESPESAS; credits
 // before debits, then the events' order.

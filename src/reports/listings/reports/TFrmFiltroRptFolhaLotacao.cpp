@@ -43,21 +43,17 @@ TFrmFiltroRptFolhaLotacao::TFrmFiltroRptFolhaLotacao(ui::FiltroBaseContext conte
     LEve = new QLabel(area);
     LEve->setObjectName(QStringLiteral("LEve"));
     LEve->setMinimumWidth(150);
-    EBanco = new QLineEdit(area);
-    EBanco->setObjectName(QStringLiteral("EBanco"));
-    EBanco->setMaxLength(3);
-    EBanco->setFixedWidth(50);
-    connect(EBanco, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = EBanco->cursorPosition();
-        EBanco->setText(t.toUpper());
-        EBanco->setCursorPosition(pos);
-    });
     DeEmiss = new ui::CampoData(area);
     DeEmiss->setObjectName(QStringLiteral("DeEmiss"));
-    CBBNIVEL = new QComboBox(area);
-    CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
-    CBBNIVEL->setCurrentIndex(-1);
+    m_outros = OutrosFiltrosFolha::criar(area, QStringLiteral(" Período de Admissão "));
+    EBanco = m_outros.banco;
+    CBBNIVEL = m_outros.nivel;
+    RBGConta = m_outros.conta;
+    RBContaSim = m_outros.contaSim;
+    RBContaNao = m_outros.contaNao;
+    RBContaAmbos = m_outros.contaAmbos;
+    deInicio = m_outros.inicio;
+    deFim = m_outros.fim;
     EInformacoes = new QLineEdit(area);
     EInformacoes->setObjectName(QStringLiteral("EInformacoes"));
     cbExpNom = new QCheckBox(QStringLiteral("Dados do Expediente de Nomeação"), area);
@@ -85,29 +81,9 @@ TFrmFiltroRptFolhaLotacao::TFrmFiltroRptFolhaLotacao(ui::FiltroBaseContext conte
     campos->addWidget(cbExpNom, 3, 0, 1, 4);
     campos->setColumnStretch(2, 1);
 
-    RBGConta = new QGroupBox(QStringLiteral(" Com conta ?"), area);
-    RBGConta->setObjectName(QStringLiteral("RBGConta"));
-    RBContaSim = new QRadioButton(QStringLiteral("Sim"), RBGConta);
-    RBContaNao = new QRadioButton(QStringLiteral("Não"), RBGConta);
-    RBContaAmbos = new QRadioButton(QStringLiteral("Ambos"), RBGConta);
-    auto* conta = new QHBoxLayout(RBGConta);
-    conta->addWidget(RBContaSim);
-    conta->addWidget(RBContaNao);
-    conta->addWidget(RBContaAmbos);
-    auto* admissao = new QGroupBox(QStringLiteral(" Período de Admissão "), area);
-    admissao->setObjectName(QStringLiteral("GBAdmissao"));
-    deInicio = new ui::CampoData(admissao);
-    deInicio->setObjectName(QStringLiteral("deInicio"));
-    deFim = new ui::CampoData(admissao);
-    deFim->setObjectName(QStringLiteral("deFim"));
-    auto* adm = new QGridLayout(admissao);
-    adm->addWidget(new QLabel(QStringLiteral("Início"), admissao), 0, 0);
-    adm->addWidget(deInicio, 0, 1);
-    adm->addWidget(new QLabel(QStringLiteral("Fim"), admissao), 0, 2);
-    adm->addWidget(deFim, 0, 3);
     auto* grupos = new QVBoxLayout;
     grupos->addWidget(RBGConta);
-    grupos->addWidget(admissao);
+    grupos->addWidget(m_outros.admissao);
 
     auto* imprimir = new QGroupBox(QStringLiteral(" Imprimir "), area);
     imprimir->setObjectName(QStringLiteral("GBImprimir"));
@@ -175,20 +151,8 @@ OpcoesFolhaLotacao TFrmFiltroRptFolhaLotacao::opcoes() const
     OpcoesFolhaLotacao o;
     o.escolhas = escolhas();
     data::OpcoesFiltroFolha& f = o.filtro;
-    if (deInicio->valida() && deFim->valida()) {
-        f.admissaoInicio = deInicio->data();
-        f.admissaoFim = deFim->data();
-    }
-    switch (CBBNIVEL->currentIndex()) {
-    case 0: f.nivel = data::NivelEnsino::Medio; break;
-    case 1: f.nivel = data::NivelEnsino::Superior; break;
-    default: f.nivel = data::NivelEnsino::Todos; break;
-    }
-    f.conta = RBContaSim->isChecked() ? data::ComConta::Sim
-              : RBContaNao->isChecked() ? data::ComConta::Nao
-                                        : data::ComConta::Ambos;
+    m_outros.aplicar(f);
     f.evento = EEve->text().trimmed();
-    f.banco = EBanco->text().trimmed();
     f.eventosZerados = CBEveZerado->isChecked();
 
     o.ano = o.escolhas.ano;

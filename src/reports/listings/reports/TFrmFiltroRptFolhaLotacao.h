@@ -9,6 +9,7 @@
 #include "platform/report/Layout.h"
 #include "platform/textprint/Draft.h"
 #include "reports/listings/FolhaLotacao.h"
+#include "reports/listings/reports/OutrosFiltrosFolha.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
@@ -65,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    OutrosFiltrosFolha m_outros;
     int m_comandos = 0;
 };
 
