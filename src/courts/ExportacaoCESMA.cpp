@@ -1,5 +1,6 @@
 #include "courts/ExportacaoCESMA.h"
 
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -61,6 +62,20 @@ QString campo(const QString& v) { return QString(v).replace(u'|', u' '); }
 
 // One blank for an empty optional value.
 QString opcional(const QString& v) { return v.isEmpty() ? QStringLiteral(" ") : campo(v); }
+
+// The post typed in the filter, bound as :CARGO; false when none is typed. A text that is no
+// code is refused with the operator's message.
+bool cargoEscolhido(const QString& cargo, SqlParams& p)
+{
+    if (cargo.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong n = cargo.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw data::FiltroBaseErro(data::mensagemCodigoInvalido(QStringLiteral("cargo"), cargo));
+    p.emplace_back(QStringLiteral("CARGO"), db::Value(n));
+    return true;
+}
 
 const QString kSituacaoAtivos = QStringLiteral(" AND VF.ATIVO = 'S' ");
 const QString kSituacaoInativos = QStringLiteral(" AND VF.ATIVO = 'N' ");
@@ -126,14 +141,8 @@ report::DataSource cargosSemDados(const FuncaoGeral::DbCtx& c, const QString& ca
                                  "'Não informada' CARGA_HORARIA FROM CARGOS C "
                                  "WHERE C.CODIGO NOT IN (SELECT CD_CARGO FROM CARGOS_IN51_TCEMA)");
     SqlParams p;
-    if (!cargo.trimmed().isEmpty()) {
-        bool ok = false;
-        const qlonglong n = cargo.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw data::FiltroBaseErro(data::mensagemCodigoInvalido(QStringLiteral("cargo"), cargo));
+    if (cargoEscolhido(cargo, p))
         sql += QStringLiteral(" AND C.CODIGO = :CARGO");
-        p.emplace_back(QStringLiteral("CARGO"), db::Value(n));
-    }
     return cursorDe(c, sql + QStringLiteral(" ORDER BY C.NOME"), p);
 }
 
@@ -198,27 +207,15 @@ report::DataSource cargos(const FuncaoGeral::DbCtx& c, const QString& cargo)
         "CI.ANO_LEI_CARGO_TCEMA, CI.DT_PUBLIC_CARGO_TCEMA, CI.MEIO_PUBLIC_CARGO_TCEMA "
         "FROM CARGOS C JOIN CARGOS_IN51_TCEMA CI ON CI.CD_CARGO = C.CODIGO");
     SqlParams p;
-    if (!cargo.trimmed().isEmpty()) {
-        bool ok = false;
-        const qlonglong n = cargo.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw data::FiltroBaseErro(data::mensagemCodigoInvalido(QStringLiteral("cargo"), cargo));
+    if (cargoEscolhido(cargo, p))
         sql += QStringLiteral(" WHERE C.CODIGO = :CARGO");
-        p.emplace_back(QStringLiteral("CARGO"), db::Value(n));
-    }
     return cursorDe(c, sql + QStringLiteral(" ORDER BY C.NOME, C.CODIGO"), p);
 }
 
 QString valorCurto(sys::Currency v)
 {
-    QString t = v.toString(4);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    // The shortest form of the amount with every ',' turned into '.'.
+    return data::textoTaxa(v).replace(u',', u'.');
 }
 
 QString linhaServidor(const report::DataSource& d, int row)
