@@ -83,42 +83,43 @@ data::CondicaoFiltro filtroFolha(const OpcoesTCU& o)
     return f;
 }
 
+// The pay rows are summed per bond, bond type, sector and competence first (a narrow grouping
+// over the pay rows alone), then the bond's registers are joined to those few rows.
 QString sqlSelecao(bool ce, const QString& filtro)
 {
-    const QString colunas = QStringLiteral(
-        "O.NOME ORGAO, FUNC.NOME SERVIDOR, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO MUNICIPIO, M.COD_UF UF, "
-        "VF.DAT_ADMISS DT_EXERCICIO, VF.CARGO CODCARGO, C.NATUREZA_CARGO NATUREZA, C.NOME CARGO, S.NUM_SETOR, "
-        "O.NUM_ORGAO, F.MES_REF MES, F.ANO_REF ANO, VF.DATA_DESLIG EXCLUSAO, V.TIPO_VINCULO, VF.HORA_SEM JORNADA, "
-        "VF.CATEGORIA_SITUACAO CATEGORIA, V.CATEGORIA_SITUACAO CATEGORIA_TIPO, VF.APOSENTADO");
-    const QString grupo = QStringLiteral(
-        "O.NOME, FUNC.NOME, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO, M.COD_UF, VF.DAT_ADMISS, VF.CARGO, "
-        "C.NATUREZA_CARGO, C.NOME, S.NUM_SETOR, O.NUM_ORGAO, F.MES_REF, F.ANO_REF, VF.DATA_DESLIG, V.TIPO_VINCULO, "
-        "VF.HORA_SEM, VF.CATEGORIA_SITUACAO, V.CATEGORIA_SITUACAO, VF.APOSENTADO");
     QString sql = QStringLiteral("SELECT ");
     if (ce)
         sql += QStringLiteral("UO.CD_UNID_ORC_TCM, O.CDORG_TCM, UO.NOME NOME_UO, ");
-    sql += colunas + QStringLiteral(", SUM(COALESCE(F.VL_TOTAL_PRO, 0)) BRUTO "
-                                    "FROM FOLHA F "
-                                    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                                    "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                                    "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                                    "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
-                                    "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                                    "JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
-                                    "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' "
-                                    "JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE ");
+    sql += QStringLiteral(
+        "O.NOME ORGAO, FUNC.NOME SERVIDOR, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO MUNICIPIO, M.COD_UF UF, "
+        "VF.DAT_ADMISS DT_EXERCICIO, VF.CARGO CODCARGO, C.NATUREZA_CARGO NATUREZA, C.NOME CARGO, S.NUM_SETOR, "
+        "O.NUM_ORGAO, G.MES_REF MES, G.ANO_REF ANO, VF.DATA_DESLIG EXCLUSAO, V.TIPO_VINCULO, VF.HORA_SEM JORNADA, "
+        "VF.CATEGORIA_SITUACAO CATEGORIA, V.CATEGORIA_SITUACAO CATEGORIA_TIPO, VF.APOSENTADO, G.BRUTO "
+        "FROM (SELECT F.MATRICULA, F.VINCULO, F.CD_SETOR, F.MES_REF, F.ANO_REF, ");
     if (ce)
-        sql += QStringLiteral("JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC ");
-    sql += QStringLiteral("WHERE F.TIPOFOLHA NOT IN ('P', 'A', 'F', 'D')") + filtro
-           + QStringLiteral(" AND S.INF_TCM = 'S' AND COALESCE(V.TIPO_VINCULO, '00') <> '17' "
-                            "AND COALESCE(VF.SITUACAO_FUNCIONAL, '00') <> '14' GROUP BY ");
+        sql += QStringLiteral("F.CD_UNID_ORC, ");
+    sql += QStringLiteral("SUM(COALESCE(F.VL_TOTAL_PRO, 0)) BRUTO FROM FOLHA F "
+                          "WHERE F.TIPOFOLHA NOT IN ('P', 'A', 'F', 'D')")
+           + filtro + QStringLiteral(" GROUP BY F.MATRICULA, F.VINCULO, F.CD_SETOR, F.MES_REF, F.ANO_REF");
     if (ce)
-        sql += QStringLiteral("UO.CD_UNID_ORC_TCM, O.CDORG_TCM, UO.NOME, ");
-    sql += grupo + QStringLiteral(" ORDER BY ");
+        sql += QStringLiteral(", F.CD_UNID_ORC");
+    sql += QStringLiteral(") G "
+                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
+                          "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                          "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                          "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
+                          "JOIN VINCULOS V ON V.CODIGO = G.VINCULO "
+                          "JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                          "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' "
+                          "JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE ");
+    if (ce)
+        sql += QStringLiteral("JOIN UNID_ORC UO ON UO.CODIGO = G.CD_UNID_ORC ");
+    sql += QStringLiteral("WHERE S.INF_TCM = 'S' AND COALESCE(V.TIPO_VINCULO, '00') <> '17' "
+                          "AND COALESCE(VF.SITUACAO_FUNCIONAL, '00') <> '14' ORDER BY ");
     if (ce)
         sql += QStringLiteral("UO.NOME, UO.CD_UNID_ORC_TCM, O.CDORG_TCM, ");
     sql += QStringLiteral("FUNC.NOME, O.NOME, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO, M.COD_UF, VF.DAT_ADMISS, "
-                          "C.NATUREZA_CARGO, C.NOME, F.MES_REF, F.ANO_REF, VF.DATA_DESLIG, VF.HORA_SEM, "
+                          "C.NATUREZA_CARGO, C.NOME, G.MES_REF, G.ANO_REF, VF.DATA_DESLIG, VF.HORA_SEM, "
                           "VF.CATEGORIA_SITUACAO, V.CATEGORIA_SITUACAO, VF.APOSENTADO, V.TIPO_VINCULO, S.NUM_SETOR, "
                           "O.NUM_ORGAO");
     return sql;
