@@ -18,6 +18,9 @@
 #include "courts/forms/TFrmImportaLotacoesINEP.h"
 #include "courts/forms/TfrmGerarAnexo27.h"
 #include "courts/forms/TfrmSiope.h"
+#include "courts/forms/TFrmFiltroCriticasEContas.h"
+#include "courts/forms/TFrmFiltroIN51.h"
+#include "courts/forms/TFrmFiltroRptFinanceiro.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmFiltroRptComprovRend.h"
@@ -723,6 +726,16 @@ void ZevorOzoze::registerForms()
         QPointer<QDialog> form = new courts::forms::TFRMGERARSIMPARA(std::move(c), &r.principal);
         form->setWindowModality(Qt::ApplicationModal);
         form->exec();
+    });
+    // The TCU financial report, the CESMA files and the e-Contas critique filter.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptFinanceiro"), [this](const FormRequest& r) -> QDialog* {
+        return new courts::forms::TFrmFiltroRptFinanceiro(contextoFiltro(r), r.sessao.COD_UF_ENTIDADE, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroIN51"), [this](const FormRequest& r) -> QDialog* {
+        return new courts::forms::TFrmFiltroIN51(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroCriticasEContas"), [this](const FormRequest& r) -> QDialog* {
+        return new courts::forms::TFrmFiltroCriticasEContas(contextoFiltro(r), &r.principal);
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {

@@ -18,6 +18,7 @@ struct Workbook::Impl
     lxw_workbook* wb = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::map<QString, lxw_format*> formats;
+    lxw_format* bold = nullptr;
     QString error;
     bool done = false;
 
@@ -136,6 +137,23 @@ void Workbook::setText(int sheet, int row, int column, const QString& text)
         const QByteArray utf8 = text.toUtf8();
         d->check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr));
     }
+}
+
+void Workbook::setBoldText(int sheet, int row, int column, const QString& text)
+{
+    lxw_worksheet* ws = d->cell(sheet, row, column);
+    if (!ws || text.isEmpty())
+        return;
+    if (!d->bold) {
+        d->bold = workbook_add_format(d->wb);
+        if (!d->bold) {
+            d->fail(QStringLiteral("formato não criado"));
+            return;
+        }
+        format_set_bold(d->bold);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    d->check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), utf8.constData(), d->bold));
 }
 
 void Workbook::setDate(int sheet, int row, int column, const QDate& date, const QString& format)

@@ -39,6 +39,8 @@ public:
     int addSheet(const QString& name);
 
     void setText(int sheet, int row, int column, const QString& text);
+    // A text in bold (titles).
+    void setBoldText(int sheet, int row, int column, const QString& text);
     // A date shown as `format` ("dd/mm/yyyy" by default); an invalid date leaves the cell empty.
     void setDate(int sheet, int row, int column, const QDate& date, const QString& format = {});
     void setInteger(int sheet, int row, int column, std::int64_t value);

@@ -75,7 +75,7 @@ void Writer::write(const QString& line)
                         .arg(QFileInfo(m_target).fileName())
                         .arg(line.size())
                         .arg(m_options.lineLength));
-    const std::optional<QByteArray> bytes = sys::toCp1252Exact(line);
+    const std::optional<QByteArray> bytes = m_options.utf8 ? std::optional<QByteArray>(line.toUtf8()) : sys::toCp1252Exact(line);
     if (!bytes) {
         QString c;
         for (QChar ch : line)

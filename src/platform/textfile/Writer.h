@@ -10,7 +10,7 @@
 // Each file is written line by line to a temporary file in its target's folder (memory stays
 // flat in the number of lines). Every line is checked against the file's line length (0 for
 // delimited lines, which are not measured), encoded in Windows-1252 exactly (a character it
-// lacks is refused) and ended with CR LF; a format may leave its last line without one.
+// lacks is refused) or, where a layout asks for it, in UTF-8, and ended with CR LF; a format may leave its last line without one.
 //
 // commit() puts every file of the run in place and then runs the caller's confirmation (the
 // commit of history rows and counters). If a file cannot be put in place or the confirmation
@@ -35,6 +35,7 @@ struct WriterOptions
 {
     int lineLength = 0;      // every line exactly this long; 0: not measured (delimited lines)
     bool endLastLine = true; // false: the last line goes without CR LF
+    bool utf8 = false;       // true: lines encoded in UTF-8 (no byte-order mark) instead of Windows-1252
 };
 
 // What a format counts over the lines it writes, to check its trailers against the lines

@@ -153,6 +153,16 @@ TEST_F(TextFileOutput, LinesGoOutInWindows1252WithCrLfOnlyWhenTheRunIsPutInPlace
     EXPECT_EQ(arquivos(), QStringList({QStringLiteral("a.rem"), QStringLiteral("b.txt")}));
 }
 
+TEST_F(TextFileOutput, Utf8LinesCarryWhatWindows1252Lacks)
+{
+    textfile::Output saida;
+    textfile::Writer& w = saida.open(caminho("u.csv"), {.utf8 = true});
+    w.write(QStringLiteral("1|Nº 5|ção"));
+    w.write(QStringLiteral("\u0152\u20AC\u2200")); // the last one has no Windows-1252 form
+    saida.commit();
+    EXPECT_EQ(ler(caminho("u.csv")), QByteArray("1|N\xC2\xBA 5|\xC3\xA7\xC3\xA3o\r\n\xC5\x92\xE2\x82\xAC\xE2\x88\x80\r\n"));
+}
+
 TEST_F(TextFileOutput, ARefusedOrUnfinishedRunLeavesNoFileAndAnEarlierOneUntouched)
 {
     gravar(caminho("a.rem"), "anterior");

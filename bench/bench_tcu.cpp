@@ -1,0 +1,233 @@
+// The TCU financial report file and the CESMA servants file over the synthetic entity, each
+// against the raw read of the competence's pay rows measured in the same run:
+//   R  the competence's FOLHA rows read to their end, every column converted;
+//   T  the TCU run: critique (benefits, instituting servants and events read grouped, every
+//      selected bond checked), then the file (ceiling values read grouped) and the summary rows;
+//   S  the CESMA servants file: the union of paid, on-leave and dismissed bonds written.
+// Targets: T <= 2 x R, S <= 2 x R; memory flat in N (lines streamed, only keys held).
+//
+//   bench_tcu [N,N... [DIR]]
+//       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
+//       copy ("-": created from schema/).
+//
+// For each N a fresh process writes the entity (entidade::gerar) with its 2024/05 payroll as a
+// calculation leaves it and the registers the two files read; R, T and S then run each in a
+// fresh process of its own, so that the peak memory each reports is its own. Nothing audited
+// is written by the runs.
+
+#include "BenchEntidade.h"
+#include "BenchFolha.h"
+#include "EntidadeSintetica.h"
+
+#include "courts/ExportacaoCESMA.h"
+#include "courts/RelatorioFinanceiroTCU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using benchentidade::Clock;
+using benchentidade::picoMiB;
+using benchentidade::secondsSince;
+
+const QString kAno = QStringLiteral("2024");
+const QString kMes = QStringLiteral("05");
+
+int gerar(const QString& pasta, int n)
+{
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
+    const auto t0 = Clock::now();
+    entidade::Parametros p;
+    p.vinculos = n;
+    db::Transaction tx(att);
+    entidade::gerar(tx, p);
+    benchentidade::completarFolha(tx, kAno, kMes);
+    for (const char* sql : {
+             "UPDATE PARAMS_SYSTEM SET VLR_TETO_REMUNERATORIO = 5000, TIPO_ENT_TCM = '1', COD_MUN = '123'",
+             "UPDATE PROVENTOS SET TETO_MUNICIPAL = IIF(CPROV IN ('SB', 'AE'), 'S', 'N')",
+             "UPDATE CARGOS SET NATUREZA_CARGO = 1",
+             "UPDATE SETOR SET INF_TCM = 'S'",
+             "UPDATE VINCULOS_FUNCIONARIO SET CATEGORIA_SITUACAO = 1",
+             "INSERT INTO ORGAO_IN51_TCEMA (CODIGO, IDENTIFICADOR_UNIDADE, NOME_UNIDADE) SELECT CODIGO, 'UN-' || CODIGO, "
+             "'UNIDADE ' || CODIGO FROM ORGAO",
+             "UPDATE ORGAO SET CD_IN51_TCEMA = CODIGO"})
+        tx.execute(QString::fromLatin1(sql));
+    const qint64 linhas =
+        db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05'")).toInt();
+    tx.commit();
+    benchentidade::atualizarEstatisticas(att);
+    std::printf("entity of %d bonds, %lld pay rows of 2024/05, in %.1f s\n", n, static_cast<long long>(linhas),
+                secondsSince(t0));
+    return 0;
+}
+
+struct SemAndamento : data::AndamentoExportacao
+{
+    void passo(const QString&, qint64, qint64) override {}
+};
+
+QList<std::int64_t> tiposDeVinculo(db::Transaction& tx)
+{
+    QList<std::int64_t> r;
+    db::Query q(tx, QStringLiteral("SELECT CODIGO FROM VINCULOS ORDER BY CODIGO"));
+    q.execute();
+    while (q.next())
+        r << q.value(0).toInt();
+    return r;
+}
+
+int corrida(const QString& pasta, const QString& job, double r)
+{
+    std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
+    db::Attachment att = benchentidade::anexar(pasta);
+    db::Transaction tx(att);
+    benchentidade::SemMensagens sink;
+    FuncaoGeral::SqlEnv env;
+    env.root = pasta;
+    env.mensagens = &sink;
+    const FuncaoGeral::DbCtx c{tx, env};
+    const long picoAntes = picoMiB();
+    const QString saida = QDir(pasta).filePath(QStringLiteral("saida"));
+    QDir().mkpath(saida);
+
+    if (job == u"R") {
+        double tr = 0;
+        qint64 linhas = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+            q.bind(QStringLiteral("A"), kAno);
+            q.bind(QStringLiteral("M"), kMes);
+            q.execute();
+            linhas = 0;
+            const int colunas = int(q.columns().size());
+            while (q.next()) {
+                for (int i = 0; i < colunas; ++i)
+                    (void)q.value(i).toString();
+                ++linhas;
+            }
+            const double t = secondsSince(t0);
+            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
+            tr = passo == 0 ? t : std::min(tr, t);
+        }
+        std::printf("R  the competence's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
+                    static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
+        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    }
+    SemAndamento andamento;
+    if (job == u"T") {
+        courts::tcu::OpcoesTCU o;
+        o.escolhas.ano = kAno;
+        o.escolhas.mes = kMes;
+        o.escolhas.tipoFolha = QStringLiteral("N");
+        o.escolhas.vinculos = tiposDeVinculo(tx);
+        o.pasta = saida;
+        o.uf = QStringLiteral("PA");
+        const auto t0 = Clock::now();
+        o.teto = courts::tcu::tetoRemuneratorio(c, kAno, kMes);
+        QStringList achados;
+        const courts::tcu::ResultadoTCU res =
+            courts::tcu::gerarRelatorioFinanceiro(c, o, andamento, [&](const QStringList& l) { achados = l; });
+        const double t = secondsSince(t0);
+        if (res.resultado != data::ResultadoExportacao::Gerada) {
+            std::fprintf(stderr, "T failed: %d findings, %s\n", int(achados.size()),
+                         qPrintable(achados.mid(0, 4).join(u'|')));
+            return 1;
+        }
+        std::printf("T  the TCU file: %lld lines, %lld bytes, in %.2f s\n",
+                    static_cast<long long>(res.resumo ? res.resumo->linhas() : 0),
+                    static_cast<long long>(QFileInfo(res.arquivo).size()), t);
+        std::printf("ratio to R: T/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+        std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        return 0;
+    }
+    courts::cesma::OpcoesServidores o;
+    o.escolhas.ano = kAno;
+    o.escolhas.mes = kMes;
+    o.escolhas.vinculos = tiposDeVinculo(tx);
+    const QString arquivo = saida + QStringLiteral("/Servidores.CSV");
+    bool vazio = false;
+    const auto t0 = Clock::now();
+    const auto res = courts::cesma::gravarServidores(c, o, arquivo, andamento, &vazio);
+    const double t = secondsSince(t0);
+    if (res != data::ResultadoExportacao::Gerada || vazio) {
+        std::fprintf(stderr, "S failed\n");
+        return 1;
+    }
+    QFile f(arquivo);
+    qint64 linhas = 0;
+    if (f.open(QIODevice::ReadOnly))
+        while (!f.readLine().isEmpty())
+            ++linhas;
+    std::printf("S  the CESMA servants file: %lld lines, %lld bytes, in %.2f s\n", static_cast<long long>(linhas),
+                static_cast<long long>(f.size()), t);
+    std::printf("ratio to R: S/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
+    std::printf("peak memory of S: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+    return 0;
+}
+
+int filho(const QStringList& argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
+    std::fflush(stdout);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
+            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (argc == 5 && QByteArray(argv[1]) == "--run")
+            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
+                               .split(u',', Qt::SkipEmptyParts);
+    int falhas = 0;
+    for (const QString& texto : ns) {
+        const int n = texto.toInt();
+        if (n <= 0) {
+            std::fprintf(stderr, "usage: bench_tcu [N,N... [DIR]]\n");
+            return 2;
+        }
+        std::printf("\n===== %d bonds\n", n);
+        QTemporaryDir dir;
+        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return 1;
+        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
+            ++falhas;
+            continue;
+        }
+        QString r = QStringLiteral("0");
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("S")}) {
+            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
+                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
+                ++falhas;
+            }
+            if (job == u"R") {
+                QFile f(dir.filePath(QStringLiteral("r.txt")));
+                if (f.open(QIODevice::ReadOnly))
+                    r = QString::fromLatin1(f.readAll());
+            }
+        }
+    }
+    return falhas == 0 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#include "platform/office/ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace office {
+
+void writeZipArchive(const QString& archivePath, const QStringList& files)
+{
+    const QFileInfo alvo(archivePath);
+    QTemporaryFile temp(alvo.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw PackageError(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(archivePath));
+    temp.close();
+    {
+        ZipWriter zip(temp.fileName());
+        QSet<QString> nomes;
+        for (const QString& f : files) {
+            const QFileInfo fi(f);
+            if (!fi.isFile() || !fi.isReadable())
+                throw PackageError(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(f));
+            if (nomes.contains(fi.fileName()))
+                throw PackageError(QStringLiteral("O arquivo \"%1\" foi incluído duas vezes.").arg(fi.fileName()));
+            nomes.insert(fi.fileName());
+            zip.addFile(fi.fileName(), fi.absoluteFilePath());
+        }
+        zip.close();
+    }
+    // The temporary file is private to its owner; the archive is an ordinary file.
+    QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(alvo.absoluteFilePath()).constData())
+        != 0)
+        throw PackageError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(archivePath));
+    temp.setAutoRemove(false);
+}
+
+} // namespace office
