@@ -137,6 +137,14 @@ bool acrescentar(QByteArray& out, const QString& texto, bool dobrarAspas)
     return true;
 }
 
+QString maiusculasAscii(QString texto)
+{
+    for (QChar& c : texto)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return texto;
+}
+
 class Gerador
 {
 public:
@@ -152,7 +160,7 @@ public:
         for (const auto& c : colunas) {
             if (!c.visivel)
                 continue;
-            const QString nome = c.nome.toUpper();
+            const QString nome = m_o.maiusculasAscii ? maiusculasAscii(c.nome) : c.nome.toUpper();
             l.coluna = nome;
             aspas(l, nome);
             if ((c.tipo == TipoColunaCSV::Valor && m_extenso) || (c.tipo == TipoColunaCSV::Data && m_ambos))
