@@ -88,9 +88,9 @@ TfrmfiltroRptContribuicaoPrevidenciaria::TfrmfiltroRptContribuicaoPrevidenciaria
 
 void TfrmfiltroRptContribuicaoPrevidenciaria::BTNOKClick()
 {
-    ui::TFrmFiltroBase::BTNOKClick();
     if (vinculosMarcados().isEmpty())
         recusar(QStringLiteral("Selecione o(s) vínculo(s)."));
+    ui::TFrmFiltroBase::BTNOKClick();
     const data::FiltroBaseEscolhas e = escolhas();
     const bool porOrgao = CBTotalizador->isChecked();
     try {
