@@ -177,23 +177,37 @@ data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrg
 
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
 {
-    const data::CondicaoFiltro base = consultaBase(e, false);
-    QString sel = base.sql;
-    const qsizetype ordem = sel.lastIndexOf(QStringLiteral(" ORDER BY "));
-    sel.truncate(ordem);
-    const QString sql = QStringLiteral("SELECT X.MATRICULA, X.NOME, X.CPF, X.AGENTENOCIVO, X.ONOME, X.SNOME, X.CD_ORGAO, "
-                                       "X.CD_SETOR, X.RAZAO_SOCIAL, X.REG_PREV, G.* FROM (")
-                        + sel + QStringLiteral(") X JOIN (SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA")
-                        + colunasSomas(false) + kJuncaoSomas
-                        + QStringLiteral(" GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA) G "
-                                         "ON G.MATRICULA = X.MATRICULA AND G.ANO_REF = X.ANO_REF "
-                                         "AND G.MES_REF = X.MES_REF AND G.TIPOFOLHA = X.TIPOFOLHA "
-                                         "ORDER BY X.CD_ORGAO, X.CD_SETOR, X.MATRICULA");
+    // One pass over the competence's pay rows, grouped by bond: a bond is listed when one
+    // of its rows is selected (an event of either scheme, the bond's current organ and
+    // sector, the filter), and its figures sum all its rows.
+    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    const QString selecionada = QStringLiteral("(P.AC_PMSS = 'S' OR P.INSS = 'S') AND F.CD_ORGAO = VF.ORGAO "
+                                               "AND F.CD_SETOR = VF.SETOR")
+                                + filtro.sql;
+    const QString sql
+        = QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, FUNC.CPF, VS.CATEGORIA || '/' || G.AGENT_NOCIV AS AGENTENOCIVO, "
+                         "O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, S.NUM_SETOR || ' - ' || S.NOME AS SNOME, "
+                         "G.ORGAO AS CD_ORGAO, G.SETOR AS CD_SETOR, E.RAZAO_SOCIAL, VS.REG_PREV, G.* FROM (SELECT "
+                         "F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV, "
+                         "MAX(IIF(")
+          + selecionada + QStringLiteral(", F.VINCULO, NULL)) AS TIPO_SEL") + colunasSomas(false)
+          + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = "
+                           "F.VINCULO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                           "WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO "
+                           "GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
+                           "HAVING MAX(IIF(")
+          + selecionada
+          + QStringLiteral(", 1, 0)) = 1) G JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
+                           "JOIN ORGAO O ON O.CODIGO = G.ORGAO JOIN SETOR S ON S.CODIGO = G.SETOR "
+                           "JOIN VINCULOS VS ON VS.CODIGO = G.TIPO_SEL "
+                           "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' ORDER BY G.ORGAO, G.SETOR, G.MATRICULA");
     auto q = std::make_shared<db::Query>(tx, sql);
-    vincular(*q, base.params);
+    vincular(*q, filtro.params);
     vincular(*q, competencia(e));
     q->execute();
     const Taxas taxas = lerTaxas(tx);
+    // The sums follow G's six leading columns.
+    const int somas = 10 + 6;
     QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
                            QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
                            QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR"), QStringLiteral("RAZAO_SOCIAL")};
@@ -211,7 +225,7 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
             else
                 l.emplace_back(v.toString());
         }
-        Somas s = lerSomas(*q, 14); // after X's ten columns and G's four keys
+        Somas s = lerSomas(*q, somas);
         s.regPrev = q->value(9).toString();
         acrescentar(l, figurasVinculo(s, taxas));
         return true;

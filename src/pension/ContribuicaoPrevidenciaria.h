@@ -7,9 +7,9 @@
 //   auto rows = pension::contribuicao::linhasPorVinculo(tx, escolhas);   // a cursor: one row per bond
 //
 // The selection takes pay rows of events counting for either scheme whose organ and
-// sector are the bond's current ones. The figures of every bond come from one grouped
-// read of the competence's pay rows joined to the selection in the same statement;
-// an organ's figures from one read grouped by organ and bond.
+// sector are the bond's current ones. The report's bonds and their figures come from one
+// read of the competence's pay rows grouped by bond; an organ's figures from one read
+// grouped by organ and bond.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -60,7 +60,8 @@ Figuras figurasVinculo(const Somas& s, const Taxas& t);
 // its columns are the file's. Raises data::FiltroBaseErro for choices that cannot be one.
 data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrgao);
 
-// The report's rows per bond, read as they are printed: MATRICULA, NOME, CPF,
+// The report's rows per bond (one line per bond, under the bond type of its selected
+// rows), read as they are printed from one grouped pass: MATRICULA, NOME, CPF,
 // AGENTENOCIVO, ONOME, SNOME, CD_ORGAO, CD_SETOR, RAZAO_SOCIAL and the figures BASE,
 // EMPRESA, TERCEIROS, ACIDENTE, SEGURADO, DEDUCAO. The transaction must outlive the rows.
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e);
