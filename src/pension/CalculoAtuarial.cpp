@@ -1,4 +1,5 @@
 #include "pension/CalculoAtuarial.h"
+#include "pension/Consultas.h"
 
 #include "data/reports/UMalaDireta.h"
 #include "platform/office/Workbook.h"
@@ -142,12 +143,6 @@ report::Value valorCampo(const Campo& c, const db::Value& v)
         return v.toCurrency();
     }
     return {};
-}
-
-void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
-{
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
 }
 
 // " AND <coluna> IN (:P1, ...)" over the codes, with its values.

@@ -1,4 +1,5 @@
 #include "pension/ContribuicaoPrevidenciaria.h"
+#include "pension/Consultas.h"
 
 #include <QHash>
 
@@ -6,12 +7,6 @@ namespace pension::contribuicao {
 
 namespace {
 namespace contribuicao_impl {
-
-void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
-{
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-}
 
 const QString kCd = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0))");
 const QString kBaseCat = QStringLiteral(" AND F.CPROV NOT IN ('IN','PM')");

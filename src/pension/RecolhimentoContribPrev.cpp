@@ -1,15 +1,10 @@
 #include "pension/RecolhimentoContribPrev.h"
+#include "pension/Consultas.h"
 
 namespace pension::recolhimento {
 
 namespace {
 namespace recolhimento_impl {
-
-void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
-{
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-}
 
 // The ten amounts of a branch, in the order of Linha's fields.
 struct Ramo

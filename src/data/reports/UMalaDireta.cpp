@@ -137,14 +137,6 @@ bool acrescentar(QByteArray& out, const QString& texto, bool dobrarAspas)
     return true;
 }
 
-QString maiusculasAscii(QString texto)
-{
-    for (QChar& c : texto)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return texto;
-}
-
 class Gerador
 {
 public:
@@ -443,6 +435,14 @@ LinhasCSV linhasDaConsulta(db::Query& consulta, int esperadas)
         return true;
     };
     return l;
+}
+
+QString maiusculasAscii(QString texto)
+{
+    for (QChar& c : texto)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return texto;
 }
 
 int GeraCSV(const QString& path, const OpcoesCSV& opcoes, LinhasCSV& linhas, MessageSink& sink,

@@ -76,6 +76,9 @@ struct OpcoesCSV
     bool maiusculasAscii = false;
 };
 
+// The text upper-cased in the letters a to z only (accented letters keep their case).
+QString maiusculasAscii(QString texto);
+
 // A failed export: the file is gone. `mensagem` is for the operator.
 class ErroCSV : public std::runtime_error
 {

@@ -1,4 +1,5 @@
 #include "pension/forms/TfrmfiltroRptContribuicaoPrevidenciaria.h"
+#include "pension/Consultas.h"
 
 #include "pension/ContribuicaoPrevidenciaria.h"
 #include "pension/reports/TrptContribuicaoPrevidenciaria.h"
@@ -19,28 +20,6 @@
 #include <QPushButton>
 
 namespace pension::forms {
-
-namespace {
-namespace contribuicao_form_impl {
-
-QString maiusculasAscii(QString t)
-{
-    for (QChar& c : t)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return t;
-}
-
-void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
-{
-    for (const auto& [nome, valor] : params)
-        q.bind(nome, valor);
-}
-
-} // namespace contribuicao_form_impl
-} // namespace
-
-using namespace contribuicao_form_impl;
 
 TfrmfiltroRptContribuicaoPrevidenciaria::TfrmfiltroRptContribuicaoPrevidenciaria(ui::FiltroBaseContext context,
                                                                                  QWidget* parent)
@@ -142,7 +121,7 @@ void TfrmfiltroRptContribuicaoPrevidenciaria::BTNOKClick()
                            ? std::get<QString>(linhas.value(0, QStringLiteral("RAZAO_SOCIAL")))
                            : ent.razaoSocial;
         cab.logo = ent.logo;
-        const QString comp = maiusculasAscii(FuncaoGeral::Comp_Extenso(e.ano + e.mes));
+        const QString comp = UMalaDireta::maiusculasAscii(FuncaoGeral::Comp_Extenso(e.ano + e.mes));
         mostrarRelatorio(reports::TrptContribuicaoPrevidenciaria::definicao(cab, comp, CBBTIPOFOLHA->currentText(), porOrgao),
                          linhas);
     } catch (const data::FiltroBaseErro& erro) {
