@@ -48,6 +48,11 @@
 #include "pension/forms/TFrmFiltroRptDemonstrativoTabela.h"
 #include "loans/forms/TFrmComparativoValoresConsig.h"
 #include "loans/forms/TFrmFiltroEfetivConsig.h"
+#include "pension/forms/TFrmFiltroCalculaAtuarial.h"
+#include "pension/forms/TFrmFiltroRptContribIPM.h"
+#include "pension/forms/TFrmFiltroRptRecolhimentoContribPrev.h"
+#include "pension/forms/TfrmBeneficioRPPS.h"
+#include "pension/forms/TfrmfiltroRptContribuicaoPrevidenciaria.h"
 #include "loans/forms/TFrmImportaConsignados.h"
 #include "loans/forms/TfrmConsigMotivo.h"
 #include "loans/forms/TfrmRetornoConsignacaoBancoBrasil.h"
@@ -647,6 +652,23 @@ void ZevorOzoze::registerForms()
     });
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptDemonstrativo14"), [this](const FormRequest& r) -> QDialog* {
         return new pension::forms::TFrmFiltroRptDemonstrativo14(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    // The own pension scheme's actuarial files, contributions reports, IPM list and benefit register.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroCalculaAtuarial"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroCalculaAtuarial(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptRecolhimentoContribPrev"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptRecolhimentoContribPrev(contextoFiltro(r), r.sessao.NOME_U, &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TfrmfiltroRptContribuicaoPrevidenciaria"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TfrmfiltroRptContribuicaoPrevidenciaria(contextoFiltro(r), &r.principal);
+    });
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptContribIPM"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TFrmFiltroRptContribIPM(contextoFiltro(r), &r.principal);
+    });
+    // Reached by its name only: the benefit rows are kept through the employee register.
+    m_formularios.registrar(QStringLiteral("TfrmBeneficioRPPS"), [this](const FormRequest& r) -> QDialog* {
+        return new pension::forms::TfrmBeneficioRPPS(ambienteCadastro(r), &r.principal);
     });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {

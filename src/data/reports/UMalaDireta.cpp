@@ -152,7 +152,7 @@ public:
         for (const auto& c : colunas) {
             if (!c.visivel)
                 continue;
-            const QString nome = c.nome.toUpper();
+            const QString nome = m_o.maiusculasAscii ? maiusculasAscii(c.nome) : c.nome.toUpper();
             l.coluna = nome;
             aspas(l, nome);
             if ((c.tipo == TipoColunaCSV::Valor && m_extenso) || (c.tipo == TipoColunaCSV::Data && m_ambos))
@@ -435,6 +435,14 @@ LinhasCSV linhasDaConsulta(db::Query& consulta, int esperadas)
         return true;
     };
     return l;
+}
+
+QString maiusculasAscii(QString texto)
+{
+    for (QChar& c : texto)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return texto;
 }
 
 int GeraCSV(const QString& path, const OpcoesCSV& opcoes, LinhasCSV& linhas, MessageSink& sink,

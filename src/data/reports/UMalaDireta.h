@@ -72,7 +72,12 @@ struct OpcoesCSV
     bool vlrExtenso = false;     // amount-in-words columns ...
     bool caixaExtenso = true;    // ... only while the form's box is checked too
     bool virgulaPorPonto = false;
+    // Header names upper-cased in the letters a to z only (accented letters keep their case).
+    bool maiusculasAscii = false;
 };
+
+// The text upper-cased in the letters a to z only (accented letters keep their case).
+QString maiusculasAscii(QString texto);
 
 // A failed export: the file is gone. `mensagem` is for the operator.
 class ErroCSV : public std::runtime_error

@@ -1,6 +1,8 @@
 #include "integration/forms/TFrmFiltroExportaDadosPM.h"
 
 #include "data/AppErrors.h"
+#include "data/reports/UMalaDireta.h"
+#include "integration/AgendaPrevidencia.h"
 #include "platform/system/Installation.h"
 
 #include <QApplication>
@@ -8,11 +10,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace integration::forms {
@@ -49,6 +53,27 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
     la->addWidget(cbArquivos);
     GBArquivos->hide();
 
+    auto grupo = [area](const QString& titulo, const QString& nome, const QStringList& itens, int marcado,
+                        QList<QRadioButton*>& botoes) {
+        auto* g = new QGroupBox(titulo, area);
+        g->setObjectName(nome);
+        auto* l = new QVBoxLayout(g);
+        for (const QString& t : itens) {
+            auto* b = new QRadioButton(t, g);
+            l->addWidget(b);
+            botoes << b;
+        }
+        botoes[marcado]->setChecked(true);
+        return g;
+    };
+    RgTipo = grupo(QStringLiteral(" Tipo de Registro "), QStringLiteral("RgTipo"),
+                   {QStringLiteral("01 - Dados Segurado"), QStringLiteral("02 - Dados Dependentes"),
+                    QStringLiteral("03 - Dados Arrecadação")},
+                   2, RgTipoItens);
+    RGArrecadacao = grupo(QStringLiteral(" Modelo Arrecadação "), QStringLiteral("RGArrecadacao"),
+                          {QStringLiteral("01 - Simplificado"), QStringLiteral("02 - Analitico")}, 0,
+                          RGArrecadacaoItens);
+
     auto* lSalvar = new QLabel(QStringLiteral("Salvar em:"), area);
     feArquivo = new QLineEdit(area);
     feArquivo->setObjectName(QStringLiteral("feArquivo"));
@@ -61,6 +86,13 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
     Gprog->setObjectName(QStringLiteral("Gprog"));
 
     g->addWidget(sistema, 0, 0, 1, 3);
+    // The files' list lies over the two radio groups of the second system.
+    auto* segundo = new QWidget(area);
+    auto* ls2 = new QHBoxLayout(segundo);
+    ls2->setContentsMargins(0, 0, 0, 0);
+    ls2->addWidget(RgTipo);
+    ls2->addWidget(RGArrecadacao);
+    g->addWidget(segundo, 1, 0, 1, 3);
     g->addWidget(GBArquivos, 1, 0, 1, 3);
     g->addWidget(lSalvar, 2, 0);
     g->addWidget(feArquivo, 2, 1);
@@ -75,11 +107,42 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
             feArquivo->setText(nome);
     });
     connect(CBBTipo, &QComboBox::currentIndexChanged, this, [this] { CBBTipoChange(); });
+    exportarAgenda = [](TFrmFiltroExportaDadosPM& f) { f.gerarAgenda(); };
+}
+
+void TFrmFiltroExportaDadosPM::gerarAgenda()
+{
+    agenda::Opcoes o;
+    o.escolhas = escolhas();
+    o.registro = RgTipoItens[0]->isChecked()   ? agenda::Registro::Segurados
+                 : RgTipoItens[1]->isChecked() ? agenda::Registro::Dependentes
+                                               : agenda::Registro::Arrecadacao;
+    o.modelo = RGArrecadacaoItens[1]->isChecked() ? agenda::Modelo::Analitico : agenda::Modelo::Simplificado;
+    o.arquivo = feArquivo->text().trimmed();
+    o.raiz = context().env.root.isEmpty() ? sys::installationRoot() : context().env.root;
+    if (o.registro == agenda::Registro::Arrecadacao && o.arquivo.isEmpty())
+        recusar(QStringLiteral("Informe o arquivo em \"Salvar em:\"."));
+    o.progresso = [this](int pos, int max) {
+        Gprog->setMaximum(std::max(max, 1));
+        Gprog->setValue(std::min(pos, std::max(max, 1)));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    try {
+        const QString escrito = agenda::gerar(db().tx, o, sink());
+        if (!escrito.isEmpty())
+            gravados << escrito;
+    } catch (const data::FiltroBaseErro& erro) {
+        recusar(erro.message());
+    } catch (const UMalaDireta::ErroCSV&) {
+        // The writer has told the operator and removed the file.
+        throw data::Abort();
+    }
 }
 
 void TFrmFiltroExportaDadosPM::CBBTipoChange()
 {
     GBArquivos->setVisible(CBBTipo->currentIndex() == 0);
+    RgTipo->parentWidget()->setVisible(CBBTipo->currentIndex() != 0);
 }
 
 void TFrmFiltroExportaDadosPM::BTNOKClick()

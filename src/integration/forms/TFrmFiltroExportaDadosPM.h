@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 
 namespace integration::forms {
 
@@ -32,6 +33,13 @@ public:
     QPushButton* BtnArquivo = nullptr;
     QLabel* LProg = nullptr;
     QProgressBar* Gprog = nullptr;
+    // " Tipo de Registro " (second system): "01 - Dados Segurado", "02 - Dados Dependentes",
+    // "03 - Dados Arrecadação" (chosen when the form opens).
+    QGroupBox* RgTipo = nullptr;
+    QList<QRadioButton*> RgTipoItens;
+    // " Modelo Arrecadação ": "01 - Simplificado" (chosen when the form opens), "02 - Analitico".
+    QGroupBox* RGArrecadacao = nullptr;
+    QList<QRadioButton*> RGArrecadacaoItens;
 
     // The save dialog of feArquivo (tests replace it); empty when cancelled.
     std::function<QString(const QString& atual)> escolherArquivo;
@@ -45,6 +53,8 @@ protected:
 
 private:
     void CBBTipoChange();
+    // The second system's file of the chosen kind.
+    void gerarAgenda();
 };
 
 } // namespace integration::forms

@@ -1,0 +1,288 @@
+#include "pension/ContribuicaoPrevidenciaria.h"
+#include "pension/Consultas.h"
+
+#include <QHash>
+
+namespace pension::contribuicao {
+
+namespace {
+namespace contribuicao_impl {
+
+const QString kCd = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0))");
+const QString kBaseCat = QStringLiteral(" AND F.CPROV NOT IN ('IN','PM')");
+const QString kProprio = QStringLiteral(" AND (V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
+
+QString soma(const QString& condicao, const QString& valor, const QString& nome)
+{
+    return QStringLiteral(", SUM(IIF(") + condicao + QStringLiteral(", ") + valor + QStringLiteral(", 0)) AS ") + nome;
+}
+
+// The sums of the figures over FOLHA F joined to P, V (by the row's bond type) and VF;
+// `orgao` restricts the base sums to the organ's regimes as its figures read them.
+QString colunasSomas(bool orgao)
+{
+    const QString geral = QStringLiteral("V.DESC_PTR = 'S' AND P.INSS = 'S'") + kBaseCat;
+    const QString proprio = QStringLiteral("V.DESC_PTR = 'S' AND P.AC_PMSS = 'S'") + kBaseCat;
+    const QString proprioBase = orgao ? QStringLiteral("V.REG_PREV = '2' AND ") + proprio : proprio;
+    const QString proprioEmpresa = proprio + kProprio;
+    QString s = QStringLiteral(", MAX(IIF(VF.FIXAR_BASE_PM = 'S' AND COALESCE(VF.BASE_PM, 0) <> 0, 1, 0)) AS FIXA"
+                               ", MAX(COALESCE(VF.BASE_PM, 0)) AS BPM");
+    s += soma(orgao ? QStringLiteral("V.REG_PREV = '1' AND ") + geral : geral, kCd, QStringLiteral("GB"));
+    s += soma(geral + QStringLiteral(" AND V.REG_PREV = '1'"), kCd, QStringLiteral("GE"));
+    s += soma(proprioBase, kCd, QStringLiteral("PB"));
+    s += soma(proprioBase, QStringLiteral("1"), QStringLiteral("PBN"));
+    s += soma(proprioEmpresa, kCd, QStringLiteral("PE"));
+    s += soma(proprioEmpresa, QStringLiteral("1"), QStringLiteral("PEN"));
+    s += soma(QStringLiteral("F.CPROV IN ('IN','PM') AND V.REG_PREV IN ('1','2')"),
+              QStringLiteral("COALESCE(F.VL_TOTAL_DSP, 0)"), QStringLiteral("SEG"));
+    s += soma(QStringLiteral("P.INSS = 'S' OR P.AC_PMSS = 'S'"), kCd, QStringLiteral("TER"));
+    s += soma(QStringLiteral("F.CPROV IN ('SF','LM')"), kCd, QStringLiteral("DED"));
+    return s;
+}
+
+const QString kJuncaoSomas = QStringLiteral(
+    " FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+    "WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO");
+
+FuncaoGeral::SqlParams competencia(const data::FiltroBaseEscolhas& e)
+{
+    return {{QStringLiteral("CP_ANO"), db::Value(e.ano)},
+            {QStringLiteral("CP_MES"), db::Value(e.mes)},
+            {QStringLiteral("CP_TIPO"), db::Value(e.tipoFolha)}};
+}
+
+// Reads the sums from a row whose sum columns start at `i`.
+Somas lerSomas(const db::Query& q, int i)
+{
+    Somas s;
+    s.fixarBase = q.value(i).toInt() == 1;
+    s.basePm = q.value(i + 1).toCurrency();
+    s.geralBase = q.value(i + 2).toCurrency();
+    s.geralEmpresa = q.value(i + 3).toCurrency();
+    s.proprioBase = q.value(i + 4).toCurrency();
+    s.proprioBaseLinhas = int(q.value(i + 5).toInt());
+    s.proprioEmpresa = q.value(i + 6).toCurrency();
+    s.proprioEmpresaLinhas = int(q.value(i + 7).toInt());
+    s.segurado = q.value(i + 8).toCurrency();
+    s.terceiros = q.value(i + 9).toCurrency();
+    s.deducao = q.value(i + 10).toCurrency();
+    return s;
+}
+
+// An amount times a percentage.
+sys::Currency porcento(sys::Currency v, sys::Currency pct)
+{
+    return v * pct / 100;
+}
+
+sys::Currency acidente(sys::Currency base, const Taxas& t)
+{
+    return base * t.rat * t.fap.roundedTo(3) / 100;
+}
+
+QStringList colunasFiguras()
+{
+    return {QStringLiteral("BASE"),     QStringLiteral("EMPRESA"),  QStringLiteral("TERCEIROS"),
+            QStringLiteral("ACIDENTE"), QStringLiteral("SEGURADO"), QStringLiteral("DEDUCAO")};
+}
+
+void acrescentar(std::vector<report::Value>& l, const Figuras& f)
+{
+    for (const sys::Currency& v : {f.base, f.empresa, f.terceiros, f.acidente, f.segurado, f.deducao})
+        l.emplace_back(v.roundedTo(2));
+}
+
+} // namespace contribuicao_impl
+} // namespace
+
+using namespace contribuicao_impl;
+
+Taxas lerTaxas(db::Transaction& tx)
+{
+    Taxas t;
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 COALESCE(INSS_EMPRESA, 0), COALESCE(RAT, 0), COALESCE(FAP, 0), "
+                                   "COALESCE(PERC_PMSS, 0), COALESCE(PM_FUND_RESERVA, 0), COALESCE(PERC_OUTRAS_INSS, 0) "
+                                   "FROM ENTIDADE WHERE ENT_PADRAO = 'S' ORDER BY CODIGO"));
+    q.execute();
+    if (q.next()) {
+        t.inssEmpresa = q.value(0).toCurrency();
+        t.rat = q.value(1).toCurrency();
+        t.fap = q.value(2).toCurrency();
+        t.percPmss = q.value(3).toCurrency();
+        t.pmFundReserva = q.value(4).toCurrency();
+        t.percOutrasInss = q.value(5).toCurrency();
+    }
+    return t;
+}
+
+Figuras figurasVinculo(const Somas& s, const Taxas& t)
+{
+    Figuras f;
+    if (s.regPrev.trimmed() != u"2") {
+        f.base = s.geralBase;
+        f.empresa = porcento(s.geralEmpresa, t.inssEmpresa);
+        f.acidente = acidente(f.base, t);
+    } else {
+        const sys::Currency taxa = t.pmFundReserva + t.percPmss;
+        if (s.fixarBase) {
+            f.base = s.proprioBaseLinhas > 0 ? s.basePm : sys::Currency();
+            f.empresa = porcento(f.base, taxa);
+        } else {
+            f.base = s.proprioBase;
+            f.empresa = porcento(s.proprioEmpresa, taxa);
+        }
+    }
+    f.segurado = s.segurado;
+    f.terceiros = porcento(s.terceiros, t.percOutrasInss);
+    f.deducao = s.deducao;
+    return f;
+}
+
+data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrgao)
+{
+    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    const QString de = QStringLiteral(
+        " FROM FOLHA F, FUNCIONARIO FUNC, ORGAO O, ENTIDADE E, VINCULOS V, VINCULOS_FUNCIONARIO VF, SETOR S, "
+        "PROVENTOS P WHERE F.CD_FUNCIONA = FUNC.MATRICULA AND V.CODIGO = F.VINCULO AND VF.MATRICULA = F.MATRICULA "
+        "AND (P.AC_PMSS = 'S' OR P.INSS = 'S') AND P.CODIGO = F.CD_PROVENTO AND F.CD_ORGAO = O.CODIGO "
+        "AND VF.ORGAO = O.CODIGO AND F.CD_SETOR = S.CODIGO AND VF.SETOR = S.CODIGO AND E.ENT_PADRAO = 'S'");
+    data::CondicaoFiltro c;
+    if (porOrgao) {
+        c.sql = QStringLiteral("SELECT O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, E.RAZAO_SOCIAL, E.ENDERECO, F.CD_ORGAO, "
+                               "F.ANO_REF, F.MES_REF, F.TIPOFOLHA")
+                + de + filtro.sql
+                + QStringLiteral(" GROUP BY O.NUM_ORGAO, O.NOME, E.RAZAO_SOCIAL, E.ENDERECO, F.CD_ORGAO, F.ANO_REF, "
+                                 "F.MES_REF, F.TIPOFOLHA ORDER BY F.CD_ORGAO");
+    } else {
+        c.sql = QStringLiteral("SELECT V.REG_PREV, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS VALOR_BASE, F.MATRICULA, "
+                               "FUNC.NOME, FUNC.PIS_PASEP, FUNC.CPF, O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, "
+                               "E.RAZAO_SOCIAL, E.ENDERECO, V.CATEGORIA || '/' || VF.AGENT_NOCIV AS AGENTENOCIVO, "
+                               "S.NUM_SETOR || ' - ' || S.NOME AS SNOME, F.CD_ORGAO, F.CD_SETOR, F.ANO_REF, F.MES_REF, "
+                               "F.TIPOFOLHA")
+                + de + filtro.sql
+                + QStringLiteral(" GROUP BY F.MATRICULA, FUNC.NOME, FUNC.PIS_PASEP, FUNC.CPF, O.NUM_ORGAO, O.NOME, "
+                                 "E.RAZAO_SOCIAL, E.ENDERECO, V.CATEGORIA, VF.AGENT_NOCIV, S.NUM_SETOR, S.NOME, "
+                                 "F.CD_ORGAO, F.CD_SETOR, V.REG_PREV, F.ANO_REF, F.MES_REF, F.TIPOFOLHA "
+                                 "ORDER BY F.CD_ORGAO, F.CD_SETOR, F.MATRICULA");
+    }
+    c.params = filtro.params;
+    return c;
+}
+
+report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
+{
+    // One pass over the competence's pay rows, grouped by bond: a bond is listed when one
+    // of its rows is selected (an event of either scheme, the bond's current organ and
+    // sector, the filter), and its figures sum all its rows.
+    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    const QString selecionada = QStringLiteral("(P.AC_PMSS = 'S' OR P.INSS = 'S') AND F.CD_ORGAO = VF.ORGAO "
+                                               "AND F.CD_SETOR = VF.SETOR")
+                                + filtro.sql;
+    const QString sql
+        = QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, FUNC.CPF, VS.CATEGORIA || '/' || G.AGENT_NOCIV AS AGENTENOCIVO, "
+                         "O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, S.NUM_SETOR || ' - ' || S.NOME AS SNOME, "
+                         "G.ORGAO AS CD_ORGAO, G.SETOR AS CD_SETOR, E.RAZAO_SOCIAL, VS.REG_PREV, G.* FROM (SELECT "
+                         "F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV, "
+                         "MAX(IIF(")
+          + selecionada + QStringLiteral(", F.VINCULO, NULL)) AS TIPO_SEL") + colunasSomas(false)
+          + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = "
+                           "F.VINCULO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                           "WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO "
+                           "GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
+                           "HAVING MAX(IIF(")
+          + selecionada
+          + QStringLiteral(", 1, 0)) = 1) G JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
+                           "JOIN ORGAO O ON O.CODIGO = G.ORGAO JOIN SETOR S ON S.CODIGO = G.SETOR "
+                           "JOIN VINCULOS VS ON VS.CODIGO = G.TIPO_SEL "
+                           "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' ORDER BY G.ORGAO, G.SETOR, G.MATRICULA");
+    auto q = std::make_shared<db::Query>(tx, sql);
+    vincular(*q, filtro.params);
+    vincular(*q, competencia(e));
+    q->execute();
+    const Taxas taxas = lerTaxas(tx);
+    // The sums follow G's six leading columns.
+    const int somas = 10 + 6;
+    QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
+                           QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
+                           QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR"), QStringLiteral("RAZAO_SOCIAL")};
+    colunas << colunasFiguras();
+    return report::DataSource::cursor(colunas, [q, taxas](std::vector<report::Value>& l) {
+        if (!q->next())
+            return false;
+        l.clear();
+        for (int i = 0; i < 9; ++i) {
+            const db::Value v = q->value(i);
+            if (v.isNull())
+                l.emplace_back();
+            else if (i == 6 || i == 7)
+                l.emplace_back(v.toInt());
+            else
+                l.emplace_back(v.toString());
+        }
+        Somas s = lerSomas(*q, somas);
+        s.regPrev = q->value(9).toString();
+        acrescentar(l, figurasVinculo(s, taxas));
+        return true;
+    });
+}
+
+report::DataSource linhasPorOrgao(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
+{
+    const Taxas taxas = lerTaxas(tx);
+    // The organs' figures: the checked bond types' pay rows, a fixed base once per bond.
+    struct Acumulado
+    {
+        sys::Currency proprioBase, geralBase, proprioEmpresa, geralEmpresa, segurado, terceiros, deducao;
+    };
+    QHash<std::int64_t, Acumulado> porOrgao;
+    {
+        data::FiltroBaseEscolhas soTipos;
+        soTipos.vinculos = e.vinculos;
+        soTipos.filtrarVinculos = e.filtrarVinculos;
+        const data::CondicaoFiltro tipos = data::filtroBase(soTipos, data::FiltroSobre::Folha, false);
+        db::Query q(tx, QStringLiteral("SELECT F.CD_ORGAO, F.MATRICULA") + colunasSomas(true) + kJuncaoSomas + tipos.sql
+                            + QStringLiteral(" GROUP BY F.CD_ORGAO, F.MATRICULA"));
+        vincular(q, tipos.params);
+        vincular(q, competencia(e));
+        q.execute();
+        while (q.next()) {
+            const Somas s = lerSomas(q, 2);
+            Acumulado& a = porOrgao[q.value(0).toInt()];
+            const sys::Currency fixa = s.basePm;
+            a.proprioBase += s.fixarBase ? (s.proprioBaseLinhas > 0 ? fixa : sys::Currency()) : s.proprioBase;
+            a.proprioEmpresa += s.fixarBase ? (s.proprioEmpresaLinhas > 0 ? fixa : sys::Currency()) : s.proprioEmpresa;
+            a.geralBase += s.geralBase;
+            a.geralEmpresa += s.geralEmpresa;
+            a.segurado += s.segurado;
+            a.terceiros += s.terceiros;
+            a.deducao += s.deducao;
+        }
+    }
+    const data::CondicaoFiltro base = consultaBase(e, true);
+    db::Query q(tx, base.sql);
+    vincular(q, base.params);
+    q.execute();
+    QStringList colunas = {QStringLiteral("ONOME"), QStringLiteral("CD_ORGAO"), QStringLiteral("RAZAO_SOCIAL")};
+    colunas << colunasFiguras();
+    report::DataSource d(colunas);
+    while (q.next()) {
+        const std::int64_t orgao = q.value(3).toInt();
+        const Acumulado a = porOrgao.value(orgao);
+        Figuras f;
+        f.base = a.proprioBase + a.geralBase;
+        f.empresa = porcento(a.proprioEmpresa, taxas.pmFundReserva + taxas.percPmss)
+                    + porcento(a.geralEmpresa, taxas.inssEmpresa);
+        f.acidente = acidente(a.geralBase, taxas);
+        f.segurado = a.segurado;
+        f.terceiros = porcento(a.terceiros, taxas.percOutrasInss);
+        f.deducao = a.deducao;
+        std::vector<report::Value> l{q.value(0).isNull() ? report::Value() : report::Value(q.value(0).toString()),
+                                     orgao, q.value(1).toString()};
+        acrescentar(l, f);
+        d.appendRow(std::move(l));
+    }
+    return d;
+}
+
+} // namespace pension::contribuicao

@@ -1,0 +1,17 @@
+#pragma once
+// "Relação da Contribuição Previdenciaria": per bond, grouped by organ and sector
+// (each group on a new page), or one line per organ.
+
+#include "pension/reports/CabecalhoPadrao.h"
+#include "platform/report/Definition.h"
+
+namespace pension::reports {
+
+struct TrptContribuicaoPrevidenciaria
+{
+    // `competencia` is the competence in words, `tipoFolha` the payroll type's text.
+    static report::Report definicao(const CabecalhoPadrao& cab, const QString& competencia, const QString& tipoFolha,
+                                    bool porOrgao);
+};
+
+} // namespace pension::reports
