@@ -116,7 +116,7 @@ TFrmFiltroIN51::TFrmFiltroIN51(ui::FiltroBaseContext context, QWidget* parent)
     incons->setToolTip(QStringLiteral("Procura as informações obrigatórias da CESMA IN51\n"
                                       "não preenchidas nos cargos e nos órgãos"));
     auto* li = new QHBoxLayout(incons);
-    BtInconsOrgao = new QPushButton(QStringLiteral("Or&gãos"), incons);
+    BtInconsOrgao = new QPushButton(QStringLiteral("Ó&rgãos"), incons);
     BtInconsOrgao->setObjectName(QStringLiteral("BtInconsOrgao"));
     BtInconsCargos = new QPushButton(QStringLiteral("&Cargos"), incons);
     BtInconsCargos->setObjectName(QStringLiteral("BtInconsCargos"));
