@@ -7,6 +7,7 @@
 #include "data/MessageSink.h"
 #include "platform/db/Db.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -55,6 +56,17 @@ inline long picoProprioMiB()
         if (linha.startsWith("VmHWM:"))
             return linha.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
     return -1;
+}
+
+// Runs this same program with `argumentos` in a fresh process (so that the peak memory it
+// reports is its own), its output passed through; its exit code, 1 when it did not end normally.
+inline int filho(const QStringList& argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
+    std::fflush(stdout);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
 }
 
 inline double secondsSince(Clock::time_point t0)

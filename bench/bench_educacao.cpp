@@ -208,14 +208,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     return s.resultado == courts::anexo27::Resultado::Gerada ? 0 : 1;
 }
 
-int filho(const QStringList& argumentos)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), argumentos);
-    std::fflush(stdout);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
-}
+using benchentidade::filho;
 
 } // namespace
 

@@ -176,14 +176,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     return 0;
 }
 
-int filho(const QStringList& argumentos)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), argumentos);
-    std::fflush(stdout);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
-}
+using benchentidade::filho;
 
 } // namespace
 

@@ -139,6 +139,20 @@
 
 namespace app {
 
+namespace {
+
+// A form's context on the main transaction, with the installation root and the message sink.
+template <class Contexto> Contexto contextoBase(TDm& dm, data::MessageSink* sink)
+{
+    Contexto c;
+    c.tx = &dm.VADIravid;
+    c.env.root = sys::installationRoot();
+    c.env.mensagens = sink;
+    return c;
+}
+
+} // namespace
+
 ZevorOzoze::ZevorOzoze()
     : ZevorOzoze(Options{})
 {
@@ -672,10 +686,7 @@ void ZevorOzoze::registerForms()
     });
     // The SAGRES-PI/PE remittance of a closed competence.
     m_formularios.registrar(QStringLiteral("TfrmGeraSimPi"), [this](const FormRequest& r) -> QDialog* {
-        courts::forms::GeraSimPiContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<courts::forms::GeraSimPiContext>(*m_dm, m_sink);
         c.uf = r.sessao.COD_UF_ENTIDADE;
         return new courts::forms::TfrmGeraSimPi(std::move(c), &r.principal);
     });
@@ -693,18 +704,12 @@ void ZevorOzoze::registerForms()
     });
     // The SIAI-RN remittance: the payroll and staff XML files with the next sequence.
     m_formularios.registrar(QStringLiteral("TfrmGerarSIAIRN"), [this](const FormRequest& r) -> QDialog* {
-        courts::forms::GerarSIAIRNContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<courts::forms::GerarSIAIRNContext>(*m_dm, m_sink);
         return new courts::forms::TfrmGerarSIAIRN(std::move(c), &r.principal);
     });
     // The education exports and the school list: SIOPE, Anexo 27 (RN) and the INEP import.
     m_formularios.registrar(QStringLiteral("TfrmSiope"), [this](const FormRequest& r) -> QDialog* {
-        courts::forms::SiopeContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<courts::forms::SiopeContext>(*m_dm, m_sink);
         return new courts::forms::TfrmSiope(std::move(c), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TfrmGerarAnexo27"), [this](const FormRequest& r) -> QDialog* {
@@ -716,10 +721,7 @@ void ZevorOzoze::registerForms()
         return new courts::forms::TfrmGerarAnexo27(std::move(c), &r.principal);
     });
     m_formularios.registrar(QStringLiteral("TFrmImportaLotacoesINEP"), [this](const FormRequest& r) -> QDialog* {
-        courts::forms::ImportaLotacoesINEPContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<courts::forms::ImportaLotacoesINEPContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
@@ -729,10 +731,7 @@ void ZevorOzoze::registerForms()
     });
     // The e-Contas files of a quadrimester; the "Inconsistências" command opens it for the critique only.
     const auto geraEContas = [this](const FormRequest& r) {
-        courts::forms::GeraEContasContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<courts::forms::GeraEContasContext>(*m_dm, m_sink);
         c.soRelatorio = r.comando.ajustes.value(QStringLiteral("so_relatorio")) == QLatin1String("S");
         return c;
     };
@@ -761,10 +760,7 @@ void ZevorOzoze::registerForms()
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
-        federal::forms::GeradorSefipContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<federal::forms::GeradorSefipContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
@@ -774,10 +770,7 @@ void ZevorOzoze::registerForms()
     });
     // The yearly DIRF declaration.
     m_formularios.registrar(QStringLiteral("TFrmDirf"), [this](const FormRequest& r) -> QDialog* {
-        federal::forms::DirfContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<federal::forms::DirfContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
         return new federal::forms::TFrmDirf(std::move(c), &r.principal);
     });
@@ -793,18 +786,12 @@ void ZevorOzoze::registerForms()
     registrarFiltros(federal::forms::cagedFiltroTable());
     // The payroll MANAD file of a period.
     m_formularios.registrar(QStringLiteral("TFrmGerManad"), [this](const FormRequest& r) -> QDialog* {
-        federal::forms::GerManadContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<federal::forms::GerManadContext>(*m_dm, m_sink);
         return new federal::forms::TFrmGerManad(std::move(c), &r.principal);
     });
     // The RAIS declaration of a base year.
     m_formularios.registrar(QStringLiteral("TFrmRais"), [this](const FormRequest& r) -> QDialog* {
-        federal::forms::RaisContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<federal::forms::RaisContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
         return new federal::forms::TFrmRais(std::move(c), &r.principal);
     });
@@ -820,10 +807,7 @@ void ZevorOzoze::registerForms()
     });
     // The SIM reports: the critique's findings or a liquidation report, by the command's kind.
     m_formularios.registrar(QStringLiteral("TRptSIM"), [this](const FormRequest& r) -> QDialog* {
-        sim::forms::RptSIMContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<sim::forms::RptSIMContext>(*m_dm, m_sink);
         c.ajustes = r.comando.ajustes;
         return new sim::forms::TRptSIM(std::move(c), &r.principal);
     });
@@ -851,18 +835,12 @@ void ZevorOzoze::registerForms()
     // The SIM file integrity test: its form, and the main form's opener, which no command reaches;
     // "TESTESIM" is the form key while it is open.
     m_formularios.registrar(QStringLiteral("TFrmTesteSIM"), [this](const FormRequest& r) -> QDialog* {
-        sim::forms::TesteSIMContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<sim::forms::TesteSIMContext>(*m_dm, m_sink);
         return new sim::forms::TFrmTesteSIM(std::move(c), &r.principal);
     });
     m_formularios.registrarAcao(QStringLiteral("ArquivosdoSIM1Click"), [this](const FormRequest& r) {
         r.sessao.nomeform = QStringLiteral("TESTESIM");
-        sim::forms::TesteSIMContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<sim::forms::TesteSIMContext>(*m_dm, m_sink);
         {
             sim::forms::TFrmTesteSIM form(std::move(c), &r.principal);
             form.exec();
@@ -1071,10 +1049,7 @@ void ZevorOzoze::registerForms()
     });
     // The check of a Banco do Brasil consignment file against the payroll.
     m_formularios.registrar(QStringLiteral("TfrmRetornoConsignacaoBancoBrasil"), [this](const FormRequest& r) -> QDialog* {
-        loans::forms::RetornoConsignacaoBBContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<loans::forms::RetornoConsignacaoBBContext>(*m_dm, m_sink);
         c.pesquisa = m_dmPesquisa.get();
         return new loans::forms::TfrmRetornoConsignacaoBancoBrasil(std::move(c), &r.principal);
     });
@@ -1102,10 +1077,7 @@ void ZevorOzoze::registerForms()
     registrarFiltros(integration::forms::integrationFiltroTable());
     // The accounting integration run, its summaries and the information for accounting.
     const auto contextoIntegracao = [this] {
-        integration::forms::IntegracaoFormContext c;
-        c.tx = &m_dm->VADIravid;
-        c.env.root = sys::installationRoot();
-        c.env.mensagens = m_sink;
+        auto c = contextoBase<integration::forms::IntegracaoFormContext>(*m_dm, m_sink);
         c.dmIntegra = m_dmIntegra.get();
         c.tratarErro = [this](std::exception_ptr e) { AppException(e); };
         return c;
