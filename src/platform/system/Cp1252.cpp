@@ -39,13 +39,22 @@ QString fromCp1252(const QByteArray& bytes)
 
 std::optional<QByteArray> toCp1252Exact(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const int b = cp1252_table::encodeOne(c.unicode());
+    // Written through the buffer: every file line passes here, and a call per byte costs more
+    // than the conversion itself.
+    const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char* d = out.data();
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            d[i] = static_cast<char>(c);
+            continue;
+        }
+        const int b = cp1252_table::encodeOne(c);
         if (b < 0)
             return std::nullopt;
-        out.append(static_cast<char>(b));
+        d[i] = static_cast<char>(b);
     }
     return out;
 }
