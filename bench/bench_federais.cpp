@@ -142,11 +142,12 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
         return lerAteOFim(tx,
                           QStringLiteral("SELECT VF.MATRICULA, FUNC.CPF, FUNC.PIS_PASEP, V.CATEGORIA, FUNC.NOME, "
                                          "FUNC.DATANASC, VF.DAT_ADMISS, VF.DATA_DESLIG, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, "
-                                         "FT.NUM_EXPED, FT.DATA_EXPED FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC "
-                                         "ON FUNC.MATRICULA = VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON "
-                                         "FT.MATRICULA = VF.MATRICULA LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                                         "WHERE VF.MATRICULA IN (SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V "
-                                         "ON V.CODIGO = F.VINCULO WHERE") + regime + QStringLiteral(") ORDER BY VF.MATRICULA"),
+                                         "FT.NUM_EXPED, FT.DATA_EXPED, COUNT(*) OVER () FROM (SELECT DISTINCT F.MATRICULA "
+                                         "FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO WHERE") + regime
+                              + QStringLiteral(") S JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = S.MATRICULA JOIN "
+                                               "FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA LEFT JOIN "
+                                               "FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA LEFT JOIN VINCULOS V ON "
+                                               "V.CODIGO = VF.VINCULO ORDER BY VF.MATRICULA"),
                           periodo)
                + lerAteOFim(tx,
                             QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "

@@ -139,15 +139,17 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             tx,
             QStringLiteral(
                 "SELECT VF.MATRICULA, FUNC.CPF, FUNC.PIS_PASEP, V.CATEGORIA, FUNC.NOME, FUNC.DATANASC, VF.DAT_ADMISS, "
-                "VF.DATA_DESLIG, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.NUM_EXPED, FT.DATA_EXPED "
-                "FROM VINCULOS_FUNCIONARIO VF "
+                "VF.DATA_DESLIG, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.NUM_EXPED, FT.DATA_EXPED, COUNT(*) OVER () "
+                // The bonds of the period's pay rows, read once: as an IN subquery the engine would
+                // search the whole period's rows again for every bond.
+                "FROM (SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                "WHERE") + QString::fromLatin1(kFolhaDoRegime) + QStringLiteral(
+                ") S JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = S.MATRICULA "
                 "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
                 "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
                 "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                "WHERE VF.MATRICULA IN (SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                "WHERE") + QString::fromLatin1(kFolhaDoRegime) + QStringLiteral(") ORDER BY VF.MATRICULA"),
+                "ORDER BY VF.MATRICULA"),
             periodo);
-        std::vector<manad::RegK050> k050;
         QString anterior;
         while (q.next()) {
             const QString matricula = q.value(0).toString();
@@ -169,11 +171,9 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             k.tipoExped = q.value(9).toString().trimmed();
             k.numAtoNom = q.value(10).toString().trimmed();
             k.dtaNom = q.value(11).toDate();
-            k050.push_back(std::move(k));
-        }
-        for (const manad::RegK050& k : k050) {
             w.write(manad::regK050(k));
-            progresso(QStringLiteral(" Gerando cadastro de Funcionários "), ++r.k050, int(k050.size()));
+            // The total counts a bond's second court-data row too, so the gauge never passes it.
+            progresso(QStringLiteral(" Gerando cadastro de Funcionários "), ++r.k050, q.value(12).toInt());
         }
     }
 
