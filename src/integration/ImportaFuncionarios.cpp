@@ -360,17 +360,33 @@ QString checarOpcoes(db::Transaction& tx, const OpcoesImportacao& o)
     return {};
 }
 
-ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
-                                         const std::function<void(int, int)>& progresso)
+namespace {
+
+// Goes through the rows to import, `visitar(position from 1)` with the list on each row in turn.
+using PercorrerLinhas = std::function<void(const std::function<void(int)>& visitar)>;
+
+ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista, const PercorrerLinhas& percorrer,
+                                   const OpcoesImportacao& o, const std::function<void(int, int)>& progresso)
 {
     ResultadoImportacao r;
     ImportadorFunc imp(tx, lista, o);
-    const int total = lista.recordCount();
+    const QString campoCargo =
+        o.modo == ModoImportacao::Proprio ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO");
+    // The post the preview gave the row, before the row is read.
+    const auto cargoEscolhido = [&](int pos) {
+        const auto it = o.cargosPorLinha.constFind(pos);
+        if (it == o.cargosPorLinha.constEnd())
+            return;
+        lista.edit();
+        lista.fieldByName(campoCargo).setAsInt(*it);
+        lista.post();
+    };
 
     // The whole list first: nothing is written while a row is bad.
-    int pos = 0;
-    for (lista.first(); !lista.eof(); lista.next()) {
-        ++pos;
+    int total = 0;
+    percorrer([&](int pos) {
+        total = pos;
+        cargoEscolhido(pos);
         const LinhaImp l = imp.montar();
         QStringList problemas;
         if (!l.faltas.isEmpty())
@@ -382,7 +398,7 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
         if (!problemas.isEmpty())
             r.erros.push_back({l.matriculaArquivo, l.nome,
                                QStringLiteral("Linha %1 do arquivo: %2.").arg(pos).arg(problemas.join(QStringLiteral("; ")))});
-    }
+    });
     if (!r.erros.empty())
         return r;
 
@@ -403,13 +419,12 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                                            "VALUES (:NOME, '5-EXECUCAO', 0, '000000', 'N', '1') RETURNING CODIGO"));
     std::optional<db::Query> novaPessoa, alteraPessoa, novoVinculo, alteraVinculo;
 
-    pos = 0;
     QString atual;
     try {
-        for (lista.first(); !lista.eof(); lista.next()) {
-            ++pos;
+        percorrer([&](int pos) {
             if (progresso)
                 progresso(pos, total);
+            cargoEscolhido(pos);
             LinhaImp l = imp.montar();
             atual = l.matriculaArquivo;
             std::optional<std::int64_t> pessoa;
@@ -424,11 +439,11 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                     vinculoPorMatricula.close();
                     if (proprio) {
                         ++r.pulados;
-                        continue;
+                        return;
                     }
                     if (cpfDono != l.cpf) {
                         r.erros.push_back({l.matriculaArquivo, l.nome, kMsgOutroServidor});
-                        continue;
+                        return;
                     }
                     pessoa = dono;
                 } else {
@@ -495,7 +510,7 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                 novoVinculo->executeUpdate();
                 ++r.vinculosIncluidos;
             }
-        }
+        });
         tx.commitRetaining();
     } catch (const std::exception& e) {
         tx.rollbackRetaining();
@@ -503,6 +518,33 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
     }
     r.gravado = true;
     return r;
+}
+
+} // namespace
+
+ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
+                                         const std::function<void(int, int)>& progresso)
+{
+    const PercorrerLinhas percorrer = [&lista](const std::function<void(int)>& visitar) {
+        int pos = 0;
+        for (lista.first(); !lista.eof(); lista.next())
+            visitar(++pos);
+    };
+    return importarLinhas(tx, lista, percorrer, o, progresso);
+}
+
+ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
+                                                const std::function<void(int, int)>& progresso)
+{
+    ds::ClientDataset linha;
+    troca::preparar(linha, o.modo == ModoImportacao::Proprio ? troca::camposFuncionario() : troca::camposOutros());
+    const PercorrerLinhas percorrer = [&](const std::function<void(int)>& visitar) {
+        ds::PacketReader leitor(caminho, linha);
+        int pos = 0;
+        while (leitor.next())
+            visitar(++pos);
+    };
+    return importarLinhas(tx, linha, percorrer, o, progresso);
 }
 
 } // namespace integration

@@ -1,6 +1,7 @@
 #include "integration/forms/TFrmImportaFuncionarios.h"
 
 #include "data/TDm.h"
+#include "data/TDmPesquisa.h"
 #include "employees/CadastroFuncionarios.h"
 #include "integration/ImportaFuncionarios.h"
 #include "integration/TrocaFuncionarios.h"
@@ -25,6 +26,27 @@
 
 namespace integration::forms {
 
+namespace {
+
+const std::vector<troca::Campo>& camposDoModo(int modo)
+{
+    return modo == 0 ? troca::camposFuncionario() : troca::camposOutros();
+}
+
+// The preview's fields: those the grid shows, as the layout declares them.
+std::vector<troca::Campo> camposPrevia(const std::vector<troca::Campo>& layout, const QString& cargo)
+{
+    const QStringList mostrados = {QStringLiteral("NOME"), QStringLiteral("CPF"), QStringLiteral("DAT_ADMISS"),
+                                   QStringLiteral("DAT_DESLIGA"), cargo};
+    std::vector<troca::Campo> c;
+    for (const troca::Campo& f : layout)
+        if (mostrados.contains(QLatin1String(f.nome)))
+            c.push_back(f);
+    return c;
+}
+
+} // namespace
+
 TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWidget* parent)
     : QDialog(parent)
     , m_ctx(std::move(contexto))
@@ -33,10 +55,11 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
 {
     setObjectName(QStringLiteral("FrmImportaFuncionarios"));
     setWindowTitle(QStringLiteral("Importar Funcionários"));
-    troca::preparar(*m_proprio, troca::camposFuncionario());
-    troca::preparar(*m_outros, troca::camposOutros());
+    troca::preparar(*m_proprio, camposPrevia(troca::camposFuncionario(), QStringLiteral("CARGO")));
+    troca::preparar(*m_outros, camposPrevia(troca::camposOutros(), QStringLiteral("CD_CARGO")));
     const ui::ContextoFiltros& f = m_ctx.filtros;
-    m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv), f.errorHandler);
+    m_pesquisar = ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv);
+    m_painel = new ui::PainelFiltros(this, m_pesquisar, f.errorHandler);
     auto* raiz = new QVBoxLayout(this);
 
     auto* arquivo = new QHBoxLayout;
@@ -93,11 +116,15 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     auto* gLocal = new QGroupBox(QStringLiteral(" Localização do funcionário "), this);
     gLocal->setObjectName(QStringLiteral("GBLocalizacao"));
     auto* gradeLocal = new QGridLayout(gLocal);
+    // The posting's F2 is the form's own (pesquisarLotacao), not the panel's.
+    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)");
+    lotacao2.lista = "";
     m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor ( Use F2 para pesquisar)*",
                                              "cdsFindSetorNUM", "CODIGO", {}},
-                             k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)")},
+                             lotacao2},
                             gradeLocal, 0, gLocal);
     ENUM_SETOR->setMaxLength(7);
+    ECdLotacao2->installEventFilter(this);
     raiz->addWidget(gLocal);
 
     auto* gOutros = new QGridLayout;
@@ -179,6 +206,11 @@ ds::ClientDataset& TFrmImportaFuncionarios::listaAtual()
     return rbProprio->isChecked() ? *m_proprio : *m_outros;
 }
 
+int TFrmImportaFuncionarios::modo() const
+{
+    return rbProprio->isChecked() ? 0 : 1;
+}
+
 void TFrmImportaFuncionarios::mostrarLista()
 {
     m_fonte->setDataset(&listaAtual());
@@ -198,15 +230,34 @@ void TFrmImportaFuncionarios::ProcurarClick()
 void TFrmImportaFuncionarios::carregar()
 {
     ds::ClientDataset& l = listaAtual();
+    const int m = modo();
+    m_arquivo[m].clear();
+    m_cargos[m].clear();
     ui::runGuarded(
         [&] {
             l.emptyDataset();
-            l.loadFromFile(EArquivo->text().trimmed());
+            const QString caminho = EArquivo->text().trimmed();
+            // The file is checked against the mode's whole layout a row at a
+            // time; the preview keeps the shown columns only.
+            ds::ClientDataset linha;
+            troca::preparar(linha, camposDoModo(m));
+            try {
+                ds::PacketReader leitor(caminho, linha);
+                while (leitor.next()) {
+                    l.append();
+                    for (int i = 0; i < l.fieldCount(); ++i)
+                        l.field(i).setValue(linha.fieldByName(l.field(i).name()).value());
+                    l.post();
+                }
+            } catch (...) {
+                if (l.isEditing())
+                    l.cancel();
+                l.emptyDataset();
+                throw;
+            }
+            m_arquivo[m] = caminho;
         },
         m_ctx.filtros.errorHandler);
-    // A file of another layout leaves the list empty, ready for the next one.
-    if (!l.isActive())
-        troca::preparar(l, rbProprio->isChecked() ? troca::camposFuncionario() : troca::camposOutros());
     l.first();
 }
 
@@ -215,6 +266,10 @@ bool TFrmImportaFuncionarios::eventFilter(QObject* o, QEvent* e)
     if (o == ECdInsereCargos && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
         if (m_painel->campos().pesquisar(ECdInsereCargos))
             incluirCargo(ECdInsereCargos->text().trimmed());
+        return true;
+    }
+    if (o == ECdLotacao2 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        pesquisarLotacao();
         return true;
     }
     return QDialog::eventFilter(o, e);
@@ -231,6 +286,27 @@ void TFrmImportaFuncionarios::incluirCargo(const QString& codigo)
             l.fieldByName(rbProprio->isChecked() ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO"))
                 .setAsInt(codigo.toLongLong());
             l.post();
+            m_cargos[modo()].insert(l.currentRow() + 1, codigo.toLongLong());
+        },
+        m_ctx.filtros.errorHandler);
+}
+
+void TFrmImportaFuncionarios::pesquisarLotacao()
+{
+    // A number that names no sector leaves the organ unknown: the same as none.
+    if (ENUM_SETOR->text().trimmed().isEmpty() || ECdSetor->text().trimmed().isEmpty()) {
+        m_ctx.filtros.mensagens->show(data::kAppTitle, kMsgSetorAntesDaLotacao, data::MessageSink::Icon::Warning);
+        ENUM_SETOR->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ui::runGuarded(
+        [&] {
+            const QString lista = QStringLiteral("CdsLotacaoNUM");
+            if (TDmPesquisa* p = m_ctx.filtros.pesquisas; p && p->hasList(lista))
+                p->list(lista).dataset->setParam(QStringLiteral("PRIV_CD_ORGAO"), FuncaoGeral::ParamInteiro(ECdOrg->text()));
+            const std::optional<QString> escolhido = m_pesquisar ? m_pesquisar(lista, QStringLiteral("CODIGO")) : std::nullopt;
+            if (escolhido && !escolhido->trimmed().isEmpty())
+                ECdLotacao2->setText(escolhido->trimmed());
         },
         m_ctx.filtros.errorHandler);
 }
@@ -249,6 +325,7 @@ void TFrmImportaFuncionarios::BtnOKClick()
         o.vinculo = JvDBLookupCombo1->currentData().toLongLong();
     o.funcao = ECdCargo->text();
     o.cargoDaLinha = !ECdInsereCargos->text().trimmed().isEmpty();
+    o.cargosPorLinha = m_cargos[modo()];
     data::MessageSink& msg = *m_ctx.filtros.mensagens;
     ui::runGuarded(
         [&] {
@@ -262,11 +339,14 @@ void TFrmImportaFuncionarios::BtnOKClick()
             GProg->setRange(0, std::max(1, l.recordCount()));
             ResultadoImportacao r;
             try {
-                r = importarFuncionarios(tx, l, o, [this](int i, int n) {
+                const auto andamento = [this](int i, int n) {
                     LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(i).arg(n));
                     GProg->setValue(i);
                     QApplication::processEvents();
-                });
+                };
+                const QString& arquivo = m_arquivo[modo()];
+                r = arquivo.isEmpty() ? importarFuncionarios(tx, l, o, andamento)
+                                      : importarArquivoFuncionarios(tx, arquivo, o, andamento);
             } catch (const FalhaImportacao& e) {
                 msg.show(data::kAppTitle, kMsgErroImportar + e.matricula, data::MessageSink::Icon::Error);
                 return;

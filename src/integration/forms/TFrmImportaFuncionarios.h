@@ -6,6 +6,7 @@
 #include "integration/forms/TrocaFormContext.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <memory>
 
@@ -54,34 +55,45 @@ public:
     QLabel* LProg = nullptr;
     QProgressBar* GProg = nullptr;
 
+    // The previews: the shown columns of each row of the file loaded (the
+    // import reads the file itself again, so that no list holds it whole).
     ds::ClientDataset& listaProprio() { return *m_proprio; }
     ds::ClientDataset& listaOutros() { return *m_outros; }
 
     void ProcurarClick();
-    // Loads the file at EArquivo into the selected mode's list.
+    // Loads the file at EArquivo into the selected mode's preview.
     void carregar();
     void BtnOKClick();
     // The post of the current preview row (what F2 in "Incluir Cargos" does).
     void incluirCargo(const QString& codigo);
+    // F2 in ECdLotacao2: needs a sector found by its number, then lists the
+    // postings of the sector's organ and those of no organ.
+    void pesquisarLotacao();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     ds::ClientDataset& listaAtual();
+    int modo() const;
     void mostrarLista();
     FuncaoGeral::DbCtx ctx() const;
 
     TrocaFormContext m_ctx;
     ui::PainelFiltros* m_painel = nullptr;
+    ui::PesquisaCodigo m_pesquisar;
     std::unique_ptr<ds::ClientDataset> m_proprio;
     std::unique_ptr<ds::ClientDataset> m_outros;
+    // By mode: the file the preview was loaded from, and the posts chosen for its rows.
+    QString m_arquivo[2];
+    QHash<int, std::int64_t> m_cargos[2];
     ui::DataSource* m_fonte = nullptr;
 };
 
 inline const QString kMsgImportados = QStringLiteral("Funcionários importados com sucesso");
 inline const QString kMsgErroImportar =
     QStringLiteral("Erro ao tentar importar, tente novamente, se o erro persistir contate o suporte.");
+inline const QString kMsgSetorAntesDaLotacao = QStringLiteral("Preencha o código do setor antes de buscar a lotação");
 inline const QString kMsgLinhasComProblema =
     QStringLiteral("Nenhum funcionário foi importado: o arquivo tem linhas com problemas, listadas no relatório de erros.");
 
