@@ -146,8 +146,14 @@ int medirFuncionarios(const QString& pasta)
         o.departamento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM DEPARTAMENTO")).toString();
         o.vinculo = 1;
         const auto t0 = Clock::now();
-        const integration::ResultadoImportacao r = integration::importarArquivoFuncionarios(tx, arquivo, o);
+        double tChecagem = 0;   // the first pass: the whole file checked, up to the first row written
+        const integration::ResultadoImportacao r =
+            integration::importarArquivoFuncionarios(tx, arquivo, o, [&](int i, int) {
+                if (i == 1)
+                    tChecagem = secondsSince(t0);
+            });
         const double t = secondsSince(t0);
+        std::printf("   check pass %.2f s, write pass %.2f s\n", tChecagem, t - tChecagem);
         std::printf("F  employee import (file read twice: checked, then written), audit on: %d persons, %d bonds in "
                     "%.2f s  ratio %.2f (target <= 2)%s\n",
                     r.pessoasIncluidas, r.vinculosIncluidos, t, t / tRawF, r.gravado ? "" : "  NOT WRITTEN");
