@@ -661,9 +661,9 @@ TEST(ClientDataset, MalformedPacketsAreRefusedWithTheFileName)
 // Bounded random mutations of real packets: every input is either loaded whole
 // or refused with a DatasetError; nothing else escapes and nothing crashes
 // (the same loop runs under AddressSanitizer in the fuzz build).
-TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
+// Three rows of every kind of field: the seed the mutation tests start from.
+void fillMutationModel(ClientDataset& model)
 {
-    ClientDataset model;
     declareAllKinds(model);
     model.createDataset();
     for (int i = 0; i < 3; ++i) {
@@ -674,6 +674,12 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
         model.fieldByName("DATA").setAsString(QStringLiteral("01/02/2024"));
         model.post();
     }
+}
+
+TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
+{
+    ClientDataset model;
+    fillMutationModel(model);
     const QByteArray seeds[] = {
         model.toXml(),
         R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
@@ -785,15 +791,7 @@ TEST(PacketReader, GivesTheRowsLoadFromFileGivesOneAtATime)
 TEST(PacketReader, AgreesWithLoadFromFileOnMutatedPackets)
 {
     ClientDataset model;
-    declareAllKinds(model);
-    model.createDataset();
-    for (int i = 0; i < 3; ++i) {
-        model.append();
-        model.fieldByName("NOME").setAsString(QStringLiteral("Conexão %1 \"a\" & <b>").arg(i));
-        model.fieldByName("QTD").setAsInt(i * 1000);
-        model.fieldByName("DATA").setAsString(QStringLiteral("01/02/2024"));
-        model.post();
-    }
+    fillMutationModel(model);
     const QByteArray seed = model.toXml();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("m.xml"));
