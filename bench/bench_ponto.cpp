@@ -5,11 +5,9 @@
 //               payroll, against the two batch recalculations of the same
 //               bonds alone (rolled back). Target <= 1.2, with the pay-row
 //               audit on; the figure without it is printed too.
-//   employees:  the export's file of one row per bond (new persons, no
-//               registration) read twice, checked and imported, against raw
-//               prepared inserts of the same persons and bonds read from the
-//               same file (rolled back), audit on. Target <= 2, memory flat in
-//               N: it runs in a child process that prints its own peak.
+//   employees:  a list of one row per bond (new persons, no registration)
+//               checked and imported, against raw prepared inserts of the same
+//               persons and bonds (rolled back), audit on. Target <= 2.
 // Peak resident memory is printed after each size.
 //
 //   bench_ponto [SIZES [DIR]]
@@ -28,7 +26,6 @@
 #include "platform/dataset/ClientDataset.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -87,91 +84,12 @@ double medirPonto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens
     return t;
 }
 
-// The employee import of the file FUNCIONARIOS.XML in `pasta`, against raw prepared inserts of
-// the same persons and bonds (rolled back), both reading the file a row at a time; audit on.
-int medirFuncionarios(const QString& pasta)
-{
-    const long antes = picoProprioMiB();
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("FUNCIONARIOS.XML"));
-    db::Attachment att = anexar(pasta);
-    double tRawF = 0;
-    {
-        db::Transaction tx(att);
-        db::Query pessoa(tx, QStringLiteral(
-            "INSERT INTO FUNCIONARIO (NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, "
-            "ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, "
-            "NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE, TIPO_PIS_PASEP) VALUES (:NOME, :DATANASC, :CPF, :RUA, "
-            ":NRUA, :BAIRRO, :CEP, :COD_IBGE, :GRAU_INSTRUCAO, :RG, :ORG_EMISSOR, :DATA_EMISS_RG, :T_ELEITOR, "
-            ":ZONA_ELEITORAL, :SECAO_ELEITORAL, :ESTADO_CIVIL, :SEXO, :NACIONALIDADE, :CD_NATURALIDADE, :CAPCIVIL, "
-            ":MAE, :TIPO_PIS_PASEP) RETURNING MATRICULA"));
-        db::Query vinculo(tx, QStringLiteral(
-            "INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
-            "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, CONTA, "
-            "CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
-            "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, :P, 1, :CARGO, "
-            "1, 1, 1, 1, 1, 1, :HT, 0, :ADM, 'S', 'S', :BANCO, :AG, :CONTA, 'N', '00', 'N', 'N', 'N', 'N', 'N', "
-            "'N', 'N', 'S', 'N')"));
-        const char* const cols[] = {"NOME", "DATANASC", "CPF", "RUA", "NRUA", "BAIRRO", "CEP", "COD_IBGE",
-                                    "GRAU_INSTRUCAO", "RG", "ORG_EMISSOR", "DATA_EMISS_RG", "T_ELEITOR",
-                                    "ZONA_ELEITORAL", "SECAO_ELEITORAL", "ESTADO_CIVIL", "SEXO", "NACIONALIDADE",
-                                    "CD_NATURALIDADE", "CAPCIVIL", "MAE", "TIPO_PIS_PASEP"};
-        ds::ClientDataset linha;
-        integration::troca::preparar(linha, integration::troca::camposFuncionario());
-        const auto t0 = Clock::now();
-        int k = 0;
-        ds::PacketReader leitor(arquivo, linha);
-        for (; leitor.next(); ++k) {
-            for (const char* c : cols)
-                pessoa.bind(QString::fromLatin1(c), linha.fieldByName(QString::fromLatin1(c)).value());
-            pessoa.executeUpdate();
-            vinculo.bind("M", QStringLiteral("8%1").arg(k, 7, 10, QLatin1Char('0')));
-            vinculo.bind("P", pessoa.value(0));
-            vinculo.bind("CARGO", linha.fieldByName(QStringLiteral("CARGO")).value());
-            vinculo.bind("HT", linha.fieldByName(QStringLiteral("HORAS_TRAB")).value());
-            vinculo.bind("ADM", linha.fieldByName(QStringLiteral("DAT_ADMISS")).value());
-            vinculo.bind("BANCO", linha.fieldByName(QStringLiteral("BANCO")).value());
-            vinculo.bind("AG", linha.fieldByName(QStringLiteral("AGENCIA")).value());
-            vinculo.bind("CONTA", linha.fieldByName(QStringLiteral("CONTA")).value());
-            vinculo.executeUpdate();
-        }
-        tRawF = secondsSince(t0);
-        tx.rollback();
-        std::printf("R  raw inserts of %d persons and bonds: %.2f s\n", k, tRawF);
-    }
-    const long depoisRaw = picoProprioMiB();
-    {
-        db::Transaction tx(att);
-        integration::OpcoesImportacao o;
-        o.orgao = o.unidOrc = o.setor = o.lotacao = o.fonte = QStringLiteral("1");
-        o.departamento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM DEPARTAMENTO")).toString();
-        o.vinculo = 1;
-        const auto t0 = Clock::now();
-        double tChecagem = 0;   // the first pass: the whole file checked, up to the first row written
-        const integration::ResultadoImportacao r =
-            integration::importarArquivoFuncionarios(tx, arquivo, o, [&](int i, int) {
-                if (i == 1)
-                    tChecagem = secondsSince(t0);
-            });
-        const double t = secondsSince(t0);
-        std::printf("   check pass %.2f s, write pass %.2f s\n", tChecagem, t - tChecagem);
-        std::printf("F  employee import (file read twice: checked, then written), audit on: %d persons, %d bonds in "
-                    "%.2f s  ratio %.2f (target <= 2)%s\n",
-                    r.pessoasIncluidas, r.vinculosIncluidos, t, t / tRawF, r.gravado ? "" : "  NOT WRITTEN");
-        tx.commit();
-    }
-    std::printf("peak memory of the employee process: %ld MiB attached, %ld MiB after R, %ld MiB after F\n", antes,
-                depoisRaw, picoProprioMiB());
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc == 3 && QByteArray(argv[1]) == "--funcionarios")
-        return medirFuncionarios(QString::fromLocal8Bit(argv[2]));
     const QList<int> ns = tamanhos(argc, argv, "10000,50000", "bench_ponto");
     if (ns.isEmpty())
         return 2;
@@ -235,28 +153,76 @@ int main(int argc, char** argv)
         }
         std::printf("peak memory after the time clock: %ld MiB\n", picoProprioMiB());
 
-        // The employee import: the export's file of every bond, as new persons without registration,
-        // measured in a fresh process so that its peak memory is its own.
+        // The employee import: the export's list of every bond, as new persons without registration.
+        ds::ClientDataset lista;
+        integration::troca::preparar(lista, integration::troca::camposFuncionario());
         {
-            ds::ClientDataset lista;
-            integration::troca::preparar(lista, integration::troca::camposFuncionario());
-            {
-                db::Transaction tx(att);
-                integration::listarFuncionarios(tx, {}, false, lista);
-                tx.commit();
-            }
-            int i = 0;
-            for (lista.first(); !lista.eof(); lista.next(), ++i) {
-                lista.edit();
-                lista.fieldByName(QStringLiteral("CPF")).setAsString(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
-                lista.post();
-            }
-            lista.saveToFile(QDir(dir.path()).filePath(QStringLiteral("FUNCIONARIOS.XML")));
+            db::Transaction tx(att);
+            integration::listarFuncionarios(tx, {}, false, lista);
+            tx.commit();
         }
-        std::printf("peak memory after the time clock and the export: %ld MiB\n", picoProprioMiB());
-        att.detach();   // the child attaches alone
-        if (filho({QStringLiteral("--funcionarios"), dir.path()}) != 0)
-            return 1;
+        int i = 0;
+        for (lista.first(); !lista.eof(); lista.next(), ++i) {
+            lista.edit();
+            lista.fieldByName(QStringLiteral("CPF")).setAsString(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
+            lista.post();
+        }
+        double tRawF = 0;
+        {
+            db::Transaction tx(att);
+            db::Query pessoa(tx, QStringLiteral(
+                "INSERT INTO FUNCIONARIO (NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, "
+                "ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, "
+                "NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE, TIPO_PIS_PASEP) VALUES (:NOME, :DATANASC, :CPF, :RUA, "
+                ":NRUA, :BAIRRO, :CEP, :COD_IBGE, :GRAU_INSTRUCAO, :RG, :ORG_EMISSOR, :DATA_EMISS_RG, :T_ELEITOR, "
+                ":ZONA_ELEITORAL, :SECAO_ELEITORAL, :ESTADO_CIVIL, :SEXO, :NACIONALIDADE, :CD_NATURALIDADE, :CAPCIVIL, "
+                ":MAE, :TIPO_PIS_PASEP) RETURNING MATRICULA"));
+            db::Query vinculo(tx, QStringLiteral(
+                "INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
+                "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, CONTA, "
+                "CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, :P, 1, :CARGO, "
+                "1, 1, 1, 1, 1, 1, :HT, 0, :ADM, 'S', 'S', :BANCO, :AG, :CONTA, 'N', '00', 'N', 'N', 'N', 'N', 'N', "
+                "'N', 'N', 'S', 'N')"));
+            const char* const cols[] = {"NOME", "DATANASC", "CPF", "RUA", "NRUA", "BAIRRO", "CEP", "COD_IBGE",
+                                        "GRAU_INSTRUCAO", "RG", "ORG_EMISSOR", "DATA_EMISS_RG", "T_ELEITOR",
+                                        "ZONA_ELEITORAL", "SECAO_ELEITORAL", "ESTADO_CIVIL", "SEXO", "NACIONALIDADE",
+                                        "CD_NATURALIDADE", "CAPCIVIL", "MAE", "TIPO_PIS_PASEP"};
+            const auto t0 = Clock::now();
+            int k = 0;
+            for (lista.first(); !lista.eof(); lista.next(), ++k) {
+                for (const char* c : cols)
+                    pessoa.bind(QString::fromLatin1(c), lista.fieldByName(QString::fromLatin1(c)).value());
+                pessoa.executeUpdate();
+                vinculo.bind("M", QStringLiteral("8%1").arg(k, 7, 10, QLatin1Char('0')));
+                vinculo.bind("P", pessoa.value(0));
+                vinculo.bind("CARGO", lista.fieldByName(QStringLiteral("CARGO")).value());
+                vinculo.bind("HT", lista.fieldByName(QStringLiteral("HORAS_TRAB")).value());
+                vinculo.bind("ADM", lista.fieldByName(QStringLiteral("DAT_ADMISS")).value());
+                vinculo.bind("BANCO", lista.fieldByName(QStringLiteral("BANCO")).value());
+                vinculo.bind("AG", lista.fieldByName(QStringLiteral("AGENCIA")).value());
+                vinculo.bind("CONTA", lista.fieldByName(QStringLiteral("CONTA")).value());
+                vinculo.executeUpdate();
+            }
+            tRawF = secondsSince(t0);
+            tx.rollback();
+            std::printf("R  raw inserts of %d persons and bonds: %.2f s\n", k, tRawF);
+        }
+        {
+            db::Transaction tx(att);
+            integration::OpcoesImportacao o;
+            o.orgao = o.unidOrc = o.setor = o.lotacao = o.fonte = QStringLiteral("1");
+            o.departamento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM DEPARTAMENTO")).toString();
+            o.vinculo = 1;
+            const auto t0 = Clock::now();
+            const integration::ResultadoImportacao r = integration::importarFuncionarios(tx, lista, o);
+            const double t = secondsSince(t0);
+            std::printf("F  employee import (checked, then written), audit on: %d persons, %d bonds in %.2f s  ratio %.2f "
+                        "(target <= 2)%s\n",
+                        r.pessoasIncluidas, r.vinculosIncluidos, t, t / tRawF, r.gravado ? "" : "  NOT WRITTEN");
+            tx.commit();
+        }
+        std::printf("peak memory after N = %d: %ld MiB\n", n, picoProprioMiB());
     }
     return 0;
 }

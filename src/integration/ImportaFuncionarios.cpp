@@ -360,33 +360,17 @@ QString checarOpcoes(db::Transaction& tx, const OpcoesImportacao& o)
     return {};
 }
 
-namespace {
-
-// Goes through the rows to import, `visitar(position from 1)` with the list on each row in turn.
-using PercorrerLinhas = std::function<void(const std::function<void(int)>& visitar)>;
-
-ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista, const PercorrerLinhas& percorrer,
-                                   const OpcoesImportacao& o, const std::function<void(int, int)>& progresso)
+ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
+                                         const std::function<void(int, int)>& progresso)
 {
     ResultadoImportacao r;
     ImportadorFunc imp(tx, lista, o);
-    const QString campoCargo =
-        o.modo == ModoImportacao::Proprio ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO");
-    // The post the preview gave the row, before the row is read.
-    const auto cargoEscolhido = [&](int pos) {
-        const auto it = o.cargosPorLinha.constFind(pos);
-        if (it == o.cargosPorLinha.constEnd())
-            return;
-        lista.edit();
-        lista.fieldByName(campoCargo).setAsInt(*it);
-        lista.post();
-    };
+    const int total = lista.recordCount();
 
     // The whole list first: nothing is written while a row is bad.
-    int total = 0;
-    percorrer([&](int pos) {
-        total = pos;
-        cargoEscolhido(pos);
+    int pos = 0;
+    for (lista.first(); !lista.eof(); lista.next()) {
+        ++pos;
         const LinhaImp l = imp.montar();
         QStringList problemas;
         if (!l.faltas.isEmpty())
@@ -398,7 +382,7 @@ ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista
         if (!problemas.isEmpty())
             r.erros.push_back({l.matriculaArquivo, l.nome,
                                QStringLiteral("Linha %1 do arquivo: %2.").arg(pos).arg(problemas.join(QStringLiteral("; ")))});
-    });
+    }
     if (!r.erros.empty())
         return r;
 
@@ -421,12 +405,13 @@ ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista
                                            "VALUES (:NOME, '5-EXECUCAO', 0, '000000', 'N', '1') RETURNING CODIGO"));
     std::optional<db::Query> novaPessoa, alteraPessoa, novoVinculo, alteraVinculo;
 
+    pos = 0;
     QString atual;
     try {
-        percorrer([&](int pos) {
+        for (lista.first(); !lista.eof(); lista.next()) {
+            ++pos;
             if (progresso)
                 progresso(pos, total);
-            cargoEscolhido(pos);
             LinhaImp l = imp.montar();
             atual = l.matriculaArquivo;
             std::optional<std::int64_t> pessoa;
@@ -441,11 +426,11 @@ ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista
                     vinculoPorMatricula.close();
                     if (proprio) {
                         ++r.pulados;
-                        return;
+                        continue;
                     }
                     if (cpfDono != l.cpf) {
                         r.erros.push_back({l.matriculaArquivo, l.nome, kMsgOutroServidor});
-                        return;
+                        continue;
                     }
                     pessoa = dono;
                 } else {
@@ -513,7 +498,7 @@ ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista
                 novoVinculo->executeUpdate();
                 ++r.vinculosIncluidos;
             }
-        });
+        }
         tx.commitRetaining();
     } catch (const std::exception& e) {
         tx.rollbackRetaining();
@@ -521,33 +506,6 @@ ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista
     }
     r.gravado = true;
     return r;
-}
-
-} // namespace
-
-ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
-                                         const std::function<void(int, int)>& progresso)
-{
-    const PercorrerLinhas percorrer = [&lista](const std::function<void(int)>& visitar) {
-        int pos = 0;
-        for (lista.first(); !lista.eof(); lista.next())
-            visitar(++pos);
-    };
-    return importarLinhas(tx, lista, percorrer, o, progresso);
-}
-
-ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
-                                                const std::function<void(int, int)>& progresso)
-{
-    ds::ClientDataset linha;
-    troca::preparar(linha, o.modo == ModoImportacao::Proprio ? troca::camposFuncionario() : troca::camposOutros());
-    const PercorrerLinhas percorrer = [&](const std::function<void(int)>& visitar) {
-        ds::PacketReader leitor(caminho, linha);
-        int pos = 0;
-        while (leitor.next())
-            visitar(++pos);
-    };
-    return importarLinhas(tx, linha, percorrer, o, progresso);
 }
 
 } // namespace integration

@@ -14,7 +14,6 @@
 #include "platform/db/Db.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -40,9 +39,6 @@ struct OpcoesImportacao
     // "Incluir Cargos" holds a code: an other-system row's bond takes the
     // row's CD_CARGO instead of the post found by name.
     bool cargoDaLinha = false;
-    // Posts chosen in the preview, by row (position from 1 in the file): the
-    // row's CARGO (own layout) or CD_CARGO (other system) before it is read.
-    QHash<int, std::int64_t> cargosPorLinha;
     QDateTime agora = QDateTime::currentDateTime();
 };
 
@@ -86,12 +82,6 @@ inline const QString kMsgOutroServidor =
 // before row i (from 1) of n is written.
 ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
                                          const std::function<void(int, int)>& progresso = {});
-
-// The same from the file at `caminho` (the mode's layout), read twice a row
-// at a time: checked whole, then written. Memory stays flat however long the
-// file; errors reading it (ds::DatasetError) go on before anything is written.
-ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
-                                                const std::function<void(int, int)>& progresso = {});
 
 // The registration after `maior` (the highest in use): GMatricula of it when
 // GER_MATRICULA is "01", otherwise its number plus one in seven digits.

@@ -11,8 +11,6 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace importa_funcionarios_test {
@@ -163,52 +161,6 @@ TEST_F(ImportaDb, ARowMissingARequiredValueWritesNothing)
                                                               "demais em NOME")))
         << r.erros[0].mensagem.toStdString();
     EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), antes);
-}
-
-// The file read a row at a time, twice: a bad row is named by its line and
-// nothing is written; otherwise the rows go in, with the post the preview gave a row.
-TEST_F(ImportaDb, FromTheFileCheckedThenWritten)
-{
-    QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("FUNCIONARIOS.XML"));
-    ds::ClientDataset lista;
-    troca::preparar(lista, troca::camposFuncionario());
-    ASSERT_EQ(listarFuncionarios(tx, {}, false, lista), 6);
-    lista.first();
-    lista.next();
-    lista.edit();
-    lista.fieldByName(QStringLiteral("RUA")).clear();
-    lista.post();
-    lista.saveToFile(arquivo);
-    const auto antes = n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"));
-    ResultadoImportacao r = importarArquivoFuncionarios(tx, arquivo, o);
-    EXPECT_FALSE(r.gravado);
-    ASSERT_EQ(r.erros.size(), 1u);
-    EXPECT_TRUE(r.erros[0].mensagem.startsWith(QStringLiteral("Linha 2 do arquivo: falta preencher RUA")))
-        << r.erros[0].mensagem.toStdString();
-    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), antes);
-
-    lista.edit();
-    lista.fieldByName(QStringLiteral("RUA")).setAsString(QStringLiteral("RUA NOVA"));
-    lista.post();
-    lista.saveToFile(arquivo);
-    const std::int64_t outroCargo = n(QStringLiteral("SELECT MAX(CODIGO) FROM CARGOS"));
-    o.cargosPorLinha.insert(4, outroCargo);
-    const QString maior = s(QStringLiteral("SELECT MAX(MATRICULA) FROM VINCULOS_FUNCIONARIO"));
-    QList<int> andamento;
-    r = importarArquivoFuncionarios(tx, arquivo, o, [&](int i, int total) { andamento << i * 10 + total; });
-    EXPECT_TRUE(r.gravado);
-    EXPECT_EQ(r.vinculosIncluidos, 6);
-    EXPECT_EQ(andamento, QList<int>({16, 26, 36, 46, 56, 66}));
-    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), antes + 6);
-    // Bonds are numbered in the file's order: the fourth new one has the post chosen for line 4.
-    EXPECT_EQ(s(QStringLiteral("SELECT LIST(CARGO, ',') FROM (SELECT CARGO FROM VINCULOS_FUNCIONARIO WHERE "
-                               "MATRICULA > :M ORDER BY MATRICULA)"),
-                {{"M", maior}})
-                  .split(QLatin1Char(','))
-                  .value(3),
-              QString::number(outroCargo));
-    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIO WHERE RUA = 'RUA NOVA'")), 1);
 }
 
 TEST_F(ImportaDb, OtherSystemRows)

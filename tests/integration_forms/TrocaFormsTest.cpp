@@ -10,9 +10,7 @@
 
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
-#include "integration/ExportaFuncionarios.h"
 #include "integration/ImportaFotos.h"
-#include "integration/TrocaFuncionarios.h"
 #include "integration/forms/TFrmExportaFuncionarios.h"
 #include "integration/forms/TFrmFiltroFuncPonto.h"
 #include "integration/forms/TFrmImportaFotoRecadastramento.h"
@@ -26,7 +24,6 @@
 #include "platform/report/Painter.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -176,48 +173,6 @@ TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
     f->carregar();
     EXPECT_EQ(f->listaProprio().recordCount(), 0);
     EXPECT_EQ(sink.shown.last().title, QStringLiteral("erro"));
-}
-
-// The preview keeps the shown columns; "&OK" reads the file itself, with the
-// post chosen for a preview row.
-TEST_F(TrocaForms, ImportReadsTheFileWithThePostChosenInThePreview)
-{
-    db::Transaction& tx = dm.VADIravid;
-    // The entity's rows carry their own keys: the generators go past them.
-    for (const char* g : {"GEN_FUNCIONARIO_ID", "GEN_VINCULOS_FUNCIONARIO_ID"})
-        tx.execute(QStringLiteral("SET GENERATOR %1 TO 100000").arg(QLatin1String(g)));
-    const QString arquivo = dir.filePath(QStringLiteral("FUNCIONARIOS.XML"));
-    {
-        ds::ClientDataset lista;
-        integration::troca::preparar(lista, integration::troca::camposFuncionario());
-        ASSERT_EQ(integration::listarFuncionarios(tx, {}, false, lista), 6);
-        lista.saveToFile(arquivo);
-    }
-    const QString maior = db::scalar(tx, QStringLiteral("SELECT MAX(MATRICULA) FROM VINCULOS_FUNCIONARIO")).toString();
-    const std::int64_t cargo = db::scalar(tx, QStringLiteral("SELECT MAX(CODIGO) FROM CARGOS")).toInt();
-    auto* f = guardar(new TFrmImportaFuncionarios(contexto()));
-    f->EArquivo->setText(arquivo);
-    f->carregar();
-    ds::ClientDataset& previa = f->listaProprio();
-    ASSERT_EQ(previa.recordCount(), 6);
-    EXPECT_EQ(previa.fieldCount(), 5);
-    previa.first();
-    previa.next();
-    previa.next();
-    f->incluirCargo(QString::number(cargo));
-    EXPECT_EQ(previa.fieldByName(QStringLiteral("CARGO")).asInt(), cargo);
-    for (QLineEdit* e : {f->ECdOrg, f->ECdUO, f->ECdSetor, f->ECDDepto, f->ECdLota, f->ECdFonte})
-        e->setText(QStringLiteral("1"));
-    f->JvDBLookupCombo1->setCurrentIndex(1);
-    f->BtnOK->click();
-    EXPECT_EQ(sink.texts().last(), kMsgImportados);
-    const QStringList cargos = db::scalar(tx, QStringLiteral("SELECT LIST(CARGO, ',') FROM (SELECT CARGO FROM "
-                                                             "VINCULOS_FUNCIONARIO WHERE MATRICULA > :M ORDER BY MATRICULA)"),
-                                          {{QStringLiteral("M"), maior}})
-                                   .toString()
-                                   .split(QLatin1Char(','));
-    ASSERT_EQ(cargos.size(), 6);
-    EXPECT_EQ(cargos[2], QString::number(cargo));
 }
 
 // The posting of " Localização do funcionário ": F2 needs a sector found by

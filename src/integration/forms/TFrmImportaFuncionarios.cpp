@@ -26,27 +26,6 @@
 
 namespace integration::forms {
 
-namespace {
-
-const std::vector<troca::Campo>& camposDoModo(int modo)
-{
-    return modo == 0 ? troca::camposFuncionario() : troca::camposOutros();
-}
-
-// The preview's fields: those the grid shows, as the layout declares them.
-std::vector<troca::Campo> camposPrevia(const std::vector<troca::Campo>& layout, const QString& cargo)
-{
-    const QStringList mostrados = {QStringLiteral("NOME"), QStringLiteral("CPF"), QStringLiteral("DAT_ADMISS"),
-                                   QStringLiteral("DAT_DESLIGA"), cargo};
-    std::vector<troca::Campo> c;
-    for (const troca::Campo& f : layout)
-        if (mostrados.contains(QLatin1String(f.nome)))
-            c.push_back(f);
-    return c;
-}
-
-} // namespace
-
 TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWidget* parent)
     : QDialog(parent)
     , m_ctx(std::move(contexto))
@@ -55,8 +34,8 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
 {
     setObjectName(QStringLiteral("FrmImportaFuncionarios"));
     setWindowTitle(QStringLiteral("Importar Funcionários"));
-    troca::preparar(*m_proprio, camposPrevia(troca::camposFuncionario(), QStringLiteral("CARGO")));
-    troca::preparar(*m_outros, camposPrevia(troca::camposOutros(), QStringLiteral("CD_CARGO")));
+    troca::preparar(*m_proprio, troca::camposFuncionario());
+    troca::preparar(*m_outros, troca::camposOutros());
     const ui::ContextoFiltros& f = m_ctx.filtros;
     m_pesquisar = ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv);
     m_painel = new ui::PainelFiltros(this, m_pesquisar, f.errorHandler);
@@ -206,11 +185,6 @@ ds::ClientDataset& TFrmImportaFuncionarios::listaAtual()
     return rbProprio->isChecked() ? *m_proprio : *m_outros;
 }
 
-int TFrmImportaFuncionarios::modo() const
-{
-    return rbProprio->isChecked() ? 0 : 1;
-}
-
 void TFrmImportaFuncionarios::mostrarLista()
 {
     m_fonte->setDataset(&listaAtual());
@@ -230,34 +204,15 @@ void TFrmImportaFuncionarios::ProcurarClick()
 void TFrmImportaFuncionarios::carregar()
 {
     ds::ClientDataset& l = listaAtual();
-    const int m = modo();
-    m_arquivo[m].clear();
-    m_cargos[m].clear();
     ui::runGuarded(
         [&] {
             l.emptyDataset();
-            const QString caminho = EArquivo->text().trimmed();
-            // The file is checked against the mode's whole layout a row at a
-            // time; the preview keeps the shown columns only.
-            ds::ClientDataset linha;
-            troca::preparar(linha, camposDoModo(m));
-            try {
-                ds::PacketReader leitor(caminho, linha);
-                while (leitor.next()) {
-                    l.append();
-                    for (int i = 0; i < l.fieldCount(); ++i)
-                        l.field(i).setValue(linha.fieldByName(l.field(i).name()).value());
-                    l.post();
-                }
-            } catch (...) {
-                if (l.isEditing())
-                    l.cancel();
-                l.emptyDataset();
-                throw;
-            }
-            m_arquivo[m] = caminho;
+            l.loadFromFile(EArquivo->text().trimmed());
         },
         m_ctx.filtros.errorHandler);
+    // A file of another layout leaves the list empty, ready for the next one.
+    if (!l.isActive())
+        troca::preparar(l, rbProprio->isChecked() ? troca::camposFuncionario() : troca::camposOutros());
     l.first();
 }
 
@@ -286,7 +241,6 @@ void TFrmImportaFuncionarios::incluirCargo(const QString& codigo)
             l.fieldByName(rbProprio->isChecked() ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO"))
                 .setAsInt(codigo.toLongLong());
             l.post();
-            m_cargos[modo()].insert(l.currentRow() + 1, codigo.toLongLong());
         },
         m_ctx.filtros.errorHandler);
 }
@@ -325,7 +279,6 @@ void TFrmImportaFuncionarios::BtnOKClick()
         o.vinculo = JvDBLookupCombo1->currentData().toLongLong();
     o.funcao = ECdCargo->text();
     o.cargoDaLinha = !ECdInsereCargos->text().trimmed().isEmpty();
-    o.cargosPorLinha = m_cargos[modo()];
     data::MessageSink& msg = *m_ctx.filtros.mensagens;
     ui::runGuarded(
         [&] {
@@ -339,14 +292,11 @@ void TFrmImportaFuncionarios::BtnOKClick()
             GProg->setRange(0, std::max(1, l.recordCount()));
             ResultadoImportacao r;
             try {
-                const auto andamento = [this](int i, int n) {
+                r = importarFuncionarios(tx, l, o, [this](int i, int n) {
                     LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(i).arg(n));
                     GProg->setValue(i);
                     QApplication::processEvents();
-                };
-                const QString& arquivo = m_arquivo[modo()];
-                r = arquivo.isEmpty() ? importarFuncionarios(tx, l, o, andamento)
-                                      : importarArquivoFuncionarios(tx, arquivo, o, andamento);
+                });
             } catch (const FalhaImportacao& e) {
                 msg.show(data::kAppTitle, kMsgErroImportar + e.matricula, data::MessageSink::Icon::Error);
                 return;

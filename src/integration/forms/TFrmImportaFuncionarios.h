@@ -6,7 +6,6 @@
 #include "integration/forms/TrocaFormContext.h"
 
 #include <QDialog>
-#include <QHash>
 
 #include <memory>
 
@@ -55,13 +54,11 @@ public:
     QLabel* LProg = nullptr;
     QProgressBar* GProg = nullptr;
 
-    // The previews: the shown columns of each row of the file loaded (the
-    // import reads the file itself again, so that no list holds it whole).
     ds::ClientDataset& listaProprio() { return *m_proprio; }
     ds::ClientDataset& listaOutros() { return *m_outros; }
 
     void ProcurarClick();
-    // Loads the file at EArquivo into the selected mode's preview.
+    // Loads the file at EArquivo into the selected mode's list.
     void carregar();
     void BtnOKClick();
     // The post of the current preview row (what F2 in "Incluir Cargos" does).
@@ -75,7 +72,6 @@ protected:
 
 private:
     ds::ClientDataset& listaAtual();
-    int modo() const;
     void mostrarLista();
     FuncaoGeral::DbCtx ctx() const;
 
@@ -84,9 +80,6 @@ private:
     ui::PesquisaCodigo m_pesquisar;
     std::unique_ptr<ds::ClientDataset> m_proprio;
     std::unique_ptr<ds::ClientDataset> m_outros;
-    // By mode: the file the preview was loaded from, and the posts chosen for its rows.
-    QString m_arquivo[2];
-    QHash<int, std::int64_t> m_cargos[2];
     ui::DataSource* m_fonte = nullptr;
 };
 

@@ -13,12 +13,9 @@
 #include "Dataset.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace ds {
-
-class PacketReader;
 
 // How a packet's texts are written: UTF-8 with its declaration (the program's
 // own lists), or the plain form other systems read and write: no encoding
@@ -76,8 +73,6 @@ protected:
     bool canWrite(Operation) const override { return !isReadOnly(); }
 
 private:
-    friend class PacketReader;
-    class Parser;
     struct Packet
     {
         std::vector<ColumnInfo> columns;
@@ -88,30 +83,8 @@ private:
     void writePacket(QIODevice& device, int rows, const RowValue& value, const QString& target,
                      const NextRow& next = {});
     void checkDeclaredFields(const Packet& p) const;
-    Record recordOf(const std::vector<Field*>& fields, const std::vector<db::Value>& source, const QString& origin) const;
     std::optional<Packet> m_pending;
     PacketEncoding m_encoding = PacketEncoding::Utf8;
-};
-
-// Reads a packet file a row at a time into a client dataset that holds only
-// that row: a long file goes through in flat memory. The fields, the values
-// and the errors are those of loadFromFile.
-class PacketReader
-{
-public:
-    // Opens `path` and reads up to its first row; `into` is reopened on the
-    // file's fields (its declared ones checked), empty. DatasetError as loadFromFile.
-    PacketReader(const QString& path, ClientDataset& into);
-    ~PacketReader();
-    PacketReader(const PacketReader&) = delete;
-    PacketReader& operator=(const PacketReader&) = delete;
-    // Makes the file's next row the only row of `into`, current; false after
-    // the last (`into` left empty). DatasetError on a bad row or a broken file.
-    bool next();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
 };
 
 } // namespace ds

@@ -4,7 +4,6 @@
 #include "platform/dataset/DatasetModel.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <random>
 
 using ds::ClientDataset;
@@ -661,9 +659,9 @@ TEST(ClientDataset, MalformedPacketsAreRefusedWithTheFileName)
 // Bounded random mutations of real packets: every input is either loaded whole
 // or refused with a DatasetError; nothing else escapes and nothing crashes
 // (the same loop runs under AddressSanitizer in the fuzz build).
-// Three rows of every kind of field: the seed the mutation tests start from.
-void fillMutationModel(ClientDataset& model)
+TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
 {
+    ClientDataset model;
     declareAllKinds(model);
     model.createDataset();
     for (int i = 0; i < 3; ++i) {
@@ -674,12 +672,6 @@ void fillMutationModel(ClientDataset& model)
         model.fieldByName("DATA").setAsString(QStringLiteral("01/02/2024"));
         model.post();
     }
-}
-
-TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
-{
-    ClientDataset model;
-    fillMutationModel(model);
     const QByteArray seeds[] = {
         model.toXml(),
         R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"
@@ -718,112 +710,6 @@ TEST(ClientDataset, MutatedPacketsAreLoadedOrRefused)
     }
     std::printf("[ fuzz ] %d mutated packets, %d loaded whole\n", inputs, loaded);
     EXPECT_GT(loaded, 0);
-}
-
-// The reader a row at a time gives what loadFromFile gives, over files larger
-// than its reading piece (characters split between pieces), in both
-// encodings; a broken file stops it with the same kind of error.
-TEST(PacketReader, GivesTheRowsLoadFromFileGivesOneAtATime)
-{
-    QTemporaryDir dir;
-    for (const ds::PacketEncoding enc : {ds::PacketEncoding::Utf8, ds::PacketEncoding::Windows1252}) {
-        const QString path = dir.filePath(QStringLiteral("longa.xml"));
-        ClientDataset out;
-        out.setPacketEncoding(enc);
-        declareAllKinds(out);
-        out.createDataset();
-        for (int i = 0; i < 8000; ++i) {
-            out.append();
-            out.fieldByName("NOME").setAsString(QStringLiteral("Conceição %1 € \"a\" <b>").arg(i));
-            if (i % 3)
-                out.fieldByName("QTD").setAsInt(i);
-            out.fieldByName("VALOR").setAsString(QStringLiteral("%1,25").arg(i));
-            out.fieldByName("DATA").setAsString(QStringLiteral("01/02/2024"));
-            out.post();
-        }
-        out.saveToFile(path);
-        ASSERT_GT(QFileInfo(path).size(), 512 * 1024);
-        ClientDataset todo;
-        declareAllKinds(todo);
-        todo.loadFromFile(path);
-        ClientDataset linha;
-        declareAllKinds(linha);
-        ds::PacketReader leitor(path, linha);
-        EXPECT_TRUE(linha.isEmpty());
-        todo.first();
-        int n = 0;
-        while (leitor.next()) {
-            ASSERT_EQ(linha.recordCount(), 1);
-            for (int f = 0; f < todo.fieldCount(); ++f)
-                ASSERT_EQ(linha.field(f).asString(), todo.field(f).asString()) << n << " " << todo.field(f).name().toStdString();
-            todo.next();
-            ++n;
-        }
-        EXPECT_EQ(n, 8000);
-        EXPECT_TRUE(linha.isEmpty());
-        EXPECT_FALSE(leitor.next());
-
-        // Cut in the middle: the rows before are read, then the error.
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.resize(f.size() / 2);
-        f.close();
-        ds::PacketReader cortado(path, linha);
-        int lidas = 0;
-        EXPECT_THROW(while (cortado.next()) ++lidas, ds::DatasetError);
-        EXPECT_GT(lidas, 100);
-    }
-    // A declared field the file lacks, a missing file: refused at once.
-    const QString pequeno = dir.filePath(QStringLiteral("p.xml"));
-    ClientDataset p;
-    declarePeople(p);
-    p.createDataset();
-    addPerson(p, 1, QStringLiteral("ANA"));
-    p.saveToFile(pequeno);
-    ClientDataset outro;
-    outro.addField("CONCLUIDO", "Concluído", FieldKind::Text, 2);
-    EXPECT_THROW(ds::PacketReader(pequeno, outro), ds::DatasetError);
-    EXPECT_THROW(ds::PacketReader(dir.filePath(QStringLiteral("nada.xml")), outro), ds::DatasetError);
-}
-
-// Mutated packets: the reader refuses exactly what loadFromFile refuses, and
-// reads the same number of rows from what it loads.
-TEST(PacketReader, AgreesWithLoadFromFileOnMutatedPackets)
-{
-    ClientDataset model;
-    fillMutationModel(model);
-    const QByteArray seed = model.toXml();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("m.xml"));
-    std::mt19937 rng(93);
-    int carregados = 0;
-    for (int i = 0; i < 300; ++i) {
-        const QByteArray xml = packet_fuzz::mutate(seed, rng);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(xml);
-        f.close();
-        std::optional<int> todo;
-        try {
-            ClientDataset cds;
-            cds.loadFromFile(path);
-            todo = cds.recordCount();
-        } catch (const ds::DatasetError&) {
-        }
-        std::optional<int> lidas;
-        try {
-            ClientDataset linha;
-            ds::PacketReader leitor(path, linha);
-            int n = 0;
-            while (leitor.next())
-                ++n;
-            lidas = n;
-        } catch (const ds::DatasetError&) {
-        }
-        EXPECT_EQ(todo, lidas) << "input " << i << ": " << xml.left(300).constData();
-        carregados += todo ? 1 : 0;
-    }
-    EXPECT_GT(carregados, 0);
 }
 
 // ---------------------------------------------------------------- grid model
