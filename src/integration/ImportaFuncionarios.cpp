@@ -397,7 +397,9 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
     db::Query vinculoPorMatricula(tx, QStringLiteral("SELECT VF.CD_FUNCIONA, F.CPF FROM VINCULOS_FUNCIONARIO VF "
                                                      "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                                                      "WHERE VF.MATRICULA = :M"));
-    db::Query pessoaPorCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :CPF ORDER BY MATRICULA"));
+    // The lowest person number of the CPF, taken here: an ORDER BY on the key lets the server walk the
+    // whole key index for a CPF it does not hold, once per row.
+    db::Query pessoaPorCpf(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO WHERE CPF = :CPF"));
     db::Query cargoPorNome(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM CARGOS WHERE NOME = :NOME ORDER BY CODIGO"));
     db::Query novoCargo(tx, QStringLiteral("INSERT INTO CARGOS (NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, TIPO_ATS) "
                                            "VALUES (:NOME, '5-EXECUCAO', 0, '000000', 'N', '1') RETURNING CODIGO"));
@@ -438,8 +440,9 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
             if (!pessoa) {
                 pessoaPorCpf.bind(QStringLiteral("CPF"), l.cpf);
                 pessoaPorCpf.execute();
-                if (pessoaPorCpf.next())
-                    pessoa = pessoaPorCpf.value(0).toInt();
+                while (pessoaPorCpf.next())
+                    if (!pessoa || pessoaPorCpf.value(0).toInt() < *pessoa)
+                        pessoa = pessoaPorCpf.value(0).toInt();
                 pessoaPorCpf.close();
             }
             if (pessoa) {

@@ -9,6 +9,7 @@
 #include "TelaIntegracao.h"
 
 #include "data/TDm.h"
+#include "data/TDmPesquisa.h"
 #include "integration/ImportaFotos.h"
 #include "integration/forms/TFrmExportaFuncionarios.h"
 #include "integration/forms/TFrmFiltroFuncPonto.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,57 @@ TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
     f->carregar();
     EXPECT_EQ(f->listaProprio().recordCount(), 0);
     EXPECT_EQ(sink.shown.last().title, QStringLiteral("erro"));
+}
+
+// The posting of " Localização do funcionário ": F2 needs a sector found by
+// its number, then offers the sector's organ's postings and those of no organ.
+TEST_F(TrocaForms, ImportPostingSearchKeepsToTheSectorsOrgan)
+{
+    db::Transaction& tx = dm.VADIravid;
+    tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET REL_ORG_UO_FON_SET = 1"));
+    tx.execute(QStringLiteral("UPDATE SETOR SET CD_UNID_ORC = CD_ORGAO, CD_FONTE = 1, CD_DEPTO = 1"));
+    tx.execute(QStringLiteral("UPDATE LOTACAO SET CD_ORGAO = CASE WHEN CODIGO = 1 THEN 1 WHEN CODIGO = 2 THEN 2 END"));
+    const QString numeroSetor2 =
+        db::scalar(tx, QStringLiteral("SELECT FIRST 1 O.NUM_ORGAO || U.NUM_UO || S.NUM_SETOR FROM SETOR S JOIN ORGAO O "
+                                      "ON O.CODIGO = S.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = S.CD_UNID_ORC "
+                                      "WHERE S.CD_ORGAO = 2 ORDER BY S.CODIGO"))
+            .toString();
+    TDmPesquisa pesq(dm);
+    QList<QStringList> listadas;
+    TrocaFormContext c = contexto();
+    c.filtros.pesquisas = &pesq;
+    c.filtros.pesquisar = [&](const QString& lista, const QString& coluna) -> std::optional<QString> {
+        TDmPesquisa::SearchList& l = pesq.list(lista);
+        TDmPesquisa::search(l, 0, QString());
+        QStringList codigos;
+        for (int r = 0; r < l.dataset->recordCount(); ++r)
+            codigos << l.dataset->valueAt(r, l.dataset->fieldByName(coluna).index()).toString().trimmed();
+        codigos.sort();
+        listadas << codigos;
+        return codigos.isEmpty() ? std::nullopt : std::optional<QString>(codigos.first());
+    };
+    auto* f = guardar(new TFrmImportaFuncionarios(c));
+    ASSERT_TRUE(f->ECdLotacao2->isVisible());
+
+    // No sector number, or one that names no sector: the message, the cursor back on the number, no search.
+    for (const QString& numero : {QString(), QStringLiteral("9999999")}) {
+        f->ENUM_SETOR->setText(numero);
+        QTest::keyClick(f->ECdLotacao2, Qt::Key_F2);
+        EXPECT_EQ(sink.texts().last(), kMsgSetorAntesDaLotacao);
+        EXPECT_TRUE(f->ENUM_SETOR->hasFocus());
+    }
+    EXPECT_TRUE(listadas.isEmpty());
+
+    f->ENUM_SETOR->setText(numeroSetor2);
+    ASSERT_EQ(f->ECdOrg->text(), QStringLiteral("2"));
+    QTest::keyClick(f->ECdLotacao2, Qt::Key_F2);
+    ASSERT_EQ(listadas.size(), 1);
+    EXPECT_FALSE(listadas[0].contains(QStringLiteral("1")));
+    EXPECT_TRUE(listadas[0].contains(QStringLiteral("2")));
+    EXPECT_TRUE(listadas[0].contains(QStringLiteral("3")));
+    // The chosen posting fills both boxes.
+    EXPECT_EQ(f->ECdLotacao2->text(), listadas[0].first());
+    EXPECT_EQ(f->ECdLota->text(), listadas[0].first());
 }
 
 TEST_F(TrocaForms, PhotosAskTheEditRightAndOnlyTheirFolder)

@@ -1,6 +1,7 @@
 #include "integration/forms/TFrmImportaFuncionarios.h"
 
 #include "data/TDm.h"
+#include "data/TDmPesquisa.h"
 #include "employees/CadastroFuncionarios.h"
 #include "integration/ImportaFuncionarios.h"
 #include "integration/TrocaFuncionarios.h"
@@ -36,7 +37,8 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     troca::preparar(*m_proprio, troca::camposFuncionario());
     troca::preparar(*m_outros, troca::camposOutros());
     const ui::ContextoFiltros& f = m_ctx.filtros;
-    m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv), f.errorHandler);
+    m_pesquisar = ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv);
+    m_painel = new ui::PainelFiltros(this, m_pesquisar, f.errorHandler);
     auto* raiz = new QVBoxLayout(this);
 
     auto* arquivo = new QHBoxLayout;
@@ -93,11 +95,15 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     auto* gLocal = new QGroupBox(QStringLiteral(" Localização do funcionário "), this);
     gLocal->setObjectName(QStringLiteral("GBLocalizacao"));
     auto* gradeLocal = new QGridLayout(gLocal);
+    // The posting's F2 is the form's own (pesquisarLotacao), not the panel's.
+    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)");
+    lotacao2.lista = "";
     m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor ( Use F2 para pesquisar)*",
                                              "cdsFindSetorNUM", "CODIGO", {}},
-                             k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)")},
+                             lotacao2},
                             gradeLocal, 0, gLocal);
     ENUM_SETOR->setMaxLength(7);
+    ECdLotacao2->installEventFilter(this);
     raiz->addWidget(gLocal);
 
     auto* gOutros = new QGridLayout;
@@ -217,6 +223,10 @@ bool TFrmImportaFuncionarios::eventFilter(QObject* o, QEvent* e)
             incluirCargo(ECdInsereCargos->text().trimmed());
         return true;
     }
+    if (o == ECdLotacao2 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
+        pesquisarLotacao();
+        return true;
+    }
     return QDialog::eventFilter(o, e);
 }
 
@@ -231,6 +241,26 @@ void TFrmImportaFuncionarios::incluirCargo(const QString& codigo)
             l.fieldByName(rbProprio->isChecked() ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO"))
                 .setAsInt(codigo.toLongLong());
             l.post();
+        },
+        m_ctx.filtros.errorHandler);
+}
+
+void TFrmImportaFuncionarios::pesquisarLotacao()
+{
+    // A number that names no sector leaves the organ unknown: the same as none.
+    if (ENUM_SETOR->text().trimmed().isEmpty() || ECdSetor->text().trimmed().isEmpty()) {
+        m_ctx.filtros.mensagens->show(data::kAppTitle, kMsgSetorAntesDaLotacao, data::MessageSink::Icon::Warning);
+        ENUM_SETOR->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ui::runGuarded(
+        [&] {
+            const QString lista = QStringLiteral("CdsLotacaoNUM");
+            if (TDmPesquisa* p = m_ctx.filtros.pesquisas; p && p->hasList(lista))
+                p->list(lista).dataset->setParam(QStringLiteral("PRIV_CD_ORGAO"), FuncaoGeral::ParamInteiro(ECdOrg->text()));
+            const std::optional<QString> escolhido = m_pesquisar ? m_pesquisar(lista, QStringLiteral("CODIGO")) : std::nullopt;
+            if (escolhido && !escolhido->trimmed().isEmpty())
+                ECdLotacao2->setText(escolhido->trimmed());
         },
         m_ctx.filtros.errorHandler);
 }

@@ -63,6 +63,9 @@ public:
     void BtnOKClick();
     // The post of the current preview row (what F2 in "Incluir Cargos" does).
     void incluirCargo(const QString& codigo);
+    // F2 in ECdLotacao2: needs a sector found by its number, then lists the
+    // postings of the sector's organ and those of no organ.
+    void pesquisarLotacao();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -74,6 +77,7 @@ private:
 
     TrocaFormContext m_ctx;
     ui::PainelFiltros* m_painel = nullptr;
+    ui::PesquisaCodigo m_pesquisar;
     std::unique_ptr<ds::ClientDataset> m_proprio;
     std::unique_ptr<ds::ClientDataset> m_outros;
     ui::DataSource* m_fonte = nullptr;
@@ -82,6 +86,7 @@ private:
 inline const QString kMsgImportados = QStringLiteral("Funcionários importados com sucesso");
 inline const QString kMsgErroImportar =
     QStringLiteral("Erro ao tentar importar, tente novamente, se o erro persistir contate o suporte.");
+inline const QString kMsgSetorAntesDaLotacao = QStringLiteral("Preencha o código do setor antes de buscar a lotação");
 inline const QString kMsgLinhasComProblema =
     QStringLiteral("Nenhum funcionário foi importado: o arquivo tem linhas com problemas, listadas no relatório de erros.");
 
