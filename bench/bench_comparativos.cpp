@@ -279,11 +279,12 @@ int main(int argc, char** argv)
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s (C) and %s (N) from %d to %d bonds; peak at %d bonds: C %.2f x, N %.2f x that at "
-                    "%d (target <= 1.25)\n",
+        std::printf("statements %s (C) and %s (N) from %d to %d bonds; peak at %d bonds: C %.2f x, N %.2f x, M %.2f x "
+                    "that at %d (target <= 1.25)\n",
                     a.comandosC == b.comandosC ? "equal" : "DIFFERENT", a.comandosN == b.comandosN ? "equal" : "DIFFERENT",
                     a.vinculos, b.vinculos, b.vinculos, a.picoC > 0 ? double(b.picoC) / a.picoC : 0.0,
-                    a.picoN > 0 ? double(b.picoN) / a.picoN : 0.0, a.vinculos);
+                    a.picoN > 0 ? double(b.picoN) / a.picoN : 0.0, a.picoM > 0 ? double(b.picoM) / a.picoM : 0.0,
+                    a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }
