@@ -15,8 +15,9 @@
 // reports is its own. At the end: C/R2 (target <= 3), N/R1 and M/R1 (target <= 2), the
 // statements of each run (which must not grow with the bonds) and the peaks at the
 // largest size against the smallest's (target <= 1.25). ZZ_BENCH_GUARDAR=FOLDER keeps a
-// copy of each size's main database there (folha-N.fdb); ZZ_BENCH_COMPARATIVOS_SO=R1,M runs only
-// the jobs named.
+// copy of each size's databases there (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR
+// takes DIR's databases as already written for the one size given, to measure again;
+// ZZ_BENCH_COMPARATIVOS_SO=R1,M runs only the jobs named.
 
 #include "BenchFolha.h"
 
@@ -217,7 +218,7 @@ int main(int argc, char** argv)
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -230,8 +231,9 @@ int main(int argc, char** argv)
                         qPrintable(p.mes), qPrintable(p.ano), secondsSince(t0));
             att.detach();
             if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
-                QFile::copy(QDir(dir.path()).filePath(QStringLiteral("folha.fdb")),
-                            QDir(guardar).filePath(QStringLiteral("folha-%1.fdb").arg(n)));
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         QStringList jobs{"R2", "C", "R1", "N", "M"};
@@ -277,11 +279,12 @@ int main(int argc, char** argv)
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s (C) and %s (N) from %d to %d bonds; peak at %d bonds: C %.2f x, N %.2f x that at "
-                    "%d (target <= 1.25)\n",
+        std::printf("statements %s (C) and %s (N) from %d to %d bonds; peak at %d bonds: C %.2f x, N %.2f x, M %.2f x "
+                    "that at %d (target <= 1.25)\n",
                     a.comandosC == b.comandosC ? "equal" : "DIFFERENT", a.comandosN == b.comandosN ? "equal" : "DIFFERENT",
                     a.vinculos, b.vinculos, b.vinculos, a.picoC > 0 ? double(b.picoC) / a.picoC : 0.0,
-                    a.picoN > 0 ? double(b.picoN) / a.picoN : 0.0, a.vinculos);
+                    a.picoN > 0 ? double(b.picoN) / a.picoN : 0.0, a.picoM > 0 ? double(b.picoM) / a.picoM : 0.0,
+                    a.vinculos);
     }
     return falhas == 0 ? 0 : 1;
 }

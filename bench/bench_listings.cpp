@@ -13,7 +13,9 @@
 // (`bench_listings --run FOLDER JOB YEAR MONTH R`), so the peak memory each
 // reports is its own (VmHWM). At the end: T/R, the statements of each run (which
 // must not grow with the bonds) and the peaks against the smallest size's.
-// ZZ_BENCH_JOBS=RX,TX (say) runs only the jobs named.
+// ZZ_BENCH_JOBS=RX,TX (say) runs only the jobs named. ZZ_BENCH_GUARDAR=FOLDER keeps a copy of
+// each size's written databases there (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR
+// takes DIR's databases as already written for the one size given, to measure again.
 // The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
 // the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
 // listing laid out and written as the printer's byte stream), and the listing with a chosen
@@ -113,11 +115,13 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
     }
     const auto t0 = Clock::now();
     listings::reports::ExecucaoFolhaLotacao execucao(run, o);
+    const long picoAbertura = picoProprioMiB();
     const report::EntityInfo entidade = [&] {
         FuncaoGeral::SqlEnv env;
         return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
     }();
     const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const long picoLayout = picoProprioMiB();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-lotacao.pdf"));
     QString erro;
     if (!report::writePdf(doc, pdf, &erro)) {
@@ -126,8 +130,9 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
     }
     const double t = secondsSince(t0);
     std::printf("  TL posting listing, whole run: %.2f s (%d pages); T/R %.1f (target <= 20); statements %d; "
-                "peak %ld MiB\n",
-                t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB());
+                "peak %ld MiB (%ld MiB once its figures were read, %ld MiB once laid out)\n",
+                t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB(), picoAbertura,
+                picoLayout);
     gravar(pasta, "tl.txt", QByteArray::number(t, 'g', 10));
     gravar(pasta, "tl-comandos.txt", QByteArray::number(execucao.comandos()));
     gravar(pasta, "tl-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
@@ -372,7 +377,7 @@ int main(int argc, char** argv)
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -393,6 +398,10 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         Medida m;

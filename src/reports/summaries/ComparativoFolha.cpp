@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <tuple>
 
 namespace summaries {
 
@@ -161,9 +162,9 @@ namespace {
 namespace comparativo_impl {
 
 // The bond's data printed in its heading.
+// What the report shows of a bond besides its rows.
 struct DadosVinculo
 {
-    QString matricula;
     QString nome;
     report::Value horas;
     report::Value admissao;
@@ -214,13 +215,14 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
     r.linhas = report::DataSource(colunasComparativo());
     const data::CondicaoFiltro sel = selecao(p);
 
-    // The bonds with a pay row of the interval that matches the selection, by registration.
-    std::vector<DadosVinculo> vinculos;
+    // The bonds with a pay row of the interval that matches the selection, by registration:
+    // only their registrations are kept, the rest comes with their rows.
+    std::vector<QString> vinculos;
     {
         auto qv = FuncaoGeral::CriaQryTemp(c.tx);
         FuncaoGeral::SelectSQL(
             *qv,
-            QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, VF.HORAS_TRAB, VF.DAT_ADMISS FROM VINCULOS_FUNCIONARIO VF "
+            QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF "
                            "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
                            "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
                            "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
@@ -232,8 +234,7 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
             sel.params, false, c.env);
         ++r.comandos;
         while (qv->next())
-            vinculos.push_back({qv->value(0).toString(), qv->value(1).toString(), data::valorRelatorio(qv->value(2)),
-                                data::valorRelatorio(qv->value(3))});
+            vinculos.push_back(qv->value(0).toString());
     }
     r.vinculos = int(vinculos.size());
     if (vinculos.empty())
@@ -267,19 +268,24 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
                                                        q->value(2).toString() == u"+", q->value(4).toString() != u"N"});
     }
 
-    // Every pay row of the interval and type, by registration, competence and row.
+    // Every pay row of the interval and type, by registration: each bond's rows are read
+    // through its registration's index as the bonds come in order (nothing sorted but a
+    // bond's own rows, here), with the bond's name, hours and admission.
     QString colunas;
     for (int a = 0; a < NumAtributos; ++a)
         colunas += QStringLiteral(", %1").arg(QString::fromLatin1(kCodigos[a]));
     auto qp = FuncaoGeral::CriaQryTemp(c.tx);
     FuncaoGeral::SelectSQL(
         *qp,
-        QStringLiteral("SELECT F.MATRICULA, F.ANO_REF || CASE WHEN F.TIPODECIMO = 'F' THEN '13' ELSE F.MES_REF END, "
+        QStringLiteral("SELECT VF.MATRICULA, F.ANO_REF || CASE WHEN F.TIPODECIMO = 'F' THEN '13' ELSE F.MES_REF END, "
                        "F.CD_PROVENTO, COALESCE(F.VL_TOTAL_PRO, 0), COALESCE(F.VL_TOTAL_DSP, 0)")
             + colunas
-            + QStringLiteral(" FROM FOLHA F WHERE F.ANO_REF BETWEEN :CMP_ANO_ANT AND :CMP_ANO_ATU "
+            + QStringLiteral(", F.CODIGO, FUNC.NOME, VF.HORAS_TRAB, VF.DAT_ADMISS FROM VINCULOS_FUNCIONARIO VF "
+                             "LEFT JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                             "LEFT JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA "
+                             "AND F.ANO_REF BETWEEN :CMP_ANO_ANT AND :CMP_ANO_ATU "
                              "AND F.ANO_REF || F.MES_REF BETWEEN :CMP_ANT AND :CMP_ATU AND F.TIPOFOLHA = :CMP_TIPO "
-                             "ORDER BY F.MATRICULA, 2, F.CODIGO"),
+                             "ORDER BY VF.MATRICULA"),
         {{QStringLiteral("CMP_ANO_ANT"), db::Value(p.anoAnterior)},
          {QStringLiteral("CMP_ANO_ATU"), db::Value(p.anoAtual)},
          {QStringLiteral("CMP_ANT"), db::Value(p.competenciaAnterior())},
@@ -287,19 +293,28 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
          {QStringLiteral("CMP_TIPO"), db::Value(p.tipoFolha)}},
         false, c.env);
     ++r.comandos;
+    const int kColCodigo = 5 + NumAtributos;
 
     bool temLinha = qp->next();
+    std::vector<std::pair<std::int64_t, PagamentoComparado>> lidos; // a bond's rows by their CODIGO
     std::vector<PagamentoComparado> pagamentos;
     std::vector<std::vector<report::Value>> listadas;
     int posicao = 0;
     const QString atual = p.competenciaAtual(), anterior = p.competenciaAnterior();
-    for (const DadosVinculo& v : vinculos) {
+    for (const QString& matricula : vinculos) {
         // Rows of registrations before this bond belong to bonds not selected.
-        while (temLinha && qp->value(0).toString() < v.matricula)
+        while (temLinha && qp->value(0).toString() < matricula)
             temLinha = qp->next();
-        pagamentos.clear();
-        while (temLinha && qp->value(0).toString() == v.matricula) {
-            const auto ev = eventos.constFind(qp->value(2).toInt());
+        lidos.clear();
+        DadosVinculo v;
+        bool dados = false;
+        while (temLinha && qp->value(0).toString() == matricula) {
+            if (!dados) {
+                v = {qp->value(kColCodigo + 1).toString(), data::valorRelatorio(qp->value(kColCodigo + 2)),
+                     data::valorRelatorio(qp->value(kColCodigo + 3))};
+                dados = true;
+            }
+            const auto ev = qp->value(kColCodigo).isNull() ? eventos.constEnd() : eventos.constFind(qp->value(2).toInt());
             // Only the events that count in net pay.
             if (ev != eventos.constEnd()) {
                 PagamentoComparado pg;
@@ -315,10 +330,17 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
                     if (pg.estrutura.codigo[a])
                         pg.estrutura.nome[a] = nomes[a].value(*pg.estrutura.codigo[a]);
                 }
-                pagamentos.push_back(std::move(pg));
+                lidos.emplace_back(qp->value(kColCodigo).toInt(), std::move(pg));
             }
             temLinha = qp->next();
         }
+        // The bond's rows by competence, then as written.
+        std::sort(lidos.begin(), lidos.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second.competencia, a.first) < std::tie(b.second.competencia, b.first);
+        });
+        pagamentos.clear();
+        for (auto& l : lidos)
+            pagamentos.push_back(std::move(l.second));
         const VinculoComparado vc = compararVinculo(pagamentos, p);
         if (vc.listado) {
             ++r.listados;
@@ -340,7 +362,7 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
                 sys::Currency total;
                 for (const auto& [comp, valor] : e.valores)
                     total += valor;
-                listadas.push_back({v.matricula, v.nome, vc.atual.nome[AtVinculo], v.horas, v.admissao,
+                listadas.push_back({matricula, v.nome, vc.atual.nome[AtVinculo], v.horas, v.admissao,
                                     cod(vc.atual.codigo[AtCargo]), vc.atual.nome[AtCargo], cod(vc.atual.codigo[AtOrgao]),
                                     vc.atual.nome[AtOrgao], cod(vc.atual.codigo[AtSetor]), vc.atual.nome[AtSetor],
                                     p.tipoFolhaTexto, e.evento, e.nomeEvento,

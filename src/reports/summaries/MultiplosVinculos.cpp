@@ -34,35 +34,34 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
         banco.sql = QStringLiteral(" AND VF.BANCO = :MV_BANCO");
         banco.params.push_back({QStringLiteral("MV_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
     }
-    // The bonds' lines are added up first; each line's totals are then read from
-    // TOTAIS_FOLHA for its bond and payroll alone (through the registration's index),
-    // the remuneration's base only of the bond type's scheme.
-    const auto total = [](const char* coluna) {
-        return QStringLiteral("(SELECT R.%1 FROM TOTAIS_FOLHA R WHERE R.MATRICULA = G.MATRICULA AND R.ANO = G.ANO_REF "
-                              "AND R.MES = G.MES_REF AND R.TIPOFOLHA = G.TIPOFOLHA)")
-            .arg(QLatin1String(coluna));
-    };
+    // The selection holds one competence and payroll type, so the persons are grouped by
+    // their code alone: those whose rows carry two registrations or more (told by the least
+    // and greatest, with no sort of each person's registrations); the engine can then read
+    // the rows in the order of the person's index instead of sorting the competence. The
+    // bonds' lines are added up first; each line then joins its bond's row of
+    // TOTAIS_FOLHA once (the view's sums are worked out for that bond and payroll alone,
+    // through the registration's index), the remuneration's base only of the bond type's
+    // scheme.
     data::CondicaoFiltro c;
     c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, C.NOME CARGO, G.CD_SETOR, "
-                           "S.NOME SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN ")
-        + total("BASE_INSS") + QStringLiteral(" WHEN V.REG_PREV IN ('2', '3') THEN ") + total("BASE_PM")
-        + QStringLiteral(" END REMUNERACAO, ") + total("IRRF") + QStringLiteral(" IRRF, ") + total("LIQUIDO")
-        + QStringLiteral(" LIQUIDO, ") + total("INSS") + QStringLiteral(" INSS, ") + total("PM")
-        + QStringLiteral(" PM FROM ("
-                         "SELECT VF.MATRICULA, DV.CD_FUNCIONA, DV.ANO_REF, DV.MES_REF, DV.TIPOFOLHA, F.CD_CARGO, "
-                         "F.CD_SETOR, F.VINCULO FROM ("
-                         "SELECT F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA FROM FOLHA F WHERE 1 = 1")
+                           "S.NOME SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
+                           "WHEN V.REG_PREV IN ('2', '3') THEN R.BASE_PM END REMUNERACAO, R.IRRF, R.LIQUIDO, R.INSS, R.PM "
+                           "FROM ("
+                           "SELECT VF.MATRICULA, DV.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, "
+                           "F.CD_SETOR, F.VINCULO FROM ("
+                           "SELECT F.CD_FUNCIONA FROM FOLHA F WHERE 1 = 1")
         + selecao.sql
-        + QStringLiteral(" GROUP BY F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA "
-                         "HAVING COUNT(DISTINCT F.MATRICULA) > 1) DV "
+        + QStringLiteral(" GROUP BY F.CD_FUNCIONA HAVING MIN(F.MATRICULA) < MAX(F.MATRICULA)) DV "
                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA "
                          "JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA WHERE 1 = 1")
         + outra.sql + banco.sql
-        + QStringLiteral(" GROUP BY VF.MATRICULA, DV.CD_FUNCIONA, DV.ANO_REF, DV.MES_REF, DV.TIPOFOLHA, F.CD_CARGO, "
+        + QStringLiteral(" GROUP BY VF.MATRICULA, DV.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, "
                          "F.CD_SETOR, F.VINCULO) G "
                          "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
                          "JOIN CARGOS C ON C.CODIGO = G.CD_CARGO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
                          "JOIN VINCULOS V ON V.CODIGO = G.VINCULO "
+                         "LEFT JOIN TOTAIS_FOLHA R ON R.MATRICULA = G.MATRICULA AND R.ANO = G.ANO_REF "
+                         "AND R.MES = G.MES_REF AND R.TIPOFOLHA = G.TIPOFOLHA "
                          "ORDER BY FUNC.NOME, G.CD_FUNCIONA, G.MATRICULA");
     c.params = selecao.params;
     c.params.insert(c.params.end(), outra.params.begin(), outra.params.end());

@@ -51,11 +51,12 @@ void TFrmFiltroRptMultiplosVinculos::BTNOKClick()
     ui::TFrmFiltroBase::BTNOKClick();
     const data::CondicaoFiltro consulta = consultaMultiplosVinculos(parametros());
     const FuncaoGeral::DbCtx c = db();
-    auto q = FuncaoGeral::CriaQryTemp(c.tx);
-    FuncaoGeral::SelectSQL(*q, consulta.sql, consulta.params, false, c.env);
-    report::DataSource linhas(data::colunasRelatorio(q->query()));
-    while (q->next())
-        linhas.appendRow(data::linhaRelatorio(q->query()));
+    db::Query q(c.tx, consulta.sql);
+    for (const auto& [nome, valor] : consulta.params)
+        q.bind(nome, valor);
+    q.execute();
+    // The rows are read as the pages are laid out.
+    const report::DataSource linhas = data::cursorRelatorio(std::move(q));
     if (linhas.isEmpty())
         recusar(QStringLiteral("Essa consulta não retornou nenhum registro."));
     mostrarDocumento(TRptMultiplosVinculos::documento(data::entidadeRelatorio(c, true),

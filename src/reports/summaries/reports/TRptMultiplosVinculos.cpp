@@ -77,7 +77,8 @@ report::Report TRptMultiplosVinculos::definicao(const report::EntityInfo& entida
 report::Document TRptMultiplosVinculos::documento(const report::EntityInfo& entidade, const QString& operador,
                                                   const report::DataSource& linhas)
 {
-    return report::layout(definicao(entidade, operador), linhas);
+    // The pages go to a store on disk as they close, however many persons the list holds.
+    return report::layout(definicao(entidade, operador), linhas, nullptr, report::PageStorage::TemporaryFile);
 }
 
 } // namespace summaries::reports
