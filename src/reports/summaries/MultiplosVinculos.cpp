@@ -34,10 +34,10 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
         banco.sql = QStringLiteral(" AND VF.BANCO = :MV_BANCO");
         banco.params.push_back({QStringLiteral("MV_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
     }
-    // The selection holds one competence and payroll type, so the persons are grouped by
-    // their code alone: those whose rows carry two registrations or more (told by the least
-    // and greatest, with no sort of each person's registrations); the engine can then read
-    // the rows in the order of the person's index instead of sorting the competence. The
+    // The persons whose rows of the competence and payroll type carry two registrations or
+    // more (told by the least and greatest, with no sort of each person's registrations).
+    // The group keeps the competence and type among its keys: grouped by the person alone,
+    // the engine would walk the person index over every competence ever stored. The
     // bonds' lines are added up first; each line then joins its bond's row of
     // TOTAIS_FOLHA once (the view's sums are worked out for that bond and payroll alone,
     // through the registration's index), the remuneration's base only of the bond type's
@@ -51,7 +51,7 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
                            "F.CD_SETOR, F.VINCULO FROM ("
                            "SELECT F.CD_FUNCIONA FROM FOLHA F WHERE 1 = 1")
         + selecao.sql
-        + QStringLiteral(" GROUP BY F.CD_FUNCIONA HAVING MIN(F.MATRICULA) < MAX(F.MATRICULA)) DV "
+        + QStringLiteral(" GROUP BY F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA HAVING MIN(F.MATRICULA) < MAX(F.MATRICULA)) DV "
                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA "
                          "JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA WHERE 1 = 1")
         + outra.sql + banco.sql
