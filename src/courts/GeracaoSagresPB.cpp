@@ -395,13 +395,18 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
     };
 }
 
+// The pay rows the pay file reads: the month's of the reported payroll types with an amount.
+const QString kFiltroFolha = QStringLiteral("fo.TIPOFOLHA in ('N', 'D', 'C', 'O') and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0)");
+
 // The month's posts and budget units of every bond with pay rows: one pass over the month's rows,
 // kept for the run (a bond has one or two), so that the registration and history files probe
-// each bond's pay rows by its index instead of sorting the month's rows once more each.
+// each bond's pay rows by its index instead of sorting the month's rows once more each. The
+// same pass counts the rows the pay file reads, for its gauge.
 struct PostosDoMes
 {
     // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
     QHash<QString, std::vector<std::pair<qint64, qint64>>> porMatricula;
+    qint64 linhasFolha = 0;
 };
 using Postos = std::function<const PostosDoMes&()>;
 
@@ -413,11 +418,14 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
             auto m = std::make_shared<PostosDoMes>();
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
-                                 "where fx.ANO_REF = :ANO and fx.MES_REF = :MES"),
+                  QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, count(case when ") + kFiltroFolha
+                      + QStringLiteral(" then 1 end) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                       "group by fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC"),
                   competencia(p));
-            while (q.next())
+            while (q.next()) {
                 m->porMatricula[chave(q.value(0))].emplace_back(q.value(1).toInt(), q.value(2).toInt());
+                m->linhasFolha += q.value(3).toInt();
+            }
             *guardados = std::move(m);
         }
         return **guardados;
@@ -605,9 +613,9 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
     return m;
 }
 
-Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
+Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
 {
-    return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+    return [c, p, postos](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) and the
         // persons' CPFs in memory; the month's rows, narrow, sorted by bond (an expression, so
         // that the server sorts the month's rows instead of walking the bond index over every
@@ -628,11 +636,9 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
                 cpfs.insert(u.value(0).toInt(), u.value(1).toString());
         }
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
-        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                                              "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
-                                              "and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) ");
-        const qint64 linhas =
-            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo ") + filtro, competencia(p)).toInt();
+        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha + u' ';
+        // The number of rows, counted by the pass over the month's posts.
+        const qint64 linhas = postos().linhasFolha;
         QryTemp q(c.tx);
         abrir(c, q,
               QStringLiteral("select fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
@@ -981,7 +987,7 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
         {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves)},
         {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves, postos)},
         {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves, postos)},
-        {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p)},
+        {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p, postos)},
         {QStringLiteral("CodigoAgrupamentoFolhaPagamento.txt"), gerarAgrupamentosFolha(c, p, chaves)},
         // The competence is recorded with the files, in the run's one commit.
         {QStringLiteral("COMP_SIM"), [c, comp](textfile::Output&, AndamentoExportacao&) { SalvaCompetencia(c.tx, comp); }},

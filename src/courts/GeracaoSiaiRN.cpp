@@ -102,12 +102,74 @@ const QString kBondsQuadro = QStringLiteral(
     "join CARGOS c on c.CODIGO = vf.CARGO "
     "join LOTACAO l on l.CODIGO = vf.LOTACAO "
     "join VINCULOS v on v.CODIGO = vf.VINCULO ");
-// The bonds with pay rows in the competence: its registrations read once, then each bond.
+// The bond has pay rows in the competence (probed through the bond's index).
 const QString kComFolha = QStringLiteral(
-    "from (select distinct f0.MATRICULA from FOLHA f0 where f0.ANO_REF = :ANO and f0.MES_REF = :MES) fm "
-    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fm.MATRICULA ");
+    "exists (select 1 from FOLHA f0 where f0.MATRICULA = vf.MATRICULA and f0.ANO_REF = :ANO and f0.MES_REF = :MES) ");
 const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
 const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
+
+// The servants' rows of the staff table, in name and registration order, one per bond type their
+// pay rows record (ordered by its codes): a block that sorts only the servants' keys, reads each
+// one's columns by its key and probes its pay rows' bond types through the bond's index.
+QString blocoServidores()
+{
+    struct Coluna
+    {
+        const char* nome;   // as the rows name it
+        const char* origem; // the table column whose type it has
+    };
+    static const Coluna kColunas[] = {
+        {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
+        {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
+        {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
+        {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
+        {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
+        {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
+        {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
+        {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
+        {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
+        // kPessoais ends here; the bond's own columns follow.
+        {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
+        {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
+        {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
+        {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
+        // The bond type of the pay rows.
+        {"TIPO_DA_FOLHA", "VINCULOS.CODIGO"}, {"TIPO_REGIME_JURIDICO_SIAI", "VINCULOS.TIPO_REGIME_JURIDICO_SIAI"},
+        {"TIPO_FORMA_INGRESSO_SIAI", "VINCULOS.TIPO_FORMA_INGRESSO_SIAI"},
+        {"TIPO_SITUACAO_FUNCIONAL_SIAI", "VINCULOS.TIPO_SITUACAO_FUNCIONAL_SIAI"},
+        {"TIPO_VINCULO_SIAI", "VINCULOS.TIPO_VINCULO_SIAI"},
+    };
+    constexpr int kDoVinculo = 24; // the columns read by the bond's key
+    QStringList saida, doVinculo, doTipo;
+    for (int i = 0; i < int(std::size(kColunas)); ++i) {
+        const QString nome = QString::fromLatin1(kColunas[i].nome);
+        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(kColunas[i].origem);
+        (i < kDoVinculo ? doVinculo : doTipo) << u':' + nome;
+    }
+    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                          "returns (")
+         + saida.join(QStringLiteral(", "))
+         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; "
+                          "begin "
+                          "for select vf.CODIGO from VINCULOS_FUNCIONARIO vf ")
+         + kBondsQuadro + QStringLiteral("where ") + kServidores + QStringLiteral("and ") + kComFolha
+         + QStringLiteral("order by fu.NOME, vf.MATRICULA into :VF_CODIGO do begin "
+                          "select ")
+         + kPessoais
+         + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, vf.HORA_SEM "
+                          "from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                          "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
+                          "where vf.CODIGO = :VF_CODIGO into ")
+         + doVinculo.join(QStringLiteral(", "))
+         + QStringLiteral("; "
+                          "for select vt.CODIGO, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
+                          "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI "
+                          "from (select distinct f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
+                          "and f.ANO_REF = :ANO and f.MES_REF = :MES) fv left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
+                          "order by vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
+                          "vt.TIPO_SITUACAO_FUNCIONAL_SIAI into ")
+         + doTipo.join(QStringLiteral(", ")) + QStringLiteral(" do suspend; end end");
+}
 
 XmlElement dadosPessoais(const QryTemp& q, bool servidor)
 {
@@ -538,17 +600,31 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                 x.write(el(QStringLiteral("fonteRecurso"), fontes));
 
             x.open(QStringLiteral("contracheques"));
-            // Payslips and their items in one read: the group's rows by name and registration,
-            // each payslip's amounts summed in memory by court event type, credit before debit
-            // (a bond has a few dozen rows).
+            // Payslips and their items in one read: the group's bonds by name and registration
+            // (only the bonds are sorted, not their pay rows), each bond's rows probed through
+            // its index as it passes; each payslip's amounts summed in memory by court event
+            // type, credit before debit (a bond has a few dozen rows).
             QryTemp q(c.tx);
+            const QString tipos = QString::fromLatin1(g.lista);
             abrir(c, q,
-                  QStringLiteral("select fu.NOME, f.MATRICULA, fu.CPF, f.CD_PROVENTO, f.TIPOPROV, "
-                                 "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP "
-                                 "from FOLHA f join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                                 "returns (NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
+                                 "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                 "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
+                                 "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP) as "
+                                 "begin "
+                                 "for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
                                  "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
-                      + QString::fromLatin1(g.lista) + QStringLiteral(" order by fu.NOME, f.MATRICULA, fu.CPF"),
+                                 "where exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+                                 "and f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
+                      + tipos
+                      + QStringLiteral(") order by fu.NOME, vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
+                                       "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
+                                       "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
+                                       "and f.TIPOFOLHA in ")
+                      + tipos
+                      + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend; "
+                                       "end"),
                   competencia(p));
             std::optional<XmlElement> contracheque;
             std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
@@ -626,24 +702,11 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
         x.open(QStringLiteral("servidores"));
         {
             // Each servant with the bond data of every bond type its pay rows record (the
-            // bond's post and sector): one row per bond type, normally one.
+            // bond's post and sector): one row per bond type, normally one. Only the servants'
+            // keys are sorted by name; each one's columns are then read by its key and its
+            // bond types probed through its pay rows' index as it passes.
             QryTemp q(c.tx);
-            abrir(c, q,
-                  QStringLiteral("select ") + kPessoais
-                      + QStringLiteral(", vt.CODIGO as TIPO_DA_FOLHA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                                       "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, "
-                                       "c.NOME as NOME_CARGO, s.CODIGO as CODIGO_SETOR, s.NOME as NOME_SETOR, vf.DAT_ADMISS, "
-                                       "vf.DATA_DESLIG, vf.HORA_SEM ")
-                      + QStringLiteral("from (select distinct f.MATRICULA, f.VINCULO from FOLHA f "
-                                       "where f.ANO_REF = :ANO and f.MES_REF = :MES) fv "
-                                       "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fv.MATRICULA ")
-                      + kBondsQuadro
-                      + QStringLiteral("left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
-                                       "left join SETOR s on s.CODIGO = vf.SETOR where ")
-                      + kServidores
-                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, "
-                                       "vt.TIPO_FORMA_INGRESSO_SIAI, vt.TIPO_SITUACAO_FUNCIONAL_SIAI"),
-                  competencia(p));
+            abrir(c, q, blocoServidores(), competencia(p));
             std::optional<XmlElement> servidor;
             QString matriculaAtual;
             QStringList vinculosEscritos;
@@ -685,13 +748,14 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                                        "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
                                        "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
                                        "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
-                      + kComFolha + kBondsQuadro
+                      + QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
                       + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
                                        "and v.TIPO_PENSAO_SIAI = '1' "
                                        "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
                                        "left join CARGOS ci on ci.CODIGO = vi.CARGO "
                                        "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
-                      + kPensionistas + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                      + kPensionistas + QStringLiteral("and ") + kComFolha
+                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
                   competencia(p));
             std::optional<XmlElement> pensionista;
             QString matriculaAtual;
