@@ -458,17 +458,16 @@ bool igualNoBanco(const db::Value& a, const db::Value& b)
 }
 QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The bonds with pay rows in the month, with the columns `colunas` (of v, f and vi), in
-// registration order.
-Linhas vinculosDoMes(const DbCtx& c, const Parametros& p, const QString& colunas, const QString& juncoes = {})
+// The bonds with a registration, with the columns `colunas` (of v, f and vi), in registration
+// order (the registration's index, no sort), streamed. Whether a bond has pay rows in the
+// month is then asked of the month's posts (`PostosDoMes`), not of the pay rows once more.
+void vinculos(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& juncoes = {})
 {
-    return Linhas(c,
-                  QStringLiteral("select v.MATRICULA, ") + colunas
-                      + QStringLiteral(" from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA ")
-                      + juncoes
-                      + QStringLiteral("where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
-                                       "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by v.MATRICULA"),
-                  competencia(p));
+    abrir(c, q,
+          QStringLiteral("select v.MATRICULA, ") + colunas
+              + QStringLiteral(" from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA ") + juncoes
+              + QStringLiteral("where v.MATRICULA is not null order by v.MATRICULA"),
+          {});
 }
 
 Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Postos postos)
@@ -486,7 +485,8 @@ Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Posto
             QDate admissao;
         };
         std::vector<Linha> linhas;
-        Linhas v = vinculosDoMes(c, p, QStringLiteral("f.CPF, v.DAT_ADMISS"));
+        QryTemp v(c.tx);
+        vinculos(c, v, QStringLiteral("f.CPF, v.DAT_ADMISS"));
         while (v.next()) {
             const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
             if (postosDoVinculo == pm.porMatricula.cend())
@@ -529,10 +529,11 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
         const QDate primeiro = p.primeiroDia();
         std::vector<HistoricoFuncional> linhas;
         std::vector<QString> cpfs;
-        Linhas v = vinculosDoMes(c, p,
-                                 QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
-                                                "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
-                                 QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
+        QryTemp v(c.tx);
+        vinculos(c, v,
+                 QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
+                                "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
+                 QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
         while (v.next()) {
             const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
             if (postosDoVinculo == pm.porMatricula.cend())
