@@ -108,9 +108,11 @@ const QString kComFolha = QStringLiteral(
 const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
 const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
 
-// The servants' rows of the staff table, in name and registration order, one per bond type their
-// pay rows record (ordered by its codes): a block that sorts only the servants' keys, reads each
-// one's columns by its key and probes its pay rows' bond types through the bond's index.
+// The servants' rows of the staff table, in name and registration order, each with the bond type
+// of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
+// that sorts only the servants' keys, reads each one's columns by its key and probes its pay
+// rows through the bond's index. Nothing is sorted per servant: its types are ordered by the
+// caller.
 QString blocoServidores()
 {
     struct Coluna
@@ -133,23 +135,21 @@ QString blocoServidores()
         {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
         {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
         {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
-        // The bond type of the pay rows.
-        {"TIPO_DA_FOLHA", "VINCULOS.CODIGO"}, {"TIPO_REGIME_JURIDICO_SIAI", "VINCULOS.TIPO_REGIME_JURIDICO_SIAI"},
-        {"TIPO_FORMA_INGRESSO_SIAI", "VINCULOS.TIPO_FORMA_INGRESSO_SIAI"},
-        {"TIPO_SITUACAO_FUNCIONAL_SIAI", "VINCULOS.TIPO_SITUACAO_FUNCIONAL_SIAI"},
-        {"TIPO_VINCULO_SIAI", "VINCULOS.TIPO_VINCULO_SIAI"},
+        // The bond type of a pay row.
+        {"VINCULO", "FOLHA.VINCULO"},
     };
-    constexpr int kDoVinculo = 24; // the columns read by the bond's key
-    QStringList saida, doVinculo, doTipo;
-    for (int i = 0; i < int(std::size(kColunas)); ++i) {
-        const QString nome = QString::fromLatin1(kColunas[i].nome);
-        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(kColunas[i].origem);
-        (i < kDoVinculo ? doVinculo : doTipo) << u':' + nome;
+    QStringList saida, doVinculo;
+    for (const Coluna& coluna : kColunas) {
+        const QString nome = QString::fromLatin1(coluna.nome);
+        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(coluna.origem);
+        if (nome != QLatin1String("VINCULO")) // the columns read by the bond's key
+            doVinculo << u':' + nome;
     }
     return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
                           "returns (")
          + saida.join(QStringLiteral(", "))
          + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; "
+                          "declare variable ANTERIOR type of column FOLHA.VINCULO; "
                           "begin "
                           "for select vf.CODIGO from VINCULOS_FUNCIONARIO vf ")
          + kBondsQuadro + QStringLiteral("where ") + kServidores + QStringLiteral("and ") + kComFolha
@@ -161,14 +161,11 @@ QString blocoServidores()
                           "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
                           "where vf.CODIGO = :VF_CODIGO into ")
          + doVinculo.join(QStringLiteral(", "))
-         + QStringLiteral("; "
-                          "for select vt.CODIGO, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                          "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI "
-                          "from (select distinct f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
-                          "and f.ANO_REF = :ANO and f.MES_REF = :MES) fv left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
-                          "order by vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                          "vt.TIPO_SITUACAO_FUNCIONAL_SIAI into ")
-         + doTipo.join(QStringLiteral(", ")) + QStringLiteral(" do suspend; end end");
+         + QStringLiteral("; ANTERIOR = null; "
+                          "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
+                          "and f.ANO_REF = :ANO and f.MES_REF = :MES into :VINCULO do "
+                          "if (VINCULO is distinct from ANTERIOR) then begin ANTERIOR = VINCULO; suspend; end "
+                          "end end");
 }
 
 XmlElement dadosPessoais(const QryTemp& q, bool servidor)
@@ -209,28 +206,83 @@ XmlElement dadosPessoais(const QryTemp& q, bool servidor)
     return d;
 }
 
-// The eleven bond elements and "vinculos" of one row of a servant's bond data.
-void elementosVinculo(XmlElement& s, const QryTemp& b)
+// A servant's bond as the staff table writes it.
+struct VinculoServidor
 {
-    auto dois = [&b](const char* coluna) { return texto(b, coluna).left(2); };
-    s.add(el(QStringLiteral("matricula"), texto(b, "MATRICULA")));
-    s.add(el(QStringLiteral("cargo"), udf_CollateBr(texto(b, "NOME_CARGO"))));
-    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(texto(b, "NOME_SETOR"))));
-    s.add(el(QStringLiteral("dedicacaoExclusiva"), texto(b, "DEDICACAO_EXCLUSIVA_SIAI")));
-    const QDate admissao = data(b, "DAT_ADMISS");
-    s.add(el(QStringLiteral("dataAdmissao"), dataXml(admissao)));
+    QString matricula, cargo, lotacao, dedicacao, cargaHoraria;
+    QDate admissao;
+    std::optional<QDate> desligamento;
+    bool comSetor = false; // the bond's sector is registered
+};
+
+VinculoServidor vinculoServidor(const QryTemp& b)
+{
+    VinculoServidor v;
+    v.matricula = texto(b, "MATRICULA");
+    v.cargo = texto(b, "NOME_CARGO");
+    v.lotacao = texto(b, "NOME_SETOR");
+    v.dedicacao = texto(b, "DEDICACAO_EXCLUSIVA_SIAI");
+    v.cargaHoraria = texto(b, "HORA_SEM");
+    v.admissao = data(b, "DAT_ADMISS");
     if (!nulo(b, "DATA_DESLIG"))
-        s.add(el(QStringLiteral("dataDesligamento"), dataXml(data(b, "DATA_DESLIG"))));
-    s.add(el(QStringLiteral("cargaHoraria"), texto(b, "HORA_SEM")));
-    s.add(el(QStringLiteral("regimeJuridico"), dois("TIPO_REGIME_JURIDICO_SIAI")));
-    s.add(el(QStringLiteral("formaIngresso"), dois("TIPO_FORMA_INGRESSO_SIAI")));
-    s.add(el(QStringLiteral("situacaoFuncional"), dois("TIPO_SITUACAO_FUNCIONAL_SIAI")));
-    s.add(el(QStringLiteral("tipoVinculo"), dois("TIPO_VINCULO_SIAI")));
+        v.desligamento = data(b, "DATA_DESLIG");
+    v.comSetor = !nulo(b, "CODIGO_SETOR");
+    return v;
+}
+
+// The SIAI codes of a bond type (VINCULOS), as stored (a null one is empty here and sorts first).
+struct TipoSiai
+{
+    QString regime, forma, situacao, tipo;
+    bool nulo[4] = {};
+    // The order of `order by TIPO_VINCULO_SIAI, TIPO_REGIME_JURIDICO_SIAI, TIPO_FORMA_INGRESSO_SIAI,
+    // TIPO_SITUACAO_FUNCIONAL_SIAI`: nulls first, trailing blanks not counted.
+    bool operator<(const TipoSiai& o) const
+    {
+        const QString* a[] = {&tipo, &regime, &forma, &situacao};
+        const QString* b[] = {&o.tipo, &o.regime, &o.forma, &o.situacao};
+        const int ia[] = {3, 0, 1, 2};
+        for (int i = 0; i < 4; ++i) {
+            const bool na = nulo[ia[i]], nb = o.nulo[ia[i]];
+            if (na != nb)
+                return na;
+            if (na)
+                continue;
+            auto semBrancos = [](const QString* t) {
+                qsizetype n = t->size();
+                while (n > 0 && t->at(n - 1) == u' ')
+                    --n;
+                return QStringView(*t).left(n);
+            };
+            const int c = semBrancos(a[i]).compare(semBrancos(b[i]));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    }
+    QString codigos() const { return QStringList{regime, forma, situacao, tipo}.join(QChar(0x1f)); }
+};
+
+// The eleven bond elements and "vinculos" of one of a servant's bond types.
+void elementosVinculo(XmlElement& s, const VinculoServidor& b, const TipoSiai& t)
+{
+    s.add(el(QStringLiteral("matricula"), b.matricula));
+    s.add(el(QStringLiteral("cargo"), udf_CollateBr(b.cargo)));
+    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(b.lotacao)));
+    s.add(el(QStringLiteral("dedicacaoExclusiva"), b.dedicacao));
+    s.add(el(QStringLiteral("dataAdmissao"), dataXml(b.admissao)));
+    if (b.desligamento)
+        s.add(el(QStringLiteral("dataDesligamento"), dataXml(*b.desligamento)));
+    s.add(el(QStringLiteral("cargaHoraria"), b.cargaHoraria));
+    s.add(el(QStringLiteral("regimeJuridico"), t.regime.left(2)));
+    s.add(el(QStringLiteral("formaIngresso"), t.forma.left(2)));
+    s.add(el(QStringLiteral("situacaoFuncional"), t.situacao.left(2)));
+    s.add(el(QStringLiteral("tipoVinculo"), t.tipo.left(2)));
     XmlElement& vs = s.add(QStringLiteral("vinculos"));
     XmlElement& v = vs.add(QStringLiteral("vinculo"));
-    v.set(QStringLiteral("codigo"), texto(b, "TIPO_VINCULO_SIAI"));
-    if (admissao.isValid())
-        v.set(QStringLiteral("dataInicio"), dataXml(admissao));
+    v.set(QStringLiteral("codigo"), t.tipo);
+    if (b.admissao.isValid())
+        v.set(QStringLiteral("dataInicio"), dataXml(b.admissao));
 }
 
 void erro(ErrosExportacao& e, const QString& tipo, const QString& tipoDesc, const QString& chave,
@@ -702,40 +754,69 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
         x.open(QStringLiteral("servidores"));
         {
             // Each servant with the bond data of every bond type its pay rows record (the
-            // bond's post and sector): one row per bond type, normally one. Only the servants'
-            // keys are sorted by name; each one's columns are then read by its key and its
-            // bond types probed through its pay rows' index as it passes.
+            // bond's post and sector), in name and registration order.
             QryTemp q(c.tx);
             abrir(c, q, blocoServidores(), competencia(p));
+            // The bond types (a small register), read once.
+            QHash<qint64, TipoSiai> tiposSiai;
+            {
+                QryTemp t(c.tx);
+                abrir(c, t,
+                      QStringLiteral("select CODIGO, TIPO_REGIME_JURIDICO_SIAI, TIPO_FORMA_INGRESSO_SIAI, "
+                                     "TIPO_SITUACAO_FUNCIONAL_SIAI, TIPO_VINCULO_SIAI from VINCULOS"));
+                while (t.next()) {
+                    TipoSiai tipo;
+                    QString* campos[] = {&tipo.regime, &tipo.forma, &tipo.situacao, &tipo.tipo};
+                    for (int i = 0; i < 4; ++i) {
+                        tipo.nulo[i] = t.value(i + 1).isNull();
+                        *campos[i] = tipo.nulo[i] ? QString() : t.value(i + 1).toString();
+                    }
+                    tiposSiai.insert(t.value(0).toInt(), tipo);
+                }
+            }
             std::optional<XmlElement> servidor;
+            VinculoServidor vinculo;
+            QList<qint64> vinculosDaFolha;
             QString matriculaAtual;
-            QStringList vinculosEscritos;
+            // The servant's registered bond types in their codes' order, those with the same
+            // codes once; none when the bond's sector is not registered.
+            auto fecharServidor = [&] {
+                if (!servidor)
+                    return;
+                if (vinculo.comSetor) {
+                    std::vector<TipoSiai> tipos;
+                    std::sort(vinculosDaFolha.begin(), vinculosDaFolha.end());
+                    vinculosDaFolha.erase(std::unique(vinculosDaFolha.begin(), vinculosDaFolha.end()), vinculosDaFolha.end());
+                    for (const qint64 codigo : vinculosDaFolha)
+                        if (const auto t = tiposSiai.constFind(codigo); t != tiposSiai.cend())
+                            tipos.push_back(*t);
+                    std::stable_sort(tipos.begin(), tipos.end());
+                    QStringList escritos;
+                    for (const TipoSiai& t : tipos) {
+                        const QString codigos = t.codigos();
+                        if (escritos.contains(codigos))
+                            continue;
+                        escritos << codigos;
+                        elementosVinculo(*servidor, vinculo, t);
+                    }
+                }
+                x.write(*servidor);
+            };
             qint64 n = 0;
             while (q.next()) {
                 const QString matricula = texto(q, "MATRICULA");
                 if (!servidor || matricula != matriculaAtual) {
-                    if (servidor)
-                        x.write(*servidor);
+                    fecharServidor();
                     matriculaAtual = matricula;
-                    vinculosEscritos.clear();
+                    vinculosDaFolha.clear();
                     data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Servidores "), ++n, totalServidores);
                     servidor.emplace(QStringLiteral("servidor"));
                     servidor->add(dadosPessoais(q, true));
+                    vinculo = vinculoServidor(q);
                 }
-                // A pay row's bond type or the bond's sector that is not registered gives no bond data.
-                if (nulo(q, "TIPO_DA_FOLHA") || nulo(q, "CODIGO_SETOR"))
-                    continue;
-                // Bond types with the same codes give one set of bond elements.
-                const QString codigos = QStringList{texto(q, "TIPO_REGIME_JURIDICO_SIAI"), texto(q, "TIPO_FORMA_INGRESSO_SIAI"),
-                                                    texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI"), texto(q, "TIPO_VINCULO_SIAI")}
-                                            .join(QChar(0x1f));
-                if (vinculosEscritos.contains(codigos))
-                    continue;
-                vinculosEscritos << codigos;
-                elementosVinculo(*servidor, q);
+                vinculosDaFolha << q.value(QStringLiteral("VINCULO")).toInt();
             }
-            if (servidor)
-                x.write(*servidor);
+            fecharServidor();
         }
         x.close(); // servidores
 
