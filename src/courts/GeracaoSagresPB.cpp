@@ -614,15 +614,29 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
     return m;
 }
 
+// True when every registration paid in the month is a bond's: the bonds' registrations are
+// read (not their rows) and matched with the month's.
+bool todasComVinculo(const DbCtx& c, const PostosDoMes& pm)
+{
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select MATRICULA from VINCULOS_FUNCIONARIO where MATRICULA is not null"), {});
+    qsizetype comVinculo = 0;
+    while (q.next())
+        if (pm.porMatricula.contains(chave(q.value(0))))
+            ++comVinculo;
+    return comVinculo == pm.porMatricula.size();
+}
+
 Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
 {
     return [c, p, postos](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) and the
-        // persons' CPFs in memory; the month's rows, narrow, sorted by bond (an expression, so
-        // that the server sorts the month's rows instead of walking the bond index over every
-        // month); each bond's rows summed by their codes in memory (a bond has a few dozen rows
-        // at most). A row whose event, post, organ, sector, source or person (or the person's
-        // CPF) is not registered gives no line.
+        // persons' CPFs in memory; the month's rows, narrow, by registration: each bond's rows
+        // probed through its index as the bonds pass in their registration index's order (no
+        // sort), or, when some registration paid in the month has no bond (a bond deleted after
+        // its payroll), the month's rows sorted by registration. Each bond's rows are summed by
+        // their codes in memory (a bond has a few dozen rows at most). A row whose event, post,
+        // organ, sector, source or person (or the person's CPF) is not registered gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
         const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
@@ -640,14 +654,35 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
         const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha + u' ';
         // The number of rows, counted by the pass over the month's posts.
         const qint64 linhas = postos().linhasFolha;
+        const QString colunas = QStringLiteral(
+            "fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, "
+            "case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end, "
+            "fo.CD_FUNCIONA ");
         QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
-                             "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
-                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR, fo.CD_FUNCIONA ")
-                  + QStringLiteral("from FOLHA fo ") + filtro
-                  + QStringLiteral("order by fo.MATRICULA || ''"),
-              competencia(p));
+        if (todasComVinculo(c, postos()))
+            abrir(c, q,
+                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                                 "returns (MATRICULA type of column FOLHA.MATRICULA, TIPOPROV type of column FOLHA.TIPOPROV, "
+                                 "TIPOFOLHA type of column FOLHA.TIPOFOLHA, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                 "CD_CARGO type of column FOLHA.CD_CARGO, CD_ORGAO type of column FOLHA.CD_ORGAO, "
+                                 "CD_SETOR type of column FOLHA.CD_SETOR, CD_FONTE type of column FOLHA.CD_FONTE, "
+                                 "VALOR type of column FOLHA.VL_TOTAL_PRO, CD_FUNCIONA type of column FOLHA.CD_FUNCIONA) as "
+                                 "declare variable M type of column VINCULOS_FUNCIONARIO.MATRICULA; "
+                                 "begin "
+                                 "for select v.MATRICULA from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null "
+                                 "order by v.MATRICULA into :M do "
+                                 "for select ")
+                      + colunas
+                      + QStringLiteral("from FOLHA fo where fo.MATRICULA = :M and fo.ANO_REF = :ANO and fo.MES_REF = :MES and ")
+                      + kFiltroFolha
+                      + QStringLiteral(" into :MATRICULA, :TIPOPROV, :TIPOFOLHA, :CD_PROVENTO, :CD_CARGO, :CD_ORGAO, :CD_SETOR, "
+                                       ":CD_FONTE, :VALOR, :CD_FUNCIONA do suspend; "
+                                       "end"),
+                  competencia(p));
+        else
+            abrir(c, q, QStringLiteral("select ") + colunas + QStringLiteral("from FOLHA fo ") + filtro
+                            + QStringLiteral("order by fo.MATRICULA || ''"),
+                  competencia(p));
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
         // A line's codes, in the order the lines of a bond are written.
