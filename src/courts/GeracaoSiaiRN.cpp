@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -108,6 +109,38 @@ const QString kComFolha = QStringLiteral(
 const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
 const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
 
+// A column of a block's rows: its name and the table column whose type it has.
+struct ColunaBloco
+{
+    const char* nome;
+    const char* origem;
+};
+
+// A block over bonds that sorts only their keys: the bonds of `origem` ("from ... where ...",
+// with vf for VINCULOS_FUNCIONARIO) by `ordem`, each one's `colunas` then read by its key with
+// `selecao` ("select ... from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or
+// a loop that suspends). Wide rows are never sorted.
+QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& ordem,
+                        const QString& selecao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
+                        const QString& corpo)
+{
+    QStringList saida, lidas;
+    for (const ColunaBloco& coluna : colunas) {
+        const QString nome = QString::fromLatin1(coluna.nome);
+        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(coluna.origem);
+        if (std::find_if(naoLidas.begin(), naoLidas.end(), [&](const char* n) { return nome == QLatin1String(n); })
+            == naoLidas.end())
+            lidas << u':' + nome;
+    }
+    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                          "returns (")
+         + saida.join(QStringLiteral(", "))
+         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes
+         + QStringLiteral("begin for select vf.CODIGO ") + origem + QStringLiteral("order by ") + ordem
+         + QStringLiteral(" into :VF_CODIGO do begin ") + selecao + QStringLiteral(" into ") + lidas.join(QStringLiteral(", "))
+         + QStringLiteral("; ") + corpo + QStringLiteral(" end end");
+}
+
 // The servants' rows of the staff table, in name and registration order, each with the bond type
 // of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
 // that sorts only the servants' keys, reads each one's columns by its key and probes its pay
@@ -115,57 +148,38 @@ const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') "
 // caller.
 QString blocoServidores()
 {
-    struct Coluna
-    {
-        const char* nome;   // as the rows name it
-        const char* origem; // the table column whose type it has
-    };
-    static const Coluna kColunas[] = {
-        {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
-        {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
-        {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
-        {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
-        {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
-        {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
-        {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
-        {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
-        {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
-        // kPessoais ends here; the bond's own columns follow.
-        {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
-        {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
-        {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
-        {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
-        // The bond type of a pay row.
-        {"VINCULO", "FOLHA.VINCULO"},
-    };
-    QStringList saida, doVinculo;
-    for (const Coluna& coluna : kColunas) {
-        const QString nome = QString::fromLatin1(coluna.nome);
-        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(coluna.origem);
-        if (nome != QLatin1String("VINCULO")) // the columns read by the bond's key
-            doVinculo << u':' + nome;
-    }
-    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                          "returns (")
-         + saida.join(QStringLiteral(", "))
-         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; "
-                          "declare variable ANTERIOR type of column FOLHA.VINCULO; "
-                          "begin "
-                          "for select vf.CODIGO from VINCULOS_FUNCIONARIO vf ")
-         + kBondsQuadro + QStringLiteral("where ") + kServidores + QStringLiteral("and ") + kComFolha
-         + QStringLiteral("order by fu.NOME, vf.MATRICULA into :VF_CODIGO do begin "
-                          "select ")
-         + kPessoais
-         + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, vf.HORA_SEM "
-                          "from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                          "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
-                          "where vf.CODIGO = :VF_CODIGO into ")
-         + doVinculo.join(QStringLiteral(", "))
-         + QStringLiteral("; ANTERIOR = null; "
-                          "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
-                          "and f.ANO_REF = :ANO and f.MES_REF = :MES into :VINCULO do "
-                          "if (VINCULO is distinct from ANTERIOR) then begin ANTERIOR = VINCULO; suspend; end "
-                          "end end");
+    return blocoPorVinculo(
+        {
+            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
+            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
+            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
+            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
+            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
+            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
+            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
+            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
+            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
+            // kPessoais ends here; the bond's own columns follow.
+            {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
+            {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
+            {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
+            {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
+            // The bond type of a pay row.
+            {"VINCULO", "FOLHA.VINCULO"},
+        },
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("where ") + kServidores
+            + QStringLiteral("and ") + kComFolha,
+        QStringLiteral("fu.NOME, vf.MATRICULA"),
+        QStringLiteral("select ") + kPessoais
+            + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
+                             "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                             "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
+                             "where vf.CODIGO = :VF_CODIGO"),
+        {"VINCULO"}, QStringLiteral("declare variable ANTERIOR type of column FOLHA.VINCULO; "),
+        QStringLiteral("ANTERIOR = null; "
+                       "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
+                       "and f.ANO_REF = :ANO and f.MES_REF = :MES into :VINCULO do "
+                       "if (VINCULO is distinct from ANTERIOR) then begin ANTERIOR = VINCULO; suspend; end"));
 }
 
 XmlElement dadosPessoais(const QryTemp& q, bool servidor)
@@ -430,12 +444,26 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
             if (n.next())
                 linhas = n.value(0).toInt();
         }
+        // Only the bonds' keys are sorted; each bond's columns are read by its key.
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
-                             "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
-                             "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA ")
-                  + origem + QStringLiteral("order by fu.NOME, vf.MATRICULA"),
+              blocoPorVinculo(
+                  {{"TIPO_PIS_PASEP", "FUNCIONARIO.TIPO_PIS_PASEP"}, {"DTA_INCLUSAO_SIAI", "VINCULOS_FUNCIONARIO.DTA_INCLUSAO_SIAI"},
+                   {"INSTITUIDOR_PENSAO_SIAI", "VINCULOS_FUNCIONARIO.INSTITUIDOR_PENSAO_SIAI"},
+                   {"TIPO_PENSAO_SIAI", "VINCULOS.TIPO_PENSAO_SIAI"}, {"DATANASC", "FUNCIONARIO.DATANASC"},
+                   {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"}, {"NOME", "FUNCIONARIO.NOME"},
+                   {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"}, {"CPF", "FUNCIONARIO.CPF"}, {"SEXO", "FUNCIONARIO.SEXO"},
+                   {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
+                   {"CARGO", "VINCULOS_FUNCIONARIO.CARGO"}, {"FONTE", "VINCULOS_FUNCIONARIO.FONTE"},
+                   {"SETOR", "VINCULOS_FUNCIONARIO.SETOR"}, {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"},
+                   {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"}, {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"}},
+                  origem, QStringLiteral("fu.NOME, vf.MATRICULA"),
+                  QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
+                                 "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
+                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA "
+                                 "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
+                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA where vf.CODIGO = :VF_CODIGO"),
+                  {}, {}, QStringLiteral("suspend;")),
               competencia(p));
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
