@@ -395,13 +395,18 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
     };
 }
 
+// The pay rows the pay file reads: the month's of the reported payroll types with an amount.
+const QString kFiltroFolha = QStringLiteral("fo.TIPOFOLHA in ('N', 'D', 'C', 'O') and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0)");
+
 // The month's posts and budget units of every bond with pay rows: one pass over the month's rows,
 // kept for the run (a bond has one or two), so that the registration and history files probe
-// each bond's pay rows by its index instead of sorting the month's rows once more each.
+// each bond's pay rows by its index instead of sorting the month's rows once more each. The
+// same pass counts the rows the pay file reads, for its gauge.
 struct PostosDoMes
 {
     // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
     QHash<QString, std::vector<std::pair<qint64, qint64>>> porMatricula;
+    qint64 linhasFolha = 0;
 };
 using Postos = std::function<const PostosDoMes&()>;
 
@@ -413,11 +418,14 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
             auto m = std::make_shared<PostosDoMes>();
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select distinct fx.MATRICULA, fx.CD_CARGO, fx.CD_UNID_ORC from FOLHA fx "
-                                 "where fx.ANO_REF = :ANO and fx.MES_REF = :MES"),
+                  QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, count(case when ") + kFiltroFolha
+                      + QStringLiteral(" then 1 end) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                       "group by fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC"),
                   competencia(p));
-            while (q.next())
+            while (q.next()) {
                 m->porMatricula[chave(q.value(0))].emplace_back(q.value(1).toInt(), q.value(2).toInt());
+                m->linhasFolha += q.value(3).toInt();
+            }
             *guardados = std::move(m);
         }
         return **guardados;
@@ -450,17 +458,16 @@ bool igualNoBanco(const db::Value& a, const db::Value& b)
 }
 QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The bonds with pay rows in the month, with the columns `colunas` (of v, f and vi), in
-// registration order.
-Linhas vinculosDoMes(const DbCtx& c, const Parametros& p, const QString& colunas, const QString& juncoes = {})
+// The bonds with a registration, with the columns `colunas` (of v, f and vi), in registration
+// order (the registration's index, no sort), streamed. Whether a bond has pay rows in the
+// month is then asked of the month's posts (`PostosDoMes`), not of the pay rows once more.
+void vinculos(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& juncoes = {})
 {
-    return Linhas(c,
-                  QStringLiteral("select v.MATRICULA, ") + colunas
-                      + QStringLiteral(" from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA ")
-                      + juncoes
-                      + QStringLiteral("where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
-                                       "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by v.MATRICULA"),
-                  competencia(p));
+    abrir(c, q,
+          QStringLiteral("select v.MATRICULA, ") + colunas
+              + QStringLiteral(" from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA ") + juncoes
+              + QStringLiteral("where v.MATRICULA is not null order by v.MATRICULA"),
+          {});
 }
 
 Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Postos postos)
@@ -478,7 +485,8 @@ Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Posto
             QDate admissao;
         };
         std::vector<Linha> linhas;
-        Linhas v = vinculosDoMes(c, p, QStringLiteral("f.CPF, v.DAT_ADMISS"));
+        QryTemp v(c.tx);
+        vinculos(c, v, QStringLiteral("f.CPF, v.DAT_ADMISS"));
         while (v.next()) {
             const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
             if (postosDoVinculo == pm.porMatricula.cend())
@@ -521,10 +529,11 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
         const QDate primeiro = p.primeiroDia();
         std::vector<HistoricoFuncional> linhas;
         std::vector<QString> cpfs;
-        Linhas v = vinculosDoMes(c, p,
-                                 QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
-                                                "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
-                                 QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
+        QryTemp v(c.tx);
+        vinculos(c, v,
+                 QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
+                                "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
+                 QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
         while (v.next()) {
             const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
             if (postosDoVinculo == pm.porMatricula.cend())
@@ -605,15 +614,29 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
     return m;
 }
 
-Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
+// True when every registration paid in the month is a bond's: the bonds' registrations are
+// read (not their rows) and matched with the month's.
+bool todasComVinculo(const DbCtx& c, const PostosDoMes& pm)
 {
-    return [c, p](textfile::Output& saida, AndamentoExportacao& a) {
+    QryTemp q(c.tx);
+    abrir(c, q, QStringLiteral("select MATRICULA from VINCULOS_FUNCIONARIO where MATRICULA is not null"), {});
+    qsizetype comVinculo = 0;
+    while (q.next())
+        if (pm.porMatricula.contains(chave(q.value(0))))
+            ++comVinculo;
+    return comVinculo == pm.porMatricula.size();
+}
+
+Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
+{
+    return [c, p, postos](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) and the
-        // persons' CPFs in memory; the month's rows, narrow, sorted by bond (an expression, so
-        // that the server sorts the month's rows instead of walking the bond index over every
-        // month); each bond's rows summed by their codes in memory (a bond has a few dozen rows
-        // at most). A row whose event, post, organ, sector, source or person (or the person's
-        // CPF) is not registered gives no line.
+        // persons' CPFs in memory; the month's rows, narrow, by registration: each bond's rows
+        // probed through its index as the bonds pass in their registration index's order (no
+        // sort), or, when some registration paid in the month has no bond (a bond deleted after
+        // its payroll), the month's rows sorted by registration. Each bond's rows are summed by
+        // their codes in memory (a bond has a few dozen rows at most). A row whose event, post,
+        // organ, sector, source or person (or the person's CPF) is not registered gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
         const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
@@ -628,19 +651,38 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p)
                 cpfs.insert(u.value(0).toInt(), u.value(1).toString());
         }
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
-        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                                              "and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
-                                              "and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0) ");
-        const qint64 linhas =
-            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo ") + filtro, competencia(p)).toInt();
+        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha + u' ';
+        // The number of rows, counted by the pass over the month's posts.
+        const qint64 linhas = postos().linhasFolha;
+        const QString colunas = QStringLiteral(
+            "fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, "
+            "case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end, "
+            "fo.CD_FUNCIONA ");
         QryTemp q(c.tx);
-        abrir(c, q,
-              QStringLiteral("select fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, "
-                             "fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, case when fo.TIPOPROV = 'P' then "
-                             "coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end as VALOR, fo.CD_FUNCIONA ")
-                  + QStringLiteral("from FOLHA fo ") + filtro
-                  + QStringLiteral("order by fo.MATRICULA || ''"),
-              competencia(p));
+        if (todasComVinculo(c, postos()))
+            abrir(c, q,
+                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                                 "returns (MATRICULA type of column FOLHA.MATRICULA, TIPOPROV type of column FOLHA.TIPOPROV, "
+                                 "TIPOFOLHA type of column FOLHA.TIPOFOLHA, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                 "CD_CARGO type of column FOLHA.CD_CARGO, CD_ORGAO type of column FOLHA.CD_ORGAO, "
+                                 "CD_SETOR type of column FOLHA.CD_SETOR, CD_FONTE type of column FOLHA.CD_FONTE, "
+                                 "VALOR type of column FOLHA.VL_TOTAL_PRO, CD_FUNCIONA type of column FOLHA.CD_FUNCIONA) as "
+                                 "declare variable M type of column VINCULOS_FUNCIONARIO.MATRICULA; "
+                                 "begin "
+                                 "for select v.MATRICULA from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null "
+                                 "order by v.MATRICULA into :M do "
+                                 "for select ")
+                      + colunas
+                      + QStringLiteral("from FOLHA fo where fo.MATRICULA = :M and fo.ANO_REF = :ANO and fo.MES_REF = :MES and ")
+                      + kFiltroFolha
+                      + QStringLiteral(" into :MATRICULA, :TIPOPROV, :TIPOFOLHA, :CD_PROVENTO, :CD_CARGO, :CD_ORGAO, :CD_SETOR, "
+                                       ":CD_FONTE, :VALOR, :CD_FUNCIONA do suspend; "
+                                       "end"),
+                  competencia(p));
+        else
+            abrir(c, q, QStringLiteral("select ") + colunas + QStringLiteral("from FOLHA fo ") + filtro
+                            + QStringLiteral("order by fo.MATRICULA || ''"),
+                  competencia(p));
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
         // A line's codes, in the order the lines of a bond are written.
@@ -981,7 +1023,7 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
         {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves)},
         {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves, postos)},
         {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves, postos)},
-        {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p)},
+        {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p, postos)},
         {QStringLiteral("CodigoAgrupamentoFolhaPagamento.txt"), gerarAgrupamentosFolha(c, p, chaves)},
         // The competence is recorded with the files, in the run's one commit.
         {QStringLiteral("COMP_SIM"), [c, comp](textfile::Output&, AndamentoExportacao&) { SalvaCompetencia(c.tx, comp); }},

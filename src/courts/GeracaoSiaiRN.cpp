@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -102,12 +103,84 @@ const QString kBondsQuadro = QStringLiteral(
     "join CARGOS c on c.CODIGO = vf.CARGO "
     "join LOTACAO l on l.CODIGO = vf.LOTACAO "
     "join VINCULOS v on v.CODIGO = vf.VINCULO ");
-// The bonds with pay rows in the competence: its registrations read once, then each bond.
+// The bond has pay rows in the competence (probed through the bond's index).
 const QString kComFolha = QStringLiteral(
-    "from (select distinct f0.MATRICULA from FOLHA f0 where f0.ANO_REF = :ANO and f0.MES_REF = :MES) fm "
-    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fm.MATRICULA ");
+    "exists (select 1 from FOLHA f0 where f0.MATRICULA = vf.MATRICULA and f0.ANO_REF = :ANO and f0.MES_REF = :MES) ");
 const QString kServidores = QStringLiteral("vf.ATIVO = 'S' and v.TIPO_PENSAO_SIAI is not null ");
 const QString kPensionistas = QStringLiteral("v.TIPO_PENSAO_SIAI in ('1', '2') ");
+
+// A column of a block's rows: its name and the table column whose type it has.
+struct ColunaBloco
+{
+    const char* nome;
+    const char* origem;
+};
+
+// A block over bonds that sorts only their keys: the bonds of `origem` ("from ... where ...",
+// with vf for VINCULOS_FUNCIONARIO) by `ordem`, each one's `colunas` then read by its key with
+// `selecao` ("select ... from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or
+// a loop that suspends). Wide rows are never sorted.
+QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& ordem,
+                        const QString& selecao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
+                        const QString& corpo)
+{
+    QStringList saida, lidas;
+    for (const ColunaBloco& coluna : colunas) {
+        const QString nome = QString::fromLatin1(coluna.nome);
+        saida << nome + QStringLiteral(" type of column ") + QString::fromLatin1(coluna.origem);
+        if (std::find_if(naoLidas.begin(), naoLidas.end(), [&](const char* n) { return nome == QLatin1String(n); })
+            == naoLidas.end())
+            lidas << u':' + nome;
+    }
+    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                          "returns (")
+         + saida.join(QStringLiteral(", "))
+         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes
+         + QStringLiteral("begin for select vf.CODIGO ") + origem + QStringLiteral("order by ") + ordem
+         + QStringLiteral(" into :VF_CODIGO do begin ") + selecao + QStringLiteral(" into ") + lidas.join(QStringLiteral(", "))
+         + QStringLiteral("; ") + corpo + QStringLiteral(" end end");
+}
+
+// The servants' rows of the staff table, in name and registration order, each with the bond type
+// of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
+// that sorts only the servants' keys, reads each one's columns by its key and probes its pay
+// rows through the bond's index. Nothing is sorted per servant: its types are ordered by the
+// caller.
+QString blocoServidores()
+{
+    return blocoPorVinculo(
+        {
+            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
+            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
+            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
+            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
+            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
+            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
+            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
+            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
+            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
+            // kPessoais ends here; the bond's own columns follow.
+            {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
+            {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
+            {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
+            {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
+            // The bond type of a pay row.
+            {"VINCULO", "FOLHA.VINCULO"},
+        },
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("where ") + kServidores
+            + QStringLiteral("and ") + kComFolha,
+        QStringLiteral("fu.NOME, vf.MATRICULA"),
+        QStringLiteral("select ") + kPessoais
+            + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
+                             "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                             "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
+                             "where vf.CODIGO = :VF_CODIGO"),
+        {"VINCULO"}, QStringLiteral("declare variable ANTERIOR type of column FOLHA.VINCULO; "),
+        QStringLiteral("ANTERIOR = null; "
+                       "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
+                       "and f.ANO_REF = :ANO and f.MES_REF = :MES into :VINCULO do "
+                       "if (VINCULO is distinct from ANTERIOR) then begin ANTERIOR = VINCULO; suspend; end"));
+}
 
 XmlElement dadosPessoais(const QryTemp& q, bool servidor)
 {
@@ -147,28 +220,83 @@ XmlElement dadosPessoais(const QryTemp& q, bool servidor)
     return d;
 }
 
-// The eleven bond elements and "vinculos" of one row of a servant's bond data.
-void elementosVinculo(XmlElement& s, const QryTemp& b)
+// A servant's bond as the staff table writes it.
+struct VinculoServidor
 {
-    auto dois = [&b](const char* coluna) { return texto(b, coluna).left(2); };
-    s.add(el(QStringLiteral("matricula"), texto(b, "MATRICULA")));
-    s.add(el(QStringLiteral("cargo"), udf_CollateBr(texto(b, "NOME_CARGO"))));
-    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(texto(b, "NOME_SETOR"))));
-    s.add(el(QStringLiteral("dedicacaoExclusiva"), texto(b, "DEDICACAO_EXCLUSIVA_SIAI")));
-    const QDate admissao = data(b, "DAT_ADMISS");
-    s.add(el(QStringLiteral("dataAdmissao"), dataXml(admissao)));
+    QString matricula, cargo, lotacao, dedicacao, cargaHoraria;
+    QDate admissao;
+    std::optional<QDate> desligamento;
+    bool comSetor = false; // the bond's sector is registered
+};
+
+VinculoServidor vinculoServidor(const QryTemp& b)
+{
+    VinculoServidor v;
+    v.matricula = texto(b, "MATRICULA");
+    v.cargo = texto(b, "NOME_CARGO");
+    v.lotacao = texto(b, "NOME_SETOR");
+    v.dedicacao = texto(b, "DEDICACAO_EXCLUSIVA_SIAI");
+    v.cargaHoraria = texto(b, "HORA_SEM");
+    v.admissao = data(b, "DAT_ADMISS");
     if (!nulo(b, "DATA_DESLIG"))
-        s.add(el(QStringLiteral("dataDesligamento"), dataXml(data(b, "DATA_DESLIG"))));
-    s.add(el(QStringLiteral("cargaHoraria"), texto(b, "HORA_SEM")));
-    s.add(el(QStringLiteral("regimeJuridico"), dois("TIPO_REGIME_JURIDICO_SIAI")));
-    s.add(el(QStringLiteral("formaIngresso"), dois("TIPO_FORMA_INGRESSO_SIAI")));
-    s.add(el(QStringLiteral("situacaoFuncional"), dois("TIPO_SITUACAO_FUNCIONAL_SIAI")));
-    s.add(el(QStringLiteral("tipoVinculo"), dois("TIPO_VINCULO_SIAI")));
+        v.desligamento = data(b, "DATA_DESLIG");
+    v.comSetor = !nulo(b, "CODIGO_SETOR");
+    return v;
+}
+
+// The SIAI codes of a bond type (VINCULOS), as stored (a null one is empty here and sorts first).
+struct TipoSiai
+{
+    QString regime, forma, situacao, tipo;
+    bool nulo[4] = {};
+    // The order of `order by TIPO_VINCULO_SIAI, TIPO_REGIME_JURIDICO_SIAI, TIPO_FORMA_INGRESSO_SIAI,
+    // TIPO_SITUACAO_FUNCIONAL_SIAI`: nulls first, trailing blanks not counted.
+    bool operator<(const TipoSiai& o) const
+    {
+        const QString* a[] = {&tipo, &regime, &forma, &situacao};
+        const QString* b[] = {&o.tipo, &o.regime, &o.forma, &o.situacao};
+        const int ia[] = {3, 0, 1, 2};
+        for (int i = 0; i < 4; ++i) {
+            const bool na = nulo[ia[i]], nb = o.nulo[ia[i]];
+            if (na != nb)
+                return na;
+            if (na)
+                continue;
+            auto semBrancos = [](const QString* t) {
+                qsizetype n = t->size();
+                while (n > 0 && t->at(n - 1) == u' ')
+                    --n;
+                return QStringView(*t).left(n);
+            };
+            const int c = semBrancos(a[i]).compare(semBrancos(b[i]));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    }
+    QString codigos() const { return QStringList{regime, forma, situacao, tipo}.join(QChar(0x1f)); }
+};
+
+// The eleven bond elements and "vinculos" of one of a servant's bond types.
+void elementosVinculo(XmlElement& s, const VinculoServidor& b, const TipoSiai& t)
+{
+    s.add(el(QStringLiteral("matricula"), b.matricula));
+    s.add(el(QStringLiteral("cargo"), udf_CollateBr(b.cargo)));
+    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(b.lotacao)));
+    s.add(el(QStringLiteral("dedicacaoExclusiva"), b.dedicacao));
+    s.add(el(QStringLiteral("dataAdmissao"), dataXml(b.admissao)));
+    if (b.desligamento)
+        s.add(el(QStringLiteral("dataDesligamento"), dataXml(*b.desligamento)));
+    s.add(el(QStringLiteral("cargaHoraria"), b.cargaHoraria));
+    s.add(el(QStringLiteral("regimeJuridico"), t.regime.left(2)));
+    s.add(el(QStringLiteral("formaIngresso"), t.forma.left(2)));
+    s.add(el(QStringLiteral("situacaoFuncional"), t.situacao.left(2)));
+    s.add(el(QStringLiteral("tipoVinculo"), t.tipo.left(2)));
     XmlElement& vs = s.add(QStringLiteral("vinculos"));
     XmlElement& v = vs.add(QStringLiteral("vinculo"));
-    v.set(QStringLiteral("codigo"), texto(b, "TIPO_VINCULO_SIAI"));
-    if (admissao.isValid())
-        v.set(QStringLiteral("dataInicio"), dataXml(admissao));
+    v.set(QStringLiteral("codigo"), t.tipo);
+    if (b.admissao.isValid())
+        v.set(QStringLiteral("dataInicio"), dataXml(b.admissao));
 }
 
 void erro(ErrosExportacao& e, const QString& tipo, const QString& tipoDesc, const QString& chave,
@@ -316,12 +444,26 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
             if (n.next())
                 linhas = n.value(0).toInt();
         }
+        // Only the bonds' keys are sorted; each bond's columns are read by its key.
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
-                             "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
-                             "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA ")
-                  + origem + QStringLiteral("order by fu.NOME, vf.MATRICULA"),
+              blocoPorVinculo(
+                  {{"TIPO_PIS_PASEP", "FUNCIONARIO.TIPO_PIS_PASEP"}, {"DTA_INCLUSAO_SIAI", "VINCULOS_FUNCIONARIO.DTA_INCLUSAO_SIAI"},
+                   {"INSTITUIDOR_PENSAO_SIAI", "VINCULOS_FUNCIONARIO.INSTITUIDOR_PENSAO_SIAI"},
+                   {"TIPO_PENSAO_SIAI", "VINCULOS.TIPO_PENSAO_SIAI"}, {"DATANASC", "FUNCIONARIO.DATANASC"},
+                   {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"}, {"NOME", "FUNCIONARIO.NOME"},
+                   {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"}, {"CPF", "FUNCIONARIO.CPF"}, {"SEXO", "FUNCIONARIO.SEXO"},
+                   {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
+                   {"CARGO", "VINCULOS_FUNCIONARIO.CARGO"}, {"FONTE", "VINCULOS_FUNCIONARIO.FONTE"},
+                   {"SETOR", "VINCULOS_FUNCIONARIO.SETOR"}, {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"},
+                   {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"}, {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"}},
+                  origem, QStringLiteral("fu.NOME, vf.MATRICULA"),
+                  QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
+                                 "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
+                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA "
+                                 "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
+                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA where vf.CODIGO = :VF_CODIGO"),
+                  {}, {}, QStringLiteral("suspend;")),
               competencia(p));
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
@@ -538,17 +680,31 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                 x.write(el(QStringLiteral("fonteRecurso"), fontes));
 
             x.open(QStringLiteral("contracheques"));
-            // Payslips and their items in one read: the group's rows by name and registration,
-            // each payslip's amounts summed in memory by court event type, credit before debit
-            // (a bond has a few dozen rows).
+            // Payslips and their items in one read: the group's bonds by name and registration
+            // (only the bonds are sorted, not their pay rows), each bond's rows probed through
+            // its index as it passes; each payslip's amounts summed in memory by court event
+            // type, credit before debit (a bond has a few dozen rows).
             QryTemp q(c.tx);
+            const QString tipos = QString::fromLatin1(g.lista);
             abrir(c, q,
-                  QStringLiteral("select fu.NOME, f.MATRICULA, fu.CPF, f.CD_PROVENTO, f.TIPOPROV, "
-                                 "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP "
-                                 "from FOLHA f join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
+                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
+                                 "returns (NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
+                                 "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                 "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
+                                 "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP) as "
+                                 "begin "
+                                 "for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
                                  "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "where f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
-                      + QString::fromLatin1(g.lista) + QStringLiteral(" order by fu.NOME, f.MATRICULA, fu.CPF"),
+                                 "where exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+                                 "and f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
+                      + tipos
+                      + QStringLiteral(") order by fu.NOME, vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
+                                       "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
+                                       "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
+                                       "and f.TIPOFOLHA in ")
+                      + tipos
+                      + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend; "
+                                       "end"),
                   competencia(p));
             std::optional<XmlElement> contracheque;
             std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
@@ -626,53 +782,69 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
         x.open(QStringLiteral("servidores"));
         {
             // Each servant with the bond data of every bond type its pay rows record (the
-            // bond's post and sector): one row per bond type, normally one.
+            // bond's post and sector), in name and registration order.
             QryTemp q(c.tx);
-            abrir(c, q,
-                  QStringLiteral("select ") + kPessoais
-                      + QStringLiteral(", vt.CODIGO as TIPO_DA_FOLHA, vt.TIPO_REGIME_JURIDICO_SIAI, vt.TIPO_FORMA_INGRESSO_SIAI, "
-                                       "vt.TIPO_SITUACAO_FUNCIONAL_SIAI, vt.TIPO_VINCULO_SIAI, vf.DEDICACAO_EXCLUSIVA_SIAI, "
-                                       "c.NOME as NOME_CARGO, s.CODIGO as CODIGO_SETOR, s.NOME as NOME_SETOR, vf.DAT_ADMISS, "
-                                       "vf.DATA_DESLIG, vf.HORA_SEM ")
-                      + QStringLiteral("from (select distinct f.MATRICULA, f.VINCULO from FOLHA f "
-                                       "where f.ANO_REF = :ANO and f.MES_REF = :MES) fv "
-                                       "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = fv.MATRICULA ")
-                      + kBondsQuadro
-                      + QStringLiteral("left join VINCULOS vt on vt.CODIGO = fv.VINCULO "
-                                       "left join SETOR s on s.CODIGO = vf.SETOR where ")
-                      + kServidores
-                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vt.TIPO_VINCULO_SIAI, vt.TIPO_REGIME_JURIDICO_SIAI, "
-                                       "vt.TIPO_FORMA_INGRESSO_SIAI, vt.TIPO_SITUACAO_FUNCIONAL_SIAI"),
-                  competencia(p));
+            abrir(c, q, blocoServidores(), competencia(p));
+            // The bond types (a small register), read once.
+            QHash<qint64, TipoSiai> tiposSiai;
+            {
+                QryTemp t(c.tx);
+                abrir(c, t,
+                      QStringLiteral("select CODIGO, TIPO_REGIME_JURIDICO_SIAI, TIPO_FORMA_INGRESSO_SIAI, "
+                                     "TIPO_SITUACAO_FUNCIONAL_SIAI, TIPO_VINCULO_SIAI from VINCULOS"));
+                while (t.next()) {
+                    TipoSiai tipo;
+                    QString* campos[] = {&tipo.regime, &tipo.forma, &tipo.situacao, &tipo.tipo};
+                    for (int i = 0; i < 4; ++i) {
+                        tipo.nulo[i] = t.value(i + 1).isNull();
+                        *campos[i] = tipo.nulo[i] ? QString() : t.value(i + 1).toString();
+                    }
+                    tiposSiai.insert(t.value(0).toInt(), tipo);
+                }
+            }
             std::optional<XmlElement> servidor;
+            VinculoServidor vinculo;
+            QList<qint64> vinculosDaFolha;
             QString matriculaAtual;
-            QStringList vinculosEscritos;
+            // The servant's registered bond types in their codes' order, those with the same
+            // codes once; none when the bond's sector is not registered.
+            auto fecharServidor = [&] {
+                if (!servidor)
+                    return;
+                if (vinculo.comSetor) {
+                    std::vector<TipoSiai> tipos;
+                    std::sort(vinculosDaFolha.begin(), vinculosDaFolha.end());
+                    vinculosDaFolha.erase(std::unique(vinculosDaFolha.begin(), vinculosDaFolha.end()), vinculosDaFolha.end());
+                    for (const qint64 codigo : vinculosDaFolha)
+                        if (const auto t = tiposSiai.constFind(codigo); t != tiposSiai.cend())
+                            tipos.push_back(*t);
+                    std::stable_sort(tipos.begin(), tipos.end());
+                    QStringList escritos;
+                    for (const TipoSiai& t : tipos) {
+                        const QString codigos = t.codigos();
+                        if (escritos.contains(codigos))
+                            continue;
+                        escritos << codigos;
+                        elementosVinculo(*servidor, vinculo, t);
+                    }
+                }
+                x.write(*servidor);
+            };
             qint64 n = 0;
             while (q.next()) {
                 const QString matricula = texto(q, "MATRICULA");
                 if (!servidor || matricula != matriculaAtual) {
-                    if (servidor)
-                        x.write(*servidor);
+                    fecharServidor();
                     matriculaAtual = matricula;
-                    vinculosEscritos.clear();
+                    vinculosDaFolha.clear();
                     data::avancar(a, QStringLiteral("Status: Gerando Quadro Funcional - Servidores "), ++n, totalServidores);
                     servidor.emplace(QStringLiteral("servidor"));
                     servidor->add(dadosPessoais(q, true));
+                    vinculo = vinculoServidor(q);
                 }
-                // A pay row's bond type or the bond's sector that is not registered gives no bond data.
-                if (nulo(q, "TIPO_DA_FOLHA") || nulo(q, "CODIGO_SETOR"))
-                    continue;
-                // Bond types with the same codes give one set of bond elements.
-                const QString codigos = QStringList{texto(q, "TIPO_REGIME_JURIDICO_SIAI"), texto(q, "TIPO_FORMA_INGRESSO_SIAI"),
-                                                    texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI"), texto(q, "TIPO_VINCULO_SIAI")}
-                                            .join(QChar(0x1f));
-                if (vinculosEscritos.contains(codigos))
-                    continue;
-                vinculosEscritos << codigos;
-                elementosVinculo(*servidor, q);
+                vinculosDaFolha << q.value(QStringLiteral("VINCULO")).toInt();
             }
-            if (servidor)
-                x.write(*servidor);
+            fecharServidor();
         }
         x.close(); // servidores
 
@@ -685,13 +857,14 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                                        "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
                                        "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
                                        "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
-                      + kComFolha + kBondsQuadro
+                      + QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
                       + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
                                        "and v.TIPO_PENSAO_SIAI = '1' "
                                        "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
                                        "left join CARGOS ci on ci.CODIGO = vi.CARGO "
                                        "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
-                      + kPensionistas + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                      + kPensionistas + QStringLiteral("and ") + kComFolha
+                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
                   competencia(p));
             std::optional<XmlElement> pensionista;
             QString matriculaAtual;

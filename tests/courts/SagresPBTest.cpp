@@ -324,6 +324,28 @@ TEST_F(SagresPB, PostosEUnidadesDoMes)
     EXPECT_TRUE(a.passos.contains(QStringLiteral("Status : Gerando Histórico Funcional - Registro 3 de 3")));
 }
 
+// The pay file follows the registrations of the month's rows, also one whose bond was deleted
+// after the payroll was calculated: its rows are written, in registration order.
+TEST_F(SagresPB, FolhaDeMatriculaSemVinculo)
+{
+    entidadePB(tx, base);
+    exec(tx, "update FOLHA set MATRICULA = '0000000' where MATRICULA = '0000002'");
+    AndamentoPB a;
+    ASSERT_EQ(rodar(QStringLiteral("05"), a).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
+    auto folha = [](const QString& cpf, const char* mat, const char* tipo, const char* evento, const char* valor, const char* agr) {
+        return U + cpf + QStringLiteral("00000321") + z(QString::fromLatin1(mat), 15) + QStringLiteral("052024")
+             + QString::fromLatin1(tipo) + QString::fromLatin1(evento) + QStringLiteral("0") + QString::fromLatin1(valor)
+             + QString::fromLatin1(agr) + K;
+    };
+    EXPECT_EQ(linhas(arquivo("05", "folhapagamento.txt")),
+              (QStringList{folha(kBrunoCpf, "0000000", "1", "002001", "0000000000220,00", "0100200000"),
+                           folha(kBrunoCpf, "0000000", "0", "001001", "0000000002000,00", "0100200000"),
+                           folha(kAnaCpf, "0000001", "1", "002001", "0000000000135,80", "0100100000"),
+                           folha(kAnaCpf, "0000001", "0", "001001", "0000000001234,50", "0100100000"),
+                           folha(kAnaCpf, "0000001", "0", "001002", "0000000000100,00", "0100100000")}));
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Status : Gerando Folhas de Pagamento - Registro 5 de 5")));
+}
+
 TEST_F(SagresPB, VerificacoesDosCadastros)
 {
     entidadePB(tx, base);

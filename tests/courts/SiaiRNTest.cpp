@@ -297,6 +297,38 @@ TEST_F(SiaiRN, BothFilesAsWrittenByHand)
     EXPECT_EQ(seqGravada(), 12346);
 }
 
+// A servant paid under several bond types: one set of bond elements per registered type, in
+// the order of their codes, types with the same codes once, an unregistered type none.
+TEST_F(SiaiRN, BondTypesOfAServantInTheirCodesOrder)
+{
+    siaitest::entidade(tx);
+    for (const char* tipo : {"(3, 'CONTRATADO', '1', 'S', '10', 'S', 1, 'N', '2', 1, '22', '33', '0', '60', '12')",
+                             "(4, 'EFETIVO 2', '1', 'S', '10', 'S', 1, 'N', '2', 1, '20', '30', '0', '70', '10 ')"})
+        exec(tx, QStringLiteral("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                                "LICITACAO, REG_PREV, VINCULO_DIRF, TIPO_FORMA_INGRESSO_SIAI, TIPO_SITUACAO_FUNCIONAL_SIAI, "
+                                "TIPO_PENSAO_SIAI, TIPO_VINCULO_SIAI, TIPO_REGIME_JURIDICO_SIAI) values ")
+                     + QString::fromLatin1(tipo));
+    // The servant's rows by type as they are stored: 1, 4 (the codes of 1), 3, 99 (unregistered), 3.
+    exec(tx, "update FOLHA set VINCULO = 4 where MATRICULA = '0000001' and CD_PROVENTO = 2");
+    exec(tx, "update FOLHA set VINCULO = 3 where MATRICULA = '0000001' and CD_PROVENTO = 3");
+    exec(tx, "update FOLHA set VINCULO = 99 where MATRICULA = '0000001' and TIPOFOLHA = 'D'");
+    exec(tx, "update FOLHA set VINCULO = 3 where MATRICULA = '0000001' and TIPOFOLHA = 'A'");
+    tx.commitRetaining();
+    ASSERT_EQ(rodar(parametros()).resultado, ResultadoExportacao::Gerada);
+    const QString quadro = QString::fromLatin1(ler(arquivo(rn::kArquivoQuadro)));
+    const qsizetype inicio = quadro.indexOf(QStringLiteral("<nome>JOAO SERVIDOR</nome>"));
+    ASSERT_GE(inicio, 0);
+    const QString servidor = quadro.mid(inicio, quadro.indexOf(QStringLiteral("</servidor>"), inicio) - inicio);
+    QStringList vinculos;
+    for (const QString& l : servidor.split(u'\n'))
+        if (l.contains(QStringLiteral("<vinculo ")) || l.contains(QStringLiteral("<regimeJuridico>")))
+            vinculos << l.trimmed();
+    EXPECT_EQ(vinculos, (QStringList{QStringLiteral("<regimeJuridico>12</regimeJuridico>"),
+                                     QStringLiteral("<vinculo codigo=\"60\" dataInicio=\"2020-01-01\"/>"),
+                                     QStringLiteral("<regimeJuridico>10</regimeJuridico>"),
+                                     QStringLiteral("<vinculo codigo=\"70\" dataInicio=\"2020-01-01\"/>")}));
+}
+
 TEST_F(SiaiRN, SequenceStoredOnlyWithBothFiles)
 {
     siaitest::entidade(tx);
