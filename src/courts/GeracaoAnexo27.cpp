@@ -136,7 +136,9 @@ std::vector<ItemCadastro> niveisDe(const DbCtx& c, const std::vector<ItemCadastr
 
 // Every bond with pay rows in the semester, by person name and registration: per post and
 // sector of its pay rows, whether any is of a FUNDEB source, and the five sums over its pay rows
-// of payroll types N, C and O whatever their source (summed per bond by lerVinculos). The pay
+// of payroll types N, C and O whatever their source (summed per bond by lerVinculos). A group
+// whose bond, person, bond type, post or sector is not registered is no bond's (SEM_CADASTRO),
+// but its post and sector are still those of the FUNDEB pay rows. The pay
 // rows are summed per bond, post, sector, source, event and payroll type class first (FOLHA
 // alone), and the sources and the events' court types joined to those sums.
 const QString kVinculos = QStringLiteral(
@@ -144,7 +146,9 @@ const QString kVinculos = QStringLiteral(
     "v.TIPO_SITUACAO_FUNCIONAL_SIAI as SITUACAO, v.FORMA_INGRESSO_ANEXO_27 as INGRESSO, "
     "vf.FORMA_AFASTAMENTO_ANEXO_27 as FORMA_AFAST, vf.DATA_AFASTAMENTO_ANEXO_27 as DATA_AFAST, vf.CARGO, "
     "vf.DAT_ADMISS, c.NIVEL_FUNCIONAL, o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as SETOR, g.FUNDEB, g.VENC, g.VANT, "
-    "g.INSS, g.IRRF, g.OUTROS, count(*) over () as TOTAL_LINHAS "
+    "g.INSS, g.IRRF, g.OUTROS, g.CD_CARGO, g.CD_SETOR, "
+    "iif(fu.MATRICULA is null or v.CODIGO is null or c.CODIGO is null or s.CODIGO is null, 1, 0) as SEM_CADASTRO, "
+    "count(*) over () as TOTAL_LINHAS "
     "from (select r.MATRICULA, r.CD_CARGO, r.CD_SETOR, max(iif(fo.FUNDEB = 'S', 1, 0)) as FUNDEB, "
     "sum(iif(r.NCO = 1 and t.CODIGO = 101, r.PRO, 0)) as VENC, "
     "sum(iif(r.NCO = 1 and t.NATUREZA = 'VANTAGEM' and t.CODIGO <> 101, r.PRO, 0)) as VANT, "
@@ -161,9 +165,10 @@ const QString kVinculos = QStringLiteral(
     "left join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = r.CD_PROVENTO "
     "left join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
     "group by r.MATRICULA, r.CD_CARGO, r.CD_SETOR) g "
-    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = g.MATRICULA join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-    "join VINCULOS v on v.CODIGO = vf.VINCULO join CARGOS c on c.CODIGO = g.CD_CARGO "
-    "join SETOR s on s.CODIGO = g.CD_SETOR left join ORGAO o on o.CODIGO = s.CD_ORGAO "
+    "left join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = g.MATRICULA "
+    "left join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA left join VINCULOS v on v.CODIGO = vf.VINCULO "
+    "left join CARGOS c on c.CODIGO = g.CD_CARGO left join SETOR s on s.CODIGO = g.CD_SETOR "
+    "left join ORGAO o on o.CODIGO = s.CD_ORGAO "
     "left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
     "order by fu.NOME, vf.MATRICULA, c.NIVEL_FUNCIONAL, SETOR, vf.CARGO");
 
@@ -177,9 +182,10 @@ struct BlocoVinculo
     std::vector<Vinculo> registros;
 };
 
-// Reads kVinculos once, handing each registration with FUNDEB pay rows to `bloco` in order.
+// Reads kVinculos once, handing each registration with FUNDEB pay rows to `bloco` in order;
+// with `combinacoes`, also gathers the posts and sectors of the FUNDEB pay rows there.
 void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, const QString& status,
-                 const std::function<void(const BlocoVinculo&)>& bloco)
+                 const std::function<void(const BlocoVinculo&)>& bloco, Combinacoes* combinacoes = nullptr)
 {
     QryTemp q(c.tx);
     abrir(c, q, kVinculos, periodo(s));
@@ -199,6 +205,12 @@ void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, cons
     };
     for (qint64 n = 1; q.next(); ++n) {
         data::avancar(a, status, n, totalDe(q));
+        if (combinacoes && q.value(QStringLiteral("FUNDEB")).toInt() == 1) {
+            combinacoes->cargos.insert(q.value(QStringLiteral("CD_CARGO")).toInt());
+            combinacoes->setores.insert(q.value(QStringLiteral("CD_SETOR")).toInt());
+        }
+        if (q.value(QStringLiteral("SEM_CADASTRO")).toInt() == 1)
+            continue;
         const QString matricula = txt(q, "MATRICULA");
         if (!atual || atual->matricula != matricula) {
             fechar();
@@ -320,9 +332,10 @@ private:
 };
 
 // The findings of the persons and of the bonds, from one read of the bonds.
-// With `espera`, the registrations are also kept there for the file.
+// With `espera`, the registrations are also kept there for the file; with `combinacoes`, the
+// posts and sectors of the FUNDEB pay rows are gathered there.
 void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, ErrosExportacao* pessoas,
-                      ErrosExportacao* folha, EsperaVinculos* espera = nullptr)
+                      ErrosExportacao* folha, EsperaVinculos* espera = nullptr, Combinacoes* combinacoes = nullptr)
 {
     lerVinculos(c, s, a, QStringLiteral("Status : Analisando dados dos Funcionarios "), [&](const BlocoVinculo& b) {
         if (espera)
@@ -369,7 +382,7 @@ void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a,
                     falta(QStringLiteral("Valor negativo em %1: %2")
                               .arg(QString::fromUtf8(campo), FuncaoGeral::FormatarValor(valor)));
         }
-    });
+    }, combinacoes);
 }
 
 void mostrar(const DbCtx& c, const QString& texto)
@@ -609,19 +622,22 @@ Verificacao validafolha(const DbCtx& c, const Semestre& s)
 
 namespace anexo_impl {
 
-bool validar(const DbCtx& c, const Semestre& s, const Combinacoes& k, ErrosExportacao& erros,
+bool validar(const DbCtx& c, const Semestre& s, Combinacoes& k, ErrosExportacao& erros,
              AndamentoExportacao& andamento, EsperaVinculos* espera = nullptr)
 {
-    // The six checks in their order, over the posts and sectors read once and one read of the bonds
-    // (kept in `espera`, when given, for the file).
+    // The six checks in their order. One read of the bonds comes first: it gives the persons' and
+    // the bonds' findings, the posts and sectors of the FUNDEB pay rows (into `k`) and, with
+    // `espera`, the registrations kept for the file.
+    k = {};
+    ErrosExportacao pessoas, folha;
+    criticarVinculos(c, s, andamento, &pessoas, &folha, espera, &k);
     erros.limpar();
     validaVinculos(c, s)(erros, andamento);
     const std::vector<ItemCadastro> cargos = cargosDe(c, k);
     criticarSetores(setoresDe(c, k), erros, andamento);
     criticarCargos(cargos, erros, andamento);
     criticarNiveis(niveisDe(c, cargos), erros, andamento);
-    ErrosExportacao folha;
-    criticarVinculos(c, s, andamento, &erros, &folha, espera);
+    anexar(erros, pessoas);
     anexar(erros, folha);
     return erros.vazio();
 }
@@ -636,7 +652,8 @@ data::EscritorExportacao escritorCom(const DbCtx& c, db::Transaction& anexo, con
 
 bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros, AndamentoExportacao& andamento)
 {
-    return validar(c, s, lerCombinacoes(c, s), erros, andamento);
+    Combinacoes k;
+    return validar(c, s, k, erros, andamento);
 }
 
 // ------------------------------------------------------------------ the run
@@ -765,12 +782,11 @@ Saida gerar(const DbCtx& c, db::Transaction* anexo, const Parametros& p, Andamen
         mostrar(c, kSemBanco);
         return saida;
     }
-    std::shared_ptr<const Combinacoes> combinacoes;
+    auto combinacoes = std::make_shared<Combinacoes>();
     std::shared_ptr<EsperaVinculos> espera;
     try {
         // The posts and sectors of the FUNDEB pay rows and the registrations read by the checks
         // serve the file.
-        combinacoes = std::make_shared<const Combinacoes>(lerCombinacoes(c, *s));
         espera = std::make_shared<EsperaVinculos>();
         if (!validar(c, *s, *combinacoes, saida.erros, andamento, espera.get()) && perguntar && perguntar(kPergunta)) {
             saida.resultado = Resultado::Relatorio;
