@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "platform/textfile/Writer.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QSet>
 #include <QTemporaryFile>
@@ -63,10 +64,15 @@ struct Combinacoes
 };
 Combinacoes lerCombinacoes(const DbCtx& c, const Semestre& s)
 {
+    // The pay rows summed per post, sector and source first, the sources joined to those sums.
     Combinacoes k;
     QryTemp q(c.tx);
-    abrir(c, q, QStringLiteral("select fol.CD_CARGO, fol.CD_SETOR ") + kFolhaFundeb
-                    + QStringLiteral("group by fol.CD_CARGO, fol.CD_SETOR"), periodo(s));
+    abrir(c, q, QStringLiteral("select r.CD_CARGO, r.CD_SETOR from (select f.CD_CARGO, f.CD_SETOR, f.CD_FONTE from FOLHA f "
+                               "where f.ANO_REF = :ANO and f.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) "
+                               "group by f.CD_CARGO, f.CD_SETOR, f.CD_FONTE) r "
+                               "join FONTE fo on fo.CODIGO = r.CD_FONTE and fo.FUNDEB = 'S' "
+                               "group by r.CD_CARGO, r.CD_SETOR"),
+          periodo(s));
     while (q.next()) {
         k.cargos.insert(q.value(0).toInt());
         k.setores.insert(q.value(1).toInt());
@@ -130,28 +136,39 @@ std::vector<ItemCadastro> niveisDe(const DbCtx& c, const std::vector<ItemCadastr
 
 // Every bond with pay rows in the semester, by person name and registration: per post and
 // sector of its pay rows, whether any is of a FUNDEB source, and the five sums over its pay rows
-// of payroll types N, C and O whatever their source (summed per bond by lerVinculos).
+// of payroll types N, C and O whatever their source (summed per bond by lerVinculos). A group
+// whose bond, person, bond type, post or sector is not registered is no bond's (SEM_CADASTRO),
+// but its post and sector are still those of the FUNDEB pay rows. The pay
+// rows are summed per bond, post, sector, source, event and payroll type class first (FOLHA
+// alone), and the sources and the events' court types joined to those sums.
 const QString kVinculos = QStringLiteral(
     "select fu.NOME, fu.CPF, fu.RG, fu.T_ELEITOR, fu.DATANASC, fu.SEXO, fu.GRAU_INSTRUCAO, vf.MATRICULA, vf.VINCULO, "
     "v.TIPO_SITUACAO_FUNCIONAL_SIAI as SITUACAO, v.FORMA_INGRESSO_ANEXO_27 as INGRESSO, "
     "vf.FORMA_AFASTAMENTO_ANEXO_27 as FORMA_AFAST, vf.DATA_AFASTAMENTO_ANEXO_27 as DATA_AFAST, vf.CARGO, "
     "vf.DAT_ADMISS, c.NIVEL_FUNCIONAL, o.NUM_ORGAO || uo.NUM_UO || s.NUM_SETOR as SETOR, g.FUNDEB, g.VENC, g.VANT, "
-    "g.INSS, g.IRRF, g.OUTROS, count(*) over () as TOTAL_LINHAS "
-    "from (select f.MATRICULA, f.CD_CARGO, f.CD_SETOR, max(iif(fo.FUNDEB = 'S', 1, 0)) as FUNDEB, "
-    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 101, f.VL_TOTAL_PRO, 0)) as VENC, "
-    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.NATUREZA = 'VANTAGEM' and t.CODIGO <> 101, f.VL_TOTAL_PRO, 0)) as VANT, "
-    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 201, f.VL_TOTAL_DSP, 0)) as INSS, "
-    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.CODIGO = 203, f.VL_TOTAL_DSP, 0)) as IRRF, "
-    "sum(iif(f.TIPOFOLHA in ('N', 'C', 'O') and t.NATUREZA = 'DESCONTO' and t.CODIGO in (201, 203, 202, 299) "
-    "and f.CD_PROVENTO not in (198, 196), f.VL_TOTAL_DSP, 0)) as OUTROS "
-    "from FOLHA f left join FONTE fo on fo.CODIGO = f.CD_FONTE "
-    "left join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = f.CD_PROVENTO "
+    "g.INSS, g.IRRF, g.OUTROS, g.CD_CARGO, g.CD_SETOR, "
+    "iif(fu.MATRICULA is null or v.CODIGO is null or c.CODIGO is null or s.CODIGO is null, 1, 0) as SEM_CADASTRO, "
+    "count(*) over () as TOTAL_LINHAS "
+    "from (select r.MATRICULA, r.CD_CARGO, r.CD_SETOR, max(iif(fo.FUNDEB = 'S', 1, 0)) as FUNDEB, "
+    "sum(iif(r.NCO = 1 and t.CODIGO = 101, r.PRO, 0)) as VENC, "
+    "sum(iif(r.NCO = 1 and t.NATUREZA = 'VANTAGEM' and t.CODIGO <> 101, r.PRO, 0)) as VANT, "
+    "sum(iif(r.NCO = 1 and t.CODIGO = 201, r.DSP, 0)) as INSS, "
+    "sum(iif(r.NCO = 1 and t.CODIGO = 203, r.DSP, 0)) as IRRF, "
+    "sum(iif(r.NCO = 1 and t.NATUREZA = 'DESCONTO' and t.CODIGO in (201, 203, 202, 299) "
+    "and r.CD_PROVENTO not in (198, 196), r.DSP, 0)) as OUTROS "
+    "from (select f.MATRICULA, f.CD_CARGO, f.CD_SETOR, f.CD_FONTE, f.CD_PROVENTO, "
+    "iif(f.TIPOFOLHA in ('N', 'C', 'O'), 1, 0) as NCO, sum(f.VL_TOTAL_PRO) as PRO, sum(f.VL_TOTAL_DSP) as DSP "
+    "from FOLHA f where f.ANO_REF = :ANO and f.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) "
+    "group by f.MATRICULA, f.CD_CARGO, f.CD_SETOR, f.CD_FONTE, f.CD_PROVENTO, "
+    "iif(f.TIPOFOLHA in ('N', 'C', 'O'), 1, 0)) r "
+    "left join FONTE fo on fo.CODIGO = r.CD_FONTE "
+    "left join EVENTOS_SIAI_RN e on e.CD_PROVENTOS = r.CD_PROVENTO "
     "left join TIPO_EVENTO_SIAI_RN t on t.CODIGO = e.CD_TP_EVE_SIAI "
-    "where f.ANO_REF = :ANO and f.MES_REF in (:M1, :M2, :M3, :M4, :M5, :M6) "
-    "group by f.MATRICULA, f.CD_CARGO, f.CD_SETOR) g "
-    "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = g.MATRICULA join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-    "join VINCULOS v on v.CODIGO = vf.VINCULO join CARGOS c on c.CODIGO = g.CD_CARGO "
-    "join SETOR s on s.CODIGO = g.CD_SETOR left join ORGAO o on o.CODIGO = s.CD_ORGAO "
+    "group by r.MATRICULA, r.CD_CARGO, r.CD_SETOR) g "
+    "left join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = g.MATRICULA "
+    "left join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA left join VINCULOS v on v.CODIGO = vf.VINCULO "
+    "left join CARGOS c on c.CODIGO = g.CD_CARGO left join SETOR s on s.CODIGO = g.CD_SETOR "
+    "left join ORGAO o on o.CODIGO = s.CD_ORGAO "
     "left join UNID_ORC uo on uo.CODIGO = s.CD_UNID_ORC "
     "order by fu.NOME, vf.MATRICULA, c.NIVEL_FUNCIONAL, SETOR, vf.CARGO");
 
@@ -165,9 +182,10 @@ struct BlocoVinculo
     std::vector<Vinculo> registros;
 };
 
-// Reads kVinculos once, handing each registration with FUNDEB pay rows to `bloco` in order.
+// Reads kVinculos once, handing each registration with FUNDEB pay rows to `bloco` in order;
+// with `combinacoes`, also gathers the posts and sectors of the FUNDEB pay rows there.
 void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, const QString& status,
-                 const std::function<void(const BlocoVinculo&)>& bloco)
+                 const std::function<void(const BlocoVinculo&)>& bloco, Combinacoes* combinacoes = nullptr)
 {
     QryTemp q(c.tx);
     abrir(c, q, kVinculos, periodo(s));
@@ -187,6 +205,12 @@ void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, cons
     };
     for (qint64 n = 1; q.next(); ++n) {
         data::avancar(a, status, n, totalDe(q));
+        if (combinacoes && q.value(QStringLiteral("FUNDEB")).toInt() == 1) {
+            combinacoes->cargos.insert(q.value(QStringLiteral("CD_CARGO")).toInt());
+            combinacoes->setores.insert(q.value(QStringLiteral("CD_SETOR")).toInt());
+        }
+        if (q.value(QStringLiteral("SEM_CADASTRO")).toInt() == 1)
+            continue;
         const QString matricula = txt(q, "MATRICULA");
         if (!atual || atual->matricula != matricula) {
             fechar();
@@ -225,11 +249,97 @@ void lerVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, cons
     fechar();
 }
 
+// The registrations of one read of the bonds kept for the file: the persons and the bond
+// records in two temporary files (memory stays flat in the number of bonds), in reading order.
+class EsperaVinculos
+{
+public:
+    EsperaVinculos()
+    {
+        for (QTemporaryFile* f : {&m_pessoas, &m_vinculos})
+            if (!f->open())
+                throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário: ") + f->errorString());
+        m_sp.setDevice(&m_pessoas);
+        m_sv.setDevice(&m_vinculos);
+    }
+
+    void guardar(const BlocoVinculo& b)
+    {
+        const Pessoa& p = b.pessoa;
+        m_sp << p.cpf << p.nome << p.rg << p.tituloEleitor << p.sexo << p.grauInstrucao << p.nascimento;
+        ++m_nPessoas;
+        for (const Vinculo& v : b.registros) {
+            m_sv << b.vinculo << v.cpf << v.matricula << v.situacao << v.cargo << v.nivel << v.setor << v.formaIngresso
+                 << v.formaAfastamento << v.admissao << v.afastamento;
+            for (const sys::Currency& x : {v.vencimento, v.outrasVantagens, v.inss, v.irrf, v.outrosDescontos})
+                m_sv << qint64(x.raw());
+            ++m_nVinculos;
+        }
+        verificar(m_sv, m_vinculos);
+        verificar(m_sp, m_pessoas);
+    }
+
+    qint64 pessoas() const { return m_nPessoas; }
+    qint64 vinculos() const { return m_nVinculos; }
+
+    // Reads the persons back, in order.
+    void lerPessoas(const std::function<void(const Pessoa&)>& cada)
+    {
+        voltar(m_sp, m_pessoas);
+        for (qint64 n = 0; n < m_nPessoas; ++n) {
+            Pessoa p;
+            m_sp >> p.cpf >> p.nome >> p.rg >> p.tituloEleitor >> p.sexo >> p.grauInstrucao >> p.nascimento;
+            verificar(m_sp, m_pessoas);
+            cada(p);
+        }
+    }
+
+    // Reads the bond records back, in order, each with its bond type.
+    void lerVinculos(const std::function<void(const Vinculo&, const QString& tipo)>& cada)
+    {
+        voltar(m_sv, m_vinculos);
+        for (qint64 n = 0; n < m_nVinculos; ++n) {
+            Vinculo v;
+            QString tipo;
+            m_sv >> tipo >> v.cpf >> v.matricula >> v.situacao >> v.cargo >> v.nivel >> v.setor >> v.formaIngresso
+                 >> v.formaAfastamento >> v.admissao >> v.afastamento;
+            for (sys::Currency* x : {&v.vencimento, &v.outrasVantagens, &v.inss, &v.irrf, &v.outrosDescontos}) {
+                qint64 raw = 0;
+                m_sv >> raw;
+                *x = sys::Currency::fromRaw(raw);
+            }
+            verificar(m_sv, m_vinculos);
+            cada(v, tipo);
+        }
+    }
+
+private:
+    static void verificar(const QDataStream& s, const QTemporaryFile& f)
+    {
+        if (s.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Erro no arquivo temporário: ") + f.errorString());
+    }
+    static void voltar(QDataStream& s, QTemporaryFile& f)
+    {
+        if (!f.flush() || !f.seek(0))
+            throw textfile::Error(QStringLiteral("Erro ao ler o arquivo temporário: ") + f.errorString());
+        s.resetStatus();
+    }
+
+    QTemporaryFile m_pessoas, m_vinculos;
+    QDataStream m_sp, m_sv;
+    qint64 m_nPessoas = 0, m_nVinculos = 0;
+};
+
 // The findings of the persons and of the bonds, from one read of the bonds.
+// With `espera`, the registrations are also kept there for the file; with `combinacoes`, the
+// posts and sectors of the FUNDEB pay rows are gathered there.
 void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, ErrosExportacao* pessoas,
-                      ErrosExportacao* folha)
+                      ErrosExportacao* folha, EsperaVinculos* espera = nullptr, Combinacoes* combinacoes = nullptr)
 {
     lerVinculos(c, s, a, QStringLiteral("Status : Analisando dados dos Funcionarios "), [&](const BlocoVinculo& b) {
+        if (espera)
+            espera->guardar(b);
         const Pessoa& pe = b.pessoa;
         if (pessoas) {
             auto falta = [&](const QString& m) {
@@ -272,7 +382,7 @@ void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a,
                     falta(QStringLiteral("Valor negativo em %1: %2")
                               .arg(QString::fromUtf8(campo), FuncaoGeral::FormatarValor(valor)));
         }
-    });
+    }, combinacoes);
 }
 
 void mostrar(const DbCtx& c, const QString& texto)
@@ -512,43 +622,52 @@ Verificacao validafolha(const DbCtx& c, const Semestre& s)
 
 namespace anexo_impl {
 
-bool validar(const DbCtx& c, const Semestre& s, const Combinacoes& k, ErrosExportacao& erros,
-             AndamentoExportacao& andamento)
+bool validar(const DbCtx& c, const Semestre& s, Combinacoes& k, ErrosExportacao& erros,
+             AndamentoExportacao& andamento, EsperaVinculos* espera = nullptr)
 {
-    // The six checks in their order, over the posts and sectors read once and one read of the bonds.
+    // The six checks in their order. One read of the bonds comes first: it gives the persons' and
+    // the bonds' findings, the posts and sectors of the FUNDEB pay rows (into `k`) and, with
+    // `espera`, the registrations kept for the file.
+    k = {};
+    ErrosExportacao pessoas, folha;
+    criticarVinculos(c, s, andamento, &pessoas, &folha, espera, &k);
     erros.limpar();
     validaVinculos(c, s)(erros, andamento);
     const std::vector<ItemCadastro> cargos = cargosDe(c, k);
     criticarSetores(setoresDe(c, k), erros, andamento);
     criticarCargos(cargos, erros, andamento);
     criticarNiveis(niveisDe(c, cargos), erros, andamento);
-    ErrosExportacao folha;
-    criticarVinculos(c, s, andamento, &erros, &folha);
+    anexar(erros, pessoas);
     anexar(erros, folha);
     return erros.vazio();
 }
 
+// The writer over the posts and sectors and the registrations the checks read (both read
+// again when not given).
 data::EscritorExportacao escritorCom(const DbCtx& c, db::Transaction& anexo, const Parametros& p, Saida& saida,
-                                     std::shared_ptr<const Combinacoes> combinacoes);
+                                     std::shared_ptr<const Combinacoes> combinacoes,
+                                     std::shared_ptr<EsperaVinculos> espera);
 
 } // namespace anexo_impl
 
 bool validaInformacoes(const DbCtx& c, const Semestre& s, ErrosExportacao& erros, AndamentoExportacao& andamento)
 {
-    return validar(c, s, lerCombinacoes(c, s), erros, andamento);
+    Combinacoes k;
+    return validar(c, s, k, erros, andamento);
 }
 
 // ------------------------------------------------------------------ the run
 
 data::EscritorExportacao escritor(const DbCtx& c, db::Transaction& anexo, const Parametros& p, Saida& saida)
 {
-    return escritorCom(c, anexo, p, saida, nullptr);
+    return escritorCom(c, anexo, p, saida, nullptr, nullptr);
 }
 
 data::EscritorExportacao anexo_impl::escritorCom(const DbCtx& c, db::Transaction& anexo, const Parametros& p,
-                                                 Saida& saida, std::shared_ptr<const Combinacoes> combinacoes)
+                                                 Saida& saida, std::shared_ptr<const Combinacoes> combinacoes,
+                                                 std::shared_ptr<EsperaVinculos> esperaLida)
 {
-    return {kArquivo, [c, &anexo, p, &saida, combinacoes](textfile::Output& out, AndamentoExportacao& a) {
+    return {kArquivo, [c, &anexo, p, &saida, combinacoes, esperaLida](textfile::Output& out, AndamentoExportacao& a) {
         const Semestre s = *semestre(p.ano, p.semestre);
         textfile::Writer& w = out.open(caminhoArquivo(p.raiz, p.unidade), {kTamanhoRegistro});
         qint64 seq = 1;
@@ -589,30 +708,18 @@ data::EscritorExportacao anexo_impl::escritorCom(const DbCtx& c, db::Transaction
         lista(setoresDe(c, k), [](const ItemCadastro& i, qint64 n) { return RegistroSetor(i.tipo, i.nome, n); });
         lista(niveisDe(c, cargos), [](const ItemCadastro& i, qint64 n) { return RegistroNivelFunc(i.codigo, i.nome, n); });
 
-        // Persons and bonds come from one read of the bonds: the persons are written as it goes,
-        // the bonds wait in a temporary file (memory stays flat) and follow the last person.
-        QTemporaryFile espera;
-        if (!espera.open())
-            throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário: ") + espera.errorString());
-        const QChar sep(0x1f);
-        auto dataIso = [](const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); };
-        qint64 vinculos = 0;
-        lerVinculos(c, s, a, QStringLiteral("Registro "), [&](const BlocoVinculo& b) {
-            w.write(RegistroFunc(b.pessoa, ++seq));
-            for (const Vinculo& v : b.registros) {
-                const QStringList campos{RegistroFol(v, 0).left(150), v.cpf, v.matricula, b.vinculo, v.situacao,
-                                         v.cargo, v.nivel, v.setor, v.formaIngresso, dataIso(v.admissao),
-                                         v.formaAfastamento, dataIso(v.afastamento), centavos(v.vencimento),
-                                         centavos(v.outrasVantagens), centavos(v.inss), centavos(v.irrf),
-                                         centavos(v.outrosDescontos)};
-                const QByteArray linha = campos.join(sep).toUtf8() + '\n';
-                if (espera.write(linha) != linha.size())
-                    throw textfile::Error(QStringLiteral("Erro ao gravar o arquivo temporário: ") + espera.errorString());
-                ++vinculos;
-            }
+        // Persons and bonds come from one read of the bonds (the checks', when they kept it): the
+        // persons first, then the bonds.
+        std::shared_ptr<EsperaVinculos> espera = esperaLida;
+        if (!espera) {
+            espera = std::make_shared<EsperaVinculos>();
+            lerVinculos(c, s, a, QStringLiteral("Registro "), [&](const BlocoVinculo& b) { espera->guardar(b); });
+        }
+        qint64 n = 0;
+        espera->lerPessoas([&](const Pessoa& pessoa) {
+            data::avancar(a, QStringLiteral("Registro "), ++n, espera->pessoas());
+            w.write(RegistroFunc(pessoa, ++seq));
         });
-        if (!espera.flush() || !espera.seek(0))
-            throw textfile::Error(QStringLiteral("Erro ao ler o arquivo temporário: ") + espera.errorString());
 
         db::Query inclui(anexo, QStringLiteral(
             "insert into FOLHA (TIPO_REGISTRO, CPF, MATRICULA, VINCULO, SIT_FUNCIONAL, CARGO, NIVEL_FUNCIONAL, LOTACAO, "
@@ -621,41 +728,36 @@ data::EscritorExportacao anexo_impl::escritorCom(const DbCtx& c, db::Transaction
             ":LOTACAO, :INGRESSO, :ADMISS, :FORMA_AFAST, :DATA_AFAST, :VENC, :VANT, :INSS, :IRRF, :OUTROS, :NUM, :COMP)"));
         // What the registers leave empty stays null.
         auto texto = [](const QString& v, int largura) { return v.isEmpty() ? db::Value() : db::Value(v.left(largura)); };
-        auto data = [](const QString& iso) {
-            return iso.isEmpty() ? db::Value() : db::Value(QDate::fromString(iso, Qt::ISODate));
-        };
-        for (qint64 n = 1; n <= vinculos; ++n) {
-            const QStringList f = QString::fromUtf8(espera.readLine()).chopped(1).split(sep);
-            if (f.size() != 17)
-                throw textfile::Error(QStringLiteral("Erro ao ler o arquivo temporário."));
-            data::avancar(a, QStringLiteral("Registro "), n, vinculos);
+        auto data = [](const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); };
+        n = 0;
+        espera->lerVinculos([&](const Vinculo& v, const QString& tipo) {
+            data::avancar(a, QStringLiteral("Registro "), ++n, espera->vinculos());
             ++seq;
-            w.write(f[0] + zeros(QString::number(seq), 10));
-            const QString& matricula = f[2];
-            if (gravadas.contains(matricula))
-                continue;
-            inclui.bind(QStringLiteral("CPF"), texto(f[1], 14))
-                .bind(QStringLiteral("MATRICULA"), texto(matricula, 10))
-                .bind(QStringLiteral("VINCULO"), texto(f[3], 2))
-                .bind(QStringLiteral("SIT"), f[4])
-                .bind(QStringLiteral("CARGO"), texto(f[5], 10))
-                .bind(QStringLiteral("NIVEL"), zeros(f[6], 4))
-                .bind(QStringLiteral("LOTACAO"), texto(f[7], 10))
-                .bind(QStringLiteral("INGRESSO"), texto(f[8], 2))
-                .bind(QStringLiteral("ADMISS"), data(f[9]))
-                .bind(QStringLiteral("FORMA_AFAST"), texto(f[10], 2))
-                .bind(QStringLiteral("DATA_AFAST"), data(f[11]))
-                .bind(QStringLiteral("VENC"), f[12].left(14))
-                .bind(QStringLiteral("VANT"), f[13].left(14))
-                .bind(QStringLiteral("INSS"), f[14].left(14))
-                .bind(QStringLiteral("IRRF"), f[15].left(14))
-                .bind(QStringLiteral("OUTROS"), f[16].left(14))
+            w.write(RegistroFol(v, seq));
+            if (gravadas.contains(v.matricula))
+                return;
+            inclui.bind(QStringLiteral("CPF"), texto(v.cpf, 14))
+                .bind(QStringLiteral("MATRICULA"), texto(v.matricula, 10))
+                .bind(QStringLiteral("VINCULO"), texto(tipo, 2))
+                .bind(QStringLiteral("SIT"), v.situacao)
+                .bind(QStringLiteral("CARGO"), texto(v.cargo, 10))
+                .bind(QStringLiteral("NIVEL"), zeros(v.nivel, 4))
+                .bind(QStringLiteral("LOTACAO"), texto(v.setor, 10))
+                .bind(QStringLiteral("INGRESSO"), texto(v.formaIngresso, 2))
+                .bind(QStringLiteral("ADMISS"), data(v.admissao))
+                .bind(QStringLiteral("FORMA_AFAST"), texto(v.formaAfastamento, 2))
+                .bind(QStringLiteral("DATA_AFAST"), data(v.afastamento))
+                .bind(QStringLiteral("VENC"), centavos(v.vencimento).left(14))
+                .bind(QStringLiteral("VANT"), centavos(v.outrasVantagens).left(14))
+                .bind(QStringLiteral("INSS"), centavos(v.inss).left(14))
+                .bind(QStringLiteral("IRRF"), centavos(v.irrf).left(14))
+                .bind(QStringLiteral("OUTROS"), centavos(v.outrosDescontos).left(14))
                 .bind(QStringLiteral("NUM"), QString::number(seq + 1))
                 .bind(QStringLiteral("COMP"), s.competencia());
             inclui.executeUpdate();
-            gravadas.insert(matricula);
+            gravadas.insert(v.matricula);
             ++saida.gravadosAnexo;
-        }
+        });
         // The trailer counts itself and the record after it, as the court's layout has always had it.
         w.write(RegistroTrailler(seq + 2));
         saida.registros = w.lines();
@@ -680,11 +782,13 @@ Saida gerar(const DbCtx& c, db::Transaction* anexo, const Parametros& p, Andamen
         mostrar(c, kSemBanco);
         return saida;
     }
-    std::shared_ptr<const Combinacoes> combinacoes;
+    auto combinacoes = std::make_shared<Combinacoes>();
+    std::shared_ptr<EsperaVinculos> espera;
     try {
-        // The posts and sectors of the FUNDEB pay rows serve the checks and the file.
-        combinacoes = std::make_shared<const Combinacoes>(lerCombinacoes(c, *s));
-        if (!validar(c, *s, *combinacoes, saida.erros, andamento) && perguntar && perguntar(kPergunta)) {
+        // The posts and sectors of the FUNDEB pay rows and the registrations read by the checks
+        // serve the file.
+        espera = std::make_shared<EsperaVinculos>();
+        if (!validar(c, *s, *combinacoes, saida.erros, andamento, espera.get()) && perguntar && perguntar(kPergunta)) {
             saida.resultado = Resultado::Relatorio;
             if (mostrarErros)
                 mostrarErros(saida.erros);
@@ -701,7 +805,7 @@ Saida gerar(const DbCtx& c, db::Transaction* anexo, const Parametros& p, Andamen
 
     data::ExportacaoTribunal e;
     e.pasta = pastaSaida(p.raiz, p.unidade);
-    e.escritores = {escritorCom(c, *anexo, p, saida, combinacoes)};
+    e.escritores = {escritorCom(c, *anexo, p, saida, combinacoes, espera)};
     e.sucesso = kSucesso;
     const data::SaidaExportacao r = data::executarExportacao(*anexo, e, andamento, c.env.mensagens);
     saida.resultado = r.resultado == data::ResultadoExportacao::Gerada ? Resultado::Gerada : Resultado::Falhou;

@@ -243,31 +243,39 @@ Verificacao ValidaVinculosFuncionario(const DbCtx& c, const Periodo& p)
 {
     return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
         QryTemp q(c.tx);
-        // Grouped on the register keys (a narrow sort); the names joined to the groups.
+        // The pay rows summed per bond, month, posting, source, post and organ first (FOLHA with
+        // the events only), the registers joined to those sums and grouped on the register keys
+        // (a narrow sort); the names joined to the groups.
         abrir(c, q,
               QStringLiteral("select g.ANO_REF, g.MES_REF, g.SITUACAO, fu.NOME, g.MATRICULA, g.CD_LOTA, "
                              "l.NOME as NOME_LOTACAO, es.ID as ESCOLA, g.HORAS_TRAB, g.CD_FONTE, fo.CODIGO as FONTE, "
                              "g.SOMA")
                   + kContagem
-                  + QStringLiteral("from (select f.ANO_REF, f.MES_REF, ") + kSituacao
-                  + QStringLiteral(" as SITUACAO, vf.CD_FUNCIONA, f.MATRICULA, f.CD_LOTA, l0.ESCOLA_SIOPE_ID, "
-                                   "vf.HORAS_TRAB, f.CD_FONTE, sum(f.VL_TOTAL_PRO) as SOMA "
+                  + QStringLiteral("from (select r.ANO_REF, r.MES_REF, ") + kSituacao
+                  + QStringLiteral(" as SITUACAO, vf.CD_FUNCIONA, r.MATRICULA, r.CD_LOTA, l0.ESCOLA_SIOPE_ID, "
+                                   "vf.HORAS_TRAB, r.CD_FONTE, c.CATEGORIA_PROF_SIOPE_ID as CAT, sum(r.SOMA) as SOMA "
+                                   "from (select f.ANO_REF, f.MES_REF, f.MATRICULA, f.CD_LOTA, f.CD_FONTE, f.CD_CARGO, "
+                                   "f.CD_ORGAO, sum(f.VL_TOTAL_PRO) as SOMA "
                                    "from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
-                                   "join ORGAO o on o.CODIGO = f.CD_ORGAO "
-                                   "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
-                                   "join CARGOS c on c.CODIGO = f.CD_CARGO "
-                                   "join VINCULOS v on v.CODIGO = vf.VINCULO "
-                                   "left join LOTACAO l0 on l0.CODIGO = f.CD_LOTA "
                                    "where f.ANO_REF = :ANO and f.MES_REF in (:MES1, :MES2) and p.CLASSIFICACAO = 'O' "
-                                   "and f.VL_TOTAL_PRO > 0 and o.SIOPE = 'S' "
-                                   "group by vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE, f.MES_REF, f.ANO_REF, "
-                                   "c.CATEGORIA_PROF_SIOPE_ID, l0.ESCOLA_SIOPE_ID, vf.CD_FUNCIONA, f.MATRICULA, "
-                                   "f.CD_LOTA, vf.HORAS_TRAB, f.CD_FONTE) g "
+                                   "and f.VL_TOTAL_PRO > 0 "
+                                   "group by f.ANO_REF, f.MES_REF, f.MATRICULA, f.CD_LOTA, f.CD_FONTE, f.CD_CARGO, "
+                                   "f.CD_ORGAO) r "
+                                   "join ORGAO o on o.CODIGO = r.CD_ORGAO "
+                                   "join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = r.MATRICULA "
+                                   "join CARGOS c on c.CODIGO = r.CD_CARGO "
+                                   "join VINCULOS v on v.CODIGO = vf.VINCULO "
+                                   "left join LOTACAO l0 on l0.CODIGO = r.CD_LOTA "
+                                   "where o.SIOPE = 'S' "
+                                   "group by vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE, r.MES_REF, r.ANO_REF, "
+                                   "c.CATEGORIA_PROF_SIOPE_ID, l0.ESCOLA_SIOPE_ID, vf.CD_FUNCIONA, r.MATRICULA, "
+                                   "r.CD_LOTA, vf.HORAS_TRAB, r.CD_FONTE) g "
                                    "join FUNCIONARIO fu on fu.MATRICULA = g.CD_FUNCIONA "
                                    "left join LOTACAO l on l.CODIGO = g.CD_LOTA "
                                    "left join ESCOLAS_SIOPE es on es.ID = g.ESCOLA_SIOPE_ID "
                                    "left join FONTE fo on fo.CODIGO = g.CD_FONTE "
-                                   "order by fu.NOME, g.MATRICULA, g.MES_REF, g.CD_LOTA, g.CD_FONTE, es.ID"),
+                                   "order by fu.NOME, g.MATRICULA, g.MES_REF, g.CD_LOTA, g.CD_FONTE, es.ID, g.CAT, "
+                                   "g.SITUACAO, g.HORAS_TRAB"),
               bimestre(p));
         const QString tipo = QStringLiteral("ERRO_FUNCIONARIO"), desc = QStringLiteral("Erros nos Funcionarios :");
         for (qint64 n = 1; q.next(); ++n) {
@@ -335,27 +343,32 @@ namespace siope_impl {
 // cheaply: per month, bond, school, posting, hours, category, SIOPE source and situation, the
 // base salary, the credits other than the thirteenth salary, the thirteenth-salary credits
 // and, for a group that has them, the bond's advance discounts ('DT') of the whole bimester.
-// The rows come by month, person name and CPF; the names of schools, postings and categories
-// are taken from the registers, and the lines are made per month and person (SelecaoSiope).
+// The pay rows are summed per month, bond, posting, source and post first (FOLHA with the
+// events only), and the registers joined to those sums. The rows come by month, person name
+// and CPF; the names of schools, postings and categories are taken from the registers, and
+// the lines are made per month and person (SelecaoSiope).
 const QString kSelecao = QStringLiteral(
     "select x.MES_REF, fu.NOME, fu.CPF, x.MATRICULA, x.ESCOLA, x.CD_LOTA, x.HORAS_TRAB, x.CAT, x.FONTE_SIOPE, "
     "x.SITUACAO, x.SALARIOBASE, x.NORMAL, x.DECIMO, "
     "iif(x.TEMDS = 1, (select sum(d.VL_TOTAL_DSP) from FOLHA d where d.MATRICULA = x.MATRICULA "
     "and d.ANO_REF = :ANO and d.MES_REF in (:MES1, :MES2) and d.CPROV = 'DT'), null) as DT, "
     "count(*) over () as TOTAL_LINHAS "
-    "from (select f.MES_REF, f.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID as ESCOLA, f.CD_LOTA, vf.HORAS_TRAB, "
+    "from (select r.MES_REF, r.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID as ESCOLA, r.CD_LOTA, vf.HORAS_TRAB, "
     "c.CATEGORIA_PROF_SIOPE_ID as CAT, fo.FONTE_SIOPE, iif(vf.SITUACAO_SIOPE = 'S', '3', v.SITUACAO_SIOPE) as SITUACAO, "
+    "sum(r.SALARIOBASE) as SALARIOBASE, sum(r.NORMAL) as NORMAL, sum(r.DECIMO) as DECIMO, max(r.TEMDS) as TEMDS "
+    "from (select f.MES_REF, f.MATRICULA, f.CD_LOTA, f.CD_FONTE, f.CD_CARGO, "
     "sum(iif(f.CPROV in ('SB', 'HL'), f.VL_TOTAL_PRO, 0)) as SALARIOBASE, "
     "sum(iif(f.CPROV <> 'DS', f.VL_TOTAL_PRO, 0)) as NORMAL, "
     "sum(iif(f.CPROV = 'DS', f.VL_TOTAL_PRO, 0)) as DECIMO, max(iif(f.CPROV = 'DS', 1, 0)) as TEMDS "
     "from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
-    "join FONTE fo on fo.CODIGO = f.CD_FONTE join LOTACAO l on l.CODIGO = f.CD_LOTA "
-    "join CARGOS c on c.CODIGO = f.CD_CARGO join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = f.MATRICULA "
-    "join VINCULOS v on v.CODIGO = vf.VINCULO "
     "where f.ANO_REF = :ANO and f.MES_REF in (:MES1, :MES2) and p.CLASSIFICACAO = 'O' and f.VL_TOTAL_PRO > 0 "
-    "and fo.FONTE_SIOPE in ('01', '02', '03') and fo.INF_SIOPE = 'S' and l.ESCOLA_SIOPE_ID is not null "
+    "group by f.MES_REF, f.MATRICULA, f.CD_LOTA, f.CD_FONTE, f.CD_CARGO) r "
+    "join FONTE fo on fo.CODIGO = r.CD_FONTE join LOTACAO l on l.CODIGO = r.CD_LOTA "
+    "join CARGOS c on c.CODIGO = r.CD_CARGO join VINCULOS_FUNCIONARIO vf on vf.MATRICULA = r.MATRICULA "
+    "join VINCULOS v on v.CODIGO = vf.VINCULO "
+    "where fo.FONTE_SIOPE in ('01', '02', '03') and fo.INF_SIOPE = 'S' and l.ESCOLA_SIOPE_ID is not null "
     "and c.CATEGORIA_PROF_SIOPE_ID is not null "
-    "group by f.MES_REF, f.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID, f.CD_LOTA, vf.HORAS_TRAB, "
+    "group by r.MES_REF, r.MATRICULA, vf.CD_FUNCIONA, l.ESCOLA_SIOPE_ID, r.CD_LOTA, vf.HORAS_TRAB, "
     "c.CATEGORIA_PROF_SIOPE_ID, fo.FONTE_SIOPE, vf.SITUACAO_SIOPE, v.SITUACAO_SIOPE) x "
     "join FUNCIONARIO fu on fu.MATRICULA = x.CD_FUNCIONA "
     "order by x.MES_REF, fu.NOME, fu.CPF");
