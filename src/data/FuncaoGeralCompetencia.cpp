@@ -121,14 +121,21 @@ QString SituacaoCompetencia(const DbCtx& c, const QString& competencia)
     const auto comp = cpimpl::partes(competencia);
     if (!comp)
         return cpimpl::kAberta;
+    // The month's payroll types, each found as the first row past the one before in the
+    // competence index: a few index probes instead of a read of every pay row of the month.
     QStringList tipos;
-    {
+    for (;;) {
+        const SqlParams params = tipos.isEmpty()
+                                     ? SqlParams{{cpimpl::kAno, comp->first}, {cpimpl::kMes, comp->second}}
+                                     : cpimpl::folhaParams(*comp, tipos.last());
         auto q = fgdb::Abrir(c,
-            QStringLiteral("select tipofolha from folha where ano_ref = :ANO and mes_ref = :MES "
-                           "group by tipofolha"),
-            {{cpimpl::kAno, comp->first}, {cpimpl::kMes, comp->second}});
-        while (q->next())
-            tipos << q->value(0).toString();
+            QStringLiteral("select first 1 tipofolha from folha where ano_ref = :ANO and mes_ref = :MES")
+                + (tipos.isEmpty() ? QString() : QStringLiteral(" and tipofolha > :") + cpimpl::kTipo)
+                + QStringLiteral(" order by ano_ref, mes_ref, tipofolha"),
+            params);
+        if (!q->next())
+            break;
+        tipos << q->value(0).toString();
     }
     if (tipos.isEmpty())
         return cpimpl::kAberta;
