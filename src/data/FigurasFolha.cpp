@@ -412,7 +412,38 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     };
     QHash<QStringList, Primeira> primeiras;
     QSet<QString> competencias;
+    // The bonds of each group once, in person order: held, or read after the first rows.
+    const QString sqlVinculos = QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
+                                + QStringLiteral(" GROUP BY ") + porGrupo + chaves
+                                + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ") + chaves;
+    struct Vinculo
     {
+        QStringList chave;
+        QStringList ordem; // the row's key columns, as the first rows are ordered
+        std::int64_t pessoa = 0;
+    };
+    std::vector<Vinculo> vinculos;
+    if (m_escopo.vinculosUmaLeitura) {
+        // A group's first row is the least of its bonds' key columns.
+        QHash<QStringList, QStringList> menores;
+        db::Query q = executar(sqlVinculos);
+        while (q.next()) {
+            Vinculo v;
+            v.chave = chaveLinha(q);
+            for (int i = 0; i < 5; ++i)
+                v.ordem << q.value(n + i).toString();
+            v.pessoa = q.value(n + 5).toInt();
+            competencias.insert(v.ordem[1] + v.ordem[2]);
+            auto it = menores.find(v.chave);
+            if (it == menores.end())
+                menores.insert(v.chave, v.ordem);
+            else if (v.ordem < *it)
+                *it = v.ordem;
+            vinculos.push_back(std::move(v));
+        }
+        for (auto it = menores.cbegin(); it != menores.cend(); ++it)
+            primeiras.insert(it.key(), Primeira{it.value()[3].trimmed(), it.value()[4].trimmed()});
+    } else {
         db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + deOnde + QStringLiteral(" GROUP BY ")
                                + porGrupo + chaves + QStringLiteral(" ORDER BY ") + porGrupo + chaves);
         while (q.next()) {
@@ -430,11 +461,16 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         ++*m_comandos;
     const bool usaBase13 = base13.toString().trimmed() == u"S";
 
-    // The proportional 13th credit of each bond and payroll: its first DP row.
-    QHash<QString, sys::Currency> decimoProporcional;
+    // The proportional 13th credit of each bond and payroll: its first DP row (the least code).
+    struct Dp
+    {
+        std::int64_t codigo = 0;
+        sys::Currency valor;
+    };
+    QHash<QString, Dp> decimoProporcional;
     for (const QString& comp : competencias) {
-        db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0) FROM FOLHA "
-                                         "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES ORDER BY CODIGO"));
+        db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0), CODIGO FROM FOLHA "
+                                         "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES"));
         q.bind(QStringLiteral("ANO"), comp.left(4));
         q.bind(QStringLiteral("MES"), comp.mid(4));
         q.execute();
@@ -442,26 +478,43 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
             ++*m_comandos;
         while (q.next()) {
             const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
-            if (!decimoProporcional.contains(k))
-                decimoProporcional.insert(k, q.value(2).toCurrency());
+            const std::int64_t codigo = q.value(3).toInt();
+            auto it = decimoProporcional.find(k);
+            if (it == decimoProporcional.end())
+                decimoProporcional.insert(k, Dp{codigo, q.value(2).toCurrency()});
+            else if (codigo < it->codigo)
+                *it = Dp{codigo, q.value(2).toCurrency()};
         }
     }
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
-                           + QStringLiteral(" GROUP BY ") + porGrupo + chaves + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ")
-                           + chaves);
+    std::optional<db::Query> q;
+    if (!m_escopo.vinculosUmaLeitura)
+        q.emplace(executar(sqlVinculos));
+    std::size_t proximoVinculo = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
-        if (!q.next())
-            return false;
-        p.chave = chaveLinha(q);
+        QStringList ordem;
+        if (q) {
+            if (!q->next())
+                return false;
+            p.chave = chaveLinha(*q);
+            for (int i = 0; i < 5; ++i)
+                ordem << q->value(n + i).toString();
+            p.pessoa = q->value(n + 5).toInt();
+        } else {
+            if (proximoVinculo >= vinculos.size())
+                return false;
+            Vinculo& v = vinculos[proximoVinculo++];
+            p.chave = std::move(v.chave);
+            ordem = std::move(v.ordem);
+            p.pessoa = v.pessoa;
+        }
         const Primeira& primeira = primeiras[p.chave];
-        const QString decimoLinha = q.value(n + 4).toString().trimmed();
-        p.pessoa = q.value(n + 5).toInt();
-        p.matricula = q.value(n).toString();
-        p.ano = q.value(n + 1).toString();
-        p.mes = q.value(n + 2).toString();
+        const QString decimoLinha = ordem[4].trimmed();
+        p.matricula = ordem[0];
+        p.ano = ordem[1];
+        p.mes = ordem[2];
         p.tipoFolha = primeira.tipo;
         p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
         const bool rescisao = decimo != DecimoRescisao::SemRotina13 && primeira.tipo == u"D" && decimoLinha == u"R";
@@ -471,7 +524,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
         ValoresGrupo& v = valores(p.chave);
         if (p.tipoFolha != u"D")
-            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula);
+            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.

@@ -210,6 +210,7 @@ TabelaContribuicoes calcularN11(db::Transaction& tx, const ParametrosTabela& p, 
                                 {QStringLiteral("DM_ANO"), db::Value(p.escolhas.ano.trimmed())},
                                 {QStringLiteral("DM_TIPO"), db::Value(tipo)}};
         escopo.filtro.append(tail);
+        escopo.vinculosUmaLeitura = true; // one competence: its bonds are held once
         calculation::MotorImpostos motor(tx);
         data::FigurasFolha figuras(tx, escopo);
         figuras.lerBasePropria(QStringLiteral("BASE"), motor, data::DecimoRescisao::SemRotina13, selecao);
