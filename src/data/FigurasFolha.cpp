@@ -412,38 +412,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     };
     QHash<QStringList, Primeira> primeiras;
     QSet<QString> competencias;
-    // The bonds of each group once, in person order: held, or read after the first rows.
-    const QString sqlVinculos = QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
-                                + QStringLiteral(" GROUP BY ") + porGrupo + chaves
-                                + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ") + chaves;
-    struct Vinculo
     {
-        QStringList chave;
-        QStringList ordem; // the row's key columns, as the first rows are ordered
-        std::int64_t pessoa = 0;
-    };
-    std::vector<Vinculo> vinculos;
-    if (m_escopo.vinculosUmaLeitura) {
-        // A group's first row is the least of its bonds' key columns.
-        QHash<QStringList, QStringList> menores;
-        db::Query q = executar(sqlVinculos);
-        while (q.next()) {
-            Vinculo v;
-            v.chave = chaveLinha(q);
-            for (int i = 0; i < 5; ++i)
-                v.ordem << q.value(n + i).toString();
-            v.pessoa = q.value(n + 5).toInt();
-            competencias.insert(v.ordem[1] + v.ordem[2]);
-            auto it = menores.find(v.chave);
-            if (it == menores.end())
-                menores.insert(v.chave, v.ordem);
-            else if (v.ordem < *it)
-                *it = v.ordem;
-            vinculos.push_back(std::move(v));
-        }
-        for (auto it = menores.cbegin(); it != menores.cend(); ++it)
-            primeiras.insert(it.key(), Primeira{it.value()[3].trimmed(), it.value()[4].trimmed()});
-    } else {
         db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + deOnde + QStringLiteral(" GROUP BY ")
                                + porGrupo + chaves + QStringLiteral(" ORDER BY ") + porGrupo + chaves);
         while (q.next()) {
@@ -489,32 +458,19 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    std::optional<db::Query> q;
-    if (!m_escopo.vinculosUmaLeitura)
-        q.emplace(executar(sqlVinculos));
-    std::size_t proximoVinculo = 0;
+    db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
+                           + QStringLiteral(" GROUP BY ") + porGrupo + chaves + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ")
+                           + chaves);
     const auto proximo = [&](PedidoBasePropria& p) {
-        QStringList ordem;
-        if (q) {
-            if (!q->next())
-                return false;
-            p.chave = chaveLinha(*q);
-            for (int i = 0; i < 5; ++i)
-                ordem << q->value(n + i).toString();
-            p.pessoa = q->value(n + 5).toInt();
-        } else {
-            if (proximoVinculo >= vinculos.size())
-                return false;
-            Vinculo& v = vinculos[proximoVinculo++];
-            p.chave = std::move(v.chave);
-            ordem = std::move(v.ordem);
-            p.pessoa = v.pessoa;
-        }
+        if (!q.next())
+            return false;
+        p.chave = chaveLinha(q);
         const Primeira& primeira = primeiras[p.chave];
-        const QString decimoLinha = ordem[4].trimmed();
-        p.matricula = ordem[0];
-        p.ano = ordem[1];
-        p.mes = ordem[2];
+        const QString decimoLinha = q.value(n + 4).toString().trimmed();
+        p.pessoa = q.value(n + 5).toInt();
+        p.matricula = q.value(n).toString();
+        p.ano = q.value(n + 1).toString();
+        p.mes = q.value(n + 2).toString();
         p.tipoFolha = primeira.tipo;
         p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
         const bool rescisao = decimo != DecimoRescisao::SemRotina13 && primeira.tipo == u"D" && decimoLinha == u"R";

@@ -94,10 +94,6 @@ struct EscopoFiguras
 {
     CondicaoFiltro filtro; // over F and VF, every value bound
     QStringList grupo;     // the group columns over F ("F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
-    // lerBasePropria reads the scope's bonds once and holds them (an entry per bond
-    // and competence of the scope) instead of reading the rows twice: for a scope of
-    // one competence, where that many entries are held anyway.
-    bool vinculosUmaLeitura = false;
 };
 
 // The figures of one group, by name; a figure the group lacks is zero (a count of
