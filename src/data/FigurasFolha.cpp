@@ -430,11 +430,16 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         ++*m_comandos;
     const bool usaBase13 = base13.toString().trimmed() == u"S";
 
-    // The proportional 13th credit of each bond and payroll: its first DP row.
-    QHash<QString, sys::Currency> decimoProporcional;
+    // The proportional 13th credit of each bond and payroll: its first DP row (the least code).
+    struct Dp
+    {
+        std::int64_t codigo = 0;
+        sys::Currency valor;
+    };
+    QHash<QString, Dp> decimoProporcional;
     for (const QString& comp : competencias) {
-        db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0) FROM FOLHA "
-                                         "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES ORDER BY CODIGO"));
+        db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0), CODIGO FROM FOLHA "
+                                         "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES"));
         q.bind(QStringLiteral("ANO"), comp.left(4));
         q.bind(QStringLiteral("MES"), comp.mid(4));
         q.execute();
@@ -442,8 +447,12 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
             ++*m_comandos;
         while (q.next()) {
             const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
-            if (!decimoProporcional.contains(k))
-                decimoProporcional.insert(k, q.value(2).toCurrency());
+            const std::int64_t codigo = q.value(3).toInt();
+            auto it = decimoProporcional.find(k);
+            if (it == decimoProporcional.end())
+                decimoProporcional.insert(k, Dp{codigo, q.value(2).toCurrency()});
+            else if (codigo < it->codigo)
+                *it = Dp{codigo, q.value(2).toCurrency()};
         }
     }
 
@@ -471,7 +480,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
         ValoresGrupo& v = valores(p.chave);
         if (p.tipoFolha != u"D")
-            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula);
+            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.

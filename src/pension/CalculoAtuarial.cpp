@@ -159,32 +159,71 @@ data::CondicaoFiltro emLista(const QString& coluna, const QList<std::int64_t>& c
     return c;
 }
 
-// The population condition over the bond VF: pay rows of the competence that pass
-// the filter (and whose bond type is checked, `comTipos`).
-data::CondicaoFiltro populacao(const data::FiltroBaseEscolhas& e, bool comTipos)
+// A bond's figures of the competence: its amounts over all its pay rows, and whether
+// one of its rows passes the filter with the checked bond types (actives and
+// dependants) or without them (retired and pensioners).
+struct FigurasVinculo
 {
+    sys::Currency salarioBase; // credits of the 'SB' rows
+    sys::Currency gratificacao; // credits of the other rows of own-scheme events ('P' rows)
+    sys::Currency beneficio;    // credits of the 'P' rows with an event
+    bool comTipos = false;
+    bool semTipos = false;
+};
+
+// The population: the bonds with pay rows in the competence, by registration.
+using Populacao = QHash<QString, FigurasVinculo>;
+
+// One pass over the competence's pay rows, whatever the number of bonds: the rows
+// are summed here, each with its event looked up in the events read before.
+Populacao lerPopulacao(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
+{
+    QHash<std::int64_t, bool> eventos; // code -> AC_PMSS 'S'
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, AC_PMSS FROM PROVENTOS"));
+        q.execute();
+        while (q.next())
+            eventos.insert(q.value(0).toInt(), q.value(1).toString().trimmed() == u"S");
+    }
     data::FiltroBaseEscolhas x = e;
-    x.filtrarVinculos = comTipos;
-    const data::CondicaoFiltro f = data::filtroBase(x, data::FiltroSobre::Folha, true);
-    data::CondicaoFiltro c;
-    c.sql = QStringLiteral(" AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA") + f.sql
-            + QStringLiteral(")");
-    c.params = f.params;
-    return c;
-}
-
-// The competence of the amount subqueries, over F.
-QString competenciaSoma()
-{
-    return QStringLiteral(" F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :AT_ANO AND F.MES_REF = :AT_MES "
-                          "AND F.TIPOFOLHA = :AT_TIPO");
-}
-
-FuncaoGeral::SqlParams competenciaParams(const data::FiltroBaseEscolhas& e)
-{
-    return {{QStringLiteral("AT_ANO"), db::Value(e.ano)},
-            {QStringLiteral("AT_MES"), db::Value(e.mes)},
-            {QStringLiteral("AT_TIPO"), db::Value(e.tipoFolha)}};
+    x.filtrarVinculos = true;
+    const data::CondicaoFiltro comTipos = data::filtroBase(x, data::FiltroSobre::Folha, true);
+    x.filtrarVinculos = false;
+    const data::CondicaoFiltro semTipos = data::filtroBase(x, data::FiltroSobre::Folha, true);
+    db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CPROV, F.TIPOPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, IIF(1 = 1")
+                        + comTipos.sql + QStringLiteral(", 1, 0), IIF(1 = 1") + semTipos.sql
+                        + QStringLiteral(", 1, 0) FROM FOLHA F WHERE F.ANO_REF = :AT_ANO AND F.MES_REF = :AT_MES "
+                                         "AND F.TIPOFOLHA = :AT_TIPO"));
+    vincular(q, comTipos.params);
+    vincular(q, semTipos.params);
+    q.bind(QStringLiteral("AT_ANO"), db::Value(e.ano));
+    q.bind(QStringLiteral("AT_MES"), db::Value(e.mes));
+    q.bind(QStringLiteral("AT_TIPO"), db::Value(e.tipoFolha));
+    q.execute();
+    Populacao r;
+    while (q.next()) {
+        FigurasVinculo& v = r[q.value(0).toString().trimmed()];
+        v.comTipos = v.comTipos || q.value(5).toInt() == 1;
+        v.semTipos = v.semTipos || q.value(6).toInt() == 1;
+        const db::Value credito = q.value(4);
+        if (credito.isNull())
+            continue;
+        const sys::Currency valor = credito.toCurrency();
+        // A null category or kind meets no condition, as in a statement.
+        const db::Value cprov = q.value(1);
+        const db::Value tipoProv = q.value(2);
+        const auto evento = eventos.constFind(q.value(3).toInt());
+        const bool sb = !cprov.isNull() && cprov.toString().trimmed() == u"SB";
+        const bool provento = !tipoProv.isNull() && tipoProv.toString().trimmed() == u"P";
+        if (sb)
+            v.salarioBase += valor;
+        if (evento != eventos.cend() && provento) {
+            v.beneficio += valor;
+            if (*evento && !cprov.isNull() && !sb)
+                v.gratificacao += valor;
+        }
+    }
+    return r;
 }
 
 const QString kPessoa = QStringLiteral(
@@ -216,82 +255,83 @@ struct Passo
     FuncaoGeral::SqlParams params;
     std::function<void(const db::Query&, std::vector<report::Value>&)> linha;
     QString texto;
-    // The rows the pass selects, for its progress text.
+    // Whether a row of the statement belongs to the population (none: every row).
+    std::function<bool(const db::Query&)> aceita;
+    // The statement's registrations, unordered, counted against the population for the progress text.
     QString contagem;
-    FuncaoGeral::SqlParams paramsContagem;
 };
 
-std::vector<Passo> passos(Tabela t, const Opcoes& o, const Validado& v)
+// The population's figures of a statement's row (its registration in column 0).
+const FigurasVinculo* figurasDe(const Populacao& pop, const db::Query& q)
+{
+    const auto it = pop.constFind(q.value(0).toString().trimmed());
+    return it == pop.cend() ? nullptr : &*it;
+}
+
+// The persons' statements read no pay row: a bond is in a table when the population
+// has it (`comTipos` or not), its amounts come from the population.
+std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populacao)
 {
     std::vector<Passo> r;
-    const data::FiltroBaseEscolhas& e = o.escolhas;
-    const FuncaoGeral::SqlParams comp = competenciaParams(e);
-    auto juntar = [](FuncaoGeral::SqlParams a, const FuncaoGeral::SqlParams& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
+    const Populacao* pop = &populacao;
+    auto naPopulacao = [pop](bool comTipos) {
+        return [pop, comTipos](const db::Query& q) {
+            const FigurasVinculo* f = figurasDe(*pop, q);
+            return f && (comTipos ? f->comTipos : f->semTipos);
+        };
     };
     switch (t) {
     case Tabela::Ativos: {
-        const data::CondicaoFiltro pop = populacao(e, true);
         Passo p;
+        const QString de = kPessoa + QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE VF.APOSENTADO = 'N'");
         p.sql = QStringLiteral(
                     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, FUNC.PAI, "
                     "FUNC.MAE, FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS, VF.VINCULO, "
-                    "VF.ORGAO, VF.CARGO, C.NOME AS NCARGO, "
-                    "(SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) FROM FOLHA F WHERE")
-                + competenciaSoma()
-                + QStringLiteral(" AND F.CPROV = 'SB') AS SBASE, "
-                                 "(SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) FROM FOLHA F "
-                                 "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE")
-                + competenciaSoma()
-                + QStringLiteral(" AND P.AC_PMSS = 'S' AND F.TIPOPROV = 'P' AND F.CPROV <> 'SB') AS GRAT")
-                + kPessoa + QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE VF.APOSENTADO = 'N'")
-                + pop.sql + QStringLiteral(" ORDER BY FUNC.NOME");
-        p.contagem = QStringLiteral("SELECT COUNT(*)") + kPessoa + QStringLiteral("WHERE VF.APOSENTADO = 'N'") + pop.sql;
-        p.paramsContagem = pop.params;
-        p.params = juntar(comp, pop.params);
+                    "VF.ORGAO, VF.CARGO, C.NOME AS NCARGO")
+                + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
+        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+        p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Ativos: Registro ");
-        p.linha = [](const db::Query& q, std::vector<report::Value>& l) {
+        p.linha = [pop](const db::Query& q, std::vector<report::Value>& l) {
             const auto& c = kAtivos;
             l.assign(c.size(), report::Value());
-            const int origem[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, -1, 12, 13, -1, 14, -1, 16, 17, 15};
+            const int origem[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, 11, -1, 12, 13, -1, 14, -1, -1, -1, 15};
             for (std::size_t i = 0; i < c.size(); ++i)
                 if (origem[i] >= 0)
                     l[i] = valorCampo(c[i], q.value(origem[i]));
+            const FigurasVinculo* f = figurasDe(*pop, q);
+            l[19] = f->salarioBase;
+            l[20] = f->gratificacao;
         };
         r.push_back(std::move(p));
         break;
     }
     case Tabela::Inativos: {
-        const data::CondicaoFiltro pop = populacao(e, false);
         auto passo = [&](const QList<std::int64_t>& tipos, bool pensao) {
             Passo p;
             const data::CondicaoFiltro lista
                 = emLista(QStringLiteral("VF.VINCULO"), tipos, pensao ? QStringLiteral("AT_PE") : QStringLiteral("AT_AP"));
+            const QString de = kPessoa + QStringLiteral("WHERE 1 = 1")
+                               + (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql;
             p.sql = QStringLiteral(
                         "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, "
-                        "FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS, "
-                        "(SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) FROM FOLHA F "
-                        "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE")
-                    + competenciaSoma() + QStringLiteral(" AND F.TIPOPROV = 'P') AS BENEFICIO") + kPessoa
-                    + QStringLiteral("WHERE 1 = 1")
-                    + (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql + pop.sql
-                    + QStringLiteral(" ORDER BY FUNC.NOME");
-            p.contagem = QStringLiteral("SELECT COUNT(*)") + kPessoa + QStringLiteral("WHERE 1 = 1")
-                         + (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql + pop.sql;
-            p.paramsContagem = juntar(lista.params, pop.params);
-            p.params = juntar(juntar(comp, lista.params), pop.params);
+                        "FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS")
+                    + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
+            p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+            p.params = lista.params;
+            p.aceita = naPopulacao(false);
             p.texto = pensao ? QStringLiteral("Gerando Informações dos Pensionistas: Registro ")
                              : QStringLiteral("Gerando Informações dos Inativos: Registro ");
             const QString beneficio = pensao ? QStringLiteral("PENSIONISTA") : QStringLiteral("INATIVO");
-            p.linha = [beneficio](const db::Query& q, std::vector<report::Value>& l) {
+            p.linha = [beneficio, pop](const db::Query& q, std::vector<report::Value>& l) {
                 const auto& c = kInativos;
                 l.assign(c.size(), report::Value());
-                const int origem[] = {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, -2, 9, -1, 10};
+                const int origem[] = {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, -2, 9, -1, -1};
                 for (std::size_t i = 0; i < c.size(); ++i)
                     if (origem[i] >= 0)
                         l[i] = valorCampo(c[i], q.value(origem[i]));
                 l[10] = beneficio;
+                l[13] = figurasDe(*pop, q)->beneficio;
             };
             return p;
         };
@@ -303,15 +343,12 @@ std::vector<Passo> passos(Tabela t, const Opcoes& o, const Validado& v)
         break;
     }
     case Tabela::Dependentes: {
-        const data::CondicaoFiltro pop = populacao(e, true);
         Passo p;
-        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO")
-                + kPessoa + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA WHERE 1 = 1") + pop.sql
-                + QStringLiteral(" ORDER BY FUNC.NOME");
-        p.contagem = QStringLiteral("SELECT COUNT(*)") + kPessoa
-                     + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA WHERE 1 = 1") + pop.sql;
-        p.paramsContagem = pop.params;
-        p.params = pop.params;
+        const QString de = kPessoa + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA");
+        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO") + de
+                + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
+        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+        p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Dependentes: Registro ");
         const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
         const QSet<std::int64_t> pe(v.pensionistas.begin(), v.pensionistas.end());
@@ -354,9 +391,10 @@ std::vector<Passo> passos(Tabela t, const Opcoes& o, const Validado& v)
 class Leitor
 {
 public:
-    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v) : m_tx(tx), m_tabela(t), m_opcoes(o)
+    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v, const Populacao& populacao)
+        : m_tx(tx), m_tabela(t), m_opcoes(o)
     {
-        m_passos = passos(t, o, v);
+        m_passos = passos(t, v, populacao);
     }
 
     bool proxima(std::vector<report::Value>& linha)
@@ -380,11 +418,19 @@ public:
                 m_lidas = 0;
                 m_total = 0;
                 const Passo& p = m_passos[m_passo];
-                if (m_opcoes.progresso && !p.contagem.isEmpty())
-                    m_total = int(db::scalar(m_tx, p.contagem, p.paramsContagem).toInt());
+                if (m_opcoes.progresso && !p.contagem.isEmpty()) {
+                    db::Query c(m_tx, p.contagem);
+                    vincular(c, p.params);
+                    c.execute();
+                    while (c.next())
+                        if (!p.aceita || p.aceita(c))
+                            ++m_total;
+                }
             }
-            if (m_query->next()) {
+            while (m_query->next()) {
                 const Passo& p = m_passos[m_passo];
+                if (p.aceita && !p.aceita(*m_query))
+                    continue;
                 p.linha(*m_query, linha);
                 ++m_lidas;
                 if (m_opcoes.progresso && !p.texto.isEmpty())
@@ -503,10 +549,12 @@ Resultado gerar(db::Transaction& tx, const Opcoes& o, data::MessageSink& sink)
     csv.titulo = true;
     csv.mensagem = true;
     csv.maiusculasAscii = true;
+    // The population's pay rows are read once for the three tables of persons.
+    const Populacao populacao = lerPopulacao(tx, o.escolhas);
     for (int i = 0; i < kTabelas; ++i) {
         const Tabela t = Tabela(i);
         const QString caminho = QDir(o.pasta).filePath(nomeArquivo(t));
-        Leitor leitor(tx, t, o, v);
+        Leitor leitor(tx, t, o, v, populacao);
         UMalaDireta::LinhasCSV l = linhas(leitor, t);
         try {
             UMalaDireta::GeraCSV(caminho, csv, l, sink);
@@ -523,7 +571,9 @@ bool exportarPlanilha(db::Transaction& tx, Tabela t, const Opcoes& o, const QStr
     const Validado v = validar(o);
     Opcoes semProgresso = o;
     semProgresso.progresso = nullptr;
-    Leitor leitor(tx, t, semProgresso, v);
+    const bool pessoas = t == Tabela::Ativos || t == Tabela::Inativos || t == Tabela::Dependentes;
+    const Populacao populacao = pessoas ? lerPopulacao(tx, o.escolhas) : Populacao();
+    Leitor leitor(tx, t, semProgresso, v, populacao);
     // The count comes first in the progress text: the rows are read, then written.
     std::vector<std::vector<report::Value>> linhasLidas;
     std::vector<report::Value> linha;

@@ -8,8 +8,9 @@
 // A bond belongs to the population when it has pay rows in the competence that
 // pass the filter; actives and dependants also need the pay row's bond type
 // checked. The retired and pensioner bonds are those whose bond type is in the
-// typed lists (pensioners also need an own-scheme bond type). Each table is read
-// by one statement and streamed to its file: nothing is held per bond.
+// typed lists (pensioners also need an own-scheme bond type). The competence's pay
+// rows are read once and summed per bond (a few amounts a bond); each table is then
+// read by one statement of persons and streamed to its file.
 
 #include "data/FiltroBase.h"
 #include "data/MessageSink.h"

@@ -40,10 +40,14 @@ QString colunasSomas(bool orgao)
     return s;
 }
 
-const QString kJuncaoSomas = QStringLiteral(
-    " FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-    "WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO");
+// The competence's pay rows with their event, bond type and bond. The keys of the joined
+// tables are written as expressions (no index serves them), so the database hashes those
+// tables once instead of looking each row's event, bond type and bond up in their indexes.
+const QString kJuncaoFolha = QStringLiteral(
+    " FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO + 0 = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO + 0 = F.VINCULO "
+    "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA || '' = F.MATRICULA");
+const QString kJuncaoSomas = kJuncaoFolha
+                             + QStringLiteral(" WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO");
 
 FuncaoGeral::SqlParams competencia(const data::FiltroBaseEscolhas& e)
 {
@@ -186,10 +190,8 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
                          "F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV, "
                          "MAX(IIF(")
           + selecionada + QStringLiteral(", F.VINCULO, NULL)) AS TIPO_SEL") + colunasSomas(false)
-          + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = "
-                           "F.VINCULO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                           "WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND F.TIPOFOLHA = :CP_TIPO "
-                           "GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
+          + kJuncaoSomas
+          + QStringLiteral(" GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
                            "HAVING MAX(IIF(")
           + selecionada
           + QStringLiteral(", 1, 0)) = 1) G JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "

@@ -72,19 +72,36 @@ void porLinha(db::Transaction& tx, const QString& sql, const FuncaoGeral::SqlPar
     }
 }
 
-// The payroll total of every month present; the months found, by line.
+// The payroll total of every month present; the months found, by line. One sum per
+// month (a month is present when it has selected rows): a year grouped at once
+// would sort all of its rows.
 std::array<QString, kLinhas> totais(db::Transaction& tx, const ParametrosTabela& p, TabelaContribuicoes& t)
 {
-    data::CondicaoFiltro c = selecaoFolha(p);
     std::array<QString, kLinhas> presentes;
-    porLinha(tx,
-             QStringLiteral("SELECT F.TIPOFOLHA, F.MES_REF, CAST(COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS NUMERIC(18,2)) FROM ")
-                 + origemFolha(p) + QStringLiteral(" WHERE 1 = 1") + c.sql
-                 + QStringLiteral(" GROUP BY F.TIPOFOLHA, F.ANO_REF, F.MES_REF"),
-             c.params, [&](int linha, const QString& tipo, const QString& mes, sys::Currency v) {
-                 t.linhas[std::size_t(linha)].total = v;
-                 presentes[std::size_t(linha)] = tipo + mes;
-             });
+    QStringList meses;
+    if (p.escolhas.mes.trimmed().isEmpty()) {
+        for (int m = 1; m <= 12; ++m)
+            meses << QString::number(m).rightJustified(2, u'0');
+    } else {
+        meses << p.escolhas.mes.trimmed();
+    }
+    ParametrosTabela doMes = p;
+    for (const QString& mes : meses) {
+        doMes.escolhas.mes = mes;
+        const data::CondicaoFiltro c = selecaoFolha(doMes);
+        db::Query q(tx, QStringLiteral("SELECT COUNT(*), CAST(COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS NUMERIC(18,2)) FROM ")
+                            + origemFolha(p) + QStringLiteral(" WHERE 1 = 1") + c.sql);
+        vincular(q, c.params);
+        q.execute();
+        if (!q.next() || q.value(0).toInt() == 0)
+            continue;
+        const QString tipo = p.escolhas.tipoFolha.trimmed();
+        const int linha = TabelaContribuicoes::linhaDe(mes, tipo);
+        if (linha < 0)
+            continue;
+        t.linhas[std::size_t(linha)].total = q.value(1).toCurrency();
+        presentes[std::size_t(linha)] = tipo + mes;
+    }
     return presentes;
 }
 

@@ -178,6 +178,47 @@ TEST_F(CalculoAtuarial, WritesTheEightTablesAsTheActuaryReadsThem)
     EXPECT_EQ(linhas(Tabela::Orgaos)[0].count(u';') + 1, 2);
 }
 
+// The amounts are summed from the competence's rows apart from the statements of persons:
+// each keeps the conditions of its column.
+TEST_F(CalculoAtuarial, AmountsKeepTheirConditionsOverTheCompetenceRows)
+{
+    vinculo(1, 2);
+    pessoa(1, "ANA", "1980-01-01");
+    pagar(1, entidade::evSalarioBase, "1000.00");
+    pagar(1, entidade::evGratificacao, "100.00");
+    pagar(1, entidade::evGratificacao, "7.00");
+    pagar(1, entidade::evGratificacao, "5.00", "D"); // a row that is no credit kind: no bonus
+    // A base-salary row whose event is gone counts in the base salary only.
+    tx.execute("UPDATE FOLHA SET CD_PROVENTO = 999999, CPROV = 'SB' WHERE VL_TOTAL_PRO = 7");
+    // Bond 2 (retired type 3): the benefit takes the credits of rows with an event.
+    vinculo(2, 3);
+    pessoa(2, "BIA", "1950-07-08");
+    pagar(2, entidade::evSalarioBase, "300.00");
+    pagar(2, entidade::evGratificacao, "11.00");
+    tx.execute("UPDATE FOLHA SET CD_PROVENTO = 999999 WHERE VL_TOTAL_PRO = 11");
+    // Another competence of bond 1 is not summed.
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+               "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, '04', USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+               "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = '0000001'");
+
+    const auto r = pension::atuarial::gerar(tx, opcoes("3", ""), mensagens);
+    ASSERT_EQ(r.gravados.size(), 8);
+    const QStringList ativos = linhas(Tabela::Ativos);
+    ASSERT_EQ(ativos.size(), 3);
+    EXPECT_TRUE(ativos[1].startsWith(QStringLiteral("\"0000001\";\"ANA\";"))) << ativos[1].toStdString();
+    EXPECT_TRUE(ativos[1].contains(QStringLiteral(";\"R$ 1.007,00\";"))) << ativos[1].toStdString();
+    EXPECT_TRUE(ativos[1].contains(QStringLiteral(";\"R$ 100,00\";\"CEM REAIS\";"))) << ativos[1].toStdString();
+    const QStringList inativos = linhas(Tabela::Inativos);
+    ASSERT_EQ(inativos.size(), 2);
+    EXPECT_TRUE(inativos[1].startsWith(QStringLiteral("\"0000002\";\"BIA\";"))) << inativos[1].toStdString();
+    EXPECT_TRUE(inativos[1].contains(QStringLiteral("\"INATIVO\";"))) << inativos[1].toStdString();
+    EXPECT_TRUE(inativos[1].contains(QStringLiteral(";\"R$ 300,00\";"))) << inativos[1].toStdString();
+}
+
 TEST_F(CalculoAtuarial, RetiredAndPensionerPassesAndDependantsPerBond)
 {
     // Bond 2 (type 2, own scheme) is listed as retired and as pensioner: written twice.
