@@ -113,8 +113,12 @@ ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos)
 EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o,
                                        const data::TaxasPatronais& taxas, FuncaoGeral::MotorBases& motor,
                                        int* comandos)
-    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos))
+    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos)), m_vinculo(o.soVinculo)
 {
+    if (m_vinculo) {
+        lerVinculos(tx, o, motor, comandos);
+        return;
+    }
     const data::CondicaoFiltro filtro = filtroPagamentos(o);
     QStringList grupo = {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR")};
     if (o.porVinculo)
@@ -225,6 +229,8 @@ const data::ValoresGrupo& EncargosFolhaSetor::orgao(const QString& orgao) const
 
 std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, bool totalOrcamentario) const
 {
+    if (m_vinculo)
+        return linhasVinculo(decimo, totalOrcamentario);
     // "Zero or more" is the INSS base as read, before any advance leaves it.
     const auto baseOk = [](const ValoresGrupo& v) { return v.valor(QStringLiteral("inss")) >= Currency(); };
     const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
