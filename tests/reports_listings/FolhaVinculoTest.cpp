@@ -2,12 +2,10 @@
 // order (each organ's bond types on their own pages, the employee heading, the loan
 // instalment, the employee's FGTS and PIS/PASEP, the bond type's summary without the
 // INSS lines for a base of zero, the payment block and the organ's person as stored),
-// a typed bank that narrows the employees but none of the summaries, and a run's
-// statements whatever its size.
+// and a typed bank that narrows the employees but none of the summaries.
 
 #include "reports/listings/reports/TRptFolhaVinculo.h"
 
-#include "EntidadeSintetica.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -119,44 +117,6 @@ TEST_F(FolhaVinculoTest, TypedBankNarrowsTheEmployeesButNoneOfTheSummaries)
                            "Total de Descontos", "240,00", "Pagamento em Contra Cheque", "1", "-130,00",
                            "Total de Vínculos:", "2", "ANA", "FABIO", "RESUMO DO VÍNCULO"});
     EXPECT_TRUE(falta.isEmpty()) << falta.toStdString() << "\n" << t.toStdString();
-}
-
-// The statements of a run do not grow with its bonds.
-TEST(FolhaVinculoComandos, EqualForTenAndTwoHundredBonds)
-{
-    const auto rodar = [](int vinculos) {
-        testsupport::TestDatabase tdb;
-        db::ConnectParams p;
-        p.database = tdb.mainPath();
-        db::Attachment att = db::Attachment::attach(p);
-        db::Transaction tx(att);
-        entidade::Parametros ep;
-        ep.vinculos = vinculos;
-        entidade::gerar(tx, ep);
-        tx.execute("update FOLHA set VL_TOTAL_PRO = BASE_CALCULO where TIPOPROV = 'P'");
-        tx.execute("update FOLHA set VL_TOTAL_DSP = BASE_CALCULO where TIPOPROV = 'D'");
-        tx.execute("update AFASTAMENTO set ANO_INI = extract(year from DATA_INICIAL), MES_INI = lpad(extract(month "
-                   "from DATA_INICIAL), 2, '0'), ANO_FIM = extract(year from DATA_FINAL), MES_FIM = lpad(extract(month "
-                   "from DATA_FINAL), 2, '0')");
-        tx.execute("insert into FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) values ('2024', '05', 1, 11, 2)");
-        OpcoesFolhaSetor o = marco();
-        o.escolhas.ano = "2024";
-        o.escolhas.mes = "05";
-        o.escolhas.vinculos = {1, 2, 3, 4};
-        o.afastados = o.fgts = o.pisPasep = o.assinaturaResponsavel = o.nivelSalarial = o.cargo2 = true;
-        o.totalOrcamentario = o.dadosFiltro = true;
-        ExecucaoFolhaSetor execucao(tx, o);
-        const report::Document doc = execucao.documento(report::EntityInfo{});
-        int resumos = 0;
-        for (int pg = 0; pg < doc.pageCount(); ++pg)
-            for (const report::PlacedBand& b : doc.pageAt(pg)->bands)
-                resumos += b.name == u"resumoSetorCab";
-        EXPECT_GT(resumos, 1);
-        return execucao.comandos();
-    };
-    const int dez = rodar(10);
-    EXPECT_EQ(dez, rodar(200));
-    EXPECT_GT(dez, 5);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ public:
     sys::Currency fgtsFuncionario(const QString& matricula) const;
 
 private:
-    // The listing by bond's figures (FolhaVinculo.cpp): every organ's bond types at once,
+    // The listing by bond's figures: every organ's bond types at once,
     // and with "FGTS" every employee's.
     void lerVinculos(db::Transaction& tx, const OpcoesFolhaSetor& o, FuncaoGeral::MotorBases& motor, int* comandos);
     std::vector<data::LinhaFechamento> linhasVinculo(bool decimo, bool totalOrcamentario) const;
