@@ -353,14 +353,18 @@ void EncargosFolhaSetor::lerVinculos(db::Transaction& tx, const OpcoesFolhaSetor
     });
 
     if (o.fgts) {
-        m_funcionarios.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.MATRICULA")}}, comandos);
-        m_funcionarios->lerFgtsEntidade(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        // Read by registration, then kept as one amount each: a bond's figures weigh more.
+        data::FigurasFolha porFuncionario(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.MATRICULA")}}, comandos);
+        porFuncionario.lerFgtsEntidade(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        porFuncionario.completar([this](const QStringList& chave, ValoresGrupo& x) {
+            m_fgtsFuncionarios.insert(chave.value(0), figura(x, "fgts"));
+        });
     }
 }
 
 sys::Currency EncargosFolhaSetor::fgtsFuncionario(const QString& matricula) const
 {
-    return m_funcionarios ? m_funcionarios->grupo({matricula}).valor(QStringLiteral("fgts")) : sys::Currency();
+    return m_fgtsFuncionarios.value(matricula);
 }
 
 std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo, bool totalOrcamentario) const

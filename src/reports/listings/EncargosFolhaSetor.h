@@ -52,7 +52,7 @@ private:
     std::vector<data::LinhaFechamento> linhasVinculo(bool decimo, bool totalOrcamentario) const;
 
     bool m_vinculo = false;
-    std::optional<data::FigurasFolha> m_funcionarios;
+    QHash<QString, sys::Currency> m_fgtsFuncionarios;
     data::TaxasPatronais m_taxas;
     ConfigEncargos m_config;
     std::optional<data::FigurasFolha> m_setores;
