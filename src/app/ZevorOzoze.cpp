@@ -8,6 +8,7 @@
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "app/CommandTable.h"
 #include "app/FolhaCentralApp.h"
+#include "app/FolhaVinculoApp.h"
 #include "app/TFrmFerramentas.h"
 #include "bank/forms/BankForms.h"
 #include "courts/forms/CourtsForms.h"
@@ -536,6 +537,9 @@ void ZevorOzoze::registerForms()
     registrarFiltros(payslips::forms::payslipFiltroTable());
     // The payroll listings' filters.
     registrarFiltros(listings::reports::filtroFormTable());
+
+    // The listing by bond's opener: its menu entry stays hidden, so no command runs it.
+    registrarFolhaVinculo(m_formularios, [this](const FormRequest& r) { return contextoFiltro(r); });
     // The older form of the listing by posting, which no command opens.
     m_formularios.registrar(QStringLiteral("TFrmGFolha"), [this](const FormRequest& r) -> QDialog* {
         listings::reports::GFolhaContext c;

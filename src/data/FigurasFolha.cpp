@@ -301,6 +301,25 @@ void FigurasFolha::lerFgts(const QString& nome, const QString& nomeQtde)
     }
 }
 
+void FigurasFolha::lerFgtsEntidade(const QString& nome, const QString& nomeQtde)
+{
+    const QString grupo = colunasGrupo();
+    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
+        + QStringLiteral("COUNT(DISTINCT F.MATRICULA), (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - "
+                         "COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * COALESCE((SELECT FIRST 1 E.FGTS FROM ENTIDADE E "
+                         "WHERE E.ENT_PADRAO = 'S'), 0) / 100")
+        + tabelas() + QStringLiteral(" WHERE P.INSS = 'S' AND P.ACUM_LIQUIDO = 'S' AND V.CALC_FGTS = 'S'")
+        + m_escopo.filtro.sql
+        + (grupo.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", ")));
+    db::Query q = executar(sql);
+    const int n = int(m_escopo.grupo.size());
+    while (q.next()) {
+        ValoresGrupo& v = valores(chaveLinha(q));
+        v.somar(nomeQtde, sys::Currency::fromUnits(q.value(n).toInt()));
+        v.somar(nome, q.value(n + 1).toCurrency());
+    }
+}
+
 void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo)
 {
     SelecaoFigura s;

@@ -168,6 +168,11 @@ public:
     // The same, with `nomeQtde` the bonds of each rate, summed over the rates.
     void lerFgts(const QString& nome, const QString& nomeQtde);
 
+    // FGTS at the entity's one rate (ENTIDADE.FGTS of the entity in use): credits less
+    // debits of the INSS events entering the net pay, of the bond types that pay it
+    // (V.CALC_FGTS 'S'), times the rate over 100; `nomeQtde` the bonds. One statement.
+    void lerFgtsEntidade(const QString& nome, const QString& nomeQtde);
+
     // Maternity pay of the general scheme (categories LM of bond types Geral,
     // entering the net pay), in one of the two ways. One statement.
     void lerMaternidade(const QString& nome, MaternidadeGeral modo);

@@ -246,6 +246,17 @@ QString textoPorTabela(const LinhaReferencia& l, const ContextoReferencia& c, co
     return texto;
 }
 
+QString textoListagemVinculo(const LinhaReferencia& l, const ContextoReferencia& c)
+{
+    if (l.ref && !l.ref->isEmpty())
+        return referenciaListagem(l, *l.ref);
+    if (l.cprov == u"DE" || l.cprov == u"HP" || l.cprov == u"RD")
+        return QString();
+    ContextoReferencia semTipo = c;
+    semTipo.tipoAts.clear();
+    return textoPorTabela(l, semTipo, kListagemSetor, std::size(kListagemSetor));
+}
+
 QString textoContraChequeBB(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v);
 
 } // namespace
@@ -269,7 +280,7 @@ bool precisaMesesDecimo(const LinhaReferencia& l, const ContextoReferencia& c, V
 {
     if (v == V::ContraChequeBB || v == V::ContraChequeBBAntigo)
         return l.cprov == u"DS" && c.d13Salario != u"03" && (!l.ref || l.ref->trimmed().isEmpty());
-    if (v == V::ListagemSetor)
+    if (v == V::ListagemSetor || v == V::ListagemVinculo)
         return l.cprov == u"DS" && c.d13Salario != u"03" && (!l.ref || l.ref->trimmed().isEmpty());
     return bandas(v) && l.cprov == u"DS" && l.tipoDecimo == u"F" && c.d13Salario != u"03"
         && (!l.ref || l.ref->trimmed().isEmpty());
@@ -284,6 +295,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
 {
     if (v == V::ListagemSetor)
         return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));
+    if (v == V::ListagemVinculo)
+        return textoListagemVinculo(l, c);
     if (v == V::ListagemLotacao)
         return textoPorTabela(l, c, kListagemLotacao, std::size(kListagemLotacao));
     if (v == V::ListagemEvento)

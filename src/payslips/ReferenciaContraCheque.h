@@ -26,6 +26,9 @@ enum class VarianteReferencia {
     // The payroll listings: a table of rules by category applied in order, each
     // rule that names the line's category overwriting the text of the ones before.
     ListagemSetor,    // the listing by sector
+    // The listing by bond: the sector's table, but a REF of blanks prints as stored, AE
+    // always in years, and no rule for DE, HP or RD.
+    ListagemVinculo,
     ListagemLotacao,  // the listing by posting
     ListagemEvento,   // the listing by event: a shorter table, hours as "h(s)"
     ListagemAgrupamento, // the listing with a chosen grouping: hours as "h(s)", days as "d"

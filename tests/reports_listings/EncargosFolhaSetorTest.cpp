@@ -6,6 +6,7 @@
 
 #include "reports/listings/EncargosFolhaSetor.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "reports/listings/reports/TRptFolhaVinculo.h"
 
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
@@ -504,6 +505,117 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
     const qsizetype s5 = t.indexOf("5 ALMOXARIFADO");
     EXPECT_FALSE(t.mid(s5, t.indexOf("12 COMPRAS") - s5).contains("Total FGTS"));
     EXPECT_EQ(t.count("RESUMO GERAL"), 2);
+}
+
+// The listing by bond: every organ's bond type at once equals its own statements (the INSS base
+// without the proportional 13th, FGTS at the entity's one rate, employer INSS and RAT held to four
+// places), so does each employee's FGTS, and a typed bank changes none of them.
+TEST_F(EncargosTest, ByBondEveryGroupsFiguresEqualTheirOwnStatements)
+{
+    exec("update ENTIDADE set FGTS = 8.5");
+    exec("update VINCULOS_FUNCIONARIO set BANCO = '104' where MATRICULA in ('0000002', '0000009')");
+    for (const char* tipoFolha : {"N", "D"})
+        for (const bool desconta : {false, true})
+            for (const char* banco : {"", "1"}) {
+                SCOPED_TRACE(std::string(tipoFolha) + (desconta ? " DESCONTOS_13_PARC1" : "") + " banco " + banco);
+                exec(QStringLiteral("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = '%1'").arg(desconta ? 'S' : 'N'));
+                OpcoesFolhaSetor o = listings::reports::TRptFolhaVinculo::opcoes(opcoes(tipoFolha));
+                o.fgts = true;
+                o.filtro.banco = QString::fromLatin1(banco);
+                o.filtro.bancoDigitado = data::BancoDigitado::Sempre;
+                OpcoesFolhaSetor semBanco = o;
+                semBanco.filtro.banco.clear();
+                const data::CondicaoFiltro f = listings::filtroPagamentos(semBanco);
+                const EncargosFolhaSetor e = encargos(o);
+
+                QList<QStringList> grupos;
+                QStringList matriculas;
+                {
+                    db::Query q(dm.VADIravid, "select distinct F.CD_ORGAO, F.VINCULO, F.MATRICULA from FOLHA F join "
+                                              "PROVENTOS P on P.CODIGO = F.CD_PROVENTO join VINCULOS_FUNCIONARIO VF "
+                                              "on VF.MATRICULA = F.MATRICULA where P.ACUM_LIQUIDO = 'S'" + f.sql);
+                    for (const auto& [nome, v] : f.params)
+                        q.bind(nome, v);
+                    q.execute();
+                    while (q.next()) {
+                        const QStringList k = {q.value(0).toString(), q.value(1).toString()};
+                        if (!grupos.contains(k))
+                            grupos << k;
+                        matriculas << q.value(2).toString();
+                    }
+                }
+                ASSERT_GE(grupos.size(), 4);
+
+                const QString pro = "COALESCE(SUM(F.VL_TOTAL_PRO),0)", dsp = "COALESCE(SUM(F.VL_TOTAL_DSP),0)";
+                const QString fgtsEntidade = "(" + pro + " - " + dsp
+                                             + ") * COALESCE((SELECT FGTS FROM ENTIDADE WHERE ENT_PADRAO = 'S' ),0)/100";
+                for (const QStringList& k : grupos) {
+                    SCOPED_TRACE(k.join(u'/').toStdString());
+                    const QString escopo = " AND F.CD_ORGAO = " + k[0] + " AND F.VINCULO = " + k[1]
+                                           + " AND F.ANO_REF||F.MES_REF = '202603'" + f.sql + kLiq;
+                    const auto bloco = [&](const QString& valor_, const QString& selecao) {
+                        return valor(QStringLiteral("SELECT ") + valor_ + kBloco + selecao + escopo, f);
+                    };
+                    const data::ValoresGrupo& v = e.setor(k);
+                    const Currency inss = bloco(pro + " - " + dsp, " AND P.INSS = 'S'" + QString(kGeral));
+                    const Currency dt = bloco(dsp, " AND F.CPROV = 'DT'");
+                    const std::vector<std::pair<const char*, Currency>> esperado = {
+                        {"inss", inss},
+                        {"proventos", bloco(pro, " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")},
+                        {"descontos", bloco(dsp, " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")},
+                        {"dt", dt},
+                        {"salmatPm", bloco(pro, " AND P.CPROV = 'LM' AND V.REG_PREV = '2'")},
+                        {"empregados", bloco(dsp, " AND P.CPROV = 'IN' AND V.DESC_RAT = 'S' AND V.DESC_PTR = 'S'")},
+                        {"salmat", bloco(pro, " AND P.CPROV = 'LM'" + QString(kGeral))},
+                        {"salfam", bloco(pro, " AND P.CPROV = 'SF'" + QString(kGeral))},
+                        {"empregadosPm", bloco(dsp, " AND P.CPROV = 'PM'")},
+                        {"salfamPm", bloco(pro, " AND P.CPROV = 'SF' AND V.REG_PREV = '2'")},
+                        {"orc", bloco(pro, " AND P.CLASSIFICACAO = 'O'")},
+                        {"fgts", valor(" SELECT COUNT(DISTINCT F.MATRICULA) QTDEFGTS, " + fgtsEntidade + " TOT_FGTS"
+                                           + kBloco + " AND P.INSS = 'S' AND V.CALC_FGTS = 'S'" + escopo,
+                                       f, 1)},
+                    };
+                    for (const auto& [nome, x] : esperado)
+                        EXPECT_EQ(v.valor(nome), x) << nome;
+                    // The charges on the base (less the advance when configured), held to four places.
+                    const Currency b = desconta ? inss - dt : inss;
+                    EXPECT_EQ(v.valor("baseInss"), b);
+                    // 20 % and 2 % x FAP 1.05 of the base, to four places half away from zero.
+                    const auto quatroCasas = [](Currency base, std::int64_t num, std::int64_t den) {
+                        const __int128 n = __int128(base.raw()) * num;
+                        return Currency::fromRaw(std::int64_t((n >= 0 ? n + den / 2 : n - den / 2) / den));
+                    };
+                    EXPECT_EQ(v.valor("patronal"), quatroCasas(b, 20, 100));
+                    EXPECT_EQ(v.valor("rat"), quatroCasas(b, 21, 1000));
+                    EXPECT_EQ(v.valor("gps"), v.valor("patronal") + v.valor("rat") + v.valor("empregados")
+                                                  - v.valor("salmat") - v.valor("salfam"));
+
+                    ds::Dataset linhas(dm.VADIravid);
+                    linhas.setSql("SELECT F.MATRICULA,F.ANO_REF,F.MES_REF,F.TIPOFOLHA,F.TIPODECIMO" + QString(kBloco)
+                                  + " AND P.AC_PMSS = 'S' AND (V.REG_PREV = '2' OR (V.REG_PREV = '3' AND "
+                                    "VF.OPT_PM = 'S'))" + escopo + " GROUP BY F.MATRICULA,F.ANO_REF,F.MES_REF,"
+                                    "F.TIPOFOLHA,F.TIPODECIMO");
+                    for (const auto& [nome, x] : f.params)
+                        if (linhas.parameterNames().contains(nome))
+                            linhas.setParam(nome, x);
+                    linhas.open();
+                    EXPECT_EQ(v.valor("pm"), FuncaoGeral::BaseCalculoPMSSColetiva(ctx(), motor, linhas));
+                }
+
+                // Each employee's FGTS: zero when the statement finds no row.
+                for (const QString& m : matriculas) {
+                    SCOPED_TRACE(m.toStdString());
+                    const Currency x = valor(" select func.Pis_Pasep, " + fgtsEntidade + " TOT_FGTS from FOLHA F, "
+                                             "PROVENTOS P, VINCULOS_FUNCIONARIO VF, LOTACAO L, VINCULOS V, funcionario "
+                                             "func where P.CODIGO = F.CD_PROVENTO AND VF.MATRICULA = F.MATRICULA AND "
+                                             "L.CODIGO = VF.LOTACAO AND V.CODIGO = F.VINCULO AND FUNC.MATRICULA = "
+                                             "F.CD_FUNCIONA AND P.INSS = 'S' and f.matricula = '" + m
+                                                 + "' AND F.ANO_REF||F.MES_REF = '202603' AND V.CALC_FGTS = 'S'" + f.sql
+                                                 + kLiq + " group by func.pis_pasep ",
+                                             f, 1);
+                    EXPECT_EQ(e.fgtsFuncionario(m), x);
+                }
+            }
 }
 
 TEST(EncargosArredondamento, CentsHalfAwayFromZero)

@@ -6,6 +6,7 @@
 
 #include "reports/listings/FigurasListagem.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "reports/listings/reports/TRptFolhaVinculo.h"
 
 #include "EntidadeSintetica.h"
 #include "ListagemFolhaFixture.h"
@@ -212,10 +213,10 @@ TEST_F(FolhaSetorTest, DraftCarriesTheStyleOfItsRunOnly)
     EXPECT_TRUE(semEstilo.contains(textprint::encode(QStringLiteral("Órgão:"), textprint::CodePage::Cp850)));
 }
 
-// The statements of a run do not grow with its bonds.
+// The statements of a run do not grow with its bonds, by sector or by bond.
 TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
 {
-    const auto rodar = [](int vinculos) {
+    const auto rodar = [](int vinculos, bool porTipo) {
         testsupport::TestDatabase tdb;
         db::ConnectParams p;
         p.database = tdb.mainPath();
@@ -237,6 +238,11 @@ TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
         o.escolhas.mes = "05";
         o.escolhas.vinculos = {1, 2, 3, 4};
         o.resumoGeral = o.totalOrcamentario = true;
+        if (porTipo) {
+            o = listings::reports::TRptFolhaVinculo::opcoes(o);
+            o.resumoGeral = false;
+            o.fgts = true;
+        }
         ExecucaoFolhaSetor execucao(tx, o);
         const report::Document doc = execucao.documento(report::EntityInfo{});
         EXPECT_GT(doc.pageCount(), 1);
@@ -247,9 +253,12 @@ TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
         EXPECT_GT(linhasEvento, vinculos);
         return execucao.comandos();
     };
-    const int dez = rodar(10);
-    EXPECT_EQ(dez, rodar(200));
-    EXPECT_GT(dez, 5);
+    for (const bool porTipo : {false, true}) {
+        SCOPED_TRACE(porTipo);
+        const int dez = rodar(10, porTipo);
+        EXPECT_EQ(dez, rodar(200, porTipo));
+        EXPECT_GT(dez, 5);
+    }
 }
 
 } // namespace

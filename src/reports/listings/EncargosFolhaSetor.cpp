@@ -1,6 +1,7 @@
 #include "reports/listings/EncargosFolhaSetor.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "reports/listings/FolhaAgrupamento.h"
 
 namespace listings {
 
@@ -67,6 +68,8 @@ void encargosProprios(ValoresGrupo& v, const data::TaxasPatronais& t)
     v.definir(QStringLiteral("reservaPm"), data::percentualQuatroCasas(pm, t.fundoReserva));
 }
 
+Currency figura(const ValoresGrupo& g, const char* nome) { return g.valor(QString::fromLatin1(nome)); }
+
 LinhaFechamento linha(const char* rotulo, const char* nome, ExibirLinha exibir = ExibirLinha::Sempre)
 {
     return LinhaFechamento::figura(QString::fromUtf8(rotulo), QString::fromLatin1(nome), exibir);
@@ -113,8 +116,12 @@ ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos)
 EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o,
                                        const data::TaxasPatronais& taxas, FuncaoGeral::MotorBases& motor,
                                        int* comandos)
-    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos))
+    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos)), m_vinculo(o.soVinculo)
 {
+    if (m_vinculo) {
+        lerVinculos(tx, o, motor, comandos);
+        return;
+    }
     const data::CondicaoFiltro filtro = filtroPagamentos(o);
     QStringList grupo = {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR")};
     if (o.porVinculo)
@@ -225,6 +232,8 @@ const data::ValoresGrupo& EncargosFolhaSetor::orgao(const QString& orgao) const
 
 std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, bool totalOrcamentario) const
 {
+    if (m_vinculo)
+        return linhasVinculo(decimo, totalOrcamentario);
     // "Zero or more" is the INSS base as read, before any advance leaves it.
     const auto baseOk = [](const ValoresGrupo& v) { return v.valor(QStringLiteral("inss")) >= Currency(); };
     const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
@@ -291,6 +300,105 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, 
     LinhaFechamento vinculos = linha("Total de Vínculos", "vinculos");
     vinculos.mascara = QStringLiteral("0");
     l.push_back(vinculos);
+    return l;
+}
+
+// ---- the listing by bond: every organ's bond types at once, with its own rules (INSS base
+// without the proportional 13th, FGTS at the entity's one rate, employer INSS and RAT held to
+// four places, the five INSS lines only for a base above zero), and each employee's FGTS.
+
+void EncargosFolhaSetor::lerVinculos(db::Transaction& tx, const OpcoesFolhaSetor& o, FuncaoGeral::MotorBases& motor,
+                                     int* comandos)
+{
+    const data::CondicaoFiltro filtro = filtroPagamentos(opcoesResumos(o));
+    m_setores.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.VINCULO")}},
+                      comandos);
+    data::FigurasFolha& g = *m_setores;
+
+    // The INSS base without the proportional 13th; maternity pay a plain sum.
+    SelecaoFigura inss;
+    inss.sinais = {QStringLiteral("INSS")};
+    inss.regime = RegimeFigura::Geral;
+    std::vector<Figura> somas = somasComuns();
+    somas.push_back({QStringLiteral("inss"), inss, MontanteFigura::Liquido});
+    somas.push_back({QStringLiteral("salmat"), categoria("LM", RegimeFigura::Geral), MontanteFigura::Creditos});
+    g.somar(somas);
+    g.lerFgtsEntidade(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+    g.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
+
+    const bool menosDt = m_config.desconto13Parc1;
+    const data::TaxasPatronais t = m_taxas;
+    g.completar([&](const QStringList&, ValoresGrupo& x) {
+        const Currency dtGrupo = figura(x, "dt");
+        const Currency b = figura(x, "inss") - (menosDt ? dtGrupo : Currency());
+        x.definir(QStringLiteral("baseInss"), b);
+        // Held to four places; printed rounded, summed unrounded into the GPS.
+        const Currency patronal = data::percentualQuatroCasas(b, t.inssEmpresa);
+        const Currency rat = t.fap > Currency() ? percentualFatorQuatroCasas(b, t.rat, t.fap)
+                                                : data::percentualQuatroCasas(b, t.rat);
+        x.definir(QStringLiteral("patronal"), patronal);
+        x.definir(QStringLiteral("rat"), rat);
+        x.definir(QStringLiteral("gps"), patronal + rat + figura(x, "empregados") - figura(x, "salmat") - figura(x, "salfam"));
+        // The own-scheme employer share and reserve fund on the whole base; only the printed base less the advance.
+        const Currency pm = figura(x, "pm");
+        x.definir(QStringLiteral("ptrPm"), data::percentualQuatroCasas(pm, t.percPmss));
+        x.definir(QStringLiteral("reservaPm"), data::percentualQuatroCasas(pm, t.fundoReserva));
+        x.definir(QStringLiteral("basePm"), pm - (menosDt ? dtGrupo : Currency()));
+        const Currency pro = figura(x, "proventos"), dsp = figura(x, "descontos");
+        x.definir(QStringLiteral("proventos13"), pro - dtGrupo);
+        x.definir(QStringLiteral("descontos13"), dsp - dtGrupo);
+        x.definir(QStringLiteral("liquido"), pro - dsp);
+        x.definir(QStringLiteral("liquidoMenos"),
+                  pro - dsp - (figura(x, "salmatPm") + figura(x, "salfamPm") + figura(x, "salmat") + figura(x, "salfam")));
+    });
+
+    if (o.fgts) {
+        // Read by registration, then kept as one amount each: a bond's figures weigh more.
+        data::FigurasFolha porFuncionario(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.MATRICULA")}}, comandos);
+        porFuncionario.lerFgtsEntidade(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        porFuncionario.completar([this](const QStringList& chave, ValoresGrupo& x) {
+            m_fgtsFuncionarios.insert(chave.value(0), figura(x, "fgts"));
+        });
+    }
+}
+
+sys::Currency EncargosFolhaSetor::fgtsFuncionario(const QString& matricula) const
+{
+    return m_fgtsFuncionarios.value(matricula);
+}
+
+std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo, bool totalOrcamentario) const
+{
+    // The INSS base as read, above zero, shows the INSS lines and FGTS.
+    const auto comBase = [](LinhaFechamento l) {
+        return com(std::move(l), [](const ValoresGrupo& g) { return figura(g, "inss") > Currency(); });
+    };
+    std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
+    if (decimo) {
+        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+    }
+    l.push_back(linha("Total Líquido", "liquido"));
+    l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
+    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
+    l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
+    l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
+    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+                     QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
+    l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
+    l.push_back(comBase(linha("Total GPS", "gps")));
+    l.push_back(com(linha("Base P/Cálculo Prev. Municipal", "basePm"),
+                    [](const ValoresGrupo& g) { return figura(g, "pm") > Currency(); }));
+    l.push_back(linha("Total Empregados Prev. Municipal", "empregadosPm", ExibirLinha::MaiorQueZero));
+    l.push_back(comBase(linha("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero)));
+    l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total Líquido sem SF e LM", "liquidoMenos"));
+    l.push_back(linha("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero));
+    l.push_back(com(linha("Fundo de Reserva Prev. Municipal", "reservaPm"),
+                    [](const ValoresGrupo& g) { return figura(g, "ptrPm") > Currency(); }));
+    if (totalOrcamentario)
+        l.push_back(linha("Total Orçamentário", "orc", ExibirLinha::MaiorQueZero));
     return l;
 }
 

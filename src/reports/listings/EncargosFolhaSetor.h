@@ -41,7 +41,18 @@ public:
     // The organ's general summary lines after its event lines, "Total de Vínculos" last.
     std::vector<data::LinhaFechamento> linhasOrgao(bool decimo, bool totalOrcamentario) const;
 
+    // In the listing by bond, with "FGTS": an employee's FGTS at the entity's rate
+    // (zero for a bond type without FGTS).
+    sys::Currency fgtsFuncionario(const QString& matricula) const;
+
 private:
+    // The listing by bond's figures: every organ's bond types at once,
+    // and with "FGTS" every employee's.
+    void lerVinculos(db::Transaction& tx, const OpcoesFolhaSetor& o, FuncaoGeral::MotorBases& motor, int* comandos);
+    std::vector<data::LinhaFechamento> linhasVinculo(bool decimo, bool totalOrcamentario) const;
+
+    bool m_vinculo = false;
+    QHash<QString, sys::Currency> m_fgtsFuncionarios;
     data::TaxasPatronais m_taxas;
     ConfigEncargos m_config;
     std::optional<data::FigurasFolha> m_setores;

@@ -91,7 +91,7 @@ const Assinaturas& FigurasListagem::assinaturas()
     return m_assinaturas;
 }
 
-Responsavel FigurasListagem::responsavel(std::int64_t orgao)
+Responsavel FigurasListagem::responsavel(std::int64_t orgao, bool comoGravado)
 {
     if (!m_orgaos) {
         m_orgaos.emplace();
@@ -100,6 +100,8 @@ Responsavel FigurasListagem::responsavel(std::int64_t orgao)
             m_orgaos->insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
     }
     const auto it = m_orgaos->constFind(orgao);
+    if (comoGravado)
+        return it != m_orgaos->cend() ? *it : Responsavel{};
     if (it != m_orgaos->cend() && !semResponsavel(it->nome))
         return *it;
     if (!m_gestor) {

@@ -76,8 +76,8 @@ public:
 
     // Who signs for the organ beside "Pague-se": its RESPONSAVEL and CARGO_RESP when
     // the name is filled and none of "INDETERMINADO", "INDEFINIDO", "NULO"; else the
-    // entity's GESTOR and CARGO_GEST.
-    Responsavel responsavel(std::int64_t orgao);
+    // entity's GESTOR and CARGO_GEST. `comoGravado`: the organ's row as it is, empty when none.
+    Responsavel responsavel(std::int64_t orgao, bool comoGravado = false);
 
     std::optional<ExpedienteNomeacao> expediente(const QString& matricula);
     // The bond's own-scheme benefit type (BENEFICIO_RPPS.TPBENEFICIO) as printed; empty when none.

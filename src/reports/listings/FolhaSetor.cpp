@@ -26,6 +26,8 @@ const char* const kColunasNumeradas =
 // The keys a sector's lists are matched by.
 QString chaveSetor(const OpcoesFolhaSetor& o, const char* orgao, const char* setor, const char* vinculo)
 {
+    if (o.soVinculo)
+        return QString::fromLatin1(orgao) + QStringLiteral(", ") + QString::fromLatin1(vinculo);
     QString k = QString::fromLatin1(orgao) + QStringLiteral(", ") + QString::fromLatin1(setor);
     if (o.porVinculo)
         k += QStringLiteral(", ") + QString::fromLatin1(vinculo);
@@ -69,6 +71,14 @@ data::CondicaoFiltro filtroPagamentos(const OpcoesFolhaSetor& o)
     return data::filtroFolha(o.escolhas, o.filtro, data::FiltroSobre::Folha);
 }
 
+OpcoesFolhaSetor opcoesResumos(const OpcoesFolhaSetor& o)
+{
+    OpcoesFolhaSetor r = o;
+    if (o.soVinculo)
+        r.filtro.banco.clear();
+    return r;
+}
+
 data::CondicaoFiltro filtroVinculos(const OpcoesFolhaSetor& o)
 {
     return data::filtroFolha(o.escolhas, o.filtro, data::FiltroSobre::Vinculo);
@@ -101,7 +111,9 @@ Consulta consultaFolhaSetor(const OpcoesFolhaSetor& o, bool numerado)
                            " JOIN VINCULOS V ON V.CODIGO = F.VINCULO")
           + (numerado ? QStringLiteral(" JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC") : QString())
           + QStringLiteral(" WHERE P.ACUM_LIQUIDO = 'S'") + f.sql + QStringLiteral(" ORDER BY ")
-          + (numerado ? QStringLiteral("O.NUM_ORGAO, UO.NUM_UO, S.NUM_SETOR, ") : QString())
+          // By bond, a group is the whole organ's bond type: the sector's numbers split none of it.
+          + (numerado ? (o.soVinculo ? QStringLiteral("O.NUM_ORGAO, ") : QStringLiteral("O.NUM_ORGAO, UO.NUM_UO, S.NUM_SETOR, "))
+                      : QString())
           // Organ, sector and bond type as three columns: as one text, sector 1 of type 23
           // and sector 12 of type 3 would make one group.
           + chaveSetor(o, "F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
@@ -208,9 +220,10 @@ report::DataSource resumoPagamentos(db::Transaction& tx, const OpcoesFolhaSetor&
     // Each sector's leave lines, counted once.
     QHash<QString, std::int64_t> porSetor;
     const auto chaveDe = [&](const report::DataSource& d, int r, const char* org, const char* set) {
-        QString k = report::keyText(d.value(r, QString::fromLatin1(org))) + u'|'
-                    + report::keyText(d.value(r, QString::fromLatin1(set)));
-        if (o.porVinculo)
+        QString k = report::keyText(d.value(r, QString::fromLatin1(org)));
+        if (!o.soVinculo)
+            k += u'|' + report::keyText(d.value(r, QString::fromLatin1(set)));
+        if (o.porVinculo || o.soVinculo)
             k += u'|' + report::keyText(d.value(r, QStringLiteral("VINCULO")));
         return k;
     };

@@ -25,6 +25,10 @@ struct OpcoesFolhaSetor
     QStringList filtros;               // the filter's description lines
     QString informacoes;               // "INFORMAÇÕES:" in the page header
     bool porVinculo = false;           // "Por Vínculo": every sector split by bond type
+    // The listing by bond: groups by organ and bond type, no sector; its summaries
+    // and lists leave the typed bank out (they count the group's bonds of every bank).
+    bool soVinculo = false;
+    bool fgts = false;                 // "FGTS" under each employee (the listing by bond)
     // The central filter's partial-report percentage (zero: off): each pay line's
     // credit and debit × percentage / 100, in cents; the sector's figures stay whole.
     sys::Currency parcial;
@@ -61,6 +65,9 @@ struct OpcoesFolhaSetor
 // Raises data::FiltroBaseErro with the operator's message for choices that cannot
 // make a statement.
 data::CondicaoFiltro filtroPagamentos(const OpcoesFolhaSetor& o);
+// The options the summaries and lists of a group are read with: the listing's own,
+// or, in the listing by bond, the same without the typed bank.
+OpcoesFolhaSetor opcoesResumos(const OpcoesFolhaSetor& o);
 data::CondicaoFiltro filtroVinculos(const OpcoesFolhaSetor& o);
 
 struct Consulta

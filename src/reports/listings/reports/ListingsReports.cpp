@@ -6,6 +6,7 @@
 #include "reports/listings/reports/TFrmFiltroRptEvePer.h"
 #include "reports/listings/reports/TFrmFiltroRptEventos.h"
 #include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
+#include "reports/listings/reports/TFrmFiltroRptFolhaVinculo.h"
 
 namespace listings::reports {
 
@@ -14,6 +15,10 @@ const std::vector<FiltroFormEntry>& filtroFormTable()
     static const std::vector<FiltroFormEntry> table = {
         {QStringLiteral("TFrmFiltroRptFolhaSetor"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaSetor(std::move(c), p); }},
+        // The listing by bond: no command opens it (its menu entry stays hidden); its opener
+        // TfFolha.ProVnculo1Click asks the read right on R000063S.
+        {QStringLiteral("TFrmFiltroRptFolhaVinculo"),
+         [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaVinculo(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptFolhaLotacao"),
          [](ui::FiltroBaseContext c, QWidget* p) -> QDialog* { return new TFrmFiltroRptFolhaLotacao(std::move(c), p); }},
         {QStringLiteral("TFrmFiltroRptEvePer"),

@@ -7,6 +7,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "reports/listings/reports/TRptFolhaVinculo.h"
 #include "ui/CampoData.h"
 #include "ui/TFrmProgressoRpt.h"
 
@@ -32,10 +33,19 @@ constexpr int kPorVinculo = 5;
 } // namespace
 
 TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, QWidget* parent)
-    : ui::TFrmFiltroBase(std::move(context), parent)
+    : TFrmFiltroRptFolhaSetor(std::move(context), parent, false)
 {
-    setObjectName(QStringLiteral("FrmFiltroRptFolhaSetor"));
-    setWindowTitle(QStringLiteral("Folha de Pagamento Por Setor"));
+}
+
+TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, QWidget* parent, bool porVinculo)
+    : ui::TFrmFiltroBase(std::move(context), parent), m_porVinculo(porVinculo)
+{
+    setObjectName(porVinculo ? QStringLiteral("FrmFiltroRptFolhaVinculo") : QStringLiteral("FrmFiltroRptFolhaSetor"));
+    setWindowTitle(porVinculo ? QStringLiteral("Folha de Pagamento Por Vínculo")
+                              : QStringLiteral("Folha de Pagamento Por Setor"));
+    // By bond every bond type is listed: the list stays as the base form fills it, hidden.
+    if (porVinculo)
+        CLBVinculo->parentWidget()->hide();
     // The listing has its own order.
     CBBORDEM->parentWidget()->hide();
 
@@ -99,12 +109,18 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     campos->addWidget(DeEmiss, 1, 1, 1, 2);
     campos->addWidget(rotulo(QStringLiteral("Nível")), 1, 3);
     campos->addWidget(CBBNIVEL, 1, 4);
-    campos->addWidget(rotulo(QStringLiteral("Tipo")), 2, 0);
+    QLabel* rotuloTipo = rotulo(QStringLiteral("Tipo"));
+    QLabel* rotuloInformacoes = rotulo(QStringLiteral("Informações:"));
+    campos->addWidget(rotuloTipo, 2, 0);
     campos->addWidget(CBBTipo, 2, 1, 1, 2);
     campos->addWidget(CBTPBen, 3, 0, 1, 2);
     campos->addWidget(CBTPBeneficio, 3, 2, 1, 3);
-    campos->addWidget(rotulo(QStringLiteral("Informações:")), 4, 0);
+    campos->addWidget(rotuloInformacoes, 4, 0);
     campos->addWidget(EInformacoes, 4, 1, 1, 4);
+    if (porVinculo)
+        for (QWidget* w : std::initializer_list<QWidget*>{rotuloTipo, CBBTipo, CBTPBen, CBTPBeneficio, rotuloInformacoes,
+                                                          EInformacoes})
+            w->hide();
     campos->setColumnStretch(2, 1);
 
     RBGConta = new QGroupBox(QStringLiteral(" Com conta ?"), area);
@@ -131,6 +147,7 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     grupos->addWidget(RBGConta);
     grupos->addWidget(admissao);
     grupos->addStretch(1);
+    admissao->setVisible(!porVinculo);
 
     // " Imprimir ", the print options (their states are remembered).
     auto* imprimir = new QGroupBox(QStringLiteral(" Imprimir "), area);
@@ -138,9 +155,14 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     auto* grade = new QGridLayout(imprimir);
     grade->setVerticalSpacing(2);
     QList<QCheckBox*> caixas;
-    auto caixa = [&](QCheckBox*& c, const char* nome, const char* texto) {
+    // `nesta`: whether this filter shows the box (one it leaves out stays unchecked and hidden).
+    auto caixa = [&](QCheckBox*& c, const char* nome, const char* texto, bool nesta = true) {
         c = new QCheckBox(QString::fromUtf8(texto), imprimir);
         c->setObjectName(QString::fromLatin1(nome));
+        if (!nesta) {
+            c->hide();
+            return;
+        }
         const int i = int(caixas.size());
         grade->addWidget(c, i / 6, i % 6);
         caixas << c;
@@ -149,7 +171,7 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     caixa(CBAssGest, "CBAssGest", "Ass. responsável");
     caixa(CbAdmiss, "CbAdmiss", "Dta. admissão");
     caixa(CBFUNC_SEM_PROC, "CBFUNC_SEM_PROC", "Func. Afastados");
-    caixa(CBResGEral, "CBResGEral", "Resumo Geral");
+    caixa(CBResGEral, "CBResGEral", "Resumo Geral", !porVinculo);
     caixa(CBDataHOra, "CBDataHOra", "Data/Hora");
     caixa(CBNivSal, "CBNivSal", "Exibir nível salarial");
     caixa(CBContas, "CBContas", "Contas Bancárias");
@@ -162,11 +184,11 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     caixa(CBMostrarLota, "CBMostrarLota", "Mostrar Lotação");
     caixa(CbTotOrc, "CbTotOrc", "Total Orçamentário");
     caixa(cbComisionado, "cbComisionado", "Cargo 2");
-    caixa(cbFgts, "cbFgts", "Exibir Bases de Cálculo");
+    caixa(cbFgts, "cbFgts", porVinculo ? "FGTS" : "Exibir Bases de Cálculo");
     caixa(cbPis, "cbPis", "Pis/Pasep");
     caixa(CBGozoFerias, "CBGozoFerias", "Obs. de gozo de férias");
-    caixa(cbBaseFixaPM, "cbBaseFixaPM", "Exibir Base Fixa PM");
-    caixa(cbExpNom, "cbExpNom", "Dados do Expediente de Nomeação");
+    caixa(cbBaseFixaPM, "cbBaseFixaPM", "Exibir Base Fixa PM", !porVinculo);
+    caixa(cbExpNom, "cbExpNom", "Dados do Expediente de Nomeação", !porVinculo);
     lembrarCaixas(caixas);
 
     auto* esquerda = new QVBoxLayout;
@@ -258,6 +280,16 @@ OpcoesFolhaSetor TFrmFiltroRptFolhaSetor::opcoes() const
     o.baseFixaPm = cbBaseFixaPM->isChecked();
     o.expedienteNomeacao = cbExpNom->isChecked();
     o.beneficio = CBTPBen->isChecked();
+    if (m_porVinculo) {
+        // The typed bank stands beside either filter; the listing's own options only.
+        f.bancoDigitado = data::BancoDigitado::Sempre;
+        f.admissaoInicio = f.admissaoFim = QDate();
+        f.tipoBeneficio.clear();
+        o.informacoes.clear();
+        o = TRptFolhaVinculo::opcoes(std::move(o));
+        o.resumoGeral = o.bases = o.baseFixaPm = o.expedienteNomeacao = o.beneficio = false;
+        o.fgts = cbFgts->isChecked();
+    }
     return o;
 }
 
@@ -313,7 +345,9 @@ void TFrmFiltroRptFolhaSetor::BTNOKClick()
     if (janela)
         janela->close();
     m_comandos = execucao->comandos();
-    FuncaoGeral::addatividade(c.tx, context().dm->operatorName(), QStringLiteral("EMISSAO"), QStringLiteral("RESSETOR"));
+    if (!m_porVinculo)
+        FuncaoGeral::addatividade(c.tx, context().dm->operatorName(), QStringLiteral("EMISSAO"),
+                                  QStringLiteral("RESSETOR"));
 
     textprint::DraftOptions rascunho;
     // Bold, italic and underlined for this listing's draft only: a later report prints plain.

@@ -67,12 +67,17 @@ public:
     int comandosUltimaExecucao() const { return m_comandos; }
 
 protected:
+    // `porVinculo`: the filter of the listing by bond (its own caption, options and remembered
+    // boxes; no admission period, grouping, benefit or information text).
+    TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, QWidget* parent, bool porVinculo);
+
     void BTNOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EEveChange();
 
+    bool m_porVinculo = false;
     int m_comandos = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "reports/listings/reports/TRptFolhaSetor.h"
 
+#include "reports/listings/reports/TRptFolhaVinculo.h"
+
 #include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeral.h"
 #include "data/TextosFolha.h"
@@ -152,7 +154,9 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                                          const report::DataSource& linhas)
 {
     report::Report r;
-    r.title = titulo();
+    // The listing by bond: the same bands grouped by organ and bond type.
+    const bool porTipo = o.soVinculo;
+    r.title = porTipo ? TRptFolhaVinculo::titulo() : titulo();
     r.page = report::PageSetup::letter();
     const double W = r.width();
     const bool numerado = figuras.numerado();
@@ -160,9 +164,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     const QString ano = o.ano(), mes = o.mes();
 
     report::FrameOptions fo;
-    fo.title = titulo();
+    fo.title = r.title;
     fo.titleCaption = QStringLiteral("RELATORIO:");
     fo.dateTime = o.dataHora;
+    fo.showCnpjInFooter = !porTipo;
     fo.info = o.informacoes.trimmed();
     fo.headerHeight = pxToMm(fo.info.isEmpty() ? 51 : 68);
     report::addPageFrame(r, entidade, fo);
@@ -175,9 +180,12 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     report::Group setor;
     setor.name = QStringLiteral("setor");
     setor.fields = {QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR")};
-    if (o.porVinculo)
+    if (porTipo)
+        setor.fields = {QStringLiteral("CD_ORGAO"), QStringLiteral("VINCULO")};
+    else if (o.porVinculo)
         setor.fields << QStringLiteral("VINCULO");
-    setor.pageBreakBefore = true;
+    // Every group ends its page; by bond the first one follows the filter's title bands.
+    setor.pageBreakBefore = !porTipo;
     setor.pageBreakAfter = true;
     report::Group funcionario;
     funcionario.name = QStringLiteral("funcionario");
@@ -226,7 +234,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                   .bold()
                   .named(QStringLiteral("setor")));
         b.add(coluna("REFSETOR", 112, 10, 40).named(QStringLiteral("refSetor")));
-        if (numerado)
+        if (numerado && !porTipo)
             b.add(expressao(
                       [](const DataSource& d, int row) -> Value {
                           return QStringLiteral("Cód. UO: ") + texto(d, row, "CD_ORG_TCM") + u'.'
@@ -242,7 +250,8 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     {
         const double r1 = pxToMm(1), r2 = pxToMm(19), r3 = pxToMm(37), r4 = pxToMm(55);
         const bool segunda = o.vinculo || o.lotacao || o.cargasHorarias || o.admissao;
-        const bool terceira = o.nivelSalarial || o.cargo2 || o.cargasHorarias;
+        // By bond the hours stay on the second row; a third row alone still gets its room.
+        const bool terceira = o.nivelSalarial || o.cargo2 || (o.cargasHorarias && !porTipo);
         const bool quarta = o.beneficio || o.expedienteNomeacao;
         const double altura = pxToMm(quarta ? 73 : (segunda || terceira) ? 56 : 17);
         Band b(QStringLiteral("cabFuncionario"), BandKind::GroupHeader, altura, 2);
@@ -278,16 +287,18 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                                   .named(QStringLiteral("nivel"))});
         if (o.cargo2)
             linha3.push_back({QStringLiteral("Cargo 2"),
-                              expressao([f](const DataSource& d, int row) -> Value {
-                                  // The row's function, else the bond's.
-                                  const char* c = report::isNull(d.value(row, QStringLiteral("CD_FUNCAO"))) ? "FUNCAO" : "CD_FUNCAO";
+                              expressao([f, porTipo](const DataSource& d, int row) -> Value {
+                                  // The row's function, else the bond's (by bond, the bond's).
+                                  const char* c = porTipo || report::isNull(d.value(row, QStringLiteral("CD_FUNCAO")))
+                                                      ? "FUNCAO"
+                                                      : "CD_FUNCAO";
                                   if (report::isNull(d.value(row, QString::fromLatin1(c))))
                                       return QString();
                                   return f->contraCheque().nomeCargo(inteiro(d, row, c));
                               },
                                         0, 0, 55)
                                   .named(QStringLiteral("cargo2"))});
-        if (o.cargasHorarias) {
+        if (o.cargasHorarias && !porTipo) {
             linha3.push_back({QStringLiteral("CHP:"), coluna("CHP", 0, 0, 8).named(QStringLiteral("chp"))});
             linha3.push_back({QStringLiteral("JORNADA:"), coluna("JORNADA", 0, 0, 8).named(QStringLiteral("jornada"))});
         }
@@ -343,7 +354,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         b.add(coluna("CD_PROVENTO", kCod, 0, 10).named(QStringLiteral("codigo")));
         b.add(coluna("NPROV", kEvento, 0, kRef - kEvento - 1).named(QStringLiteral("evento")));
         b.add(expressao(
-                  [f, ano, mes](const DataSource& d, int row) -> Value {
+                  [f, ano, mes, porTipo](const DataSource& d, int row) -> Value {
                       payslips::LinhaReferencia l;
                       l.cprov = texto(d, row, "CPROV");
                       if (!report::isNull(d.value(row, QStringLiteral("REF"))))
@@ -353,7 +364,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                       l.tipoFalta = texto(d, row, "TIPOFALTA");
                       l.operacao = texto(d, row, "OPERACAO");
                       l.tipoDecimo = texto(d, row, "TIPODECIMO");
-                      return f->referencia(l, payslips::VarianteReferencia::ListagemSetor, inteiro(d, row, "VINCULO"),
+                      return f->referencia(l,
+                                           porTipo ? payslips::VarianteReferencia::ListagemVinculo
+                                                   : payslips::VarianteReferencia::ListagemSetor,
+                                           inteiro(d, row, "VINCULO"),
                                            inteiro(d, row, "CD_FUNCIONA"), texto(d, row, "MATRICULA"), ano, mes);
                   },
                   kRef, 0, kProv - kRef - 1)
@@ -393,8 +407,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     {
         // The bases line: bases, PIS/PASEP and the fixed own-scheme base on one row; the
         // employee's signature under the bases, or alone (not under PIS/PASEP alone).
-        const bool assinatura = o.assinaturaFuncionario && (o.bases || !o.pisPasep);
-        const bool primeira = o.bases || o.pisPasep || o.baseFixaPm;
+        // By bond: the employee's FGTS, PIS/PASEP and signature, each on request.
+        const bool assinatura = o.assinaturaFuncionario && (porTipo || o.bases || !o.pisPasep);
+        const bool fgtsFunc = porTipo && o.fgts;
+        const bool primeira = o.bases || o.pisPasep || o.baseFixaPm || fgtsFunc;
         Band b(QStringLiteral("basesFuncionario"), BandKind::GroupFooter, 0, 2);
         std::vector<Item> itens;
         const auto valor = [](const char* nome, double w) {
@@ -406,8 +422,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
             itens.push_back({QStringLiteral("BASE IRRF"), valor("baseIrrf", 22)});
             itens.push_back({QStringLiteral("FGTS"), valor("fgts", 22)});
         }
+        if (fgtsFunc)
+            itens.push_back({QStringLiteral("FGTS"), valor("fgtsFuncionario", 26)});
         if (o.pisPasep)
-            itens.push_back({QStringLiteral("Pis/Pasep:"), valor("pisPasep", 24)});
+            itens.push_back({porTipo ? QStringLiteral("PisPasep") : QStringLiteral("Pis/Pasep:"), valor("pisPasep", 24)});
         if (o.baseFixaPm)
             itens.push_back({QStringLiteral("BASE FIXA PM"), valor("baseFixaPm", 22)});
         fluxo(b, 0.5, itens, W);
@@ -422,9 +440,13 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         b.visible = altura > 0;
         const QString tipoFolha = o.escolhas.tipoFolha;
         const bool bases = o.bases, pis = o.pisPasep, fixa = o.baseFixaPm;
-        b.beforePrint = [f, ano, mes, tipoFolha, bases, pis, fixa](PrintContext& ctx) {
+        const EncargosFolhaSetor* e = &encargos;
+        b.beforePrint = [f, e, ano, mes, tipoFolha, bases, pis, fixa, fgtsFunc](PrintContext& ctx) {
             Band& band = *ctx.band;
             const QString matricula = report::keyText(ctx.value(QStringLiteral("MATRICULA")));
+            if (fgtsFunc)
+                band.element(QStringLiteral("fgtsFuncionario"))->text =
+                    report::formatNumber(e->fgtsFuncionario(matricula), kMoeda);
             if (bases) {
                 const BasesListagem v =
                     f->bases(ano, mes, tipoFolha, matricula, inteiroDe(ctx.value(QStringLiteral("VINCULO"))));
@@ -465,7 +487,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     // ---- at the foot of each sector: the lists, the summary, the payment block
     QStringList chaveSetor = {QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR")};
     QStringList chaveVinculo = {QStringLiteral("ORGAO"), QStringLiteral("SETOR")};
-    if (o.porVinculo) {
+    if (porTipo) {
+        chaveSetor = {QStringLiteral("CD_ORGAO"), QStringLiteral("VINCULO")};
+        chaveVinculo = {QStringLiteral("ORGAO"), QStringLiteral("VINCULO")};
+    } else if (o.porVinculo) {
         chaveSetor << QStringLiteral("VINCULO");
         chaveVinculo << QStringLiteral("VINCULO");
     }
@@ -527,7 +552,8 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         c.attachGroup = 1;
         Band h(QStringLiteral("resumoSetorCab"), BandKind::ChildHeader, 10);
         h.pageBreakBefore = o.quebra;
-        h.add(rotulo(QStringLiteral("RESUMO DO SETOR"), 0, 1.5, W, 4, Align::Center));
+        h.add(rotulo(porTipo ? QStringLiteral("RESUMO DO VÍNCULO") : QStringLiteral("RESUMO DO SETOR"), 0, 1.5, W, 4,
+                     Align::Center));
         h.add(rotulo(QStringLiteral("Cód."), kCod, 5.5, 10));
         h.add(rotulo(QStringLiteral("Descrição"), kEvento, 5.5, 60));
         h.add(rotulo(QStringLiteral("Qtde."), 82, 5.5, 15, 4, Align::Right));
@@ -677,7 +703,9 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         const bool todas = !a.nome[0].isEmpty() && !a.nome[1].isEmpty() && !a.nome[2].isEmpty();
         Band b(QStringLiteral("assinaturas"), BandKind::GroupFooter, 24, 1);
         b.visible = o.assinaturaResponsavel;
-        const double slot = W / 3;
+        // By bond "Pague-se" prints beside all three signatures too: four slots then.
+        const bool pagueSe = porTipo || !todas;
+        const double slot = W / ((porTipo && todas) ? 4 : 3);
         const QString traco = QStringLiteral("___________________________");
         int pos = 0;
         const auto assinatura = [&](const QString& nome, const QString& cargo, const QString& id) {
@@ -686,7 +714,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
             b.add(textoFixo(nome, x, 14, slot, 4, Align::Center).named(id + QStringLiteral("Nome")));
             b.add(textoFixo(cargo, x, 18, slot, 4, Align::Center).named(id + QStringLiteral("Cargo")));
         };
-        if (!todas) {
+        if (pagueSe) {
             b.add(textoFixo(QStringLiteral("Pague-se em __/__/____"), 0, 6, slot, 4, Align::Center)
                       .named(QStringLiteral("pagueSe")));
             ++pos;
@@ -699,8 +727,9 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
             // No first signature: the organ's responsible person (or the entity's manager) beside "Pague-se".
             b.add(textoFixo(QString(), slot, 10, slot * 2, 4, Align::Left).named(QStringLiteral("responsavelNome")));
             b.add(textoFixo(QString(), slot, 14, slot * 2, 4, Align::Left).named(QStringLiteral("responsavelCargo")));
-            b.beforePrint = [f](PrintContext& ctx) {
-                const Responsavel p = f->responsavel(inteiroDe(ctx.value(QStringLiteral("CD_ORGAO"))));
+            // By bond the organ's person as stored, with no stand-in.
+            b.beforePrint = [f, porTipo](PrintContext& ctx) {
+                const Responsavel p = f->responsavel(inteiroDe(ctx.value(QStringLiteral("CD_ORGAO"))), porTipo);
                 const QString margem(3, u' ');
                 ctx.band->element(QStringLiteral("responsavelNome"))->text = margem + p.nome + margem;
                 ctx.band->element(QStringLiteral("responsavelCargo"))->text = margem + p.cargo + margem;
@@ -717,7 +746,10 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                 l.removeLast();
             return l;
         }();
-        Band b(QStringLiteral("filtros"), BandKind::GroupFooter, 5.5 + 4 * double(filtros.size()), 1);
+        // By bond, once before the first group.
+        const BandKind kind = porTipo ? BandKind::Title : BandKind::GroupFooter;
+        const int nivel = porTipo ? -1 : 1;
+        Band b(QStringLiteral("filtros"), kind, 5.5 + 4 * double(filtros.size()), nivel);
         b.visible = o.dadosFiltro && !filtros.isEmpty();
         b.add(rotulo(QStringLiteral("Filtros:"), 0, 1, 20));
         for (int i = 0; i < filtros.size(); ++i)
@@ -726,7 +758,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
 
         const QStringList vinculos = o.dadosFiltro ? data::linhasVinculos(figuras.tiposVinculo(o.escolhas.vinculos))
                                                    : QStringList();
-        Band v(QStringLiteral("vinculos"), BandKind::GroupFooter, 5.5 + 4 * double(vinculos.size()), 1);
+        Band v(QStringLiteral("vinculos"), kind, 5.5 + 4 * double(vinculos.size()), nivel);
         v.visible = o.dadosFiltro;
         v.add(rotulo(QStringLiteral("VÍNCULOS:"), 0, 1, 24));
         for (int i = 0; i < vinculos.size(); ++i)
@@ -753,7 +785,7 @@ ExecucaoFolhaSetor::ExecucaoFolhaSetor(db::Transaction& tx, OpcoesFolhaSetor opc
     }
     m_figuras.preparar(o.ano(), o.mes(), o.escolhas.tipoFolha, o.bases, o.ferias, o.expedienteNomeacao, o.beneficio,
                        o.assinaturaResponsavel);
-    m_listas = ListasSetor::ler(tx, o, m_figuras);
+    m_listas = ListasSetor::ler(tx, opcoesResumos(o), m_figuras);
     m_linhas = cursorFolhaSetor(tx, o, m_figuras.numerado(), m_figuras.contador());
     if (semTaxas && !vazia())
         throw *semTaxas;
