@@ -132,6 +132,38 @@ TEST_F(RelatorioTCU, TetoZeroConfiguradoLancaTudoComoAbate)
         }
 }
 
+TEST_F(RelatorioTCU, ListaAvancadaDeBancosSelecionaPeloBancoDoVinculo)
+{
+    // BRUNO is paid through bank 104 and DAVI through 237; the others through 001.
+    const auto semLinhasDe = [](const QStringList& nomes) {
+        QList<QByteArray> r;
+        for (const QByteArray& l : arquivoEsperado("350,00", "0,00").split('\n')) {
+            bool fora = false;
+            for (const QString& n : nomes)
+                fora = fora || l.contains("#" + n.toLatin1() + "#");
+            if (!fora)
+                r << l;
+        }
+        return r.join('\n');
+    };
+    struct Caso
+    {
+        QStringList bancos;
+        bool excluir;
+        QStringList fora;
+    };
+    for (const Caso& k : {Caso{{"001"}, false, {"BRUNO", "DAVI"}}, Caso{{"237"}, true, {"DAVI"}},
+                          Caso{{"104", "237"}, false, {"ANA", "CARLA SOUZA", "FABIO", "GUSTAVO"}}}) {
+        auto o = opcoes();
+        o.escolhas.avancado = true;
+        o.escolhas.listaBanco.codigos = k.bancos;
+        o.escolhas.listaBanco.excluir = k.excluir;
+        const auto r = gerar(o);
+        ASSERT_EQ(r.resultado, data::ResultadoExportacao::Gerada) << k.bancos.join(u',').toStdString();
+        EXPECT_EQ(ler(r.arquivo), semLinhasDe(k.fora)) << k.bancos.join(u',').toStdString();
+    }
+}
+
 TEST_F(RelatorioTCU, TetoSemValorConfiguradoVemDoGestorDaCompetencia)
 {
     dm.VADIravid.execute("update PARAMS_SYSTEM set VLR_TETO_REMUNERATORIO = null");
