@@ -1,5 +1,6 @@
 #include "courts/OficioTemporarios.h"
 
+#include "courts/ColunasConsulta.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/UExtenso.h"
@@ -12,17 +13,8 @@ using FuncaoGeral::SqlParams;
 
 namespace {
 
-QString texto(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QDate data(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QDate() : v.toDate();
-}
+QString texto(const QryTemp& q, const char* coluna) { return textoColuna(q, coluna); }
+QDate data(const QryTemp& q, const char* coluna) { return dataColuna(q, coluna); }
 
 bool mensal(const OpcoesOficio& o) { return o.tipo == TipoOficio::Mensal; }
 

@@ -1,5 +1,6 @@
 #include "courts/RelatorioFinanceiroTCU.h"
 
+#include "courts/ColunasConsulta.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "platform/office/Workbook.h"
@@ -22,17 +23,8 @@ namespace {
 
 const QString kSemValor = QStringLiteral("#########0.00");
 
-QString texto(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QDate data(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QDate() : v.toDate();
-}
+QString texto(const QryTemp& q, const char* coluna) { return textoColuna(q, coluna); }
+QDate data(const QryTemp& q, const char* coluna) { return dataColuna(q, coluna); }
 
 QString dataTexto(const QDate& d)
 {
@@ -90,13 +82,6 @@ data::CondicaoFiltro filtroBancoTCU(const OpcoesTCU& o)
     return o.escolhas.avancado ? data::filtroBanco(o.escolhas, QStringLiteral("VF.BANCO")) : data::CondicaoFiltro();
 }
 
-data::CondicaoFiltro filtroFolhaVinculo(const OpcoesTCU& o)
-{
-    data::CondicaoFiltro f = filtroFolha(o);
-    f.append(filtroBancoTCU(o));
-    return f;
-}
-
 // The pay rows are summed per bond, bond type, sector and competence first (a narrow grouping
 // over the pay rows alone), then the bond's registers are joined to those few rows.
 QString sqlSelecao(bool ce, const QString& filtro, const QString& filtroVinculo)
@@ -133,10 +118,10 @@ QString sqlSelecao(bool ce, const QString& filtro, const QString& filtroVinculo)
            + filtroVinculo + QStringLiteral(" ORDER BY ");
     if (ce)
         sql += QStringLiteral("UO.NOME, UO.CD_UNID_ORC_TCM, O.CDORG_TCM, ");
-    sql += QStringLiteral("FUNC.NOME, O.NOME, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO, M.COD_UF, VF.DAT_ADMISS, "
-                          "C.NATUREZA_CARGO, C.NOME, G.MES_REF, G.ANO_REF, VF.DATA_DESLIG, VF.HORA_SEM, "
-                          "VF.CATEGORIA_SITUACAO, V.CATEGORIA_SITUACAO, VF.APOSENTADO, V.TIPO_VINCULO, S.NUM_SETOR, "
-                          "O.NUM_ORGAO");
+    // By person, organ, CPF and bond; a bond's rows then by its bond type's category and class and
+    // the sector's number. The other columns of the grouping are the same for all rows of a bond
+    // (its own registers, the entity, the one competence) and would only lengthen the sort.
+    sql += QStringLiteral("FUNC.NOME, O.NOME, FUNC.CPF, VF.MATRICULA, V.CATEGORIA_SITUACAO, V.TIPO_VINCULO, S.NUM_SETOR");
     return sql;
 }
 
@@ -311,25 +296,30 @@ QHash<QString, QStringList> lerEventosSemTeto(const FuncaoGeral::DbCtx& c, const
     return r;
 }
 
-// Every bond's credits of ceiling-base events in the one payroll type.
+// Every bond's credits of ceiling-base events in the one payroll type. The pay rows are summed
+// per bond first; the registers (one row each per bond) are then joined to those sums only.
 QHash<QString, sys::Currency> lerValoresTeto(const FuncaoGeral::DbCtx& c, const OpcoesTCU& o)
 {
-    const data::CondicaoFiltro f = filtroFolhaVinculo(o);
-    SqlParams p = f.params;
-    p.emplace_back(QStringLiteral("TCU_TIPO"), db::Value(o.escolhas.tipoFolha));
+    data::CondicaoFiltro f = filtroFolha(o);
+    const data::CondicaoFiltro banco = filtroBancoTCU(o);
+    f.params.emplace_back(QStringLiteral("TCU_TIPO"), db::Value(o.escolhas.tipoFolha));
+    f.params.insert(f.params.end(), banco.params.begin(), banco.params.end());
     QHash<QString, sys::Currency> r;
     QryTemp q(c.tx);
     FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT F.MATRICULA, SUM(COALESCE(F.VL_TOTAL_PRO, 0)) TETO_REMUN FROM FOLHA F "
-                                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                                          "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                                          "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                                          "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
-                                          "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
+                           QStringLiteral("SELECT G.MATRICULA, G.TETO_REMUN FROM (SELECT F.MATRICULA, "
+                                          "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) TETO_REMUN FROM FOLHA F "
                                           "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                                           "WHERE P.TETO_MUNICIPAL = 'S' AND F.TIPOFOLHA = :TCU_TIPO")
-                               + f.sql + QStringLiteral(" GROUP BY F.MATRICULA"),
-                           p, false, c.env);
+                               + f.sql
+                               + QStringLiteral(" GROUP BY F.MATRICULA) G "
+                                                "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
+                                                "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                                "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                                                "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
+                                                "JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE 1 = 1")
+                               + banco.sql,
+                           f.params, false, c.env);
     while (q.next())
         r.insert(texto(q, "MATRICULA"), q.value(QStringLiteral("TETO_REMUN")).toCurrency());
     return r;

@@ -7,6 +7,7 @@
 #include "courts/forms/TFrmFiltroRptOficioTemporarios.h"
 #include "courts/reports/TRptOficioContratosTemporarios.h"
 
+#include "ContextoFiltroTeste.h"
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "platform/system/Installation.h"
@@ -240,18 +241,7 @@ protected:
     }
     courts::forms::TFrmFiltroRptOficioTemporarios* abrir()
     {
-        ui::FiltroBaseContext c;
-        c.dm = &dm;
-        c.env = env;
-        c.comp_aberta = QStringLiteral("202603");
-        c.comp_aberta_normal = QStringLiteral("202603");
-        c.errorHandler = [](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                ADD_FAILURE() << x.what();
-            }
-        };
+        const ui::FiltroBaseContext c = courts_forms_test::contextoMarco2026(dm, env);
         form = std::make_unique<courts::forms::TFrmFiltroRptOficioTemporarios>(c);
         form->mostrarTexto = [this](const textprint::TextDocument& d) { textos << d; };
         form->mostrarDocumento = [this](const report::Document& d) { paginas << d.pageCount(); };

@@ -6,6 +6,7 @@
 #include "courts/reports/RelatorioErrosTexto.h"
 #include "courts/reports/TRptFinanceiroTCU.h"
 
+#include "ContextoFiltroTeste.h"
 #include "ReportsFixture.h"
 #include "TcuCesmaDb.h"
 #include "platform/office/ZipPackage.h"
@@ -292,18 +293,7 @@ protected:
     }
     courts::forms::TFrmFiltroRptFinanceiro* abrir()
     {
-        ui::FiltroBaseContext c;
-        c.dm = &dm;
-        c.env = env;
-        c.comp_aberta = QStringLiteral("202603");
-        c.comp_aberta_normal = QStringLiteral("202603");
-        c.errorHandler = [](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                ADD_FAILURE() << x.what();
-            }
-        };
+        const ui::FiltroBaseContext c = courts_forms_test::contextoMarco2026(dm, env);
         form = std::make_unique<courts::forms::TFrmFiltroRptFinanceiro>(c, QStringLiteral("PA"));
         form->mostrarTexto = [this](const textprint::TextDocument&) { ++textos; };
         form->mostrarDocumento = [this](const report::Document&) { ++documentos; };
