@@ -8,7 +8,8 @@
 //
 //   bench_tcu [N,N... [DIR]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
-//       copy ("-": created from schema/).
+//       copy ("-": created from schema/). With BENCH_TCU_DB set to a folder, each size's
+//       entity is written once into a subfolder of it and reused by later runs.
 //
 // For each N a fresh process writes the entity (entidade::gerar) with its 2024/05 payroll as a
 // calculation leaves it and the registers the two files read; R, T and S then run each in a
@@ -202,16 +203,31 @@ int main(int argc, char** argv)
             return 2;
         }
         std::printf("\n===== %d bonds\n", n);
-        QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
-        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
-            ++falhas;
-            continue;
+        QTemporaryDir temporaria;
+        // BENCH_TCU_DB names a folder where each size's entity is kept and reused by later runs
+        // (the runs write no row).
+        const QString guardada = qEnvironmentVariable("BENCH_TCU_DB");
+        const QString pasta = guardada.isEmpty() ? temporaria.path() : guardada + u'/' + QString::number(n);
+        const bool reusar = !guardada.isEmpty() && QFileInfo::exists(pasta + QStringLiteral("/pronta"));
+        if (reusar) {
+            std::printf("reusing the entity in %s\n", qPrintable(pasta));
+        } else {
+            const QString origem = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+            if (!QDir().mkpath(pasta) || !benchentidade::prepareDatabases(origem, pasta)) {
+                std::fprintf(stderr, "cannot prepare the databases\n");
+                return 1;
+            }
+            if (filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0) {
+                ++falhas;
+                continue;
+            }
+            if (!guardada.isEmpty())
+                QFile(pasta + QStringLiteral("/pronta")).open(QIODevice::WriteOnly);
         }
+        const QDir dir(pasta);
         QString r = QStringLiteral("0");
         for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("S")}) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
+            if (filho({QStringLiteral("--run"), pasta, job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;
             }

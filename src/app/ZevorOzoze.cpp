@@ -22,6 +22,7 @@
 #include "courts/forms/TFrmFiltroCriticasEContas.h"
 #include "courts/forms/TFrmFiltroIN51.h"
 #include "courts/forms/TFrmFiltroRptFinanceiro.h"
+#include "courts/forms/TFrmFiltroRptOficioTemporarios.h"
 #include "federal/forms/TFrmDirf.h"
 #include "federal/forms/TFrmExportaComprovanteIR.h"
 #include "federal/forms/TFrmFiltroRptComprovRend.h"
@@ -761,6 +762,10 @@ void ZevorOzoze::registerForms()
     });
     m_formularios.registrar(QStringLiteral("TFrmFiltroCriticasEContas"), [this](const FormRequest& r) -> QDialog* {
         return new courts::forms::TFrmFiltroCriticasEContas(contextoFiltro(r), &r.principal);
+    });
+    // The letters on temporary hirings.
+    m_formularios.registrar(QStringLiteral("TFrmFiltroRptOficioTemporarios"), [this](const FormRequest& r) -> QDialog* {
+        return new courts::forms::TFrmFiltroRptOficioTemporarios(contextoFiltro(r), &r.principal);
     });
     // The SEFIP file of a competence.
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {

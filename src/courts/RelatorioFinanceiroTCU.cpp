@@ -1,5 +1,6 @@
 #include "courts/RelatorioFinanceiroTCU.h"
 
+#include "courts/ColunasConsulta.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "platform/office/Workbook.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
+#include <QDataStream>
 #include <QTextStream>
 
 namespace courts::tcu {
@@ -21,17 +23,8 @@ namespace {
 
 const QString kSemValor = QStringLiteral("#########0.00");
 
-QString texto(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QDate data(const QryTemp& q, const char* coluna)
-{
-    const db::Value v = q.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QDate() : v.toDate();
-}
+QString texto(const QryTemp& q, const char* coluna) { return textoColuna(q, coluna); }
+QDate data(const QryTemp& q, const char* coluna) { return dataColuna(q, coluna); }
 
 QString dataTexto(const QDate& d)
 {
@@ -83,9 +76,15 @@ data::CondicaoFiltro filtroFolha(const OpcoesTCU& o)
     return f;
 }
 
+// The advanced bank list over the bond's bank, for the statements that join the bond.
+data::CondicaoFiltro filtroBancoTCU(const OpcoesTCU& o)
+{
+    return o.escolhas.avancado ? data::filtroBanco(o.escolhas, QStringLiteral("VF.BANCO")) : data::CondicaoFiltro();
+}
+
 // The pay rows are summed per bond, bond type, sector and competence first (a narrow grouping
 // over the pay rows alone), then the bond's registers are joined to those few rows.
-QString sqlSelecao(bool ce, const QString& filtro)
+QString sqlSelecao(bool ce, const QString& filtro, const QString& filtroVinculo)
 {
     QString sql = QStringLiteral("SELECT ");
     if (ce)
@@ -115,13 +114,14 @@ QString sqlSelecao(bool ce, const QString& filtro)
     if (ce)
         sql += QStringLiteral("JOIN UNID_ORC UO ON UO.CODIGO = G.CD_UNID_ORC ");
     sql += QStringLiteral("WHERE S.INF_TCM = 'S' AND COALESCE(V.TIPO_VINCULO, '00') <> '17' "
-                          "AND COALESCE(VF.SITUACAO_FUNCIONAL, '00') <> '14' ORDER BY ");
+                          "AND COALESCE(VF.SITUACAO_FUNCIONAL, '00') <> '14'")
+           + filtroVinculo + QStringLiteral(" ORDER BY ");
     if (ce)
         sql += QStringLiteral("UO.NOME, UO.CD_UNID_ORC_TCM, O.CDORG_TCM, ");
-    sql += QStringLiteral("FUNC.NOME, O.NOME, FUNC.CPF, VF.MATRICULA, M.NOME_MUNICIPIO, M.COD_UF, VF.DAT_ADMISS, "
-                          "C.NATUREZA_CARGO, C.NOME, G.MES_REF, G.ANO_REF, VF.DATA_DESLIG, VF.HORA_SEM, "
-                          "VF.CATEGORIA_SITUACAO, V.CATEGORIA_SITUACAO, VF.APOSENTADO, V.TIPO_VINCULO, S.NUM_SETOR, "
-                          "O.NUM_ORGAO");
+    // By person, organ, CPF and bond; a bond's rows then by its bond type's category and class and
+    // the sector's number. The other columns of the grouping are the same for all rows of a bond
+    // (its own registers, the entity, the one competence) and would only lengthen the sort.
+    sql += QStringLiteral("FUNC.NOME, O.NOME, FUNC.CPF, VF.MATRICULA, V.CATEGORIA_SITUACAO, V.TIPO_VINCULO, S.NUM_SETOR");
     return sql;
 }
 
@@ -156,13 +156,60 @@ LinhaTCU lerLinha(const QryTemp& q, bool ce)
 // The selection, row by row; false from `cada` stops it.
 void percorrerSelecao(const FuncaoGeral::DbCtx& c, const OpcoesTCU& o, const std::function<void(const LinhaTCU&)>& cada)
 {
-    const data::CondicaoFiltro f = filtroFolha(o);
+    data::CondicaoFiltro f = filtroFolha(o);
+    const data::CondicaoFiltro banco = filtroBancoTCU(o);
+    const QString sql = sqlSelecao(ehCE(o), f.sql, banco.sql);
+    f.params.insert(f.params.end(), banco.params.begin(), banco.params.end());
     QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q, sqlSelecao(ehCE(o), f.sql), f.params, false, c.env);
+    FuncaoGeral::SelectSQL(q, sql, f.params, false, c.env);
     const bool ce = ehCE(o);
     while (q.next())
         cada(lerLinha(q, ce));
 }
+
+// The rows of the critique's pass kept on disk for the file's pass, so the selection (a grouped
+// read of the competence's pay rows and its sort) runs once; memory stays flat in the rows.
+class SelecaoGravada
+{
+public:
+    SelecaoGravada()
+    {
+        if (!m_arquivo.open())
+            throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário do relatório."));
+        m_saida.setDevice(&m_arquivo);
+    }
+
+    void gravar(const LinhaTCU& l)
+    {
+        m_saida << l.cdUnidOrcTcm << l.cdorgTcm << l.orgao << l.servidor << l.cpf << l.matricula << l.municipio
+                << l.uf << l.admissao << l.exclusao << l.natureza << l.cargo << l.numOrgao << l.mes << l.ano
+                << l.tipoVinculo << l.jornada << l.categoria << l.aposentado << qint64(l.bruto.raw());
+        if (m_saida.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório."));
+    }
+
+    void percorrer(const std::function<void(const LinhaTCU&)>& cada)
+    {
+        if (!m_arquivo.flush() || !m_arquivo.seek(0))
+            throw textfile::Error(QStringLiteral("Não foi possível ler o arquivo temporário do relatório."));
+        QDataStream entrada(&m_arquivo);
+        LinhaTCU l;
+        qint64 bruto = 0;
+        while (!entrada.atEnd()) {
+            entrada >> l.cdUnidOrcTcm >> l.cdorgTcm >> l.orgao >> l.servidor >> l.cpf >> l.matricula >> l.municipio
+                >> l.uf >> l.admissao >> l.exclusao >> l.natureza >> l.cargo >> l.numOrgao >> l.mes >> l.ano
+                >> l.tipoVinculo >> l.jornada >> l.categoria >> l.aposentado >> bruto;
+            if (entrada.status() != QDataStream::Ok)
+                throw textfile::Error(QStringLiteral("Não foi possível ler o arquivo temporário do relatório."));
+            l.bruto = sys::Currency::fromRaw(bruto);
+            cada(l);
+        }
+    }
+
+private:
+    QTemporaryFile m_arquivo;
+    QDataStream m_saida;
+};
 
 // The first benefit row of every bond.
 QHash<QString, Beneficio> lerBeneficios(const FuncaoGeral::DbCtx& c)
@@ -227,8 +274,13 @@ QHash<QString, Instituidor> lerInstituidores(const FuncaoGeral::DbCtx& c, const 
 // Per bond, the credit events of its pay rows in the payroll that lack the ceiling flag.
 QHash<QString, QStringList> lerEventosSemTeto(const FuncaoGeral::DbCtx& c, const OpcoesTCU& o)
 {
-    data::CondicaoFiltro f = filtroFolha(o);
     QHash<QString, QStringList> r;
+    // Most registers flag every credit event: then no pay row needs to be read.
+    if (db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 1 FROM PROVENTOS P WHERE P.TIPO = '+' "
+                                        "AND COALESCE(P.TETO_MUNICIPAL, '') = ''"))
+            .isNull())
+        return r;
+    data::CondicaoFiltro f = filtroFolha(o);
     QryTemp q(c.tx);
     SqlParams p = f.params;
     p.emplace_back(QStringLiteral("TCU_TIPO"), db::Value(o.escolhas.tipoFolha));
@@ -244,25 +296,30 @@ QHash<QString, QStringList> lerEventosSemTeto(const FuncaoGeral::DbCtx& c, const
     return r;
 }
 
-// Every bond's credits of ceiling-base events in the one payroll type.
+// Every bond's credits of ceiling-base events in the one payroll type. The pay rows are summed
+// per bond first; the registers (one row each per bond) are then joined to those sums only.
 QHash<QString, sys::Currency> lerValoresTeto(const FuncaoGeral::DbCtx& c, const OpcoesTCU& o)
 {
-    const data::CondicaoFiltro f = filtroFolha(o);
-    SqlParams p = f.params;
-    p.emplace_back(QStringLiteral("TCU_TIPO"), db::Value(o.escolhas.tipoFolha));
+    data::CondicaoFiltro f = filtroFolha(o);
+    const data::CondicaoFiltro banco = filtroBancoTCU(o);
+    f.params.emplace_back(QStringLiteral("TCU_TIPO"), db::Value(o.escolhas.tipoFolha));
+    f.params.insert(f.params.end(), banco.params.begin(), banco.params.end());
     QHash<QString, sys::Currency> r;
     QryTemp q(c.tx);
     FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT F.MATRICULA, SUM(COALESCE(F.VL_TOTAL_PRO, 0)) TETO_REMUN FROM FOLHA F "
-                                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                                          "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                                          "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                                          "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
-                                          "JOIN CARGOS C ON C.CODIGO = VF.CARGO "
+                           QStringLiteral("SELECT G.MATRICULA, G.TETO_REMUN FROM (SELECT F.MATRICULA, "
+                                          "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) TETO_REMUN FROM FOLHA F "
                                           "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                                           "WHERE P.TETO_MUNICIPAL = 'S' AND F.TIPOFOLHA = :TCU_TIPO")
-                               + f.sql + QStringLiteral(" GROUP BY F.MATRICULA"),
-                           p, false, c.env);
+                               + f.sql
+                               + QStringLiteral(" GROUP BY F.MATRICULA) G "
+                                                "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
+                                                "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                                "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                                                "JOIN MUNICIPIO M ON M.COD_IBGE = FUNC.COD_IBGE "
+                                                "JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE 1 = 1")
+                               + banco.sql,
+                           f.params, false, c.env);
     while (q.next())
         r.insert(texto(q, "MATRICULA"), q.value(QStringLiteral("TETO_REMUN")).toCurrency());
     return r;
@@ -457,6 +514,7 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
     QHash<QString, Instituidor> instituidores;
     QString ultimoCodigoOrgao;
     qint64 selecionadas = 0;
+    SelecaoGravada selecao;
 
     data::ExportacaoTribunal e;
     e.pasta = o.pasta;
@@ -472,6 +530,7 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
         const bool criticaCE = ce && param.tipoEntTcm == QLatin1String("2");
         percorrerSelecao(c, o, [&](const LinhaTCU& l) {
             ++selecionadas;
+            selecao.gravar(l);
             data::avancar(a, QStringLiteral("Criticando"), selecionadas, 0);
             ultimoCodigoOrgao = codigoOrgao(l, ce);
             QStringList msgs;
@@ -534,7 +593,7 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
         textfile::Writer& w = saida.open(arquivo, {});
         w.write(kCabecalhoTCU);
         qint64 n = 0;
-        percorrerSelecao(c, o, [&](const LinhaTCU& l) {
+        selecao.percorrer([&](const LinhaTCU& l) {
             data::avancar(a, QStringLiteral("Gerando"), ++n, selecionadas);
             const bool pensionista = l.tipoVinculo == QLatin1String("16");
             if (!pensionista && r.instituidores.contains(l.matricula))

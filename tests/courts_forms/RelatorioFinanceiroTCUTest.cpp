@@ -6,6 +6,7 @@
 #include "courts/reports/RelatorioErrosTexto.h"
 #include "courts/reports/TRptFinanceiroTCU.h"
 
+#include "ContextoFiltroTeste.h"
 #include "ReportsFixture.h"
 #include "TcuCesmaDb.h"
 #include "platform/office/ZipPackage.h"
@@ -130,6 +131,38 @@ TEST_F(RelatorioTCU, TetoZeroConfiguradoLancaTudoComoAbate)
         if (!l.isEmpty()) {
             EXPECT_EQ(l.count('#'), 20) << l.toStdString();
         }
+}
+
+TEST_F(RelatorioTCU, ListaAvancadaDeBancosSelecionaPeloBancoDoVinculo)
+{
+    // BRUNO is paid through bank 104 and DAVI through 237; the others through 001.
+    const auto semLinhasDe = [](const QStringList& nomes) {
+        QList<QByteArray> r;
+        for (const QByteArray& l : arquivoEsperado("350,00", "0,00").split('\n')) {
+            bool fora = false;
+            for (const QString& n : nomes)
+                fora = fora || l.contains("#" + n.toLatin1() + "#");
+            if (!fora)
+                r << l;
+        }
+        return r.join('\n');
+    };
+    struct Caso
+    {
+        QStringList bancos;
+        bool excluir;
+        QStringList fora;
+    };
+    for (const Caso& k : {Caso{{"001"}, false, {"BRUNO", "DAVI"}}, Caso{{"237"}, true, {"DAVI"}},
+                          Caso{{"104", "237"}, false, {"ANA", "CARLA SOUZA", "FABIO", "GUSTAVO"}}}) {
+        auto o = opcoes();
+        o.escolhas.avancado = true;
+        o.escolhas.listaBanco.codigos = k.bancos;
+        o.escolhas.listaBanco.excluir = k.excluir;
+        const auto r = gerar(o);
+        ASSERT_EQ(r.resultado, data::ResultadoExportacao::Gerada) << k.bancos.join(u',').toStdString();
+        EXPECT_EQ(ler(r.arquivo), semLinhasDe(k.fora)) << k.bancos.join(u',').toStdString();
+    }
 }
 
 TEST_F(RelatorioTCU, TetoSemValorConfiguradoVemDoGestorDaCompetencia)
@@ -260,18 +293,7 @@ protected:
     }
     courts::forms::TFrmFiltroRptFinanceiro* abrir()
     {
-        ui::FiltroBaseContext c;
-        c.dm = &dm;
-        c.env = env;
-        c.comp_aberta = QStringLiteral("202603");
-        c.comp_aberta_normal = QStringLiteral("202603");
-        c.errorHandler = [](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                ADD_FAILURE() << x.what();
-            }
-        };
+        const ui::FiltroBaseContext c = courts_forms_test::contextoMarco2026(dm, env);
         form = std::make_unique<courts::forms::TFrmFiltroRptFinanceiro>(c, QStringLiteral("PA"));
         form->mostrarTexto = [this](const textprint::TextDocument&) { ++textos; };
         form->mostrarDocumento = [this](const report::Document&) { ++documentos; };
