@@ -19,7 +19,10 @@
 //
 //   bench_fechamento [N [DIR]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
-//       ("-" or none: created from schema/)
+//       ("-" or none: created from schema/). With ZZ_BENCH_GUARDAR naming a
+//       folder, the generated databases are copied there before measuring;
+//       `bench_fechamento --medir N COPY` measures again on a copy of them
+//       (ZZ_BENCH_SO_REGRAS set: the rule check alone).
 
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
@@ -40,6 +43,12 @@ using namespace benchentidade;
 namespace {
 
 const char* const kMedir = "--medir";
+
+double segundosDeCpu(const struct rusage& antes, const struct rusage& depois)
+{
+    const auto s = [](const struct timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(depois.ru_utime) - s(antes.ru_utime) + s(depois.ru_stime) - s(antes.ru_stime);
+}
 
 // The synthetic entity and its computed month in `dir`'s database.
 void gerarBancos(const QString& dir, const entidade::Parametros& p)
@@ -91,8 +100,10 @@ int medir(const QString& dirPath, const entidade::Parametros& p)
         // rules, twice. The first pass is the one counted (an operator's
         // closing runs once); the second shows what is left once the process
         // has memory of that size at hand.
-        double regras[2] = {}, select[2] = {};
+        double regras[2] = {}, select[2] = {}, cpuRegras[2] = {}, cpuSelect[2] = {};
         for (int passada = 0; passada < 2; ++passada) {
+            struct rusage antes, depois;
+            getrusage(RUSAGE_SELF, &antes);
             auto t0 = Clock::now();
             long lidas = 0;
             {
@@ -107,8 +118,9 @@ int medir(const QString& dirPath, const entidade::Parametros& p)
                 }
             }
             select[passada] = secondsSince(t0);
+            getrusage(RUSAGE_SELF, &depois);
+            cpuSelect[passada] = segundosDeCpu(antes, depois);
 
-            struct rusage antes, depois;
             getrusage(RUSAGE_SELF, &antes);
             t0 = Clock::now();
             std::vector<payroll::PessoaNaFolha> pessoas;
@@ -128,20 +140,29 @@ int medir(const QString& dirPath, const entidade::Parametros& p)
             const double r = secondsSince(t0);
             getrusage(RUSAGE_SELF, &depois);
             regras[passada] = r;
+            cpuRegras[passada] = segundosDeCpu(antes, depois);
             t0 = Clock::now();
             FuncaoGeral::Comprimir(QDir(temp).filePath("temp.fp"), {xml});
             const double pacote = secondsSince(t0);
-            std::printf("pass %d: raw select of %ld pay rows: %.2f s (%.0f rows/s)\n", passada + 1, lidas,
-                        select[passada], lidas / select[passada]);
+            std::printf("pass %d: raw select of %ld pay rows: %.2f s (%.0f rows/s; CPU %.2f s)\n", passada + 1, lidas,
+                        select[passada], lidas / select[passada], cpuSelect[passada]);
             std::printf("pass %d: rules + snapshot: %zu bonds, %zu inconsistencies, %zu snapshot rows, %.2f s "
                         "(%.0f bonds/s; bonds %.2f, rest of the competence %.2f, judging %.2f, XML %.2f; "
-                        "%ld page faults); packing %.2f s\n",
+                        "%ld page faults; CPU %.2f s); packing %.2f s\n",
                         passada + 1, vinculos.size(), inc.size(), snap.size(), r, vinculos.size() / r, tVinculos,
                         tCompetencia - tVinculos, tJulgar - tCompetencia, r - tJulgar,
-                        depois.ru_minflt - antes.ru_minflt, pacote);
+                        depois.ru_minflt - antes.ru_minflt, cpuRegras[passada], pacote);
         }
         std::printf("ratio rules+snapshot/raw select, first pass: %.2f (target <= 2.5); second pass: %.2f\n",
                     regras[0] / select[0], regras[1] / select[1]);
+        // On a shared machine the wall times carry the waits for a processor;
+        // the processor times of both sides show the ratio without them.
+        std::printf("ratio of processor times, first pass: %.2f; second pass: %.2f\n", cpuRegras[0] / cpuSelect[0],
+                    cpuRegras[1] / cpuSelect[1]);
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_SO_REGRAS")) {
+            tx.commit();
+            continue;
+        }
 
         const double bruto = insercaoBrutaFolha(tx, linhas, p.vinculos);
         std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
@@ -206,6 +227,9 @@ int main(int argc, char** argv)
     if (!prepararBancos(dir, argc, argv, 2))
         return 1;
     gerarBancos(dir.path(), p);
+    if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+        for (const char* f : {"folha.fdb", "auditoria.fdb"})
+            QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f)), QDir(guardar).filePath(QString::fromLatin1(f)));
     return QProcess::execute(QCoreApplication::applicationFilePath(),
                              {QString::fromLatin1(kMedir), QString::number(p.vinculos), dir.path()});
 }

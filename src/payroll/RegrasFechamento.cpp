@@ -436,18 +436,12 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
     const QHash<std::int64_t, QString> orgaos = nomes("SELECT CODIGO, NOME FROM ORGAO");
     const QHash<std::int64_t, QString> setores = nomes("SELECT CODIGO, NOME FROM SETOR");
     const QHash<std::int64_t, QString> cargos = nomes("SELECT CODIGO, NOME FROM CARGOS");
-    // The lists below are allocated once, for every bond of the entity: grown
-    // row by row they would copy themselves into fresh memory a dozen times.
-    const auto estimativa =
-        std::size_t(std::max<std::int64_t>(0, db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"))
-                                                  .toInt()));
     // The persons: name (as stored) and CPF, by person code.
     struct Pessoa
     {
         QString nome, cpf;
     };
     QHash<std::int64_t, Pessoa> pessoasPorCodigo;
-    pessoasPorCodigo.reserve(qsizetype(estimativa));
     {
         db::Query fu(tx, QStringLiteral("SELECT FU.MATRICULA, FU.NOME, FU.CPF FROM FUNCIONARIO FU"));
         fu.execute();
@@ -485,6 +479,11 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
         PessoaNaFolha pessoa;
         std::ptrdiff_t vinculo = -1;         // in `lidos`; -1 when the closing does not go through the bond
     };
+    // The lists below are allocated once, for about every bond of the entity
+    // (a person has one bond or a few): grown row by row they would copy
+    // themselves into fresh memory a dozen times. No count of the bonds is
+    // asked for: counting reads every bond's record once more.
+    const auto estimativa = std::size_t(pessoasPorCodigo.size()) + std::size_t(pessoasPorCodigo.size()) / 8 + 16;
     std::vector<Chave> chaves;
     std::vector<VinculoFechamento> lidos;
     Codigos codigo;   // PROCESSA, ATIVO, OPT_PM

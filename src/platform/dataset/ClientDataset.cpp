@@ -258,27 +258,21 @@ void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& val
         if (!packet_impl::isXmlName(f->name()))
             throw DatasetError(QStringLiteral("O nome do campo %1 não pode ser gravado em arquivo").arg(f->name()));
 
-    // The plain form is built as text and written in Windows-1252 a row at a
-    // time, so memory stays flat however many rows there are.
+    // The packet is built as text and written in its encoding (Windows-1252
+    // or UTF-8) some rows at a time: memory stays flat however many rows
+    // there are, and the device sees a few large writes, not one per value.
     const bool plain = m_encoding == PacketEncoding::Windows1252;
-    QString text;
+    QString text = plain ? QStringLiteral(R"(<?xml version="1.0" standalone="yes"?>)")
+                         : QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
     auto flush = [&] {
         if (text.isEmpty())
             return;
-        const std::optional<QByteArray> bytes = sys::toCp1252Exact(text);
+        const std::optional<QByteArray> bytes = plain ? sys::toCp1252Exact(text) : std::optional(text.toUtf8());
         if (!bytes || device.write(*bytes) != bytes->size())
             throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(target));
         text.clear();
     };
-    std::unique_ptr<QXmlStreamWriter> writer;
-    if (plain) {
-        text = QStringLiteral(R"(<?xml version="1.0" standalone="yes"?>)");
-        writer = std::make_unique<QXmlStreamWriter>(&text);
-    } else {
-        writer = std::make_unique<QXmlStreamWriter>(&device);
-        writer->writeStartDocument(QStringLiteral("1.0"), true);
-    }
-    QXmlStreamWriter& w = *writer;
+    QXmlStreamWriter w(&text);
     w.writeStartElement(QStringLiteral("DATAPACKET"));
     w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     w.writeStartElement(QStringLiteral("METADATA"));
@@ -316,7 +310,7 @@ void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& val
                                        .arg(row + 1));
             w.writeAttribute(f->name(), shown);
         }
-        if (plain && text.size() > 64 * 1024)
+        if (text.size() > 64 * 1024)
             flush();
     }
     w.writeEndElement(); // ROWDATA
@@ -324,8 +318,7 @@ void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& val
     w.writeEndDocument();
     if (w.hasError())
         throw DatasetError(QStringLiteral("Não foi possível montar o arquivo da tabela %1").arg(datasetLabel()));
-    if (plain)
-        flush();
+    flush();
 }
 
 void ClientDataset::saveToFile(const QString& path)

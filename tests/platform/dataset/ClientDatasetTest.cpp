@@ -513,6 +513,48 @@ TEST(ClientDataset, FileRoundTripKeepsAccentsEmptyTextsAndNulls)
     EXPECT_EQ(again.fieldCount(), 2);
 }
 
+// A packet far larger than one write of the file: every row comes back, the
+// characters of two UTF-8 bytes and of four (a surrogate pair in memory) whole
+// wherever the writes split it.
+TEST(ClientDataset, LongUtf8PacketsAreWrittenWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("longo.xml");
+    const int linhas = 20000;
+    const auto nome = [](int i) {
+        return QStringLiteral("Jo\u00e3o %1 \u00e7\u00e3 \U0001F600 & <%2>").arg(i).arg(QString(i % 7, u'\u00e9'));
+    };
+    ClientDataset out;
+    out.addField("NOME", QString(), FieldKind::Text, 40);
+    out.addField("SEQ", QString(), FieldKind::Integer);
+    out.createDataset();
+    out.saveRowsToFile(path, linhas, [&nome](int row, const ds::Field& f) -> db::Value {
+        if (f.index() == 1)
+            return row % 5 == 0 ? db::Value() : db::Value(std::int64_t(row));
+        return nome(row);
+    });
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 4 * 64 * 1024);
+    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><DATAPACKET Version="2.0">)"))
+        << bytes.left(120).constData();
+    EXPECT_TRUE(bytes.endsWith("</ROWDATA></DATAPACKET>\n"));
+
+    ClientDataset in;
+    in.loadFromFile(path);
+    ASSERT_EQ(in.recordCount(), linhas);
+    int diferentes = 0;
+    in.first();
+    for (int row = 0; row < linhas; ++row, in.next()) {
+        const bool nulo = row % 5 == 0;
+        if (in.fieldByName("NOME").asString() != nome(row) || in.fieldByName("SEQ").isNull() != nulo
+            || (!nulo && in.fieldByName("SEQ").asInt() != row))
+            ++diferentes;
+    }
+    EXPECT_EQ(diferentes, 0);
+}
+
 TEST(ClientDataset, BadFilesAreReportedNotHalfLoaded)
 {
     QTemporaryDir dir;
