@@ -116,7 +116,7 @@ ConfigEncargos lerConfigEncargos(db::Transaction& tx, int* comandos)
 EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSetor& o,
                                        const data::TaxasPatronais& taxas, FuncaoGeral::MotorBases& motor,
                                        int* comandos)
-    : m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos)), m_vinculo(o.soVinculo)
+    : m_vinculo(o.soVinculo), m_taxas(taxas), m_config(lerConfigEncargos(tx, comandos))
 {
     if (m_vinculo) {
         lerVinculos(tx, o, motor, comandos);

@@ -55,11 +55,6 @@ const QString kJuncaoResumo = QStringLiteral(
     "F.CD_FONTE = FO.CODIGO AND F.CD_LOTA = L.CODIGO AND F.CD_ORGAO = O.CODIGO AND F.CD_CARGO = C.CODIGO"
     " AND F.MATRICULA = VF.MATRICULA AND F.CD_PROVENTO = P.CODIGO");
 
-// An amount scaled by the partial percentage: value × percentage / 100, in cents.
-QString parcialDaLinha(const QString& valor)
-{
-    return QStringLiteral("CAST(COALESCE(%1,0) * CAST(:FC_PARCIAL AS NUMERIC(10,2)) / 100 AS NUMERIC(10,2))").arg(valor);
-}
 // A sum scaled by the factor of the summaries: the percentage over 100 kept to two
 // places (33.33 % acts as 0.33), the product in cents.
 QString parcialDaSoma(const QString& soma)
