@@ -1,8 +1,9 @@
 // The Banco do Brasil payslip file of a whole computed payroll of the synthetic entity (every
 // bond's bank is "001"), against the raw read of the same bonds' pay rows measured in the same run:
 //   R  the printed pay rows of the competence (every column the file prints) read to their end;
-//   T  the whole file: the entity, the settings, the bonds and their printed rows read set-based,
-//      each payslip made (N + 15 document lines) and streamed to the temporary file, put in place.
+//   T  the whole file: the entity, the settings, the gauge's count, the bonds and their printed rows
+//      read set-based, each payslip made (N + 15 document lines) and streamed to the temporary file,
+//      put in place.
 // Target: T <= 3 x R (the file writes N + 15 lines of 100 characters per bond, more than the rows
 // it reads); memory flat in the number of bonds.
 // The consignment form's plain-text payslips ("Gerar C.Cheque") of the same payroll, likewise:
@@ -165,7 +166,14 @@ int corrida(const QString& pasta, const QString& job, double r)
     }
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("EDO0001.TXT"));
     const auto t0 = Clock::now();
-    const bank::ResultadoContraChequeBB res = bank::gerarContraChequeBB(c, entrada(), {}, arquivo);
+    // With a gauge attached, as the form runs it (its total is counted first).
+    qint64 avisos = 0;
+    const bank::ResultadoContraChequeBB res =
+        bank::gerarContraChequeBB(c, entrada(), {}, arquivo, payslips::VarianteReferencia::ContraChequeBB,
+                                  [&avisos](qint64, qint64) {
+                                      ++avisos;
+                                      return true;
+                                  });
     const double t = secondsSince(t0);
     const qint64 bytes = QFileInfo(arquivo).size();
     QFile::remove(arquivo);

@@ -5,6 +5,8 @@
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
 
+#include <algorithm>
+
 namespace bank::contrachequebb {
 
 const textfile::Layout<Header>& layoutHeader()
@@ -142,6 +144,31 @@ namespace bank {
 namespace {
 namespace contrachequebb_impl {
 
+// An event as the payslip prints it: name, print order and whether its rows count toward the net pay.
+struct EventoImpresso
+{
+    QString nome;
+    db::Value tipo, ordem;
+    bool liquido = false;
+};
+
+// Two nullable texts compared as the database orders them ascending: a null first, then by
+// characters, the shorter one read as filled with blanks.
+int compararComoNoBanco(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const QString x = a.toString(), y = b.toString();
+    const qsizetype n = std::max(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t cx = i < x.size() ? x.at(i).unicode() : u' ';
+        const char16_t cy = i < y.size() ? y.at(i).unicode() : u' ';
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
 // The refusal of a bond whose payslip does not fit the layout.
 [[noreturn]] void recusar(const QString& matricula, const QString& nome, const QString& motivo)
 {
@@ -184,61 +211,102 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
     const FuncaoGeral::SqlParams comp{{QStringLiteral("CC_ANO"), db::Value(e.ano)},
                                       {QStringLiteral("CC_MES"), db::Value(e.mes)},
                                       {QStringLiteral("CC_TIPO"), db::Value(e.tipoFolha)}};
-    data::CondicaoFiltro vinculos;
-    vinculos.sql = QStringLiteral(
-        "SELECT VF.MATRICULA, VF.AGENCIA, VF.CONTA, FUNC.CPF, FUNC.NOME, O.NOME, C.NOME, V.NOME, VF.DAT_ADMISS,"
-        " COUNT(*) OVER () FROM (SELECT DISTINCT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :CC_ANO"
-        " AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO");
-    vinculos.params = comp;
-    vinculos.append(selecao);
-    // The bonds of the selected pay rows, each found by its unique registration.
-    vinculos.sql += QStringLiteral(
-        ") S JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = S.MATRICULA"
-        " JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"
-        " LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO"
-        " LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE VF.BANCO = '001' ORDER BY VF.MATRICULA");
+    // The small registers once, by code: the documents' organ, post and bond-type names and
+    // the events' names, print order and net-pay flags.
+    const auto nomes = [&c](const QString& sql) {
+        QHash<qint64, QString> m;
+        FuncaoGeral::QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q, sql, {}, false, c.env);
+        while (q.next())
+            m.insert(q.value(0).toInt(), q.value(1).isNull() ? QString() : q.value(1).toString());
+        return m;
+    };
+    const QHash<qint64, QString> orgaos = nomes(QStringLiteral("SELECT CODIGO, NOME FROM ORGAO"));
+    const QHash<qint64, QString> cargos = nomes(QStringLiteral("SELECT CODIGO, NOME FROM CARGOS"));
+    const QHash<qint64, QString> tiposVinculo = nomes(QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS"));
+    QHash<qint64, EventoImpresso> eventos;
+    {
+        FuncaoGeral::QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q, QStringLiteral("SELECT CODIGO, NOME, TIPO, ORDEM, ACUM_LIQUIDO FROM PROVENTOS"), {},
+                               false, c.env);
+        while (q.next())
+            eventos.insert(q.value(0).toInt(),
+                           {q.value(1).isNull() ? QString() : q.value(1).toString(), q.value(2), q.value(3),
+                            !e.acumLiquidoHistorico && q.value(4).toString().trimmed() == u"S"});
+    }
+    if (e.acumLiquidoHistorico) {
+        // The net-pay flag of the competence's event history instead of the event's own.
+        FuncaoGeral::QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q,
+                               QStringLiteral("SELECT PH.CD_PROVENTO FROM PROVENTOS_HISTORICOS PH WHERE PH.ANO_REF = :CC_ANO"
+                                              " AND PH.MES_REF = :CC_MES AND PH.TIPOFOLHA = :CC_TIPO AND PH.ACUM_LIQUIDO = 'S'"),
+                               comp, false, c.env);
+        while (q.next())
+            if (const auto it = eventos.find(q.value(0).toInt()); it != eventos.end())
+                it->liquido = true;
+    }
 
+    // The gauge's total, only when a gauge is attached: the bonds the walk below selects.
+    qint64 total = 0;
+    if (progresso) {
+        data::CondicaoFiltro contagem;
+        contagem.sql = QStringLiteral(
+            "SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO VF WHERE VF.BANCO = '001'"
+            " AND EXISTS (SELECT 1 FROM FUNCIONARIO FUNC WHERE FUNC.MATRICULA = VF.CD_FUNCIONA)"
+            " AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :CC_ANO"
+            " AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO");
+        contagem.params = comp;
+        contagem.append(selecao);
+        contagem.sql += u')';
+        FuncaoGeral::QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(q, contagem.sql, contagem.params, false, c.env);
+        if (q.next())
+            total = q.value(0).toInt();
+    }
+
+    // One walk: the Banco do Brasil bonds in registration order (the registration's unique index,
+    // no sort), each with its person and its pay rows of the competence through their index. A
+    // bond is selected when one of its rows meets the selection; its printed rows are sorted here
+    // as the events print. Only one bond is held at a time.
+    data::CondicaoFiltro caminho;
+    caminho.sql = QStringLiteral(
+        "SELECT VF.MATRICULA, VF.AGENCIA, VF.CONTA, FUNC.CPF, FUNC.NOME, VF.ORGAO, VF.CARGO, VF.VINCULO, VF.DAT_ADMISS,"
+        " F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.CPROV, F.QUANTIDADE, F.BASE_CALCULO,"
+        " F.TIPOFALTA, F.OPERACAO, F.CODIGO, CASE WHEN 1 = 1");
+    caminho.append(selecao);
+    caminho.sql += QStringLiteral(
+        " THEN 1 ELSE 0 END FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"
+        " JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA AND F.ANO_REF = :CC_ANO AND F.MES_REF = :CC_MES"
+        " AND F.TIPOFOLHA = :CC_TIPO WHERE VF.BANCO = '001' ORDER BY VF.MATRICULA");
+    FuncaoGeral::SqlParams params = comp;
+    params.insert(params.end(), caminho.params.begin(), caminho.params.end());
     FuncaoGeral::QryTemp qv(c.tx);
-    FuncaoGeral::SelectSQL(qv, vinculos.sql, vinculos.params, false, c.env);
+    FuncaoGeral::SelectSQL(qv, caminho.sql, params, false, c.env);
     ResultadoContraChequeBB r;
-    if (!qv.next())
-        return r;
-
-    FuncaoGeral::QryTemp ql(c.tx);
-    const QString liquido = e.acumLiquidoHistorico
-                                ? QStringLiteral(" JOIN PROVENTOS_HISTORICOS PH ON PH.ANO_REF = F.ANO_REF AND PH.MES_REF = F.MES_REF"
-                                                 " AND PH.TIPOFOLHA = F.TIPOFOLHA AND PH.CD_PROVENTO = F.CD_PROVENTO"
-                                                 " AND PH.ACUM_LIQUIDO = 'S'")
-                                : QString();
-    FuncaoGeral::SelectSQL(
-        ql,
-        QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.CPROV,"
-                       " F.QUANTIDADE, F.BASE_CALCULO, F.TIPOFALTA, F.OPERACAO FROM FOLHA F"
-                       " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
-            + liquido
-            + QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                             " WHERE VF.BANCO = '001' AND F.ANO_REF = :CC_ANO AND F.MES_REF = :CC_MES AND F.TIPOFOLHA = :CC_TIPO"
-                             " AND (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")
-            + (e.acumLiquidoHistorico ? QString() : QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'"))
-            + QStringLiteral(" ORDER BY F.MATRICULA, P.TIPO, P.ORDEM, F.CODIGO"),
-        comp, false, c.env);
-    bool temLinha = ql.next();
+    bool temLinha = qv.next();
 
     textfile::Output saida;
     if (renomear)
         saida.setRename(std::move(renomear));
-    textfile::WriterOptions o;
-    o.lineLength = cc::kTamanho;
-    textfile::Writer& w = saida.open(arquivo, o);
-    cc::Header h;
-    h.agencia = e.agencia.trimmed().left(4);
-    h.conta = e.conta.trimmed().left(11);
-    h.ano = e.ano;
-    h.mes = e.mes;
-    h.contrato = e.contrato.trimmed();
-    h.remessa = e.remessa.trimmed();
-    h.data = e.data;
-    w.write(cc::layoutHeader().line(h));
+    textfile::Writer* w = nullptr;
+    // The file is opened with the first selected bond: nobody selected writes no file.
+    const auto abrir = [&]() -> textfile::Writer& {
+        if (!w) {
+            textfile::WriterOptions o;
+            o.lineLength = cc::kTamanho;
+            w = &saida.open(arquivo, o);
+            cc::Header h;
+            h.agencia = e.agencia.trimmed().left(4);
+            h.conta = e.conta.trimmed().left(11);
+            h.ano = e.ano;
+            h.mes = e.mes;
+            h.contrato = e.contrato.trimmed();
+            h.remessa = e.remessa.trimmed();
+            h.data = e.data;
+            w->write(cc::layoutHeader().line(h));
+        }
+        return *w;
+    };
 
     const auto texto = [](const FuncaoGeral::QryTemp& q, int i) {
         return q.value(i).isNull() ? QString() : q.value(i).toString();
@@ -246,64 +314,98 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
     const auto numero = [](const FuncaoGeral::QryTemp& q, int i) {
         return q.value(i).isNull() ? std::optional<sys::Currency>() : std::optional<sys::Currency>(q.value(i).toCurrency());
     };
+    const auto nomeDe = [](const QHash<qint64, QString>& m, const db::Value& v) {
+        return v.isNull() ? QString() : m.value(v.toInt());
+    };
     cc::DadosDocumento d;
     d.razaoSocial = razao;
     d.mesCaption = e.mesCaption;
     d.ano = e.ano;
-    do {
-        const qint64 total = qv.value(9).toInt();
+    struct Impressa
+    {
+        const EventoImpresso* evento;
+        qint64 codigo;
+        cc::LinhaPagamento linha;
+    };
+    std::vector<Impressa> impressas;
+    while (temLinha) {
+        // One bond: its columns from its first row, then every row of it.
+        const QString matricula = texto(qv, 0).trimmed();
+        const QString agencia = texto(qv, 1).trimmed();
+        const QString conta = texto(qv, 2).trimmed();
+        const QString cpf = texto(qv, 3).trimmed();
+        d.matricula = matricula;
+        d.nome = texto(qv, 4).trimmed();
+        d.orgao = nomeDe(orgaos, qv.value(5)).trimmed();
+        d.cargo = nomeDe(cargos, qv.value(6)).trimmed();
+        d.vinculo = nomeDe(tiposVinculo, qv.value(7)).trimmed().left(27);
+        d.admissao = qv.value(8).isNull() ? QDate() : qv.value(8).toDate();
+        d.linhas.clear();
+        impressas.clear();
+        bool selecionado = false;
+        do {
+            selecionado = selecionado || qv.value(20).toInt() == 1;
+            const db::Value pro = qv.value(11);
+            const db::Value dsp = qv.value(12);
+            const bool naoZero = (!pro.isNull() && pro.toCurrency() != sys::Currency())
+                                 || (!dsp.isNull() && dsp.toCurrency() != sys::Currency());
+            const auto ev = eventos.constFind(qv.value(9).toInt());
+            if (naoZero && ev != eventos.constEnd() && ev->liquido) {
+                Impressa im{&*ev, qv.value(19).toInt(), {}};
+                cc::LinhaPagamento& p = im.linha;
+                p.evento = qv.value(9).toInt();
+                p.nome = ev->nome.trimmed();
+                p.provento = texto(qv, 10).trimmed() == u"P";
+                p.valor = (p.provento ? numero(qv, 11) : numero(qv, 12)).value_or(sys::Currency());
+                payslips::LinhaReferencia lr;
+                lr.cprov = texto(qv, 14).trimmed();
+                if (!qv.value(13).isNull())
+                    lr.ref = texto(qv, 13);
+                lr.quantidade = numero(qv, 15);
+                lr.base = numero(qv, 16);
+                lr.tipoFalta = texto(qv, 17);
+                lr.operacao = texto(qv, 18).trimmed();
+                payslips::ContextoReferencia cr = ctxRef;
+                if (payslips::precisaMesesDecimo(lr, cr, variante))
+                    cr.mesesDecimo = FuncaoGeral::QtdeMesesDecimo(c, e.ano, e.mes, matricula);
+                p.referencia = payslips::textoReferencia(lr, cr, variante);
+                impressas.push_back(std::move(im));
+            }
+            temLinha = qv.next();
+        } while (temLinha && texto(qv, 0).trimmed() == matricula);
+        if (!selecionado)
+            continue;
         if (progresso && !progresso(r.destinatarios, total)) {
             r.parado = true;
             r.destinatarios = 0;
             return r;
         }
-        const QString matricula = texto(qv, 0).trimmed();
-        d.matricula = matricula;
-        d.nome = texto(qv, 4).trimmed();
-        d.orgao = texto(qv, 5).trimmed();
-        d.cargo = texto(qv, 6).trimmed();
-        d.vinculo = texto(qv, 7).trimmed().left(27);
-        d.admissao = qv.value(8).isNull() ? QDate() : qv.value(8).toDate();
-        d.linhas.clear();
         if (matricula.size() > 7)
             recusar(matricula, d.nome, QStringLiteral("a matrícula tem mais de 7 caracteres"));
-        // The printed rows come in registration order too: skip those of bonds not selected.
-        while (temLinha && texto(ql, 0).trimmed() < matricula)
-            temLinha = ql.next();
-        while (temLinha && texto(ql, 0).trimmed() == matricula) {
-            if (d.linhas.size() == std::size_t(cc::kMaxLinhasPagamento))
-                recusar(matricula, d.nome,
-                        QStringLiteral("o contracheque tem mais de %1 linhas de pagamento").arg(cc::kMaxLinhasPagamento));
-            cc::LinhaPagamento p;
-            p.evento = ql.value(1).toInt();
-            p.nome = texto(ql, 2).trimmed();
-            p.provento = texto(ql, 3).trimmed() == u"P";
-            p.valor = (p.provento ? numero(ql, 4) : numero(ql, 5)).value_or(sys::Currency());
-            payslips::LinhaReferencia lr;
-            lr.cprov = texto(ql, 7).trimmed();
-            if (!ql.value(6).isNull())
-                lr.ref = texto(ql, 6);
-            lr.quantidade = numero(ql, 8);
-            lr.base = numero(ql, 9);
-            lr.tipoFalta = texto(ql, 10);
-            lr.operacao = texto(ql, 11).trimmed();
-            payslips::ContextoReferencia cr = ctxRef;
-            if (payslips::precisaMesesDecimo(lr, cr, variante))
-                cr.mesesDecimo = FuncaoGeral::QtdeMesesDecimo(c, e.ano, e.mes, matricula);
-            p.referencia = payslips::textoReferencia(lr, cr, variante);
-            d.linhas.push_back(std::move(p));
-            temLinha = ql.next();
-        }
+        // As the events print: type, order, then the row's code.
+        std::sort(impressas.begin(), impressas.end(), [](const Impressa& a, const Impressa& b) {
+            if (const int t = compararComoNoBanco(a.evento->tipo, b.evento->tipo); t != 0)
+                return t < 0;
+            if (const int o = compararComoNoBanco(a.evento->ordem, b.evento->ordem); o != 0)
+                return o < 0;
+            return a.codigo < b.codigo;
+        });
+        if (impressas.size() > std::size_t(cc::kMaxLinhasPagamento))
+            recusar(matricula, d.nome,
+                    QStringLiteral("o contracheque tem mais de %1 linhas de pagamento").arg(cc::kMaxLinhasPagamento));
+        for (Impressa& im : impressas)
+            d.linhas.push_back(std::move(im.linha));
         const QStringList doc = cc::documento(d);
         cc::Destinatario dest;
         dest.id = matricula;
-        dest.agencia = texto(qv, 1).trimmed();
-        dest.conta = texto(qv, 2).trimmed();
-        dest.cpf = texto(qv, 3).trimmed();
+        dest.agencia = agencia;
+        dest.conta = conta;
+        dest.cpf = cpf;
         dest.nome = udf_CollateBr(d.nome).left(40);
         dest.linhas = int(doc.size());
+        textfile::Writer& out = abrir();
         try {
-            w.write(cc::layoutDestinatario().line(dest));
+            out.write(cc::layoutDestinatario().line(dest));
             cc::DadoDoc linha;
             linha.id = matricula;
             for (const QString& t : doc) {
@@ -315,14 +417,16 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
                                 .arg(cc::kLarguraDoc)
                                 .arg(t.trimmed()));
                 linha.texto = t;
-                w.write(cc::layoutDadoDoc().line(linha));
+                out.write(cc::layoutDadoDoc().line(linha));
             }
         } catch (const textfile::FieldError& x) {
             recusar(matricula, d.nome, x.message());
         }
         ++r.destinatarios;
-    } while (qv.next());
-    w.write(cc::layoutFechamento().line(r.destinatarios));
+    }
+    if (!w)
+        return r;
+    w->write(cc::layoutFechamento().line(r.destinatarios));
     saida.commit();
     return r;
 }

@@ -103,8 +103,9 @@ struct ResultadoContraChequeBB
 
 // The bonds of the competence and payroll type paid into a Banco do Brasil account, restricted by
 // the base filter's tail over the pay rows (`selecao`); nobody selected writes no file and gives 0
-// recipients. The competence's rows are read set-based: one statement for the bonds, one for the
-// printed pay rows, merged by registration. A refusal raises textfile::Error naming the bond.
+// recipients. The competence's rows are read set-based: one walk of the bonds in registration order,
+// each with its pay rows, one bond held at a time (with a gauge, one count first). A refusal raises
+// textfile::Error naming the bond.
 ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const EntradaContraChequeBB& e,
                                             const data::CondicaoFiltro& selecao, const QString& arquivo,
                                             payslips::VarianteReferencia variante = payslips::VarianteReferencia::ContraChequeBB,

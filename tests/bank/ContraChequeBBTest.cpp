@@ -178,6 +178,59 @@ TEST_F(ContraChequeBB, NobodySelectedWritesNoFileAndPayslipsThatDoNotFitRefuseTh
     }
 }
 
+TEST_F(ContraChequeBB, RowsPrintInTheEventsOrderAndTheSelectionAndGaugeCountTheSameBonds)
+{
+    // Bruno gets a second row of event 1 and event 2 prints first (type, then order; a null
+    // order before any other): the printed codes must come in the order the database sorts them.
+    linha(tx, 2, 1, 1, "10.00");
+    linha(tx, 2, 1, 1, "20.00");
+    tx.execute("update PROVENTOS set TIPO = 'A', ORDEM = null where CODIGO = 2");
+    tx.execute("update PROVENTOS set TIPO = 'A', ORDEM = '1' where CODIGO = 1");
+    setembro();
+    QStringList esperados;
+    {
+        db::Query q(tx, QStringLiteral("select F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F join PROVENTOS P"
+                                       " on P.CODIGO = F.CD_PROVENTO where F.MATRICULA = '0000002' and P.ACUM_LIQUIDO = 'S'"
+                                       " order by P.TIPO, P.ORDEM, F.CODIGO"));
+        q.execute();
+        while (q.next())
+            esperados << QString::number(q.value(0).toInt()).rightJustified(4, u'0') + u' '
+                             + bank::contrachequebb::valor(q.value(q.value(1).isNull() ? 2 : 1).toCurrency()).rightJustified(9, u' ');
+    }
+    ASSERT_EQ(esperados.size(), 4);
+    ASSERT_TRUE(esperados[0].startsWith(QStringLiteral("0002"))) << s(esperados.join(u'|'));
+
+    // Only Bruno's rows meet the selection; the gauge's total counts him alone.
+    data::CondicaoFiltro so;
+    so.sql = QStringLiteral(" AND F.MATRICULA = :SO_MAT");
+    so.params.push_back({QStringLiteral("SO_MAT"), db::Value(QStringLiteral("0000002"))});
+    std::vector<std::pair<qint64, qint64>> chamadas;
+    const QString f = dir.filePath(QStringLiteral("EDO0001.TXT"));
+    const auto r = bank::gerarContraChequeBB(ctx(), entrada(), so, f, payslips::VarianteReferencia::ContraChequeBB,
+                                             [&](qint64 feitos, qint64 total) {
+                                                 chamadas.emplace_back(feitos, total);
+                                                 return true;
+                                             });
+    EXPECT_EQ(r.destinatarios, 1);
+    EXPECT_EQ(chamadas, (std::vector<std::pair<qint64, qint64>>{{0, 1}}));
+    const QStringList l = linhas(f);
+    ASSERT_EQ(l.size(), 1 + (1 + 15 + 4) + 1);
+    QStringList impressos;
+    for (int i = 12; i < 16; ++i) {
+        const QString t = l[i].mid(23, 48);
+        impressos << t.left(4) + u' ' + t.right(9);
+    }
+    EXPECT_EQ(s(impressos.join(u'|')), s(esperados.join(u'|')));
+
+    // Stopped at the gauge: nothing written.
+    QFile::remove(f);
+    const auto parado = bank::gerarContraChequeBB(ctx(), entrada(), {}, f, payslips::VarianteReferencia::ContraChequeBB,
+                                                  [](qint64, qint64) { return false; });
+    EXPECT_TRUE(parado.parado);
+    EXPECT_EQ(parado.destinatarios, 0);
+    EXPECT_FALSE(QFile::exists(f));
+}
+
 TEST(ReferenciaContraChequeBB, CategoriesAndSettings)
 {
     using payslips::VarianteReferencia;
