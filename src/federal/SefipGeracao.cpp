@@ -304,15 +304,18 @@ void Geracao::totaisEmpresa()
         m_r.totalSalarioMaternidade = soma("LM");
         return;
     }
-    // Competence 13: each bond's twelfth of its maternity pay of the year, at four places.
+    // Competence 13: each bond's twelfth of its maternity pay of the year, at four places. The
+    // year's maternity rows are summed per bond first (few bonds have any); only those bonds are
+    // then checked against the final thirteenth's selection.
     const data::CondicaoFiltro fv = filtroSefip(m_filtro, SefipSobre::Vinculo, excl);
     db::Query q = abrir(
         m_tx,
-        QStringLiteral("SELECT (SELECT SUM(L.VL_TOTAL_PRO) FROM FOLHA L JOIN PROVENTOS PL ON PL.CODIGO = L.CD_PROVENTO "
-                       "WHERE L.MATRICULA = F.MATRICULA AND PL.CPROV = 'LM' AND L.ANO_REF = :ANO AND L.MES_REF <= :MES) "
-                       "FROM (SELECT DISTINCT F.MATRICULA") + base
-            + QStringLiteral("AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' AND F.MES_REF = :MES AND F.ANO_REF = :ANO")
-            + fv.sql + QStringLiteral(") F"),
+        QStringLiteral("SELECT LM.TOTAL FROM (SELECT L.MATRICULA, SUM(L.VL_TOTAL_PRO) AS TOTAL FROM FOLHA L "
+                       "JOIN PROVENTOS PL ON PL.CODIGO = L.CD_PROVENTO WHERE PL.CPROV = 'LM' AND L.ANO_REF = :ANO "
+                       "AND L.MES_REF <= :MES GROUP BY L.MATRICULA) LM WHERE EXISTS (SELECT 1") + base
+            + QStringLiteral("AND F.MATRICULA = LM.MATRICULA AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' "
+                             "AND F.MES_REF = :MES AND F.ANO_REF = :ANO")
+            + fv.sql + QStringLiteral(")"),
         juntar({{QStringLiteral("MES"), m_mesForm}, {QStringLiteral("ANO"), m_ano}}, fv.params));
     Currency total;
     while (q.next())
@@ -404,9 +407,13 @@ void Geracao::carregarApoio(const QSet<QString>& selecionados)
         const QString cond = m_comp13
             ? QStringLiteral("F.ANO_REF = :ANO AND F.TIPODECIMO = 'F' AND F.TIPOFOLHA = 'D'")
             : QStringLiteral("F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA <> 'D'");
+        // Only a person's other bond matters to a worker: persons with a single bond are left out
+        // before their pay rows are looked up.
         db::Query q = abrir(m_tx,
                             QStringLiteral("SELECT VF.CD_FUNCIONA, VF.MATRICULA, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF "
                                            "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE V.DESC_PTR = 'S' "
+                                           "AND EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO V2 WHERE V2.CD_FUNCIONA = "
+                                           "VF.CD_FUNCIONA AND V2.MATRICULA <> VF.MATRICULA) "
                                            "AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND ")
                                 + cond + QStringLiteral(") ORDER BY VF.CD_FUNCIONA, VF.MATRICULA"),
                             juntar(ano, {{QStringLiteral("MES"), m_mes}}));

@@ -235,6 +235,9 @@ TEST_F(SefipGeracao, Competencia13ComRegistro12)
     pagar(12, "2024", "12", "D", "F", 14, "DS", "P", "500", "0");
     pagar(12, "2024", "03", "N", "N", 12, "LM", "P", "1200", "0");
     pagar(13, "2024", "12", "D", "F", 14, "DS", "P", "3000", "0");
+    // Bond 13's maternity pay counts too; bond 14 has no final thirteenth, so its does not.
+    pagar(13, "2024", "05", "N", "N", 12, "LM", "P", "2400", "0");
+    pagar(14, "2024", "04", "N", "N", 12, "LM", "P", "600", "0");
     // The advance's INSS (November) counts once, though the bond has two final rows.
     pagar(12, "2024", "11", "D", "A", 7, "IN", "D", "0", "50");
     federal::ParametrosSefip p = parametros("12");
@@ -242,14 +245,14 @@ TEST_F(SefipGeracao, Competencia13ComRegistro12)
     p.parcelaFinal = true;
     p.modalidade = QStringLiteral(" ");
     const federal::ResultadoSefip r = federal::gerarSefip(tx, p);
-    EXPECT_EQ(r.totalSalarioMaternidade, M("100"));
+    EXPECT_EQ(r.totalSalarioMaternidade, M("300"));
     const QList<QByteArray> linhas = arquivo(r).split('\n');
     ASSERT_EQ(linhas.size(), 6);
     EXPECT_TRUE(linhas[0].startsWith("00"));
     EXPECT_EQ(linhas[0].mid(291, 9), QByteArray("202413115"));
     EXPECT_TRUE(linhas[1].startsWith("10"));
     EXPECT_TRUE(linhas[2].startsWith("12"));
-    EXPECT_EQ(linhas[2].mid(53, 15), QByteArray("000000000010000"));
+    EXPECT_EQ(linhas[2].mid(53, 15), QByteArray("000000000030000"));
     // Bond 12: base 1,500.00 (both rows); bond 13: 3,000.00.
     EXPECT_EQ(linhas[3].mid(231, 15), QByteArray("000000000150000"));
     EXPECT_EQ(linhas[4].mid(231, 15), QByteArray("000000000300000"));
