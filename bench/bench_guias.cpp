@@ -8,7 +8,9 @@
 //
 //   bench_guias [N [DIR]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
-//       ("-" or none: created from schema/, then the entity and its month written).
+//       ("-" or none: created from schema/, then the entity and its month written; with
+//       ZZ_BENCH_GUARDAR naming a folder, those databases are copied there before measuring, for
+//       `bench_guias N FOLDER` to measure again on a copy).
 
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -200,6 +203,10 @@ int main(int argc, char** argv)
         std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                     qPrintable(p.ano), secondsSince(t0));
         att.detach();
+        if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+            for (const char* f : {"folha.fdb", "auditoria.fdb"})
+                QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f)),
+                            QDir(guardar).filePath(QString::fromLatin1(f)));
     }
     return medir(dir.path(), p);
 }
