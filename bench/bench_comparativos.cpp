@@ -124,6 +124,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         double tComparacao = 0;
         bool escrito = true;
         const double t = duasPassadas("C", [&] {
+            r = {};
+            doc = {};
             const auto t0 = Clock::now();
             r = summaries::compararFolhas(ctx, p);
             const double tc = secondsSince(t0);
@@ -158,6 +160,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         p.escolhas.vinculos = {1, 2, 3, 4};
         report::Document doc;
         const double t = duasPassadas("M", [&] {
+            doc = {};
             const data::CondicaoFiltro c = summaries::consultaMultiplosVinculos(p);
             db::Query q(run, c.sql);
             for (const auto& [nome, valor] : c.params)
@@ -184,6 +187,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     textprint::TextDocument doc;
     const double t = duasPassadas("N", [&] {
         comandos = 0;
+        linhas.clear();
+        doc = {};
         linhas = summaries::liquidosNegativos(ctx, p, &comandos);
         doc = summaries::listagemNegativos(QStringLiteral("BENCH"), linhas);
     });

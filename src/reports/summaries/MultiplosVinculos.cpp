@@ -44,8 +44,9 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
     // bond and payroll alone, through the registration's index), the remuneration's base
     // only of the bond type's scheme.
     data::CondicaoFiltro c;
-    c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, C.NOME CARGO, G.CD_SETOR, "
-                           "S.NOME SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
+    c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, "
+                           "(SELECT CN.NOME FROM CARGOS CN WHERE CN.CODIGO = G.CD_CARGO) CARGO, G.CD_SETOR, "
+                           "(SELECT SN.NOME FROM SETOR SN WHERE SN.CODIGO = G.CD_SETOR) SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
                            "WHEN V.REG_PREV IN ('2', '3') THEN R.BASE_PM END REMUNERACAO, R.IRRF, R.LIQUIDO, R.INSS, R.PM "
                            "FROM ("
                            "SELECT VF.MATRICULA, DV.CD_FUNCIONA, B.ANO_REF, B.MES_REF, B.TIPOFOLHA, B.CD_CARGO, "
