@@ -2,7 +2,8 @@
 // net pay (N) and the persons with several bonds (M: the statement over
 // TOTAIS_FOLHA and its report laid out) of the synthetic entity, against the raw
 // read of the pay rows they cover, measured in the same run: R2 both competences'
-// rows, R1 the current one's.
+// rows, R1 the current one's. Each, raw read and report alike, is the faster of two passes
+// in its process.
 // The second competence is the first copied (not timed), every 50th bond's salary
 // raised by 1,00 so that the comparison lists some. Reads only: the audit trail
 // plays no part.
@@ -76,6 +77,23 @@ double leituraBruta(db::Transaction& tx, const QString& ano, const QString& mesI
     return melhor;
 }
 
+// T's passes: the raw read is the faster of two passes, so each report is timed the same way
+// (a first pass in a fresh process also pays for the engine's metadata and cold pages, which
+// the raw read's first pass pays too). Both passes are printed.
+template <class F>
+double duasPassadas(const char* job, F&& passada)
+{
+    double melhor = 0;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        passada();
+        const double t = secondsSince(t0);
+        std::printf("  %s pass %d: %.2f s\n", job, passo + 1, t);
+        melhor = passo == 0 ? t : std::min(melhor, t);
+    }
+    return melhor;
+}
+
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes)
 {
     db::ConnectParams cp;
@@ -101,20 +119,29 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         p.tipoFolha = QStringLiteral("N");
         p.tipoFolhaTexto = QStringLiteral("N - Normal");
         p.escolhas.vinculos = {1, 2, 3, 4};
-        const auto t0 = Clock::now();
-        const summaries::ResultadoComparativo r = summaries::compararFolhas(ctx, p);
-        const double tComparacao = secondsSince(t0);
-        const auto t1 = Clock::now();
-        const report::Document doc = summaries::reports::TRptComparativoFolha::documento(
-            data::entidadeRelatorio(ctx, false), {ano, mes2, ano, mes}, r.linhas);
-        const QString pdf = QDir(pasta).filePath(QStringLiteral("comparativo.pdf"));
-        QString erro;
-        if (!report::writePdf(doc, pdf, &erro)) {
-            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        summaries::ResultadoComparativo r;
+        report::Document doc;
+        double tComparacao = 0;
+        bool escrito = true;
+        const double t = duasPassadas("C", [&] {
+            r = {};
+            doc = {};
+            const auto t0 = Clock::now();
+            r = summaries::compararFolhas(ctx, p);
+            const double tc = secondsSince(t0);
+            tComparacao = tComparacao == 0 ? tc : std::min(tComparacao, tc);
+            doc = summaries::reports::TRptComparativoFolha::documento(data::entidadeRelatorio(ctx, false),
+                                                                      {ano, mes2, ano, mes}, r.linhas);
+            const QString pdf = QDir(pasta).filePath(QStringLiteral("comparativo.pdf"));
+            QString erro;
+            if (!report::writePdf(doc, pdf, &erro)) {
+                std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+                escrito = false;
+            }
+            QFile::remove(pdf);
+        });
+        if (!escrito)
             return 1;
-        }
-        QFile::remove(pdf);
-        const double t = tComparacao + secondsSince(t1);
         std::printf("  C  comparison: %d bonds, %d listed, %d pages: %.2f s (comparison %.2f s); statements %d; "
                     "peak %ld MiB\n",
                     r.vinculos, r.listados, doc.pageCount(), t, tComparacao, r.comandos, picoProprioMiB());
@@ -131,15 +158,18 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         p.escolhas.mes = mes2;
         p.escolhas.tipoFolha = QStringLiteral("N");
         p.escolhas.vinculos = {1, 2, 3, 4};
-        const auto t0 = Clock::now();
-        const data::CondicaoFiltro c = summaries::consultaMultiplosVinculos(p);
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
-        const report::Document doc = summaries::reports::TRptMultiplosVinculos::documento(
-            data::entidadeRelatorio(ctx, false), QStringLiteral("BENCH"), data::cursorRelatorio(std::move(q)));
-        const double t = secondsSince(t0);
+        report::Document doc;
+        const double t = duasPassadas("M", [&] {
+            doc = {};
+            const data::CondicaoFiltro c = summaries::consultaMultiplosVinculos(p);
+            db::Query q(run, c.sql);
+            for (const auto& [nome, valor] : c.params)
+                q.bind(nome, valor);
+            q.execute();
+            doc = summaries::reports::TRptMultiplosVinculos::documento(data::entidadeRelatorio(ctx, false),
+                                                                       QStringLiteral("BENCH"),
+                                                                       data::cursorRelatorio(std::move(q)));
+        });
         std::printf("  M  several bonds: %d pages: %.2f s; statements 1; peak %ld MiB\n", doc.pageCount(), t,
                     picoProprioMiB());
         gravar(pasta, "m.txt", QByteArray::number(t, 'g', 10));
@@ -153,10 +183,15 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     p.escolhas.tipoFolha = QStringLiteral("N");
     p.escolhas.vinculos = {1, 2, 3, 4};
     int comandos = 0;
-    const auto t0 = Clock::now();
-    const auto linhas = summaries::liquidosNegativos(ctx, p, &comandos);
-    const textprint::TextDocument doc = summaries::listagemNegativos(QStringLiteral("BENCH"), linhas);
-    const double t = secondsSince(t0);
+    std::vector<summaries::LiquidoNegativo> linhas;
+    textprint::TextDocument doc;
+    const double t = duasPassadas("N", [&] {
+        comandos = 0;
+        linhas.clear();
+        doc = {};
+        linhas = summaries::liquidosNegativos(ctx, p, &comandos);
+        doc = summaries::listagemNegativos(QStringLiteral("BENCH"), linhas);
+    });
     std::printf("  N  negative net: %zu bonds, %zu pages: %.2f s; statements %d; peak %ld MiB\n", linhas.size(),
                 doc.pages().size(), t, comandos, picoProprioMiB());
     gravar(pasta, "n.txt", QByteArray::number(t, 'g', 10));

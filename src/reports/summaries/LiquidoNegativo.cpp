@@ -48,11 +48,14 @@ std::vector<LiquidoNegativo> liquidosNegativos(const FuncaoGeral::DbCtx& c, cons
         vinculo.sql += QStringLiteral(" AND VF.BANCO = :NEG_BANCO");
         vinculo.params.push_back({QStringLiteral("NEG_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
     }
-    // The rows that count are first added up per bond and set of structure codes, so each
-    // set is checked against the registers once (a row whose code has no register row
-    // counts in nothing); then per bond.
+    // Each bond's net pay is worked out on its own, through the registration's index (the
+    // engine sorts one bond's rows at a time, never the competence's): its rows that count
+    // added up per person and set of structure codes, each set checked against the
+    // registers (a row whose code has no register row counts in nothing), then per name.
+    // Only the bonds below zero are sorted.
     const QString sql =
-        QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, (COALESCE(SUM(G.PRO), 0) - COALESCE(SUM(G.DSP), 0)) LIQ FROM ("
+        QStringLiteral("SELECT VF.MATRICULA, N.NOME, N.LIQ FROM VINCULOS_FUNCIONARIO VF LEFT JOIN ("
+                       "SELECT G.MATRICULA, FUNC.NOME, COALESCE(SUM(G.PRO), 0) - COALESCE(SUM(G.DSP), 0) LIQ FROM ("
                        "SELECT F.MATRICULA, F.CD_FUNCIONA, F.CD_LOTA, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, "
                        "F.CD_ORGAO, F.VINCULO, SUM(F.VL_TOTAL_PRO) PRO, SUM(F.VL_TOTAL_DSP) DSP "
                        "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
@@ -62,13 +65,10 @@ std::vector<LiquidoNegativo> liquidosNegativos(const FuncaoGeral::DbCtx& c, cons
                          "F.CD_ORGAO, F.VINCULO) G "
                          "JOIN LOTACAO L ON L.CODIGO = G.CD_LOTA JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
                          "JOIN DEPARTAMENTO D ON D.CODIGO = G.CD_DEPTO JOIN FONTE FO ON FO.CODIGO = G.CD_FONTE "
-                         "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
-                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA JOIN CARGOS C ON C.CODIGO = G.CD_CARGO "
-                         "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN VINCULOS V ON V.CODIGO = G.VINCULO WHERE 1 = 1")
-        + vinculo.sql
-        + QStringLiteral(" GROUP BY FUNC.NOME, G.MATRICULA "
-                         "HAVING (COALESCE(SUM(G.PRO), 0) - COALESCE(SUM(G.DSP), 0) < 0) "
-                         "ORDER BY FUNC.NOME, G.MATRICULA");
+                         "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA JOIN CARGOS C ON C.CODIGO = G.CD_CARGO "
+                         "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN VINCULOS V ON V.CODIGO = G.VINCULO "
+                         "GROUP BY G.MATRICULA, FUNC.NOME) N ON N.MATRICULA = VF.MATRICULA WHERE N.LIQ < 0")
+        + vinculo.sql + QStringLiteral(" ORDER BY N.NOME, VF.MATRICULA");
     cond.append(vinculo);
     auto q = FuncaoGeral::CriaQryTemp(c.tx);
     FuncaoGeral::SelectSQL(*q, sql, cond.params, false, c.env);

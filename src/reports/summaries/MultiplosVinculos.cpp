@@ -34,29 +34,37 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
         banco.sql = QStringLiteral(" AND VF.BANCO = :MV_BANCO");
         banco.params.push_back({QStringLiteral("MV_BANCO"), FuncaoGeral::ParamTexto(p.banco.trimmed(), 3)});
     }
-    // The persons whose rows of the competence and payroll type carry two registrations or
-    // more (told by the least and greatest, with no sort of each person's registrations).
-    // The group keeps the competence and type among its keys: grouped by the person alone,
-    // the engine would walk the person index over every competence ever stored. The
-    // bonds' lines are added up first; each line then joins its bond's row of
-    // TOTAIS_FOLHA once (the view's sums are worked out for that bond and payroll alone,
-    // through the registration's index), the remuneration's base only of the bond type's
-    // scheme.
+    // The persons with two registrations or more that have rows of the competence and payroll
+    // type: only the registrations of persons with another are looked up, each through its
+    // own index (registration, competence, type), and they are counted by person in the
+    // bonds' person index. Grouping the competence's rows by person would sort every row of
+    // the competence, a sort that grows with the payroll. Each of their bonds' lines is then
+    // added up from that bond's rows alone (the engine sorts one bond's rows at a time), and
+    // joins its bond's row of TOTAIS_FOLHA once (the view's sums are worked out for that
+    // bond and payroll alone, through the registration's index), the remuneration's base
+    // only of the bond type's scheme.
     data::CondicaoFiltro c;
-    c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, C.NOME CARGO, G.CD_SETOR, "
-                           "S.NOME SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
+    c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, "
+                           "(SELECT CN.NOME FROM CARGOS CN WHERE CN.CODIGO = G.CD_CARGO) CARGO, G.CD_SETOR, "
+                           "(SELECT SN.NOME FROM SETOR SN WHERE SN.CODIGO = G.CD_SETOR) SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
                            "WHEN V.REG_PREV IN ('2', '3') THEN R.BASE_PM END REMUNERACAO, R.IRRF, R.LIQUIDO, R.INSS, R.PM "
                            "FROM ("
-                           "SELECT VF.MATRICULA, DV.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, "
-                           "F.CD_SETOR, F.VINCULO FROM ("
-                           "SELECT F.CD_FUNCIONA FROM FOLHA F WHERE 1 = 1")
+                           "SELECT VF.MATRICULA, DV.CD_FUNCIONA, B.ANO_REF, B.MES_REF, B.TIPOFOLHA, B.CD_CARGO, "
+                           "B.CD_SETOR, B.VINCULO FROM ("
+                           "SELECT P.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO P WHERE EXISTS (SELECT 1 FROM "
+                           "VINCULOS_FUNCIONARIO O WHERE O.CD_FUNCIONA = P.CD_FUNCIONA AND O.MATRICULA <> P.MATRICULA) "
+                           "AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = P.MATRICULA "
+                           "AND F.CD_FUNCIONA + 0 = P.CD_FUNCIONA")
         + selecao.sql
-        + QStringLiteral(" GROUP BY F.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA HAVING MIN(F.MATRICULA) < MAX(F.MATRICULA)) DV "
-                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA "
-                         "JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA WHERE 1 = 1")
-        + outra.sql + banco.sql
-        + QStringLiteral(" GROUP BY VF.MATRICULA, DV.CD_FUNCIONA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, "
-                         "F.CD_SETOR, F.VINCULO) G "
+        + QStringLiteral(") GROUP BY P.CD_FUNCIONA HAVING COUNT(*) > 1) DV "
+                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA LEFT JOIN ("
+                         "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, F.CD_SETOR, F.VINCULO "
+                         "FROM FOLHA F WHERE 1 = 1")
+        + outra.sql
+        + QStringLiteral(" GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, F.CD_SETOR, F.VINCULO) B "
+                         "ON B.MATRICULA = VF.MATRICULA WHERE B.MATRICULA IS NOT NULL")
+        + banco.sql
+        + QStringLiteral(") G "
                          "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
                          "JOIN CARGOS C ON C.CODIGO = G.CD_CARGO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
                          "JOIN VINCULOS V ON V.CODIGO = G.VINCULO "
