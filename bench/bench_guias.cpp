@@ -15,6 +15,8 @@
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
+#include <algorithm>
+
 #include "federal/Guias.h"
 #include "federal/GuiasDetalhe.h"
 
@@ -160,9 +162,9 @@ int medir(const QString& pasta, const entidade::Parametros& p)
                  std::vector<federal::OrgaoSetor> setores;
                  while (q.next())
                      setores.push_back({q.value(0).toString(), q.value(1).toString()});
-                 for (const auto& s : setores)
-                     federal::valoresGpsDetalhe(tx, d, s);
-                 return long(setores.size());
+                 // As the central filter does: every sector's amounts in one grouped statement.
+                 const auto valores = federal::valoresGpsPorSetor(tx, d);
+                 return long(std::max(setores.size(), valores.size()));
              }),
              "FOLHA", brutaFolha);
     imprimir("GPM of the pay rows", medirDuas([&] {

@@ -4,6 +4,8 @@
 #include "calculation/TabelasImpostos.h"
 #include "data/FuncaoGeralSql.h"
 
+#include <functional>
+
 namespace federal {
 
 namespace {
@@ -64,12 +66,18 @@ QString semTaxa(const QString& oque, const QString& ano, const QString& mes)
 } // namespace guiasdetalhe_impl
 } // namespace
 
-ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& entrada,
-                                    const std::optional<OrgaoSetor>& setor)
+namespace {
+namespace guiasdetalhe_impl {
+
+// The GPS amounts of the selection, or by organ and sector (every sector at once with
+// `porSetor`, or the one `setor` names): one statement of conditional sums over the pay rows.
+// `cada` receives each group's organ, sector and amounts.
+void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optional<OrgaoSetor>& setor, bool porSetor,
+            const std::function<void(const QString&, const QString&, const ValoresGpsDetalhe&)>& cada)
 {
-    using namespace guiasdetalhe_impl;
+    const bool agrupado = porSetor || setor.has_value();
     EntradaDetalhe e = entrada;
-    if (setor && e.escolhas.avancado) {
+    if (agrupado && e.escolhas.avancado) {
         // By sector the advanced lists do not apply, nor do the basic fields behind them.
         const data::FiltroBaseEscolhas x = e.escolhas;
         e.escolhas = {};
@@ -104,40 +112,70 @@ ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& e
         c.params.emplace_back(QStringLiteral("DG_SETOR"), db::Value(setor->setor.toLongLong()));
     }
     // The thirteenth deduction, the employees' share and the base leave out rows whose
-    // organ, sector or posting no longer exists; RAT, family allowance and maternity pay keep them.
-    const QString estrutura = QStringLiteral("EXISTS (SELECT 1 FROM ORGAO O WHERE O.CODIGO = F.CD_ORGAO) AND EXISTS "
-                                             "(SELECT 1 FROM SETOR S WHERE S.CODIGO = F.CD_SETOR) AND EXISTS (SELECT 1 "
-                                             "FROM LOTACAO L WHERE L.CODIGO = F.CD_LOTA)");
+    // organ, sector or posting no longer exists; RAT, family allowance and maternity pay keep
+    // them. Each row's structure is looked up once, by the registers' keys.
+    const QString estrutura = QStringLiteral("EO.CODIGO IS NOT NULL AND ES.CODIGO IS NOT NULL AND EL.CODIGO IS NOT NULL");
     const QString geralPtr = QStringLiteral("V.REG_PREV = '1' AND V.DESC_PTR = 'S'");
     const QString sql =
-        QStringLiteral("SELECT ")
-        + soma(estrutura + QStringLiteral(" AND F.CPROV = 'DT' AND F.TIPODECIMO = 'F' AND ") + geralPtr, kDsp,
-               QStringLiteral("DED13"))
-        + QStringLiteral(", ") + soma(estrutura + QStringLiteral(" AND F.CPROV = 'IN'"), kDsp, QStringLiteral("EMP"))
-        + QStringLiteral(", ") + soma(estrutura + QStringLiteral(" AND P.INSS = 'S' AND ") + geralPtr, kLiq,
-                                      QStringLiteral("BASE"))
+        QStringLiteral("SELECT ") + (porSetor ? QStringLiteral("F.CD_ORGAO, F.CD_SETOR, ") : QString())
+        + soma(QStringLiteral("F.CPROV = 'DT' AND F.TIPODECIMO = 'F' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura,
+               kDsp, QStringLiteral("DED13"))
+        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'IN' AND ") + estrutura, kDsp, QStringLiteral("EMP"))
+        + QStringLiteral(", ")
+        + soma(QStringLiteral("P.INSS = 'S' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura, kLiq,
+               QStringLiteral("BASE"))
         + QStringLiteral(", ")
         + soma(QStringLiteral("P.INSS = 'S' AND V.REG_PREV = '1' AND V.DESC_RAT = 'S'"), kLiq, QStringLiteral("BASE_RAT"))
         + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'SF' AND V.REG_PREV = '1'"), kPro, QStringLiteral("SF"))
         + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'LM' AND V.REG_PREV = '1'"), kPro, QStringLiteral("LM"))
-        + kTabelas + c.sql;
+        + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                         "LEFT JOIN ORGAO EO ON EO.CODIGO = F.CD_ORGAO LEFT JOIN SETOR ES ON ES.CODIGO = F.CD_SETOR "
+                         "LEFT JOIN LOTACAO EL ON EL.CODIGO = F.CD_LOTA WHERE 1 = 1")
+        + c.sql + (porSetor ? QStringLiteral(" GROUP BY F.CD_ORGAO, F.CD_SETOR") : QString());
     FuncaoGeral::QryTemp q(tx);
     q.open(sql, c.params);
+    while (q.next()) {
+        ValoresGpsDetalhe v;
+        if (!agrupado && e.escolhas.tipoFolha == QLatin1String("D") && descontos13)
+            v.deducao13 = moeda(q, QStringLiteral("DED13"));
+        v.empregados = moeda(q, QStringLiteral("EMP"));
+        v.base = (moeda(q, QStringLiteral("BASE")) - v.deducao13).roundedTo(2);
+        v.patronal = v.base * inssEmpresa / 100;
+        const Currency baseRat = (moeda(q, QStringLiteral("BASE_RAT")) - v.deducao13).roundedTo(2);
+        const Currency fap2 = fap->roundedTo(2);
+        v.rat = fap2 > Currency() ? baseRat * rat * fap2 / 100 : baseRat * rat / 100;
+        v.salarioFamilia = moeda(q, QStringLiteral("SF"));
+        v.licencaMaternidade = moeda(q, QStringLiteral("LM"));
+        v.total = v.patronal + v.rat + v.empregados - (v.licencaMaternidade + v.salarioFamilia);
+        if (porSetor)
+            cada(q.value(0).toString(), q.value(1).toString(), v);
+        else
+            cada(setor ? setor->orgao : QString(), setor ? setor->setor : QString(), v);
+    }
+}
+
+} // namespace guiasdetalhe_impl
+} // namespace
+
+ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& entrada,
+                                    const std::optional<OrgaoSetor>& setor)
+{
     ValoresGpsDetalhe v;
-    if (!q.next())
-        return v;
-    if (!setor && e.escolhas.tipoFolha == QLatin1String("D") && descontos13)
-        v.deducao13 = moeda(q, QStringLiteral("DED13"));
-    v.empregados = moeda(q, QStringLiteral("EMP"));
-    v.base = (moeda(q, QStringLiteral("BASE")) - v.deducao13).roundedTo(2);
-    v.patronal = v.base * inssEmpresa / 100;
-    const Currency baseRat = (moeda(q, QStringLiteral("BASE_RAT")) - v.deducao13).roundedTo(2);
-    const Currency fap2 = fap->roundedTo(2);
-    v.rat = fap2 > Currency() ? baseRat * rat * fap2 / 100 : baseRat * rat / 100;
-    v.salarioFamilia = moeda(q, QStringLiteral("SF"));
-    v.licencaMaternidade = moeda(q, QStringLiteral("LM"));
-    v.total = v.patronal + v.rat + v.empregados - (v.licencaMaternidade + v.salarioFamilia);
+    guiasdetalhe_impl::lerGps(tx, entrada, setor, false,
+                              [&v](const QString&, const QString&, const ValoresGpsDetalhe& x) { v = x; });
     return v;
+}
+
+std::map<std::pair<QString, QString>, ValoresGpsDetalhe> valoresGpsPorSetor(db::Transaction& tx,
+                                                                            const EntradaDetalhe& entrada)
+{
+    std::map<std::pair<QString, QString>, ValoresGpsDetalhe> m;
+    guiasdetalhe_impl::lerGps(tx, entrada, std::nullopt, true,
+                              [&m](const QString& orgao, const QString& setor, const ValoresGpsDetalhe& x) {
+                                  m[{orgao, setor}] = x;
+                              });
+    return m;
 }
 
 sys::Currency tetoAposentados(db::Transaction& tx, const QString& ano, const QString& mes)

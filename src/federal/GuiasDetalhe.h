@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 namespace federal {
@@ -50,6 +51,11 @@ struct OrgaoSetor
 // FAP in FAP_COMPETENCIA, or for choices that make no statement.
 ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& e,
                                     const std::optional<OrgaoSetor>& setor = std::nullopt);
+// The GPS amounts of every organ and sector of the selection at once (as the call above with each
+// organ and sector), keyed by the organ's and sector's codes as text. A group without pay rows
+// is absent: its amounts are all zero.
+std::map<std::pair<QString, QString>, ValoresGpsDetalhe> valoresGpsPorSetor(db::Transaction& tx,
+                                                                            const EntradaDetalhe& e);
 
 struct ValoresGpmDetalhe
 {

@@ -109,10 +109,14 @@ void imprimirGuiaFolhaCentral(const FuncaoGeral::DbCtx& c, const listings::Escol
         linhas.push_back({q.value(QStringLiteral("CD_ORGAO")).toString(), q.value(QStringLiteral("NOME_ORG")).toString().trimmed(),
                           q.value(QStringLiteral("CD_SETOR")).toString(), q.value(QStringLiteral("NOME_SET")).toString().trimmed()});
     q.close();
-    for (const auto& [orgao, nomeOrgao, setor, nomeSetor] : linhas)
+    // Every sector's amounts in one grouped statement.
+    const auto valores = valoresGpsPorSetor(c.tx, entrada);
+    for (const auto& [orgao, nomeOrgao, setor, nomeSetor] : linhas) {
+        const auto v = valores.find({orgao, setor});
         guias.push_back({QStringLiteral("Órgão: ") + orgao + u'-' + nomeOrgao,
                          QStringLiteral("Setor: ") + setor + u'-' + nomeSetor,
-                         valoresGpsDetalhe(c.tx, entrada, OrgaoSetor{orgao, setor})});
+                         v == valores.end() ? ValoresGpsDetalhe{} : v->second});
+    }
     mostrar(reports::TRptGPSSetor::definicao(o), reports::TFrmGPS::linhas(entidade, guias, comp, sub));
 }
 
