@@ -1,5 +1,7 @@
 #include "platform/dataset/PacketRows.h"
 
+#include "PacketMutator.h"
+
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -8,6 +10,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 using ds::ClientDataset;
 using ds::FieldKind;
@@ -153,6 +159,40 @@ TEST(PacketRows, BatchesGiveWhatTheWholeFileGives)
     ASSERT_EQ(b.linhas.size(), 7);
     EXPECT_EQ(b.linhas.first(), QStringLiteral("1|José 1"));
     EXPECT_EQ(b.linhas.last(), QStringLiteral("7|José 7"));
+}
+
+TEST(PacketRows, MutatedFilesAreReadAsWhole)
+{
+    const QByteArray cabeca(kCabeca);
+    const QByteArray seeds[] = {
+        cabeca + "<ROWDATA>\n" + linhas(9) + "</ROWDATA></DATAPACKET>\n",
+        cabeca + "<ROWDATA>" + linhas(6, "") + "<!-- x -->" + linhas(3, " ") + "</ROWDATA></DATAPACKET>",
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("m.xml"));
+    std::mt19937 rng(93);
+    const auto start = std::chrono::steady_clock::now();
+    int inputs = 0, loaded = 0;
+    // 200 inputs however slow the machine, then up to 5,000 within 2.5 s.
+    while (inputs < 200 || (inputs < 5000 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))) {
+        const QByteArray bytes = packet_fuzz::mutate(seeds[inputs % std::size(seeds)], rng);
+        ++inputs;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const Leitura w = inteiro(path, true);
+        const Leitura b = emLotes(path, true, 2);
+        ASSERT_EQ(b.erro.isEmpty(), w.erro.isEmpty()) << "input " << inputs << ": " << bytes.toStdString() << "\n"
+                                                      << w.erro.toStdString() << "\n" << b.erro.toStdString();
+        if (w.erro.isEmpty()) {
+            ++loaded;
+            ASSERT_EQ(b.linhas, w.linhas) << "input " << inputs << ": " << bytes.toStdString();
+        }
+    }
+    std::printf("[ fuzz ] %d mutated files, %d read whole\n", inputs, loaded);
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(PacketRows, MissingFileIsNamed)
