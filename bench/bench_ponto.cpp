@@ -107,6 +107,11 @@ double medirBruto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens
     const integration::ResultadoPonto r = integration::gravarLinhasPonto(tx, planilha, opcoesPonto(), bonds);
     const double t = recalcular(tx, bonds, sink);
     tx.rollback();
+    // The rolled-back rows are cleared away here, untimed, not by the import's first writes.
+    db::Transaction limpeza(att);
+    for (const char* tabela : {"FOLHA", "LOG_STAGING_FOLHA", "CONCESSAO_ITENS_HISTORICO", "CONCESSAO_ITENS"})
+        db::scalar(limpeza, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela)));
+    limpeza.commit();
     std::printf("R  two batch recalculations of the %lld bonds over the %d rows written, %s: %.2f s\n",
                 static_cast<long long>(bonds.size()), r.linhasGravadas, rotulo, t);
     return t;
@@ -176,6 +181,14 @@ int medirFuncionarios(const QString& pasta)
         std::printf("R  raw inserts of %d persons and bonds: %.2f s\n", k, tRawF);
     }
     const long depoisRaw = picoProprioMiB();
+    {
+        ds::ClientDataset linha;
+        integration::troca::preparar(linha, integration::troca::camposFuncionario());
+        const auto t0 = Clock::now();
+        int k = 0;
+        ds::percorrerLinhasPacote(arquivo, linha, [&](int) { ++k; });
+        std::printf("   the file read once alone: %d rows in %.2f s\n", k, secondsSince(t0));
+    }
     {
         db::Transaction tx(att);
         integration::OpcoesImportacao o;
