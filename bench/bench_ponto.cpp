@@ -3,14 +3,23 @@
 //   ponto:      a sheet of one balance line per bond (AN and HE for half the
 //               bonds, FA for the other half) imported into the month's normal
 //               payroll, against the two batch recalculations of the same
-//               bonds alone (rolled back). Target <= 1.2, with the pay-row
-//               audit on; the figure without it is printed too.
-//   employees:  a list of one row per bond (new persons, no registration)
-//               checked and imported, against raw prepared inserts of the same
-//               persons and bonds (rolled back), audit on. Target <= 2.
+//               bonds alone over the same pay rows: the sheet's rows are
+//               written first (untimed), as the import's own recalculations
+//               find them, and everything is rolled back. Target <= 1.2, with
+//               the pay-row audit on; the figure without it (against the raw
+//               runs without it) is printed too. For reference, the two runs
+//               over the payroll as it stood before any sheet (they change
+//               nothing) are printed as R0.
+//   employees:  the export's file of one row per bond (new persons, no
+//               registration) imported from the file, read twice a batch of
+//               rows at a time (checked, then written), against raw prepared
+//               inserts of the same persons and bonds read from the same file
+//               (rolled back), audit on. Target <= 2. It runs in a fresh
+//               process, whose own peak memory is printed: flat in N.
 // Peak resident memory is printed after each size.
 //
 //   bench_ponto [SIZES [DIR]]
+//   bench_ponto --funcionarios DIR   (the employee run alone, over DIR's databases and file)
 //       SIZES a comma-separated list of bond counts (default 10000,50000);
 //       DIR holds folha.fdb and auditoria.fdb to copy ("-" or none: created
 //       from schema/)
@@ -24,8 +33,10 @@
 #include "integration/ImportaPonto.h"
 #include "integration/TrocaFuncionarios.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/PacketRows.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -67,14 +78,49 @@ std::vector<calculation::VinculoLote> vinculos(db::Transaction& tx)
     return v;
 }
 
-double medirPonto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens& sink)
+integration::OpcoesPonto opcoesPonto()
 {
-    db::Transaction tx(att);
     integration::OpcoesPonto o;
     o.ano = QStringLiteral("2024");
     o.mes = QStringLiteral("05");
     o.desconsiderarSaldoPositivo = false;
     o.usuario = QStringLiteral("BENCH");
+    return o;
+}
+
+double recalcular(db::Transaction& tx, const std::vector<calculation::VinculoLote>& bonds, SemMensagens& sink)
+{
+    calculation::CalculoLote lote{tx, QStringLiteral("2024"), QStringLiteral("05"), QChar('N'),
+                                  calculation::Motor::Antigo, QStringLiteral("BENCH"), QDate::currentDate(), sink};
+    const auto t0 = Clock::now();
+    calculation::calcularVinculosLote(lote, bonds);
+    calculation::calcularVinculosLote(lote, bonds);
+    return secondsSince(t0);
+}
+
+// R: the two recalculations of the import's bonds over the pay rows the import
+// leaves for them (its rows written untimed), rolled back.
+double medirBruto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens& sink, const char* rotulo)
+{
+    db::Transaction tx(att);
+    std::vector<calculation::VinculoLote> bonds;
+    const integration::ResultadoPonto r = integration::gravarLinhasPonto(tx, planilha, opcoesPonto(), bonds);
+    const double t = recalcular(tx, bonds, sink);
+    tx.rollback();
+    // The rolled-back rows are cleared away here, untimed, not by the import's first writes.
+    db::Transaction limpeza(att);
+    for (const char* tabela : {"FOLHA", "LOG_STAGING_FOLHA", "CONCESSAO_ITENS_HISTORICO", "CONCESSAO_ITENS"})
+        db::scalar(limpeza, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela)));
+    limpeza.commit();
+    std::printf("R  two batch recalculations of the %lld bonds over the %d rows written, %s: %.2f s\n",
+                static_cast<long long>(bonds.size()), r.linhasGravadas, rotulo, t);
+    return t;
+}
+
+double medirPonto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens& sink)
+{
+    db::Transaction tx(att);
+    const integration::OpcoesPonto o = opcoesPonto();
     const auto t0 = Clock::now();
     const integration::ResultadoPonto r = integration::importarPonto(tx, planilha, o, sink);
     const double t = secondsSince(t0);
@@ -84,12 +130,92 @@ double medirPonto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens
     return t;
 }
 
+// The employee import of the file FUNCIONARIOS.XML in `pasta`, against raw prepared inserts of
+// the same persons and bonds (rolled back), both reading the file a batch of rows at a time; audit on.
+int medirFuncionarios(const QString& pasta)
+{
+    const long antes = picoProprioMiB();
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("FUNCIONARIOS.XML"));
+    db::Attachment att = anexar(pasta);
+    double tRawF = 0;
+    {
+        db::Transaction tx(att);
+        db::Query pessoa(tx, QStringLiteral(
+            "INSERT INTO FUNCIONARIO (NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, "
+            "ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, "
+            "NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE, TIPO_PIS_PASEP) VALUES (:NOME, :DATANASC, :CPF, :RUA, "
+            ":NRUA, :BAIRRO, :CEP, :COD_IBGE, :GRAU_INSTRUCAO, :RG, :ORG_EMISSOR, :DATA_EMISS_RG, :T_ELEITOR, "
+            ":ZONA_ELEITORAL, :SECAO_ELEITORAL, :ESTADO_CIVIL, :SEXO, :NACIONALIDADE, :CD_NATURALIDADE, :CAPCIVIL, "
+            ":MAE, :TIPO_PIS_PASEP) RETURNING MATRICULA"));
+        db::Query vinculo(tx, QStringLiteral(
+            "INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
+            "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, CONTA, "
+            "CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+            "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, :P, 1, :CARGO, "
+            "1, 1, 1, 1, 1, 1, :HT, 0, :ADM, 'S', 'S', :BANCO, :AG, :CONTA, 'N', '00', 'N', 'N', 'N', 'N', 'N', "
+            "'N', 'N', 'S', 'N')"));
+        const char* const cols[] = {"NOME", "DATANASC", "CPF", "RUA", "NRUA", "BAIRRO", "CEP", "COD_IBGE",
+                                    "GRAU_INSTRUCAO", "RG", "ORG_EMISSOR", "DATA_EMISS_RG", "T_ELEITOR",
+                                    "ZONA_ELEITORAL", "SECAO_ELEITORAL", "ESTADO_CIVIL", "SEXO", "NACIONALIDADE",
+                                    "CD_NATURALIDADE", "CAPCIVIL", "MAE", "TIPO_PIS_PASEP"};
+        ds::ClientDataset linha;
+        integration::troca::preparar(linha, integration::troca::camposFuncionario());
+        const auto t0 = Clock::now();
+        int k = 0;
+        ds::percorrerLinhasPacote(arquivo, linha, [&](int) {
+            for (const char* c : cols)
+                pessoa.bind(QString::fromLatin1(c), linha.fieldByName(QString::fromLatin1(c)).value());
+            pessoa.executeUpdate();
+            vinculo.bind("M", QStringLiteral("8%1").arg(k++, 7, 10, QLatin1Char('0')));
+            vinculo.bind("P", pessoa.value(0));
+            vinculo.bind("CARGO", linha.fieldByName(QStringLiteral("CARGO")).value());
+            vinculo.bind("HT", linha.fieldByName(QStringLiteral("HORAS_TRAB")).value());
+            vinculo.bind("ADM", linha.fieldByName(QStringLiteral("DAT_ADMISS")).value());
+            vinculo.bind("BANCO", linha.fieldByName(QStringLiteral("BANCO")).value());
+            vinculo.bind("AG", linha.fieldByName(QStringLiteral("AGENCIA")).value());
+            vinculo.bind("CONTA", linha.fieldByName(QStringLiteral("CONTA")).value());
+            vinculo.executeUpdate();
+        });
+        tRawF = secondsSince(t0);
+        tx.rollback();
+        std::printf("R  raw inserts of %d persons and bonds: %.2f s\n", k, tRawF);
+    }
+    const long depoisRaw = picoProprioMiB();
+    {
+        ds::ClientDataset linha;
+        integration::troca::preparar(linha, integration::troca::camposFuncionario());
+        const auto t0 = Clock::now();
+        int k = 0;
+        ds::percorrerLinhasPacote(arquivo, linha, [&](int) { ++k; });
+        std::printf("   the file read once alone: %d rows in %.2f s\n", k, secondsSince(t0));
+    }
+    {
+        db::Transaction tx(att);
+        integration::OpcoesImportacao o;
+        o.orgao = o.unidOrc = o.setor = o.lotacao = o.fonte = QStringLiteral("1");
+        o.departamento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM DEPARTAMENTO")).toString();
+        o.vinculo = 1;
+        const auto t0 = Clock::now();
+        const integration::ResultadoImportacao r = integration::importarArquivoFuncionarios(tx, arquivo, o);
+        const double t = secondsSince(t0);
+        std::printf("F  employee import (file read twice: checked, then written), audit on: %d persons, %d bonds in "
+                    "%.2f s  ratio %.2f (target <= 2)%s\n",
+                    r.pessoasIncluidas, r.vinculosIncluidos, t, t / tRawF, r.gravado ? "" : "  NOT WRITTEN");
+        tx.commit();
+    }
+    std::printf("peak memory of the employee process: %ld MiB attached, %ld MiB after R, %ld MiB after F\n", antes,
+                depoisRaw, picoProprioMiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && QByteArray(argv[1]) == "--funcionarios")
+        return medirFuncionarios(QString::fromLocal8Bit(argv[2]));
     const QList<int> ns = tamanhos(argc, argv, "10000,50000", "bench_ponto");
     if (ns.isEmpty())
         return 2;
@@ -130,99 +256,48 @@ int main(int argc, char** argv)
             planilha.post();
         }
 
-        // Raw: the two batch recalculations of the same bonds, rolled back.
-        double tRaw = 0;
+        // For reference: the two runs over the payroll before any sheet (nothing to change), rolled back.
         {
             db::Transaction tx(att);
             const auto bonds = vinculos(tx);
-            calculation::CalculoLote lote{tx, QStringLiteral("2024"), QStringLiteral("05"), QChar('N'),
-                                          calculation::Motor::Antigo, QStringLiteral("BENCH"), QDate::currentDate(), sink};
-            const auto t0 = Clock::now();
-            calculation::calcularVinculosLote(lote, bonds);
-            calculation::calcularVinculosLote(lote, bonds);
-            tRaw = secondsSince(t0);
+            const double t0 = recalcular(tx, bonds, sink);
             tx.rollback();
-            std::printf("R  two batch recalculations of %lld bonds: %.2f s\n", static_cast<long long>(bonds.size()), tRaw);
+            std::printf("R0 two batch recalculations of %lld bonds, payroll as it stands: %.2f s\n",
+                        static_cast<long long>(bonds.size()), t0);
         }
+        const double tRaw = medirBruto(att, planilha, sink, "audit on");
         const double tAudit = medirPonto(att, planilha, sink);
         std::printf("P  time-clock import, audit on:  %.2f s  ratio %.2f (target <= 1.2)\n", tAudit, tAudit / tRaw);
         {
             db::Attachment semAudit = anexarSemAuditoria(dir.path());
+            const double tRawSem = medirBruto(semAudit, planilha, sink, "audit off");
             const double tSem = medirPonto(semAudit, planilha, sink);
-            std::printf("P  time-clock import, audit off: %.2f s  ratio %.2f\n", tSem, tSem / tRaw);
+            std::printf("P  time-clock import, audit off: %.2f s  ratio %.2f\n", tSem, tSem / tRawSem);
         }
         std::printf("peak memory after the time clock: %ld MiB\n", picoProprioMiB());
 
-        // The employee import: the export's list of every bond, as new persons without registration.
-        ds::ClientDataset lista;
-        integration::troca::preparar(lista, integration::troca::camposFuncionario());
+        // The employee import: the export's file of every bond, as new persons without registration,
+        // measured in a fresh process so that its peak memory is its own.
         {
-            db::Transaction tx(att);
-            integration::listarFuncionarios(tx, {}, false, lista);
-            tx.commit();
-        }
-        int i = 0;
-        for (lista.first(); !lista.eof(); lista.next(), ++i) {
-            lista.edit();
-            lista.fieldByName(QStringLiteral("CPF")).setAsString(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
-            lista.post();
-        }
-        double tRawF = 0;
-        {
-            db::Transaction tx(att);
-            db::Query pessoa(tx, QStringLiteral(
-                "INSERT INTO FUNCIONARIO (NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, "
-                "ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, "
-                "NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE, TIPO_PIS_PASEP) VALUES (:NOME, :DATANASC, :CPF, :RUA, "
-                ":NRUA, :BAIRRO, :CEP, :COD_IBGE, :GRAU_INSTRUCAO, :RG, :ORG_EMISSOR, :DATA_EMISS_RG, :T_ELEITOR, "
-                ":ZONA_ELEITORAL, :SECAO_ELEITORAL, :ESTADO_CIVIL, :SEXO, :NACIONALIDADE, :CD_NATURALIDADE, :CAPCIVIL, "
-                ":MAE, :TIPO_PIS_PASEP) RETURNING MATRICULA"));
-            db::Query vinculo(tx, QStringLiteral(
-                "INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
-                "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, CONTA, "
-                "CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
-                "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, :P, 1, :CARGO, "
-                "1, 1, 1, 1, 1, 1, :HT, 0, :ADM, 'S', 'S', :BANCO, :AG, :CONTA, 'N', '00', 'N', 'N', 'N', 'N', 'N', "
-                "'N', 'N', 'S', 'N')"));
-            const char* const cols[] = {"NOME", "DATANASC", "CPF", "RUA", "NRUA", "BAIRRO", "CEP", "COD_IBGE",
-                                        "GRAU_INSTRUCAO", "RG", "ORG_EMISSOR", "DATA_EMISS_RG", "T_ELEITOR",
-                                        "ZONA_ELEITORAL", "SECAO_ELEITORAL", "ESTADO_CIVIL", "SEXO", "NACIONALIDADE",
-                                        "CD_NATURALIDADE", "CAPCIVIL", "MAE", "TIPO_PIS_PASEP"};
-            const auto t0 = Clock::now();
-            int k = 0;
-            for (lista.first(); !lista.eof(); lista.next(), ++k) {
-                for (const char* c : cols)
-                    pessoa.bind(QString::fromLatin1(c), lista.fieldByName(QString::fromLatin1(c)).value());
-                pessoa.executeUpdate();
-                vinculo.bind("M", QStringLiteral("8%1").arg(k, 7, 10, QLatin1Char('0')));
-                vinculo.bind("P", pessoa.value(0));
-                vinculo.bind("CARGO", lista.fieldByName(QStringLiteral("CARGO")).value());
-                vinculo.bind("HT", lista.fieldByName(QStringLiteral("HORAS_TRAB")).value());
-                vinculo.bind("ADM", lista.fieldByName(QStringLiteral("DAT_ADMISS")).value());
-                vinculo.bind("BANCO", lista.fieldByName(QStringLiteral("BANCO")).value());
-                vinculo.bind("AG", lista.fieldByName(QStringLiteral("AGENCIA")).value());
-                vinculo.bind("CONTA", lista.fieldByName(QStringLiteral("CONTA")).value());
-                vinculo.executeUpdate();
+            ds::ClientDataset lista;
+            integration::troca::preparar(lista, integration::troca::camposFuncionario());
+            {
+                db::Transaction tx(att);
+                integration::listarFuncionarios(tx, {}, false, lista);
+                tx.commit();
             }
-            tRawF = secondsSince(t0);
-            tx.rollback();
-            std::printf("R  raw inserts of %d persons and bonds: %.2f s\n", k, tRawF);
+            int i = 0;
+            for (lista.first(); !lista.eof(); lista.next(), ++i) {
+                lista.edit();
+                lista.fieldByName(QStringLiteral("CPF")).setAsString(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
+                lista.post();
+            }
+            lista.saveToFile(QDir(dir.path()).filePath(QStringLiteral("FUNCIONARIOS.XML")));
         }
-        {
-            db::Transaction tx(att);
-            integration::OpcoesImportacao o;
-            o.orgao = o.unidOrc = o.setor = o.lotacao = o.fonte = QStringLiteral("1");
-            o.departamento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM DEPARTAMENTO")).toString();
-            o.vinculo = 1;
-            const auto t0 = Clock::now();
-            const integration::ResultadoImportacao r = integration::importarFuncionarios(tx, lista, o);
-            const double t = secondsSince(t0);
-            std::printf("F  employee import (checked, then written), audit on: %d persons, %d bonds in %.2f s  ratio %.2f "
-                        "(target <= 2)%s\n",
-                        r.pessoasIncluidas, r.vinculosIncluidos, t, t / tRawF, r.gravado ? "" : "  NOT WRITTEN");
-            tx.commit();
-        }
-        std::printf("peak memory after N = %d: %ld MiB\n", n, picoProprioMiB());
+        std::printf("peak memory after the time clock and the export: %ld MiB\n", picoProprioMiB());
+        att.detach();   // the child attaches alone
+        if (filho({QStringLiteral("--funcionarios"), dir.path()}) != 0)
+            return 1;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "data/FuncaoGeral.h"
 #include "integration/TrocaFuncionarios.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/PacketRows.h"
 
 #include <QHash>
 #include <QSet>
@@ -360,17 +361,21 @@ QString checarOpcoes(db::Transaction& tx, const OpcoesImportacao& o)
     return {};
 }
 
-ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
-                                         const std::function<void(int, int)>& progresso)
+namespace {
+
+// Goes through the rows to import: `visitar(position from 1)` with the list on each row in turn.
+using PercorrerLinhas = std::function<void(const std::function<void(int)>& visitar)>;
+
+ResultadoImportacao importarLinhas(db::Transaction& tx, ds::ClientDataset& lista, const PercorrerLinhas& percorrer,
+                                   const OpcoesImportacao& o, const std::function<void(int, int)>& progresso)
 {
     ResultadoImportacao r;
     ImportadorFunc imp(tx, lista, o);
-    const int total = lista.recordCount();
 
     // The whole list first: nothing is written while a row is bad.
-    int pos = 0;
-    for (lista.first(); !lista.eof(); lista.next()) {
-        ++pos;
+    int total = 0;
+    percorrer([&](int pos) {
+        total = pos;
         const LinhaImp l = imp.montar();
         QStringList problemas;
         if (!l.faltas.isEmpty())
@@ -382,7 +387,7 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
         if (!problemas.isEmpty())
             r.erros.push_back({l.matriculaArquivo, l.nome,
                                QStringLiteral("Linha %1 do arquivo: %2.").arg(pos).arg(problemas.join(QStringLiteral("; ")))});
-    }
+    });
     if (!r.erros.empty())
         return r;
 
@@ -405,11 +410,9 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                                            "VALUES (:NOME, '5-EXECUCAO', 0, '000000', 'N', '1') RETURNING CODIGO"));
     std::optional<db::Query> novaPessoa, alteraPessoa, novoVinculo, alteraVinculo;
 
-    pos = 0;
     QString atual;
     try {
-        for (lista.first(); !lista.eof(); lista.next()) {
-            ++pos;
+        percorrer([&](int pos) {
             if (progresso)
                 progresso(pos, total);
             LinhaImp l = imp.montar();
@@ -426,11 +429,11 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                     vinculoPorMatricula.close();
                     if (proprio) {
                         ++r.pulados;
-                        continue;
+                        return;
                     }
                     if (cpfDono != l.cpf) {
                         r.erros.push_back({l.matriculaArquivo, l.nome, kMsgOutroServidor});
-                        continue;
+                        return;
                     }
                     pessoa = dono;
                 } else {
@@ -498,7 +501,7 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
                 novoVinculo->executeUpdate();
                 ++r.vinculosIncluidos;
             }
-        }
+        });
         tx.commitRetaining();
     } catch (const std::exception& e) {
         tx.rollbackRetaining();
@@ -506,6 +509,30 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
     }
     r.gravado = true;
     return r;
+}
+
+} // namespace
+
+ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
+                                         const std::function<void(int, int)>& progresso)
+{
+    const PercorrerLinhas percorrer = [&lista](const std::function<void(int)>& visitar) {
+        int pos = 0;
+        for (lista.first(); !lista.eof(); lista.next())
+            visitar(++pos);
+    };
+    return importarLinhas(tx, lista, percorrer, o, progresso);
+}
+
+ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
+                                                const std::function<void(int, int)>& progresso)
+{
+    ds::ClientDataset lote;
+    troca::preparar(lote, o.modo == ModoImportacao::Proprio ? troca::camposFuncionario() : troca::camposOutros());
+    const PercorrerLinhas percorrer = [&](const std::function<void(int)>& visitar) {
+        ds::percorrerLinhasPacote(caminho, lote, visitar);
+    };
+    return importarLinhas(tx, lote, percorrer, o, progresso);
 }
 
 } // namespace integration

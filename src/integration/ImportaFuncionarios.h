@@ -83,6 +83,14 @@ inline const QString kMsgOutroServidor =
 ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
                                          const std::function<void(int, int)>& progresso = {});
 
+// The same from the packet file at `caminho` (the mode's layout), read twice a
+// batch of rows at a time: checked whole, then written. Memory stays flat
+// however long the file. An error reading it (ds::DatasetError) in the check
+// goes on before anything is written; in the writing, it undoes the run as a
+// database refusal does (FalhaImportacao).
+ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
+                                                const std::function<void(int, int)>& progresso = {});
+
 // The registration after `maior` (the highest in use): GMatricula of it when
 // GER_MATRICULA is "01", otherwise its number plus one in seven digits.
 QString proximaMatricula(const QString& maior, bool gMatricula);

@@ -110,8 +110,8 @@ QuantidadesPonto quantidadesPonto(double cargaHoraria, double adicNoturno, doubl
     return q;
 }
 
-ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesPonto& o,
-                             data::MessageSink& mensagens, const ProgressoPonto& progresso)
+ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesPonto& o,
+                                 std::vector<calculation::VinculoLote>& calcular, const ProgressoPonto& progresso)
 {
     ResultadoPonto r;
     auto num = [&](const char* n) {
@@ -186,14 +186,14 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
         }
     }
 
-    std::vector<calculation::VinculoLote> calcular;
+    calcular.clear();
     QSet<QString> jaCalcula;
     calculation::PayRowStore store(tx);
     const int total = lista.recordCount();
     // The category rows each bond gets, and per category the bonds whose old rows go first.
     std::vector<calculation::PayRow> novas;
     QHash<QString, QStringList> apagar;
-    try {
+    {
         int pos = 0;
         for (lista.first(); !lista.eof(); lista.next()) {
             ++pos;
@@ -273,6 +273,19 @@ ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, cons
             store.add(row);
             ++r.linhasGravadas;
         }
+    }
+    return r;
+}
+
+ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesPonto& o,
+                             data::MessageSink& mensagens, const ProgressoPonto& progresso)
+{
+    std::vector<calculation::VinculoLote> calcular;
+    ResultadoPonto r;
+    try {
+        r = gravarLinhasPonto(tx, lista, o, calcular, progresso);
+        if (!r.recusa.isEmpty())
+            return r;
         if (!calcular.empty()) {
             calculation::CalculoLote lote{tx, o.ano, o.mes, o.tipoFolha, calculation::Motor::Antigo, o.usuario, o.hoje, mensagens};
             for (int vez = 0; vez < 2; ++vez)

@@ -9,6 +9,7 @@
 // every delete, insert and recalculation is committed (retaining) together
 // at the end, or undone together on a failure or a cancel.
 
+#include "calculation/CalculoLote.h"
 #include "data/MessageSink.h"
 #include "integration/TrocaFuncionarios.h"
 #include "platform/db/Db.h"
@@ -71,6 +72,14 @@ using ProgressoPonto = std::function<bool(int, int)>;
 
 ResultadoPonto importarPonto(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesPonto& o,
                              data::MessageSink& mensagens, const ProgressoPonto& progresso = {});
+
+// What importarPonto does before its recalculations: the category check, then
+// each category's old rows of the listed bonds deleted and the new rows
+// written, inside the caller's transaction and not committed (on a failure
+// the caller undoes it). `calcular` gets the bonds importarPonto recalculates,
+// in the list's order. A refused run (`recusa` set) changes nothing.
+ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesPonto& o,
+                                 std::vector<calculation::VinculoLote>& calcular, const ProgressoPonto& progresso = {});
 
 inline const QString kMsgSemFolhaPonto =
     QStringLiteral("Matrículas sem lançamentos na folha escolhida, não importadas: ");

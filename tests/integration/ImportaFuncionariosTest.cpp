@@ -9,7 +9,11 @@
 #include "integration/ImportaFuncionarios.h"
 #include "integration/TrocaFuncionarios.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/DatasetError.h"
 #include "platform/db/Db.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,64 @@ TEST_F(ImportaDb, ARowMissingARequiredValueWritesNothing)
                                                               "demais em NOME")))
         << r.erros[0].mensagem.toStdString();
     EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), antes);
+}
+
+TEST_F(ImportaDb, FromTheFileCheckedWholeThenWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arquivo = dir.filePath(QStringLiteral("FUNCIONARIOS.XML"));
+    ds::ClientDataset lista;
+    troca::preparar(lista, troca::camposFuncionario());
+    ASSERT_EQ(listarFuncionarios(tx, {}, false, lista), 6);
+    const auto pessoas = n(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIO"));
+    const auto vinculos = n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO"));
+
+    // A row missing a required value: named by its line, nothing written.
+    lista.first();
+    lista.next();
+    lista.next();
+    lista.edit();
+    const db::Value rua = lista.fieldByName(QStringLiteral("RUA")).value();
+    lista.fieldByName(QStringLiteral("RUA")).clear();
+    lista.post();
+    lista.saveToFile(arquivo);
+    ResultadoImportacao r = importarArquivoFuncionarios(tx, arquivo, o);
+    EXPECT_FALSE(r.gravado);
+    ASSERT_EQ(r.erros.size(), 1u);
+    EXPECT_TRUE(r.erros[0].mensagem.startsWith(QStringLiteral("Linha 3 do arquivo: falta preencher RUA")))
+        << r.erros[0].mensagem.toStdString();
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), vinculos);
+
+    // Mended: every row written in the file's order, told row by row.
+    lista.edit();
+    lista.fieldByName(QStringLiteral("RUA")).setValue(rua);
+    lista.post();
+    lista.saveToFile(arquivo);
+    QList<int> vistos;
+    r = importarArquivoFuncionarios(tx, arquivo, o, [&](int i, int total) {
+        EXPECT_EQ(total, 6);
+        vistos << i;
+    });
+    EXPECT_TRUE(r.gravado);
+    EXPECT_EQ(vistos, (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(r.vinculosIncluidos, 6);
+    EXPECT_EQ(r.pessoasAlteradas, 6);
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIO")), pessoas);
+    // Each new bond belongs to the person of its row's CPF.
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO V JOIN VINCULOS_FUNCIONARIO A ON "
+                               "A.CD_FUNCIONA = V.CD_FUNCIONA AND A.MATRICULA <> V.MATRICULA WHERE V.MATRICULA > "
+                               "'0000006'")),
+              6);
+
+    // A file of another layout: refused before anything is written.
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"X\" "
+            "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW X=\"1\"/></ROWDATA></DATAPACKET>");
+    f.close();
+    EXPECT_THROW(importarArquivoFuncionarios(tx, arquivo, o), ds::DatasetError);
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")), vinculos + 6);
 }
 
 TEST_F(ImportaDb, OtherSystemRows)
