@@ -18,7 +18,9 @@
 // takes DIR's databases as already written for the one size given, to measure again.
 // The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
 // the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
-// listing laid out and written as the printer's byte stream), and the listing with a chosen
+// listing written a line at a time to its file on disk and from there as the printer's byte
+// stream, timed against R; then the sheets of its preview into a page store, timed apart; the
+// peak covers both), and the listing with a chosen
 // grouping, in "Órgão/Setor/Lotação" with its lists of employees on leave and dismissed (jobs RG
 // and TG).
 
