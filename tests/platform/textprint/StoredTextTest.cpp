@@ -45,6 +45,7 @@ TEST(StoredText, GivesBackWhatTheSameCallsGiveInMemory)
              for (int i = 1; i <= 12; ++i)
                  print(0, QStringLiteral("LINHA %1").arg(i), true, Normal);
              newLine(4);
+             print(3, QStringLiteral("não terminada"), false, Bold); // the last line left open
          }},
         {"a continuous listing over several sheets", false, 64,
          [](auto print, auto, auto) {
