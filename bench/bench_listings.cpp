@@ -18,7 +18,9 @@
 // takes DIR's databases as already written for the one size given, to measure again.
 // The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
 // the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
-// listing laid out and written as the printer's byte stream), and the listing with a chosen
+// listing written a line at a time to its file on disk and from there as the printer's byte
+// stream, timed against R; then the sheets of its preview into a page store, timed apart; the
+// peak covers both), and the listing with a chosen
 // grouping, in "Órgão/Setor/Lotação" with its lists of employees on leave and dismissed (jobs RG
 // and TG).
 
@@ -206,22 +208,27 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
         return 0;
     }
     const auto t0 = Clock::now();
-    textprint::TextDocument doc;
-    if (!listings::montarFolhaTXT(run, o, doc)) {
+    const std::shared_ptr<textprint::StoredText> doc = listings::montarFolhaTXT(run, o);
+    if (!doc) {
         std::fprintf(stderr, "text payroll: no row\n");
         return 1;
     }
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("folha.txt"));
     QString erro;
-    if (!textprint::writeRaw(doc, arquivo, textprint::CodePage::Ascii, &erro)) {
+    if (!doc->writeRaw(arquivo, textprint::CodePage::Ascii, &erro)) {
         std::fprintf(stderr, "text payroll not written: %s\n", qPrintable(erro));
         return 1;
     }
     const double t = secondsSince(t0);
+    const long picoArquivo = picoProprioMiB();
+    // The sheets of its preview, as the filter shows it: a page store on disk.
+    const auto t1 = Clock::now();
+    const report::Document previa = doc->canvas();
+    const double tPrevia = secondsSince(t1);
     std::printf("  TX text payroll, whole run: %.2f s (%lld lines, %.1f MB); T/R %.2f (target <= 3); statements 1; "
-                "peak %ld MiB\n",
-                t, static_cast<long long>(doc.pages().front().lines.size()), QFileInfo(arquivo).size() / 1048576.0,
-                r > 0 ? t / r : 0.0, picoProprioMiB());
+                "peak %ld MiB (%ld MiB once the file was written); the preview's %d sheets %.2f s more\n",
+                t, static_cast<long long>(doc->lineNumber() - 1), QFileInfo(arquivo).size() / 1048576.0,
+                r > 0 ? t / r : 0.0, picoProprioMiB(), picoArquivo, previa.pageCount(), tPrevia);
     gravar(pasta, "tx.txt", QByteArray::number(t, 'g', 10));
     gravar(pasta, "tx-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
     QFile::remove(arquivo);

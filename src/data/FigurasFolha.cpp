@@ -107,7 +107,14 @@ QString FigurasFolha::tabelas() const
     // The keys of the joined tables are written as expressions (no index serves
     // them), so the database hashes those tables once instead of looking each row's
     // event, bond, posting and bond type up in their indexes: the same rows, a
-    // fraction of the page fetches over a whole competence.
+    // fraction of the page fetches over a whole competence. The database may then
+    // buffer the pay rows' side of the join, memory that grows with the competence;
+    // asked, the rows are joined through the indexes and nothing of them is held.
+    if (m_escopo.juntarPorIndice)
+        return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                              " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                              " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO"
+                              " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
     return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO + 0 = F.CD_PROVENTO"
                           " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA || '' = F.MATRICULA"
                           " JOIN LOTACAO L ON L.CODIGO + 0 = VF.LOTACAO"

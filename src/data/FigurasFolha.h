@@ -94,6 +94,11 @@ struct EscopoFiguras
 {
     CondicaoFiltro filtro; // over F and VF, every value bound
     QStringList grupo;     // the group columns over F ("F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
+    // Each pay row's event, bond, posting and bond type looked up through their keys' indexes.
+    // By default the database hashes those tables instead (fewer page reads), but then it may
+    // hold the competence's pay rows while it joins them: a run whose peak memory must not grow
+    // with the number of bonds asks for the lookups.
+    bool juntarPorIndice = false;
 };
 
 // The figures of one group, by name; a figure the group lacks is zero (a count of

@@ -40,7 +40,7 @@ protected:
         c.env = env;
         auto* f = new TFrmFiltroFolhaTXT(c);
         forms << f;
-        f->mostrarDocumento = [this](const textprint::TextDocument& d) { docs.push_back(d); };
+        f->mostrarDocumento = [this](std::shared_ptr<const textprint::StoredText> d) { docs.push_back(d->document()); };
         f->show();
         QApplication::processEvents();
         f->EAno->setText(QStringLiteral("2026"));

@@ -13,69 +13,70 @@
 
 namespace textprint {
 
+report::PageSetup canvasPageSetup(const CanvasOptions& options)
+{
+    return report::PageSetup::a4().margins(options.marginMm, options.marginMm, options.marginMm, options.marginMm);
+}
+
+report::Page canvasSheet(const Line* lines, size_t count, const report::PageSetup& setup, const CanvasOptions& options)
+{
+    const double columnMm = setup.printableWidth() / std::max(1, options.columns);
+    const double lineMm = setup.printableHeight() / std::max(1, options.lines);
+    report::Page placed;
+    report::PlacedBand band;
+    band.name = QStringLiteral("texto");
+    band.rect = QRectF(options.marginMm, options.marginMm, setup.printableWidth(), setup.printableHeight());
+    for (size_t l = 0; l < count; ++l)
+        for (Span run : lineRuns(lines[l])) {
+            // Blanks around a text only place it (an underline shows its blanks).
+            if (!(run.style & Underline)) {
+                qsizetype lead = 0;
+                while (lead < run.text.size() && run.text[lead] == u' ')
+                    ++lead;
+                run.column += int(lead);
+                run.text.remove(0, lead);
+                while (run.text.endsWith(u' '))
+                    run.text.chop(1);
+            }
+            if (run.text.isEmpty())
+                continue;
+            report::PlacedElement pe;
+            pe.element = report::Element::label(
+                run.text, QRectF(options.marginMm + run.column * columnMm, options.marginMm + double(l) * lineMm,
+                                 run.text.size() * columnMm, lineMm));
+            pe.element.font = report::Font::courier(8, run.style & Bold);
+            pe.element.font.italic = run.style & Italic;
+            pe.element.font.underline = run.style & Underline;
+            pe.text = run.text;
+            band.elements.append(std::move(pe));
+        }
+    placed.bands.append(std::move(band));
+    return placed;
+}
+
 report::Document canvasDocument(const TextDocument& doc, const CanvasOptions& options)
 {
     report::Document out;
     out.title = doc.title;
-    out.page = report::PageSetup::a4().margins(options.marginMm, options.marginMm, options.marginMm, options.marginMm);
-    const double columnMm = out.page.printableWidth() / std::max(1, options.columns);
-    const double lineMm = out.page.printableHeight() / std::max(1, options.lines);
+    out.page = canvasPageSetup(options);
     // A page longer than a sheet (a continuous listing without page feeds) goes on over as many
     // sheets as it needs.
-    struct Folha
-    {
-        const Page* page;
-        size_t inicio, fim;
-    };
-    std::vector<Folha> folhas;
     const size_t porFolha = size_t(std::max(1, options.lines));
     for (const Page& page : doc.pages()) {
         size_t inicio = 0;
         do {
-            folhas.push_back({&page, inicio, std::min(page.lines.size(), inicio + porFolha)});
+            const size_t fim = std::min(page.lines.size(), inicio + porFolha);
+            out.pages.push_back(canvasSheet(page.lines.data() + inicio, fim - inicio, out.page, options));
             inicio += porFolha;
         } while (inicio < page.lines.size());
-    }
-    for (const Folha& folha : folhas) {
-        report::Page placed;
-        report::PlacedBand band;
-        band.name = QStringLiteral("texto");
-        band.rect = QRectF(options.marginMm, options.marginMm, out.page.printableWidth(), out.page.printableHeight());
-        for (size_t l = 0; l < folha.fim - folha.inicio; ++l)
-            for (Span run : lineRuns(folha.page->lines[folha.inicio + l])) {
-                // Blanks around a text only place it (an underline shows its blanks).
-                if (!(run.style & Underline)) {
-                    qsizetype lead = 0;
-                    while (lead < run.text.size() && run.text[lead] == u' ')
-                        ++lead;
-                    run.column += int(lead);
-                    run.text.remove(0, lead);
-                    while (run.text.endsWith(u' '))
-                        run.text.chop(1);
-                }
-                if (run.text.isEmpty())
-                    continue;
-                report::PlacedElement pe;
-                pe.element = report::Element::label(
-                    run.text, QRectF(options.marginMm + run.column * columnMm, options.marginMm + double(l) * lineMm,
-                                     run.text.size() * columnMm, lineMm));
-                pe.element.font = report::Font::courier(8, run.style & Bold);
-                pe.element.font.italic = run.style & Italic;
-                pe.element.font.underline = run.style & Underline;
-                pe.text = run.text;
-                band.elements.append(std::move(pe));
-            }
-        placed.bands.append(std::move(band));
-        out.pages.push_back(std::move(placed));
     }
     return out;
 }
 
-report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
+void setRawPrintAction(report::PreviewDialog* dialog, const QString& title,
+                       std::function<QByteArray(CodePage)> bytes)
 {
-    auto* dialog = new report::PreviewDialog(canvasDocument(doc), parent);
-    auto text = std::make_shared<const TextDocument>(doc);
-    dialog->setPrintAction([dialog, text] {
+    dialog->setPrintAction([dialog, title, bytes = std::move(bytes)] {
         // The settings as they are when the operator prints.
         PrintSettings settings;
         try {
@@ -91,11 +92,23 @@ report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
         }
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool sent = printRaw(*text, settings, &error);
+        bool sent = false;
+        try {
+            sent = sendRaw(bytes(settings.codePage), settings.queue, title, &error);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
         QApplication::restoreOverrideCursor();
         if (!sent)
             QMessageBox::warning(dialog, QStringLiteral("Atenção"), error);
     });
+}
+
+report::PreviewDialog* previewDialog(const TextDocument& doc, QWidget* parent)
+{
+    auto* dialog = new report::PreviewDialog(canvasDocument(doc), parent);
+    auto text = std::make_shared<const TextDocument>(doc);
+    setRawPrintAction(dialog, doc.title, [text](CodePage codePage) { return rawStream(*text, codePage); });
     return dialog;
 }
 

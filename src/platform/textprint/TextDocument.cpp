@@ -198,32 +198,42 @@ CodePage codePageFromSetting(const QString& setting)
     return parseCodePage(setting).value_or(CodePage::Cp850);
 }
 
-QByteArray rawStream(const TextDocument& doc, CodePage codePage)
+QByteArray rawOpening(LineSpacing spacing, int formLength, Pitch pitch)
 {
     QByteArray out;
     out.append(kEsc).append('@');
-    out.append(kEsc).append(doc.spacing == LineSpacing::Lpi8 ? '0' : '2');
-    if (doc.formLength > 0 && doc.formLength < 128)
-        out.append(kEsc).append('C').append(char(doc.formLength));
-    switch (doc.pitch) {
+    out.append(kEsc).append(spacing == LineSpacing::Lpi8 ? '0' : '2');
+    if (formLength > 0 && formLength < 128)
+        out.append(kEsc).append('C').append(char(formLength));
+    switch (pitch) {
     case Pitch::Cpi10: out.append(kEsc).append('P'); break;
     case Pitch::Cpi12: out.append(kEsc).append('M'); break;
     case Pitch::Cpi17: out.append(kEsc).append('P').append(char(0x0F)); break;
     }
+    return out;
+}
+
+void appendRawLine(QByteArray& out, const Line& line, CodePage codePage)
+{
+    int style = Normal;
+    for (const Span& run : lineRuns(line)) {
+        out.append(styleSwitch(style, run.style));
+        style = run.style;
+        out.append(encode(run.text, codePage));
+    }
+    out.append(styleSwitch(style, Normal));
+    out.append("\r\n");
+}
+
+QByteArray rawStream(const TextDocument& doc, CodePage codePage)
+{
+    QByteArray out = rawOpening(doc.spacing, doc.formLength, doc.pitch);
     const auto& pages = doc.pages();
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             out.append('\f');
-        for (const Line& line : pages[p].lines) {
-            int style = Normal;
-            for (const Span& run : lineRuns(line)) {
-                out.append(styleSwitch(style, run.style));
-                style = run.style;
-                out.append(encode(run.text, codePage));
-            }
-            out.append(styleSwitch(style, Normal));
-            out.append("\r\n");
-        }
+        for (const Line& line : pages[p].lines)
+            appendRawLine(out, line, codePage);
     }
     return out;
 }

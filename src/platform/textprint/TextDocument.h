@@ -91,6 +91,10 @@ CodePage codePageFromSetting(const QString& setting);
 // cpi), the lines with CR LF and the styles switched around their texts (ESC E/F bold,
 // ESC 4/5 italic, ESC - 1/0 underline), FF between pages only.
 QByteArray rawStream(const TextDocument& doc, CodePage codePage);
+// The parts of that stream, for a listing written a line at a time: the opening (ESC @, the
+// spacing, the form length, the pitch) and one line with its styles and CR LF, appended to `out`.
+QByteArray rawOpening(LineSpacing spacing, int formLength, Pitch pitch);
+void appendRawLine(QByteArray& out, const Line& line, CodePage codePage);
 // The stream in the installation's code page (PrintSettings, config/impressao.ini);
 // throws std::runtime_error with a Portuguese message when the setting cannot be read.
 QByteArray rawStream(const TextDocument& doc);

@@ -240,8 +240,9 @@ EncargosFolhaLotacao::EncargosFolhaLotacao(db::Transaction& tx, const OpcoesFolh
 {
     using namespace folhalotacao_impl;
     const data::CondicaoFiltro filtro = filtroPagamentosLotacao(o);
-    m_figuras.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_LOTA")}},
-                      comandos);
+    data::EscopoFiguras escopo{filtro, {QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_LOTA")}};
+    escopo.juntarPorIndice = true;
+    m_figuras.emplace(tx, std::move(escopo), comandos);
     data::FigurasFolha& f = *m_figuras;
     SelecaoFigura proprio;
     proprio.regime = RegimeFigura::ProprioPatronal;

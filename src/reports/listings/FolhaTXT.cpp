@@ -93,7 +93,7 @@ QStringList FolhaTXT::totais(sys::Currency creditos, sys::Currency debitos)
             QStringLiteral("LÍQUIDO:   ") + valor(creditos - debitos).leftJustified(12)};
 }
 
-FolhaTXT::FolhaTXT(textprint::TextDocument& doc, const QString& mes, const QString& ano, const QString& tipoFolha)
+FolhaTXT::FolhaTXT(textprint::StoredText& doc, const QString& mes, const QString& ano, const QString& tipoFolha)
     : m_doc(doc)
 {
     escrever(titulo(mes, ano, tipoFolha));
@@ -136,7 +136,7 @@ void FolhaTXT::terminar()
     escrever(QString());
 }
 
-bool montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o, textprint::TextDocument& doc)
+std::shared_ptr<textprint::StoredText> montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o)
 {
     const Consulta c = consultaFolhaTXT(o);
     db::Query q(tx, c.sql);
@@ -144,9 +144,10 @@ bool montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o, textprint::Tex
         q.bind(nome, v);
     q.execute();
     if (!q.next())
-        return false;
+        return nullptr;
 
-    doc = textprint::TextDocument();
+    auto texto = std::make_shared<textprint::StoredText>();
+    textprint::StoredText& doc = *texto;
     doc.title = QStringLiteral("Folha em TXT");
     doc.pitch = textprint::Pitch::Cpi10;
     doc.spacing = textprint::LineSpacing::Lpi8;
@@ -177,7 +178,7 @@ bool montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o, textprint::Tex
         folha.linha(l);
     } while (q.next());
     folha.terminar();
-    return true;
+    return texto;
 }
 
 } // namespace listings

@@ -8,11 +8,13 @@
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
-#include "platform/textprint/TextDocument.h"
+#include "platform/textprint/StoredText.h"
 #include "reports/listings/FolhaSetor.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace listings {
 
@@ -54,7 +56,7 @@ struct LinhaFolhaTXT
 class FolhaTXT
 {
 public:
-    FolhaTXT(textprint::TextDocument& doc, const QString& mes, const QString& ano, const QString& tipoFolha);
+    FolhaTXT(textprint::StoredText& doc, const QString& mes, const QString& ano, const QString& tipoFolha);
     void linha(const LinhaFolhaTXT& l);
     void terminar();
 
@@ -68,14 +70,14 @@ private:
     void escrever(const QString& texto);
     void fecharVinculo();
 
-    textprint::TextDocument& m_doc;
+    textprint::StoredText& m_doc;
     bool m_primeiro = true;
     QString m_matricula;
     sys::Currency m_creditos, m_debitos;
 };
 
-// Reads the rows of the choices and writes the listing into `doc` (its printer settings and title
-// set); false, with `doc` untouched, when no row was found.
-bool montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o, textprint::TextDocument& doc);
+// Reads the rows of the choices and writes the listing a line at a time to a listing kept on disk
+// (its printer settings and title set), however many bonds it holds; null when no row was found.
+std::shared_ptr<textprint::StoredText> montarFolhaTXT(db::Transaction& tx, const OpcoesFolhaTXT& o);
 
 } // namespace listings

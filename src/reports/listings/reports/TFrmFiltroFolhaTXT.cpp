@@ -30,8 +30,8 @@ TFrmFiltroFolhaTXT::TFrmFiltroFolhaTXT(ui::FiltroBaseContext context, QWidget* p
     linha->addWidget(EBanco);
     linha->addStretch(1);
 
-    mostrarDocumento = [this](const textprint::TextDocument& doc) {
-        std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(doc, this));
+    mostrarDocumento = [this](std::shared_ptr<const textprint::StoredText> doc) {
+        std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(std::move(doc), this));
         previa->exec();
     };
 }
@@ -49,15 +49,14 @@ void TFrmFiltroFolhaTXT::BTNOKClick()
 {
     ui::TFrmFiltroBase::BTNOKClick();
     const OpcoesFolhaTXT o = opcoes();
-    textprint::TextDocument doc;
-    bool achou = false;
+    std::shared_ptr<textprint::StoredText> doc;
     try {
-        achou = montarFolhaTXT(db().tx, o, doc);
+        doc = montarFolhaTXT(db().tx, o);
     } catch (const data::FiltroBaseErro& x) {
         aviso(x.message());
         throw data::Abort();
     }
-    if (!achou) {
+    if (!doc) {
         mensagem(QStringLiteral("Essa consulta não retornou nenhum registro."));
         return;
     }

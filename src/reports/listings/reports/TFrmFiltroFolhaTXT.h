@@ -3,11 +3,12 @@
 // bond types, basic or advanced selections) with the bank typed beside the competence; OK reads
 // the pay rows and previews the listing as the dot-matrix printer prints it.
 
-#include "platform/textprint/TextDocument.h"
+#include "platform/textprint/StoredText.h"
 #include "reports/listings/FolhaTXT.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 
@@ -25,8 +26,8 @@ public:
     // The listing's options as the controls stand.
     OpcoesFolhaTXT opcoes() const;
 
-    // Where the finished listing goes: by default its preview, from which it is printed.
-    std::function<void(const textprint::TextDocument&)> mostrarDocumento;
+    // Where the finished listing (kept on disk) goes: by default its preview, from which it is printed.
+    std::function<void(std::shared_ptr<const textprint::StoredText>)> mostrarDocumento;
 
 protected:
     void BTNOKClick() override;
