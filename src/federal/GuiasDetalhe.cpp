@@ -23,10 +23,11 @@ QString soma(const QString& condicao, const QString& valor, const QString& nome)
 }
 
 // The common conditions of the pay rows: net-pay events, the choices, the level.
-data::CondicaoFiltro comuns(const EntradaDetalhe& e)
+data::CondicaoFiltro comuns(const EntradaDetalhe& e, bool comEvento = true)
 {
     data::CondicaoFiltro c;
-    c.sql = QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'");
+    if (comEvento)
+        c.sql = QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'");
     c.append(data::filtroBase(e.escolhas, data::FiltroSobre::Folha, true));
     if (e.nivel == data::NivelEnsino::Medio)
         c.sql += QStringLiteral(" AND VF.NIVEL = 'N'");
@@ -105,34 +106,44 @@ void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optio
         descontos13 = q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
     }
 
-    data::CondicaoFiltro c = comuns(e);
+    // The pay rows' own conditions (the event's net-pay flag is applied on the sums).
+    data::CondicaoFiltro c = comuns(e, false);
     if (setor) {
         c.sql += QStringLiteral(" AND F.CD_ORGAO = :DG_ORGAO AND F.CD_SETOR = :DG_SETOR");
         c.params.emplace_back(QStringLiteral("DG_ORGAO"), db::Value(setor->orgao.toLongLong()));
         c.params.emplace_back(QStringLiteral("DG_SETOR"), db::Value(setor->setor.toLongLong()));
     }
+    // The pay rows are first summed on their own columns, grouped by what the conditions below
+    // read (event, bond type, structure, category, thirteenth kind); the events, bond types and
+    // registers are joined to those few sums, not to every row.
     // The thirteenth deduction, the employees' share and the base leave out rows whose
-    // organ, sector or posting no longer exists; RAT, family allowance and maternity pay keep
-    // them. Each row's structure is looked up once, by the registers' keys.
+    // organ, sector or posting no longer exists; RAT, family allowance and maternity pay keep them.
     const QString estrutura = QStringLiteral("EO.CODIGO IS NOT NULL AND ES.CODIGO IS NOT NULL AND EL.CODIGO IS NOT NULL");
     const QString geralPtr = QStringLiteral("V.REG_PREV = '1' AND V.DESC_PTR = 'S'");
+    const QString pro = QStringLiteral("F.PRO");
+    const QString dsp = QStringLiteral("F.DSP");
+    const QString liq = QStringLiteral("(F.PRO - F.DSP)");
     const QString sql =
         QStringLiteral("SELECT ") + (porSetor ? QStringLiteral("F.CD_ORGAO, F.CD_SETOR, ") : QString())
         + soma(QStringLiteral("F.CPROV = 'DT' AND F.TIPODECIMO = 'F' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura,
-               kDsp, QStringLiteral("DED13"))
-        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'IN' AND ") + estrutura, kDsp, QStringLiteral("EMP"))
+               dsp, QStringLiteral("DED13"))
+        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'IN' AND ") + estrutura, dsp, QStringLiteral("EMP"))
         + QStringLiteral(", ")
-        + soma(QStringLiteral("P.INSS = 'S' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura, kLiq,
+        + soma(QStringLiteral("P.INSS = 'S' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura, liq,
                QStringLiteral("BASE"))
         + QStringLiteral(", ")
-        + soma(QStringLiteral("P.INSS = 'S' AND V.REG_PREV = '1' AND V.DESC_RAT = 'S'"), kLiq, QStringLiteral("BASE_RAT"))
-        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'SF' AND V.REG_PREV = '1'"), kPro, QStringLiteral("SF"))
-        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'LM' AND V.REG_PREV = '1'"), kPro, QStringLiteral("LM"))
-        + QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                         "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+        + soma(QStringLiteral("P.INSS = 'S' AND V.REG_PREV = '1' AND V.DESC_RAT = 'S'"), liq, QStringLiteral("BASE_RAT"))
+        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'SF' AND V.REG_PREV = '1'"), pro, QStringLiteral("SF"))
+        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'LM' AND V.REG_PREV = '1'"), pro, QStringLiteral("LM"))
+        + QStringLiteral(" FROM (SELECT F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CPROV, F.TIPODECIMO, "
+                         "SUM(") + kPro + QStringLiteral(") AS PRO, SUM(") + kDsp
+        + QStringLiteral(") AS DSP FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
+        + c.sql
+        + QStringLiteral(" GROUP BY F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CPROV, F.TIPODECIMO) F "
+                         "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
                          "LEFT JOIN ORGAO EO ON EO.CODIGO = F.CD_ORGAO LEFT JOIN SETOR ES ON ES.CODIGO = F.CD_SETOR "
-                         "LEFT JOIN LOTACAO EL ON EL.CODIGO = F.CD_LOTA WHERE 1 = 1")
-        + c.sql + (porSetor ? QStringLiteral(" GROUP BY F.CD_ORGAO, F.CD_SETOR") : QString());
+                         "LEFT JOIN LOTACAO EL ON EL.CODIGO = F.CD_LOTA WHERE P.ACUM_LIQUIDO = 'S'")
+        + (porSetor ? QStringLiteral(" GROUP BY F.CD_ORGAO, F.CD_SETOR") : QString());
     FuncaoGeral::QryTemp q(tx);
     q.open(sql, c.params);
     while (q.next()) {
