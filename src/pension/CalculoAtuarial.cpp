@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace pension::atuarial {
 
@@ -230,6 +232,16 @@ const QString kPessoa = QStringLiteral(
     " FROM FUNCIONARIO FUNC JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FUNC.MATRICULA "
     "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ");
 
+// The same persons in name order: the persons lead and their bonds follow (outer joins
+// whose missing rows the condition drops), so the name index gives the order and no
+// sort of the wide rows is needed. `junta` adds joins; `onde` the further conditions.
+QString pessoasPorNome(const QString& junta, const QString& onde)
+{
+    return QStringLiteral(" FROM FUNCIONARIO FUNC LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FUNC.MATRICULA "
+                          "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ")
+           + junta + QStringLiteral(" WHERE V.CODIGO IS NOT NULL") + onde + QStringLiteral(" ORDER BY FUNC.NOME");
+}
+
 struct Validado
 {
     QList<std::int64_t> aposentados;
@@ -259,6 +271,9 @@ struct Passo
     std::function<bool(const db::Query&)> aceita;
     // The statement's registrations, unordered, counted against the population for the progress text.
     QString contagem;
+    // The column of the person's name when the statement is ordered by name alone: the rows
+    // of one name are then handed out by registration (column 0).
+    int colunaNome = -1;
 };
 
 // The population's figures of a statement's row (its registration in column 0).
@@ -283,13 +298,15 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
     switch (t) {
     case Tabela::Ativos: {
         Passo p;
-        const QString de = kPessoa + QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE VF.APOSENTADO = 'N'");
+        const QString cargo = QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO");
+        const QString ativo = QStringLiteral(" AND VF.APOSENTADO = 'N'");
         p.sql = QStringLiteral(
                     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, FUNC.PAI, "
                     "FUNC.MAE, FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS, VF.VINCULO, "
                     "VF.ORGAO, VF.CARGO, C.NOME AS NCARGO")
-                + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+                + pessoasPorNome(cargo, ativo);
+        p.colunaNome = 1;
+        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa + cargo + QStringLiteral(" WHERE 1 = 1") + ativo;
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Ativos: Registro ");
         p.linha = [pop](const db::Query& q, std::vector<report::Value>& l) {
@@ -311,13 +328,13 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
             Passo p;
             const data::CondicaoFiltro lista
                 = emLista(QStringLiteral("VF.VINCULO"), tipos, pensao ? QStringLiteral("AT_PE") : QStringLiteral("AT_AP"));
-            const QString de = kPessoa + QStringLiteral("WHERE 1 = 1")
-                               + (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql;
+            const QString onde = (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql;
             p.sql = QStringLiteral(
                         "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, "
                         "FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS")
-                    + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-            p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+                    + pessoasPorNome(QString(), onde);
+            p.colunaNome = 1;
+            p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa + QStringLiteral("WHERE 1 = 1") + onde;
             p.params = lista.params;
             p.aceita = naPopulacao(false);
             p.texto = pensao ? QStringLiteral("Gerando Informações dos Pensionistas: Registro ")
@@ -344,10 +361,12 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
     }
     case Tabela::Dependentes: {
         Passo p;
-        const QString de = kPessoa + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA");
-        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO") + de
-                + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO, FUNC.NOME")
+                + pessoasPorNome(QStringLiteral("LEFT JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA"),
+                                 QStringLiteral(" AND D.CODIGO IS NOT NULL"));
+        p.colunaNome = 7;
+        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa
+                     + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA");
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Dependentes: Registro ");
         const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
@@ -427,11 +446,8 @@ public:
                             ++m_total;
                 }
             }
-            while (m_query->next()) {
-                const Passo& p = m_passos[m_passo];
-                if (p.aceita && !p.aceita(*m_query))
-                    continue;
-                p.linha(*m_query, linha);
+            const Passo& p = m_passos[m_passo];
+            if (p.colunaNome >= 0 ? daVez(p, linha) : lida(p, linha)) {
                 ++m_lidas;
                 if (m_opcoes.progresso && !p.texto.isEmpty())
                     m_opcoes.progresso(p.texto + QString::number(m_lidas) + QStringLiteral(" de ")
@@ -445,12 +461,77 @@ public:
     }
 
 private:
+    // A row of the statement that belongs to the population, with what orders it.
+    struct Pendente
+    {
+        QString nome;
+        QString matricula;
+        std::vector<report::Value> valores;
+    };
+
+    // The next row of the population as the statement gives it.
+    bool lida(const Passo& p, std::vector<report::Value>& linha)
+    {
+        while (m_query->next()) {
+            if (p.aceita && !p.aceita(*m_query))
+                continue;
+            p.linha(*m_query, linha);
+            return true;
+        }
+        return false;
+    }
+
+    // Text compared as the database compares it: trailing blanks ignored.
+    static QString chave(const db::Value& v)
+    {
+        QString s = v.isNull() ? QString() : v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == u' ')
+            --n;
+        s.truncate(n);
+        return s;
+    }
+
+    // The next row in name and registration order: the rows of one name are gathered
+    // (a handful) and handed out by registration.
+    bool daVez(const Passo& p, std::vector<report::Value>& linha)
+    {
+        if (m_grupoPos >= m_grupo.size()) {
+            m_grupo.clear();
+            m_grupoPos = 0;
+            if (m_proxima) {
+                m_grupo.push_back(std::move(*m_proxima));
+                m_proxima.reset();
+            }
+            while (m_query->next()) {
+                if (p.aceita && !p.aceita(*m_query))
+                    continue;
+                Pendente r{chave(m_query->value(p.colunaNome)), chave(m_query->value(0)), {}};
+                p.linha(*m_query, r.valores);
+                if (!m_grupo.empty() && r.nome != m_grupo.front().nome) {
+                    m_proxima = std::move(r);
+                    break;
+                }
+                m_grupo.push_back(std::move(r));
+            }
+            if (m_grupo.empty())
+                return false;
+            std::stable_sort(m_grupo.begin(), m_grupo.end(),
+                             [](const Pendente& a, const Pendente& b) { return a.matricula < b.matricula; });
+        }
+        linha = std::move(m_grupo[m_grupoPos++].valores);
+        return true;
+    }
+
     db::Transaction& m_tx;
     Tabela m_tabela;
     const Opcoes& m_opcoes;
     std::vector<Passo> m_passos;
     std::size_t m_passo = 0;
     std::unique_ptr<db::Query> m_query;
+    std::vector<Pendente> m_grupo;
+    std::size_t m_grupoPos = 0;
+    std::optional<Pendente> m_proxima;
     int m_lidas = 0;
     int m_total = 0;
     int m_fixa = 0;
