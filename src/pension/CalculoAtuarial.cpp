@@ -481,17 +481,6 @@ private:
         return false;
     }
 
-    // Text compared as the database compares it: trailing blanks ignored.
-    static QString chave(const db::Value& v)
-    {
-        QString s = v.isNull() ? QString() : v.toString();
-        qsizetype n = s.size();
-        while (n > 0 && s[n - 1] == u' ')
-            --n;
-        s.truncate(n);
-        return s;
-    }
-
     // The next row in name and registration order: the rows of one name are gathered
     // (a handful) and handed out by registration.
     bool daVez(const Passo& p, std::vector<report::Value>& linha)
@@ -506,7 +495,7 @@ private:
             while (m_query->next()) {
                 if (p.aceita && !p.aceita(*m_query))
                     continue;
-                Pendente r{chave(m_query->value(p.colunaNome)), chave(m_query->value(0)), {}};
+                Pendente r{chaveTexto(m_query->value(p.colunaNome)), chaveTexto(m_query->value(0)), {}};
                 p.linha(*m_query, r.valores);
                 if (!m_grupo.empty() && r.nome != m_grupo.front().nome) {
                     m_proxima = std::move(r);

@@ -3,6 +3,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 namespace pension::contribuicao {
 
 namespace {
@@ -12,31 +16,39 @@ const QString kCd = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL
 const QString kBaseCat = QStringLiteral(" AND F.CPROV NOT IN ('IN','PM')");
 const QString kProprio = QStringLiteral(" AND (V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
 
-QString soma(const QString& condicao, const QString& valor, const QString& nome)
+// A sum over a group, or (`porLinha`) the share of one row in it.
+QString soma(const QString& condicao, const QString& valor, const QString& nome, bool porLinha)
 {
-    return QStringLiteral(", SUM(IIF(") + condicao + QStringLiteral(", ") + valor + QStringLiteral(", 0)) AS ") + nome;
+    const QString termo = QStringLiteral("IIF(") + condicao + QStringLiteral(", ") + valor + QStringLiteral(", 0)");
+    return QStringLiteral(", ") + (porLinha ? termo : QStringLiteral("SUM(") + termo + u')') + QStringLiteral(" AS ")
+           + nome;
 }
 
 // The sums of the figures over FOLHA F joined to P, V (by the row's bond type) and VF;
 // `orgao` restricts the base sums to the organ's regimes as its figures read them.
-QString colunasSomas(bool orgao)
+// `porLinha`: each row's own share, for sums made by the caller (acumular).
+QString colunasSomas(bool orgao, bool porLinha = false)
 {
     const QString geral = QStringLiteral("V.DESC_PTR = 'S' AND P.INSS = 'S'") + kBaseCat;
     const QString proprio = QStringLiteral("V.DESC_PTR = 'S' AND P.AC_PMSS = 'S'") + kBaseCat;
     const QString proprioBase = orgao ? QStringLiteral("V.REG_PREV = '2' AND ") + proprio : proprio;
     const QString proprioEmpresa = proprio + kProprio;
-    QString s = QStringLiteral(", MAX(IIF(VF.FIXAR_BASE_PM = 'S' AND COALESCE(VF.BASE_PM, 0) <> 0, 1, 0)) AS FIXA"
-                               ", MAX(COALESCE(VF.BASE_PM, 0)) AS BPM");
-    s += soma(orgao ? QStringLiteral("V.REG_PREV = '1' AND ") + geral : geral, kCd, QStringLiteral("GB"));
-    s += soma(geral + QStringLiteral(" AND V.REG_PREV = '1'"), kCd, QStringLiteral("GE"));
-    s += soma(proprioBase, kCd, QStringLiteral("PB"));
-    s += soma(proprioBase, QStringLiteral("1"), QStringLiteral("PBN"));
-    s += soma(proprioEmpresa, kCd, QStringLiteral("PE"));
-    s += soma(proprioEmpresa, QStringLiteral("1"), QStringLiteral("PEN"));
+    const QString fixa = QStringLiteral("IIF(VF.FIXAR_BASE_PM = 'S' AND COALESCE(VF.BASE_PM, 0) <> 0, 1, 0)");
+    const QString base = QStringLiteral("COALESCE(VF.BASE_PM, 0)");
+    QString s = porLinha ? QStringLiteral(", ") + fixa + QStringLiteral(" AS FIXA, ") + base + QStringLiteral(" AS BPM")
+                         : QStringLiteral(", MAX(") + fixa + QStringLiteral(") AS FIXA, MAX(") + base
+                               + QStringLiteral(") AS BPM");
+    const bool p = porLinha;
+    s += soma(orgao ? QStringLiteral("V.REG_PREV = '1' AND ") + geral : geral, kCd, QStringLiteral("GB"), p);
+    s += soma(geral + QStringLiteral(" AND V.REG_PREV = '1'"), kCd, QStringLiteral("GE"), p);
+    s += soma(proprioBase, kCd, QStringLiteral("PB"), p);
+    s += soma(proprioBase, QStringLiteral("1"), QStringLiteral("PBN"), p);
+    s += soma(proprioEmpresa, kCd, QStringLiteral("PE"), p);
+    s += soma(proprioEmpresa, QStringLiteral("1"), QStringLiteral("PEN"), p);
     s += soma(QStringLiteral("F.CPROV IN ('IN','PM') AND V.REG_PREV IN ('1','2')"),
-              QStringLiteral("COALESCE(F.VL_TOTAL_DSP, 0)"), QStringLiteral("SEG"));
-    s += soma(QStringLiteral("P.INSS = 'S' OR P.AC_PMSS = 'S'"), kCd, QStringLiteral("TER"));
-    s += soma(QStringLiteral("F.CPROV IN ('SF','LM')"), kCd, QStringLiteral("DED"));
+              QStringLiteral("COALESCE(F.VL_TOTAL_DSP, 0)"), QStringLiteral("SEG"), p);
+    s += soma(QStringLiteral("P.INSS = 'S' OR P.AC_PMSS = 'S'"), kCd, QStringLiteral("TER"), p);
+    s += soma(QStringLiteral("F.CPROV IN ('SF','LM')"), kCd, QStringLiteral("DED"), p);
     return s;
 }
 
@@ -72,6 +84,23 @@ Somas lerSomas(const db::Query& q, int i)
     s.terceiros = q.value(i + 9).toCurrency();
     s.deducao = q.value(i + 10).toCurrency();
     return s;
+}
+
+// Adds a row's shares (read by lerSomas from a statement of colunasSomas(.., true)) to a
+// bond's sums, as the grouped statement would: the fixed base its greatest.
+void acumular(Somas& total, const Somas& linha)
+{
+    total.fixarBase = total.fixarBase || linha.fixarBase;
+    total.basePm = std::max(total.basePm, linha.basePm);
+    total.geralBase += linha.geralBase;
+    total.geralEmpresa += linha.geralEmpresa;
+    total.proprioBase += linha.proprioBase;
+    total.proprioBaseLinhas += linha.proprioBaseLinhas;
+    total.proprioEmpresa += linha.proprioEmpresa;
+    total.proprioEmpresaLinhas += linha.proprioEmpresaLinhas;
+    total.segurado += linha.segurado;
+    total.terceiros += linha.terceiros;
+    total.deducao += linha.deducao;
 }
 
 // An amount times a percentage.
@@ -176,56 +205,121 @@ data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrg
 
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
 {
-    // One pass over the competence's pay rows, grouped by bond: a bond is listed when one
-    // of its rows is selected (an event of either scheme, the bond's current organ and
-    // sector, the filter), and its figures sum all its rows.
+    // One pass over the competence's pay rows, unsorted, summed per bond here: a bond is
+    // listed when one of its rows is selected (an event of either scheme, the bond's current
+    // organ and sector, the filter), and its figures sum all its rows.
     const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
     const QString selecionada = QStringLiteral("(P.AC_PMSS = 'S' OR P.INSS = 'S') AND F.CD_ORGAO = VF.ORGAO "
                                                "AND F.CD_SETOR = VF.SETOR")
                                 + filtro.sql;
-    const QString sql
-        = QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, FUNC.CPF, VS.CATEGORIA || '/' || G.AGENT_NOCIV AS AGENTENOCIVO, "
-                         "O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, S.NUM_SETOR || ' - ' || S.NOME AS SNOME, "
-                         "G.ORGAO AS CD_ORGAO, G.SETOR AS CD_SETOR, E.RAZAO_SOCIAL, VS.REG_PREV, G.* FROM (SELECT "
-                         "F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV, "
-                         "MAX(IIF(")
-          + selecionada + QStringLiteral(", F.VINCULO, NULL)) AS TIPO_SEL") + colunasSomas(false)
-          + kJuncaoSomas
-          + QStringLiteral(" GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
-                           "HAVING MAX(IIF(")
-          + selecionada
-          + QStringLiteral(", 1, 0)) = 1) G JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
-                           "JOIN ORGAO O ON O.CODIGO = G.ORGAO JOIN SETOR S ON S.CODIGO = G.SETOR "
-                           "JOIN VINCULOS VS ON VS.CODIGO = G.TIPO_SEL "
-                           "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' ORDER BY G.ORGAO, G.SETOR, G.MATRICULA");
-    auto q = std::make_shared<db::Query>(tx, sql);
-    vincular(*q, filtro.params);
-    vincular(*q, competencia(e));
-    q->execute();
+    struct Vinculo
+    {
+        QString matricula;                  // as the pay rows hold it
+        std::optional<std::int64_t> tipo;   // the greatest bond type of its selected rows
+        Somas somas;
+    };
+    struct Estado
+    {
+        QHash<QString, Vinculo> vinculos;   // by registration
+        QHash<std::int64_t, db::Value> orgaos, setores;
+        QHash<std::int64_t, std::pair<std::int64_t, QString>> tipos; // category, REG_PREV
+        std::vector<db::Value> entidades;   // the default entity's names (one, normally)
+        std::unique_ptr<db::Query> ordem;   // the bonds in the report's order
+        std::vector<report::Value> linha;   // the row repeated for each further entity
+        std::size_t repetir = 0;
+    };
+    auto st = std::make_shared<Estado>();
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, IIF(") + selecionada + QStringLiteral(", F.VINCULO, NULL)")
+                            + colunasSomas(false, true) + kJuncaoSomas);
+        vincular(q, filtro.params);
+        vincular(q, competencia(e));
+        q.execute();
+        while (q.next()) {
+            const db::Value matricula = q.value(0);
+            Vinculo& v = st->vinculos[chaveTexto(matricula)];
+            if (v.matricula.isNull())
+                v.matricula = matricula.toString();
+            const db::Value tipo = q.value(1);
+            if (!tipo.isNull())
+                v.tipo = std::max(v.tipo.value_or(tipo.toInt()), tipo.toInt());
+            acumular(v.somas, lerSomas(q, 2));
+        }
+    }
+    // The small tables the listed bonds join, each read once.
+    auto mapa = [&tx](const QString& sql, QHash<std::int64_t, db::Value>& m) {
+        db::Query q(tx, sql);
+        q.execute();
+        while (q.next())
+            m.insert(q.value(0).toInt(), q.value(1));
+    };
+    mapa(QStringLiteral("SELECT CODIGO, NUM_ORGAO || ' - ' || NOME FROM ORGAO"), st->orgaos);
+    mapa(QStringLiteral("SELECT CODIGO, NUM_SETOR || ' - ' || NOME FROM SETOR"), st->setores);
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, CATEGORIA, REG_PREV FROM VINCULOS"));
+        q.execute();
+        while (q.next())
+            st->tipos.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
+        db::Query ent(tx, QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        ent.execute();
+        while (ent.next())
+            st->entidades.push_back(ent.value(0));
+    }
+    // The bonds with their persons by organ, sector and registration; the listed ones are
+    // looked up among the sums.
+    st->ordem = std::make_unique<db::Query>(
+        tx, QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, '/' || VF.AGENT_NOCIV, VF.ORGAO, VF.SETOR "
+                           "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                           "ORDER BY VF.ORGAO, VF.SETOR, VF.MATRICULA"));
+    st->ordem->execute();
     const Taxas taxas = lerTaxas(tx);
-    // The sums follow G's six leading columns.
-    const int somas = 10 + 6;
     QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
                            QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
                            QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR"), QStringLiteral("RAZAO_SOCIAL")};
     colunas << colunasFiguras();
-    return report::DataSource::cursor(colunas, [q, taxas](std::vector<report::Value>& l) {
-        if (!q->next())
-            return false;
-        l.clear();
-        for (int i = 0; i < 9; ++i) {
-            const db::Value v = q->value(i);
-            if (v.isNull())
-                l.emplace_back();
-            else if (i == 6 || i == 7)
-                l.emplace_back(v.toInt());
-            else
-                l.emplace_back(v.toString());
+    return report::DataSource::cursor(colunas, [st, taxas](std::vector<report::Value>& l) {
+        auto texto = [](const db::Value& v) { return v.isNull() ? report::Value() : report::Value(v.toString()); };
+        if (st->repetir > 0) {
+            l = st->linha;
+            l[8] = texto(st->entidades[st->entidades.size() - st->repetir]);
+            --st->repetir;
+            return true;
         }
-        Somas s = lerSomas(*q, somas);
-        s.regPrev = q->value(9).toString();
-        acrescentar(l, figurasVinculo(s, taxas));
-        return true;
+        if (st->entidades.empty())
+            return false;
+        db::Query& q = *st->ordem;
+        while (q.next()) {
+            const auto v = st->vinculos.constFind(chaveTexto(q.value(0)));
+            if (v == st->vinculos.cend() || !v->tipo)
+                continue;
+            const std::int64_t orgao = q.value(4).toInt();
+            const std::int64_t setor = q.value(5).toInt();
+            const auto o = st->orgaos.constFind(orgao);
+            const auto s = st->setores.constFind(setor);
+            const auto t = st->tipos.constFind(*v->tipo);
+            if (o == st->orgaos.cend() || s == st->setores.cend() || t == st->tipos.cend())
+                continue;
+            const db::Value agente = q.value(3);
+            l.clear();
+            l.emplace_back(v->matricula);
+            l.push_back(texto(q.value(1)));
+            l.push_back(texto(q.value(2)));
+            l.push_back(agente.isNull() ? report::Value() : report::Value(QString::number(t->first) + agente.toString()));
+            l.push_back(texto(*o));
+            l.push_back(texto(*s));
+            l.emplace_back(orgao);
+            l.emplace_back(setor);
+            l.push_back(texto(st->entidades.front()));
+            Somas somas = v->somas;
+            somas.regPrev = t->second;
+            acrescentar(l, figurasVinculo(somas, taxas));
+            if (st->entidades.size() > 1) {
+                st->linha = l;
+                st->repetir = st->entidades.size() - 1;
+            }
+            return true;
+        }
+        return false;
     });
 }
 
