@@ -269,8 +269,8 @@ struct Passo
     QString texto;
     // Whether a row of the statement belongs to the population (none: every row).
     std::function<bool(const db::Query&)> aceita;
-    // The statement's registrations, unordered, counted against the population for the progress text.
-    QString contagem;
+    // The rows expected, for the progress text (0: unknown).
+    int total = 0;
     // The column of the person's name when the statement is ordered by name alone: the rows
     // of one name are then handed out by registration (column 0).
     int colunaNome = -1;
@@ -285,7 +285,47 @@ const FigurasVinculo* figurasDe(const Populacao& pop, const db::Query& q)
 
 // The persons' statements read no pay row: a bond is in a table when the population
 // has it (`comTipos` or not), its amounts come from the population.
-std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populacao)
+// The rows each table of persons will have, for the progress texts: one statement over
+// the persons' bonds, each counted against the population as the table's pass accepts it.
+struct Contagens
+{
+    int ativos = 0;
+    int aposentados = 0;
+    int pensionistas = 0;
+    int dependentes = 0;
+};
+
+Contagens contar(db::Transaction& tx, const Validado& v, const Populacao& pop)
+{
+    Contagens c;
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.APOSENTADO, VF.VINCULO, V.REG_PREV, (SELECT COUNT(*) FROM "
+                                   "DEPENDENTES D WHERE D.COD_FUNCIO = FUNC.MATRICULA)")
+                        + kPessoa);
+    q.execute();
+    const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
+    const QSet<std::int64_t> pe(v.pensionistas.begin(), v.pensionistas.end());
+    while (q.next()) {
+        const FigurasVinculo* f = figurasDe(pop, q);
+        if (!f)
+            continue;
+        if (f->comTipos) {
+            if (!q.value(1).isNull() && chaveTexto(q.value(1)) == u"N")
+                ++c.ativos;
+            c.dependentes += int(q.value(4).toInt());
+        }
+        if (f->semTipos) {
+            const std::int64_t tipo = q.value(2).toInt();
+            const QString regime = chaveTexto(q.value(3));
+            if (ap.contains(tipo))
+                ++c.aposentados;
+            if (pe.contains(tipo) && (regime == u"2" || regime == u"3"))
+                ++c.pensionistas;
+        }
+    }
+    return c;
+}
+
+std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populacao, const Contagens& n)
 {
     std::vector<Passo> r;
     const Populacao* pop = &populacao;
@@ -306,7 +346,7 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
                     "VF.ORGAO, VF.CARGO, C.NOME AS NCARGO")
                 + pessoasPorNome(cargo, ativo);
         p.colunaNome = 1;
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa + cargo + QStringLiteral(" WHERE 1 = 1") + ativo;
+        p.total = n.ativos;
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Ativos: Registro ");
         p.linha = [pop](const db::Query& q, std::vector<report::Value>& l) {
@@ -334,7 +374,7 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
                         "FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS")
                     + pessoasPorNome(QString(), onde);
             p.colunaNome = 1;
-            p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa + QStringLiteral("WHERE 1 = 1") + onde;
+            p.total = pensao ? n.pensionistas : n.aposentados;
             p.params = lista.params;
             p.aceita = naPopulacao(false);
             p.texto = pensao ? QStringLiteral("Gerando Informações dos Pensionistas: Registro ")
@@ -365,8 +405,7 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
                 + pessoasPorNome(QStringLiteral("LEFT JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA"),
                                  QStringLiteral(" AND D.CODIGO IS NOT NULL"));
         p.colunaNome = 7;
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + kPessoa
-                     + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA");
+        p.total = n.dependentes;
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Dependentes: Registro ");
         const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
@@ -410,10 +449,11 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
 class Leitor
 {
 public:
-    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v, const Populacao& populacao)
+    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v, const Populacao& populacao,
+           const Contagens& contagens)
         : m_tx(tx), m_tabela(t), m_opcoes(o)
     {
-        m_passos = passos(t, v, populacao);
+        m_passos = passos(t, v, populacao, contagens);
     }
 
     bool proxima(std::vector<report::Value>& linha)
@@ -435,24 +475,14 @@ public:
                 vincular(*m_query, m_passos[m_passo].params);
                 m_query->execute();
                 m_lidas = 0;
-                m_total = 0;
-                const Passo& p = m_passos[m_passo];
-                if (m_opcoes.progresso && !p.contagem.isEmpty()) {
-                    db::Query c(m_tx, p.contagem);
-                    vincular(c, p.params);
-                    c.execute();
-                    while (c.next())
-                        if (!p.aceita || p.aceita(c))
-                            ++m_total;
-                }
             }
             const Passo& p = m_passos[m_passo];
             if (p.colunaNome >= 0 ? daVez(p, linha) : lida(p, linha)) {
                 ++m_lidas;
                 if (m_opcoes.progresso && !p.texto.isEmpty())
                     m_opcoes.progresso(p.texto + QString::number(m_lidas) + QStringLiteral(" de ")
-                                           + QString::number(m_total),
-                                       m_lidas, m_total);
+                                           + QString::number(p.total),
+                                       m_lidas, p.total);
                 return true;
             }
             m_query.reset();
@@ -522,7 +552,6 @@ private:
     std::size_t m_grupoPos = 0;
     std::optional<Pendente> m_proxima;
     int m_lidas = 0;
-    int m_total = 0;
     int m_fixa = 0;
 };
 
@@ -621,10 +650,11 @@ Resultado gerar(db::Transaction& tx, const Opcoes& o, data::MessageSink& sink)
     csv.maiusculasAscii = true;
     // The population's pay rows are read once for the three tables of persons.
     const Populacao populacao = lerPopulacao(tx, o.escolhas);
+    const Contagens contagens = o.progresso ? contar(tx, v, populacao) : Contagens();
     for (int i = 0; i < kTabelas; ++i) {
         const Tabela t = Tabela(i);
         const QString caminho = QDir(o.pasta).filePath(nomeArquivo(t));
-        Leitor leitor(tx, t, o, v, populacao);
+        Leitor leitor(tx, t, o, v, populacao, contagens);
         UMalaDireta::LinhasCSV l = linhas(leitor, t);
         try {
             UMalaDireta::GeraCSV(caminho, csv, l, sink);
@@ -643,7 +673,7 @@ bool exportarPlanilha(db::Transaction& tx, Tabela t, const Opcoes& o, const QStr
     semProgresso.progresso = nullptr;
     const bool pessoas = t == Tabela::Ativos || t == Tabela::Inativos || t == Tabela::Dependentes;
     const Populacao populacao = pessoas ? lerPopulacao(tx, o.escolhas) : Populacao();
-    Leitor leitor(tx, t, semProgresso, v, populacao);
+    Leitor leitor(tx, t, semProgresso, v, populacao, Contagens());
     // The count comes first in the progress text: the rows are read, then written.
     std::vector<std::vector<report::Value>> linhasLidas;
     std::vector<report::Value> linha;

@@ -16,39 +16,31 @@ const QString kCd = QStringLiteral("(COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL
 const QString kBaseCat = QStringLiteral(" AND F.CPROV NOT IN ('IN','PM')");
 const QString kProprio = QStringLiteral(" AND (V.REG_PREV = '2' OR (V.REG_PREV = '3' AND VF.OPT_PM = 'S'))");
 
-// A sum over a group, or (`porLinha`) the share of one row in it.
-QString soma(const QString& condicao, const QString& valor, const QString& nome, bool porLinha)
+QString soma(const QString& condicao, const QString& valor, const QString& nome)
 {
-    const QString termo = QStringLiteral("IIF(") + condicao + QStringLiteral(", ") + valor + QStringLiteral(", 0)");
-    return QStringLiteral(", ") + (porLinha ? termo : QStringLiteral("SUM(") + termo + u')') + QStringLiteral(" AS ")
-           + nome;
+    return QStringLiteral(", SUM(IIF(") + condicao + QStringLiteral(", ") + valor + QStringLiteral(", 0)) AS ") + nome;
 }
 
 // The sums of the figures over FOLHA F joined to P, V (by the row's bond type) and VF;
 // `orgao` restricts the base sums to the organ's regimes as its figures read them.
-// `porLinha`: each row's own share, for sums made by the caller (acumular).
-QString colunasSomas(bool orgao, bool porLinha = false)
+QString colunasSomas(bool orgao)
 {
     const QString geral = QStringLiteral("V.DESC_PTR = 'S' AND P.INSS = 'S'") + kBaseCat;
     const QString proprio = QStringLiteral("V.DESC_PTR = 'S' AND P.AC_PMSS = 'S'") + kBaseCat;
     const QString proprioBase = orgao ? QStringLiteral("V.REG_PREV = '2' AND ") + proprio : proprio;
     const QString proprioEmpresa = proprio + kProprio;
-    const QString fixa = QStringLiteral("IIF(VF.FIXAR_BASE_PM = 'S' AND COALESCE(VF.BASE_PM, 0) <> 0, 1, 0)");
-    const QString base = QStringLiteral("COALESCE(VF.BASE_PM, 0)");
-    QString s = porLinha ? QStringLiteral(", ") + fixa + QStringLiteral(" AS FIXA, ") + base + QStringLiteral(" AS BPM")
-                         : QStringLiteral(", MAX(") + fixa + QStringLiteral(") AS FIXA, MAX(") + base
-                               + QStringLiteral(") AS BPM");
-    const bool p = porLinha;
-    s += soma(orgao ? QStringLiteral("V.REG_PREV = '1' AND ") + geral : geral, kCd, QStringLiteral("GB"), p);
-    s += soma(geral + QStringLiteral(" AND V.REG_PREV = '1'"), kCd, QStringLiteral("GE"), p);
-    s += soma(proprioBase, kCd, QStringLiteral("PB"), p);
-    s += soma(proprioBase, QStringLiteral("1"), QStringLiteral("PBN"), p);
-    s += soma(proprioEmpresa, kCd, QStringLiteral("PE"), p);
-    s += soma(proprioEmpresa, QStringLiteral("1"), QStringLiteral("PEN"), p);
+    QString s = QStringLiteral(", MAX(IIF(VF.FIXAR_BASE_PM = 'S' AND COALESCE(VF.BASE_PM, 0) <> 0, 1, 0)) AS FIXA"
+                               ", MAX(COALESCE(VF.BASE_PM, 0)) AS BPM");
+    s += soma(orgao ? QStringLiteral("V.REG_PREV = '1' AND ") + geral : geral, kCd, QStringLiteral("GB"));
+    s += soma(geral + QStringLiteral(" AND V.REG_PREV = '1'"), kCd, QStringLiteral("GE"));
+    s += soma(proprioBase, kCd, QStringLiteral("PB"));
+    s += soma(proprioBase, QStringLiteral("1"), QStringLiteral("PBN"));
+    s += soma(proprioEmpresa, kCd, QStringLiteral("PE"));
+    s += soma(proprioEmpresa, QStringLiteral("1"), QStringLiteral("PEN"));
     s += soma(QStringLiteral("F.CPROV IN ('IN','PM') AND V.REG_PREV IN ('1','2')"),
-              QStringLiteral("COALESCE(F.VL_TOTAL_DSP, 0)"), QStringLiteral("SEG"), p);
-    s += soma(QStringLiteral("P.INSS = 'S' OR P.AC_PMSS = 'S'"), kCd, QStringLiteral("TER"), p);
-    s += soma(QStringLiteral("F.CPROV IN ('SF','LM')"), kCd, QStringLiteral("DED"), p);
+              QStringLiteral("COALESCE(F.VL_TOTAL_DSP, 0)"), QStringLiteral("SEG"));
+    s += soma(QStringLiteral("P.INSS = 'S' OR P.AC_PMSS = 'S'"), kCd, QStringLiteral("TER"));
+    s += soma(QStringLiteral("F.CPROV IN ('SF','LM')"), kCd, QStringLiteral("DED"));
     return s;
 }
 
@@ -84,23 +76,6 @@ Somas lerSomas(const db::Query& q, int i)
     s.terceiros = q.value(i + 9).toCurrency();
     s.deducao = q.value(i + 10).toCurrency();
     return s;
-}
-
-// Adds a row's shares (read by lerSomas from a statement of colunasSomas(.., true)) to a
-// bond's sums, as the grouped statement would: the fixed base its greatest.
-void acumular(Somas& total, const Somas& linha)
-{
-    total.fixarBase = total.fixarBase || linha.fixarBase;
-    total.basePm = std::max(total.basePm, linha.basePm);
-    total.geralBase += linha.geralBase;
-    total.geralEmpresa += linha.geralEmpresa;
-    total.proprioBase += linha.proprioBase;
-    total.proprioBaseLinhas += linha.proprioBaseLinhas;
-    total.proprioEmpresa += linha.proprioEmpresa;
-    total.proprioEmpresaLinhas += linha.proprioEmpresaLinhas;
-    total.segurado += linha.segurado;
-    total.terceiros += linha.terceiros;
-    total.deducao += linha.deducao;
 }
 
 // An amount times a percentage.
@@ -205,15 +180,29 @@ data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrg
 
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
 {
-    // One pass over the competence's pay rows, unsorted, summed per bond here: a bond is
-    // listed when one of its rows is selected (an event of either scheme, the bond's current
-    // organ and sector, the filter), and its figures sum all its rows.
-    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-    const QString selecionada = QStringLiteral("(P.AC_PMSS = 'S' OR P.INSS = 'S') AND F.CD_ORGAO = VF.ORGAO "
-                                               "AND F.CD_SETOR = VF.SETOR")
-                                + filtro.sql;
+    // A bond is listed when one of its competence's pay rows is selected (an event of either
+    // scheme, the bond's current organ and sector, the filter); its figures sum all its rows
+    // as colunasSomas does. The rows are read once, unsorted and unjoined, and summed here
+    // against the events, bond types and bonds read before.
+    struct Evento
+    {
+        bool inss = false;
+        bool acPmss = false;
+    };
+    struct Tipo
+    {
+        bool descPtr = false;
+        QString regPrev;       // as compared (no trailing blanks)
+        QString regPrevLido;   // as read, for the figures
+        std::int64_t categoria = 0;
+    };
     struct Vinculo
     {
+        std::int64_t orgao = 0;
+        std::int64_t setor = 0;
+        bool optPm = false;
+        bool fixarBase = false;
+        sys::Currency basePm;
         QString matricula;                  // as the pay rows hold it
         std::optional<std::int64_t> tipo;   // the greatest bond type of its selected rows
         Somas somas;
@@ -222,28 +211,105 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
     {
         QHash<QString, Vinculo> vinculos;   // by registration
         QHash<std::int64_t, db::Value> orgaos, setores;
-        QHash<std::int64_t, std::pair<std::int64_t, QString>> tipos; // category, REG_PREV
+        QHash<std::int64_t, Tipo> tipos;
         std::vector<db::Value> entidades;   // the default entity's names (one, normally)
         std::unique_ptr<db::Query> ordem;   // the bonds in the report's order
         std::vector<report::Value> linha;   // the row repeated for each further entity
         std::size_t repetir = 0;
     };
     auto st = std::make_shared<Estado>();
+    // A CHAR or VARCHAR column equal to `s`, as a statement compares (null is never equal).
+    auto igual = [](const db::Value& v, const char16_t* s) { return !v.isNull() && chaveTexto(v) == QStringView(s); };
+    QHash<std::int64_t, Evento> eventos;
     {
-        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, IIF(") + selecionada + QStringLiteral(", F.VINCULO, NULL)")
-                            + colunasSomas(false, true) + kJuncaoSomas);
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, INSS, AC_PMSS FROM PROVENTOS"));
+        q.execute();
+        while (q.next())
+            eventos.insert(q.value(0).toInt(), {igual(q.value(1), u"S"), igual(q.value(2), u"S")});
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, DESC_PTR, REG_PREV, CATEGORIA FROM VINCULOS"));
+        q.execute();
+        while (q.next()) {
+            Tipo t;
+            t.descPtr = igual(q.value(1), u"S");
+            t.regPrev = chaveTexto(q.value(2));
+            t.regPrevLido = q.value(2).toString();
+            t.categoria = q.value(3).toInt();
+            st->tipos.insert(q.value(0).toInt(), t);
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA, ORGAO, SETOR, OPT_PM, FIXAR_BASE_PM, BASE_PM "
+                                       "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"));
+        q.execute();
+        while (q.next()) {
+            Vinculo v;
+            v.orgao = q.value(1).toInt();
+            v.setor = q.value(2).toInt();
+            v.optPm = igual(q.value(3), u"S");
+            v.basePm = q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency();
+            v.fixarBase = igual(q.value(4), u"S") && v.basePm != sys::Currency();
+            st->vinculos.insert(chaveTexto(q.value(0)), v);
+        }
+    }
+    {
+        const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CPROV, "
+                                       "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, IIF(1 = 1")
+                            + filtro.sql
+                            + QStringLiteral(", 1, 0) FROM FOLHA F WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES "
+                                             "AND F.TIPOFOLHA = :CP_TIPO"));
         vincular(q, filtro.params);
         vincular(q, competencia(e));
         q.execute();
         while (q.next()) {
+            // The joins of the grouped statement: the bond, the event and the bond type.
             const db::Value matricula = q.value(0);
-            Vinculo& v = st->vinculos[chaveTexto(matricula)];
+            const auto vi = st->vinculos.find(chaveTexto(matricula));
+            if (vi == st->vinculos.end())
+                continue;
+            const auto ev = eventos.constFind(q.value(1).toInt());
+            const db::Value tipoLinha = q.value(2);
+            const auto tp = tipoLinha.isNull() ? st->tipos.cend() : st->tipos.constFind(tipoLinha.toInt());
+            if (ev == eventos.cend() || tp == st->tipos.cend())
+                continue;
+            Vinculo& v = *vi;
             if (v.matricula.isNull())
                 v.matricula = matricula.toString();
-            const db::Value tipo = q.value(1);
-            if (!tipo.isNull())
-                v.tipo = std::max(v.tipo.value_or(tipo.toInt()), tipo.toInt());
-            acumular(v.somas, lerSomas(q, 2));
+            Somas& s = v.somas;
+            const QString cprov = chaveTexto(q.value(5));
+            const sys::Currency pro = q.value(6).isNull() ? sys::Currency() : q.value(6).toCurrency();
+            const sys::Currency dsp = q.value(7).isNull() ? sys::Currency() : q.value(7).toCurrency();
+            const sys::Currency cd = pro - dsp;
+            const bool semNulo = !q.value(5).isNull();
+            const bool categoriaBase = semNulo && cprov != u"IN" && cprov != u"PM";
+            if (tp->descPtr && ev->inss && categoriaBase) {
+                s.geralBase += cd;
+                if (tp->regPrev == u"1")
+                    s.geralEmpresa += cd;
+            }
+            if (tp->descPtr && ev->acPmss && categoriaBase) {
+                s.proprioBase += cd;
+                ++s.proprioBaseLinhas;
+                if (tp->regPrev == u"2" || (tp->regPrev == u"3" && v.optPm)) {
+                    s.proprioEmpresa += cd;
+                    ++s.proprioEmpresaLinhas;
+                }
+            }
+            if (semNulo && (cprov == u"IN" || cprov == u"PM") && (tp->regPrev == u"1" || tp->regPrev == u"2"))
+                s.segurado += dsp;
+            if (ev->inss || ev->acPmss)
+                s.terceiros += cd;
+            if (semNulo && (cprov == u"SF" || cprov == u"LM"))
+                s.deducao += cd;
+            const db::Value orgao = q.value(3);
+            const db::Value setor = q.value(4);
+            if ((ev->acPmss || ev->inss) && !orgao.isNull() && orgao.toInt() == v.orgao && !setor.isNull()
+                && setor.toInt() == v.setor && q.value(8).toInt() == 1)
+                v.tipo = std::max(v.tipo.value_or(tipoLinha.toInt()), tipoLinha.toInt());
+            s.fixarBase = v.fixarBase;
+            s.basePm = v.basePm;
         }
     }
     // The small tables the listed bonds join, each read once.
@@ -256,10 +322,6 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
     mapa(QStringLiteral("SELECT CODIGO, NUM_ORGAO || ' - ' || NOME FROM ORGAO"), st->orgaos);
     mapa(QStringLiteral("SELECT CODIGO, NUM_SETOR || ' - ' || NOME FROM SETOR"), st->setores);
     {
-        db::Query q(tx, QStringLiteral("SELECT CODIGO, CATEGORIA, REG_PREV FROM VINCULOS"));
-        q.execute();
-        while (q.next())
-            st->tipos.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
         db::Query ent(tx, QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
         ent.execute();
         while (ent.next())
@@ -304,14 +366,15 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
             l.emplace_back(v->matricula);
             l.push_back(texto(q.value(1)));
             l.push_back(texto(q.value(2)));
-            l.push_back(agente.isNull() ? report::Value() : report::Value(QString::number(t->first) + agente.toString()));
+            l.push_back(agente.isNull() ? report::Value()
+                                        : report::Value(QString::number(t->categoria) + agente.toString()));
             l.push_back(texto(*o));
             l.push_back(texto(*s));
             l.emplace_back(orgao);
             l.emplace_back(setor);
             l.push_back(texto(st->entidades.front()));
             Somas somas = v->somas;
-            somas.regPrev = t->second;
+            somas.regPrev = t->regPrevLido;
             acrescentar(l, figurasVinculo(somas, taxas));
             if (st->entidades.size() > 1) {
                 st->linha = l;
