@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace pension::atuarial {
 
@@ -230,6 +232,16 @@ const QString kPessoa = QStringLiteral(
     " FROM FUNCIONARIO FUNC JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FUNC.MATRICULA "
     "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ");
 
+// The same persons in name order: the persons lead and their bonds follow (outer joins
+// whose missing rows the condition drops), so the name index gives the order and no
+// sort of the wide rows is needed. `junta` adds joins; `onde` the further conditions.
+QString pessoasPorNome(const QString& junta, const QString& onde)
+{
+    return QStringLiteral(" FROM FUNCIONARIO FUNC LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FUNC.MATRICULA "
+                          "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ")
+           + junta + QStringLiteral(" WHERE V.CODIGO IS NOT NULL") + onde + QStringLiteral(" ORDER BY FUNC.NOME");
+}
+
 struct Validado
 {
     QList<std::int64_t> aposentados;
@@ -257,8 +269,11 @@ struct Passo
     QString texto;
     // Whether a row of the statement belongs to the population (none: every row).
     std::function<bool(const db::Query&)> aceita;
-    // The statement's registrations, unordered, counted against the population for the progress text.
-    QString contagem;
+    // The rows expected, for the progress text (0: unknown).
+    int total = 0;
+    // The column of the person's name when the statement is ordered by name alone: the rows
+    // of one name are then handed out by registration (column 0).
+    int colunaNome = -1;
 };
 
 // The population's figures of a statement's row (its registration in column 0).
@@ -270,7 +285,47 @@ const FigurasVinculo* figurasDe(const Populacao& pop, const db::Query& q)
 
 // The persons' statements read no pay row: a bond is in a table when the population
 // has it (`comTipos` or not), its amounts come from the population.
-std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populacao)
+// The rows each table of persons will have, for the progress texts: one statement over
+// the persons' bonds, each counted against the population as the table's pass accepts it.
+struct Contagens
+{
+    int ativos = 0;
+    int aposentados = 0;
+    int pensionistas = 0;
+    int dependentes = 0;
+};
+
+Contagens contar(db::Transaction& tx, const Validado& v, const Populacao& pop)
+{
+    Contagens c;
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.APOSENTADO, VF.VINCULO, V.REG_PREV, (SELECT COUNT(*) FROM "
+                                   "DEPENDENTES D WHERE D.COD_FUNCIO = FUNC.MATRICULA)")
+                        + kPessoa);
+    q.execute();
+    const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
+    const QSet<std::int64_t> pe(v.pensionistas.begin(), v.pensionistas.end());
+    while (q.next()) {
+        const FigurasVinculo* f = figurasDe(pop, q);
+        if (!f)
+            continue;
+        if (f->comTipos) {
+            if (!q.value(1).isNull() && chaveTexto(q.value(1)) == u"N")
+                ++c.ativos;
+            c.dependentes += int(q.value(4).toInt());
+        }
+        if (f->semTipos) {
+            const std::int64_t tipo = q.value(2).toInt();
+            const QString regime = chaveTexto(q.value(3));
+            if (ap.contains(tipo))
+                ++c.aposentados;
+            if (pe.contains(tipo) && (regime == u"2" || regime == u"3"))
+                ++c.pensionistas;
+        }
+    }
+    return c;
+}
+
+std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populacao, const Contagens& n)
 {
     std::vector<Passo> r;
     const Populacao* pop = &populacao;
@@ -283,13 +338,15 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
     switch (t) {
     case Tabela::Ativos: {
         Passo p;
-        const QString de = kPessoa + QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE VF.APOSENTADO = 'N'");
+        const QString cargo = QStringLiteral("LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO");
+        const QString ativo = QStringLiteral(" AND VF.APOSENTADO = 'N'");
         p.sql = QStringLiteral(
                     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, FUNC.PAI, "
                     "FUNC.MAE, FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS, VF.VINCULO, "
                     "VF.ORGAO, VF.CARGO, C.NOME AS NCARGO")
-                + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+                + pessoasPorNome(cargo, ativo);
+        p.colunaNome = 1;
+        p.total = n.ativos;
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Ativos: Registro ");
         p.linha = [pop](const db::Query& q, std::vector<report::Value>& l) {
@@ -311,13 +368,13 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
             Passo p;
             const data::CondicaoFiltro lista
                 = emLista(QStringLiteral("VF.VINCULO"), tipos, pensao ? QStringLiteral("AT_PE") : QStringLiteral("AT_AP"));
-            const QString de = kPessoa + QStringLiteral("WHERE 1 = 1")
-                               + (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql;
+            const QString onde = (pensao ? QStringLiteral(" AND V.REG_PREV IN ('2','3')") : QString()) + lista.sql;
             p.sql = QStringLiteral(
                         "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, FUNC.DATANASC, FUNC.GRAU_INSTRUCAO, FUNC.SEXO, "
                         "FUNC.ESTADO_CIVIL, FUNC.NOMECONJUGE, FUNC.DATA_NASCCONJUGE, VF.DAT_ADMISS")
-                    + de + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-            p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+                    + pessoasPorNome(QString(), onde);
+            p.colunaNome = 1;
+            p.total = pensao ? n.pensionistas : n.aposentados;
             p.params = lista.params;
             p.aceita = naPopulacao(false);
             p.texto = pensao ? QStringLiteral("Gerando Informações dos Pensionistas: Registro ")
@@ -344,10 +401,11 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
     }
     case Tabela::Dependentes: {
         Passo p;
-        const QString de = kPessoa + QStringLiteral("JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA");
-        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO") + de
-                + QStringLiteral(" ORDER BY FUNC.NOME, VF.MATRICULA");
-        p.contagem = QStringLiteral("SELECT VF.MATRICULA") + de;
+        p.sql = QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, D.NOME, D.CPF, D.PARENTE, D.DAT_NASC, D.SEXO, FUNC.NOME")
+                + pessoasPorNome(QStringLiteral("LEFT JOIN DEPENDENTES D ON D.COD_FUNCIO = FUNC.MATRICULA"),
+                                 QStringLiteral(" AND D.CODIGO IS NOT NULL"));
+        p.colunaNome = 7;
+        p.total = n.dependentes;
         p.aceita = naPopulacao(true);
         p.texto = QStringLiteral("Gerando Informações dos Dependentes: Registro ");
         const QSet<std::int64_t> ap(v.aposentados.begin(), v.aposentados.end());
@@ -391,10 +449,11 @@ std::vector<Passo> passos(Tabela t, const Validado& v, const Populacao& populaca
 class Leitor
 {
 public:
-    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v, const Populacao& populacao)
+    Leitor(db::Transaction& tx, Tabela t, const Opcoes& o, const Validado& v, const Populacao& populacao,
+           const Contagens& contagens)
         : m_tx(tx), m_tabela(t), m_opcoes(o)
     {
-        m_passos = passos(t, v, populacao);
+        m_passos = passos(t, v, populacao, contagens);
     }
 
     bool proxima(std::vector<report::Value>& linha)
@@ -416,27 +475,14 @@ public:
                 vincular(*m_query, m_passos[m_passo].params);
                 m_query->execute();
                 m_lidas = 0;
-                m_total = 0;
-                const Passo& p = m_passos[m_passo];
-                if (m_opcoes.progresso && !p.contagem.isEmpty()) {
-                    db::Query c(m_tx, p.contagem);
-                    vincular(c, p.params);
-                    c.execute();
-                    while (c.next())
-                        if (!p.aceita || p.aceita(c))
-                            ++m_total;
-                }
             }
-            while (m_query->next()) {
-                const Passo& p = m_passos[m_passo];
-                if (p.aceita && !p.aceita(*m_query))
-                    continue;
-                p.linha(*m_query, linha);
+            const Passo& p = m_passos[m_passo];
+            if (p.colunaNome >= 0 ? daVez(p, linha) : lida(p, linha)) {
                 ++m_lidas;
                 if (m_opcoes.progresso && !p.texto.isEmpty())
                     m_opcoes.progresso(p.texto + QString::number(m_lidas) + QStringLiteral(" de ")
-                                           + QString::number(m_total),
-                                       m_lidas, m_total);
+                                           + QString::number(p.total),
+                                       m_lidas, p.total);
                 return true;
             }
             m_query.reset();
@@ -445,14 +491,67 @@ public:
     }
 
 private:
+    // A row of the statement that belongs to the population, with what orders it.
+    struct Pendente
+    {
+        QString nome;
+        QString matricula;
+        std::vector<report::Value> valores;
+    };
+
+    // The next row of the population as the statement gives it.
+    bool lida(const Passo& p, std::vector<report::Value>& linha)
+    {
+        while (m_query->next()) {
+            if (p.aceita && !p.aceita(*m_query))
+                continue;
+            p.linha(*m_query, linha);
+            return true;
+        }
+        return false;
+    }
+
+    // The next row in name and registration order: the rows of one name are gathered
+    // (a handful) and handed out by registration.
+    bool daVez(const Passo& p, std::vector<report::Value>& linha)
+    {
+        if (m_grupoPos >= m_grupo.size()) {
+            m_grupo.clear();
+            m_grupoPos = 0;
+            if (m_proxima) {
+                m_grupo.push_back(std::move(*m_proxima));
+                m_proxima.reset();
+            }
+            while (m_query->next()) {
+                if (p.aceita && !p.aceita(*m_query))
+                    continue;
+                Pendente r{chaveTexto(m_query->value(p.colunaNome)), chaveTexto(m_query->value(0)), {}};
+                p.linha(*m_query, r.valores);
+                if (!m_grupo.empty() && r.nome != m_grupo.front().nome) {
+                    m_proxima = std::move(r);
+                    break;
+                }
+                m_grupo.push_back(std::move(r));
+            }
+            if (m_grupo.empty())
+                return false;
+            std::stable_sort(m_grupo.begin(), m_grupo.end(),
+                             [](const Pendente& a, const Pendente& b) { return a.matricula < b.matricula; });
+        }
+        linha = std::move(m_grupo[m_grupoPos++].valores);
+        return true;
+    }
+
     db::Transaction& m_tx;
     Tabela m_tabela;
     const Opcoes& m_opcoes;
     std::vector<Passo> m_passos;
     std::size_t m_passo = 0;
     std::unique_ptr<db::Query> m_query;
+    std::vector<Pendente> m_grupo;
+    std::size_t m_grupoPos = 0;
+    std::optional<Pendente> m_proxima;
     int m_lidas = 0;
-    int m_total = 0;
     int m_fixa = 0;
 };
 
@@ -551,10 +650,11 @@ Resultado gerar(db::Transaction& tx, const Opcoes& o, data::MessageSink& sink)
     csv.maiusculasAscii = true;
     // The population's pay rows are read once for the three tables of persons.
     const Populacao populacao = lerPopulacao(tx, o.escolhas);
+    const Contagens contagens = o.progresso ? contar(tx, v, populacao) : Contagens();
     for (int i = 0; i < kTabelas; ++i) {
         const Tabela t = Tabela(i);
         const QString caminho = QDir(o.pasta).filePath(nomeArquivo(t));
-        Leitor leitor(tx, t, o, v, populacao);
+        Leitor leitor(tx, t, o, v, populacao, contagens);
         UMalaDireta::LinhasCSV l = linhas(leitor, t);
         try {
             UMalaDireta::GeraCSV(caminho, csv, l, sink);
@@ -573,7 +673,7 @@ bool exportarPlanilha(db::Transaction& tx, Tabela t, const Opcoes& o, const QStr
     semProgresso.progresso = nullptr;
     const bool pessoas = t == Tabela::Ativos || t == Tabela::Inativos || t == Tabela::Dependentes;
     const Populacao populacao = pessoas ? lerPopulacao(tx, o.escolhas) : Populacao();
-    Leitor leitor(tx, t, semProgresso, v, populacao);
+    Leitor leitor(tx, t, semProgresso, v, populacao, Contagens());
     // The count comes first in the progress text: the rows are read, then written.
     std::vector<std::vector<report::Value>> linhasLidas;
     std::vector<report::Value> linha;

@@ -1,5 +1,6 @@
 #pragma once
-// What the pension scheme's statements share: binding a filter's values.
+// What the pension scheme's statements share: binding a filter's values; a text as
+// the database compares it.
 
 #include "data/FuncaoGeralLookups.h"
 #include "platform/db/Db.h"
@@ -10,6 +11,17 @@ inline void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
 {
     for (const auto& [nome, valor] : params)
         q.bind(nome, valor);
+}
+
+// A text value as the database compares it: trailing blanks ignored (null: empty).
+inline QString chaveTexto(const db::Value& v)
+{
+    QString s = v.isNull() ? QString() : v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    s.truncate(n);
+    return s;
 }
 
 } // namespace pension

@@ -3,6 +3,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 namespace pension::contribuicao {
 
 namespace {
@@ -176,56 +180,209 @@ data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrg
 
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e)
 {
-    // One pass over the competence's pay rows, grouped by bond: a bond is listed when one
-    // of its rows is selected (an event of either scheme, the bond's current organ and
-    // sector, the filter), and its figures sum all its rows.
-    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-    const QString selecionada = QStringLiteral("(P.AC_PMSS = 'S' OR P.INSS = 'S') AND F.CD_ORGAO = VF.ORGAO "
-                                               "AND F.CD_SETOR = VF.SETOR")
-                                + filtro.sql;
-    const QString sql
-        = QStringLiteral("SELECT G.MATRICULA, FUNC.NOME, FUNC.CPF, VS.CATEGORIA || '/' || G.AGENT_NOCIV AS AGENTENOCIVO, "
-                         "O.NUM_ORGAO || ' - ' || O.NOME AS ONOME, S.NUM_SETOR || ' - ' || S.NOME AS SNOME, "
-                         "G.ORGAO AS CD_ORGAO, G.SETOR AS CD_SETOR, E.RAZAO_SOCIAL, VS.REG_PREV, G.* FROM (SELECT "
-                         "F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV, "
-                         "MAX(IIF(")
-          + selecionada + QStringLiteral(", F.VINCULO, NULL)) AS TIPO_SEL") + colunasSomas(false)
-          + kJuncaoSomas
-          + QStringLiteral(" GROUP BY F.MATRICULA, VF.CD_FUNCIONA, VF.ORGAO, VF.SETOR, VF.AGENT_NOCIV "
-                           "HAVING MAX(IIF(")
-          + selecionada
-          + QStringLiteral(", 1, 0)) = 1) G JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = G.CD_FUNCIONA "
-                           "JOIN ORGAO O ON O.CODIGO = G.ORGAO JOIN SETOR S ON S.CODIGO = G.SETOR "
-                           "JOIN VINCULOS VS ON VS.CODIGO = G.TIPO_SEL "
-                           "JOIN ENTIDADE E ON E.ENT_PADRAO = 'S' ORDER BY G.ORGAO, G.SETOR, G.MATRICULA");
-    auto q = std::make_shared<db::Query>(tx, sql);
-    vincular(*q, filtro.params);
-    vincular(*q, competencia(e));
-    q->execute();
+    // A bond is listed when one of its competence's pay rows is selected (an event of either
+    // scheme, the bond's current organ and sector, the filter); its figures sum all its rows
+    // as colunasSomas does. The rows are read once, unsorted and unjoined, and summed here
+    // against the events, bond types and bonds read before.
+    struct Evento
+    {
+        bool inss = false;
+        bool acPmss = false;
+    };
+    struct Tipo
+    {
+        bool descPtr = false;
+        QString regPrev;       // as compared (no trailing blanks)
+        QString regPrevLido;   // as read, for the figures
+        std::int64_t categoria = 0;
+    };
+    struct Vinculo
+    {
+        std::int64_t orgao = 0;
+        std::int64_t setor = 0;
+        bool optPm = false;
+        bool fixarBase = false;
+        sys::Currency basePm;
+        QString matricula;                  // as the pay rows hold it
+        std::optional<std::int64_t> tipo;   // the greatest bond type of its selected rows
+        Somas somas;
+    };
+    struct Estado
+    {
+        QHash<QString, Vinculo> vinculos;   // by registration
+        QHash<std::int64_t, db::Value> orgaos, setores;
+        QHash<std::int64_t, Tipo> tipos;
+        std::vector<db::Value> entidades;   // the default entity's names (one, normally)
+        std::unique_ptr<db::Query> ordem;   // the bonds in the report's order
+        std::vector<report::Value> linha;   // the row repeated for each further entity
+        std::size_t repetir = 0;
+    };
+    auto st = std::make_shared<Estado>();
+    // A CHAR or VARCHAR column equal to `s`, as a statement compares (null is never equal).
+    auto igual = [](const db::Value& v, const char16_t* s) { return !v.isNull() && chaveTexto(v) == QStringView(s); };
+    QHash<std::int64_t, Evento> eventos;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, INSS, AC_PMSS FROM PROVENTOS"));
+        q.execute();
+        while (q.next())
+            eventos.insert(q.value(0).toInt(), {igual(q.value(1), u"S"), igual(q.value(2), u"S")});
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, DESC_PTR, REG_PREV, CATEGORIA FROM VINCULOS"));
+        q.execute();
+        while (q.next()) {
+            Tipo t;
+            t.descPtr = igual(q.value(1), u"S");
+            t.regPrev = chaveTexto(q.value(2));
+            t.regPrevLido = q.value(2).toString();
+            t.categoria = q.value(3).toInt();
+            st->tipos.insert(q.value(0).toInt(), t);
+        }
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA, ORGAO, SETOR, OPT_PM, FIXAR_BASE_PM, BASE_PM "
+                                       "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"));
+        q.execute();
+        while (q.next()) {
+            Vinculo v;
+            v.orgao = q.value(1).toInt();
+            v.setor = q.value(2).toInt();
+            v.optPm = igual(q.value(3), u"S");
+            v.basePm = q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency();
+            v.fixarBase = igual(q.value(4), u"S") && v.basePm != sys::Currency();
+            st->vinculos.insert(chaveTexto(q.value(0)), v);
+        }
+    }
+    {
+        const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CPROV, "
+                                       "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, IIF(1 = 1")
+                            + filtro.sql
+                            + QStringLiteral(", 1, 0) FROM FOLHA F WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES "
+                                             "AND F.TIPOFOLHA = :CP_TIPO"));
+        vincular(q, filtro.params);
+        vincular(q, competencia(e));
+        q.execute();
+        while (q.next()) {
+            // The joins of the grouped statement: the bond, the event and the bond type.
+            const db::Value matricula = q.value(0);
+            const auto vi = st->vinculos.find(chaveTexto(matricula));
+            if (vi == st->vinculos.end())
+                continue;
+            const auto ev = eventos.constFind(q.value(1).toInt());
+            const db::Value tipoLinha = q.value(2);
+            const auto tp = tipoLinha.isNull() ? st->tipos.cend() : st->tipos.constFind(tipoLinha.toInt());
+            if (ev == eventos.cend() || tp == st->tipos.cend())
+                continue;
+            Vinculo& v = *vi;
+            if (v.matricula.isNull())
+                v.matricula = matricula.toString();
+            Somas& s = v.somas;
+            const QString cprov = chaveTexto(q.value(5));
+            const sys::Currency pro = q.value(6).isNull() ? sys::Currency() : q.value(6).toCurrency();
+            const sys::Currency dsp = q.value(7).isNull() ? sys::Currency() : q.value(7).toCurrency();
+            const sys::Currency cd = pro - dsp;
+            const bool semNulo = !q.value(5).isNull();
+            const bool categoriaBase = semNulo && cprov != u"IN" && cprov != u"PM";
+            if (tp->descPtr && ev->inss && categoriaBase) {
+                s.geralBase += cd;
+                if (tp->regPrev == u"1")
+                    s.geralEmpresa += cd;
+            }
+            if (tp->descPtr && ev->acPmss && categoriaBase) {
+                s.proprioBase += cd;
+                ++s.proprioBaseLinhas;
+                if (tp->regPrev == u"2" || (tp->regPrev == u"3" && v.optPm)) {
+                    s.proprioEmpresa += cd;
+                    ++s.proprioEmpresaLinhas;
+                }
+            }
+            if (semNulo && (cprov == u"IN" || cprov == u"PM") && (tp->regPrev == u"1" || tp->regPrev == u"2"))
+                s.segurado += dsp;
+            if (ev->inss || ev->acPmss)
+                s.terceiros += cd;
+            if (semNulo && (cprov == u"SF" || cprov == u"LM"))
+                s.deducao += cd;
+            const db::Value orgao = q.value(3);
+            const db::Value setor = q.value(4);
+            if ((ev->acPmss || ev->inss) && !orgao.isNull() && orgao.toInt() == v.orgao && !setor.isNull()
+                && setor.toInt() == v.setor && q.value(8).toInt() == 1)
+                v.tipo = std::max(v.tipo.value_or(tipoLinha.toInt()), tipoLinha.toInt());
+            s.fixarBase = v.fixarBase;
+            s.basePm = v.basePm;
+        }
+    }
+    // The small tables the listed bonds join, each read once.
+    auto mapa = [&tx](const QString& sql, QHash<std::int64_t, db::Value>& m) {
+        db::Query q(tx, sql);
+        q.execute();
+        while (q.next())
+            m.insert(q.value(0).toInt(), q.value(1));
+    };
+    mapa(QStringLiteral("SELECT CODIGO, NUM_ORGAO || ' - ' || NOME FROM ORGAO"), st->orgaos);
+    mapa(QStringLiteral("SELECT CODIGO, NUM_SETOR || ' - ' || NOME FROM SETOR"), st->setores);
+    {
+        db::Query ent(tx, QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        ent.execute();
+        while (ent.next())
+            st->entidades.push_back(ent.value(0));
+    }
+    // The bonds with their persons by organ, sector and registration; the listed ones are
+    // looked up among the sums.
+    st->ordem = std::make_unique<db::Query>(
+        tx, QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, '/' || VF.AGENT_NOCIV, VF.ORGAO, VF.SETOR "
+                           "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                           "ORDER BY VF.ORGAO, VF.SETOR, VF.MATRICULA"));
+    st->ordem->execute();
     const Taxas taxas = lerTaxas(tx);
-    // The sums follow G's six leading columns.
-    const int somas = 10 + 6;
     QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
                            QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
                            QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR"), QStringLiteral("RAZAO_SOCIAL")};
     colunas << colunasFiguras();
-    return report::DataSource::cursor(colunas, [q, taxas](std::vector<report::Value>& l) {
-        if (!q->next())
-            return false;
-        l.clear();
-        for (int i = 0; i < 9; ++i) {
-            const db::Value v = q->value(i);
-            if (v.isNull())
-                l.emplace_back();
-            else if (i == 6 || i == 7)
-                l.emplace_back(v.toInt());
-            else
-                l.emplace_back(v.toString());
+    return report::DataSource::cursor(colunas, [st, taxas](std::vector<report::Value>& l) {
+        auto texto = [](const db::Value& v) { return v.isNull() ? report::Value() : report::Value(v.toString()); };
+        if (st->repetir > 0) {
+            l = st->linha;
+            l[8] = texto(st->entidades[st->entidades.size() - st->repetir]);
+            --st->repetir;
+            return true;
         }
-        Somas s = lerSomas(*q, somas);
-        s.regPrev = q->value(9).toString();
-        acrescentar(l, figurasVinculo(s, taxas));
-        return true;
+        if (st->entidades.empty())
+            return false;
+        db::Query& q = *st->ordem;
+        while (q.next()) {
+            const auto v = st->vinculos.constFind(chaveTexto(q.value(0)));
+            if (v == st->vinculos.cend() || !v->tipo)
+                continue;
+            const std::int64_t orgao = q.value(4).toInt();
+            const std::int64_t setor = q.value(5).toInt();
+            const auto o = st->orgaos.constFind(orgao);
+            const auto s = st->setores.constFind(setor);
+            const auto t = st->tipos.constFind(*v->tipo);
+            if (o == st->orgaos.cend() || s == st->setores.cend() || t == st->tipos.cend())
+                continue;
+            const db::Value agente = q.value(3);
+            l.clear();
+            l.emplace_back(v->matricula);
+            l.push_back(texto(q.value(1)));
+            l.push_back(texto(q.value(2)));
+            l.push_back(agente.isNull() ? report::Value()
+                                        : report::Value(QString::number(t->categoria) + agente.toString()));
+            l.push_back(texto(*o));
+            l.push_back(texto(*s));
+            l.emplace_back(orgao);
+            l.emplace_back(setor);
+            l.push_back(texto(st->entidades.front()));
+            Somas somas = v->somas;
+            somas.regPrev = t->regPrevLido;
+            acrescentar(l, figurasVinculo(somas, taxas));
+            if (st->entidades.size() > 1) {
+                st->linha = l;
+                st->repetir = st->entidades.size() - 1;
+            }
+            return true;
+        }
+        return false;
     });
 }
 

@@ -8,8 +8,8 @@
 //
 // The selection takes pay rows of events counting for either scheme whose organ and
 // sector are the bond's current ones. The report's bonds and their figures come from one
-// read of the competence's pay rows grouped by bond; an organ's figures from one read
-// grouped by organ and bond.
+// unsorted read of the competence's pay rows summed per bond (held per bond while the
+// rows are read); an organ's figures from one read grouped by organ and bond.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -61,7 +61,7 @@ Figuras figurasVinculo(const Somas& s, const Taxas& t);
 data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrgao);
 
 // The report's rows per bond (one line per bond, under the bond type of its selected
-// rows), read as they are printed from one grouped pass: MATRICULA, NOME, CPF,
+// rows), in the order printed, from one pass over the pay rows: MATRICULA, NOME, CPF,
 // AGENTENOCIVO, ONOME, SNOME, CD_ORGAO, CD_SETOR, RAZAO_SOCIAL and the figures BASE,
 // EMPRESA, TERCEIROS, ACIDENTE, SEGURADO, DEDUCAO. The transaction must outlive the rows.
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e);

@@ -255,6 +255,56 @@ TEST_F(CalculoAtuarial, RetiredAndPensionerPassesAndDependantsPerBond)
     EXPECT_TRUE(dep[1].startsWith(QStringLiteral("\"0000005\";\"0\";\"NETO\""))) << dep[1].toStdString();
 }
 
+// The persons come in name order and, under one name, in registration order, whatever order
+// the persons and bonds were written in; a trailing blank does not make another name.
+TEST_F(CalculoAtuarial, EqualNamesComeInRegistrationOrder)
+{
+    for (int v : {1, 2, 3}) {
+        vinculo(v, 2);
+        pagar(v, entidade::evSalarioBase, "100.00");
+    }
+    // Bonds 1 and 3 swap persons: the person written first holds the later registration.
+    auto pessoaDe = [&](int v) {
+        db::Query q(tx, QStringLiteral("SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
+        q.bind(QStringLiteral("M"), db::Value(mat(v)));
+        q.execute();
+        EXPECT_TRUE(q.next());
+        return q.value(0).toInt();
+    };
+    const auto p1 = pessoaDe(1);
+    const auto p3 = pessoaDe(3);
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M", {{"P", p3}, {"M", mat(1)}});
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M", {{"P", p1}, {"M", mat(3)}});
+    pessoa(1, "ANA", "1980-01-01");
+    pessoa(2, "ANA ", "1981-01-01");
+    pessoa(3, "ANA", "1982-01-01");
+    pessoa(4, "AAA", "1983-01-01"); // no pay rows: not written
+    for (int v : {3, 1})
+        tx.execute("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, SEXO, DAT_NASC, IRRF) "
+                   "SELECT 90 + :V, CD_FUNCIONA, 'FILHO', 'FILHO', 'M', '2015-01-02', 'N' "
+                   "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M",
+                   {{"V", v}, {"M", mat(v)}});
+
+    auto o = opcoes("2", "");
+    QStringList textos;
+    o.progresso = [&](const QString& t, int, int) { textos << t; };
+    pension::atuarial::gerar(tx, o, mensagens);
+    auto matriculas = [&](Tabela t) {
+        QStringList m;
+        const QStringList l = linhas(t);
+        for (qsizetype i = 1; i < l.size(); ++i)
+            m << l[i].section(u';', 0, 0);
+        return m;
+    };
+    const QStringList tres = {QStringLiteral("\"0000001\""), QStringLiteral("\"0000002\""),
+                              QStringLiteral("\"0000003\"")};
+    EXPECT_EQ(matriculas(Tabela::Ativos), tres);
+    EXPECT_EQ(matriculas(Tabela::Inativos), tres);
+    EXPECT_EQ(matriculas(Tabela::Dependentes), (QStringList{tres[0], tres[2]}));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Gerando Informações dos Ativos: Registro 3 de 3")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Gerando Informações dos Dependentes: Registro 2 de 2")));
+}
+
 TEST_F(CalculoAtuarial, RefusesBadListsBeforeWritingAndAnEmptyListSelectsNobody)
 {
     vinculo(1, 2);

@@ -65,24 +65,37 @@ std::optional<sys::Currency> valorDe(const report::Value& v, bool& ehDouble, dou
     return std::nullopt;
 }
 
-// The date of a value; nothing for a null, empty or zero date (30/12/1899 and before).
-std::optional<QDateTime> dataDe(const report::Value& v)
+// A date with its time of day (midnight for a plain date). Kept apart rather than as a
+// local QDateTime: building one per value reads the time zone for every date written.
+struct Quando
 {
-    QDateTime dt;
-    if (const auto* d = std::get_if<QDate>(&v))
-        dt = QDateTime(*d, QTime(0, 0));
-    else if (const auto* ts = std::get_if<QDateTime>(&v))
-        dt = *ts;
-    else if (const auto* t = std::get_if<QString>(&v)) {
+    QDate data;
+    QTime hora{0, 0};
+    // For the patterns that print the time; UTC so that no zone moves the figures.
+    QDateTime comoDataHora() const { return QDateTime(data, hora, Qt::UTC); }
+};
+
+// The date of a value; nothing for a null, empty or zero date (30/12/1899 and before).
+std::optional<Quando> dataDe(const report::Value& v)
+{
+    Quando q;
+    if (const auto* d = std::get_if<QDate>(&v)) {
+        q.data = *d;
+    } else if (const auto* ts = std::get_if<QDateTime>(&v)) {
+        if (!ts->isValid())
+            return std::nullopt;
+        q.data = ts->date();
+        q.hora = ts->time();
+    } else if (const auto* t = std::get_if<QString>(&v)) {
         if (t->trimmed().isEmpty())
             return std::nullopt;
-        dt = QDateTime(QDate::fromString(t->trimmed(), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-        if (!dt.isValid())
+        q.data = QDate::fromString(t->trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!q.data.isValid())
             throw std::runtime_error("data inválida: " + t->toStdString());
     }
-    if (!dt.isValid() || dt.date() <= QDate(1899, 12, 30))
+    if (!q.data.isValid() || q.data <= QDate(1899, 12, 30))
         return std::nullopt;
-    return dt;
+    return q;
 }
 
 // "DD/MM/YYYY", the pattern most exports use, without parsing a pattern per value.
@@ -103,33 +116,47 @@ QString diaMesAno(const QDate& d)
     return QString(buf, 10);
 }
 
-QString dataFormatada(const QDateTime& dt, const QString& formato)
+QString dataFormatada(const Quando& q, const QString& formato)
 {
-    if (formato == u"DD/MM/YYYY" && dt.date().year() >= 1000 && dt.date().year() <= 9999)
-        return diaMesAno(dt.date());
+    const bool quatroDigitos = q.data.year() >= 1000 && q.data.year() <= 9999;
+    if (formato == u"DD/MM/YYYY" && quatroDigitos)
+        return diaMesAno(q.data);
     if (formato.isEmpty()) {
-        QString s = report::formatDate(dt.date(), QStringLiteral("dd/mm/yyyy"));
-        if (dt.time() != QTime(0, 0))
-            s += u' ' + report::formatDateTime(dt, QStringLiteral("hh:nn:ss"));
+        QString s = quatroDigitos ? diaMesAno(q.data) : report::formatDate(q.data, QStringLiteral("dd/mm/yyyy"));
+        if (q.hora != QTime(0, 0))
+            s += u' ' + report::formatDateTime(q.comoDataHora(), QStringLiteral("hh:nn:ss"));
         return s;
     }
     // The patterns callers pass name day, month and year in upper case.
-    return report::formatDateTime(dt, formato.toLower());
+    return report::formatDateTime(q.comoDataHora(), formato.toLower());
 }
 
 // Appends a text in Windows-1252 (a quote doubled when `dobrarAspas`); false,
 // with nothing sure appended, when a character has no Windows-1252 form.
 bool acrescentar(QByteArray& out, const QString& texto, bool dobrarAspas)
 {
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
+    const qsizetype n = texto.size();
+    const QChar* s = texto.constData();
+    // The leading run of plain ASCII (most texts whole) is copied at once.
+    qsizetype ascii = 0;
+    while (ascii < n && s[ascii].unicode() < 0x80 && !(dobrarAspas && s[ascii] == u'"'))
+        ++ascii;
+    if (ascii > 0) {
+        const qsizetype base = out.size();
+        out.resize(base + ascii);
+        char* d = out.data() + base;
+        for (qsizetype i = 0; i < ascii; ++i)
+            d[i] = char(s[i].unicode());
+    }
+    for (qsizetype i = ascii; i < n; ++i) {
+        const char16_t u = s[i].unicode();
         if (u < 0x80) {
             out.append(char(u));
             if (u == u'"' && dobrarAspas)
                 out.append('"');
             continue;
         }
-        const auto b = sys::toCp1252Exact(QString(c));
+        const auto b = sys::toCp1252Exact(QString(s[i]));
         if (!b)
             return false;
         out.append(*b);
@@ -209,9 +236,9 @@ public:
                         l.bytes.append("\"\";");
                 } else if (m_ambos) {
                     aspas(l, dataFormatada(*data, QStringLiteral("DD/MM/YYYY")));
-                    aspas(l, FuncaoGeral::dataextenso(data->date()));
+                    aspas(l, FuncaoGeral::dataextenso(data->data));
                 } else if (m_porExtenso) {
-                    aspas(l, FuncaoGeral::dataextenso(data->date()));
+                    aspas(l, FuncaoGeral::dataextenso(data->data));
                 } else {
                     aspas(l, dataFormatada(*data, m_o.formatoData));
                 }
