@@ -1,5 +1,7 @@
 #include "courts/GeracaoSiaiRN.h"
 
+#include "courts/BlocoPorNome.h"
+
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
@@ -116,11 +118,12 @@ struct ColunaBloco
     const char* origem;
 };
 
-// A block over bonds that sorts only their keys: the bonds of `origem` ("from ... where ...",
-// with vf for VINCULOS_FUNCIONARIO) by `ordem`, each one's `colunas` then read by its key with
-// `selecao` ("select ... from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or
-// a loop that suspends). Wide rows are never sorted.
-QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& ordem,
+// A block over bonds in name and registration order that sorts no more than one name's bonds:
+// the persons' names walked through their index (blocoPorNome), each name's bonds of `origem`
+// ("from ...", with vf for VINCULOS_FUNCIONARIO and fu for FUNCIONARIO) that meet `condicao`
+// taken by registration, each one's `colunas` then read by its key with `selecao` ("select ...
+// from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or a loop that suspends).
+QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& condicao,
                         const QString& selecao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
                         const QString& corpo)
 {
@@ -132,13 +135,14 @@ QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QStrin
             == naoLidas.end())
             lidas << u':' + nome;
     }
-    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                          "returns (")
-         + saida.join(QStringLiteral(", "))
-         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes
-         + QStringLiteral("begin for select vf.CODIGO ") + origem + QStringLiteral("order by ") + ordem
-         + QStringLiteral(" into :VF_CODIGO do begin ") + selecao + QStringLiteral(" into ") + lidas.join(QStringLiteral(", "))
-         + QStringLiteral("; ") + corpo + QStringLiteral(" end end");
+    return blocoPorNome(
+        QStringLiteral("ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES"),
+        saida.join(QStringLiteral(", ")),
+        QStringLiteral("declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes,
+        QStringLiteral("for select vf.CODIGO ") + origem + QStringLiteral("where (") + condicao
+            + QStringLiteral(") and fu.NOME = :NOME_GRUPO order by vf.MATRICULA into :VF_CODIGO do begin ") + selecao
+            + QStringLiteral(" into ") + lidas.join(QStringLiteral(", ")) + QStringLiteral("; ") + corpo
+            + QStringLiteral(" end"));
 }
 
 // The servants' rows of the staff table, in name and registration order, each with the bond type
@@ -167,9 +171,7 @@ QString blocoServidores()
             // The bond type of a pay row.
             {"VINCULO", "FOLHA.VINCULO"},
         },
-        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("where ") + kServidores
-            + QStringLiteral("and ") + kComFolha,
-        QStringLiteral("fu.NOME, vf.MATRICULA"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro, kServidores + QStringLiteral("and ") + kComFolha,
         QStringLiteral("select ") + kPessoais
             + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
                              "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
@@ -434,17 +436,18 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
         // number counted apart (a window over the wide rows would hold them all once more).
         const QString origem = QStringLiteral(
             "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
-            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-            "where vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
-            "and f.ANO_REF = :ANO and f.MES_REF = :MES) ");
+            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA ");
+        const QString condicao = QStringLiteral(
+            "vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+            "and f.ANO_REF = :ANO and f.MES_REF = :MES)");
         qint64 linhas = 0;
         {
             QryTemp n(c.tx);
-            abrir(c, n, QStringLiteral("select count(*) ") + origem, competencia(p));
+            abrir(c, n, QStringLiteral("select count(*) ") + origem + QStringLiteral("where ") + condicao, competencia(p));
             if (n.next())
                 linhas = n.value(0).toInt();
         }
-        // Only the bonds' keys are sorted; each bond's columns are read by its key.
+        // In name order, no more than one name's bonds sorted; each bond's columns read by its key.
         QryTemp q(c.tx);
         abrir(c, q,
               blocoPorVinculo(
@@ -457,7 +460,7 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
                    {"CARGO", "VINCULOS_FUNCIONARIO.CARGO"}, {"FONTE", "VINCULOS_FUNCIONARIO.FONTE"},
                    {"SETOR", "VINCULOS_FUNCIONARIO.SETOR"}, {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"},
                    {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"}, {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"}},
-                  origem, QStringLiteral("fu.NOME, vf.MATRICULA"),
+                  origem, condicao,
                   QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
                                  "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
                                  "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA "
@@ -681,30 +684,31 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
 
             x.open(QStringLiteral("contracheques"));
             // Payslips and their items in one read: the group's bonds by name and registration
-            // (only the bonds are sorted, not their pay rows), each bond's rows probed through
-            // its index as it passes; each payslip's amounts summed in memory by court event
-            // type, credit before debit (a bond has a few dozen rows).
+            // (the names walked through their index, only a name's bonds sorted), each bond's
+            // rows probed through its index as it passes; each payslip's amounts summed in
+            // memory by court event type, credit before debit (a bond has a few dozen rows).
             QryTemp q(c.tx);
             const QString tipos = QString::fromLatin1(g.lista);
             abrir(c, q,
-                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                                 "returns (NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
-                                 "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
-                                 "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
-                                 "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP) as "
-                                 "begin "
-                                 "for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
-                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "where exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
-                                 "and f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
-                      + tipos
-                      + QStringLiteral(") order by fu.NOME, vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
-                                       "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
-                                       "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
-                                       "and f.TIPOFOLHA in ")
-                      + tipos
-                      + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend; "
-                                       "end"),
+                  blocoPorNome(
+                      QStringLiteral("ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES"),
+                      QStringLiteral("NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
+                                     "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                     "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
+                                     "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP"),
+                      {},
+                      QStringLiteral("for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
+                                     "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                                     "where fu.NOME = :NOME_GRUPO and exists (select 1 from FOLHA f "
+                                     "where f.MATRICULA = vf.MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
+                                     "and f.TIPOFOLHA in ")
+                          + tipos
+                          + QStringLiteral(") order by vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
+                                           "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
+                                           "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
+                                           "and f.TIPOFOLHA in ")
+                          + tipos
+                          + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend;")),
                   competencia(p));
             std::optional<XmlElement> contracheque;
             std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
