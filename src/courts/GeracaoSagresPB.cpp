@@ -522,21 +522,26 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves, Post
 {
     return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
-        // The persons with an active bond paid in the month: each bond's pay rows probed through
-        // the bond's index, not the month's rows sorted.
+        // The persons with an active bond paid in the month, by code: their active bonds walked
+        // in the order of the bonds' person index (no sort), each person read by its key with
+        // them, and whether a bond was paid asked of the month's posts.
+        const PostosDoMes& pm = postos();
         QryTemp q(c.tx);
         abrir(c, q,
-              QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL "
-                             "from FUNCIONARIO f where exists (select 1 from VINCULOS_FUNCIONARIO v "
-                             "where v.CD_FUNCIONA = f.MATRICULA and v.ATIVO = 'S' and exists (select 1 from FOLHA fx "
-                             "where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO and fx.MES_REF = :MES)) "
-                             "order by f.MATRICULA"),
-              competencia(p));
-        // Their number, counted by the pass over the month's bonds.
-        const qint64 total = postos().servidores;
+              QStringLiteral("select f.MATRICULA as PESSOA, f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL, "
+                             "v.MATRICULA as VINCULO from FUNCIONARIO f "
+                             "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
+                             "where v.ATIVO = 'S' and v.MATRICULA is not null order by f.MATRICULA"),
+              {});
         textfile::Writer& w = abrirArquivo(saida, p, "Servidores.txt", kServidores);
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), n, total);
+        qint64 n = 0;
+        std::optional<qint64> anterior; // the person written last
+        while (q.next()) {
+            const qint64 pessoa = q.value(QStringLiteral("PESSOA")).toInt();
+            if (anterior == pessoa || !pm.postos(q.value(QStringLiteral("VINCULO"))))
+                continue;
+            anterior = pessoa;
+            data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), ++n, pm.servidores);
             const QString cpf = texto(q, "CPF");
             if (!k.VerificaChaveServidores(cpf))
                 continue;
@@ -637,9 +642,9 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
 }
 
 // The codes of a small register by key, read once.
-QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
+QHash<qint64, QStringList> cadastro(const DbCtx& c, const QString& sql)
 {
-    QHash<QString, QStringList> m;
+    QHash<qint64, QStringList> m;
     QryTemp q(c.tx);
     abrir(c, q, sql, {});
     const int n = int(q.query().columns().size());
@@ -654,7 +659,7 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
                 t = QStringLiteral("");
             v << t;
         }
-        m.insert(q.value(0).toString(), v);
+        m.insert(q.value(0).toInt(), v);
     }
     return m;
 }
@@ -747,11 +752,11 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
             const db::Value valorCpf = q.value(cCpf);
             const bool temPessoa = !valorCpf.isNull();
             const QString cpf = temPessoa ? valorCpf.toString() : QString();
-            const auto ev = eventos.constFind(codigo(cEvento));
-            const auto cg = cargos.constFind(codigo(cCargo));
-            const auto og = orgaos.constFind(codigo(cOrgao));
-            const auto st = setores.constFind(codigo(cSetor));
-            const auto fn = fontes.constFind(codigo(cFonte));
+            const auto ev = eventos.constFind(q.value(cEvento).toInt());
+            const auto cg = cargos.constFind(q.value(cCargo).toInt());
+            const auto og = orgaos.constFind(q.value(cOrgao).toInt());
+            const auto st = setores.constFind(q.value(cSetor).toInt());
+            const auto fn = fontes.constFind(q.value(cFonte).toInt());
             if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
                 || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
                 continue;

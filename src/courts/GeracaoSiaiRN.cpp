@@ -147,9 +147,9 @@ QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QStrin
 
 // The servants' rows of the staff table, in name and registration order, each with the bond type
 // of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
-// that sorts only the servants' keys, reads each one's columns by its key and probes its pay
-// rows through the bond's index. Nothing is sorted per servant: its types are ordered by the
-// caller.
+// that walks the names through their index, sorts only a name's servants, reads each one's
+// columns by its key and probes its pay rows through the bond's index. Nothing is sorted per
+// servant: its types are ordered by the caller.
 QString blocoServidores()
 {
     return blocoPorVinculo(
@@ -171,7 +171,8 @@ QString blocoServidores()
             // The bond type of a pay row.
             {"VINCULO", "FOLHA.VINCULO"},
         },
-        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro, kServidores + QStringLiteral("and ") + kComFolha,
+        // A bond without pay rows in the competence gives no row: the loop over them is empty.
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro, kServidores,
         QStringLiteral("select ") + kPessoais
             + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
                              "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
@@ -697,13 +698,11 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                                      "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
                                      "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP"),
                       {},
+                      // A bond without rows of the group gives none, so no payslip.
                       QStringLiteral("for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
                                      "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                     "where fu.NOME = :NOME_GRUPO and exists (select 1 from FOLHA f "
-                                     "where f.MATRICULA = vf.MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
-                                     "and f.TIPOFOLHA in ")
-                          + tipos
-                          + QStringLiteral(") order by vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
+                                     "where fu.NOME = :NOME_GRUPO and vf.MATRICULA is not null "
+                                     "order by vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
                                            "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
                                            "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
                                            "and f.TIPOFOLHA in ")
@@ -724,27 +723,33 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                 x.write(*contracheque);
                 itens.clear();
             };
+            // The block's columns by position (a name looked up on every row costs more than the row).
+            enum { cNome, cMatricula, cCpf, cProvento, cTipoProv, cCredito, cDebito };
+            auto textoEm = [&q](int coluna) {
+                const db::Value v = q.value(coluna);
+                return v.isNull() ? QString() : v.toString();
+            };
             while (q.next()) {
-                const QString nome = texto(q, "NOME"), matricula = texto(q, "MATRICULA"), cpf = texto(q, "CPF");
-                const QString chave = nome + QChar(0x1f) + matricula + QChar(0x1f) + cpf;
-                if (!contracheque || chave != chaveAtual) {
+                // A bond's rows are next to each other, and a registration is one bond's.
+                const QString matricula = textoEm(cMatricula);
+                if (!contracheque || matricula != chaveAtual) {
                     fecharContracheque();
-                    chaveAtual = chave;
+                    chaveAtual = matricula;
                     contracheque.emplace(QStringLiteral("contracheque"));
-                    contracheque->set(QStringLiteral("cpf"), cpf);
+                    contracheque->set(QStringLiteral("cpf"), textoEm(cCpf));
                     contracheque->set(QStringLiteral("matricula"), matricula);
-                    contracheque->set(QStringLiteral("nome"), nome);
+                    contracheque->set(QStringLiteral("nome"), textoEm(cNome));
                     contracheque->set(QStringLiteral("sequencia"), QString::number(++sequencia));
                 }
-                const auto tipos = tiposDoEvento.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
+                const auto tipos = tiposDoEvento.constFind(q.value(cProvento).toInt());
                 if (tipos == tiposDoEvento.cend())
                     continue; // an event without a court type gives no item
-                const QString tipo = texto(q, "TIPOPROV").trimmed();
+                const QString tipo = textoEm(cTipoProv).trimmed();
                 for (const qint64 codigo : *tipos)
                     if (tipo == QLatin1String("P"))
-                        itens[{codigo, 0}] += q.value(QStringLiteral("VL_TOTAL_PRO")).toCurrency();
+                        itens[{codigo, 0}] += q.value(cCredito).toCurrency();
                     else if (tipo == QLatin1String("D"))
-                        itens[{codigo, 1}] += q.value(QStringLiteral("VL_TOTAL_DSP")).toCurrency();
+                        itens[{codigo, 1}] += q.value(cDebito).toCurrency();
             }
             fecharContracheque();
             x.close(); // contracheques
@@ -835,8 +840,11 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                 x.write(*servidor);
             };
             qint64 n = 0;
+            // The block's registration and pay-row bond type by position (read on every row).
+            const int cMatricula = 0, cVinculo = int(q.query().columns().size()) - 1;
             while (q.next()) {
-                const QString matricula = texto(q, "MATRICULA");
+                const db::Value valorMatricula = q.value(cMatricula);
+                const QString matricula = valorMatricula.isNull() ? QString() : valorMatricula.toString();
                 if (!servidor || matricula != matriculaAtual) {
                     fecharServidor();
                     matriculaAtual = matricula;
@@ -846,7 +854,7 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                     servidor->add(dadosPessoais(q, true));
                     vinculo = vinculoServidor(q);
                 }
-                vinculosDaFolha << q.value(QStringLiteral("VINCULO")).toInt();
+                vinculosDaFolha << q.value(cVinculo).toInt();
             }
             fecharServidor();
         }
