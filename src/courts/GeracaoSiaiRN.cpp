@@ -119,12 +119,12 @@ struct ColunaBloco
 };
 
 // A block over bonds in name and registration order that sorts no more than one name's bonds:
-// the persons' names walked through their index (blocoPorNome), each name's bonds of `origem`
-// ("from ...", with vf for VINCULOS_FUNCIONARIO and fu for FUNCIONARIO) that meet `condicao`
-// taken by registration, each one's `colunas` then read by its key with `selecao` ("select ...
-// from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or a loop that suspends).
-QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& condicao,
-                        const QString& selecao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
+// the persons' names walked through their index (blocoPorNome), and for each name the columns
+// `lista` of its bonds of `origem` ("from ...", with vf for VINCULOS_FUNCIONARIO and fu for
+// FUNCIONARIO) that meet `condicao`, by registration, each bond's row then given to `corpo` (a
+// suspend, or a loop that suspends).
+QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& lista, const QString& origem,
+                        const QString& condicao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
                         const QString& corpo)
 {
     QStringList saida, lidas;
@@ -137,19 +137,17 @@ QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QStrin
     }
     return blocoPorNome(
         QStringLiteral("ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES"),
-        saida.join(QStringLiteral(", ")),
-        QStringLiteral("declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes,
-        QStringLiteral("for select vf.CODIGO ") + origem + QStringLiteral("where (") + condicao
-            + QStringLiteral(") and fu.NOME = :NOME_GRUPO order by vf.MATRICULA into :VF_CODIGO do begin ") + selecao
-            + QStringLiteral(" into ") + lidas.join(QStringLiteral(", ")) + QStringLiteral("; ") + corpo
-            + QStringLiteral(" end"));
+        saida.join(QStringLiteral(", ")), declaracoes,
+        QStringLiteral("for select ") + lista + u' ' + origem + QStringLiteral("where (") + condicao
+            + QStringLiteral(") and fu.NOME = :NOME_GRUPO order by vf.MATRICULA into ") + lidas.join(QStringLiteral(", "))
+            + QStringLiteral(" do begin ") + corpo + QStringLiteral(" end"));
 }
 
 // The servants' rows of the staff table, in name and registration order, each with the bond type
 // of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
-// that walks the names through their index, sorts only a name's servants, reads each one's
-// columns by its key and probes its pay rows through the bond's index. Nothing is sorted per
-// servant: its types are ordered by the caller.
+// that walks the names through their index, reads and sorts only a name's servants and probes
+// each one's pay rows through the bond's index. Nothing is sorted per servant: its types are
+// ordered by the caller.
 QString blocoServidores()
 {
     return blocoPorVinculo(
@@ -171,13 +169,12 @@ QString blocoServidores()
             // The bond type of a pay row.
             {"VINCULO", "FOLHA.VINCULO"},
         },
-        // A bond without pay rows in the competence gives no row: the loop over them is empty.
-        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro, kServidores,
-        QStringLiteral("select ") + kPessoais
+        kPessoais
             + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
-                             "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                             "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
-                             "where vf.CODIGO = :VF_CODIGO"),
+                             "vf.HORA_SEM"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("left join SETOR s on s.CODIGO = vf.SETOR "),
+        // A bond without pay rows in the competence gives no row: the loop over them is empty.
+        kServidores,
         {"VINCULO"}, QStringLiteral("declare variable ANTERIOR type of column FOLHA.VINCULO; "),
         QStringLiteral("ANTERIOR = null; "
                        "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
@@ -448,7 +445,7 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
             if (n.next())
                 linhas = n.value(0).toInt();
         }
-        // In name order, no more than one name's bonds sorted; each bond's columns read by its key.
+        // In name order, no more than one name's bonds sorted.
         QryTemp q(c.tx);
         abrir(c, q,
               blocoPorVinculo(
@@ -461,13 +458,10 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
                    {"CARGO", "VINCULOS_FUNCIONARIO.CARGO"}, {"FONTE", "VINCULOS_FUNCIONARIO.FONTE"},
                    {"SETOR", "VINCULOS_FUNCIONARIO.SETOR"}, {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"},
                    {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"}, {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"}},
-                  origem, condicao,
-                  QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
+                  QStringLiteral("fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
                                  "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
-                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA "
-                                 "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
-                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA where vf.CODIGO = :VF_CODIGO"),
-                  {}, {}, QStringLiteral("suspend;")),
+                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA"),
+                  origem, condicao, {}, {}, QStringLiteral("suspend;")),
               competencia(p));
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
