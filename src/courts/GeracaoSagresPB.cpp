@@ -690,36 +690,24 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
             "fo.CD_FUNCIONA ");
         QryTemp q(c.tx);
         if (postos().todasComVinculo)
+            // The bonds in their registration index's order, each one's rows through the pay
+            // rows' index by registration and competence.
             abrir(c, q,
-                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                                 "returns (MATRICULA type of column FOLHA.MATRICULA, TIPOPROV type of column FOLHA.TIPOPROV, "
-                                 "TIPOFOLHA type of column FOLHA.TIPOFOLHA, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
-                                 "CD_CARGO type of column FOLHA.CD_CARGO, CD_ORGAO type of column FOLHA.CD_ORGAO, "
-                                 "CD_SETOR type of column FOLHA.CD_SETOR, CD_FONTE type of column FOLHA.CD_FONTE, "
-                                 "VALOR type of column FOLHA.VL_TOTAL_PRO, CD_FUNCIONA type of column FOLHA.CD_FUNCIONA, "
-                                 "CPF type of column FUNCIONARIO.CPF) as "
-                                 "declare variable M type of column VINCULOS_FUNCIONARIO.MATRICULA; "
-                                 "declare variable PESSOA type of column FOLHA.CD_FUNCIONA; "
-                                 "begin "
-                                 "for select v.MATRICULA from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null "
-                                 "order by v.MATRICULA into :M do "
-                                 "for select ")
-                      + colunas
-                      + QStringLiteral("from FOLHA fo where fo.MATRICULA = :M and fo.ANO_REF = :ANO and fo.MES_REF = :MES and ")
+                  QStringLiteral("select ") + colunas
+                      + QStringLiteral("from VINCULOS_FUNCIONARIO v join FOLHA fo on fo.MATRICULA = v.MATRICULA "
+                                       "and fo.ANO_REF = :ANO and fo.MES_REF = :MES where v.MATRICULA is not null and ")
                       + kFiltroFolha
-                      + QStringLiteral(" into :MATRICULA, :TIPOPROV, :TIPOFOLHA, :CD_PROVENTO, :CD_CARGO, :CD_ORGAO, :CD_SETOR, "
-                                       ":CD_FONTE, :VALOR, :CD_FUNCIONA do begin "
-                                       "if (CD_FUNCIONA is distinct from PESSOA) then begin "
-                                       "PESSOA = CD_FUNCIONA; CPF = null; "
-                                       "select CPF from FUNCIONARIO where MATRICULA = :PESSOA into :CPF; end "
-                                       "suspend; end "
-                                       "end"),
+                      + QStringLiteral(" plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, fo index (IDX_FOLHA_MAT_COMP_DESC)) "
+                                       "order by v.MATRICULA"),
                   competencia(p));
         else
-            abrir(c, q, QStringLiteral("select ") + colunas
-                            + QStringLiteral(", fu.CPF from FOLHA fo left join FUNCIONARIO fu on fu.MATRICULA = fo.CD_FUNCIONA ")
-                            + filtro + QStringLiteral("order by fo.MATRICULA || ''"),
+            abrir(c, q, QStringLiteral("select ") + colunas + QStringLiteral("from FOLHA fo ") + filtro
+                            + QStringLiteral("order by fo.MATRICULA || ''"),
                   competencia(p));
+        // The CPF of a row's person, read when the person changes (once a bond, normally).
+        db::Query cpfDaPessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
+        std::optional<qint64> pessoaAtual;
+        db::Value valorCpf;
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
         // A line's codes, in the order the lines of a bond are written.
@@ -742,14 +730,21 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
             somas.clear();
         };
         // The selection's columns by position (a name looked up on every row costs more than the row).
-        enum { cMatricula, cTipoProv, cTipoFolha, cEvento, cCargo, cOrgao, cSetor, cFonte, cValor, cPessoa, cCpf };
+        enum { cMatricula, cTipoProv, cTipoFolha, cEvento, cCargo, cOrgao, cSetor, cFonte, cValor, cPessoa };
         auto codigo = [&q](int coluna) {
             const db::Value v = q.value(coluna);
             return v.isNull() ? QString() : v.toString();
         };
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
-            const db::Value valorCpf = q.value(cCpf);
+            const qint64 pessoa = q.value(cPessoa).toInt();
+            if (pessoaAtual != pessoa) {
+                pessoaAtual = pessoa;
+                cpfDaPessoa.bind(QStringLiteral("P"), db::Value(pessoa));
+                cpfDaPessoa.execute();
+                valorCpf = cpfDaPessoa.next() ? cpfDaPessoa.value(0) : db::Value();
+                cpfDaPessoa.close();
+            }
             const bool temPessoa = !valorCpf.isNull();
             const QString cpf = temPessoa ? valorCpf.toString() : QString();
             const auto ev = eventos.constFind(q.value(cEvento).toInt());
