@@ -118,12 +118,30 @@ struct ColunaBloco
     const char* origem;
 };
 
+// The block columns of kPessoais followed by `outras`.
+std::vector<ColunaBloco> colunasPessoais(std::initializer_list<ColunaBloco> outras)
+{
+    std::vector<ColunaBloco> c{
+            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
+            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
+            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
+            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
+            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
+            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
+            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
+            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
+            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
+    };
+    c.insert(c.end(), outras.begin(), outras.end());
+    return c;
+}
+
 // A block over bonds in name and registration order that sorts no more than one name's bonds:
 // the persons' names walked through their index (blocoPorNome), and for each name the columns
 // `lista` of its bonds of `origem` ("from ...", with vf for VINCULOS_FUNCIONARIO and fu for
 // FUNCIONARIO) that meet `condicao`, by registration, each bond's row then given to `corpo` (a
 // suspend, or a loop that suspends).
-QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& lista, const QString& origem,
+QString blocoPorVinculo(const std::vector<ColunaBloco>& colunas, const QString& lista, const QString& origem,
                         const QString& condicao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
                         const QString& corpo)
 {
@@ -151,24 +169,14 @@ QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QStrin
 QString blocoServidores()
 {
     return blocoPorVinculo(
-        {
-            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
-            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
-            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
-            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
-            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
-            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
-            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
-            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
-            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
-            // kPessoais ends here; the bond's own columns follow.
+        colunasPessoais({
             {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
             {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
             {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
             {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
             // The bond type of a pay row.
             {"VINCULO", "FOLHA.VINCULO"},
-        },
+        }),
         kPessoais
             + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
                              "vf.HORA_SEM"),
@@ -856,21 +864,28 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
 
         x.open(QStringLiteral("pensionistas"));
         {
+            // By name and registration (the names walked through their index, only a name's
+            // pensioners sorted); an instituting bond is one registration's, so one at most.
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select ") + kPessoais
-                      + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, "
-                                       "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
-                                       "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
-                                       "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
-                      + QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
-                      + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
-                                       "and v.TIPO_PENSAO_SIAI = '1' "
-                                       "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
-                                       "left join CARGOS ci on ci.CODIGO = vi.CARGO "
-                                       "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
-                      + kPensionistas + QStringLiteral("and ") + kComFolha
-                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                  blocoPorVinculo(
+                      colunasPessoais({{"DTA_INCLUSAO_SIAI", "VINCULOS_FUNCIONARIO.DTA_INCLUSAO_SIAI"},
+                                       {"INSTITUIDOR_PENSAO_SIAI", "VINCULOS_FUNCIONARIO.INSTITUIDOR_PENSAO_SIAI"},
+                                       {"TIPO_PENSAO_SIAI", "VINCULOS.TIPO_PENSAO_SIAI"}, {"I_CPF", "FUNCIONARIO.CPF"},
+                                       {"I_NOME", "FUNCIONARIO.NOME"}, {"I_MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"},
+                                       {"I_CARGO", "CARGOS.NOME"}, {"I_SETOR", "VINCULOS_FUNCIONARIO.SETOR"},
+                                       {"I_PESSOA", "FUNCIONARIO.MATRICULA"}, {"I_CODIGO_CARGO", "CARGOS.CODIGO"},
+                                       {"I_TIPO", "VINCULOS.CODIGO"}}),
+                      kPessoais
+                          + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, fi.CPF, "
+                                           "fi.NOME, vi.MATRICULA, ci.NOME, vi.SETOR, fi.MATRICULA, ci.CODIGO, vti.CODIGO"),
+                      QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
+                          + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
+                                           "and v.TIPO_PENSAO_SIAI = '1' "
+                                           "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
+                                           "left join CARGOS ci on ci.CODIGO = vi.CARGO "
+                                           "left join VINCULOS vti on vti.CODIGO = vi.VINCULO "),
+                      kPensionistas + QStringLiteral("and ") + kComFolha, {}, {}, QStringLiteral("suspend;")),
                   competencia(p));
             std::optional<XmlElement> pensionista;
             QString matriculaAtual;
