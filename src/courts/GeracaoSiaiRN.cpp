@@ -863,7 +863,8 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
         x.close(); // servidores
 
         x.open(QStringLiteral("pensionistas"));
-        {
+        // None counted: no walk over the names for them.
+        if (totalPensionistas > 0) {
             // By name and registration (the names walked through their index, only a name's
             // pensioners sorted); an instituting bond is one registration's, so one at most.
             QryTemp q(c.tx);
