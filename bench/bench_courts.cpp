@@ -25,7 +25,9 @@
 // SIAI-RN, over the same entity with the state's columns filled (unit, bond-type codes, one
 // court event type per event):
 //   S  the payroll remittance and the staff table streamed, put in place with the sequence
-//      and committed (as the run does after clean checks); the four checks timed apart.
+//      and committed (as the run does after clean checks); the four checks timed apart, after
+//      the files, so that the peak printed for the files is theirs alone (the checks hold
+//      every finding for the report).
 // Target: S <= 2 x R; memory flat in the number of bonds (elements written as rows pass).
 
 #include "BenchEntidade.h"
@@ -287,13 +289,13 @@ int corridaPB(const QString& pasta, const QString& job, double r)
         v = [v, &porPasso](data::ErrosExportacao& erros, data::AndamentoExportacao& a) {
             const auto t1 = Clock::now();
             v(erros, a);
-            porPasso << QStringLiteral("check %1 s").arg(secondsSince(t1), 0, 'f', 2);
+            porPasso << QStringLiteral("check %1 s (peak %2 MiB)").arg(secondsSince(t1), 0, 'f', 2).arg(picoMiB());
         };
     for (data::EscritorExportacao& w : e.escritores)
         w.escrever = [f = w.escrever, nome = w.nome, &porPasso](textfile::Output& o, data::AndamentoExportacao& a) {
             const auto t1 = Clock::now();
             f(o, a);
-            porPasso << QStringLiteral("%1 %2 s").arg(nome).arg(secondsSince(t1), 0, 'f', 2);
+            porPasso << QStringLiteral("%1 %2 s (peak %3 MiB)").arg(nome).arg(secondsSince(t1), 0, 'f', 2).arg(picoMiB());
         };
     SemAndamento andamento;
     const auto t0 = Clock::now();
@@ -373,11 +375,8 @@ int corrida(const QString& pasta, const QString& job, double r)
         ps.pasta = courts::siairn::pastaSaida(pasta, cfg.unidade);
         ps.codigoConfig = cfg.codigo;
         const data::ExportacaoTribunal e = courts::siairn::exportacao(c, ps, {});
-        const auto tc = Clock::now();
-        data::ErrosExportacao erros;
-        for (const auto& v : e.verificacoes)
-            v(erros, andamento);
-        const double tChecks = secondsSince(tc);
+        // The files first, so that the peak they reach is their own; the checks after them
+        // (their findings, all held for the report, grow with the bonds that have one).
         QDir().mkpath(ps.pasta);
         const auto t0 = Clock::now();
         textfile::Output saida;
@@ -385,20 +384,26 @@ int corrida(const QString& pasta, const QString& job, double r)
         for (const data::EscritorExportacao& w : e.escritores) {
             const auto t1 = Clock::now();
             w.escrever(saida, andamento);
-            tempos << QStringLiteral("%1 %2 s").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2);
+            tempos << QStringLiteral("%1 %2 s (peak %3 MiB)").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2).arg(picoMiB());
         }
         const QStringList arquivos = saida.commit([&tx] { tx.commitRetaining(); });
         const double t = secondsSince(t0);
+        const long picoArquivos = picoMiB();
+        const auto tc = Clock::now();
+        data::ErrosExportacao erros;
+        for (const auto& v : e.verificacoes)
+            v(erros, andamento);
+        const double tChecks = secondsSince(tc);
         qint64 bytes = 0;
         for (const QString& a : arquivos)
             bytes += QFileInfo(a).size();
         std::printf("S  SIAI-RN, both XML files with the sequence: %lld files, %.1f MB, in %.2f s\n",
                     static_cast<long long>(arquivos.size()), bytes / 1048576.0, t);
         std::printf("   %s\n", qPrintable(tempos.join(QStringLiteral("; "))));
-        std::printf("   the four checks apart: %zu findings in %.2f s (ratio to R %.2f)\n", erros.tamanho(), tChecks,
-                    r > 0 ? tChecks / r : 0.0);
         std::printf("ratio to R: S/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
-        std::printf("peak memory of S: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
+        std::printf("peak memory of S: %ld MiB attached, %ld MiB after the files\n", picoAntes, picoArquivos);
+        std::printf("   the four checks after the files: %zu findings held in %.2f s (ratio to R %.2f); peak %ld MiB\n",
+                    erros.tamanho(), tChecks, r > 0 ? tChecks / r : 0.0, picoMiB());
         return arquivos.size() == 2 ? 0 : 1;
     }
     if (job == u"C") {

@@ -1,5 +1,7 @@
 #include "courts/GeracaoSagresPB.h"
 
+#include "courts/BlocoPorNome.h"
+
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/TdmSagres.h"
@@ -26,44 +28,6 @@ const QString kTotal = QStringLiteral("TOTAL_DE_LINHAS");
 // Placed after the last column of a selection: its number of rows on every row, for the gauge.
 const QString kContagem = QStringLiteral(", count(*) over () as TOTAL_DE_LINHAS ");
 
-// The rows of a selection over the month's bonds, read whole before the first is used, so that
-// the gauge knows their number without a windowed count (which makes the server copy every row
-// once more). They are the bonds' few columns, not their pay rows.
-class Linhas
-{
-public:
-    Linhas(const DbCtx& c, const QString& sql, const SqlParams& params)
-    {
-        QryTemp q(c.tx);
-        FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
-        const auto& colunas = q.query().columns();
-        for (int i = 0; i < int(colunas.size()); ++i)
-            m_indice.insert(colunas[std::size_t(i)].name.toUpper(), i);
-        while (q.next()) {
-            std::vector<db::Value> linha;
-            linha.reserve(colunas.size());
-            for (int i = 0; i < int(colunas.size()); ++i)
-                linha.push_back(q.value(i));
-            m_linhas.push_back(std::move(linha));
-        }
-    }
-    bool next() { return ++m_atual < m_linhas.size(); }
-    qint64 size() const { return qint64(m_linhas.size()); }
-    db::Value value(const QString& coluna) const
-    {
-        const auto i = m_indice.constFind(coluna.toUpper());
-        if (i == m_indice.cend())
-            throw std::invalid_argument("unknown column: " + coluna.toStdString());
-        return m_linhas[m_atual][std::size_t(*i)];
-    }
-    bool isNull(const QString& coluna) const { return value(coluna).isNull(); }
-
-private:
-    QHash<QString, int> m_indice;
-    std::vector<std::vector<db::Value>> m_linhas;
-    std::size_t m_atual = std::size_t(-1);
-};
-
 template <class Fonte> QString texto(const Fonte& q, const char* coluna)
 {
     const db::Value v = q.value(QString::fromLatin1(coluna));
@@ -74,7 +38,6 @@ template <class Fonte> QDate dataDe(const Fonte& q, const char* coluna) { return
 template <class Fonte> bool nulo(const Fonte& q, const char* coluna) { return q.isNull(QString::fromLatin1(coluna)); }
 bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
 qint64 total(const QryTemp& q) { return q.value(kTotal).toInt(); }
-qint64 total(const Linhas& l) { return l.size(); }
 
 void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& params)
 {
@@ -150,6 +113,177 @@ void aviso(data::MessageSink* m, const QString& texto)
 {
     if (m)
         m->show(data::kAttentionTitle, texto, data::MessageSink::Icon::Warning);
+}
+
+SqlParams competencia(const Parametros& p) { return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}; }
+
+// The pay rows the pay file reads: the month's of the reported payroll types with an amount.
+const QString kFiltroFolha = QStringLiteral("fo.TIPOFOLHA in ('N', 'D', 'C', 'O') and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0)");
+
+// A nullable register code of a small register, by its row's code, read once.
+QHash<qint64, db::Value> codigosTce(const DbCtx& c, const QString& sql)
+{
+    QHash<qint64, db::Value> m;
+    QryTemp q(c.tx);
+    abrir(c, q, sql, {});
+    while (q.next())
+        m.insert(q.value(0).toInt(), q.value(1));
+    return m;
+}
+
+// Ascending as the database sorts: a null first, then texts without their trailing blanks.
+bool antesNoBanco(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    return chave(a.toString()) < chave(b.toString());
+}
+bool igualNoBanco(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return chave(a.toString()) == chave(b.toString());
+}
+QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A bond's (post, budget unit) codes of the month, ascending.
+using PostosVinculo = std::vector<std::pair<qint64, qint64>>;
+
+// The month's posts and budget units of every bond with pay rows (a bond has one or two), and
+// the numbers of rows each step shows in its gauge: one narrow pass over the month's rows and
+// one over the bonds, kept for the run, so that the checks and the registration and history
+// files stream their lines without counting them first and without probing the pay rows again.
+struct PostosDoMes
+{
+    // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
+    QHash<QString, PostosVinculo> porMatricula;
+    QHash<qint64, db::Value> cargos;   // CARGOS.CD_TCE by code
+    QHash<qint64, db::Value> unidades; // UNID_ORC.COD_TCE by code
+    qint64 linhasFolha = 0;      // the rows the pay file reads
+    qint64 vinculosPagos = 0;    // bonds of a person paid in the month (the check of bonds)
+    qint64 servidores = 0;       // persons with an active bond paid in the month
+    qint64 linhasMatricula = 0;  // the registration file's candidate lines
+    qint64 linhasHistorico = 0;  // the history file's candidate lines
+    bool todasComVinculo = true; // every registration paid in the month is a bond's
+
+    const PostosVinculo* postos(const db::Value& matricula) const
+    {
+        if (matricula.isNull())
+            return nullptr;
+        const auto i = porMatricula.constFind(chave(matricula.toString()));
+        return i == porMatricula.cend() ? nullptr : &*i;
+    }
+};
+using Postos = std::function<const PostosDoMes&()>;
+
+// The distinct court codes of a bond's posts, in the database's order (a post not registered
+// gives none): one registration line each.
+std::vector<db::Value> codigosCargo(const PostosVinculo& postos, const QHash<qint64, db::Value>& cargos)
+{
+    std::vector<db::Value> codigos;
+    for (const auto& [cargo, unidade] : postos) {
+        const auto cg = cargos.constFind(cargo);
+        if (cg != cargos.cend())
+            codigos.push_back(*cg);
+    }
+    std::stable_sort(codigos.begin(), codigos.end(), antesNoBanco);
+    codigos.erase(std::unique(codigos.begin(), codigos.end(), igualNoBanco), codigos.end());
+    return codigos;
+}
+
+// The distinct pairs of court codes of a bond's posts and budget units, by post code and unit
+// code (either not registered gives none): one history line each.
+std::vector<std::pair<db::Value, db::Value>> codigosCargoUnidade(const PostosVinculo& postos, const PostosDoMes& pm)
+{
+    std::vector<std::pair<db::Value, db::Value>> codigos;
+    for (const auto& [cargo, unidade] : postos) {
+        const auto cg = pm.cargos.constFind(cargo);
+        const auto un = pm.unidades.constFind(unidade);
+        if (cg != pm.cargos.cend() && un != pm.unidades.cend())
+            codigos.emplace_back(*cg, *un);
+    }
+    std::stable_sort(codigos.begin(), codigos.end(), [](const auto& x, const auto& y) {
+        if (!igualNoBanco(x.first, y.first))
+            return antesNoBanco(x.first, y.first);
+        return antesNoBanco(x.second, y.second);
+    });
+    codigos.erase(std::unique(codigos.begin(), codigos.end(),
+                              [](const auto& x, const auto& y) {
+                                  return igualNoBanco(x.first, y.first) && igualNoBanco(x.second, y.second);
+                              }),
+                  codigos.end());
+    return codigos;
+}
+
+Postos postosDoMes(const DbCtx& c, const Parametros& p)
+{
+    auto guardados = std::make_shared<std::shared_ptr<PostosDoMes>>();
+    return [c, p, guardados]() -> const PostosDoMes& {
+        if (*guardados)
+            return **guardados;
+        auto m = std::make_shared<PostosDoMes>();
+        m->cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
+        m->unidades = codigosTce(c, QStringLiteral("select CODIGO, COD_TCE from UNID_ORC"));
+        {
+            // The month's rows as they are stored (no sort): a bond's rows are usually next
+            // to each other, so its entry is looked up once for them.
+            QryTemp q(c.tx);
+            abrir(c, q,
+                  QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, case when ") + kFiltroFolha
+                      + QStringLiteral(" then 1 else 0 end from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
+                  competencia(p));
+            QString anterior;
+            PostosVinculo* postos = nullptr;
+            while (q.next()) {
+                m->linhasFolha += q.value(3).toInt();
+                const db::Value matricula = q.value(0);
+                if (matricula.isNull()) {
+                    // Paid under no registration: no bond has it.
+                    m->todasComVinculo = false;
+                    continue;
+                }
+                const QString texto = matricula.toString();
+                if (!postos || texto != anterior) {
+                    postos = &m->porMatricula[chave(texto)];
+                    anterior = texto;
+                }
+                const std::pair<qint64, qint64> posto(q.value(1).toInt(), q.value(2).toInt());
+                if (std::find(postos->begin(), postos->end(), posto) == postos->end())
+                    postos->push_back(posto);
+            }
+            for (auto i = m->porMatricula.begin(); i != m->porMatricula.end(); ++i)
+                std::sort(i->begin(), i->end());
+        }
+        // The bonds (narrow): which are paid, and the steps' numbers of rows.
+        QryTemp v(c.tx);
+        abrir(c, v,
+              QStringLiteral("select v.MATRICULA, v.CD_FUNCIONA, v.ATIVO, f.MATRICULA, vi.CODIGO from VINCULOS_FUNCIONARIO v "
+                             "left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                             "left join VINCULOS vi on vi.CODIGO = v.VINCULO where v.MATRICULA is not null"),
+              {});
+        qsizetype comVinculo = 0;
+        std::vector<qint64> pessoas;
+        while (v.next()) {
+            const PostosVinculo* postos = m->postos(v.value(0));
+            if (!postos)
+                continue;
+            ++comVinculo;
+            if (v.value(3).isNull())
+                continue; // no person
+            ++m->vinculosPagos;
+            m->linhasMatricula += qint64(codigosCargo(*postos, m->cargos).size());
+            if (!v.value(4).isNull())
+                m->linhasHistorico += qint64(codigosCargoUnidade(*postos, *m).size());
+            if (chave(v.value(2)) == QLatin1String("S"))
+                pessoas.push_back(v.value(1).toInt());
+        }
+        std::sort(pessoas.begin(), pessoas.end());
+        m->servidores = std::unique(pessoas.begin(), pessoas.end()) - pessoas.begin();
+        if (comVinculo != m->porMatricula.size())
+            m->todasComVinculo = false;
+        *guardados = std::move(m);
+        return **guardados;
+    };
 }
 
 // ------------------------------------------------------------------ checks
@@ -266,9 +400,10 @@ Verificacao validaVinculos(const DbCtx& c)
     };
 }
 
-Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
+Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p, Postos postos)
 {
-    return [c, p](ErrosExportacao& e, AndamentoExportacao& a) {
+    return [c, p, postos](ErrosExportacao& e, AndamentoExportacao& a) {
+        const PostosDoMes& pm = postos();
         // The states of the municipalities, read once.
         QSet<QString> estados;
         {
@@ -277,17 +412,32 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
             while (u.next())
                 estados.insert(u.value(0).toString());
         }
-        Linhas q(c,
-                 QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
-                                "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI ")
-                  + QStringLiteral("from FUNCIONARIO f join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
-                                   "where exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA "
-                                   "and fx.ANO_REF = :ANO and fx.MES_REF = :MES) order by f.NOME, v.MATRICULA"),
-                 {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+        // The bonds paid in the month by name and registration, streamed: the names walked
+        // through their index, only a name's bonds sorted; whether a bond was paid is asked of
+        // the month's posts.
+        QryTemp q(c.tx);
+        abrir(c, q,
+              blocoPorNome({},
+                           QStringLiteral("RG_UFORGEMIS type of column FUNCIONARIO.RG_UFORGEMIS, NOME type of column FUNCIONARIO.NOME, "
+                                          "DATANASC type of column FUNCIONARIO.DATANASC, SEXO type of column FUNCIONARIO.SEXO, "
+                                          "RG type of column FUNCIONARIO.RG, MATRICULA type of column VINCULOS_FUNCIONARIO.MATRICULA, "
+                                          "DAT_ADMISS type of column VINCULOS_FUNCIONARIO.DAT_ADMISS, "
+                                          "SIT_FUNCIONALSAGRES type of column VINCULOS_FUNCIONARIO.SIT_FUNCIONALSAGRES, "
+                                          "TP_ATOPESSOALPI type of column VINCULOS_FUNCIONARIO.TP_ATOPESSOALPI"),
+                           {},
+                           QStringLiteral("for select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
+                                          "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI from FUNCIONARIO f "
+                                          "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
+                                          "where f.NOME = :NOME_GRUPO and v.MATRICULA is not null order by v.MATRICULA "
+                                          "into :RG_UFORGEMIS, :NOME, :DATANASC, :SEXO, :RG, :MATRICULA, :DAT_ADMISS, "
+                                          ":SIT_FUNCIONALSAGRES, :TP_ATOPESSOALPI do suspend;")),
+              {});
         const QDate nascimentoMaximo = p.nascimentoMaximo();
         const QDate admissaoMaxima = p.ultimoDia();
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, total(q));
+        for (qint64 n = 1; q.next();) {
+            if (!pm.postos(q.value(QStringLiteral("MATRICULA"))))
+                continue;
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n++, pm.vinculosPagos);
             auto erro = [&](const QString& m) {
                 e.adicionar(kErroFuncionario, kTipoFuncionario, aparado(q, "MATRICULA"), aparado(q, "NOME"), m);
             };
@@ -324,8 +474,6 @@ textfile::Writer& abrirArquivo(textfile::Output& saida, const Parametros& p, con
 {
     return saida.open(p.prefixo() + QString::fromLatin1(nome), {.lineLength = tamanho});
 }
-
-SqlParams competencia(const Parametros& p) { return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}; }
 
 Escrita gerarCargos(const DbCtx& c, const Parametros& p, Chaves chaves)
 {
@@ -370,22 +518,30 @@ Escrita gerarProventos(const DbCtx& c, const Parametros& p, Chaves chaves)
     };
 }
 
-Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
+Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves, Postos postos)
 {
-    return [c, p, chaves](textfile::Output& saida, AndamentoExportacao& a) {
+    return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
-        // The persons with an active bond paid in the month: each bond's pay rows probed through
-        // the bond's index, not the month's rows sorted.
-        Linhas q(c,
-                 QStringLiteral("select f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL "
-                                "from FUNCIONARIO f where exists (select 1 from VINCULOS_FUNCIONARIO v "
-                                "where v.CD_FUNCIONA = f.MATRICULA and v.ATIVO = 'S' and exists (select 1 from FOLHA fx "
-                                "where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO and fx.MES_REF = :MES)) "
-                                "order by f.MATRICULA"),
-                 competencia(p));
+        // The persons with an active bond paid in the month, by code: their active bonds walked
+        // in the order of the bonds' person index (no sort), each person read by its key with
+        // them, and whether a bond was paid asked of the month's posts.
+        const PostosDoMes& pm = postos();
+        QryTemp q(c.tx);
+        abrir(c, q,
+              QStringLiteral("select f.MATRICULA as PESSOA, f.CPF, f.RG, f.ORG_EMISSOR, f.NOME, f.DATANASC, f.SEXO, f.CAPCIVIL, "
+                             "v.MATRICULA as VINCULO from FUNCIONARIO f "
+                             "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
+                             "where v.ATIVO = 'S' and v.MATRICULA is not null order by f.MATRICULA"),
+              {});
         textfile::Writer& w = abrirArquivo(saida, p, "Servidores.txt", kServidores);
-        for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), n, total(q));
+        qint64 n = 0;
+        std::optional<qint64> anterior; // the person written last
+        while (q.next()) {
+            const qint64 pessoa = q.value(QStringLiteral("PESSOA")).toInt();
+            if (anterior == pessoa || !pm.postos(q.value(QStringLiteral("VINCULO"))))
+                continue;
+            anterior = pessoa;
+            data::avancar(a, QStringLiteral("Status : Gerando Servidores - Registro "), ++n, pm.servidores);
             const QString cpf = texto(q, "CPF");
             if (!k.VerificaChaveServidores(cpf))
                 continue;
@@ -394,69 +550,6 @@ Escrita gerarServidores(const DbCtx& c, const Parametros& p, Chaves chaves)
         }
     };
 }
-
-// The pay rows the pay file reads: the month's of the reported payroll types with an amount.
-const QString kFiltroFolha = QStringLiteral("fo.TIPOFOLHA in ('N', 'D', 'C', 'O') and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0)");
-
-// The month's posts and budget units of every bond with pay rows: one pass over the month's rows,
-// kept for the run (a bond has one or two), so that the registration and history files probe
-// each bond's pay rows by its index instead of sorting the month's rows once more each. The
-// same pass counts the rows the pay file reads, for its gauge.
-struct PostosDoMes
-{
-    // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
-    QHash<QString, std::vector<std::pair<qint64, qint64>>> porMatricula;
-    qint64 linhasFolha = 0;
-};
-using Postos = std::function<const PostosDoMes&()>;
-
-Postos postosDoMes(const DbCtx& c, const Parametros& p)
-{
-    auto guardados = std::make_shared<std::shared_ptr<PostosDoMes>>();
-    return [c, p, guardados]() -> const PostosDoMes& {
-        if (!*guardados) {
-            auto m = std::make_shared<PostosDoMes>();
-            QryTemp q(c.tx);
-            abrir(c, q,
-                  QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, count(case when ") + kFiltroFolha
-                      + QStringLiteral(" then 1 end) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                                       "group by fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC"),
-                  competencia(p));
-            while (q.next()) {
-                m->porMatricula[chave(q.value(0))].emplace_back(q.value(1).toInt(), q.value(2).toInt());
-                m->linhasFolha += q.value(3).toInt();
-            }
-            *guardados = std::move(m);
-        }
-        return **guardados;
-    };
-}
-
-// A nullable register code of a small register, by its row's code, read once.
-QHash<qint64, db::Value> codigosTce(const DbCtx& c, const QString& sql)
-{
-    QHash<qint64, db::Value> m;
-    QryTemp q(c.tx);
-    abrir(c, q, sql, {});
-    while (q.next())
-        m.insert(q.value(0).toInt(), q.value(1));
-    return m;
-}
-
-// Ascending as the database sorts: a null first, then texts without their trailing blanks.
-bool antesNoBanco(const db::Value& a, const db::Value& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    return chave(a.toString()) < chave(b.toString());
-}
-bool igualNoBanco(const db::Value& a, const db::Value& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return chave(a.toString()) == chave(b.toString());
-}
-QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The bonds with a registration, with the columns `colunas` (of v, f and vi), in registration
 // order (the registration's index, no sort), streamed. Whether a bond has pay rows in the
@@ -475,43 +568,26 @@ Escrita gerarMatricula(const DbCtx& c, const Parametros& p, Chaves chaves, Posto
     return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
         const PostosDoMes& pm = postos();
-        const QHash<qint64, db::Value> cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         // One line per bond and distinct court code of the posts it was paid on (a post not
-        // registered gives none), by registration and code.
-        struct Linha
-        {
-            QString cpf, matricula;
-            db::Value cargo;
-            QDate admissao;
-        };
-        std::vector<Linha> linhas;
+        // registered gives none), by registration and code, written as the bonds pass.
         QryTemp v(c.tx);
         vinculos(c, v, QStringLiteral("f.CPF, v.DAT_ADMISS"));
-        while (v.next()) {
-            const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
-            if (postosDoVinculo == pm.porMatricula.cend())
-                continue;
-            std::vector<db::Value> codigos;
-            for (const auto& [cargo, unidade] : *postosDoVinculo) {
-                const auto cg = cargos.constFind(cargo);
-                if (cg != cargos.cend())
-                    codigos.push_back(*cg);
-            }
-            std::stable_sort(codigos.begin(), codigos.end(), antesNoBanco);
-            codigos.erase(std::unique(codigos.begin(), codigos.end(), igualNoBanco), codigos.end());
-            for (const db::Value& codigo : codigos)
-                linhas.push_back({texto(v, "CPF"), texto(v, "MATRICULA"), codigo, dataDe(v, "DAT_ADMISS")});
-        }
         textfile::Writer& w = abrirArquivo(saida, p, "matricula.txt", kMatricula);
-        const qint64 total = qint64(linhas.size());
         qint64 n = 0;
-        for (const Linha& l : linhas) {
-            data::avancar(a, QStringLiteral("Status : Gerando Matrículas - Registro "), ++n, total);
-            const QString cargo = codigoCargo(textoDe(l.cargo));
-            const QString matricula = matriculaSagres(l.matricula);
-            if (!k.VerificaChaveMatricula(l.cpf, cargo, matricula))
+        while (v.next()) {
+            const PostosVinculo* postosDoVinculo = pm.postos(v.value(QStringLiteral("MATRICULA")));
+            if (!postosDoVinculo)
                 continue;
-            w.write(RegistroMatricula({p.unidade, l.cpf.trimmed().left(11), cargo, matricula, l.admissao}));
+            const QString cpf = texto(v, "CPF");
+            const QString matricula = matriculaSagres(texto(v, "MATRICULA"));
+            const QDate admissao = dataDe(v, "DAT_ADMISS");
+            for (const db::Value& codigo : codigosCargo(*postosDoVinculo, pm.cargos)) {
+                data::avancar(a, QStringLiteral("Status : Gerando Matrículas - Registro "), ++n, pm.linhasMatricula);
+                const QString cargo = codigoCargo(textoDe(codigo));
+                if (!k.VerificaChaveMatricula(cpf, cargo, matricula))
+                    continue;
+                w.write(RegistroMatricula({p.unidade, cpf.trimmed().left(11), cargo, matricula, admissao}));
+            }
         }
     };
 }
@@ -521,42 +597,24 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
     return [c, p, chaves, postos](textfile::Output& saida, AndamentoExportacao& a) {
         const ChavesSagres& k = chaves();
         const PostosDoMes& pm = postos();
-        const QHash<qint64, db::Value> cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
-        const QHash<qint64, db::Value> unidades = codigosTce(c, QStringLiteral("select CODIGO, COD_TCE from UNID_ORC"));
         // One line per bond (whose bond type is registered) and distinct pair of court codes of
         // the posts and budget units it was paid on (either not registered gives none), by
-        // registration, post code and unit code.
+        // registration, post code and unit code, written as the bonds pass.
         const QDate primeiro = p.primeiroDia();
-        std::vector<HistoricoFuncional> linhas;
-        std::vector<QString> cpfs;
         QryTemp v(c.tx);
         vinculos(c, v,
                  QStringLiteral("f.CPF, v.DAT_ADMISS, v.TP_ATOPESSOALPI, v.SIT_FUNCIONALSAGRES, vi.REG_PREV, "
                                 "vi.CD_REGIME_SAGRES_PI - 1 as REGIME"),
                  QStringLiteral("join VINCULOS vi on vi.CODIGO = v.VINCULO "));
+        textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", kHistoricoFuncional);
+        qint64 n = 0;
         while (v.next()) {
-            const auto postosDoVinculo = pm.porMatricula.constFind(chave(texto(v, "MATRICULA")));
-            if (postosDoVinculo == pm.porMatricula.cend())
+            const PostosVinculo* postosDoVinculo = pm.postos(v.value(QStringLiteral("MATRICULA")));
+            if (!postosDoVinculo)
                 continue;
-            std::vector<std::pair<db::Value, db::Value>> codigos;
-            for (const auto& [cargo, unidade] : *postosDoVinculo) {
-                const auto cg = cargos.constFind(cargo);
-                const auto un = unidades.constFind(unidade);
-                if (cg != cargos.cend() && un != unidades.cend())
-                    codigos.emplace_back(*cg, *un);
-            }
-            std::stable_sort(codigos.begin(), codigos.end(), [](const auto& x, const auto& y) {
-                if (!igualNoBanco(x.first, y.first))
-                    return antesNoBanco(x.first, y.first);
-                return antesNoBanco(x.second, y.second);
-            });
-            codigos.erase(std::unique(codigos.begin(), codigos.end(),
-                                      [](const auto& x, const auto& y) {
-                                          return igualNoBanco(x.first, y.first) && igualNoBanco(x.second, y.second);
-                                      }),
-                          codigos.end());
-            for (const auto& [cargo, unidade] : codigos) {
-                const QString cpf = texto(v, "CPF");
+            const QString cpf = texto(v, "CPF");
+            for (const auto& [cargo, unidade] : codigosCargoUnidade(*postosDoVinculo, pm)) {
+                data::avancar(a, QStringLiteral("Status : Gerando Histórico Funcional - Registro "), ++n, pm.linhasHistorico);
                 HistoricoFuncional h;
                 h.unidade = p.unidade;
                 h.cpf = cpf.trimmed().left(11);
@@ -572,29 +630,21 @@ Escrita gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, Chaves chav
                 h.regimePrevidencia = aparado(v, "REG_PREV");
                 h.regimeTrabalho = aparado(v, "REGIME");
                 h.unidadeOrcamentaria = textoDe(unidade).trimmed();
-                linhas.push_back(std::move(h));
-                cpfs.push_back(cpf);
+                const QString linha = RegistroHistoricoFuncional(h);
+                if (!k.VerificaUltimoHistoricoFuncional(cpf, h.cargo, h.matricula))
+                    continue;
+                if (!k.VerificaChaveHistoricoFuncional(cpf, h.cargo, h.movimento, h.matricula, h.mesAnoReferencia))
+                    continue;
+                w.write(linha);
             }
-        }
-        textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", kHistoricoFuncional);
-        const qint64 total = qint64(linhas.size());
-        for (std::size_t i = 0; i < linhas.size(); ++i) {
-            data::avancar(a, QStringLiteral("Status : Gerando Histórico Funcional - Registro "), qint64(i) + 1, total);
-            const HistoricoFuncional& h = linhas[i];
-            const QString linha = RegistroHistoricoFuncional(h);
-            if (!k.VerificaUltimoHistoricoFuncional(cpfs[i], h.cargo, h.matricula))
-                continue;
-            if (!k.VerificaChaveHistoricoFuncional(cpfs[i], h.cargo, h.movimento, h.matricula, h.mesAnoReferencia))
-                continue;
-            w.write(linha);
         }
     };
 }
 
 // The codes of a small register by key, read once.
-QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
+QHash<qint64, QStringList> cadastro(const DbCtx& c, const QString& sql)
 {
-    QHash<QString, QStringList> m;
+    QHash<qint64, QStringList> m;
     QryTemp q(c.tx);
     abrir(c, q, sql, {});
     const int n = int(q.query().columns().size());
@@ -609,47 +659,27 @@ QHash<QString, QStringList> cadastro(const DbCtx& c, const QString& sql)
                 t = QStringLiteral("");
             v << t;
         }
-        m.insert(q.value(0).toString(), v);
+        m.insert(q.value(0).toInt(), v);
     }
     return m;
-}
-
-// True when every registration paid in the month is a bond's: the bonds' registrations are
-// read (not their rows) and matched with the month's.
-bool todasComVinculo(const DbCtx& c, const PostosDoMes& pm)
-{
-    QryTemp q(c.tx);
-    abrir(c, q, QStringLiteral("select MATRICULA from VINCULOS_FUNCIONARIO where MATRICULA is not null"), {});
-    qsizetype comVinculo = 0;
-    while (q.next())
-        if (pm.porMatricula.contains(chave(q.value(0))))
-            ++comVinculo;
-    return comVinculo == pm.porMatricula.size();
 }
 
 Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
 {
     return [c, p, postos](textfile::Output& saida, AndamentoExportacao& a) {
-        // The codes of events, posts, organs, sectors and sources (small registers) and the
-        // persons' CPFs in memory; the month's rows, narrow, by registration: each bond's rows
-        // probed through its index as the bonds pass in their registration index's order (no
-        // sort), or, when some registration paid in the month has no bond (a bond deleted after
-        // its payroll), the month's rows sorted by registration. Each bond's rows are summed by
-        // their codes in memory (a bond has a few dozen rows at most). A row whose event, post,
-        // organ, sector, source or person (or the person's CPF) is not registered gives no line.
+        // The codes of events, posts, organs, sectors and sources (small registers) in memory;
+        // the month's rows, narrow, by registration: each bond's rows probed through its index
+        // as the bonds pass in their registration index's order (no sort), the CPF of a row's
+        // person read when the person changes (once a bond, normally), or, when some
+        // registration paid in the month has no bond (a bond deleted after its payroll), the
+        // month's rows sorted by registration. Each bond's rows are summed by their codes in
+        // memory (a bond has a few dozen rows at most). A row whose event, post, organ, sector,
+        // source or person (or the person's CPF) is not registered gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
         const auto cargos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         const auto orgaos = cadastro(c, QStringLiteral("select CODIGO, NUM_ORGAO from ORGAO"));
         const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
         const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
-        // The persons' CPFs by code, read once rather than joined to every pay row.
-        QHash<qint64, QString> cpfs;
-        {
-            QryTemp u(c.tx);
-            abrir(c, u, QStringLiteral("select MATRICULA, CPF from FUNCIONARIO where CPF is not null"), {});
-            while (u.next())
-                cpfs.insert(u.value(0).toInt(), u.value(1).toString());
-        }
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
         const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha + u' ';
         // The number of rows, counted by the pass over the month's posts.
@@ -659,30 +689,25 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
             "case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end, "
             "fo.CD_FUNCIONA ");
         QryTemp q(c.tx);
-        if (todasComVinculo(c, postos()))
+        if (postos().todasComVinculo)
+            // The bonds in their registration index's order, each one's rows through the pay
+            // rows' index by registration and competence.
             abrir(c, q,
-                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                                 "returns (MATRICULA type of column FOLHA.MATRICULA, TIPOPROV type of column FOLHA.TIPOPROV, "
-                                 "TIPOFOLHA type of column FOLHA.TIPOFOLHA, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
-                                 "CD_CARGO type of column FOLHA.CD_CARGO, CD_ORGAO type of column FOLHA.CD_ORGAO, "
-                                 "CD_SETOR type of column FOLHA.CD_SETOR, CD_FONTE type of column FOLHA.CD_FONTE, "
-                                 "VALOR type of column FOLHA.VL_TOTAL_PRO, CD_FUNCIONA type of column FOLHA.CD_FUNCIONA) as "
-                                 "declare variable M type of column VINCULOS_FUNCIONARIO.MATRICULA; "
-                                 "begin "
-                                 "for select v.MATRICULA from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null "
-                                 "order by v.MATRICULA into :M do "
-                                 "for select ")
-                      + colunas
-                      + QStringLiteral("from FOLHA fo where fo.MATRICULA = :M and fo.ANO_REF = :ANO and fo.MES_REF = :MES and ")
+                  QStringLiteral("select ") + colunas
+                      + QStringLiteral("from VINCULOS_FUNCIONARIO v join FOLHA fo on fo.MATRICULA = v.MATRICULA "
+                                       "and fo.ANO_REF = :ANO and fo.MES_REF = :MES where v.MATRICULA is not null and ")
                       + kFiltroFolha
-                      + QStringLiteral(" into :MATRICULA, :TIPOPROV, :TIPOFOLHA, :CD_PROVENTO, :CD_CARGO, :CD_ORGAO, :CD_SETOR, "
-                                       ":CD_FONTE, :VALOR, :CD_FUNCIONA do suspend; "
-                                       "end"),
+                      + QStringLiteral(" plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, fo index (IDX_FOLHA_MAT_COMP_DESC)) "
+                                       "order by v.MATRICULA"),
                   competencia(p));
         else
             abrir(c, q, QStringLiteral("select ") + colunas + QStringLiteral("from FOLHA fo ") + filtro
                             + QStringLiteral("order by fo.MATRICULA || ''"),
                   competencia(p));
+        // The CPF of a row's person, read when the person changes (once a bond, normally).
+        db::Query cpfDaPessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
+        std::optional<qint64> pessoaAtual;
+        db::Value valorCpf;
         const QString mesAno = p.mes + p.ano;
         textfile::Writer& w = abrirArquivo(saida, p, "folhapagamento.txt", kFolhaPagamento);
         // A line's codes, in the order the lines of a bond are written.
@@ -712,14 +737,21 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
         };
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
-            const auto pessoa = cpfs.constFind(q.value(cPessoa).toInt());
-            const bool temPessoa = pessoa != cpfs.cend();
-            const QString cpf = temPessoa ? *pessoa : QString();
-            const auto ev = eventos.constFind(codigo(cEvento));
-            const auto cg = cargos.constFind(codigo(cCargo));
-            const auto og = orgaos.constFind(codigo(cOrgao));
-            const auto st = setores.constFind(codigo(cSetor));
-            const auto fn = fontes.constFind(codigo(cFonte));
+            const qint64 pessoa = q.value(cPessoa).toInt();
+            if (pessoaAtual != pessoa) {
+                pessoaAtual = pessoa;
+                cpfDaPessoa.bind(QStringLiteral("P"), db::Value(pessoa));
+                cpfDaPessoa.execute();
+                valorCpf = cpfDaPessoa.next() ? cpfDaPessoa.value(0) : db::Value();
+                cpfDaPessoa.close();
+            }
+            const bool temPessoa = !valorCpf.isNull();
+            const QString cpf = temPessoa ? valorCpf.toString() : QString();
+            const auto ev = eventos.constFind(q.value(cEvento).toInt());
+            const auto cg = cargos.constFind(q.value(cCargo).toInt());
+            const auto og = orgaos.constFind(q.value(cOrgao).toInt());
+            const auto st = setores.constFind(q.value(cSetor).toInt());
+            const auto fn = fontes.constFind(q.value(cFonte).toInt());
             if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
                 || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
                 continue;
@@ -1015,12 +1047,12 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
     };
     e.pasta = p.pasta;
     e.verificacoes = {validaCargos(c, chaves), validaUO(c), validaProventos(c, p, chaves), validaVinculos(c),
-                      validaVinculosFuncionario(c, p)};
+                      validaVinculosFuncionario(c, p, postos)};
     e.mostrarErros = std::move(mostrarErros);
     e.escritores = {
         {QStringLiteral("cargos.txt"), gerarCargos(c, p, chaves)},
         {QStringLiteral("Codigo_VantagensDescontos.txt"), gerarProventos(c, p, chaves)},
-        {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves)},
+        {QStringLiteral("Servidores.txt"), gerarServidores(c, p, chaves, postos)},
         {QStringLiteral("matricula.txt"), gerarMatricula(c, p, chaves, postos)},
         {QStringLiteral("historicofuncional.txt"), gerarHistoricoFuncional(c, p, chaves, postos)},
         {QStringLiteral("folhapagamento.txt"), gerarFolhaPagamento(c, p, postos)},

@@ -1,5 +1,7 @@
 #include "courts/GeracaoSiaiRN.h"
 
+#include "courts/BlocoPorNome.h"
+
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
@@ -116,12 +118,31 @@ struct ColunaBloco
     const char* origem;
 };
 
-// A block over bonds that sorts only their keys: the bonds of `origem` ("from ... where ...",
-// with vf for VINCULOS_FUNCIONARIO) by `ordem`, each one's `colunas` then read by its key with
-// `selecao` ("select ... from ... where vf.CODIGO = :VF_CODIGO") and `corpo` run (a suspend, or
-// a loop that suspends). Wide rows are never sorted.
-QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QString& origem, const QString& ordem,
-                        const QString& selecao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
+// The block columns of kPessoais followed by `outras`.
+std::vector<ColunaBloco> colunasPessoais(std::initializer_list<ColunaBloco> outras)
+{
+    std::vector<ColunaBloco> c{
+            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
+            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
+            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
+            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
+            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
+            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
+            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
+            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
+            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
+    };
+    c.insert(c.end(), outras.begin(), outras.end());
+    return c;
+}
+
+// A block over bonds in name and registration order that sorts no more than one name's bonds:
+// the persons' names walked through their index (blocoPorNome), and for each name the columns
+// `lista` of its bonds of `origem` ("from ...", with vf for VINCULOS_FUNCIONARIO and fu for
+// FUNCIONARIO) that meet `condicao`, by registration, each bond's row then given to `corpo` (a
+// suspend, or a loop that suspends).
+QString blocoPorVinculo(const std::vector<ColunaBloco>& colunas, const QString& lista, const QString& origem,
+                        const QString& condicao, std::initializer_list<const char*> naoLidas, const QString& declaracoes,
                         const QString& corpo)
 {
     QStringList saida, lidas;
@@ -132,49 +153,36 @@ QString blocoPorVinculo(std::initializer_list<ColunaBloco> colunas, const QStrin
             == naoLidas.end())
             lidas << u':' + nome;
     }
-    return QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                          "returns (")
-         + saida.join(QStringLiteral(", "))
-         + QStringLiteral(") as declare variable VF_CODIGO type of column VINCULOS_FUNCIONARIO.CODIGO; ") + declaracoes
-         + QStringLiteral("begin for select vf.CODIGO ") + origem + QStringLiteral("order by ") + ordem
-         + QStringLiteral(" into :VF_CODIGO do begin ") + selecao + QStringLiteral(" into ") + lidas.join(QStringLiteral(", "))
-         + QStringLiteral("; ") + corpo + QStringLiteral(" end end");
+    return blocoPorNome(
+        QStringLiteral("ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES"),
+        saida.join(QStringLiteral(", ")), declaracoes,
+        QStringLiteral("for select ") + lista + u' ' + origem + QStringLiteral("where (") + condicao
+            + QStringLiteral(") and fu.NOME = :NOME_GRUPO order by vf.MATRICULA into ") + lidas.join(QStringLiteral(", "))
+            + QStringLiteral(" do begin ") + corpo + QStringLiteral(" end"));
 }
 
 // The servants' rows of the staff table, in name and registration order, each with the bond type
 // of its pay rows (a row for each change of type as the bond's rows pass, normally one): a block
-// that sorts only the servants' keys, reads each one's columns by its key and probes its pay
-// rows through the bond's index. Nothing is sorted per servant: its types are ordered by the
-// caller.
+// that walks the names through their index, reads and sorts only a name's servants and probes
+// each one's pay rows through the bond's index. Nothing is sorted per servant: its types are
+// ordered by the caller.
 QString blocoServidores()
 {
     return blocoPorVinculo(
-        {
-            {"MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"}, {"NOME", "FUNCIONARIO.NOME"},
-            {"DATANASC", "FUNCIONARIO.DATANASC"}, {"GRAU_INSTRUCAO", "FUNCIONARIO.GRAU_INSTRUCAO"},
-            {"PAI", "FUNCIONARIO.PAI"}, {"MAE", "FUNCIONARIO.MAE"},
-            {"ESTADO_CIVIL", "FUNCIONARIO.ESTADO_CIVIL"}, {"SEXO", "FUNCIONARIO.SEXO"},
-            {"CPF", "FUNCIONARIO.CPF"}, {"RG", "FUNCIONARIO.RG"},
-            {"ORG_EMISSOR", "FUNCIONARIO.ORG_EMISSOR"}, {"RG_UFORGEMIS", "FUNCIONARIO.RG_UFORGEMIS"},
-            {"T_ELEITOR", "FUNCIONARIO.T_ELEITOR"}, {"PIS_PASEP", "FUNCIONARIO.PIS_PASEP"},
-            {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"}, {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"},
-            {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"},
-            // kPessoais ends here; the bond's own columns follow.
+        colunasPessoais({
             {"DEDICACAO_EXCLUSIVA_SIAI", "VINCULOS_FUNCIONARIO.DEDICACAO_EXCLUSIVA_SIAI"},
             {"NOME_CARGO", "CARGOS.NOME"}, {"CODIGO_SETOR", "SETOR.CODIGO"}, {"NOME_SETOR", "SETOR.NOME"},
             {"DAT_ADMISS", "VINCULOS_FUNCIONARIO.DAT_ADMISS"}, {"DATA_DESLIG", "VINCULOS_FUNCIONARIO.DATA_DESLIG"},
             {"HORA_SEM", "VINCULOS_FUNCIONARIO.HORA_SEM"},
             // The bond type of a pay row.
             {"VINCULO", "FOLHA.VINCULO"},
-        },
-        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("where ") + kServidores
-            + QStringLiteral("and ") + kComFolha,
-        QStringLiteral("fu.NOME, vf.MATRICULA"),
-        QStringLiteral("select ") + kPessoais
+        }),
+        kPessoais
             + QStringLiteral(", vf.DEDICACAO_EXCLUSIVA_SIAI, c.NOME, s.CODIGO, s.NOME, vf.DAT_ADMISS, vf.DATA_DESLIG, "
-                             "vf.HORA_SEM from VINCULOS_FUNCIONARIO vf join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                             "join CARGOS c on c.CODIGO = vf.CARGO left join SETOR s on s.CODIGO = vf.SETOR "
-                             "where vf.CODIGO = :VF_CODIGO"),
+                             "vf.HORA_SEM"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro + QStringLiteral("left join SETOR s on s.CODIGO = vf.SETOR "),
+        // A bond without pay rows in the competence gives no row: the loop over them is empty.
+        kServidores,
         {"VINCULO"}, QStringLiteral("declare variable ANTERIOR type of column FOLHA.VINCULO; "),
         QStringLiteral("ANTERIOR = null; "
                        "for select f.VINCULO from FOLHA f where f.MATRICULA = :MATRICULA "
@@ -434,17 +442,18 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
         // number counted apart (a window over the wide rows would hold them all once more).
         const QString origem = QStringLiteral(
             "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
-            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-            "where vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
-            "and f.ANO_REF = :ANO and f.MES_REF = :MES) ");
+            "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA ");
+        const QString condicao = QStringLiteral(
+            "vf.ATIVO = 'S' or exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
+            "and f.ANO_REF = :ANO and f.MES_REF = :MES)");
         qint64 linhas = 0;
         {
             QryTemp n(c.tx);
-            abrir(c, n, QStringLiteral("select count(*) ") + origem, competencia(p));
+            abrir(c, n, QStringLiteral("select count(*) ") + origem + QStringLiteral("where ") + condicao, competencia(p));
             if (n.next())
                 linhas = n.value(0).toInt();
         }
-        // Only the bonds' keys are sorted; each bond's columns are read by its key.
+        // In name order, no more than one name's bonds sorted.
         QryTemp q(c.tx);
         abrir(c, q,
               blocoPorVinculo(
@@ -457,13 +466,10 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
                    {"CARGO", "VINCULOS_FUNCIONARIO.CARGO"}, {"FONTE", "VINCULOS_FUNCIONARIO.FONTE"},
                    {"SETOR", "VINCULOS_FUNCIONARIO.SETOR"}, {"BANCO", "VINCULOS_FUNCIONARIO.BANCO"},
                    {"AGENCIA", "VINCULOS_FUNCIONARIO.AGENCIA"}, {"CONTA", "VINCULOS_FUNCIONARIO.CONTA"}},
-                  origem, QStringLiteral("fu.NOME, vf.MATRICULA"),
-                  QStringLiteral("select fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
+                  QStringLiteral("fu.TIPO_PIS_PASEP, vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, "
                                  "v.TIPO_PENSAO_SIAI, fu.DATANASC, fu.PIS_PASEP, fu.NOME, fu.GRAU_INSTRUCAO, fu.CPF, fu.SEXO, "
-                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA "
-                                 "from VINCULOS_FUNCIONARIO vf join VINCULOS v on v.CODIGO = vf.VINCULO "
-                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA where vf.CODIGO = :VF_CODIGO"),
-                  {}, {}, QStringLiteral("suspend;")),
+                                 "vf.MATRICULA, vf.HORA_SEM, vf.CARGO, vf.FONTE, vf.SETOR, vf.BANCO, vf.AGENCIA, vf.CONTA"),
+                  origem, condicao, {}, {}, QStringLiteral("suspend;")),
               competencia(p));
         for (qint64 n = 1; q.next(); ++n) {
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n, linhas);
@@ -681,30 +687,29 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
 
             x.open(QStringLiteral("contracheques"));
             // Payslips and their items in one read: the group's bonds by name and registration
-            // (only the bonds are sorted, not their pay rows), each bond's rows probed through
-            // its index as it passes; each payslip's amounts summed in memory by court event
-            // type, credit before debit (a bond has a few dozen rows).
+            // (the names walked through their index, only a name's bonds sorted), each bond's
+            // rows probed through its index as it passes; each payslip's amounts summed in
+            // memory by court event type, credit before debit (a bond has a few dozen rows).
             QryTemp q(c.tx);
             const QString tipos = QString::fromLatin1(g.lista);
             abrir(c, q,
-                  QStringLiteral("execute block (ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES) "
-                                 "returns (NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
-                                 "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
-                                 "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
-                                 "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP) as "
-                                 "begin "
-                                 "for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
-                                 "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
-                                 "where exists (select 1 from FOLHA f where f.MATRICULA = vf.MATRICULA "
-                                 "and f.ANO_REF = :ANO and f.MES_REF = :MES and f.TIPOFOLHA in ")
-                      + tipos
-                      + QStringLiteral(") order by fu.NOME, vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
-                                       "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
-                                       "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
-                                       "and f.TIPOFOLHA in ")
-                      + tipos
-                      + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend; "
-                                       "end"),
+                  blocoPorNome(
+                      QStringLiteral("ANO type of column FOLHA.ANO_REF = :ANO, MES type of column FOLHA.MES_REF = :MES"),
+                      QStringLiteral("NOME type of column FUNCIONARIO.NOME, MATRICULA type of column FOLHA.MATRICULA, "
+                                     "CPF type of column FUNCIONARIO.CPF, CD_PROVENTO type of column FOLHA.CD_PROVENTO, "
+                                     "TIPOPROV type of column FOLHA.TIPOPROV, VL_TOTAL_PRO type of column FOLHA.VL_TOTAL_PRO, "
+                                     "VL_TOTAL_DSP type of column FOLHA.VL_TOTAL_DSP"),
+                      {},
+                      // A bond without rows of the group gives none, so no payslip.
+                      QStringLiteral("for select fu.NOME, vf.MATRICULA, fu.CPF from VINCULOS_FUNCIONARIO vf "
+                                     "join FUNCIONARIO fu on fu.MATRICULA = vf.CD_FUNCIONA "
+                                     "where fu.NOME = :NOME_GRUPO and vf.MATRICULA is not null "
+                                     "order by vf.MATRICULA, fu.CPF into :NOME, :MATRICULA, :CPF do "
+                                           "for select f.CD_PROVENTO, f.TIPOPROV, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP from FOLHA f "
+                                           "where f.MATRICULA = :MATRICULA and f.ANO_REF = :ANO and f.MES_REF = :MES "
+                                           "and f.TIPOFOLHA in ")
+                          + tipos
+                          + QStringLiteral(" into :CD_PROVENTO, :TIPOPROV, :VL_TOTAL_PRO, :VL_TOTAL_DSP do suspend;")),
                   competencia(p));
             std::optional<XmlElement> contracheque;
             std::map<std::pair<qint64, int>, sys::Currency> itens; // (type, 0 credit / 1 debit)
@@ -720,27 +725,33 @@ Escrita FolhaDePagamento(const DbCtx& c, const Parametros& p)
                 x.write(*contracheque);
                 itens.clear();
             };
+            // The block's columns by position (a name looked up on every row costs more than the row).
+            enum { cNome, cMatricula, cCpf, cProvento, cTipoProv, cCredito, cDebito };
+            auto textoEm = [&q](int coluna) {
+                const db::Value v = q.value(coluna);
+                return v.isNull() ? QString() : v.toString();
+            };
             while (q.next()) {
-                const QString nome = texto(q, "NOME"), matricula = texto(q, "MATRICULA"), cpf = texto(q, "CPF");
-                const QString chave = nome + QChar(0x1f) + matricula + QChar(0x1f) + cpf;
-                if (!contracheque || chave != chaveAtual) {
+                // A bond's rows are next to each other, and a registration is one bond's.
+                const QString matricula = textoEm(cMatricula);
+                if (!contracheque || matricula != chaveAtual) {
                     fecharContracheque();
-                    chaveAtual = chave;
+                    chaveAtual = matricula;
                     contracheque.emplace(QStringLiteral("contracheque"));
-                    contracheque->set(QStringLiteral("cpf"), cpf);
+                    contracheque->set(QStringLiteral("cpf"), textoEm(cCpf));
                     contracheque->set(QStringLiteral("matricula"), matricula);
-                    contracheque->set(QStringLiteral("nome"), nome);
+                    contracheque->set(QStringLiteral("nome"), textoEm(cNome));
                     contracheque->set(QStringLiteral("sequencia"), QString::number(++sequencia));
                 }
-                const auto tipos = tiposDoEvento.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
+                const auto tipos = tiposDoEvento.constFind(q.value(cProvento).toInt());
                 if (tipos == tiposDoEvento.cend())
                     continue; // an event without a court type gives no item
-                const QString tipo = texto(q, "TIPOPROV").trimmed();
+                const QString tipo = textoEm(cTipoProv).trimmed();
                 for (const qint64 codigo : *tipos)
                     if (tipo == QLatin1String("P"))
-                        itens[{codigo, 0}] += q.value(QStringLiteral("VL_TOTAL_PRO")).toCurrency();
+                        itens[{codigo, 0}] += q.value(cCredito).toCurrency();
                     else if (tipo == QLatin1String("D"))
-                        itens[{codigo, 1}] += q.value(QStringLiteral("VL_TOTAL_DSP")).toCurrency();
+                        itens[{codigo, 1}] += q.value(cDebito).toCurrency();
             }
             fecharContracheque();
             x.close(); // contracheques
@@ -831,8 +842,11 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                 x.write(*servidor);
             };
             qint64 n = 0;
+            // The block's registration and pay-row bond type by position (read on every row).
+            const int cMatricula = 0, cVinculo = int(q.query().columns().size()) - 1;
             while (q.next()) {
-                const QString matricula = texto(q, "MATRICULA");
+                const db::Value valorMatricula = q.value(cMatricula);
+                const QString matricula = valorMatricula.isNull() ? QString() : valorMatricula.toString();
                 if (!servidor || matricula != matriculaAtual) {
                     fecharServidor();
                     matriculaAtual = matricula;
@@ -842,29 +856,37 @@ Escrita QuadroFuncional(const DbCtx& c, const Parametros& p)
                     servidor->add(dadosPessoais(q, true));
                     vinculo = vinculoServidor(q);
                 }
-                vinculosDaFolha << q.value(QStringLiteral("VINCULO")).toInt();
+                vinculosDaFolha << q.value(cVinculo).toInt();
             }
             fecharServidor();
         }
         x.close(); // servidores
 
         x.open(QStringLiteral("pensionistas"));
-        {
+        // None counted: no walk over the names for them.
+        if (totalPensionistas > 0) {
+            // By name and registration (the names walked through their index, only a name's
+            // pensioners sorted); an instituting bond is one registration's, so one at most.
             QryTemp q(c.tx);
             abrir(c, q,
-                  QStringLiteral("select ") + kPessoais
-                      + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, "
-                                       "fi.CPF as I_CPF, fi.NOME as I_NOME, vi.MATRICULA as I_MATRICULA, "
-                                       "ci.NOME as I_CARGO, vi.SETOR as I_SETOR, fi.MATRICULA as I_PESSOA, "
-                                       "ci.CODIGO as I_CODIGO_CARGO, vti.CODIGO as I_TIPO ")
-                      + QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
-                      + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
-                                       "and v.TIPO_PENSAO_SIAI = '1' "
-                                       "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
-                                       "left join CARGOS ci on ci.CODIGO = vi.CARGO "
-                                       "left join VINCULOS vti on vti.CODIGO = vi.VINCULO where ")
-                      + kPensionistas + QStringLiteral("and ") + kComFolha
-                      + QStringLiteral("order by fu.NOME, vf.MATRICULA, vi.MATRICULA"),
+                  blocoPorVinculo(
+                      colunasPessoais({{"DTA_INCLUSAO_SIAI", "VINCULOS_FUNCIONARIO.DTA_INCLUSAO_SIAI"},
+                                       {"INSTITUIDOR_PENSAO_SIAI", "VINCULOS_FUNCIONARIO.INSTITUIDOR_PENSAO_SIAI"},
+                                       {"TIPO_PENSAO_SIAI", "VINCULOS.TIPO_PENSAO_SIAI"}, {"I_CPF", "FUNCIONARIO.CPF"},
+                                       {"I_NOME", "FUNCIONARIO.NOME"}, {"I_MATRICULA", "VINCULOS_FUNCIONARIO.MATRICULA"},
+                                       {"I_CARGO", "CARGOS.NOME"}, {"I_SETOR", "VINCULOS_FUNCIONARIO.SETOR"},
+                                       {"I_PESSOA", "FUNCIONARIO.MATRICULA"}, {"I_CODIGO_CARGO", "CARGOS.CODIGO"},
+                                       {"I_TIPO", "VINCULOS.CODIGO"}}),
+                      kPessoais
+                          + QStringLiteral(", vf.DTA_INCLUSAO_SIAI, vf.INSTITUIDOR_PENSAO_SIAI, v.TIPO_PENSAO_SIAI, fi.CPF, "
+                                           "fi.NOME, vi.MATRICULA, ci.NOME, vi.SETOR, fi.MATRICULA, ci.CODIGO, vti.CODIGO"),
+                      QStringLiteral("from VINCULOS_FUNCIONARIO vf ") + kBondsQuadro
+                          + QStringLiteral("left join VINCULOS_FUNCIONARIO vi on vi.MATRICULA = vf.INSTITUIDOR_PENSAO_SIAI "
+                                           "and v.TIPO_PENSAO_SIAI = '1' "
+                                           "left join FUNCIONARIO fi on fi.MATRICULA = vi.CD_FUNCIONA "
+                                           "left join CARGOS ci on ci.CODIGO = vi.CARGO "
+                                           "left join VINCULOS vti on vti.CODIGO = vi.VINCULO "),
+                      kPensionistas + QStringLiteral("and ") + kComFolha, {}, {}, QStringLiteral("suspend;")),
                   competencia(p));
             std::optional<XmlElement> pensionista;
             QString matriculaAtual;

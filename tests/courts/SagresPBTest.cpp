@@ -324,6 +324,38 @@ TEST_F(SagresPB, PostosEUnidadesDoMes)
     EXPECT_TRUE(a.passos.contains(QStringLiteral("Status : Gerando Histórico Funcional - Registro 3 de 3")));
 }
 
+// The steps count what they show: a person with two active bonds paid is one servant, an
+// inactive bond paid is checked and registered but its person is no servant, a bond not paid
+// is nowhere.
+TEST_F(SagresPB, ContagensDosPassos)
+{
+    entidadePB(tx, base);
+    pessoa(tx, sagrestest::Pessoa{3, "CARLA DIAS", "11144477735", 1, "001", 1, "N"});
+    linha(tx, 3, 1, 1, "900.00");
+    pessoa(tx, sagrestest::Pessoa{4, "DIEGO REIS", "52998224725", 1, "001"});
+    // Ana's second bond, 0000005, active and paid.
+    pessoa(tx, sagrestest::Pessoa{5, "ANA MARIA", "12345678909", 1, "001"});
+    linha(tx, 5, 1, 1, "300.00");
+    exec(tx, "update VINCULOS_FUNCIONARIO set CD_FUNCIONA = 1 where CODIGO = 5");
+    exec(tx, "update FOLHA set CD_FUNCIONA = 1 where MATRICULA = '0000005'");
+    exec(tx, "delete from FUNCIONARIO where MATRICULA = 5");
+    AndamentoPB a;
+    ASSERT_EQ(rodar(QStringLiteral("05"), a).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
+    for (const char* passo : {"Status : Analisando dados dos Funcionários: 4 de 4", "Status : Gerando Servidores - Registro 2 de 2",
+                              "Status : Gerando Matrículas - Registro 4 de 4",
+                              "Status : Gerando Histórico Funcional - Registro 4 de 4",
+                              "Status : Gerando Folhas de Pagamento - Registro 7 de 7"})
+        EXPECT_TRUE(a.passos.contains(QString::fromUtf8(passo))) << passo;
+    const QStringList servidores = linhas(arquivo("05", "Servidores.txt"));
+    ASSERT_EQ(servidores.size(), 2);
+    EXPECT_EQ(servidores[0].mid(6, 11), kAnaCpf);
+    EXPECT_EQ(servidores[1].mid(6, 11), kBrunoCpf);
+    QStringList matriculas;
+    for (const QString& l : linhas(arquivo("05", "matricula.txt")))
+        matriculas << l.mid(25, 15);
+    EXPECT_EQ(matriculas, (QStringList{z("0000001", 15), z("0000002", 15), z("0000003", 15), z("0000005", 15)}));
+}
+
 // The pay file follows the registrations of the month's rows, also one whose bond was deleted
 // after the payroll was calculated: its rows are written, in registration order.
 TEST_F(SagresPB, FolhaDeMatriculaSemVinculo)

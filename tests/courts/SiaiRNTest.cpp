@@ -6,6 +6,7 @@
 
 #include "courts/GeracaoSiaiRN.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace siai_rn_test {
@@ -327,6 +328,37 @@ TEST_F(SiaiRN, BondTypesOfAServantInTheirCodesOrder)
                                      QStringLiteral("<vinculo codigo=\"60\" dataInicio=\"2020-01-01\"/>"),
                                      QStringLiteral("<regimeJuridico>10</regimeJuridico>"),
                                      QStringLiteral("<vinculo codigo=\"70\" dataInicio=\"2020-01-01\"/>")}));
+}
+
+// Bonds by name and then registration, as the database compares names (trailing blanks do not
+// count), whatever order the persons were stored in: persons of one name come by registration.
+TEST_F(SiaiRN, NamesAlikeByRegistration)
+{
+    siaitest::entidade(tx);
+    for (const auto& [codigo, nome] : std::vector<std::pair<int, const char*>>{
+             {6, "ANAB"}, {5, "ANA"}, {4, "ANA "}, {3, "ANA"}}) {
+        siaitest::PessoaSiai p = siaitest::kServidor;
+        p.codigo = codigo;
+        p.nome = nome;
+        siaitest::pessoa(tx, p);
+        siaitest::linha(tx, codigo, 1, "100.00", "N", 1);
+    }
+    tx.commitRetaining();
+    ASSERT_EQ(rodar(parametros()).resultado, ResultadoExportacao::Gerada);
+    auto matriculas = [](const QString& texto, const QString& padrao) {
+        QStringList m;
+        for (const QRegularExpressionMatch& r : QRegularExpression(padrao).globalMatch(texto))
+            m << r.captured(1);
+        return m;
+    };
+    const QString folha = QString::fromLatin1(ler(arquivo(rn::kArquivoFolha)));
+    EXPECT_EQ(matriculas(folha, QStringLiteral("<contracheque [^>]*matricula=\"(\\d+)\"")),
+              (QStringList{"0000003", "0000004", "0000005", "0000006", "0000001", "0000002", "0000001"}));
+    const QString quadro = QString::fromLatin1(ler(arquivo(rn::kArquivoQuadro)));
+    const qsizetype inicio = quadro.indexOf(QStringLiteral("<servidores>"));
+    const QString servidores = quadro.mid(inicio, quadro.indexOf(QStringLiteral("</servidores>")) - inicio);
+    EXPECT_EQ(matriculas(servidores, QStringLiteral("<matricula>(\\d+)</matricula>")),
+              (QStringList{"0000003", "0000004", "0000005", "0000006", "0000002", "0000001"}));
 }
 
 TEST_F(SiaiRN, SequenceStoredOnlyWithBothFiles)
