@@ -1,4 +1,5 @@
 #include "platform/report/PageStore.h"
+#include "platform/system/Heap.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -80,6 +81,9 @@ using namespace store_impl;
 
 PageStore::PageStore() : m_file(QDir(QDir::tempPath()).filePath(QStringLiteral("relatorio-paginas-XXXXXX")))
 {
+    // Each page is compressed as it is stored; the compressor's state is allocated and freed
+    // per page, which with the C library's defaults shrinks and regrows the heap every time.
+    sys::keepLargeBuffersOnHeap();
     if (!m_file.open())
         throw PageStoreError(QStringLiteral("Não foi possível criar o arquivo temporário das páginas do relatório: %1")
                                      .arg(m_file.errorString())

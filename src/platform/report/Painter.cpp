@@ -1,4 +1,5 @@
 #include "platform/report/Painter.h"
+#include "platform/system/Heap.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -10,10 +11,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include <mutex>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace report {
 
@@ -260,18 +257,7 @@ QPageLayout pageLayoutOf(const Document& doc)
 // hundred KB) on every page. With the C library's defaults the heap gives that memory
 // back to the system after each page and asks for it again on the next: a long run
 // spends most of its painting time in page faults (measured: 3.2 against 1.2 ms a page).
-// Kept instead: blocks up to 32 MB come from the heap, and up to 64 MB of free heap
-// stays with the process. Set once, for the whole process.
-void keepPageBuffers()
-{
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    });
-#endif
-}
+void keepPageBuffers() { sys::keepLargeBuffersOnHeap(); }
 
 } // namespace painter_impl
 
