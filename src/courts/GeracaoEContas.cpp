@@ -531,13 +531,15 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                              "left join VINC_FUNC_SAGRESPA vs on vs.MATRICULA = v.MATRICULA "
                              "left join SIT_FUNC_SAGRESPA s on s.CODIGO = vs.CD_SITFUNCSAGRES "
                              "where v.MATRICULA is not null order by v.MATRICULA"));
-    // The pay rows found through the period's index and sorted (not read in the order of the
-    // registration index, which would walk every period's rows).
+    // The pay rows of each bond in the bonds' order: the bonds read in the order of the
+    // registration index, each one's rows of the period found through the index on FOLHA's
+    // registration and period, so that the period's rows are neither sorted nor held.
     seleciona(qf, c,
-              QStringLiteral("select f.MATRICULA, f.CD_ORGAO, f.MES_REF, f.TIPOFOLHA, f.TIPODECIMO, f.CD_PROVENTO, "
+              QStringLiteral("select v.MATRICULA, f.CD_ORGAO, f.MES_REF, f.TIPOFOLHA, f.TIPODECIMO, f.CD_PROVENTO, "
                              "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP, f.TIPOPROV, f.CPROV, f.CD_CARGO, f.CD_FONTE "
-                             "from FOLHA f where ")
-                  + filtro + QStringLiteral(" order by f.MATRICULA || ''"),
+                             "from VINCULOS_FUNCIONARIO v join FOLHA f on f.MATRICULA = v.MATRICULA "
+                             "where v.MATRICULA is not null and ")
+                  + filtro + QStringLiteral(" order by v.MATRICULA"),
               params);
     {
         const int ultimo = meses.last().toInt();
@@ -715,24 +717,43 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
     qf.close();
     qd.close();
 
-    // The entries in writing order: by budget unit, organ and the bond's name.
+    // The entries in writing order: by budget unit, organ and the bond's name (the bonds of one
+    // name put in registration order here).
     std::map<int, std::vector<qint64>> porOrgao; // organ -> its entries, by name
     {
-        QryTemp qn(c.tx);
-        seleciona(qn, c,
-                  QStringLiteral("select v.MATRICULA from VINCULOS_FUNCIONARIO v "
-                                 "join FUNCIONARIO p on p.MATRICULA = v.CD_FUNCIONA "
-                                 "where v.MATRICULA is not null order by p.NOME, v.MATRICULA"));
-        while (qn.next()) {
-            const QString m = qn.value(0).toString();
+        const auto anota = [&](const QString& m) {
             const auto it = std::lower_bound(indice.cbegin(), indice.cend(), m, [](const Indice& x, const QString& y) {
                 return comparaTexto(x.matricula, y) < 0;
             });
             if (it == indice.cend() || comparaTexto(it->matricula, m) != 0)
-                continue;
+                return;
             for (std::size_t i = it->primeira; i < it->primeira + it->quantas; ++i)
                 porOrgao[aparicoesGravadas[i].orgao].push_back(aparicoesGravadas[i].lugar);
+        };
+        QString nome;
+        QStringList homonimos;
+        const auto fechaNome = [&] {
+            std::stable_sort(homonimos.begin(), homonimos.end(),
+                             [](const QString& a, const QString& b) { return comparaTexto(a, b) < 0; });
+            for (const QString& m : homonimos)
+                anota(m);
+            homonimos.clear();
+        };
+        // The person's key as an expression, so that the people are read in the order of the name
+        // index, each with its bonds, and nothing is sorted.
+        QryTemp qn(c.tx);
+        seleciona(qn, c,
+                  QStringLiteral("select p.NOME, v.MATRICULA from FUNCIONARIO p "
+                                 "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = p.MATRICULA + 0 "
+                                 "where v.MATRICULA is not null order by p.NOME"));
+        while (qn.next()) {
+            const QString n = qn.value(0).toString();
+            if (!homonimos.isEmpty() && comparaTexto(n, nome) != 0)
+                fechaNome();
+            nome = n;
+            homonimos << qn.value(1).toString();
         }
+        fechaNome();
     }
     indice = {};
     aparicoesGravadas = {};
