@@ -8,11 +8,11 @@
 // its acronym, and the header marks the files as rectifying (see Variante).
 //
 // The small registers (units, organs, posts, events, payroll types) are read whole. The bonds,
-// the period's pay rows and its per diems are three set-based reads sorted by registration and
+// the period's pay rows and its per diems are three set-based reads in registration order,
 // merged, so that each bond's pay groups, amounts (RegrasMontantes) and records are worked out
-// as its rows pass and kept in a temporary file, with nothing held per bond; a last read of the
-// bonds by name gives the writing order (unit, budget unit, organ, name), in which the records
-// are read back and streamed through one textfile::Output. The files are put in place only when
+// as its rows pass and kept in a temporary file; only the place of each bond's records is held.
+// A last read of the bonds by name gives the writing order (unit, budget unit, organ, name), in
+// which the records are read back and streamed through one textfile::Output. The files are put in place only when
 // every one is complete: a failure (a statement, a disk, a name that is not one path component)
 // raises and leaves the previous files as they were. Nothing is written to the database.
 
