@@ -6,12 +6,15 @@
 //   C  the critique of the registers (all six checks), its findings counted;
 //   G  the whole generation of the quadrimester's files (after a clean critique): units, organs,
 //      posts, bonds, pay groups, per diems and amounts read set-based, every record written to
-//      the consolidated file and the unit files, the files put in place.
+//      the consolidated file and the unit files, the files put in place; run twice like R, the
+//      faster pass counting.
 // Targets: A <= 2 x R, G <= 2 x R; memory of G flat in N.
 //
-//   bench_econtas [N,N... [DIR]]
+//   bench_econtas [N,N... [DIR [KEEP [JOBS]]]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
-//       copy ("-": created from schema/).
+//       copy ("-": created from schema/); KEEP a folder where each size's databases stay (KEEP/N),
+//       reused by a later run with the same KEEP; JOBS the jobs to run (default RACG; G needs R
+//       in the same run for its ratio).
 //
 // For each N a fresh process writes the entity (entidade::gerar) with its 2024/05 payroll as a
 // calculation leaves it, classifies the events for the court and fills the e-Contas registers
@@ -164,11 +167,18 @@ int corrida(const QString& pasta, const QString& job, double r)
         p.competencia = QStringLiteral("402");
         p.raiz = pasta + u'/';
         p.hoje = QDate(2024, 8, 31);
+        // Run twice like R, the faster pass counting: the first also reads the pages from disk.
         qint64 resumo = 0;
-        const auto t0 = Clock::now();
-        const courts::econtas::ResultadoGeracao g = courts::econtas::gerarEContas(
-            c, p, andamento, [&resumo](const QString&, const QString&) { ++resumo; });
-        const double t = secondsSince(t0);
+        double t = 0;
+        courts::econtas::ResultadoGeracao g;
+        for (int passo = 0; passo < 2; ++passo) {
+            resumo = 0;
+            const auto t0 = Clock::now();
+            g = courts::econtas::gerarEContas(c, p, andamento, [&resumo](const QString&, const QString&) { ++resumo; });
+            const double tp = secondsSince(t0);
+            std::printf("G  pass %d: %.2f s\n", passo + 1, tp);
+            t = passo == 0 ? tp : std::min(t, tp);
+        }
         qint64 bytes = 0;
         for (const QString& a : g.arquivos)
             bytes += QFileInfo(a).size();
@@ -226,29 +236,52 @@ int main(int argc, char** argv)
     }
     const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
                                .split(u',', Qt::SkipEmptyParts);
+    const QString guardar = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString jobs = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("RACG");
     int falhas = 0;
     for (const QString& texto : ns) {
         const int n = texto.toInt();
         if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_econtas [N,N... [DIR]]\n");
+            std::fprintf(stderr, "usage: bench_econtas [N,N... [DIR [KEEP [JOBS]]]]\n");
             return 2;
         }
         std::printf("\n===== %d bonds\n", n);
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
-        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
-            ++falhas;
-            continue;
+        QString pasta = dir.path();
+        // KEEP/N holds the size's databases once written (marked "gerado"); a later run reuses them.
+        bool gerado = false;
+        if (!guardar.isEmpty()) {
+            pasta = QDir(guardar).filePath(QString::number(n));
+            QDir().mkpath(pasta);
+            gerado = QFile::exists(QDir(pasta).filePath(QStringLiteral("gerado")));
+        }
+        if (!gerado) {
+            if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+                return 1;
+            if (pasta != dir.path())
+                for (const char* f : {"folha.fdb", "auditoria.fdb"}) {
+                    const QString destino = QDir(pasta).filePath(QString::fromLatin1(f));
+                    QFile::remove(destino);
+                    if (!QFile::copy(dir.filePath(QString::fromLatin1(f)), destino))
+                        return 1;
+                }
+            if (filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0) {
+                ++falhas;
+                continue;
+            }
+            if (!guardar.isEmpty())
+                benchentidade::gravar(pasta, "gerado", "1");
         }
         QString r = QStringLiteral("0");
         for (const QString& job : {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("G")}) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
+            if (!jobs.contains(job))
+                continue;
+            if (filho({QStringLiteral("--run"), pasta, job, r}) != 0) {
                 std::fprintf(stderr, "run %s failed\n", qPrintable(job));
                 ++falhas;
             }
             if (job == u"R") {
-                QFile f(dir.filePath(QStringLiteral("r.txt")));
+                QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
                 if (f.open(QIODevice::ReadOnly))
                     r = QString::fromLatin1(f.readAll());
             }

@@ -10,7 +10,13 @@
 #include <QHash>
 #include <QSet>
 
+#include <QDataStream>
+#include <QTemporaryFile>
+
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace courts::econtas {
@@ -67,25 +73,6 @@ struct Cargo
 {
     QString codigo, nome, tipo, vagas, ato;
     QDate dataAto;
-};
-
-struct Vinculo
-{
-    QString matricula, cpf, nome, sexo, pis;
-    qint64 pessoa = 0;
-    QDate nascimento, admissao, desligamento;
-};
-
-struct Grupo
-{
-    QString tipoTcm, processo, cargo, situacao, fundeb, mes, tipoDecimo;
-};
-
-struct Diaria
-{
-    QString ato, motivo, destino;
-    sys::Currency valor;
-    QDate inicio, fim, dataAto, pagamento;
 };
 
 // The budget unit as the files show it: from 2015 the organs of a unit with one court code,
@@ -155,22 +142,15 @@ QHash<int, std::vector<Orgao>> lerOrgaos(const DbCtx& c)
     return r;
 }
 
-// The classified posts paid in each organ in the period.
-QHash<int, std::vector<Cargo>> lerCargos(const DbCtx& c, const QString& ano, const QStringList& meses)
+// The classified posts: each post's rows of its court classification, in the order the files list them.
+QHash<int, std::vector<Cargo>> lerCargosClassificados(const DbCtx& c)
 {
-    SqlParams params;
-    const QString filtro = periodo(ano, meses, params);
     QryTemp q(c.tx);
     seleciona(q, c,
-              QStringLiteral("select x.CD_ORGAO, c.CODIGO, c.NOME, ct.NUMERO, cs.QTDE_VAGAS, cs.NUMERO_ATO, cs.DTA_ATO "
-                             "from (select distinct f.CD_ORGAO, f.CD_CARGO from FOLHA f where ")
-                  + filtro
-                  + QStringLiteral(") x join CARGOS c on c.CODIGO = x.CD_CARGO "
-                                   "join CARGO_SAGRESPA cs on cs.CD_CARGO = c.CODIGO "
-                                   "join CARGO_TIPO_SAGRESPA ct on ct.CODIGO = cs.CD_TP_CARGOSSAGRES "
-                                   "order by x.CD_ORGAO, c.CODIGO, c.NOME, ct.NUMERO, cs.QTDE_VAGAS, cs.NUMERO_ATO, "
-                                   "cs.DTA_ATO"),
-              params);
+              QStringLiteral("select c.CODIGO, c.NOME, ct.NUMERO, cs.QTDE_VAGAS, cs.NUMERO_ATO, cs.DTA_ATO from CARGOS c "
+                             "join CARGO_SAGRESPA cs on cs.CD_CARGO = c.CODIGO "
+                             "join CARGO_TIPO_SAGRESPA ct on ct.CODIGO = cs.CD_TP_CARGOSSAGRES "
+                             "order by c.CODIGO, c.NOME, ct.NUMERO, cs.QTDE_VAGAS, cs.NUMERO_ATO, cs.DTA_ATO"));
     QHash<int, std::vector<Cargo>> r;
     while (q.next()) {
         Cargo k;
@@ -180,115 +160,181 @@ QHash<int, std::vector<Cargo>> lerCargos(const DbCtx& c, const QString& ano, con
         k.vagas = aparado(q, "QTDE_VAGAS");
         k.ato = aparado(q, "NUMERO_ATO");
         k.dataAto = data(q, "DTA_ATO");
-        r[q.value(QStringLiteral("CD_ORGAO")).toInt()].push_back(std::move(k));
+        r[q.value(QStringLiteral("CODIGO")).toInt()].push_back(std::move(k));
     }
     return r;
 }
 
-// The bonds paid in each organ in the period (pay rows with an existing event), by name.
-QHash<int, std::vector<Vinculo>> lerVinculos(const DbCtx& c, const QString& ano, const QStringList& meses,
-                                             bool semPisPasep)
+// A small register read whole: its first column (trimmed) to its second.
+QHash<QString, QString> lerMapa(const DbCtx& c, const QString& sql)
 {
-    SqlParams params;
-    const QString filtro = periodo(ano, meses, params);
     QryTemp q(c.tx);
-    seleciona(q, c,
-              QStringLiteral("select x.CD_ORGAO, v.MATRICULA, v.CD_FUNCIONA, p.CPF, p.NOME, p.SEXO, p.DATANASC, "
-                             "v.DAT_ADMISS, v.DATA_DESLIG, p.PIS_PASEP from (select distinct f.CD_ORGAO, f.MATRICULA "
-                             "from FOLHA f join PROVENTOS pr on pr.CODIGO = f.CD_PROVENTO where ")
-                  + filtro
-                  + QStringLiteral(") x join VINCULOS_FUNCIONARIO v on v.MATRICULA = x.MATRICULA "
-                                   "join FUNCIONARIO p on p.MATRICULA = v.CD_FUNCIONA ")
-                  + (semPisPasep ? QStringLiteral("where p.PIS_PASEP is not null and trim(p.PIS_PASEP) <> '' ")
-                                 : QString())
-                  + QStringLiteral("order by x.CD_ORGAO, p.NOME, v.MATRICULA"),
-              params);
-    QHash<int, std::vector<Vinculo>> r;
-    while (q.next()) {
-        Vinculo b;
-        b.matricula = aparado(q, "MATRICULA");
-        b.pessoa = q.value(QStringLiteral("CD_FUNCIONA")).toInt();
-        b.cpf = texto(q, "CPF");
-        b.nome = aparado(q, "NOME");
-        const QString sexo = aparado(q, "SEXO").toUpper();
-        b.sexo = sexo == u"M" ? QStringLiteral("1") : sexo == u"F" ? QStringLiteral("2") : QString();
-        b.nascimento = data(q, "DATANASC");
-        b.admissao = data(q, "DAT_ADMISS");
-        b.desligamento = data(q, "DATA_DESLIG");
-        b.pis = aparado(q, "PIS_PASEP");
-        r[q.value(QStringLiteral("CD_ORGAO")).toInt()].push_back(std::move(b));
-    }
+    seleciona(q, c, sql);
+    QHash<QString, QString> r;
+    while (q.next())
+        if (!q.value(0).isNull())
+            r.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
     return r;
 }
 
-using GruposOrgao = QHash<QString, std::vector<Grupo>>;
-
-// The pay groups of every bond in each organ: court payroll type, process, post, situation,
-// FUNDEB, month, payroll type and TIPODECIMO; only bonds and posts classified for the court.
-QHash<int, GruposOrgao> lerGrupos(const DbCtx& c, const QString& ano, const QStringList& meses)
+// Texts in the order the database sorts them (the UTF8 collation: code points, the shorter text
+// padded with blanks), so that the streams it sorts can be merged here.
+int comparaTexto(const QString& a, const QString& b)
 {
-    SqlParams params;
-    const QString filtro = periodo(ano, meses, params);
-    const QString colunas = QStringLiteral(
-        "f.CD_ORGAO, f.MATRICULA, t.COD_TIPO_TCM, vs.NUMPROCESSTCMPA, f.CD_CARGO, s.NUMERO, "
-        "iif(fo.FUNDEB = 'S', '2', '1'), f.MES_REF, f.TIPOFOLHA, f.TIPODECIMO");
-    QryTemp q(c.tx);
-    seleciona(q, c,
-              QStringLiteral("select f.CD_ORGAO, f.MATRICULA, t.COD_TIPO_TCM, vs.NUMPROCESSTCMPA, f.CD_CARGO, "
-                             "s.NUMERO as SITUACAO, iif(fo.FUNDEB = 'S', '2', '1') as FUNDEB, f.MES_REF, f.TIPOFOLHA, "
-                             "f.TIPODECIMO from FOLHA f "
-                             "join TIPO_FOLHA_TCM t on t.COD_TIPO = f.TIPOFOLHA "
-                             "join FONTE fo on fo.CODIGO = f.CD_FONTE "
-                             "join VINC_FUNC_SAGRESPA vs on vs.MATRICULA = f.MATRICULA "
-                             "join SIT_FUNC_SAGRESPA s on s.CODIGO = vs.CD_SITFUNCSAGRES "
-                             "join CARGO_SAGRESPA cs on cs.CD_CARGO = f.CD_CARGO "
-                             "join CARGO_TIPO_SAGRESPA ct on ct.CODIGO = cs.CD_TP_CARGOSSAGRES where ")
-                  + filtro + QStringLiteral(" and t.COD_TIPO_TCM in ('N', 'C', 'D') group by ") + colunas
-                  + QStringLiteral(" order by ") + colunas,
-              params);
-    QHash<int, GruposOrgao> r;
-    while (q.next()) {
-        Grupo g;
-        g.tipoTcm = aparado(q, "COD_TIPO_TCM");
-        g.processo = aparado(q, "NUMPROCESSTCMPA");
-        g.cargo = aparado(q, "CD_CARGO");
-        g.situacao = aparado(q, "SITUACAO");
-        g.fundeb = aparado(q, "FUNDEB");
-        g.mes = aparado(q, "MES_REF");
-        g.tipoDecimo = aparado(q, "TIPODECIMO");
-        r[q.value(QStringLiteral("CD_ORGAO")).toInt()][aparado(q, "MATRICULA")].push_back(std::move(g));
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = i < a.size() ? a.at(i).unicode() : u' ';
+        const char16_t y = i < b.size() ? b.at(i).unicode() : u' ';
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    return r;
+    return 0;
 }
 
-// The per diems paid in the period, by registration.
-QHash<QString, std::vector<Diaria>> lerDiarias(const DbCtx& c, const QString& ano, const QStringList& meses)
+// A value the database may hold as null, ordered as it orders them (null first).
+struct Opcional
 {
-    const int ultimo = meses.last().toInt();
-    const QDate inicio(ano.toInt(), meses.first().toInt(), 1);
-    const QDate fim = QDate(ano.toInt(), ultimo, 1).addMonths(1).addDays(-1);
-    QryTemp q(c.tx);
-    seleciona(q, c,
-              QStringLiteral("select d.MATRICULA, d.VALOR, d.ATO, d.MOTIVO, d.DESTINO, d.INICIO, d.FIM, d.DTA_ATO, "
-                             "d.DTA_PAG from DIARIAS d join VINCULOS_FUNCIONARIO v on v.MATRICULA = d.MATRICULA "
-                             "join FUNCIONARIO p on p.MATRICULA = v.CD_FUNCIONA "
-                             "where d.DTA_PAG between :INI and :FIM order by d.MATRICULA, d.CODIGO"),
-              {{QStringLiteral("INI"), inicio}, {QStringLiteral("FIM"), fim}});
-    QHash<QString, std::vector<Diaria>> r;
-    while (q.next()) {
-        Diaria d;
-        d.valor = moeda(q, "VALOR");
-        d.ato = aparado(q, "ATO");
-        d.motivo = aparado(q, "MOTIVO");
-        d.destino = aparado(q, "DESTINO");
-        d.inicio = data(q, "INICIO");
-        d.fim = data(q, "FIM");
-        d.dataAto = data(q, "DTA_ATO");
-        d.pagamento = data(q, "DTA_PAG");
-        r[aparado(q, "MATRICULA")].push_back(std::move(d));
+    bool presente = false;
+    QString texto;
+    bool operator<(const Opcional& o) const { return std::tie(presente, texto) < std::tie(o.presente, o.texto); }
+    bool operator==(const Opcional& o) const { return presente == o.presente && texto == o.texto; }
+};
+Opcional opcional(const db::Value& v) { return {!v.isNull(), v.isNull() ? QString() : v.toString().trimmed()}; }
+
+// A pay group of a bond in an organ: the columns that tell its payments apart, in their order.
+struct Grupo
+{
+    QString tipoTcm;
+    Opcional processo;
+    int cargo = 0;
+    Opcional situacao;
+    QString fundeb, mes;
+    Opcional tipoFolha, tipoDecimo;
+    bool operator<(const Grupo& o) const
+    {
+        return std::tie(tipoTcm, processo, cargo, situacao, fundeb, mes, tipoFolha, tipoDecimo)
+               < std::tie(o.tipoTcm, o.processo, o.cargo, o.situacao, o.fundeb, o.mes, o.tipoFolha, o.tipoDecimo);
     }
-    return r;
+};
+
+// One pay row of the bond being read.
+struct LinhaVinculo
+{
+    int orgao = 0;
+    bool eventoExiste = false;
+    db::Value cargo, fonte;
+    RegrasMontantes::Linha montante;
+};
+
+// The bond being read: its registers (one row per court situation of the bond), pay rows and per diems.
+struct Vinculo
+{
+    QString matricula, cpf, nome, sexo, pis;
+    qint64 pessoa = 0;
+    QDate nascimento, admissao, desligamento;
+    std::vector<std::pair<Opcional, Opcional>> situacoes; // (process, situation number)
+    std::vector<LinhaVinculo> linhas;
+    struct Diaria
+    {
+        QString ato, motivo, destino;
+        sys::Currency valor;
+        QDate inicio, fim, dataAto, pagamento;
+    };
+    std::vector<Diaria> diarias;
+};
+
+// A bond's records in one budget unit, as the gathering leaves them for the writing: everything
+// but the sequences.
+struct Entrada
+{
+    QString matricula, cpf, nome, sexo, nascimento, admissao, demissao, pis;
+    struct Pagamento
+    {
+        Registro041Dados r;
+        std::vector<Registro043Dados> detalhes;
+    };
+    std::vector<Pagamento> pagamentos;
+    std::vector<Registro042Dados> diarias;
+};
+
+QDataStream& operator<<(QDataStream& s, const sys::Currency& v) { return s << qint64(v.raw()); }
+QDataStream& operator>>(QDataStream& s, sys::Currency& v)
+{
+    qint64 raw = 0;
+    s >> raw;
+    v = sys::Currency::fromRaw(raw);
+    return s;
 }
+
+// The bonds' entries in a temporary file: written as the bonds pass, read back by their place
+// when their budget unit is written.
+class Reserva
+{
+public:
+    Reserva()
+    {
+        if (!m_arquivo.open())
+            throw textfile::Error(QStringLiteral("Não foi possível criar um arquivo temporário."));
+        m_s.setDevice(&m_arquivo);
+    }
+
+    // The entry's place in the file.
+    qint64 grava(const Entrada& e)
+    {
+        const qint64 lugar = m_arquivo.pos();
+        m_s << e.matricula << e.cpf << e.nome << e.sexo << e.nascimento << e.admissao << e.demissao << e.pis
+            << qint32(e.pagamentos.size());
+        for (const Entrada::Pagamento& p : e.pagamentos) {
+            const Registro041Dados& r = p.r;
+            m_s << r.tipopagamento << r.dtapagamento << r.remuneracaobase << r.totalgratificacaofuncao
+                << r.totaloutrasremuneracoes << r.totaldescontos << r.contriprevidenciaria << r.irrf << r.dependentesIR
+                << r.pagfundeb << r.situacao << r.codcargo << r.numprocessotcm << r.descTipoPag
+                << qint32(p.detalhes.size());
+            for (const Registro043Dados& d : p.detalhes)
+                m_s << d.identificador << d.tipogratificacaofuncao << d.gratfuncao << d.tipooutrasremuneracao
+                    << d.outrasremuneracao << d.desctpgratfunc << d.desctpoutrem;
+        }
+        m_s << qint32(e.diarias.size());
+        for (const Registro042Dados& d : e.diarias)
+            m_s << d.dtapagamento << d.valordiaria << d.numato << d.dataato << d.motivo << d.destino << d.datainicio
+                << d.datafim;
+        if (m_s.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Não foi possível gravar o arquivo temporário %1.").arg(m_arquivo.fileName()));
+        return lugar;
+    }
+
+    void le(qint64 lugar, Entrada& e)
+    {
+        if ((m_arquivo.pos() != lugar && !m_arquivo.seek(lugar)) || (m_lendo = true, false))
+            throw textfile::Error(QStringLiteral("Não foi possível ler o arquivo temporário %1.").arg(m_arquivo.fileName()));
+        qint32 n = 0;
+        m_s >> e.matricula >> e.cpf >> e.nome >> e.sexo >> e.nascimento >> e.admissao >> e.demissao >> e.pis >> n;
+        e.pagamentos.resize(std::size_t(std::max(n, 0)));
+        for (Entrada::Pagamento& p : e.pagamentos) {
+            Registro041Dados& r = p.r;
+            qint32 k = 0;
+            m_s >> r.tipopagamento >> r.dtapagamento >> r.remuneracaobase >> r.totalgratificacaofuncao
+                >> r.totaloutrasremuneracoes >> r.totaldescontos >> r.contriprevidenciaria >> r.irrf >> r.dependentesIR
+                >> r.pagfundeb >> r.situacao >> r.codcargo >> r.numprocessotcm >> r.descTipoPag >> k;
+            p.detalhes.resize(std::size_t(std::max(k, 0)));
+            for (Registro043Dados& d : p.detalhes)
+                m_s >> d.identificador >> d.tipogratificacaofuncao >> d.gratfuncao >> d.tipooutrasremuneracao
+                    >> d.outrasremuneracao >> d.desctpgratfunc >> d.desctpoutrem;
+        }
+        m_s >> n;
+        e.diarias.resize(std::size_t(std::max(n, 0)));
+        for (Registro042Dados& d : e.diarias)
+            m_s >> d.dtapagamento >> d.valordiaria >> d.numato >> d.dataato >> d.motivo >> d.destino >> d.datainicio
+                >> d.datafim;
+        if (m_s.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Não foi possível ler o arquivo temporário %1.").arg(m_arquivo.fileName()));
+    }
+
+private:
+    QTemporaryFile m_arquivo;
+    QDataStream m_s;
+    bool m_lendo = false;
+};
 
 // One output file and its sequence.
 struct Arquivo
@@ -298,6 +344,13 @@ struct Arquivo
     QString proximo() { return QString::number(++seq); }
     void escreve(const QString& linha) { w->write(linha); }
 };
+
+// `linha` with the sequence field (10 digits from its 4th character) set to `sequencial`.
+QString comSequencial(QString linha, const QString& sequencial)
+{
+    linha.replace(3, 10, sequencial.rightJustified(10, u'0'));
+    return linha;
+}
 
 textfile::Writer& abrir(textfile::Output& saida, const QString& caminho)
 {
@@ -314,7 +367,7 @@ struct Pagamento
 Pagamento tipoPagamento(const Grupo& g)
 {
     if (g.tipoTcm == u"D") {
-        if (g.tipoDecimo == u"A")
+        if (g.tipoDecimo.texto == u"A")
             return {QStringLiteral("2"), QStringLiteral("ADIANTAMENTO DE 13º SALÁRIO")};
         return {QStringLiteral("3"), QStringLiteral("PARCELA FINAL OR INTEGRAL DO 13º SALÁRIO")};
     }
@@ -391,7 +444,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
         throw textfile::Error(QStringLiteral("Ano inválido: %1.").arg(p.ano));
     data::exigirComponente(p.ano, QStringLiteral("O ano"));
 
-    // Gathering: a few set-based reads of the whole period.
+    // The registers, small whatever the number of bonds.
     const Identificacao id = lerIdentificacao(c, v);
     const std::vector<Unidade> unidades = lerUnidades(c, v);
     const QHash<int, std::vector<Orgao>> orgaos = lerOrgaos(c);
@@ -402,11 +455,308 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
         if (antiga)
             data::exigirComponente(u.sigla, QStringLiteral("A sigla da unidade gestora"));
     }
-    const QHash<int, std::vector<Cargo>> cargos = lerCargos(c, p.ano, meses);
-    const QHash<int, std::vector<Vinculo>> vinculos = lerVinculos(c, p.ano, meses, p.semPisPasep);
-    const QHash<int, GruposOrgao> grupos = lerGrupos(c, p.ano, meses);
-    const QHash<QString, std::vector<Diaria>> diarias = lerDiarias(c, p.ano, meses);
-    const MontantesPeriodo montantes(c, p.ano, meses);
+    const QHash<int, std::vector<Cargo>> cargosClassificados = lerCargosClassificados(c);
+    const QHash<QString, QString> tiposTcm =
+        lerMapa(c, QStringLiteral("select COD_TIPO, COD_TIPO_TCM from TIPO_FOLHA_TCM where COD_TIPO_TCM in ('N', 'C', 'D')"));
+    const QHash<QString, QString> fontes =
+        lerMapa(c, QStringLiteral("select CODIGO, iif(FUNDEB = 'S', '2', '1') from FONTE"));
+    const RegrasMontantes regras(c, p.ano, meses);
+
+    // The units with organs and their budget units, in writing order: from 2015 the organs of a
+    // unit with one court code form one budget unit, before 2015 each organ is one. Each organ's
+    // place: its budget unit's number in that order and its place in the budget unit.
+    struct UnidadeComOrgaos
+    {
+        const Unidade* u;
+        std::vector<UnidadeOrcamentaria> uos;
+    };
+    std::vector<UnidadeComOrgaos> escrita;
+    for (const Unidade& u : unidades) {
+        const auto itOrg = orgaos.constFind(u.codigo);
+        if (itOrg == orgaos.cend() || itOrg->empty())
+            continue;
+        std::vector<UnidadeOrcamentaria> uos;
+        for (const Orgao& o : *itOrg) {
+            if (!antiga) {
+                const QString cod = codigo6(o.numeroMun);
+                auto it = std::find_if(uos.begin(), uos.end(), [&](const UnidadeOrcamentaria& x) { return x.codigo == cod; });
+                if (it != uos.end()) {
+                    it->orgaos.push_back(&o);
+                    continue;
+                }
+                uos.push_back({o.numOrgao, o.descricaoMun, cod, {&o}});
+            } else {
+                uos.push_back({o.numOrgao, o.nome, o.numeroMun, {&o}});
+            }
+        }
+        escrita.push_back({&u, std::move(uos)});
+    }
+    struct Lugar
+    {
+        int uo = 0, posicao = 0;
+    };
+    QHash<int, Lugar> lugares;
+    std::vector<const UnidadeOrcamentaria*> ordemUos;
+    for (const UnidadeComOrgaos& e : escrita)
+        for (const UnidadeOrcamentaria& uo : e.uos) {
+            for (std::size_t i = 0; i < uo.orgaos.size(); ++i)
+                lugares.insert(uo.orgaos[i]->codigo, {int(ordemUos.size()), int(i)});
+            ordemUos.push_back(&uo);
+        }
+
+    // Gathering: the bonds, the period's pay rows and its per diems, three reads in registration
+    // order merged here; each bond's entries (one per budget unit it is listed in) go to a
+    // temporary file as the bond passes, and the posts paid in each organ are noted.
+    Reserva reserva;
+    struct Aparicao
+    {
+        int orgao = 0;  // the organ the bond is listed under
+        qint64 lugar = 0; // its entry in the temporary file
+    };
+    struct Indice
+    {
+        QString matricula;
+        std::size_t primeira = 0, quantas = 0; // its appearances
+    };
+    std::vector<Aparicao> aparicoesGravadas;
+    std::vector<Indice> indice; // in registration order
+    std::map<int, std::set<int>> cargosPagos; // organ -> posts paid in the period
+    SqlParams params;
+    const QString filtro = periodo(p.ano, meses, params);
+    QryTemp qv(c.tx), qf(c.tx), qd(c.tx);
+    seleciona(qv, c,
+              QStringLiteral("select v.MATRICULA, p.NOME, v.CD_FUNCIONA, p.CPF, p.SEXO, p.DATANASC, v.DAT_ADMISS, "
+                             "v.DATA_DESLIG, p.PIS_PASEP, vs.NUMPROCESSTCMPA, s.NUMERO, s.CODIGO "
+                             "from VINCULOS_FUNCIONARIO v join FUNCIONARIO p on p.MATRICULA = v.CD_FUNCIONA "
+                             "left join VINC_FUNC_SAGRESPA vs on vs.MATRICULA = v.MATRICULA "
+                             "left join SIT_FUNC_SAGRESPA s on s.CODIGO = vs.CD_SITFUNCSAGRES "
+                             "where v.MATRICULA is not null order by v.MATRICULA"));
+    // The pay rows of each bond in the bonds' order: the bonds read in the order of the
+    // registration index, each one's rows of the period found through the index on FOLHA's
+    // registration and period, so that the period's rows are neither sorted nor held.
+    seleciona(qf, c,
+              QStringLiteral("select v.MATRICULA, f.CD_ORGAO, f.MES_REF, f.TIPOFOLHA, f.TIPODECIMO, f.CD_PROVENTO, "
+                             "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP, f.TIPOPROV, f.CPROV, f.CD_CARGO, f.CD_FONTE "
+                             "from VINCULOS_FUNCIONARIO v join FOLHA f on f.MATRICULA = v.MATRICULA "
+                             "where v.MATRICULA is not null and ")
+                  + filtro + QStringLiteral(" order by v.MATRICULA"),
+              params);
+    {
+        const int ultimo = meses.last().toInt();
+        const QDate inicio(p.ano.toInt(), meses.first().toInt(), 1);
+        const QDate fim = QDate(p.ano.toInt(), ultimo, 1).addMonths(1).addDays(-1);
+        seleciona(qd, c,
+                  QStringLiteral("select v.MATRICULA, d.VALOR, d.ATO, d.MOTIVO, d.DESTINO, d.INICIO, d.FIM, d.DTA_ATO, "
+                                 "d.DTA_PAG from DIARIAS d join VINCULOS_FUNCIONARIO v on v.MATRICULA = d.MATRICULA "
+                                 "join FUNCIONARIO p on p.MATRICULA = v.CD_FUNCIONA "
+                                 "where d.DTA_PAG between :INI and :FIM order by v.MATRICULA, d.CODIGO"),
+                  {{QStringLiteral("INI"), inicio}, {QStringLiteral("FIM"), fim}});
+    }
+    const auto valor = [](const QryTemp& q, int i) {
+        const db::Value x = q.value(i);
+        return x.isNull() ? sys::Currency() : x.toCurrency();
+    };
+    const auto dia = [](const QryTemp& q, int i) {
+        const db::Value x = q.value(i);
+        return x.isNull() ? QDate() : x.toDate();
+    };
+    const auto cargoPago = [&](const QryTemp& q) {
+        if (!q.value(10).isNull())
+            cargosPagos[q.value(1).toInt()].insert(int(q.value(10).toInt()));
+    };
+
+    const QDate ano1(p.ano.toInt(), 1, 1);
+    RegrasMontantes::Acumulador acumulado(regras);
+    bool temV = qv.next(), temF = qf.next(), temD = qd.next();
+    QString chaveF = temF ? qf.value(0).toString() : QString(), chaveD = temD ? qd.value(0).toString() : QString();
+    Vinculo b;
+    Entrada e;
+    while (temV) {
+        b.matricula = qv.value(0).toString();
+        b.nome = qv.value(1).toString().trimmed();
+        b.pessoa = qv.value(2).toInt();
+        b.cpf = qv.value(3).toString();
+        const QString sexo = qv.value(4).toString().trimmed().toUpper();
+        b.sexo = sexo == u"M" ? QStringLiteral("1") : sexo == u"F" ? QStringLiteral("2") : QString();
+        b.nascimento = dia(qv, 5);
+        b.admissao = dia(qv, 6);
+        b.desligamento = dia(qv, 7);
+        b.pis = qv.value(8).toString().trimmed();
+        b.situacoes.clear();
+        do {
+            if (!qv.value(11).isNull())
+                b.situacoes.emplace_back(opcional(qv.value(9)), opcional(qv.value(10)));
+            temV = qv.next();
+        } while (temV && qv.value(0).toString() == b.matricula);
+
+        // Pay rows of no bond count for their posts only.
+        b.linhas.clear();
+        for (int dif = 0; temF && (dif = comparaTexto(chaveF, b.matricula)) <= 0;) {
+            cargoPago(qf);
+            if (dif == 0)
+                b.linhas.push_back({int(qf.value(1).toInt()), regras.eventoExiste(qf.value(5).toInt()), qf.value(10),
+                                    qf.value(11),
+                                    {qf.value(2).toString(), qf.value(3), qf.value(4), qf.value(5), qf.value(6),
+                                     qf.value(7), qf.value(8), qf.value(9)}});
+            if ((temF = qf.next()))
+                chaveF = qf.value(0).toString();
+        }
+        b.diarias.clear();
+        for (int dif = 0; temD && (dif = comparaTexto(chaveD, b.matricula)) <= 0;) {
+            if (dif == 0)
+                b.diarias.push_back({qd.value(2).toString().trimmed(), qd.value(3).toString().trimmed(),
+                                     qd.value(4).toString().trimmed(), valor(qd, 1), dia(qd, 5), dia(qd, 6), dia(qd, 7),
+                                     dia(qd, 8)});
+            if ((temD = qd.next()))
+                chaveD = qd.value(0).toString();
+        }
+        if (b.linhas.empty() || (p.semPisPasep && b.pis.isEmpty()))
+            continue;
+
+        // The budget units the bond is listed in (with an existing event paid in one of their
+        // organs), each with the first of those organs.
+        std::map<int, int> aparicoes;
+        for (const LinhaVinculo& l : b.linhas) {
+            const auto it = lugares.constFind(l.orgao);
+            if (!l.eventoExiste || it == lugares.cend())
+                continue;
+            const auto [a, novo] = aparicoes.emplace(it->uo, it->posicao);
+            if (!novo)
+                a->second = std::min(a->second, it->posicao);
+        }
+        if (aparicoes.empty())
+            continue;
+
+        // Its pay groups in each organ: only classified payroll types, sources, posts and situations.
+        acumulado.limpa();
+        std::map<int, std::set<Grupo>> grupos;
+        for (const LinhaVinculo& l : b.linhas) {
+            acumulado.adiciona(l.montante);
+            if (!lugares.contains(l.orgao) || l.montante.tipoFolha.isNull() || l.fonte.isNull() || l.cargo.isNull())
+                continue;
+            const auto tcm = tiposTcm.constFind(l.montante.tipoFolha.toString().trimmed());
+            const auto fonte = fontes.constFind(l.fonte.toString().trimmed());
+            const int cargo = int(l.cargo.toInt());
+            if (tcm == tiposTcm.cend() || fonte == fontes.cend() || !cargosClassificados.contains(cargo))
+                continue;
+            for (const auto& [processo, situacao] : b.situacoes)
+                grupos[l.orgao].insert({*tcm, processo, cargo, situacao, *fonte, l.montante.mes.trimmed(),
+                                        opcional(l.montante.tipoFolha), opcional(l.montante.tipoDecimo)});
+        }
+
+        QString demissao = dataEContas(b.desligamento);
+        if (!antiga
+            && !(b.desligamento.isValid() && b.desligamento.year() == ano1.year()
+                 && meses.contains(QStringLiteral("%1").arg(b.desligamento.month(), 2, 10, QLatin1Char('0')))))
+            demissao = kDataVazia;
+        QSet<QString> pagamentosVistos, diariasVistas; // this bond's: payment type and month; act
+        for (const auto& [indice, posicao] : aparicoes) {
+            const UnidadeOrcamentaria& uo = *ordemUos[std::size_t(indice)];
+            e.matricula = b.matricula.trimmed();
+            e.cpf = antiga ? b.cpf : FuncaoGeral::ExtraiNumeros(b.cpf);
+            e.nome = b.nome;
+            e.sexo = b.sexo;
+            e.nascimento = dataEContas(b.nascimento);
+            e.admissao = dataEContas(b.admissao);
+            e.demissao = demissao;
+            e.pis = b.pis;
+            // Its payments: one per payment type and month, wherever first found.
+            e.pagamentos.clear();
+            for (const Orgao* o : uo.orgaos) {
+                const auto itG = grupos.find(o->codigo);
+                if (itG == grupos.end())
+                    continue;
+                for (const Grupo& g : itG->second) {
+                    const Pagamento tp = tipoPagamento(g);
+                    if (!insere(pagamentosVistos, tp.tipo + u'|' + g.mes))
+                        continue;
+                    const MontantesPagamento m = acumulado.pagamento(b.matricula, b.pessoa, g.mes, tp.tipo, {});
+                    if (!antiga && !(m.remuneracaoBase > sys::Currency() || m.gratificacoes > sys::Currency()
+                                     || m.outrasRemuneracoes > sys::Currency()))
+                        continue;
+                    Entrada::Pagamento pg;
+                    Registro041Dados& r = pg.r;
+                    r.tipopagamento = tp.tipo;
+                    r.dtapagamento = dataEContas(QDate(ano1.year(), g.mes.toInt(), 1).addMonths(1).addDays(-1));
+                    r.remuneracaobase = m.remuneracaoBase;
+                    r.totalgratificacaofuncao = m.gratificacoes;
+                    r.totaloutrasremuneracoes = m.outrasRemuneracoes;
+                    r.totaldescontos = m.descontos;
+                    r.contriprevidenciaria = m.previdencia;
+                    r.irrf = m.irrf;
+                    r.dependentesIR = QString::number(m.dependentesIR);
+                    r.pagfundeb = g.fundeb;
+                    r.situacao = g.situacao.texto;
+                    r.codcargo = QString::number(g.cargo);
+                    r.numprocessotcm = g.processo.texto;
+                    r.descTipoPag = tp.descricao;
+                    int ordem = 0;
+                    for (const DetalheGratificacao& d : m.detalhes)
+                        pg.detalhes.push_back({{}, QString::number(++ordem), d.tpGratFunc, d.gratFunc, d.tpOutRem,
+                                               d.outrasRem, d.descTpGratFunc, d.descTpOutRem});
+                    e.pagamentos.push_back(std::move(pg));
+                }
+            }
+            // Its per diems: from 2015 once per act, before 2015 every row under every organ.
+            e.diarias.clear();
+            for (const Vinculo::Diaria& d : b.diarias) {
+                if (!antiga && !insere(diariasVistas, d.ato))
+                    continue;
+                e.diarias.push_back({{}, dataEContas(d.pagamento), d.valor, d.ato, dataEContas(d.dataAto), d.motivo,
+                                     d.destino, dataEContas(d.inicio), dataEContas(d.fim)});
+            }
+            aparicoesGravadas.push_back({uo.orgaos[std::size_t(posicao)]->codigo, reserva.grava(e)});
+        }
+        indice.push_back({b.matricula, aparicoesGravadas.size() - aparicoes.size(), aparicoes.size()});
+    }
+    while (temF) {
+        cargoPago(qf);
+        temF = qf.next();
+    }
+    qv.close();
+    qf.close();
+    qd.close();
+
+    // The entries in writing order: by budget unit, organ and the bond's name (the bonds of one
+    // name put in registration order here).
+    std::map<int, std::vector<qint64>> porOrgao; // organ -> its entries, by name
+    {
+        const auto anota = [&](const QString& m) {
+            const auto it = std::lower_bound(indice.cbegin(), indice.cend(), m, [](const Indice& x, const QString& y) {
+                return comparaTexto(x.matricula, y) < 0;
+            });
+            if (it == indice.cend() || comparaTexto(it->matricula, m) != 0)
+                return;
+            for (std::size_t i = it->primeira; i < it->primeira + it->quantas; ++i)
+                porOrgao[aparicoesGravadas[i].orgao].push_back(aparicoesGravadas[i].lugar);
+        };
+        QString nome;
+        QStringList homonimos;
+        const auto fechaNome = [&] {
+            std::stable_sort(homonimos.begin(), homonimos.end(),
+                             [](const QString& a, const QString& b) { return comparaTexto(a, b) < 0; });
+            for (const QString& m : homonimos)
+                anota(m);
+            homonimos.clear();
+        };
+        // The person's key as an expression, so that the people are read in the order of the name
+        // index, each with its bonds, and nothing is sorted.
+        QryTemp qn(c.tx);
+        seleciona(qn, c,
+                  QStringLiteral("select p.NOME, v.MATRICULA from FUNCIONARIO p "
+                                 "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = p.MATRICULA + 0 "
+                                 "where v.MATRICULA is not null order by p.NOME"));
+        while (qn.next()) {
+            const QString n = qn.value(0).toString();
+            if (!homonimos.isEmpty() && comparaTexto(n, nome) != 0)
+                fechaNome();
+            nome = n;
+            homonimos << qn.value(1).toString();
+        }
+        fechaNome();
+    }
+    indice = {};
+    aparicoesGravadas = {};
 
     // Writing.
     const QString pasta = pastaEContas(p.raiz, id, p.ano, v);
@@ -431,14 +781,8 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
     cab.sequencial = cons.proximo();
     cons.escreve(Registro000(cab));
 
-    QSet<QString> pagamentosVistos; // registration, payment type, payment date
-    QSet<QString> diariasVistas;    // registration, act (from 2015)
-    const QDate ano1(p.ano.toInt(), 1, 1);
-
-    for (const Unidade& u : unidades) {
-        const auto itOrg = orgaos.constFind(u.codigo);
-        if (itOrg == orgaos.cend() || itOrg->empty())
-            continue;
+    for (const UnidadeComOrgaos& uc : escrita) {
+        const Unidade& u = *uc.u;
         const QString nomeArquivo = pasta + QStringLiteral("UG") + u.codTcm + u'/' + prefixo + QStringLiteral("_UG")
                                     + u.codTcm + (antiga ? u'_' + u.sigla : QString()) + QStringLiteral(".txt");
         Arquivo ug{&abrir(saida, nomeArquivo)};
@@ -456,6 +800,14 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                 resumo(tipo, l.relatorio);
             ug.escreve(monta(ug).registro);
         };
+        // The same for a record whose two lines differ only in their sequence: the unit's line is
+        // the consolidated one with the unit file's sequence.
+        const auto ambosMesmaLinha = [&](const QString& tipo, const Linha& l) {
+            cons.escreve(l.registro);
+            if (resumo)
+                resumo(tipo, l.relatorio);
+            ug.escreve(comSequencial(l.registro, ug.proximo()));
+        };
 
         const auto registro010 = [&](Arquivo& a) {
             return Registro010({a.proximo(), antiga ? u.numUg : QString::number(u.codigo), u.nome.left(60), u.tipo,
@@ -470,119 +822,58 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                 resumo(QStringLiteral("010"), l.relatorio);
         }
 
-        // The budget units of the unit.
-        std::vector<UnidadeOrcamentaria> uos;
-        for (const Orgao& o : *itOrg) {
-            if (!antiga) {
-                const QString cod = codigo6(o.numeroMun);
-                auto it = std::find_if(uos.begin(), uos.end(), [&](const UnidadeOrcamentaria& x) { return x.codigo == cod; });
-                if (it != uos.end()) {
-                    it->orgaos.push_back(&o);
-                    continue;
-                }
-                uos.push_back({o.numOrgao, o.descricaoMun, cod, {&o}});
-            } else {
-                uos.push_back({o.numOrgao, o.nome, o.numeroMun, {&o}});
-            }
-        }
-
-        for (const UnidadeOrcamentaria& uo : uos) {
+        for (const UnidadeOrcamentaria& uo : uc.uos) {
             ambos(QStringLiteral("020"), [&](Arquivo& a) {
                 return Registro020({a.proximo(), uo.numero, uo.nome, uo.codigo});
             });
             QSet<QString> cargosVistos;
-            for (const Orgao* o : uo.orgaos)
-                for (const Cargo& k : cargos.value(o->codigo)) {
-                    if (!antiga && !insere(cargosVistos, k.codigo))
-                        continue;
-                    ambos(QStringLiteral("030"), [&](Arquivo& a) {
-                        return Registro030({a.proximo(), k.codigo, k.nome, k.tipo, k.vagas, k.ato, k.dataAto});
-                    });
-                }
+            for (const Orgao* o : uo.orgaos) {
+                const auto itC = cargosPagos.find(o->codigo);
+                if (itC == cargosPagos.end())
+                    continue;
+                for (const int cargo : itC->second)
+                    for (const Cargo& k : cargosClassificados.value(cargo)) {
+                        if (!antiga && !insere(cargosVistos, k.codigo))
+                            continue;
+                        ambos(QStringLiteral("030"), [&](Arquivo& a) {
+                            return Registro030({a.proximo(), k.codigo, k.nome, k.tipo, k.vagas, k.ato, k.dataAto});
+                        });
+                    }
+            }
 
             // The bonds of the budget unit, once each, by organ and name.
-            std::vector<const Vinculo*> lista;
-            QSet<QString> vistos;
-            for (const Orgao* o : uo.orgaos) {
-                const auto itV = vinculos.constFind(o->codigo);
-                if (itV == vinculos.cend())
-                    continue;
-                for (const Vinculo& b : *itV)
-                    if (insere(vistos, b.matricula))
-                        lista.push_back(&b);
-            }
-            const UnidadesPagamento unidadesPag{uo.numero, uo.codigo, antiga ? u.numUg : u.codTcm};
+            qint64 total = 0, n = 0;
+            for (const Orgao* o : uo.orgaos)
+                if (const auto it = porOrgao.find(o->codigo); it != porOrgao.end())
+                    total += qint64(it->second.size());
             const QString status = QStringLiteral(" Status: Gerando arquivo \r Unid. Gestora  ") + u.nome
                                    + QStringLiteral("\r Unid. Orc ") + uo.nome + QStringLiteral("\r Funcionário ");
-            qint64 n = 0;
-            for (const Vinculo* b : lista) {
-                data::avancar(andamento, status, ++n, qint64(lista.size()));
-                QString demissao = dataEContas(b->desligamento);
-                if (!antiga
-                    && !(b->desligamento.isValid() && b->desligamento.year() == ano1.year()
-                         && meses.contains(QStringLiteral("%1").arg(b->desligamento.month(), 2, 10, QLatin1Char('0')))))
-                    demissao = kDataVazia;
-                const QString cpf = antiga ? b->cpf : FuncaoGeral::ExtraiNumeros(b->cpf);
-                ambos(QStringLiteral("040"), [&](Arquivo& a) {
-                    const QString seq = a.proximo();
-                    const QString ident = (antiga && &a == &ug) ? b->matricula : seq;
-                    return Registro040({seq, ident, cpf, b->nome, b->sexo, dataEContas(b->nascimento),
-                                        dataEContas(b->admissao), demissao, b->pis});
-                });
-                ++resultado.vinculos;
-
-                // Its payments: one per payment type and month, wherever first found.
-                for (const Orgao* o : uo.orgaos) {
-                    const auto itG = grupos.constFind(o->codigo);
-                    if (itG == grupos.cend())
-                        continue;
-                    for (const Grupo& g : itG->value(b->matricula)) {
-                        const Pagamento tp = tipoPagamento(g);
-                        const QDate dia = QDate(ano1.year(), g.mes.toInt(), 1).addMonths(1).addDays(-1);
-                        if (!insere(pagamentosVistos, b->matricula + u'|' + tp.tipo + u'|' + g.mes))
-                            continue;
-                        const MontantesPagamento m = montantes.pagamento(b->matricula, b->pessoa, g.mes, tp.tipo, unidadesPag);
-                        if (!antiga && !(m.remuneracaoBase > sys::Currency() || m.gratificacoes > sys::Currency()
-                                         || m.outrasRemuneracoes > sys::Currency()))
-                            continue;
-                        ambos(QStringLiteral("041"), [&](Arquivo& a) {
-                            Registro041Dados r;
-                            r.sequencial = a.proximo();
-                            r.tipopagamento = tp.tipo;
-                            r.dtapagamento = dataEContas(dia);
-                            r.remuneracaobase = m.remuneracaoBase;
-                            r.totalgratificacaofuncao = m.gratificacoes;
-                            r.totaloutrasremuneracoes = m.outrasRemuneracoes;
-                            r.totaldescontos = m.descontos;
-                            r.contriprevidenciaria = m.previdencia;
-                            r.irrf = m.irrf;
-                            r.dependentesIR = QString::number(m.dependentesIR);
-                            r.pagfundeb = g.fundeb;
-                            r.situacao = g.situacao;
-                            r.codcargo = g.cargo;
-                            r.numprocessotcm = g.processo;
-                            r.descTipoPag = tp.descricao;
-                            return Registro041(r);
-                        });
-                        int ordem = 0;
-                        for (const DetalheGratificacao& d : m.detalhes) {
-                            ++ordem;
-                            ambos(QStringLiteral("043"), [&](Arquivo& a) {
-                                return Registro043({a.proximo(), QString::number(ordem), d.tpGratFunc, d.gratFunc,
-                                                    d.tpOutRem, d.outrasRem, d.descTpGratFunc, d.descTpOutRem});
-                            });
+            for (const Orgao* o : uo.orgaos) {
+                const auto it = porOrgao.find(o->codigo);
+                if (it == porOrgao.end())
+                    continue;
+                for (const qint64 lugar : it->second) {
+                    reserva.le(lugar, e);
+                    data::avancar(andamento, status, ++n, total);
+                    ambos(QStringLiteral("040"), [&](Arquivo& a) {
+                        const QString seq = a.proximo();
+                        const QString ident = (antiga && &a == &ug) ? e.matricula : seq;
+                        return Registro040({seq, ident, e.cpf, e.nome, e.sexo, e.nascimento, e.admissao, e.demissao, e.pis},
+                                           &a == &cons);
+                    });
+                    ++resultado.vinculos;
+                    for (Entrada::Pagamento& pg : e.pagamentos) {
+                        pg.r.sequencial = cons.proximo();
+                        ambosMesmaLinha(QStringLiteral("041"), Registro041(pg.r));
+                        for (Registro043Dados& d : pg.detalhes) {
+                            d.sequencial = cons.proximo();
+                            ambosMesmaLinha(QStringLiteral("043"), Registro043(d));
                         }
                     }
-                }
-
-                // Its per diems: from 2015 once per act, before 2015 every row under every organ.
-                for (const Diaria& d : diarias.value(b->matricula)) {
-                    if (!antiga && !insere(diariasVistas, b->matricula + u'|' + d.ato))
-                        continue;
-                    ambos(QStringLiteral("042"), [&](Arquivo& a) {
-                        return Registro042({a.proximo(), dataEContas(d.pagamento), d.valor, d.ato, dataEContas(d.dataAto),
-                                            d.motivo, d.destino, dataEContas(d.inicio), dataEContas(d.fim)});
-                    });
+                    for (Registro042Dados& d : e.diarias) {
+                        d.sequencial = cons.proximo();
+                        ambosMesmaLinha(QStringLiteral("042"), Registro042(d));
+                    }
                 }
             }
         }

@@ -7,12 +7,14 @@
 // 2015 every organ is a budget unit of its own, every unit with organs gets a file named with
 // its acronym, and the header marks the files as rectifying (see Variante).
 //
-// The registers are read in a few set-based statements (units, organs, posts, bonds, pay
-// groups, per diems and the period's amounts, MontantesPeriodo); each bond's records are
-// written as it passes, the lines streamed through one textfile::Output. The files are put in
-// place only when every one is complete: a failure (a statement, a disk, a name that is not one
-// path component) raises and leaves the previous files as they were. Nothing is written to the
-// database.
+// The small registers (units, organs, posts, events, payroll types) are read whole. The bonds,
+// the period's pay rows and its per diems are three set-based reads in registration order,
+// merged, so that each bond's pay groups, amounts (RegrasMontantes) and records are worked out
+// as its rows pass and kept in a temporary file; only the place of each bond's records is held.
+// A last read of the bonds by name gives the writing order (unit, budget unit, organ, name), in
+// which the records are read back and streamed through one textfile::Output. The files are put in place only when
+// every one is complete: a failure (a statement, a disk, a name that is not one path component)
+// raises and leaves the previous files as they were. Nothing is written to the database.
 
 #include "courts/UfuncGerarEContas.h"
 #include "data/ExportacaoTribunal.h"

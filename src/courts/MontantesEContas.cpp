@@ -181,133 +181,191 @@ MontantesPagamento geraDadosMonetariosRegistro41(const DbCtx& c, const QString& 
     return m;
 }
 
-MontantesPeriodo::MontantesPeriodo(const DbCtx& c, const QString& ano, const QStringList& meses) : m_ano(ano)
+RegrasMontantes::RegrasMontantes(const DbCtx& c, const QString& ano, const QStringList& meses)
+    : m_ano(ano), m_meses(meses)
 {
     // How each event counts: sent to the court (INF_TCM), a base event, its bonus and
     // other-remuneration types (one per classification row, as the per-call join counts them).
-    struct Evento
-    {
-        bool existe = false, infTcm = false, base = false;
-        std::vector<std::pair<QString, QString>> gratificacoes, outras;
+    QryTemp q(c.tx);
+    FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, INF_TCM from PROVENTOS"), {}, false, c.env);
+    while (q.next()) {
+        Evento& e = m_eventos[q.value(0).toInt()];
+        e.existe = true;
+        e.infTcm = q.value(1).toString() == QLatin1String("S");
+    }
+    FuncaoGeral::SelectSQL(q,
+                           QStringLiteral("select ps.CD_PROVENTO, ps.REM_BASE, g.NUMERO as GN, g.DESCRICAO as GD, "
+                                          "o.NUMERO as ONUM, o.DESCRICAO as OD, g.CODIGO as GC, o.CODIGO as OC "
+                                          "from PROVENTOS_SAGRESPA ps "
+                                          "left join TP_GRAT_FUNC_SAGRESPA g on g.CODIGO = ps.CD_GRATFUNCSAGRESPA "
+                                          "left join TP_GRAT_OUTRAREM_SAGRESPA o on o.CODIGO = ps.CD_OUTGRATSAGRESPA "
+                                          "where ps.CD_PROVENTO is not null"),
+                           {}, false, c.env);
+    while (q.next()) {
+        Evento& e = m_eventos[q.value(0).toInt()];
+        if (q.value(1).toString() == QLatin1String("S"))
+            e.base = true;
+        if (!q.isNull(QStringLiteral("GC")))
+            e.gratificacoes.emplace_back(colunaTexto(q, "GN"), colunaTexto(q, "GD"));
+        if (!q.isNull(QStringLiteral("OC")))
+            e.outras.emplace_back(colunaTexto(q, "ONUM"), colunaTexto(q, "OD"));
+    }
+
+    // The payment types of a payroll type and TIPODECIMO: "1" for the court types 'N' and 'C' (a
+    // rescission row 'R' of any of them too), "2" and "3" for 'D' with 'A' and with 'F'; each once.
+    FuncaoGeral::SelectSQL(q, QStringLiteral("select COD_TIPO, TIPO_DECIMO, COD_TIPO_TCM from TIPOS_FOLHA"), {}, false,
+                           c.env);
+    const auto marca = [this](const QString& tipoFolha, const QString& decimo, QChar tipo) {
+        QString& t = m_tipos[tipoFolha + u'|' + decimo];
+        if (!t.contains(tipo))
+            t += tipo;
     };
-    QHash<qint64, Evento> eventos;
-    {
-        QryTemp q(c.tx);
-        FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, INF_TCM from PROVENTOS"), {}, false, c.env);
-        while (q.next()) {
-            Evento& e = eventos[q.value(0).toInt()];
-            e.existe = true;
-            e.infTcm = q.value(1).toString() == QLatin1String("S");
-        }
-        FuncaoGeral::SelectSQL(q,
-                               QStringLiteral("select ps.CD_PROVENTO, ps.REM_BASE, g.NUMERO as GN, g.DESCRICAO as GD, "
-                                              "o.NUMERO as ONUM, o.DESCRICAO as OD, g.CODIGO as GC, o.CODIGO as OC "
-                                              "from PROVENTOS_SAGRESPA ps "
-                                              "left join TP_GRAT_FUNC_SAGRESPA g on g.CODIGO = ps.CD_GRATFUNCSAGRESPA "
-                                              "left join TP_GRAT_OUTRAREM_SAGRESPA o on o.CODIGO = ps.CD_OUTGRATSAGRESPA "
-                                              "where ps.CD_PROVENTO is not null"),
-                               {}, false, c.env);
-        while (q.next()) {
-            Evento& e = eventos[q.value(0).toInt()];
-            if (q.value(1).toString() == QLatin1String("S"))
-                e.base = true;
-            if (!q.isNull(QStringLiteral("GC")))
-                e.gratificacoes.emplace_back(colunaTexto(q, "GN"), colunaTexto(q, "GD"));
-            if (!q.isNull(QStringLiteral("OC")))
-                e.outras.emplace_back(colunaTexto(q, "ONUM"), colunaTexto(q, "OD"));
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(2).isNull())
+            continue;
+        const QString cod = q.value(0).toString().trimmed();
+        const QString tcm = q.value(2).toString().trimmed();
+        const bool semDecimo = q.value(1).isNull();
+        const QString decimo = q.value(1).toString().trimmed();
+        if (tcm == u"N" || tcm == u"C") {
+            if (!semDecimo)
+                marca(cod, decimo, u'1');
+            marca(cod, QStringLiteral("R"), u'1');
+        } else if (tcm == u"D" && !semDecimo && (decimo == u"A" || decimo == u"F")) {
+            marca(cod, decimo, decimo == u"A" ? u'2' : u'3');
         }
     }
 
-    // The period's pay rows, each with its payment types: one scan of FOLHA joined with the few
-    // (payroll type, TIPODECIMO) pairs of each payment type.
+    // Every person's IR dependants in each month of the period.
+    calculation::CargaImpostos(c.tx).dependentesPorPessoa(
+        std::nullopt, [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& d) {
+            std::vector<int> n;
+            n.reserve(std::size_t(meses.size()));
+            bool algum = false;
+            for (const QString& mes : meses) {
+                n.push_back(calculation::NumDepend(d, mes, ano, QStringLiteral("S")));
+                algum = algum || n.back() != 0;
+            }
+            if (algum)
+                m_dependentes.insert(pessoa, std::move(n));
+        });
+}
+
+int RegrasMontantes::dependentesIR(qint64 pessoa, const QString& mes) const
+{
+    const auto it = m_dependentes.constFind(pessoa);
+    const qsizetype i = m_meses.indexOf(mes);
+    return it == m_dependentes.cend() || i < 0 ? 0 : (*it)[std::size_t(i)];
+}
+
+void RegrasMontantes::Acumulador::adiciona(const Linha& l)
+{
+    if (l.tipoFolha.isNull() || l.tipoDecimo.isNull())
+        return;
+    const auto itTipos =
+        m_regras->m_tipos.constFind(l.tipoFolha.toString().trimmed() + u'|' + l.tipoDecimo.toString().trimmed());
+    if (itTipos == m_regras->m_tipos.cend())
+        return;
+    static const Evento nenhum;
+    const auto it = m_regras->m_eventos.constFind(l.provento.isNull() ? -1 : l.provento.toInt());
+    const Evento& e = it == m_regras->m_eventos.cend() ? nenhum : *it;
+    const sys::Currency provento = l.valorProvento.isNull() ? sys::Currency() : l.valorProvento.toCurrency();
+    const bool desconto = e.existe && l.tipoProv.toString() == QLatin1String("D");
+    const sys::Currency valorDesconto =
+        desconto && !l.valorDesconto.isNull() ? l.valorDesconto.toCurrency() : sys::Currency();
+    const QString cprov = desconto ? l.cprov.toString() : QString();
+    for (QChar tipo : *itTipos) {
+        Pagamento& p = m_pagamentos[{l.mes, QString(tipo)}];
+        MontantesPagamento& m = p.somas;
+        if (e.infTcm && e.base)
+            m.remuneracaoBase += provento;
+        for (const auto& g : e.gratificacoes)
+            p.gratificacoes[g] += provento;
+        for (const auto& o : e.outras)
+            p.outras[o] += provento;
+        if (desconto) {
+            m.descontos += valorDesconto;
+            if (cprov == QLatin1String("IN") || cprov == QLatin1String("PM"))
+                m.previdencia += valorDesconto;
+            else if (cprov == QLatin1String("IR"))
+                m.irrf += valorDesconto;
+        }
+    }
+}
+
+MontantesPagamento RegrasMontantes::Acumulador::pagamento(const QString& matricula, qint64 pessoa, const QString& mes,
+                                                         const QString& tipo, const UnidadesPagamento& unidades) const
+{
+    MontantesPagamento m;
+    const auto it = m_pagamentos.find({mes, tipo});
+    if (it != m_pagamentos.end()) {
+        m = it->second.somas;
+        for (const auto& [t, valor] : it->second.gratificacoes) {
+            DetalheGratificacao d;
+            d.tpGratFunc = d.cdProvento = t.first;
+            d.descTpGratFunc = t.second;
+            d.gratFunc = valor;
+            montantes_econtas::adiciona(m, d, true, matricula, m_regras->m_ano, mes, tipo, unidades);
+        }
+        for (const auto& [t, valor] : it->second.outras) {
+            DetalheGratificacao d;
+            d.tpOutRem = d.cdProvento = t.first;
+            d.descTpOutRem = t.second;
+            d.outrasRem = valor;
+            montantes_econtas::adiciona(m, d, false, matricula, m_regras->m_ano, mes, tipo, unidades);
+        }
+    }
+    m.dependentesIR = m_regras->dependentesIR(pessoa, mes);
+    return m;
+}
+
+std::vector<std::pair<QString, QString>> RegrasMontantes::Acumulador::chaves() const
+{
+    std::vector<std::pair<QString, QString>> r;
+    for (const auto& [k, p] : m_pagamentos)
+        r.push_back(k);
+    return r;
+}
+
+MontantesPeriodo::MontantesPeriodo(const DbCtx& c, const QString& ano, const QStringList& meses)
+    : m_regras(c, ano, meses)
+{
     SqlParams params{{QStringLiteral("ANO"), ano}};
     const QString filtro = QStringLiteral("f.ANO_REF = :ANO and ") + filtroMeses(meses, params);
     QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(
-        q,
-        QStringLiteral("select f.MATRICULA, f.MES_REF, m.TIPO, f.CD_PROVENTO, f.VL_TOTAL_PRO, f.VL_TOTAL_DSP, "
-                       "f.TIPOPROV, f.CPROV from FOLHA f join ("
-                       "select t.COD_TIPO, t.TIPO_DECIMO as DECIMO, cast('1' as char(1)) as TIPO from TIPOS_FOLHA t "
-                       "where t.COD_TIPO_TCM in ('N', 'C') "
-                       "union select t.COD_TIPO, cast('R' as char(1)), cast('1' as char(1)) from TIPOS_FOLHA t "
-                       "where t.COD_TIPO_TCM in ('N', 'C') "
-                       "union select t.COD_TIPO, t.TIPO_DECIMO, cast('2' as char(1)) from TIPOS_FOLHA t "
-                       "where t.COD_TIPO_TCM = 'D' and t.TIPO_DECIMO = 'A' "
-                       "union select t.COD_TIPO, t.TIPO_DECIMO, cast('3' as char(1)) from TIPOS_FOLHA t "
-                       "where t.COD_TIPO_TCM = 'D' and t.TIPO_DECIMO = 'F'"
-                       ") m on m.COD_TIPO = f.TIPOFOLHA and m.DECIMO = f.TIPODECIMO where ")
-            + filtro,
-        params, false, c.env);
-    using Grupos = std::map<std::pair<QString, QString>, sys::Currency>;
-    struct Acumulado
-    {
-        Grupos gratificacoes, outras;
-    };
-    QHash<Chave, Acumulado> grupos;
-    static const Evento nenhum;
+    FuncaoGeral::SelectSQL(q,
+                           QStringLiteral("select f.MATRICULA, f.MES_REF, f.TIPOFOLHA, f.TIPODECIMO, f.CD_PROVENTO, "
+                                          "f.VL_TOTAL_PRO, f.VL_TOTAL_DSP, f.TIPOPROV, f.CPROV from FOLHA f where ")
+                               + filtro,
+                           params, false, c.env);
     while (q.next()) {
-        const Chave k{colunaTexto(q, "MATRICULA"), colunaTexto(q, "MES_REF"), colunaTexto(q, "TIPO")};
-        MontantesPagamento& m = m_somas[k];
-        const auto it = eventos.constFind(q.value(QStringLiteral("CD_PROVENTO")).toInt());
-        const Evento& e = it == eventos.cend() ? nenhum : *it;
-        const db::Value pro = q.value(QStringLiteral("VL_TOTAL_PRO"));
-        const sys::Currency provento = pro.isNull() ? sys::Currency() : pro.toCurrency();
-        if (e.infTcm && e.base)
-            m.remuneracaoBase += provento;
-        if (!e.gratificacoes.empty() || !e.outras.empty()) {
-            Acumulado& a = grupos[k];
-            for (const auto& g : e.gratificacoes)
-                a.gratificacoes[g] += provento;
-            for (const auto& o : e.outras)
-                a.outras[o] += provento;
-        }
-        if (e.existe && q.value(QStringLiteral("TIPOPROV")).toString() == QLatin1String("D")) {
-            const db::Value dsp = q.value(QStringLiteral("VL_TOTAL_DSP"));
-            const sys::Currency desconto = dsp.isNull() ? sys::Currency() : dsp.toCurrency();
-            const QString cprov = q.value(QStringLiteral("CPROV")).toString();
-            m.descontos += desconto;
-            if (cprov == QLatin1String("IN") || cprov == QLatin1String("PM"))
-                m.previdencia += desconto;
-            else if (cprov == QLatin1String("IR"))
-                m.irrf += desconto;
-        }
+        const QString matricula = q.value(0).toString();
+        auto it = m_vinculos.find(matricula);
+        if (it == m_vinculos.end())
+            it = m_vinculos.insert(matricula, RegrasMontantes::Acumulador(m_regras));
+        it->adiciona({q.value(1).toString(), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7),
+                      q.value(8)});
     }
-    for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
-        MontantesPagamento& m = m_somas[it.key()];
-        for (const auto& [tipo, valor] : it->gratificacoes) {
-            DetalheGratificacao d;
-            d.tpGratFunc = d.cdProvento = tipo.first;
-            d.descTpGratFunc = tipo.second;
-            d.gratFunc = valor;
-            adiciona(m, d, true, it.key().matricula, m_ano, it.key().mes, it.key().tipo, {});
-        }
-        for (const auto& [tipo, valor] : it->outras) {
-            DetalheGratificacao d;
-            d.tpOutRem = d.cdProvento = tipo.first;
-            d.descTpOutRem = tipo.second;
-            d.outrasRem = valor;
-            adiciona(m, d, false, it.key().matricula, m_ano, it.key().mes, it.key().tipo, {});
-        }
-    }
-    calculation::CargaImpostos(c.tx).dependentesPorPessoa(
-        std::nullopt, [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& d) {
-            m_dependentes.insert(pessoa, d);
-        });
+}
+
+std::size_t MontantesPeriodo::quantidade() const
+{
+    std::size_t n = 0;
+    for (const RegrasMontantes::Acumulador& a : m_vinculos)
+        n += a.chaves().size();
+    return n;
 }
 
 MontantesPagamento MontantesPeriodo::pagamento(const QString& matricula, qint64 pessoa, const QString& mes,
                                                const QString& tipoPagamento, const UnidadesPagamento& unidades) const
 {
-    MontantesPagamento m = m_somas.value(Chave{matricula, mes, tipoPagamento});
-    for (DetalheGratificacao& d : m.detalhes) {
-        d.numUo = unidades.numUo;
-        d.codTcmUo = unidades.codTcmUo;
-        d.numUg = unidades.numUg;
+    const auto it = m_vinculos.constFind(matricula);
+    if (it == m_vinculos.cend()) {
+        MontantesPagamento m;
+        m.dependentesIR = m_regras.dependentesIR(pessoa, mes);
+        return m;
     }
-    static const std::vector<calculation::DependenteImposto> nenhum;
-    const auto it = m_dependentes.constFind(pessoa);
-    m.dependentesIR = calculation::NumDepend(it == m_dependentes.cend() ? nenhum : *it, mes, m_ano, QStringLiteral("S"));
-    return m;
+    return it->pagamento(matricula, pessoa, mes, tipoPagamento, unidades);
 }
 
 MontantesRegistro42 geraDadosMonetariosRegistro42(const DbCtx& c, const QString& ano, const QString& mes,

@@ -11,12 +11,14 @@
 
 #include "calculation/TabelasImpostos.h"
 #include "data/FuncaoGeralLookups.h"
+#include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 namespace courts::econtas {
@@ -56,31 +58,85 @@ MontantesPagamento geraDadosMonetariosRegistro41(const FuncaoGeral::DbCtx& c, co
                                                  const QString& matricula, qint64 pessoa, const QString& tipoPagamento,
                                                  const UnidadesPagamento& unidades);
 
-// The amounts of every bond, month and payment type of a period, read at once: three statements
-// for the sums, the detail groups and the dependants, whatever the number of bonds.
+// How the period's pay rows count toward the payments, read once: each event's court
+// classification (PROVENTOS, PROVENTOS_SAGRESPA with its bonus and other-remuneration types), the
+// payment types of each payroll type and TIPODECIMO (TIPOS_FOLHA), and the number of IR
+// dependants of every person in each month of the period.
+class RegrasMontantes
+{
+public:
+    RegrasMontantes(const FuncaoGeral::DbCtx& c, const QString& ano, const QStringList& meses);
+
+    // One pay row as read from FOLHA.
+    struct Linha
+    {
+        QString mes;
+        db::Value tipoFolha, tipoDecimo, provento, valorProvento, valorDesconto, tipoProv, cprov;
+    };
+
+    // The payments of one bond, accumulated row by row.
+    class Acumulador
+    {
+    public:
+        Acumulador() = default;
+        explicit Acumulador(const RegrasMontantes& regras) : m_regras(&regras) {}
+        // Adds the row to each payment type it belongs to ("1", "2", "3").
+        void adiciona(const Linha& l);
+        bool vazio() const { return m_pagamentos.empty(); }
+        // The payment of month `mes` and type `tipo` (all zero, no detail, when it has no pay row), with
+        // the dependants of `pessoa`; the detail rows carry the bond, period and `unidades`.
+        MontantesPagamento pagamento(const QString& matricula, qint64 pessoa, const QString& mes, const QString& tipo,
+                                     const UnidadesPagamento& unidades) const;
+        // The (month, payment type) keys with pay rows.
+        std::vector<std::pair<QString, QString>> chaves() const;
+        void limpa() { m_pagamentos.clear(); }
+
+    private:
+        struct Pagamento
+        {
+            MontantesPagamento somas;
+            std::map<std::pair<QString, QString>, sys::Currency> gratificacoes, outras;
+        };
+        const RegrasMontantes* m_regras = nullptr;
+        std::map<std::pair<QString, QString>, Pagamento> m_pagamentos; // (month, type)
+    };
+
+    int dependentesIR(qint64 pessoa, const QString& mes) const;
+    // True when the event is in PROVENTOS.
+    bool eventoExiste(qint64 provento) const { return m_eventos.value(provento).existe; }
+
+private:
+    struct Evento
+    {
+        bool existe = false, infTcm = false, base = false;
+        std::vector<std::pair<QString, QString>> gratificacoes, outras; // (type number, description)
+    };
+    QString m_ano;
+    QStringList m_meses;
+    QHash<qint64, Evento> m_eventos;
+    QHash<QString, QString> m_tipos;                // "TIPOFOLHA|TIPODECIMO" -> its payment types
+    QHash<qint64, std::vector<int>> m_dependentes;  // person -> dependants in each month of the period
+};
+
+// The amounts of every bond, month and payment type of a period, read at once: one read of the
+// period's pay rows over the rules above, whatever the number of bonds.
 class MontantesPeriodo
 {
 public:
     MontantesPeriodo(const FuncaoGeral::DbCtx& c, const QString& ano, const QStringList& meses);
+    MontantesPeriodo(const MontantesPeriodo&) = delete;
+    MontantesPeriodo& operator=(const MontantesPeriodo&) = delete;
 
     // The payment's amounts (all zero, no detail, when it has no pay row); the detail rows carry
     // `unidades`, as the per-call routine's do.
     MontantesPagamento pagamento(const QString& matricula, qint64 pessoa, const QString& mes,
                                  const QString& tipoPagamento, const UnidadesPagamento& unidades) const;
-    // The (registration, month, payment type) keys that have pay rows, in that order.
-    std::size_t quantidade() const { return m_somas.size(); }
+    // The (registration, month, payment type) keys that have pay rows.
+    std::size_t quantidade() const;
 
 private:
-    struct Chave
-    {
-        QString matricula, mes, tipo;
-        bool operator==(const Chave&) const = default;
-    };
-    friend size_t qHash(const Chave& k, size_t seed) { return qHashMulti(seed, k.matricula, k.mes, k.tipo); }
-
-    QString m_ano;
-    QHash<Chave, MontantesPagamento> m_somas;
-    QHash<qint64, std::vector<calculation::DependenteImposto>> m_dependentes;
+    RegrasMontantes m_regras;
+    QHash<QString, RegrasMontantes::Acumulador> m_vinculos;
 };
 
 // Reached by no run: for the registration's pay rows of the month restricted by their own

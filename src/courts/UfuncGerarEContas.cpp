@@ -1,6 +1,5 @@
 #include "courts/UfuncGerarEContas.h"
 
-#include "platform/report/Format.h"
 #include "platform/textfile/Record.h"
 
 namespace courts::econtas {
@@ -35,10 +34,27 @@ QString dmy(const QString& t) { return t.mid(0, 2) + u'/' + t.mid(2, 2) + u'/' +
 
 QString corta(const QString& v, int n) { return v.left(n).leftJustified(n, u' '); }
 
-// The amount in reais of its truncated centavos, with Brazilian separators.
-QString reais(sys::Currency v, const char* mascara)
+// The amount in reais of its truncated centavos with Brazilian separators, as the summary's masks
+// "###,###,###0.00" and "###,###,##0.00" print it: "1.234.567,89", "0,01", "-12,34".
+QString reais(sys::Currency v)
 {
-    return report::formatNumber(sys::Currency::fromCents(v.raw() / 100), QString::fromLatin1(mascara));
+    const std::int64_t centavos = v.raw() / (sys::Currency::Scale / 100);
+    const bool negativo = centavos < 0;
+    const std::uint64_t a = negativo ? std::uint64_t(0) - std::uint64_t(centavos) : std::uint64_t(centavos);
+    const QString inteiro = QString::number(a / 100);
+    QString r;
+    r.reserve(inteiro.size() + inteiro.size() / 3 + 4);
+    if (negativo)
+        r += u'-';
+    for (qsizetype i = 0; i < inteiro.size(); ++i) {
+        if (i > 0 && (inteiro.size() - i) % 3 == 0)
+            r += u'.';
+        r += inteiro.at(i);
+    }
+    r += u',';
+    r += QChar(char16_t(u'0' + a % 100 / 10));
+    r += QChar(char16_t(u'0' + a % 10));
+    return r;
 }
 
 QString somenteDigitos(const QString& v)
@@ -141,7 +157,7 @@ Linha Registro030(const Registro030Dados& r)
     return {l.line(r), rel};
 }
 
-Linha Registro040(const Registro040Dados& r)
+Linha Registro040(const Registro040Dados& r, bool comRelatorio)
 {
     using X = C<Registro040Dados>;
     using R = Registro040Dados;
@@ -155,6 +171,8 @@ Linha Registro040(const Registro040Dados& r)
          X::U(91, 1, "sexo", &R::sexo), X::U(92, 8, "dtanascimento", &R::dtanascimento),
          X::U(100, 8, "datadmisao", &R::datadmisao), X::U(108, 8, "dtademissao", demissao), X::_(116, 1),
          X::L(117, 11, "pispasep", &R::pispasep), X::K(128, "*")});
+    if (!comRelatorio)
+        return {l.line(r), {}};
     const QString deslig = r.dtademissao.isEmpty() || r.dtademissao == kDataVazia ? QString(8, u' ') : r.dtademissao;
     const QString rel = QStringLiteral("Matricula   : ") + r.identificador + QStringLiteral(" Nome: ") + corta(r.nome, 30)
                         + QStringLiteral(" CPF : ") + r.cpf + QStringLiteral(" PIS/PASEP: ")
@@ -184,7 +202,7 @@ Linha Registro041(const Registro041Dados& r)
          X::B(107, 12, "numprocessotcm", [](const R& x) { return somenteDigitos(x.numprocessotcm); }),
          X::K(119, "*")});
     auto item = [](const char* rotulo, sys::Currency v) {
-        return (QString::fromUtf8(rotulo) + reais(v, "###,###,###0.00").rightJustified(10, u' ')).leftJustified(30, u' ')
+        return (QString::fromUtf8(rotulo) + reais(v).rightJustified(10, u' ')).leftJustified(30, u' ')
                + u' ';
     };
     const QString rel =
@@ -232,15 +250,14 @@ Linha Registro043(const Registro043Dados& r)
                               X::Z(34, 2, "tipooutrasremuneracao", &R::tipooutrasremuneracao),
                               X::M(36, "outrasremuneracao", [](const R& x) { return x.outrasremuneracao; }),
                               X::K(48, "*")});
-    const char* mascara = "###,###,##0.00";
     const QString rel =
         !r.tipogratificacaofuncao.isEmpty()
             ? QStringLiteral("Tp. Grat. Func.:") + r.tipogratificacaofuncao.left(2).rightJustified(2, u' ')
                   + QStringLiteral(" - ") + r.desctpgratfunc.leftJustified(60, u' ') + QStringLiteral(" Vl. Grat. Func.:")
-                  + reais(r.gratfuncao, mascara).rightJustified(12, u' ') + u' '
+                  + reais(r.gratfuncao).rightJustified(12, u' ') + u' '
             : QStringLiteral("Tp. Outra. Rem.:") + r.tipooutrasremuneracao.left(2).rightJustified(2, u' ')
                   + QStringLiteral(" - ") + r.desctpoutrem.leftJustified(60, u' ') + QStringLiteral(" Vl. Outra. Rem.:")
-                  + reais(r.outrasremuneracao, mascara).rightJustified(12, u' ');
+                  + reais(r.outrasremuneracao).rightJustified(12, u' ');
     return {l.line(r), rel};
 }
 

@@ -77,7 +77,8 @@ struct Registro040Dados
 {
     QString sequencial, identificador, cpf, nome, sexo, dtanascimento, datadmisao, dtademissao, pispasep;
 };
-Linha Registro040(const Registro040Dados& r);
+// Without `comRelatorio` the readable form is left empty.
+Linha Registro040(const Registro040Dados& r, bool comRelatorio = true);
 
 struct Registro041Dados
 {

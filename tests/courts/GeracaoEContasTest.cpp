@@ -274,4 +274,44 @@ TEST_F(GeracaoEContas, FalhaMantemOsArquivosAnteriores)
     EXPECT_EQ(juntar(linhas(a.arquivos.front())), antes);
 }
 
+// Bonds are listed by name and namesakes by registration, whatever the order of their people; a
+// bond paid in organs of two managing units is listed under both, with its payment (summed over
+// both organs) under the first only.
+TEST_F(GeracaoEContas, OrdemPorNomeEVinculoEmDuasUnidades)
+{
+    econtastest::entidadePA(tx, QStringLiteral("2016"));
+    sagrestest::pessoa(tx, {5, "ANA MARIA", "529.982.247-25", 1, "001"});
+    exec(tx, "update VINCULOS_FUNCIONARIO set MATRICULA = '0000000' where CD_FUNCIONA = 5");
+    exec(tx, "insert into VINC_FUNC_SAGRESPA (CODIGO, MATRICULA, CD_SITFUNCSAGRES, NUMPROCESSTCMPA) values "
+             "(5, '0000000', 1, '5/1')");
+    econtastest::pago(tx, QStringLiteral("2016"), 5, 1, 1, "300.00");
+    exec(tx, "update FOLHA set MATRICULA = '0000000' where CD_FUNCIONA = 5");
+    exec(tx, "insert into ORGAO_MUN_SAGRESPA (CODIGO, COD_MUNICIPIO, NUMERO_ORGAO, DESCRICAO) values "
+             "(30, '1501402', 30101, 'FUNDO MUNICIPAL DE SAUDE')");
+    exec(tx, "insert into UNIDADES_GESTORAS (CODIGO, NOME, NUM_UG, COD_CONTABIL, SIGLA, CD_TIPO_UG_SAGRES) values "
+             "(3, 'FUNDO MUNICIPAL DE SAUDE', '03', '7777777', 'FMS', 1)");
+    exec(tx, "insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO, CD_UG) values (3, 'SECRETARIA DE SAUDE', '03', "
+             "'03', 3)");
+    exec(tx, "insert into ORGAO_SAGRESPA (CODIGO, CD_ORGAO, CD_ORG_MUN_SAGRES) values (3, 3, 30)");
+    econtastest::pago(tx, QStringLiteral("2016"), 3, 3, 1, "100.00", "N", "06");
+
+    const ec::ResultadoGeracao g = gerar(QStringLiteral("2016"));
+    ASSERT_EQ(g.arquivos.size(), 3);
+    EXPECT_EQ(g.vinculos, 5);
+    // Each record of the consolidated file by what tells it apart here: 020 its court code, 040
+    // the CPF, 041 the base remuneration.
+    QStringList registros;
+    for (const QString& l : linhas(g.arquivos.front())) {
+        const QString tipo = l.left(3);
+        registros << (tipo == u"020"   ? tipo + u' ' + l.mid(79, 7)
+                      : tipo == u"040" ? tipo + u' ' + l.mid(19, 11)
+                      : tipo == u"041" ? tipo + u' ' + l.mid(23, 12)
+                                       : tipo);
+    }
+    EXPECT_EQ(registros, QStringList({"000", "020 0002010", "030", "040 52998224725", "041 000000030000",
+                                      "040 12345678909", "041 000000120000", "043", "042", "040 98765432100",
+                                      "040 11122233396", "041 000000160000", "020 0003010", "030",
+                                      "040 11122233396", "999"}));
+}
+
 } // namespace geracao_econtas_test

@@ -2,6 +2,7 @@
 // their readable forms.
 
 #include "courts/UfuncGerarEContas.h"
+#include "platform/report/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,18 @@ TEST(RegistrosEContas, DiariaEDetalhe)
     const ec::Linha o = ec::Registro043({"9", "2", "", reais("0"), "12", reais("7"), "", "PLANTAO"});
     EXPECT_EQ(o.registro.mid(19, 2), "00");
     EXPECT_EQ(o.relatorio, "Tp. Outra. Rem.:12 - " + b("PLANTAO", 60) + " Vl. Outra. Rem.:        7,00");
+}
+
+// The summary's amounts: truncated centavos with Brazilian separators, as the report masks print them.
+TEST(RegistrosEContas, ValoresDoResumo)
+{
+    for (const char* v : {"0", "0.009", "-0.5", "7", "999.99", "1000", "-1234.567", "12345.6", "999999.99",
+                          "1000000", "-1234567.89", "987654321098.76"}) {
+        const sys::Currency valor = reais(v);
+        const QString texto = report::formatNumber(sys::Currency::fromCents(valor.raw() / 100), "###,###,##0.00");
+        EXPECT_EQ(ec::Registro043({"1", "1", "07", valor, "", {}, "X", ""}).relatorio.mid(98).trimmed(), texto) << v;
+        EXPECT_EQ(report::formatNumber(sys::Currency::fromCents(valor.raw() / 100), "###,###,###0.00"), texto) << v;
+    }
 }
 
 } // namespace registros_econtas_test
