@@ -1,5 +1,6 @@
 // The payment guides over a computed month of the synthetic entity: the GPS
-// statement in its five groupings, the GPM statement, the amounts of the central
+// statement in its five groupings, the GPM statement (and the GPM of December's
+// final thirteenth on its own base, computed as the competence opening does), the amounts of the central
 // filter's GPS, by-sector GPS and GPM worked out of the pay rows, and the DARF
 // statement, each read to its end against the raw read of the rows it selects
 // (the view's rows, or FOLHA's, of that competence, one plain statement read to
@@ -12,6 +13,7 @@
 //       ZZ_BENCH_GUARDAR naming a folder, those databases are copied there before measuring, for
 //       `bench_guias N FOLDER` to measure again on a copy).
 
+#include "BenchDecimo.h"
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
 
@@ -146,6 +148,26 @@ int medir(const QString& pasta, const entidade::Parametros& p)
         const data::CondicaoFiltro c = federal::consultaGuia(g);
         imprimir("GPM 1", medirDuas([&] { return lerTudo(tx, c.sql, c.params); }), "VIEW_DADOS_GPM", brutaGpm);
     }
+    {
+        // The GPM of December's final thirteenth, on the thirteenth's own base.
+        federal::ParametrosGuia g;
+        g.view = federal::ViewGuia::Gpm13;
+        g.escolhas = e;
+        g.escolhas.mes = QStringLiteral("12");
+        g.escolhas.tipoFolha = QStringLiteral("D");
+        g.entidade = entidade;
+        const data::CondicaoFiltro c = federal::consultaGuia(g);
+        const FuncaoGeral::SqlParams dezembro{{QStringLiteral("A"), db::Value(p.ano)},
+                                              {QStringLiteral("M"), db::Value(QStringLiteral("12"))},
+                                              {QStringLiteral("T"), db::Value(QStringLiteral("D"))}};
+        const Medida bruta13 = medirDuas([&] {
+            return lerTudo(tx,
+                           QStringLiteral("SELECT * FROM VIEW_DADOS_GPM13 F WHERE F.ANO_REF = :A AND F.MES_REF = :M "
+                                          "AND F.TIPOFOLHA = :T"),
+                           dezembro);
+        });
+        imprimir("GPM13 1", medirDuas([&] { return lerTudo(tx, c.sql, c.params); }), "VIEW_DADOS_GPM13", bruta13);
+    }
     federal::EntradaDetalhe d;
     d.escolhas = e;
     imprimir("GPS of the pay rows", medirDuas([&] {
@@ -201,6 +223,12 @@ int main(int argc, char** argv)
         entidade::gerar(tx, p);
         cadastros(tx, p.ano, p.mes);
         completarFolha(tx, p.ano, p.mes);
+        tx.commitRetaining();
+        // December's final thirteenth, for the GPM of the thirteenth on its own base.
+        decimoFinal(tx);
+        tx.execute("INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_OUTRAS_INSS, PERC_PMSS, "
+                   "PM_FUND_RESERVA) VALUES (:A, '12', 1.0512, 2, 20, 5.8, 14, 2)",
+                   {{"A", p.ano}});
         tx.commit();
         std::printf("entity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                     qPrintable(p.ano), secondsSince(t0));

@@ -18,8 +18,7 @@
 #include "BenchEntidade.h"
 #include "BenchFolha.h"
 #include "EntidadeSintetica.h"
-#include "calculation/CalculoLote.h"
-#include "calculation/GeracaoFolha.h"
+#include "BenchDecimo.h"
 #include "federal/SefipGeracao.h"
 
 #include <QCoreApplication>
@@ -39,45 +38,6 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-// December's final thirteenth as the competence opening makes it: the bonds with rows in the
-// latest competence, one item row of the thirteenth event each, every bond computed in one run.
-// Returns the rows the payroll holds.
-qint64 decimoFinal(db::Transaction& tx)
-{
-    calculation::ParametrosGeracao g;
-    g.ano = QStringLiteral("2024");
-    g.mes = QStringLiteral("12");
-    g.tipoFolha = QLatin1Char('D');
-    g.tipoDecimo = QLatin1Char('F');
-    g.usuario = QStringLiteral("BENCH");
-    g.hoje = QDate(2024, 12, 2);
-    calculation::RespostasFiltroFolha r;
-    db::Query tipos(tx, QStringLiteral("SELECT CODIGO FROM VINCULOS ORDER BY CODIGO"));
-    tipos.execute();
-    while (tipos.next())
-        r.vinculos << tipos.value(0).toInt();
-    tipos.close();
-    r.evento = db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = 'DS'")).toString();
-    const std::vector<calculation::VinculoLote> vinculos =
-        calculation::gerarItens(tx, g, calculation::eventosDaGeracao(tx, g, r),
-                                calculation::vinculosDaGeracao(tx, g, r), {});
-    benchentidade::SemMensagens sink;
-    calculation::calcularVinculosLote({tx, g.ano, g.mes, g.tipoFolha, std::nullopt, g.usuario, g.hoje, sink},
-                                      vinculos);
-    // What the calculation left, by event category.
-    db::Query q(tx, QStringLiteral("SELECT CPROV, COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '12' "
-                                   "AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F' GROUP BY CPROV ORDER BY CPROV"));
-    q.execute();
-    qint64 linhas = 0;
-    QStringList porCategoria;
-    while (q.next()) {
-        porCategoria << q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString();
-        linhas += q.value(1).toInt();
-    }
-    std::printf("December's final thirteenth of %zu bonds computed: %s\n", vinculos.size(),
-                qPrintable(porCategoria.join(QStringLiteral(", "))));
-    return linhas;
-}
 
 int gerar(const QString& pasta, int n)
 {
@@ -95,7 +55,7 @@ int gerar(const QString& pasta, int n)
         tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET PIS_PASEP = '1' || LPAD(MATRICULA, 10, '0'), CTPS = '1234', "
                                   "SERIE_CTPS = '001'"));
         tx.commitRetaining();
-        linhasDecimo = decimoFinal(tx);
+        linhasDecimo = benchentidade::decimoFinal(tx);
         tx.commit();
     }
     benchentidade::atualizarEstatisticas(att);

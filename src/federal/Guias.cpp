@@ -214,7 +214,23 @@ data::CondicaoFiltro consultaGuia(const ParametrosGuia& p)
                         licMat, somaPlena(QStringLiteral("AUX_DOENCA")));
         sql += QStringLiteral("E.INST_PREV || ' - ' || E.SIGLA AS INSTITUTO, E.PERC_PMSS, ");
     }
-    sql += QStringLiteral("X.ANO_REF, X.MES_REF, X.TIPOFOLHA FROM (") + interna
+    // The view's rows are summed by competence, structure and entity first, so that the registers
+    // below are joined to those few sums rather than to every row (the sums of the sums are the
+    // same exact amounts).
+    QString somadas = QStringLiteral("SELECT Y.ANO_REF, Y.MES_REF, Y.TIPOFOLHA, Y.CD_ORGAO, Y.CD_SETOR, Y.CD_FONTE, "
+                                     "Y.CD_LOTA, Y.CD_ENT");
+    const auto somarTipos = [&somadas](const auto& tipos) {
+        for (const char* k : tipos)
+            somadas += QStringLiteral(", SUM(Y.%1) AS %1").arg(QLatin1String(k));
+    };
+    if (gps)
+        somarTipos(kTiposGps);
+    else
+        somarTipos(kTiposGpm);
+    somadas += QStringLiteral(" FROM (") + interna
+             + QStringLiteral(") Y GROUP BY Y.ANO_REF, Y.MES_REF, Y.TIPOFOLHA, Y.CD_ORGAO, Y.CD_SETOR, Y.CD_FONTE, "
+                              "Y.CD_LOTA, Y.CD_ENT");
+    sql += QStringLiteral("X.ANO_REF, X.MES_REF, X.TIPOFOLHA FROM (") + somadas
          + QStringLiteral(") X JOIN ENTIDADE E ON E.CODIGO = X.CD_ENT JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE "
                           "JOIN ORGAO O ON O.CODIGO = X.CD_ORGAO JOIN SETOR S ON S.CODIGO = X.CD_SETOR "
                           "JOIN FONTE FO ON FO.CODIGO = X.CD_FONTE");
