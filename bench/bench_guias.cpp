@@ -181,9 +181,9 @@ int medir(const QString& pasta, const entidade::Parametros& p)
                  for (const auto& [nome, valor] : comp)
                      q.bind(nome, valor);
                  q.execute();
-                 std::vector<federal::OrgaoSetor> setores;
+                 std::vector<std::pair<QString, QString>> setores;
                  while (q.next())
-                     setores.push_back({q.value(0).toString(), q.value(1).toString()});
+                     setores.emplace_back(q.value(0).toString(), q.value(1).toString());
                  // As the central filter does: every sector's amounts in one grouped statement.
                  const auto valores = federal::valoresGpsPorSetor(tx, d);
                  return long(std::max(setores.size(), valores.size()));

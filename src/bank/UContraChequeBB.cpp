@@ -4,6 +4,7 @@
 #include "data/CollateBr.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
 
 #include <algorithm>
 
@@ -151,23 +152,6 @@ struct EventoImpresso
     db::Value tipo, ordem;
     bool liquido = false;
 };
-
-// Two nullable texts compared as the database orders them ascending: a null first, then by
-// characters, the shorter one read as filled with blanks.
-int compararComoNoBanco(const db::Value& a, const db::Value& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    const QString x = a.toString(), y = b.toString();
-    const qsizetype n = std::max(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t cx = i < x.size() ? x.at(i).unicode() : u' ';
-        const char16_t cy = i < y.size() ? y.at(i).unicode() : u' ';
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return 0;
-}
 
 // The refusal of a bond whose payslip does not fit the layout.
 [[noreturn]] void recusar(const QString& matricula, const QString& nome, const QString& motivo)
@@ -384,9 +368,9 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
             recusar(matricula, d.nome, QStringLiteral("a matrícula tem mais de 7 caracteres"));
         // As the events print: type, order, then the row's code.
         std::sort(impressas.begin(), impressas.end(), [](const Impressa& a, const Impressa& b) {
-            if (const int t = compararComoNoBanco(a.evento->tipo, b.evento->tipo); t != 0)
+            if (const int t = data::compararComoBanco(a.evento->tipo, b.evento->tipo); t != 0)
                 return t < 0;
-            if (const int o = compararComoNoBanco(a.evento->ordem, b.evento->ordem); o != 0)
+            if (const int o = data::compararComoBanco(a.evento->ordem, b.evento->ordem); o != 0)
                 return o < 0;
             return a.codigo < b.codigo;
         });

@@ -3,6 +3,7 @@
 #include "courts/MontantesEContas.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
@@ -175,20 +176,6 @@ QHash<QString, QString> lerMapa(const DbCtx& c, const QString& sql)
         if (!q.value(0).isNull())
             r.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
     return r;
-}
-
-// Texts in the order the database sorts them (the UTF8 collation: code points, the shorter text
-// padded with blanks), so that the streams it sorts can be merged here.
-int comparaTexto(const QString& a, const QString& b)
-{
-    const qsizetype n = std::max(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = i < a.size() ? a.at(i).unicode() : u' ';
-        const char16_t y = i < b.size() ? b.at(i).unicode() : u' ';
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
 }
 
 // A value the database may hold as null, ordered as it orders them (null first).
@@ -591,7 +578,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
 
         // Pay rows of no bond count for their posts only.
         b.linhas.clear();
-        for (int dif = 0; temF && (dif = comparaTexto(chaveF, b.matricula)) <= 0;) {
+        for (int dif = 0; temF && (dif = data::compararTextoComoBanco(chaveF, b.matricula)) <= 0;) {
             cargoPago(qf);
             if (dif == 0)
                 b.linhas.push_back({int(qf.value(1).toInt()), regras.eventoExiste(qf.value(5).toInt()), qf.value(10),
@@ -602,7 +589,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                 chaveF = qf.value(0).toString();
         }
         b.diarias.clear();
-        for (int dif = 0; temD && (dif = comparaTexto(chaveD, b.matricula)) <= 0;) {
+        for (int dif = 0; temD && (dif = data::compararTextoComoBanco(chaveD, b.matricula)) <= 0;) {
             if (dif == 0)
                 b.diarias.push_back({qd.value(2).toString().trimmed(), qd.value(3).toString().trimmed(),
                                      qd.value(4).toString().trimmed(), valor(qd, 1), dia(qd, 5), dia(qd, 6), dia(qd, 7),
@@ -723,9 +710,9 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
     {
         const auto anota = [&](const QString& m) {
             const auto it = std::lower_bound(indice.cbegin(), indice.cend(), m, [](const Indice& x, const QString& y) {
-                return comparaTexto(x.matricula, y) < 0;
+                return data::compararTextoComoBanco(x.matricula, y) < 0;
             });
-            if (it == indice.cend() || comparaTexto(it->matricula, m) != 0)
+            if (it == indice.cend() || data::compararTextoComoBanco(it->matricula, m) != 0)
                 return;
             for (std::size_t i = it->primeira; i < it->primeira + it->quantas; ++i)
                 porOrgao[aparicoesGravadas[i].orgao].push_back(aparicoesGravadas[i].lugar);
@@ -734,7 +721,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
         QStringList homonimos;
         const auto fechaNome = [&] {
             std::stable_sort(homonimos.begin(), homonimos.end(),
-                             [](const QString& a, const QString& b) { return comparaTexto(a, b) < 0; });
+                             [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
             for (const QString& m : homonimos)
                 anota(m);
             homonimos.clear();
@@ -748,7 +735,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                                  "where v.MATRICULA is not null order by p.NOME"));
         while (qn.next()) {
             const QString n = qn.value(0).toString();
-            if (!homonimos.isEmpty() && comparaTexto(n, nome) != 0)
+            if (!homonimos.isEmpty() && data::compararTextoComoBanco(n, nome) != 0)
                 fechaNome();
             nome = n;
             homonimos << qn.value(1).toString();

@@ -70,15 +70,13 @@ QString semTaxa(const QString& oque, const QString& ano, const QString& mes)
 namespace {
 namespace guiasdetalhe_impl {
 
-// The GPS amounts of the selection, or by organ and sector (every sector at once with
-// `porSetor`, or the one `setor` names): one statement of conditional sums over the pay rows.
-// `cada` receives each group's organ, sector and amounts.
-void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optional<OrgaoSetor>& setor, bool porSetor,
+// The GPS amounts of the selection, or of every organ and sector at once (`porSetor`): one
+// statement of conditional sums. `cada` receives each group's organ, sector and amounts.
+void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, bool porSetor,
             const std::function<void(const QString&, const QString&, const ValoresGpsDetalhe&)>& cada)
 {
-    const bool agrupado = porSetor || setor.has_value();
     EntradaDetalhe e = entrada;
-    if (agrupado && e.escolhas.avancado) {
+    if (porSetor && e.escolhas.avancado) {
         // By sector the advanced lists do not apply, nor do the basic fields behind them.
         const data::FiltroBaseEscolhas x = e.escolhas;
         e.escolhas = {};
@@ -107,12 +105,7 @@ void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optio
     }
 
     // The pay rows' own conditions (the event's net-pay flag is applied on the sums).
-    data::CondicaoFiltro c = comuns(e, false);
-    if (setor) {
-        c.sql += QStringLiteral(" AND F.CD_ORGAO = :DG_ORGAO AND F.CD_SETOR = :DG_SETOR");
-        c.params.emplace_back(QStringLiteral("DG_ORGAO"), db::Value(setor->orgao.toLongLong()));
-        c.params.emplace_back(QStringLiteral("DG_SETOR"), db::Value(setor->setor.toLongLong()));
-    }
+    const data::CondicaoFiltro c = comuns(e, false);
     // The pay rows are first summed on their own columns, grouped by what the conditions below
     // read (event, bond type, structure, category, thirteenth kind); the events, bond types and
     // registers are joined to those few sums, not to every row.
@@ -148,7 +141,7 @@ void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optio
     q.open(sql, c.params);
     while (q.next()) {
         ValoresGpsDetalhe v;
-        if (!agrupado && e.escolhas.tipoFolha == QLatin1String("D") && descontos13)
+        if (!porSetor && e.escolhas.tipoFolha == QLatin1String("D") && descontos13)
             v.deducao13 = moeda(q, QStringLiteral("DED13"));
         v.empregados = moeda(q, QStringLiteral("EMP"));
         v.base = (moeda(q, QStringLiteral("BASE")) - v.deducao13).roundedTo(2);
@@ -159,21 +152,17 @@ void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, const std::optio
         v.salarioFamilia = moeda(q, QStringLiteral("SF"));
         v.licencaMaternidade = moeda(q, QStringLiteral("LM"));
         v.total = v.patronal + v.rat + v.empregados - (v.licencaMaternidade + v.salarioFamilia);
-        if (porSetor)
-            cada(q.value(0).toString(), q.value(1).toString(), v);
-        else
-            cada(setor ? setor->orgao : QString(), setor ? setor->setor : QString(), v);
+        cada(porSetor ? q.value(0).toString() : QString(), porSetor ? q.value(1).toString() : QString(), v);
     }
 }
 
 } // namespace guiasdetalhe_impl
 } // namespace
 
-ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& entrada,
-                                    const std::optional<OrgaoSetor>& setor)
+ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& entrada)
 {
     ValoresGpsDetalhe v;
-    guiasdetalhe_impl::lerGps(tx, entrada, setor, false,
+    guiasdetalhe_impl::lerGps(tx, entrada, false,
                               [&v](const QString&, const QString&, const ValoresGpsDetalhe& x) { v = x; });
     return v;
 }
@@ -182,7 +171,7 @@ std::map<std::pair<QString, QString>, ValoresGpsDetalhe> valoresGpsPorSetor(db::
                                                                             const EntradaDetalhe& entrada)
 {
     std::map<std::pair<QString, QString>, ValoresGpsDetalhe> m;
-    guiasdetalhe_impl::lerGps(tx, entrada, std::nullopt, true,
+    guiasdetalhe_impl::lerGps(tx, entrada, true,
                               [&m](const QString& orgao, const QString& setor, const ValoresGpsDetalhe& x) {
                                   m[{orgao, setor}] = x;
                               });

@@ -38,22 +38,12 @@ struct ValoresGpsDetalhe
     sys::Currency total;      // boxes 6 and 11
 };
 
-// The organ and sector a by-sector guide is restricted to.
-struct OrgaoSetor
-{
-    QString orgao;
-    QString setor;
-};
-
-// The GPS amounts of the selection, or of one organ and sector (no thirteenth
-// deduction there; the basic codes apply, the advanced lists do not). Raises
-// data::FiltroBaseErro with the operator's message when the competence has no
-// FAP in FAP_COMPETENCIA, or for choices that make no statement.
-ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& e,
-                                    const std::optional<OrgaoSetor>& setor = std::nullopt);
-// The GPS amounts of every organ and sector of the selection at once (as the call above with each
-// organ and sector), keyed by the organ's and sector's codes as text. A group without pay rows
-// is absent: its amounts are all zero.
+// The GPS amounts of the selection. Raises data::FiltroBaseErro with the operator's message when
+// the competence has no FAP in FAP_COMPETENCIA, or for choices that make no statement.
+ValoresGpsDetalhe valoresGpsDetalhe(db::Transaction& tx, const EntradaDetalhe& e);
+// The GPS amounts of every organ and sector of the selection at once (no thirteenth deduction;
+// the basic codes apply, the advanced lists do not), keyed by the organ's and sector's codes as
+// text. A group without pay rows is absent: its amounts are all zero.
 std::map<std::pair<QString, QString>, ValoresGpsDetalhe> valoresGpsPorSetor(db::Transaction& tx,
                                                                             const EntradaDetalhe& e);
 

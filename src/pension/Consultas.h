@@ -3,6 +3,7 @@
 // the database compares it.
 
 #include "data/FuncaoGeralLookups.h"
+#include "data/OrdemBanco.h"
 #include "platform/db/Db.h"
 
 namespace pension {
@@ -16,12 +17,7 @@ inline void vincular(db::Query& q, const FuncaoGeral::SqlParams& params)
 // A text value as the database compares it: trailing blanks ignored (null: empty).
 inline QString chaveTexto(const db::Value& v)
 {
-    QString s = v.isNull() ? QString() : v.toString();
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    s.truncate(n);
-    return s;
+    return v.isNull() ? QString() : data::semBrancosFinais(v.toString()).toString();
 }
 
 } // namespace pension
