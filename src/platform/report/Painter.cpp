@@ -253,12 +253,6 @@ QPageLayout pageLayoutOf(const Document& doc)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
 }
-// The PDF and print engines allocate and free their page-compression buffers (a few
-// hundred KB) on every page. With the C library's defaults the heap gives that memory
-// back to the system after each page and asks for it again on the next: a long run
-// spends most of its painting time in page faults (measured: 3.2 against 1.2 ms a page).
-void keepPageBuffers() { sys::keepLargeBuffersOnHeap(); }
-
 } // namespace painter_impl
 
 bool writePdf(const Document& doc, const QString& path, QString* error, const Progress* progress)
@@ -269,7 +263,10 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
         return false;
     };
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-    painter_impl::keepPageBuffers();
+    // The PDF and print engines allocate and free their page-compression buffers (a few hundred
+    // KB) on every page; kept on the heap, a long run does not spend its painting time in page
+    // faults (measured: 3.2 against 1.2 ms a page).
+    sys::keepLargeBuffersOnHeap();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(cannot);
@@ -301,7 +298,10 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
 
 bool print(const Document& doc, QPrinter& printer, QString* error, const Progress* progress)
 {
-    painter_impl::keepPageBuffers();
+    // The PDF and print engines allocate and free their page-compression buffers (a few hundred
+    // KB) on every page; kept on the heap, a long run does not spend its painting time in page
+    // faults (measured: 3.2 against 1.2 ms a page).
+    sys::keepLargeBuffersOnHeap();
     printer.setFullPage(true);
     printer.setPageLayout(painter_impl::pageLayoutOf(doc));
     if (printer.docName().isEmpty())
