@@ -13,6 +13,8 @@
 // For each N a fresh process of this program writes the entity with its court data (a share of
 // it faulty); R and T then run each in a fresh process, so that the peak memory each reports is
 // its own. Nothing is written to the database by R or T.
+//   ZZ_BENCH_GUARDAR=DIR  keep each N's written databases in DIR/N (to run again later);
+//   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity.
 #include "BenchEntidade.h"
 #include "BenchDadosSim.h"
 #include "EntidadeSintetica.h"
@@ -150,9 +152,12 @@ int main(int argc, char** argv)
         for (const QString& s : args.at(1).split(u','))
             tamanhos << s.toInt();
     }
+    const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR");
+    const QString pronto = qEnvironmentVariable("ZZ_BENCH_PRONTO");
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
+        if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
         const auto filho = [&](const QStringList& a) {
             QProcess proc;
@@ -163,12 +168,18 @@ int main(int argc, char** argv)
         };
         std::printf("\n=== %d bonds\n", n);
         std::fflush(stdout);
-        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0
-            || filho({"--job", "R", dir.path()}) != 0)
+        if ((pronto.isEmpty() && filho({"--job", "gerar", pasta, QString::number(n)}) != 0)
+            || filho({"--job", "R", pasta}) != 0)
             return 1;
-        QFile f(QDir(dir.path()).filePath(QStringLiteral("r.txt")));
+        if (!guardar.isEmpty()) {
+            const QString destino = QDir(guardar).filePath(QString::number(n));
+            QDir().mkpath(destino);
+            for (const char* nome : {"folha.fdb", "auditoria.fdb"})
+                QFile::copy(QDir(pasta).filePath(QLatin1String(nome)), QDir(destino).filePath(QLatin1String(nome)));
+        }
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
-        if (filho({"--job", "T", dir.path(), QString::number(r, 'g', 10)}) != 0)
+        if (filho({"--job", "T", pasta, QString::number(r, 'g', 10)}) != 0)
             return 1;
     }
     return 0;
