@@ -525,12 +525,21 @@ ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset&
 }
 
 ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
-                                                const std::function<void(int, int)>& progresso)
+                                                const std::function<void(int, int)>& progresso, const CargosPorLinha& cargos)
 {
+    const bool proprio = o.modo == ModoImportacao::Proprio;
     ds::ClientDataset lote;
-    troca::preparar(lote, o.modo == ModoImportacao::Proprio ? troca::camposFuncionario() : troca::camposOutros());
+    troca::preparar(lote, proprio ? troca::camposFuncionario() : troca::camposOutros());
+    const QString campoCargo = proprio ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO");
     const PercorrerLinhas percorrer = [&](const std::function<void(int)>& visitar) {
-        ds::percorrerLinhasPacote(caminho, lote, visitar);
+        ds::percorrerLinhasPacote(caminho, lote, [&](int pos) {
+            if (const auto it = cargos.find(pos); it != cargos.end()) {
+                lote.edit();
+                lote.fieldByName(campoCargo).setAsInt(it->second);
+                lote.post();
+            }
+            visitar(pos);
+        });
     };
     return importarLinhas(tx, lote, percorrer, o, progresso);
 }

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -83,13 +84,19 @@ inline const QString kMsgOutroServidor =
 ResultadoImportacao importarFuncionarios(db::Transaction& tx, ds::ClientDataset& lista, const OpcoesImportacao& o,
                                          const std::function<void(int, int)>& progresso = {});
 
+// The posts chosen for single rows before the import ("Incluir Cargos" on a
+// previewed row): the row's position in the file (from 1) and the post code
+// its CARGO (own layout) or CD_CARGO (other system) takes instead of the file's.
+using CargosPorLinha = std::map<int, std::int64_t>;
+
 // The same from the packet file at `caminho` (the mode's layout), read twice a
 // batch of rows at a time: checked whole, then written. Memory stays flat
 // however long the file. An error reading it (ds::DatasetError) in the check
 // goes on before anything is written; in the writing, it undoes the run as a
 // database refusal does (FalhaImportacao).
 ResultadoImportacao importarArquivoFuncionarios(db::Transaction& tx, const QString& caminho, const OpcoesImportacao& o,
-                                                const std::function<void(int, int)>& progresso = {});
+                                                const std::function<void(int, int)>& progresso = {},
+                                                const CargosPorLinha& cargos = {});
 
 // The registration after `maior` (the highest in use): GMatricula of it when
 // GER_MATRICULA is "01", otherwise its number plus one in seven digits.

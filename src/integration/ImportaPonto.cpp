@@ -32,6 +32,12 @@ struct EstruturaPonto
     std::int64_t cargoVinculo = 0;
     std::optional<std::int64_t> nivsal;
     std::int64_t cdFunciona = 0;
+    // The categories of the payroll's rows the bond has now: only these have old rows to delete.
+    bool temAN = false, temHE = false, temFA = false;
+    bool tem(const QString& cprov) const
+    {
+        return cprov == QLatin1String("AN") ? temAN : cprov == QLatin1String("HE") ? temHE : temFA;
+    }
 };
 
 struct EventoDoPonto
@@ -154,13 +160,17 @@ ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, 
         }
     }
 
-    // The structure codes of each bond's first pay row in the payroll, and the bond's post and level, read once.
+    // The structure codes of each bond's first pay row in the payroll, the bond's post and level, and
+    // which of the three categories it has rows of, read once.
     QHash<QString, EstruturaPonto> estruturas;
     {
         db::Query q(tx, QStringLiteral(
                             "SELECT F.MATRICULA, F.CD_FUNCIONA, F.CD_DEPTO, F.CD_SETOR, F.CD_ORGAO, F.CD_LOTA, F.CD_FONTE, "
-                            "F.VINCULO, F.CD_UNID_ORC, F.CD_CARGO, VF.CARGO, VF.CD_NIVSAL, VF.CD_FUNCIONA "
-                            "FROM (SELECT MATRICULA, MIN(CODIGO) PRIMEIRA FROM FOLHA WHERE ANO_REF = :ANO AND MES_REF = :MES "
+                            "F.VINCULO, F.CD_UNID_ORC, F.CD_CARGO, VF.CARGO, VF.CD_NIVSAL, VF.CD_FUNCIONA, "
+                            "P.TEM_AN, P.TEM_HE, P.TEM_FA "
+                            "FROM (SELECT MATRICULA, MIN(CODIGO) PRIMEIRA, MAX(IIF(CPROV = 'AN', 1, 0)) TEM_AN, "
+                            "MAX(IIF(CPROV = 'HE', 1, 0)) TEM_HE, MAX(IIF(CPROV = 'FA', 1, 0)) TEM_FA "
+                            "FROM FOLHA WHERE ANO_REF = :ANO AND MES_REF = :MES "
                             "AND TIPOFOLHA = :TIPO GROUP BY MATRICULA) P JOIN FOLHA F ON F.CODIGO = P.PRIMEIRA "
                             "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"));
         q.bind(QStringLiteral("ANO"), o.ano);
@@ -182,6 +192,9 @@ ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, 
             if (!q.value(11).isNull())
                 e.nivsal = q.value(11).toInt();
             e.cdFunciona = q.value(12).isNull() ? e.bond.cdFunciona : q.value(12).toInt();
+            e.temAN = q.value(13).toInt() != 0;
+            e.temHE = q.value(14).toInt() != 0;
+            e.temFA = q.value(15).toInt() != 0;
             estruturas.insert(q.value(0).toString().trimmed(), e);
         }
     }
@@ -216,9 +229,11 @@ ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, 
                     continue;
                 const QString cprov = QString::fromLatin1(c);
                 const EventoDoPonto& ev = eventos[cprov];
-                QStringList& bonds = apagar[cprov];
-                if (bonds.isEmpty() || bonds.last() != matricula)
-                    bonds << matricula;
+                if (it->tem(cprov)) {
+                    QStringList& bonds = apagar[cprov];
+                    if (bonds.isEmpty() || bonds.last() != matricula)
+                        bonds << matricula;
+                }
                 calculation::PayRow row = calculation::newPayRow(key, QChar('N'), it->bond, ev.codigo, cprov, o.usuario, o.hoje);
                 row.quantidade = sys::Currency::fromUnits(*quantidade);
                 row.baseCalculo = sys::Currency();
@@ -241,8 +256,8 @@ ResultadoPonto gravarLinhasPonto(db::Transaction& tx, ds::ClientDataset& lista, 
                 calcular.push_back(v);
             }
         }
-        // The old rows of each category, many bonds a statement (one prepared statement, the last
-        // batch padded with its last registration), then the new rows through the store.
+        // The old rows of each category, of the bonds that have any, many bonds a statement (one prepared
+        // statement, the last batch padded with its last registration), then the new rows through the store.
         constexpr int kLote = 200;
         QStringList marcas;
         for (int i = 0; i < kLote; ++i)

@@ -10,7 +10,9 @@
 
 #include "data/TDm.h"
 #include "data/TDmPesquisa.h"
+#include "integration/ExportaFuncionarios.h"
 #include "integration/ImportaFotos.h"
+#include "integration/TrocaFuncionarios.h"
 #include "integration/forms/TFrmExportaFuncionarios.h"
 #include "integration/forms/TFrmFiltroFuncPonto.h"
 #include "integration/forms/TFrmImportaFotoRecadastramento.h"
@@ -173,6 +175,54 @@ TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
     f->carregar();
     EXPECT_EQ(f->listaProprio().recordCount(), 0);
     EXPECT_EQ(sink.shown.last().title, QStringLiteral("erro"));
+}
+
+// "OK" imports the loaded file itself (read a batch at a time), not the list
+// shown, and a post chosen for a shown row reaches that row of the file.
+TEST_F(TrocaForms, ImportReadsTheLoadedFileWithTheChosenPost)
+{
+    db::Transaction& tx = dm.VADIravid;
+    for (const char* g : {"GEN_FUNCIONARIO_ID", "GEN_VINCULOS_FUNCIONARIO_ID", "GEN_CARGOS_ID"})
+        tx.execute(QStringLiteral("SET GENERATOR %1 TO 100000").arg(QLatin1String(g)));
+    tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET GER_MATRICULA = '00'"));
+    const QString arquivo = dir.filePath(QStringLiteral("FUNCIONARIOS.XML"));
+    {
+        ds::ClientDataset lista;
+        integration::troca::preparar(lista, integration::troca::camposFuncionario());
+        ASSERT_EQ(integration::listarFuncionarios(tx, {}, false, lista), 6);
+        lista.saveToFile(arquivo);
+    }
+    const qlonglong cargo =
+        db::scalar(tx, QStringLiteral("INSERT INTO CARGOS (NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, TIPO_ATS) "
+                                      "VALUES ('ESCOLHIDO', '5-EXECUCAO', 0, '000000', 'N', '1') RETURNING CODIGO"))
+            .toInt();
+    dm.commitRetaining();
+    auto* f = guardar(new TFrmImportaFuncionarios(contexto()));
+    f->EArquivo->setText(arquivo);
+    f->carregar();
+    ASSERT_EQ(f->listaProprio().recordCount(), 6);
+    f->listaProprio().moveTo(1);
+    f->incluirCargo(QString::number(cargo));
+    // The list is only shown: emptied, the file is still imported whole.
+    f->listaProprio().emptyDataset();
+    auto primeiro = [&](const char* t) {
+        return db::scalar(tx, QStringLiteral("SELECT MIN(CODIGO) FROM %1").arg(QLatin1String(t))).toString();
+    };
+    f->ECdOrg->setText(primeiro("ORGAO"));
+    f->ECdUO->setText(primeiro("UNID_ORC"));
+    f->ECdSetor->setText(primeiro("SETOR"));
+    f->ECDDepto->setText(primeiro("DEPARTAMENTO"));
+    f->ECdLota->setText(primeiro("LOTACAO"));
+    f->ECdFonte->setText(primeiro("FONTE"));
+    f->JvDBLookupCombo1->setCurrentIndex(1);
+    f->BtnOK->click();
+    ASSERT_EQ(sink.texts().last(), kMsgImportados);
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")).toInt(), 12);
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT LIST(MATRICULA) FROM VINCULOS_FUNCIONARIO WHERE CARGO = :C"),
+                         {{QStringLiteral("C"), db::Value(std::int64_t(cargo))}})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("0000008"));
 }
 
 // The posting of " Localização do funcionário ": F2 needs a sector found by

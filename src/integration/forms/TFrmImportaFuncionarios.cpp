@@ -185,6 +185,11 @@ ds::ClientDataset& TFrmImportaFuncionarios::listaAtual()
     return rbProprio->isChecked() ? *m_proprio : *m_outros;
 }
 
+int TFrmImportaFuncionarios::modo() const
+{
+    return rbProprio->isChecked() ? 0 : 1;
+}
+
 void TFrmImportaFuncionarios::mostrarLista()
 {
     m_fonte->setDataset(&listaAtual());
@@ -204,10 +209,14 @@ void TFrmImportaFuncionarios::ProcurarClick()
 void TFrmImportaFuncionarios::carregar()
 {
     ds::ClientDataset& l = listaAtual();
+    const QString caminho = EArquivo->text().trimmed();
+    m_arquivo[modo()].clear();
+    m_cargos[modo()].clear();
     ui::runGuarded(
         [&] {
             l.emptyDataset();
-            l.loadFromFile(EArquivo->text().trimmed());
+            l.loadFromFile(caminho);
+            m_arquivo[modo()] = caminho;
         },
         m_ctx.filtros.errorHandler);
     // A file of another layout leaves the list empty, ready for the next one.
@@ -241,6 +250,7 @@ void TFrmImportaFuncionarios::incluirCargo(const QString& codigo)
             l.fieldByName(rbProprio->isChecked() ? QStringLiteral("CARGO") : QStringLiteral("CD_CARGO"))
                 .setAsInt(codigo.toLongLong());
             l.post();
+            m_cargos[modo()][l.currentRow() + 1] = codigo.toLongLong();
         },
         m_ctx.filtros.errorHandler);
 }
@@ -290,13 +300,18 @@ void TFrmImportaFuncionarios::BtnOKClick()
             }
             ds::ClientDataset& l = listaAtual();
             GProg->setRange(0, std::max(1, l.recordCount()));
+            const auto progresso = [this](int i, int n) {
+                LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(i).arg(n));
+                GProg->setRange(0, std::max(1, n));
+                GProg->setValue(i);
+                QApplication::processEvents();
+            };
             ResultadoImportacao r;
             try {
-                r = importarFuncionarios(tx, l, o, [this](int i, int n) {
-                    LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(i).arg(n));
-                    GProg->setValue(i);
-                    QApplication::processEvents();
-                });
+                // The loaded file itself, read a batch of rows at a time; with none loaded the list is empty.
+                const QString& arquivo = m_arquivo[modo()];
+                r = arquivo.isEmpty() ? importarFuncionarios(tx, l, o, progresso)
+                                      : importarArquivoFuncionarios(tx, arquivo, o, progresso, m_cargos[modo()]);
             } catch (const FalhaImportacao& e) {
                 msg.show(data::kAppTitle, kMsgErroImportar + e.matricula, data::MessageSink::Icon::Error);
                 return;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 
 class QComboBox;
@@ -58,10 +59,14 @@ public:
     ds::ClientDataset& listaOutros() { return *m_outros; }
 
     void ProcurarClick();
-    // Loads the file at EArquivo into the selected mode's list.
+    // Loads the file at EArquivo into the selected mode's list, for display;
+    // the import reads that file itself, a batch of rows at a time.
     void carregar();
+    // Imports the file last loaded in the selected mode, with the posts
+    // chosen for its rows here.
     void BtnOKClick();
-    // The post of the current preview row (what F2 in "Incluir Cargos" does).
+    // The post of the current preview row (what F2 in "Incluir Cargos" does),
+    // which that row of the file takes when it is imported.
     void incluirCargo(const QString& codigo);
     // F2 in ECdLotacao2: needs a sector found by its number, then lists the
     // postings of the sector's organ and those of no organ.
@@ -72,6 +77,7 @@ protected:
 
 private:
     ds::ClientDataset& listaAtual();
+    int modo() const;   // 0 own layout, 1 other system
     void mostrarLista();
     FuncaoGeral::DbCtx ctx() const;
 
@@ -80,6 +86,10 @@ private:
     ui::PesquisaCodigo m_pesquisar;
     std::unique_ptr<ds::ClientDataset> m_proprio;
     std::unique_ptr<ds::ClientDataset> m_outros;
+    // Per mode: the file the list shows (empty: none loaded) and the posts
+    // chosen for its rows, by position in the file (from 1).
+    QString m_arquivo[2];
+    std::map<int, std::int64_t> m_cargos[2];
     ui::DataSource* m_fonte = nullptr;
 };
 
