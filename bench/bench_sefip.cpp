@@ -4,7 +4,8 @@
 //      bonds with their person and first other bond, every declared bond's pay rows of the
 //      competence, the per-bond sums and leaves of the year), read plainly to their end with every
 //      column converted;
-//   T  the whole run (gerarSefip): company totals, workers, movements, INSS check, sorted file.
+//   T  the whole run (gerarSefip) with a gauge attached, as the form does: company totals, the
+//      list counted for the gauge, workers, movements, INSS check, sorted file.
 // Target: T <= 2 x R. Memory: only the records to sort (360 bytes each) and the findings grow
 // with N; nothing is held per bond or pay row.
 //
@@ -114,7 +115,14 @@ int corrida(const QString& pasta, const QString& job, double r)
     for (int passo = 0; passo < 2; ++passo) {
         res = {};   // the previous pass's findings let go, as the form holds one run's
         const auto t0 = Clock::now();
-        res = federal::gerarSefip(tx, parametros(pasta, decimo));
+        // A gauge attached, as the form attaches one: its total makes the run count the list first.
+        int contados = 0;
+        res = federal::gerarSefip(tx, parametros(pasta, decimo), [&](int, int total) {
+            contados = total;
+            return true;
+        });
+        if (contados != res.totalFuncionarios)
+            std::printf("the gauge's total %d differs from the list's %d\n", contados, res.totalFuncionarios);
         const double tp = secondsSince(t0);
         t = passo == 0 ? tp : std::min(t, tp);
     }
