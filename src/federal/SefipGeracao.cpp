@@ -9,6 +9,7 @@
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
+#include <QDataStream>
 #include <QHash>
 #include <QTemporaryFile>
 
@@ -138,6 +139,56 @@ struct Vinculo
     QString outro;              // the person's first other bond that counts; empty: none
 };
 
+// A value of ORD_SEFIP or of the bond type's category as the list spools it: null, text or number.
+void gravarValor(QDataStream& s, const db::Value& v)
+{
+    if (v.isNull())
+        s << quint8(0);
+    else if (v.holds<QString>())
+        s << quint8(1) << v.toString();
+    else
+        s << quint8(2) << qint64(v.toInt());
+}
+
+db::Value lerValor(QDataStream& s)
+{
+    quint8 tipo = 0;
+    s >> tipo;
+    if (tipo == 1) {
+        QString t;
+        s >> t;
+        return t;
+    }
+    if (tipo == 2) {
+        qint64 n = 0;
+        s >> n;
+        return n;
+    }
+    return {};
+}
+
+QDataStream& operator<<(QDataStream& s, const Vinculo& v)
+{
+    s << v.matricula << qint64(v.pessoa) << v.admissao << v.desligamento << v.codDeslig << v.cargo << v.agenteNocivo
+      << qint32(v.categoria) << v.nome << v.pis << v.ctps << v.serie << v.nascimento << v.outro;
+    gravarValor(s, v.ordem);
+    gravarValor(s, v.categoriaTipo);
+    return s;
+}
+
+QDataStream& operator>>(QDataStream& s, Vinculo& v)
+{
+    qint64 pessoa = 0;
+    qint32 categoria = 0;
+    s >> v.matricula >> pessoa >> v.admissao >> v.desligamento >> v.codDeslig >> v.cargo >> v.agenteNocivo
+        >> categoria >> v.nome >> v.pis >> v.ctps >> v.serie >> v.nascimento >> v.outro;
+    v.pessoa = pessoa;
+    v.categoria = categoria;
+    v.ordem = lerValor(s);
+    v.categoriaTipo = lerValor(s);
+    return s;
+}
+
 // The amounts of a bond from its pay rows.
 struct Valores
 {
@@ -242,7 +293,6 @@ private:
     };
     std::pair<QString, Params> selecao(const QString& colunas) const;
     Leituras leituras() const;
-    int contarVinculos();
     bool percorrer(const ProgressoSefip& progresso);
     Valores valoresDaFolha(const std::vector<LinhaFolha>& linhas, const SomasVinculo& somas) const;
     void processar(const Vinculo& v, const Valores& valores, const SomasVinculo& somas, const Afastamento* afast,
@@ -488,13 +538,6 @@ std::pair<QString, Params> Geracao::selecao(const QString& colunas) const
     return {sql, params};
 }
 
-int Geracao::contarVinculos()
-{
-    const auto [sql, params] = selecao(QStringLiteral("COUNT(*)"));
-    db::Query q = abrir(m_tx, sql, params);
-    return q.next() ? int(q.value(0).toInt()) : 0;
-}
-
 // The statements of the walk, built once; the run opens them and the benchmark reads them plainly.
 Geracao::Leituras Geracao::leituras() const
 {
@@ -595,9 +638,45 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
         calculation::CargaImpostos carga(m_tx);
         m_tabelas = carga.registros().tabelas;
     }
-    const int total = progresso ? contarVinculos() : 0;
+    // The list is read to its end first and spooled to a temporary file, so that its count is known
+    // for the gauge before the first bond is worked; it is read back bond by bond.
+    QTemporaryFile lista(QDir(QDir::tempPath()).filePath(QStringLiteral("sefip-XXXXXX.tmp")));
+    if (!lista.open())
+        throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário dos servidores: ")
+                              + lista.errorString());
+    int total = 0;
+    {
+        QDataStream saida(&lista);
+        db::Query vinculos = abrir(m_tx, l.vinculos.sql, l.vinculos.params);
+        while (vinculos.next()) {
+            Vinculo v;
+            v.matricula = vinculos.value(0).toString();
+            v.pessoa = vinculos.value(1).toInt();
+            v.admissao = vinculos.value(2).toDate();
+            v.desligamento = vinculos.value(3).toDate();
+            v.codDeslig = vinculos.value(4).toString().trimmed();
+            v.cargo = vinculos.value(5).toString().trimmed();
+            v.agenteNocivo = vinculos.value(6).toString();
+            v.categoria = int(vinculos.value(7).toInt());
+            v.nome = vinculos.value(8).toString();
+            v.pis = vinculos.value(9).isNull() ? QString() : vinculos.value(9).toString();
+            if (!vinculos.value(10).isNull() && !vinculos.value(11).isNull()) {
+                v.ctps = vinculos.value(10).toString();
+                v.serie = vinculos.value(11).toString();
+            }
+            v.nascimento = vinculos.value(12).toDate();
+            v.ordem = vinculos.value(13);
+            v.categoriaTipo = vinculos.value(14);
+            v.outro = vinculos.value(15).toString();
+            saida << v;
+            ++total;
+        }
+        if (saida.status() != QDataStream::Ok || !lista.flush() || !lista.seek(0))
+            throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos servidores: ") + lista.errorString());
+    }
+    QDataStream entrada(&lista);
+    m_r.totalFuncionarios = total;
 
-    db::Query vinculos = abrir(m_tx, l.vinculos.sql, l.vinculos.params);
     PorMatricula folha(abrir(m_tx, l.folha.sql, l.folha.params));
     std::optional<PorMatricula> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;
     const auto alongside = [&](std::optional<PorMatricula>& c, const std::optional<LeituraSefip>& leitura) {
@@ -613,26 +692,11 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
 
     std::vector<LinhaFolha> linhas;
     int posicao = 0;
-    while (vinculos.next()) {
+    while (posicao < total) {
         Vinculo v;
-        v.matricula = vinculos.value(0).toString();
-        v.pessoa = vinculos.value(1).toInt();
-        v.admissao = vinculos.value(2).toDate();
-        v.desligamento = vinculos.value(3).toDate();
-        v.codDeslig = vinculos.value(4).toString().trimmed();
-        v.cargo = vinculos.value(5).toString().trimmed();
-        v.agenteNocivo = vinculos.value(6).toString();
-        v.categoria = int(vinculos.value(7).toInt());
-        v.nome = vinculos.value(8).toString();
-        v.pis = vinculos.value(9).isNull() ? QString() : vinculos.value(9).toString();
-        if (!vinculos.value(10).isNull() && !vinculos.value(11).isNull()) {
-            v.ctps = vinculos.value(10).toString();
-            v.serie = vinculos.value(11).toString();
-        }
-        v.nascimento = vinculos.value(12).toDate();
-        v.ordem = vinculos.value(13);
-        v.categoriaTipo = vinculos.value(14);
-        v.outro = vinculos.value(15).toString();
+        entrada >> v;
+        if (entrada.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos servidores: ") + lista.errorString());
         ++posicao;
 
         // The bond's pay rows in their code's order.
@@ -699,7 +763,6 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
         if (progresso && !progresso(posicao, total))
             return false;
     }
-    m_r.totalFuncionarios = posicao;
     return true;
 }
 
