@@ -676,6 +676,7 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
     }
     QDataStream entrada(&lista);
     m_r.totalFuncionarios = total;
+    m_detalhes.reserve(std::size_t(total));   // a record 30 for most bonds: the keys grow once, not by doubling
 
     PorMatricula folha(abrir(m_tx, l.folha.sql, l.folha.params));
     std::optional<PorMatricula> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;

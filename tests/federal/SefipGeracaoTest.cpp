@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -191,6 +192,25 @@ TEST_F(SefipGeracao, ChavesIguaisNaOrdemDaListaDeTrabalhadores)
             registros << QString::fromLatin1(l.left(2) + ":" + l.mid(123, 11));
     EXPECT_EQ(registros, (QStringList{"30:00000000013", "30:00000000014", "30:00000000012", "32:I120052024S",
                                       "32:P110042024 ", "32:Z115052024 "}));
+}
+
+// The gauge gets the list's count before the first bond; a stop at it writes nothing.
+TEST_F(SefipGeracao, ProgressoComTotalDaListaEParada)
+{
+    const federal::ResultadoSefip parado = federal::gerarSefip(tx, parametros(), [](int, int) { return false; });
+    EXPECT_TRUE(parado.arquivo.isEmpty());
+    EXPECT_EQ(parado.mensagem, QStringLiteral("Geração cancelada; nenhum arquivo foi gravado."));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("SEFIP.RE"))));
+
+    std::vector<std::pair<int, int>> chamadas;
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros(), [&](int posicao, int total) {
+        chamadas.emplace_back(posicao, total);
+        return true;
+    });
+    EXPECT_EQ(r.totalFuncionarios, 5);
+    ASSERT_EQ(int(chamadas.size()), r.totalFuncionarios);
+    for (int i = 0; i < int(chamadas.size()); ++i)
+        EXPECT_EQ(chamadas[std::size_t(i)], std::make_pair(i + 1, r.totalFuncionarios));
 }
 
 TEST(SefipPecas, OrdemDosRegistros)
