@@ -340,6 +340,7 @@ private:
     QHash<QString, QString> m_cbo;
     QHash<std::int64_t, Evento> m_eventos;
     calculation::TabelasImpostos m_tabelas;
+    Currency m_tetoInss;   // the competence's ceiling, the same for every bond
 };
 
 ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
@@ -637,6 +638,7 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
     {
         calculation::CargaImpostos carga(m_tx);
         m_tabelas = carga.registros().tabelas;
+        m_tetoInss = calculation::TetoMaximoINSS(m_tabelas, m_ano, m_mes);
     }
     // The list is read to its end first and spooled to a temporary file, so that its count is known
     // for the gauge before the first bond is worked; it is read back bond by bond.
@@ -937,7 +939,7 @@ void Geracao::conferirInss(const Vinculo& v, const QString& ocorrencia, Currency
         valor = calculation::FaixaInss(m_tabelas, QStringLiteral("13"), m_ano, mat, QLatin1Char('N'), base13) * base13 / 100;
     }
     // A table without a ceiling leaves the amount as computed.
-    const Currency teto = calculation::TetoMaximoINSS(m_tabelas, m_ano, m_mes);
+    const Currency teto = m_tetoInss;
     if (teto > Currency() && teto < valor)
         valor = teto;
     if (ocorrencia != QLatin1String("  "))
