@@ -1,11 +1,13 @@
 // The SEFIP generation over the synthetic entity, against the raw read of the same rows measured
 // in the same run, for the normal competence 05/2024 and for competence 13 of 2024:
-//   R  the rows the run reads, read plainly to their end with every column converted: the bonds
-//      with their bond type and person, the competence's pay rows with their event, the leaves,
-//      the posts and the other bonds of the persons;
-//   T  the whole run (gerarSefip): company totals, workers, movements, INSS check, sorted file.
-// Target: T <= 2 x R. Memory: only the records to sort (360 bytes each) and a few values per
-// bond grow with N; nothing is held per pay row.
+//   R  the statements the run walks (federal::leiturasSefip: the posts and events, the selected
+//      bonds with their person and first other bond, every declared bond's pay rows of the
+//      competence, the per-bond sums and leaves of the year), read plainly to their end with every
+//      column converted;
+//   T  the whole run (gerarSefip) with a gauge attached, as the form does: company totals, the
+//      list counted for the gauge, workers, movements, INSS check, sorted file.
+// Target: T <= 2 x R. Memory: only the records to sort (360 bytes each) and the findings grow
+// with N; nothing is held per bond or pay row.
 //
 //   bench_sefip [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -79,12 +81,15 @@ federal::ParametrosSefip parametros(const QString& pasta, bool decimo)
     return p;
 }
 
-// R: the rows the run reads, read plainly.
-qint64 leituraBruta(db::Transaction& tx, bool decimo)
+// R: the statements the run walks, read plainly to their end with every column converted.
+qint64 leituraBruta(db::Transaction& tx, const federal::ParametrosSefip& p)
 {
     qint64 linhas = 0;
-    const auto ler = [&](const QString& sql) {
-        db::Query q(tx, sql);
+    for (const federal::LeituraSefip& l : federal::leiturasSefip(tx, p)) {
+        db::Query q(tx, l.sql);
+        for (const auto& [nome, valor] : l.params)
+            if (q.hasParameter(nome))
+                q.bind(nome, valor);
         q.execute();
         const int colunas = int(q.columns().size());
         while (q.next()) {
@@ -92,22 +97,7 @@ qint64 leituraBruta(db::Transaction& tx, bool decimo)
                 (void)q.value(i).toString();
             ++linhas;
         }
-    };
-    ler(QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.COD_DESLIG, VF.CARGO, "
-                       "VF.AGENT_NOCIV, COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA), P.NOME, P.PIS_PASEP, P.CTPS, "
-                       "P.SERIE_CTPS, P.DATANASC FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                       "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA WHERE V.INFSEFIP = 'S' AND V.REG_PREV = '1' "
-                       "ORDER BY P.PIS_PASEP, VF.ORD_SEFIP, VF.DAT_ADMISS, V.CATEGORIA, VF.MATRICULA"));
-    ler(QStringLiteral("SELECT F.MATRICULA, F.TIPOPROV, F.TIPODECIMO, F.TIPOFOLHA, F.MES_REF, F.VL_TOTAL_PRO, "
-                       "F.VL_TOTAL_DSP, P.CPROV, P.INSS, P.ACUM_LIQUIDO FROM FOLHA F LEFT JOIN PROVENTOS P ON "
-                       "P.CODIGO = F.CD_PROVENTO WHERE ")
-        + (decimo ? QStringLiteral("F.ANO_REF = '2024' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'")
-                  : QStringLiteral("F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA NOT IN ('A', 'F', 'P')"))
-        + QStringLiteral(" ORDER BY F.MATRICULA, F.CODIGO"));
-    ler(QStringLiteral("SELECT MATRICULA, COD_MOV_SEFIP, COD_RET_SEFIP, DATA_INICIAL, DATA_FINAL FROM AFASTAMENTO"));
-    ler(QStringLiteral("SELECT CODIGO, CBO FROM CARGOS"));
-    ler(QStringLiteral("SELECT VF.CD_FUNCIONA, VF.MATRICULA, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V "
-                       "ON V.CODIGO = VF.VINCULO WHERE V.DESC_PTR = 'S'"));
+    }
     return linhas;
 }
 
@@ -119,12 +109,20 @@ int corrida(const QString& pasta, const QString& job, double r)
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
     if (job.startsWith(u'R'))
-        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] { return leituraBruta(tx, decimo); });
+        return benchentidade::corridaBruta(pasta, job, picoAntes, [&] { return leituraBruta(tx, parametros(pasta, decimo)); });
     double t = 0;
     federal::ResultadoSefip res;
     for (int passo = 0; passo < 2; ++passo) {
+        res = {};   // the previous pass's findings let go, as the form holds one run's
         const auto t0 = Clock::now();
-        res = federal::gerarSefip(tx, parametros(pasta, decimo));
+        // A gauge attached, as the form attaches one: its total makes the run count the list first.
+        int contados = 0;
+        res = federal::gerarSefip(tx, parametros(pasta, decimo), [&](int, int total) {
+            contados = total;
+            return true;
+        });
+        if (contados != res.totalFuncionarios)
+            std::printf("the gauge's total %d differs from the list's %d\n", contados, res.totalFuncionarios);
         const double tp = secondsSince(t0);
         t = passo == 0 ? tp : std::min(t, tp);
     }

@@ -4,14 +4,19 @@
 #include "calculation/TabelasImpostos.h"
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
+#include <QDataStream>
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
+#include <optional>
 
 namespace federal {
 
@@ -50,12 +55,70 @@ QString nomeSefip(const QString& nome)
     return FuncaoGeral::retira_numeros(udf_CollateBr(nome));
 }
 
-QString chaveData(const QDate& d)
+// The admission key YYYYMMDD as a number (the same order as its text).
+int chaveData(const QDate& d)
 {
-    return (d.isValid() ? d : sefipDataZero()).toString(QStringLiteral("yyyyMMdd"));
+    const QDate x = d.isValid() ? d : sefipDataZero();
+    return x.year() * 10000 + x.month() * 100 + x.day();
 }
 
-// A worker of the list, as read once.
+// The records of the working list, kept in a temporary file while the bonds
+// are worked and read back one at a time in the file's order.
+class RegistrosGuardados
+{
+public:
+    // Keeps a record; its place is set in `d`.
+    void guardar(DetalheSefip& d, const QByteArray& linha)
+    {
+        if (!m_arquivo.isOpen()) {
+            m_arquivo.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("sefip-XXXXXX.tmp")));
+            if (!m_arquivo.open())
+                throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário dos registros: ")
+                                      + m_arquivo.errorString());
+            m_buffer.reserve(kBuffer);
+        }
+        d.posicao = m_tamanho + m_buffer.size();
+        d.tamanho = int(linha.size());
+        m_buffer += linha;
+        if (m_buffer.size() >= kBuffer)
+            descarregar();
+    }
+
+    QByteArray ler(const DetalheSefip& d)
+    {
+        if (!m_buffer.isEmpty()) {
+            descarregar();
+            if (!m_arquivo.flush())
+                falha();
+        }
+        // Read past the file's own buffer, which a seek to each record would refill.
+        QByteArray linha(d.tamanho, Qt::Uninitialized);
+        if (::pread(m_arquivo.handle(), linha.data(), size_t(d.tamanho), off_t(d.posicao)) != d.tamanho)
+            falha();
+        return linha;
+    }
+
+private:
+    static constexpr qsizetype kBuffer = 1 << 16;
+
+    void descarregar()
+    {
+        if (m_arquivo.write(m_buffer) != m_buffer.size())
+            falha();
+        m_tamanho += m_buffer.size();
+        m_buffer.clear();
+    }
+    [[noreturn]] void falha()
+    {
+        throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos registros: ") + m_arquivo.errorString());
+    }
+
+    QTemporaryFile m_arquivo;
+    QByteArray m_buffer;
+    qint64 m_tamanho = 0;
+};
+
+// A worker of the list, as read.
 struct Vinculo
 {
     QString matricula;
@@ -71,7 +134,60 @@ struct Vinculo
     QString ctps;
     QString serie;
     QDate nascimento;
+    db::Value ordem;            // ORD_SEFIP
+    db::Value categoriaTipo;    // the bond type's category
+    QString outro;              // the person's first other bond that counts; empty: none
 };
+
+// A value of ORD_SEFIP or of the bond type's category as the list spools it: null, text or number.
+void gravarValor(QDataStream& s, const db::Value& v)
+{
+    if (v.isNull())
+        s << quint8(0);
+    else if (v.holds<QString>())
+        s << quint8(1) << v.toString();
+    else
+        s << quint8(2) << qint64(v.toInt());
+}
+
+db::Value lerValor(QDataStream& s)
+{
+    quint8 tipo = 0;
+    s >> tipo;
+    if (tipo == 1) {
+        QString t;
+        s >> t;
+        return t;
+    }
+    if (tipo == 2) {
+        qint64 n = 0;
+        s >> n;
+        return n;
+    }
+    return {};
+}
+
+QDataStream& operator<<(QDataStream& s, const Vinculo& v)
+{
+    s << v.matricula << qint64(v.pessoa) << v.admissao << v.desligamento << v.codDeslig << v.cargo << v.agenteNocivo
+      << qint32(v.categoria) << v.nome << v.pis << v.ctps << v.serie << v.nascimento << v.outro;
+    gravarValor(s, v.ordem);
+    gravarValor(s, v.categoriaTipo);
+    return s;
+}
+
+QDataStream& operator>>(QDataStream& s, Vinculo& v)
+{
+    qint64 pessoa = 0;
+    qint32 categoria = 0;
+    s >> v.matricula >> pessoa >> v.admissao >> v.desligamento >> v.codDeslig >> v.cargo >> v.agenteNocivo
+        >> categoria >> v.nome >> v.pis >> v.ctps >> v.serie >> v.nascimento >> v.outro;
+    v.pessoa = pessoa;
+    v.categoria = categoria;
+    v.ordem = lerValor(s);
+    v.categoriaTipo = lerValor(s);
+    return s;
+}
 
 // The amounts of a bond from its pay rows.
 struct Valores
@@ -89,10 +205,63 @@ struct Afastamento
     QString compFim;
 };
 
-struct OutroVinculo
+struct Evento
 {
-    QString matricula;
-    QDate desligamento;
+    QString cprov;
+    bool inss = false;
+    bool acumLiquido = false;
+};
+
+// The bond's sums of the year.
+struct SomasVinculo
+{
+    std::vector<std::pair<QString, Currency>> dtPorMes;        // month, DT
+    std::vector<std::pair<QString, Currency>> inAdiantamento;  // competence, the advance's INSS
+    Currency dpAteMes;
+    Currency dsFinalAno;
+};
+
+// A pay row of the bond being worked.
+struct LinhaFolha
+{
+    std::int64_t codigo = 0;
+    QString tipoProv, tipoDecimo, tipoFolha, mesRef;
+    bool proNulo = true;
+    Currency pro, dsp;
+    const Evento* evento = nullptr;
+};
+
+// A statement ordered by registration (column 0), read alongside the bonds'
+// walk, which comes in the same order: each bond takes its own rows and
+// passes over those of registrations not in the list.
+class PorMatricula
+{
+public:
+    explicit PorMatricula(db::Query q) : m_q(std::move(q)) { avancar(); }
+
+    // Positions on the next row of `matricula`; false when it has none left.
+    bool em(const QString& matricula)
+    {
+        while (m_tem) {
+            const int c = data::compararTextoComoBanco(m_mat, matricula);
+            if (c > 0 || (c == 0 && m_mat == matricula))
+                return c == 0;
+            avancar();
+        }
+        return false;
+    }
+    void avancar()
+    {
+        m_tem = m_q.next();
+        if (m_tem)
+            m_mat = m_q.value(0).toString();
+    }
+    db::Query& q() { return m_q; }
+
+private:
+    db::Query m_q;
+    bool m_tem = false;
+    QString m_mat;
 };
 
 class Geracao
@@ -108,18 +277,26 @@ public:
         m_filtro = p.filtro;
         m_filtro.ano = m_ano;
         m_filtro.mes = m_mesForm;
+        m_regra9 = m_mes == QLatin1String("12") && !m_p.naoInformar13 && m_p.tipoFolha.isNull();
     }
 
     ResultadoSefip executar(const ProgressoSefip& progresso);
+    std::vector<LeituraSefip> leiturasDoPercurso();
 
 private:
     void lerEntidade();
     void totaisEmpresa();
-    std::vector<Vinculo> listaVinculos();
-    void carregarApoio(const QSet<QString>& selecionados);
-    void linhasDaFolha(const QSet<QString>& selecionados);
-    void processar(const Vinculo& v);
-    void movimentos(const Vinculo& v, const Currency& sem13, const QString& admissaoKey);
+    struct Leituras
+    {
+        LeituraSefip cargos, eventos, vinculos, folha;
+        std::optional<LeituraSefip> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;
+    };
+    std::pair<QString, Params> selecao(const QString& colunas) const;
+    Leituras leituras() const;
+    bool percorrer(const ProgressoSefip& progresso);
+    Valores valoresDaFolha(const std::vector<LinhaFolha>& linhas, const SomasVinculo& somas) const;
+    void processar(const Vinculo& v, const Valores& valores, const SomasVinculo& somas, const Afastamento* afast,
+                   const QDate& desligamentoOutro);
     void conferirInss(const Vinculo& v, const QString& ocorrencia, Currency sem13, Currency base13, Currency retido);
     void autonomos();
     void erro(const QString& matricula, const QString& nome, const QString& mensagem)
@@ -127,9 +304,18 @@ private:
         m_r.erros.push_back({matricula.left(7), nome.left(60), mensagem.left(250)});
         m_reg.setCritica(true);
     }
-    void detalhe(const QString& pis, const QString& admissao, int categoria, const QString& tipo, const QString& linha)
+    void detalhe(const Vinculo& v, int admissao, int tipo, const QString& linha)
     {
-        m_detalhes.push_back({pis, admissao, FuncaoGeral::StrZero(categoria, 2), tipo, linha.left(360).toLatin1()});
+        DetalheSefip& d = m_detalhes.emplace_back();
+        d.pis = v.pis;
+        d.admissao = admissao;
+        d.categoria = v.categoria;
+        d.tipo = tipo;
+        d.ordemVinculo = v.ordem;
+        d.admissaoVinculo = v.admissao;
+        d.categoriaVinculo = v.categoriaTipo;
+        d.matricula = v.matricula;
+        m_registros.guardar(d, linha.left(360).toLatin1());
     }
 
     db::Transaction& m_tx;
@@ -137,10 +323,12 @@ private:
     FiltroSefip m_filtro;
     QString m_ano, m_mesForm, m_mes, m_competencia;
     bool m_comp13 = false;
+    bool m_regra9 = false;   // December without a chosen payroll type: the final thirteenth's DS may count
 
     SefipRegistros m_reg;
     ResultadoSefip m_r;
     std::vector<DetalheSefip> m_detalhes;
+    RegistrosGuardados m_registros;
 
     // The entity.
     QString m_tipo, m_inscricao, m_nome, m_contato, m_endereco, m_bairro, m_cep, m_telefone, m_email, m_pagGps,
@@ -148,16 +336,11 @@ private:
     Currency m_rat;
     bool m_entPadrao = false;
 
-    // Read once for the whole run.
-    QHash<QString, Valores> m_valores;
-    QHash<QString, Currency> m_dpAteMes;
-    QHash<QString, Currency> m_dtPorMes;     // matricula + month
-    QHash<QString, Currency> m_dsFinalAno;
-    QHash<QString, std::vector<std::pair<QString, Currency>>> m_inAdiantamento;  // competence, sum
-    QHash<std::int64_t, std::vector<OutroVinculo>> m_outros;
-    QHash<QString, Afastamento> m_afastamentos;
+    // Small registers read once for the whole run.
     QHash<QString, QString> m_cbo;
+    QHash<std::int64_t, Evento> m_eventos;
     calculation::TabelasImpostos m_tabelas;
+    Currency m_tetoInss;   // the competence's ceiling, the same for every bond
 };
 
 ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
@@ -204,31 +387,17 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
         }
     }
 
-    const std::vector<Vinculo> vinculos = listaVinculos();
-    m_r.totalFuncionarios = int(vinculos.size());
-    QSet<QString> selecionados;
-    selecionados.reserve(qsizetype(vinculos.size()));
-    for (const Vinculo& v : vinculos)
-        selecionados.insert(v.matricula);
-    carregarApoio(selecionados);
-    linhasDaFolha(selecionados);
-
-    int posicao = 0;
-    for (const Vinculo& v : vinculos) {
-        processar(v);
-        ++posicao;
-        if (progresso && !progresso(posicao, m_r.totalFuncionarios)) {
-            m_r.mensagem = QStringLiteral("Geração cancelada; nenhum arquivo foi gravado.");
-            m_r.arquivo.clear();
-            return m_r;
-        }
+    if (!percorrer(progresso)) {
+        m_r.mensagem = QStringLiteral("Geração cancelada; nenhum arquivo foi gravado.");
+        m_r.arquivo.clear();
+        return m_r;
     }
     if (m_p.autonomos)
         autonomos();
 
     ordenarDetalhes(m_detalhes);
     for (const DetalheSefip& d : m_detalhes)
-        w.write(QString::fromLatin1(d.linha));
+        w.write(QString::fromLatin1(m_registros.ler(d)));
     w.write(SefipRegistros::Trailler_arquivo());
     saida.commit();
 
@@ -245,6 +414,19 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     else
         m_r.mensagem = QStringLiteral("Processo Finalizado com sucesso");
     return m_r;
+}
+
+std::vector<LeituraSefip> Geracao::leiturasDoPercurso()
+{
+    lerEntidade();
+    if (m_entPadrao && m_filtro.entidade)
+        m_filtro.entidade.reset();
+    const Leituras l = leituras();
+    std::vector<LeituraSefip> r{l.cargos, l.eventos, l.vinculos, l.folha};
+    for (const auto* o : {&l.dtPorMes, &l.inAdiantamento, &l.dpAteMes, &l.dsFinalAno, &l.afastamentos})
+        if (*o)
+            r.push_back(**o);
+    return r;
 }
 
 void Geracao::lerEntidade()
@@ -323,18 +505,17 @@ void Geracao::totaisEmpresa()
     m_r.totalSalarioMaternidade = total;
 }
 
-std::vector<Vinculo> Geracao::listaVinculos()
+std::pair<QString, Params> Geracao::selecao(const QString& colunas) const
 {
     const bool excl = m_p.exclusao;
     const data::CondicaoFiltro f1 = filtroSefip(m_filtro, SefipSobre::Folha, excl);
-    QString sql = QStringLiteral(
-        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.COD_DESLIG, VF.CARGO, VF.AGENT_NOCIV, "
-        "COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA), P.NOME, P.PIS_PASEP, P.CTPS, P.SERIE_CTPS, P.DATANASC "
-        "FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-        "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
-        "WHERE V.INFSEFIP = 'S' AND V.REG_PREV = '1' "
-        "AND EXISTS (SELECT 1 FROM LOTACAO L WHERE L.CODIGO = VF.LOTACAO) "
-        "AND (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA") + f1.sql + QLatin1Char(')');
+    QString sql = QStringLiteral("SELECT ") + colunas
+                  + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                   "JOIN FUNCIONARIO P ON P.MATRICULA = VF.CD_FUNCIONA "
+                                   "WHERE V.INFSEFIP = 'S' AND V.REG_PREV = '1' "
+                                   "AND EXISTS (SELECT 1 FROM LOTACAO L WHERE L.CODIGO = VF.LOTACAO) "
+                                   "AND (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA")
+                  + f1.sql + QLatin1Char(')');
     Params params = f1.params;
     if (!m_comp13) {
         const data::CondicaoFiltro f2 = filtroSefip(m_filtro, SefipSobre::Vinculo, excl);
@@ -354,186 +535,294 @@ std::vector<Vinculo> Geracao::listaVinculos()
         params.emplace_back(QStringLiteral("DFIM"), ini.isValid() ? ini.addMonths(1).addDays(-1) : QDate());
         params.emplace_back(QStringLiteral("COMP"), m_competencia);
     }
-    sql += QStringLiteral(") ORDER BY P.PIS_PASEP, VF.ORD_SEFIP, VF.DAT_ADMISS, V.CATEGORIA, VF.MATRICULA");
-    db::Query q = abrir(m_tx, sql, params);
-    std::vector<Vinculo> lista;
-    while (q.next()) {
-        Vinculo v;
-        v.matricula = q.value(0).toString();
-        v.pessoa = q.value(1).toInt();
-        v.admissao = q.value(2).toDate();
-        v.desligamento = q.value(3).toDate();
-        v.codDeslig = q.value(4).toString().trimmed();
-        v.cargo = q.value(5).toString().trimmed();
-        v.agenteNocivo = q.value(6).toString();
-        v.categoria = int(q.value(7).toInt());
-        v.nome = q.value(8).toString();
-        v.pis = q.isNull(QStringLiteral("PIS_PASEP")) ? QString() : q.value(9).toString();
-        if (!q.value(10).isNull() && !q.value(11).isNull()) {
-            v.ctps = q.value(10).toString();
-            v.serie = q.value(11).toString();
-        }
-        v.nascimento = q.value(12).toDate();
-        lista.push_back(std::move(v));
-    }
-    return lista;
+    sql += QLatin1Char(')');
+    return {sql, params};
 }
 
-void Geracao::carregarApoio(const QSet<QString>& selecionados)
+// The statements of the walk, built once; the run opens them and the benchmark reads them plainly.
+Geracao::Leituras Geracao::leituras() const
 {
+    Leituras l;
+    l.cargos.sql = QStringLiteral("SELECT CODIGO, CBO FROM CARGOS");
+    l.eventos.sql = QStringLiteral("SELECT CODIGO, CPROV, INSS, ACUM_LIQUIDO FROM PROVENTOS");
+
+    // A person's other bond counts when its bond type is marked DESC_PTR and it has pay rows in the
+    // competence; the first such bond in registration order is the one that matters.
+    const QString outrosCond = m_comp13
+        ? QStringLiteral("F2.ANO_REF = :OANO AND F2.TIPODECIMO = 'F' AND F2.TIPOFOLHA = 'D'")
+        : QStringLiteral("F2.MES_REF = :OMES AND F2.ANO_REF = :OANO AND F2.TIPOFOLHA <> 'D'");
+    auto [sqlVinculos, paramsVinculos] = selecao(QStringLiteral(
+        "VF.MATRICULA, VF.CD_FUNCIONA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.COD_DESLIG, VF.CARGO, VF.AGENT_NOCIV, "
+        "COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA), P.NOME, P.PIS_PASEP, P.CTPS, P.SERIE_CTPS, P.DATANASC, "
+        "VF.ORD_SEFIP, V.CATEGORIA, (SELECT MIN(V2.MATRICULA) FROM VINCULOS_FUNCIONARIO V2 "
+        "JOIN VINCULOS T2 ON T2.CODIGO = V2.VINCULO WHERE V2.CD_FUNCIONA = VF.CD_FUNCIONA "
+        "AND V2.MATRICULA <> VF.MATRICULA AND T2.DESC_PTR = 'S' "
+        "AND EXISTS (SELECT 1 FROM FOLHA F2 WHERE F2.MATRICULA = V2.MATRICULA AND ") + outrosCond + QStringLiteral("))"));
+    paramsVinculos.emplace_back(QStringLiteral("OANO"), m_ano);
+    paramsVinculos.emplace_back(QStringLiteral("OMES"), m_mes);
+    l.vinculos = {sqlVinculos + QStringLiteral(" ORDER BY VF.MATRICULA"), paramsVinculos};
+
+    // Every bond of a declared type by the registration's index, its rows of the competence through
+    // FOLHA's registration and period index; nothing is sorted by the engine: a bond's rows are put in
+    // their code's order by the run.
     const Params ano = {{QStringLiteral("ANO"), m_ano}};
+    l.folha.sql = QStringLiteral(
+        "SELECT VF.MATRICULA, F.CODIGO, F.TIPOPROV, F.TIPODECIMO, F.TIPOFOLHA, F.MES_REF, F.VL_TOTAL_PRO, "
+        "F.VL_TOTAL_DSP, F.CD_PROVENTO, F.MATRICULA FROM VINCULOS_FUNCIONARIO VF "
+        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO LEFT JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA AND ");
+    l.folha.params = ano;
+    if (m_comp13) {
+        l.folha.sql += QStringLiteral("F.ANO_REF = :ANO AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'");
+    } else {
+        l.folha.sql += QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND COALESCE(F.TIPODECIMO, '') <> 'F' "
+                                      "AND F.TIPOFOLHA NOT IN ('A', 'F', 'P')");
+        l.folha.params.emplace_back(QStringLiteral("MES"), m_mesForm);
+        if (!m_p.tipoFolha.isNull()) {
+            l.folha.sql += QStringLiteral(" AND F.TIPOFOLHA = :TIPO");
+            l.folha.params.emplace_back(QStringLiteral("TIPO"), QString(m_p.tipoFolha));
+        }
+    }
+    l.folha.sql += QStringLiteral(" WHERE V.INFSEFIP = 'S' AND V.REG_PREV = '1' ORDER BY VF.MATRICULA");
+
+    // The sums of the year, by registration.
+    const QString deEvento = QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE ");
+    if (m_comp13) {
+        // Rows of the final thirteenth (TIPODECIMO 'F') deduct the month's DT; only this competence reads them.
+        l.dtPorMes = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, F.MES_REF, SUM(F.VL_TOTAL_DSP)") + deEvento
+                                      + QStringLiteral("P.CPROV = 'DT' AND F.ANO_REF = :ANO GROUP BY F.MATRICULA, "
+                                                       "F.MES_REF ORDER BY F.MATRICULA, F.MES_REF"),
+                                  ano};
+        l.inAdiantamento = LeituraSefip{
+            QStringLiteral("SELECT F.MATRICULA, F.ANO_REF || F.MES_REF, SUM(F.VL_TOTAL_DSP)") + deEvento
+                + QStringLiteral("P.CPROV = 'IN' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'A' AND F.ANO_REF <= :ANO "
+                                 "GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF ORDER BY F.MATRICULA, F.ANO_REF, F.MES_REF"),
+            ano};
+    } else {
+        l.dpAteMes = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
+                                      + QStringLiteral("P.CPROV = 'DP' AND F.ANO_REF = :ANO AND F.MES_REF <= :MES "
+                                                       "GROUP BY F.MATRICULA ORDER BY F.MATRICULA"),
+                                  juntar(ano, {{QStringLiteral("MES"), m_mes}})};
+        if (m_regra9)
+            l.dsFinalAno = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
+                                            + QStringLiteral("P.CPROV = 'DS' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' "
+                                                             "AND F.ANO_REF = :ANO GROUP BY F.MATRICULA "
+                                                             "ORDER BY F.MATRICULA"),
+                                        ano};
+        // The bond's first leave of the competence by its code; leaves come by the registration's index.
+        l.afastamentos = LeituraSefip{QStringLiteral("SELECT MATRICULA, CODIGO, COD_MOV_SEFIP, COD_RET_SEFIP, "
+                                                     "DATA_INICIAL, DATA_FINAL, ANO_FIM || MES_FIM FROM AFASTAMENTO "
+                                                     "WHERE :COMP BETWEEN ANO_INI || MES_INI AND ANO_FIM || MES_FIM "
+                                                     "ORDER BY MATRICULA"),
+                                      {{QStringLiteral("COMP"), m_competencia}}};
+    }
+    return l;
+}
+
+// The bonds of the list in registration order, each with its pay rows, its
+// leave of the competence and its sums of the year read alongside in the same
+// order; one bond at a time is worked and let go.
+bool Geracao::percorrer(const ProgressoSefip& progresso)
+{
+    const Leituras l = leituras();
     {
-        db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CBO FROM CARGOS"));
+        db::Query q = abrir(m_tx, l.cargos.sql);
         while (q.next())
             m_cbo.insert(q.value(0).toString().trimmed(), q.value(1).toString());
     }
     {
-        db::Query q = abrir(m_tx,
-                            QStringLiteral("SELECT MATRICULA, COD_MOV_SEFIP, COD_RET_SEFIP, DATA_INICIAL, DATA_FINAL, "
-                                           "ANO_FIM || MES_FIM FROM AFASTAMENTO "
-                                           "WHERE :COMP BETWEEN ANO_INI || MES_INI AND ANO_FIM || MES_FIM "
-                                           "ORDER BY MATRICULA, CODIGO"),
-                            {{QStringLiteral("COMP"), m_competencia}});
-        while (q.next()) {
-            const QString m = q.value(0).toString();
-            if (m_afastamentos.contains(m) || !selecionados.contains(m))
-                continue;
-            m_afastamentos.insert(m, {q.isNull(QStringLiteral("COD_MOV_SEFIP")) ? QString() : q.value(1).toString(),
-                                      q.value(2).toString(), q.value(3).toDate(), q.value(4).toDate(),
-                                      q.value(5).toString()});
-        }
+        db::Query q = abrir(m_tx, l.eventos.sql);
+        while (q.next())
+            m_eventos.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString() == QLatin1String("S"),
+                                                  q.value(3).toString() == QLatin1String("S")});
     }
     {
-        const QString cond = m_comp13
-            ? QStringLiteral("F.ANO_REF = :ANO AND F.TIPODECIMO = 'F' AND F.TIPOFOLHA = 'D'")
-            : QStringLiteral("F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA <> 'D'");
-        // Only a person's other bond matters to a worker: persons with a single bond are left out
-        // before their pay rows are looked up.
-        db::Query q = abrir(m_tx,
-                            QStringLiteral("SELECT VF.CD_FUNCIONA, VF.MATRICULA, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF "
-                                           "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO WHERE V.DESC_PTR = 'S' "
-                                           "AND EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO V2 WHERE V2.CD_FUNCIONA = "
-                                           "VF.CD_FUNCIONA AND V2.MATRICULA <> VF.MATRICULA) "
-                                           "AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND ")
-                                + cond + QStringLiteral(") ORDER BY VF.CD_FUNCIONA, VF.MATRICULA"),
-                            juntar(ano, {{QStringLiteral("MES"), m_mes}}));
-        while (q.next())
-            m_outros[q.value(0).toInt()].push_back({q.value(1).toString(), q.value(2).toDate()});
+        calculation::CargaImpostos carga(m_tx);
+        m_tabelas = carga.registros().tabelas;
+        m_tetoInss = calculation::TetoMaximoINSS(m_tabelas, m_ano, m_mes);
     }
-    auto somas = [&](const QString& sql, const Params& params, QHash<QString, Currency>& destino) {
-        db::Query q = abrir(m_tx, sql, params);
-        while (q.next())
-            destino.insert(q.value(0).toString(), q.value(1).toCurrency());
+    // The list is read to its end first and spooled to a temporary file, so that its count is known
+    // for the gauge before the first bond is worked; it is read back bond by bond.
+    QTemporaryFile lista(QDir(QDir::tempPath()).filePath(QStringLiteral("sefip-XXXXXX.tmp")));
+    if (!lista.open())
+        throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário dos servidores: ")
+                              + lista.errorString());
+    int total = 0;
+    {
+        QDataStream saida(&lista);
+        db::Query vinculos = abrir(m_tx, l.vinculos.sql, l.vinculos.params);
+        while (vinculos.next()) {
+            Vinculo v;
+            v.matricula = vinculos.value(0).toString();
+            v.pessoa = vinculos.value(1).toInt();
+            v.admissao = vinculos.value(2).toDate();
+            v.desligamento = vinculos.value(3).toDate();
+            v.codDeslig = vinculos.value(4).toString().trimmed();
+            v.cargo = vinculos.value(5).toString().trimmed();
+            v.agenteNocivo = vinculos.value(6).toString();
+            v.categoria = int(vinculos.value(7).toInt());
+            v.nome = vinculos.value(8).toString();
+            v.pis = vinculos.value(9).isNull() ? QString() : vinculos.value(9).toString();
+            if (!vinculos.value(10).isNull() && !vinculos.value(11).isNull()) {
+                v.ctps = vinculos.value(10).toString();
+                v.serie = vinculos.value(11).toString();
+            }
+            v.nascimento = vinculos.value(12).toDate();
+            v.ordem = vinculos.value(13);
+            v.categoriaTipo = vinculos.value(14);
+            v.outro = vinculos.value(15).toString();
+            saida << v;
+            ++total;
+        }
+        if (saida.status() != QDataStream::Ok || !lista.flush() || !lista.seek(0))
+            throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos servidores: ") + lista.errorString());
+    }
+    QDataStream entrada(&lista);
+    m_r.totalFuncionarios = total;
+    m_detalhes.reserve(std::size_t(total));   // a record 30 for most bonds: the keys grow once, not by doubling
+
+    PorMatricula folha(abrir(m_tx, l.folha.sql, l.folha.params));
+    std::optional<PorMatricula> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;
+    const auto alongside = [&](std::optional<PorMatricula>& c, const std::optional<LeituraSefip>& leitura) {
+        if (leitura)
+            c.emplace(abrir(m_tx, leitura->sql, leitura->params));
     };
-    const QString deEvento = QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE ");
-    somas(QStringLiteral("SELECT F.MATRICULA || '|' || F.MES_REF, SUM(F.VL_TOTAL_DSP)") + deEvento
-              + QStringLiteral("P.CPROV = 'DT' AND F.ANO_REF = :ANO GROUP BY F.MATRICULA, F.MES_REF"),
-          ano, m_dtPorMes);
-    if (!m_comp13) {
-        somas(QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
-                  + QStringLiteral("P.CPROV = 'DP' AND F.ANO_REF = :ANO AND F.MES_REF <= :MES GROUP BY F.MATRICULA"),
-              juntar(ano, {{QStringLiteral("MES"), m_mes}}), m_dpAteMes);
-        if (m_mes == QLatin1String("12") && !m_p.naoInformar13 && m_p.tipoFolha.isNull())
-            somas(QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
-                      + QStringLiteral("P.CPROV = 'DS' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' AND F.ANO_REF = :ANO "
-                                       "GROUP BY F.MATRICULA"),
-                  ano, m_dsFinalAno);
-    } else {
-        db::Query q = abrir(m_tx,
-                            QStringLiteral("SELECT F.MATRICULA, F.ANO_REF || F.MES_REF, SUM(F.VL_TOTAL_DSP)") + deEvento
-                                + QStringLiteral("P.CPROV = 'IN' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'A' "
-                                                 "AND F.ANO_REF <= :ANO GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF"),
-                            ano);
-        while (q.next())
-            m_inAdiantamento[q.value(0).toString()].emplace_back(q.value(1).toString(), q.value(2).toCurrency());
+    alongside(dtPorMes, l.dtPorMes);
+    alongside(inAdiantamento, l.inAdiantamento);
+    alongside(dpAteMes, l.dpAteMes);
+    alongside(dsFinalAno, l.dsFinalAno);
+    alongside(afastamentos, l.afastamentos);
+    db::Query desligOutro(m_tx, QStringLiteral("SELECT DATA_DESLIG FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
+
+    std::vector<LinhaFolha> linhas;
+    int posicao = 0;
+    while (posicao < total) {
+        Vinculo v;
+        entrada >> v;
+        if (entrada.status() != QDataStream::Ok)
+            throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos servidores: ") + lista.errorString());
+        ++posicao;
+
+        // The bond's pay rows in their code's order.
+        linhas.clear();
+        for (; folha.em(v.matricula); folha.avancar()) {
+            db::Query& q = folha.q();
+            if (q.value(1).isNull() || q.value(9).toString() != v.matricula)
+                continue;   // no row of the competence
+            LinhaFolha l;
+            l.codigo = q.value(1).toInt();
+            l.tipoProv = q.value(2).toString();
+            l.tipoDecimo = q.value(3).toString();
+            l.tipoFolha = q.value(4).toString();
+            l.mesRef = q.value(5).toString();
+            l.proNulo = q.value(6).isNull();
+            l.pro = q.value(6).toCurrency();
+            l.dsp = q.value(7).toCurrency();
+            if (auto e = m_eventos.constFind(q.value(8).toInt()); !q.value(8).isNull() && e != m_eventos.cend())
+                l.evento = &*e;
+            linhas.push_back(std::move(l));
+        }
+        std::sort(linhas.begin(), linhas.end(),
+                  [](const LinhaFolha& a, const LinhaFolha& b) { return a.codigo < b.codigo; });
+
+        SomasVinculo somas;
+        if (dtPorMes)
+            for (; dtPorMes->em(v.matricula); dtPorMes->avancar())
+                somas.dtPorMes.emplace_back(dtPorMes->q().value(1).toString(), dtPorMes->q().value(2).toCurrency());
+        if (inAdiantamento)
+            for (; inAdiantamento->em(v.matricula); inAdiantamento->avancar())
+                somas.inAdiantamento.emplace_back(inAdiantamento->q().value(1).toString(),
+                                                  inAdiantamento->q().value(2).toCurrency());
+        if (dpAteMes)
+            for (; dpAteMes->em(v.matricula); dpAteMes->avancar())
+                somas.dpAteMes = dpAteMes->q().value(1).toCurrency();
+        if (dsFinalAno)
+            for (; dsFinalAno->em(v.matricula); dsFinalAno->avancar())
+                somas.dsFinalAno = dsFinalAno->q().value(1).toCurrency();
+        std::optional<Afastamento> afast;
+        std::int64_t codigoAfast = 0;
+        if (afastamentos)
+            for (; afastamentos->em(v.matricula); afastamentos->avancar()) {
+                db::Query& q = afastamentos->q();
+                const std::int64_t codigo = q.value(1).toInt();
+                if (afast && codigoAfast <= codigo)
+                    continue;
+                codigoAfast = codigo;
+                afast = Afastamento{q.value(2).isNull() ? QString() : q.value(2).toString(), q.value(3).toString(),
+                                    q.value(4).toDate(), q.value(5).toDate(), q.value(6).toString()};
+            }
+
+        const Valores valores = valoresDaFolha(linhas, somas);
+        if (valores.temLinha || !m_comp13) {   // competence 13: a bond without a final thirteenth's row is passed over
+            QDate deslOutro;
+            if (!v.outro.isEmpty()) {
+                desligOutro.bind(QStringLiteral("M"), v.outro);
+                desligOutro.execute();
+                if (desligOutro.next())
+                    deslOutro = desligOutro.value(0).toDate();
+                desligOutro.close();
+            }
+            processar(v, valores, somas, afast ? &*afast : nullptr, deslOutro);
+        }
+        if (progresso && !progresso(posicao, total))
+            return false;
     }
-    calculation::CargaImpostos carga(m_tx);
-    m_tabelas = carga.registros().tabelas;
+    return true;
 }
 
-void Geracao::linhasDaFolha(const QSet<QString>& selecionados)
+Valores Geracao::valoresDaFolha(const std::vector<LinhaFolha>& linhas, const SomasVinculo& somas) const
 {
-    QString sql = QStringLiteral(
-        "SELECT F.MATRICULA, F.TIPOPROV, F.TIPODECIMO, F.TIPOFOLHA, F.MES_REF, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-        "P.CPROV, P.INSS, P.ACUM_LIQUIDO FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE ");
-    Params params = {{QStringLiteral("ANO"), m_ano}};
-    if (m_comp13) {
-        sql += QStringLiteral("F.ANO_REF = :ANO AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F'");
-    } else {
-        sql += QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND COALESCE(F.TIPODECIMO, '') <> 'F' "
-                              "AND F.TIPOFOLHA NOT IN ('A', 'F', 'P')");
-        params.emplace_back(QStringLiteral("MES"), m_mesForm);
-        if (!m_p.tipoFolha.isNull()) {
-            sql += QStringLiteral(" AND F.TIPOFOLHA = :TIPO");
-            params.emplace_back(QStringLiteral("TIPO"), QString(m_p.tipoFolha));
-        }
+    Valores v;
+    if (linhas.empty()) {
+        // The bond's one row without pay columns: only rule 9 acts on it.
+        if (m_regra9)
+            v.sobre13 = somas.dsFinalAno;
+        return v;
     }
-    sql += QStringLiteral(" ORDER BY F.MATRICULA, F.CODIGO");
-    db::Query q = abrir(m_tx, sql, params);
-    const bool regra9Possivel = m_mes == QLatin1String("12") && !m_p.naoInformar13 && m_p.tipoFolha.isNull();
-    while (q.next()) {
-        const QString matricula = q.value(0).toString();
-        if (!selecionados.contains(matricula))
-            continue;
-        Valores& v = m_valores[matricula];
+    static const Evento kSemEvento;
+    for (const LinhaFolha& l : linhas) {
         const bool primeira = !v.temLinha;
         v.temLinha = true;
-        const QString tipoProv = q.value(1).toString();
-        const QString tipoDecimo = q.value(2).toString();
-        const QString tipoFolha = q.value(3).toString();
-        const QString mesRef = q.value(4).toString();
-        const bool proNulo = q.value(5).isNull();
-        const Currency pro = q.value(5).toCurrency();
-        const Currency dsp = q.value(6).toCurrency();
-        const QString cprov = q.value(7).toString().trimmed();
-        const bool inss = q.value(8).toString() == QLatin1String("S");
-        const bool acumLiquido = q.value(9).toString() == QLatin1String("S");
-        const bool decimo = cprov == QLatin1String("DS") || cprov == QLatin1String("DP");
-
+        const Evento& e = l.evento ? *l.evento : kSemEvento;
+        const bool decimo = e.cprov == QLatin1String("DS") || e.cprov == QLatin1String("DP");
         if (decimo) {
-            if (proNulo || m_p.naoInformar13) {
+            if (l.proNulo || m_p.naoInformar13) {
                 v.sobre13 = {};
-            } else if (tipoDecimo != QLatin1String("F")) {
-                v.sobre13 = std::max(pro, Currency());
+            } else if (l.tipoDecimo != QLatin1String("F")) {
+                v.sobre13 = std::max(l.pro, Currency());
             } else {
-                const Currency dt = m_dtPorMes.value(matricula + QLatin1Char('|') + mesRef);
-                v.sobre13 = std::max(pro - dt, Currency());
+                Currency dt;
+                for (const auto& [mes, soma] : somas.dtPorMes)
+                    if (mes == l.mesRef)
+                        dt = soma;
+                v.sobre13 = std::max(l.pro - dt, Currency());
             }
-            if (tipoDecimo == QLatin1String("F"))
-                v.base13 += pro;
-        } else if (tipoProv == QLatin1String("P") && inss && acumLiquido) {
-            v.sem13 += pro;
-        } else if (tipoProv == QLatin1String("D") && inss) {
-            v.sem13 -= dsp;
+            if (l.tipoDecimo == QLatin1String("F"))
+                v.base13 += l.pro;
+        } else if (l.tipoProv == QLatin1String("P") && e.inss && e.acumLiquido) {
+            v.sem13 += l.pro;
+        } else if (l.tipoProv == QLatin1String("D") && e.inss) {
+            v.sem13 -= l.dsp;
         }
-        if ((!m_comp13 && (cprov == QLatin1String("IN") || cprov == QLatin1String("ID")) && tipoFolha != QLatin1String("D"))
-            || (m_comp13 && cprov == QLatin1String("IN")))
-            v.retido += dsp;
+        if ((!m_comp13 && (e.cprov == QLatin1String("IN") || e.cprov == QLatin1String("ID"))
+             && l.tipoFolha != QLatin1String("D"))
+            || (m_comp13 && e.cprov == QLatin1String("IN")))
+            v.retido += l.dsp;
         // The advance's INSS counts once per bond.
         if (m_comp13 && primeira) {
-            const QString limite = m_ano + mesRef;
-            for (const auto& [comp, soma] : m_inAdiantamento.value(matricula))
+            const QString limite = m_ano + l.mesRef;
+            for (const auto& [comp, soma] : somas.inAdiantamento)
                 if (comp < limite)
                     v.retido += soma;
         }
-        if (regra9Possivel && v.sobre13.isZero())
-            v.sobre13 += m_dsFinalAno.value(matricula);
+        if (m_regra9 && v.sobre13.isZero())
+            v.sobre13 += somas.dsFinalAno;
     }
+    return v;
 }
 
-void Geracao::processar(const Vinculo& v)
+void Geracao::processar(const Vinculo& v, const Valores& valores, const SomasVinculo& somas, const Afastamento* afast,
+                        const QDate& desligamentoOutro)
 {
-    Valores valores;
-    auto it = m_valores.constFind(v.matricula);
-    if (it != m_valores.cend()) {
-        valores = *it;
-    } else {
-        if (m_comp13)
-            return;   // no pay row of the final thirteenth salary: passed over
-        // The bond's one row without pay columns: only rule 9 acts on it.
-        if (m_mes == QLatin1String("12") && !m_p.naoInformar13 && m_p.tipoFolha.isNull())
-            valores.sobre13 = m_dsFinalAno.value(v.matricula);
-    }
     const QString nome = nomeSefip(v.nome);
     if (pisInvalido(v.pis)) {
         erro(v.matricula, v.nome, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
@@ -551,26 +840,13 @@ void Geracao::processar(const Vinculo& v)
     const QString cbo = FuncaoGeral::PadleftChar(cargo->left(4), QLatin1Char('0'), 5);
     const QDate opcao = v.admissao < kOpcaoMinima ? kOpcaoMinima : v.admissao;
 
-    const std::vector<OutroVinculo>* outros = nullptr;
-    const OutroVinculo* primeiroOutro = nullptr;
-    if (auto o = m_outros.constFind(v.pessoa); o != m_outros.cend()) {
-        for (const OutroVinculo& ov : *o)
-            if (ov.matricula != v.matricula) {
-                outros = &*o;
-                primeiroOutro = &ov;
-                break;
-            }
-    }
-    const QString ocorrencia = ocorrenciaSefip(v.agenteNocivo, outros != nullptr);
+    const QString ocorrencia = ocorrenciaSefip(v.agenteNocivo, !v.outro.isEmpty());
 
     Currency sem13 = valores.sem13;
     Currency sobre13 = valores.sobre13;
     Currency retido = valores.retido;
     Currency base13 = valores.base13;
 
-    const Afastamento* afast = nullptr;
-    if (auto a = m_afastamentos.constFind(v.matricula); a != m_afastamentos.cend())
-        afast = &*a;
     if (!m_comp13 && afast && !afast->codMov.isNull() && afast->codMov != QLatin1String("Q1") && sem13.isZero())
         return;   // leave without pay
 
@@ -580,7 +856,7 @@ void Geracao::processar(const Vinculo& v)
                                 && v.desligamento.year() == m_ano.toInt() && v.desligamento.month() == m_mes.toInt();
     if (desligadoNoMes) {
         if (base13.isZero()) {
-            const Currency dp = m_dpAteMes.value(v.matricula);
+            const Currency dp = somas.dpAteMes;
             if (dp > Currency())
                 base13 = dp;
         }
@@ -591,8 +867,7 @@ void Geracao::processar(const Vinculo& v)
                 sem13 = kUmCentavo;
         }
     }
-    const QDate deslOutro = primeiroOutro && primeiroOutro->desligamento.isValid() ? primeiroOutro->desligamento
-                                                                                   : sefipDataZero();
+    const QDate deslOutro = desligamentoOutro.isValid() ? desligamentoOutro : sefipDataZero();
     if (std::llabs(deslOutro.daysTo(v.admissao)) < 15 && sem13 == kUmCentavo)
         sem13 = {};
     const QDate inicioAno(m_ano.toInt(), 1, 1);
@@ -603,7 +878,7 @@ void Geracao::processar(const Vinculo& v)
 
     m_reg.Set30Valor(QStringLiteral("  "), ocorrencia, sem13, sobre13, retido, {}, base13, {});
     const QString r30 = m_reg.Registro30();
-    const QString admissaoKey = v.categoria == 13 ? QString() : chaveData(v.admissao);
+    const int admissaoKey = v.categoria == 13 ? -1 : chaveData(v.admissao);
     bool r30Falhou = false;
     if (m_reg.br30()) {
         erro(v.matricula, nome, r30);
@@ -611,7 +886,7 @@ void Geracao::processar(const Vinculo& v)
     } else if ((m_comp13 && !base13.isZero()) || (!m_comp13 && (sem13 > Currency() || base13 > Currency()))
                || (diasTrabalhados < 15 && sem13.isZero())) {
         if (!r30.isEmpty())
-            detalhe(v.pis, admissaoKey, v.categoria, QStringLiteral("30"), r30);
+            detalhe(v, admissaoKey, 30, r30);
     } else {
         erro(v.matricula, nome, QStringLiteral("Servidor com base de cálculo do INSS negativa ou zerada."));
     }
@@ -632,7 +907,7 @@ void Geracao::processar(const Vinculo& v)
             if (m_reg.br32())
                 erro(v.matricula, nome, r32);
             else if (!r32.isEmpty() && !sem13.isZero())
-                detalhe(v.pis, admissaoKey, v.categoria, QStringLiteral("32"), r32);
+                detalhe(v, admissaoKey, 32, r32);
         } else if (afast && m_competencia <= afast->compFim) {
             auto mov = [&](const QString& codigo, const QDate& data) {
                 m_reg.Set32Valor(codigo, (data.isValid() ? data : sefipDataZero()).toString(QStringLiteral("ddMMyyyy")),
@@ -641,7 +916,7 @@ void Geracao::processar(const Vinculo& v)
                 if (m_reg.br32())
                     erro(v.matricula, nome, r32);
                 else if (!r32.isEmpty() && !sem13.isZero())
-                    detalhe(v.pis, admissaoKey, v.categoria, QStringLiteral("32"), r32);
+                    detalhe(v, admissaoKey, 32, r32);
             };
             mov(afast->codMov, afast->inicio);
             if (m_competencia == afast->compFim)
@@ -664,7 +939,7 @@ void Geracao::conferirInss(const Vinculo& v, const QString& ocorrencia, Currency
         valor = calculation::FaixaInss(m_tabelas, QStringLiteral("13"), m_ano, mat, QLatin1Char('N'), base13) * base13 / 100;
     }
     // A table without a ceiling leaves the amount as computed.
-    const Currency teto = calculation::TetoMaximoINSS(m_tabelas, m_ano, m_mes);
+    const Currency teto = m_tetoInss;
     if (teto > Currency() && teto < valor)
         valor = teto;
     if (ocorrencia != QLatin1String("  "))
@@ -715,8 +990,14 @@ void Geracao::autonomos()
         const QString r30 = m_reg.Registro30();
         if (m_reg.br30())
             erro(codigo, nome, r30);
-        else if (!r30.isEmpty())
-            detalhe(pis, chaveData(QDate()), categoria, QStringLiteral("30"), r30);
+        else if (!r30.isEmpty()) {
+            DetalheSefip& d = m_detalhes.emplace_back();
+            d.pis = pis;
+            d.admissao = chaveData(QDate());
+            d.categoria = categoria;
+            d.autonomo = true;
+            m_registros.guardar(d, r30.left(360).toLatin1());
+        }
     }
 }
 
@@ -779,15 +1060,37 @@ QString ocorrenciaSefip(const QString& agenteNocivo, bool outrosVinculos)
 
 void ordenarDetalhes(std::vector<DetalheSefip>& detalhes)
 {
-    std::stable_sort(detalhes.begin(), detalhes.end(), [](const DetalheSefip& a, const DetalheSefip& b) {
+    // The category as written, with two digits or more.
+    const auto categoriaAntes = [](int a, int b) {
+        if (a >= 0 && a < 100 && b >= 0 && b < 100)
+            return a < b;
+        return FuncaoGeral::StrZero(a, 2) < FuncaoGeral::StrZero(b, 2);
+    };
+    std::stable_sort(detalhes.begin(), detalhes.end(), [&](const DetalheSefip& a, const DetalheSefip& b) {
         if (a.pis != b.pis)
             return a.pis < b.pis;
         if (a.admissao != b.admissao)
             return a.admissao < b.admissao;
         if (a.categoria != b.categoria)
-            return a.categoria < b.categoria;
-        return a.tipo < b.tipo;
+            return categoriaAntes(a.categoria, b.categoria);
+        if (a.tipo != b.tipo)
+            return a.tipo < b.tipo;
+        if (a.autonomo || b.autonomo)
+            return !a.autonomo && b.autonomo;
+        if (const int c = data::compararComoBanco(a.ordemVinculo, b.ordemVinculo); c != 0)
+            return c < 0;
+        if (a.admissaoVinculo != b.admissaoVinculo)
+            return a.admissaoVinculo < b.admissaoVinculo;
+        if (const int c = data::compararComoBanco(a.categoriaVinculo, b.categoriaVinculo); c != 0)
+            return c < 0;
+        return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
     });
+}
+
+std::vector<LeituraSefip> leiturasSefip(db::Transaction& tx, const ParametrosSefip& p)
+{
+    Geracao g(tx, p);
+    return g.leiturasDoPercurso();
 }
 
 ResultadoSefip gerarSefip(db::Transaction& tx, const ParametrosSefip& p, const ProgressoSefip& progresso)

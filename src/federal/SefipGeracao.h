@@ -4,8 +4,11 @@
 // the autonomous workers, and the file "SEFIP.RE" written in sorted order
 // (records 00, 10, 12 when due, 30 and 32, 90 without a line end). Every
 // critique and finding goes to the error list, which the errors report
-// prints. The run reads set-based: one statement for the bonds and one each
-// for their pay rows, other bonds, leaves, posts and the INSS table.
+// prints. The run reads set-based and walks the bonds in registration order
+// through the indexes, holding one bond's rows at a time: one statement for the
+// bonds (with their person and first other bond) and one each for their pay
+// rows, leaves and per-bond sums, read alongside; the posts, events and the
+// INSS table once. Only the records to sort and the findings are kept.
 
 #include "federal/SefipFiltro.h"
 #include "federal/SefipRegistros.h"
@@ -54,14 +57,23 @@ struct ErroSefip
     bool operator==(const ErroSefip&) const = default;
 };
 
-// One record of the working list.
+// One record of the working list: its sort key and where the record is kept.
 struct DetalheSefip
 {
     QString pis;
-    QString admissao;   // "YYYYMMDD"; empty for category 13, "18991230" for autonomous workers
-    QString categoria;  // two digits
-    QString tipo;       // "30" or "32"
-    QByteArray linha;   // the record, 360 single-byte characters
+    int admissao = -1;  // YYYYMMDD; -1 (none) for category 13, 18991230 for autonomous workers
+    int categoria = 0;  // written with two digits
+    int tipo = 30;      // 30 or 32
+    // Equal keys keep the order of the workers' list: the bond's SEFIP order (ORD_SEFIP), its
+    // admission, its bond type's category and its registration, as the database orders them;
+    // then the order the bond gave its records. The autonomous workers' records follow the bonds'.
+    db::Value ordemVinculo;
+    QDate admissaoVinculo;
+    db::Value categoriaVinculo;
+    QString matricula;
+    bool autonomo = false;
+    qint64 posicao = 0;  // the record (360 single-byte characters) in the run's temporary file
+    int tamanho = 0;
 };
 
 struct ResultadoSefip
@@ -91,6 +103,18 @@ ResultadoSefip gerarSefip(db::Transaction& tx, const ParametrosSefip& p, const P
 
 // ----- the pieces the run uses, exposed for its tests and the benchmark
 
+// A statement the run reads with its values.
+struct LeituraSefip
+{
+    QString sql;
+    std::vector<std::pair<QString, db::Value>> params;
+};
+
+// The statements the run walks for these choices, as it opens them (the
+// small registers, the bonds, their pay rows, the sums and leaves read
+// alongside); the benchmark reads them plainly as its reference.
+std::vector<LeituraSefip> leiturasSefip(db::Transaction& tx, const ParametrosSefip& p);
+
 // The INSS amounts compared as the SEFIP declares them: both at two decimals.
 // Empty when they agree, otherwise the message of the error list.
 QString conferenciaInss(sys::Currency calculado, sys::Currency retido);
@@ -103,7 +127,7 @@ QString codigoMovimentacao(const QString& codDeslig);
 QString ocorrenciaSefip(const QString& agenteNocivo, bool outrosVinculos);
 
 // The working list in the file's order: PIS, admission key, category, type;
-// equal keys keep their order.
+// equal keys in the workers' list order (see DetalheSefip), then in their own.
 void ordenarDetalhes(std::vector<DetalheSefip>& detalhes);
 
 } // namespace federal

@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -173,6 +174,84 @@ TEST_F(SefipGeracao, CompetenciaNormalGravaRegistrosOrdenadosEErros)
                                                   "75,00 Valor Retido =>     100,00"));
     EXPECT_EQ(r.totalFuncionarios, 5);
     EXPECT_EQ(r.mensagem, QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos."));
+}
+
+// Records of different bonds with equal keys (one PIS, admission, category and
+// type) come in the workers' list order: by ORD_SEFIP (null first), not by
+// registration; a bond's own records keep their order.
+TEST_F(SefipGeracao, ChavesIguaisNaOrdemDaListaDeTrabalhadores)
+{
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = '10000000012' WHERE MATRICULA IN "
+               "(SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IN ('0000012', '0000013', '0000014'))");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET ORD_SEFIP = CASE MATRICULA WHEN '0000012' THEN '2' WHEN '0000014' "
+               "THEN '1' END WHERE MATRICULA IN ('0000012', '0000013', '0000014')");
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
+    QStringList registros;
+    for (const QByteArray& l : arquivo(r).split('\n'))
+        if (l.mid(32, 11) == "10000000012")
+            registros << QString::fromLatin1(l.left(2) + ":" + l.mid(123, 11));
+    EXPECT_EQ(registros, (QStringList{"30:00000000013", "30:00000000014", "30:00000000012", "32:I120052024S",
+                                      "32:P110042024 ", "32:Z115052024 "}));
+}
+
+// The gauge gets the list's count before the first bond; a stop at it writes nothing.
+TEST_F(SefipGeracao, ProgressoComTotalDaListaEParada)
+{
+    const federal::ResultadoSefip parado = federal::gerarSefip(tx, parametros(), [](int, int) { return false; });
+    EXPECT_TRUE(parado.arquivo.isEmpty());
+    EXPECT_EQ(parado.mensagem, QStringLiteral("Geração cancelada; nenhum arquivo foi gravado."));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("SEFIP.RE"))));
+
+    std::vector<std::pair<int, int>> chamadas;
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros(), [&](int posicao, int total) {
+        chamadas.emplace_back(posicao, total);
+        return true;
+    });
+    EXPECT_EQ(r.totalFuncionarios, 5);
+    ASSERT_EQ(int(chamadas.size()), r.totalFuncionarios);
+    for (int i = 0; i < int(chamadas.size()); ++i)
+        EXPECT_EQ(chamadas[std::size_t(i)], std::make_pair(i + 1, r.totalFuncionarios));
+}
+
+TEST(SefipPecas, OrdemDosRegistros)
+{
+    const auto d = [](const char* pis, int adm, int cat, int tipo, db::Value ordem, const char* mat,
+                      bool autonomo = false, db::Value catVinculo = 1) {
+        federal::DetalheSefip x;
+        x.pis = QString::fromLatin1(pis);
+        x.admissao = adm;
+        x.categoria = cat;
+        x.tipo = tipo;
+        x.ordemVinculo = ordem;
+        x.admissaoVinculo = QDate(2010, 3, 1);
+        x.categoriaVinculo = catVinculo;
+        x.matricula = QString::fromLatin1(mat);
+        x.autonomo = autonomo;
+        return x;
+    };
+    std::vector<federal::DetalheSefip> v = {
+        d("2", 20100301, 1, 30, "2", "A"),
+        d("1", 20100301, 12, 30, "2", "B"),
+        d("1", 20100301, 5, 30, "2", "C"),
+        d("1", -1, 13, 30, "2", "D"),
+        d("1", 18991230, 15, 30, {}, "7", true),
+        d("1", 18991230, 15, 30, "1", "9"),
+        d("1", 18991230, 15, 30, "1", "10"),
+        d("1", 18991230, 15, 30, "1 ", "11", false, {}),
+        d("1", 18991230, 15, 32, {}, "12"),
+        d("1", 18991230, 15, 32, {}, "12"),
+    };
+    v[8].posicao = 1;
+    v[9].posicao = 2;
+    federal::ordenarDetalhes(v);
+    QStringList ordem;
+    for (const federal::DetalheSefip& x : v)
+        ordem << x.matricula + (x.posicao ? QString::number(x.posicao) : QString());
+    // No admission first; categories as written ("05" before "12"); a null
+    // bond-type category first, a trailing blank not counted; registrations as
+    // text; the autonomous worker after the bonds of an equal key; a bond's
+    // records with equal keys in their own order.
+    EXPECT_EQ(ordem, (QStringList{"D", "11", "10", "9", "7", "121", "122", "C", "B", "A"}));
 }
 
 TEST_F(SefipGeracao, AfastamentoSemRemuneracaoEDesligadoSemRescisao)
