@@ -7,9 +7,10 @@
 //   auto rows = pension::contribuicao::linhasPorVinculo(tx, escolhas);   // a cursor: one row per bond
 //
 // The selection takes pay rows of events counting for either scheme whose organ and
-// sector are the bond's current ones. The report's bonds come in print order, each with
-// its competence's pay rows, and are summed one bond at a time as the report asks for
-// its lines; an organ's figures come from one read grouped by organ and bond.
+// sector are the bond's current ones. The report's bonds and their competence's pay rows
+// are read once in registration order and summed one bond at a time; the listed bonds'
+// lines wait in a temporary file and are read back in print order. An organ's figures
+// come from one read grouped by organ and bond.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -69,7 +70,7 @@ public:
 };
 
 // The report's rows per bond (one line per bond, under the bond type of its selected
-// rows), in the order printed, a cursor holding one bond at a time: MATRICULA, NOME, CPF,
+// rows), in the order printed, a cursor over the lines' temporary file: MATRICULA, NOME, CPF,
 // AGENTENOCIVO, ONOME, SNOME, CD_ORGAO, CD_SETOR, RAZAO_SOCIAL and the figures BASE,
 // EMPRESA, TERCEIROS, ACIDENTE, SEGURADO, DEDUCAO. The transaction must outlive the rows.
 // Raises ErroArquivoLinhas, here or as the rows are read, when the lines' temporary file fails.
