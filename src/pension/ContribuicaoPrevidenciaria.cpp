@@ -2,8 +2,11 @@
 #include "pension/Consultas.h"
 
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -101,6 +104,114 @@ void acrescentar(std::vector<report::Value>& l, const Figuras& f)
         l.emplace_back(v.roundedTo(2));
 }
 
+// Report lines written to a temporary file one after another and read back in any order,
+// each by the place its writing gave: the lines of a long run kept out of memory.
+class LinhasGuardadas
+{
+public:
+    struct Lugar
+    {
+        qint64 inicio = 0;
+        qint32 tamanho = 0;
+    };
+
+    Lugar gravar(const std::vector<report::Value>& linha)
+    {
+        if (!m_arquivo.isOpen() && !m_arquivo.open())
+            falhar(QStringLiteral("criar"));
+        const Lugar lugar{m_fim + m_pendente.size(), 0};
+        const qsizetype antes = m_pendente.size();
+        const auto inteiro = [this](qint64 v) { m_pendente.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        for (const report::Value& v : linha) {
+            if (const auto* t = std::get_if<QString>(&v)) {
+                m_pendente.append(char(Texto));
+                inteiro(t->size());
+                m_pendente.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
+            } else if (const auto* c = std::get_if<sys::Currency>(&v)) {
+                m_pendente.append(char(Dinheiro));
+                inteiro(c->raw());
+            } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+                m_pendente.append(char(Inteiro));
+                inteiro(*i);
+            } else {
+                m_pendente.append(char(Nulo));   // the lines hold no other kind
+            }
+        }
+        const Lugar feito{lugar.inicio, qint32(m_pendente.size() - antes)};
+        if (m_pendente.size() >= kBloco)
+            descarregar();
+        return feito;
+    }
+
+    // After the last line: what is still pending goes to the file.
+    void concluir()
+    {
+        if (!m_pendente.isEmpty())
+            descarregar();
+        if (m_arquivo.isOpen() && !m_arquivo.flush())
+            falhar(QStringLiteral("gravar"));
+    }
+
+    std::vector<report::Value> ler(const Lugar& lugar) const
+    {
+        if (!m_arquivo.seek(lugar.inicio))
+            falhar(QStringLiteral("ler"));
+        const QByteArray b = m_arquivo.read(lugar.tamanho);
+        if (b.size() != lugar.tamanho)
+            falhar(QStringLiteral("ler"));
+        std::vector<report::Value> linha;
+        qsizetype i = 0;
+        // A place that does not hold whole values (the file changed under the run) is refused.
+        const auto inteiro = [&]() {
+            qint64 v = 0;
+            if (b.size() - i < qsizetype(sizeof v))
+                falhar(QStringLiteral("ler"));
+            std::memcpy(&v, b.constData() + i, sizeof v);
+            i += qsizetype(sizeof v);
+            return v;
+        };
+        while (i < b.size()) {
+            switch (b[i++]) {
+            case Texto: {
+                const qsizetype n = qsizetype(inteiro());
+                if (n < 0 || (b.size() - i) / qsizetype(sizeof(QChar)) < n)
+                    falhar(QStringLiteral("ler"));
+                linha.emplace_back(QString(reinterpret_cast<const QChar*>(b.constData() + i), n));
+                i += n * qsizetype(sizeof(QChar));
+                break;
+            }
+            case Dinheiro: linha.emplace_back(sys::Currency::fromRaw(inteiro())); break;
+            case Inteiro: linha.emplace_back(std::int64_t(inteiro())); break;
+            default: linha.emplace_back(); break;
+            }
+        }
+        return linha;
+    }
+
+private:
+    enum Tipo : char { Nulo, Texto, Dinheiro, Inteiro };
+    static constexpr qsizetype kBloco = 1 << 16;
+
+    void descarregar()
+    {
+        if (m_arquivo.write(m_pendente) != m_pendente.size())
+            falhar(QStringLiteral("gravar"));
+        m_fim += m_pendente.size();
+        m_pendente.clear();
+    }
+
+    [[noreturn]] void falhar(const QString& acao) const
+    {
+        throw ErroArquivoLinhas(
+            QStringLiteral("Não foi possível %1 o arquivo temporário do relatório: %2").arg(acao, m_arquivo.errorString())
+                .toStdString());
+    }
+
+    mutable QTemporaryFile m_arquivo;
+    QByteArray m_pendente;   // written lines not yet in the file
+    qint64 m_fim = 0;        // the file's size
+};
+
 } // namespace contribuicao_impl
 } // namespace
 
@@ -182,8 +293,15 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
 {
     // A bond is listed when one of its competence's pay rows is selected (an event of either
     // scheme, the bond's current organ and sector, the filter); its figures sum all its rows
-    // as colunasSomas does. The rows are read once, unsorted and unjoined, and summed here
-    // against the events, bond types and bonds read before.
+    // as colunasSomas does, against the events and bond types read before.
+    //
+    // The bonds pass once in their registration index's order, each with its person and its
+    // competence's pay rows through the pay rows' registration index (nothing sorted, the
+    // tables read about in the order they are stored), and each listed bond's line is
+    // written to a temporary file as its last row passes. The lines are then read back in
+    // print order (organ, sector, registration): each organ and sector keeps where its lines
+    // lie, already in registration order. Memory holds one bond's sums, one line and a
+    // line's place in the file, never the bonds' rows or sums.
     struct Evento
     {
         bool inss = false;
@@ -196,25 +314,14 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
         QString regPrevLido;   // as read, for the figures
         std::int64_t categoria = 0;
     };
-    struct Vinculo
-    {
-        std::int64_t orgao = 0;
-        std::int64_t setor = 0;
-        bool optPm = false;
-        bool fixarBase = false;
-        sys::Currency basePm;
-        QString matricula;                  // as the pay rows hold it
-        std::optional<std::int64_t> tipo;   // the greatest bond type of its selected rows
-        Somas somas;
-    };
     struct Estado
     {
-        QHash<QString, Vinculo> vinculos;   // by registration
-        QHash<std::int64_t, db::Value> orgaos, setores;
-        QHash<std::int64_t, Tipo> tipos;
-        std::vector<db::Value> entidades;   // the default entity's names (one, normally)
-        std::unique_ptr<db::Query> ordem;   // the bonds in the report's order
-        std::vector<report::Value> linha;   // the row repeated for each further entity
+        LinhasGuardadas arquivo;             // the listed bonds' lines
+        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<LinhasGuardadas::Lugar>> porSetor;
+        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<LinhasGuardadas::Lugar>>::const_iterator setor;
+        std::size_t proxima = 0;             // the next line of `setor`
+        std::vector<db::Value> entidades;    // the default entity's names (one, normally)
+        std::vector<report::Value> linha;    // the last line, repeated for each further entity
         std::size_t repetir = 0;
     };
     auto st = std::make_shared<Estado>();
@@ -227,6 +334,7 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
         while (q.next())
             eventos.insert(q.value(0).toInt(), {igual(q.value(1), u"S"), igual(q.value(2), u"S")});
     }
+    QHash<std::int64_t, Tipo> tipos;
     {
         db::Query q(tx, QStringLiteral("SELECT CODIGO, DESC_PTR, REG_PREV, CATEGORIA FROM VINCULOS"));
         q.execute();
@@ -236,53 +344,78 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
             t.regPrev = chaveTexto(q.value(2));
             t.regPrevLido = q.value(2).toString();
             t.categoria = q.value(3).toInt();
-            st->tipos.insert(q.value(0).toInt(), t);
+            tipos.insert(q.value(0).toInt(), t);
         }
     }
-    {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, ORGAO, SETOR, OPT_PM, FIXAR_BASE_PM, BASE_PM "
-                                       "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"));
+    // The small tables the listed bonds join, each read once.
+    QHash<std::int64_t, db::Value> orgaos, setores;
+    auto mapa = [&tx](const QString& sql, QHash<std::int64_t, db::Value>& m) {
+        db::Query q(tx, sql);
         q.execute();
-        while (q.next()) {
-            Vinculo v;
-            v.orgao = q.value(1).toInt();
-            v.setor = q.value(2).toInt();
-            v.optPm = igual(q.value(3), u"S");
-            v.basePm = q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency();
-            v.fixarBase = igual(q.value(4), u"S") && v.basePm != sys::Currency();
-            st->vinculos.insert(chaveTexto(q.value(0)), v);
-        }
+        while (q.next())
+            m.insert(q.value(0).toInt(), q.value(1));
+    };
+    mapa(QStringLiteral("SELECT CODIGO, NUM_ORGAO || ' - ' || NOME FROM ORGAO"), orgaos);
+    mapa(QStringLiteral("SELECT CODIGO, NUM_SETOR || ' - ' || NOME FROM SETOR"), setores);
+    {
+        db::Query ent(tx, QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
+        ent.execute();
+        while (ent.next())
+            st->entidades.push_back(ent.value(0));
     }
-    {
-        const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CPROV, "
-                                       "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, IIF(1 = 1")
-                            + filtro.sql
-                            + QStringLiteral(", 1, 0) FROM FOLHA F WHERE F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES "
-                                             "AND F.TIPOFOLHA = :CP_TIPO"));
-        vincular(q, filtro.params);
-        vincular(q, competencia(e));
-        q.execute();
-        while (q.next()) {
-            // The joins of the grouped statement: the bond, the event and the bond type.
-            const db::Value matricula = q.value(0);
-            const auto vi = st->vinculos.find(chaveTexto(matricula));
-            if (vi == st->vinculos.end())
+    const Taxas taxas = lerTaxas(tx);
+    // Two walks of the registration index side by side: the bonds with their persons, and
+    // every bond's pay rows (a bond without a person is passed over).
+    db::Query b(tx, QStringLiteral("SELECT VF.CODIGO, FUNC.NOME, FUNC.CPF, '/' || VF.AGENT_NOCIV, VF.ORGAO, VF.SETOR, "
+                                   "VF.OPT_PM, VF.FIXAR_BASE_PM, VF.BASE_PM FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO "
+                                   "FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA IS NOT NULL "
+                                   "ORDER BY VF.MATRICULA"));
+    b.execute();
+    const data::CondicaoFiltro filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    db::Query q(tx, QStringLiteral("SELECT VF.CODIGO, F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, "
+                                   "F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, IIF(1 = 1")
+                        + filtro.sql
+                        + QStringLiteral(", 1, 0) FROM VINCULOS_FUNCIONARIO VF LEFT JOIN FOLHA F ON F.MATRICULA = "
+                                         "VF.MATRICULA AND F.ANO_REF = :CP_ANO AND F.MES_REF = :CP_MES AND "
+                                         "F.TIPOFOLHA = :CP_TIPO WHERE VF.MATRICULA IS NOT NULL ORDER BY VF.MATRICULA"));
+    vincular(q, filtro.params);
+    vincular(q, competencia(e));
+    q.execute();
+    auto texto = [](const db::Value& v) { return v.isNull() ? report::Value() : report::Value(v.toString()); };
+    std::vector<report::Value> l;
+    bool temLinha = q.next();
+    while (b.next()) {
+        // The bond, then its pay rows.
+        const std::int64_t codigo = b.value(0).toInt();
+        while (temLinha && q.value(0).toInt() != codigo)
+            temLinha = q.next();
+        const db::Value nome = b.value(1);
+        const db::Value cpf = b.value(2);
+        const db::Value agente = b.value(3);
+        const std::int64_t orgao = b.value(4).toInt();
+        const std::int64_t setor = b.value(5).toInt();
+        const bool optPm = igual(b.value(6), u"S");
+        Somas s;
+        s.basePm = b.value(8).isNull() ? sys::Currency() : b.value(8).toCurrency();
+        s.fixarBase = igual(b.value(7), u"S") && s.basePm != sys::Currency();
+        QString matricula;                  // as the pay rows hold it
+        std::optional<std::int64_t> tipo;   // the greatest bond type of its selected rows
+        for (; temLinha && q.value(0).toInt() == codigo; temLinha = q.next()) {
+            if (q.value(1).isNull())
+                continue;   // no pay row
+            // The joins of the grouped statement: the event and the bond type.
+            const auto ev = eventos.constFind(q.value(2).toInt());
+            const db::Value tipoLinha = q.value(3);
+            const auto tp = tipoLinha.isNull() ? tipos.cend() : tipos.constFind(tipoLinha.toInt());
+            if (ev == eventos.cend() || tp == tipos.cend())
                 continue;
-            const auto ev = eventos.constFind(q.value(1).toInt());
-            const db::Value tipoLinha = q.value(2);
-            const auto tp = tipoLinha.isNull() ? st->tipos.cend() : st->tipos.constFind(tipoLinha.toInt());
-            if (ev == eventos.cend() || tp == st->tipos.cend())
-                continue;
-            Vinculo& v = *vi;
-            if (v.matricula.isNull())
-                v.matricula = matricula.toString();
-            Somas& s = v.somas;
-            const QString cprov = chaveTexto(q.value(5));
-            const sys::Currency pro = q.value(6).isNull() ? sys::Currency() : q.value(6).toCurrency();
-            const sys::Currency dsp = q.value(7).isNull() ? sys::Currency() : q.value(7).toCurrency();
+            if (matricula.isNull())
+                matricula = q.value(1).toString();
+            const QString cprov = chaveTexto(q.value(6));
+            const sys::Currency pro = q.value(7).isNull() ? sys::Currency() : q.value(7).toCurrency();
+            const sys::Currency dsp = q.value(8).isNull() ? sys::Currency() : q.value(8).toCurrency();
             const sys::Currency cd = pro - dsp;
-            const bool semNulo = !q.value(5).isNull();
+            const bool semNulo = !q.value(6).isNull();
             const bool categoriaBase = semNulo && cprov != u"IN" && cprov != u"PM";
             if (tp->descPtr && ev->inss && categoriaBase) {
                 s.geralBase += cd;
@@ -292,7 +425,7 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
             if (tp->descPtr && ev->acPmss && categoriaBase) {
                 s.proprioBase += cd;
                 ++s.proprioBaseLinhas;
-                if (tp->regPrev == u"2" || (tp->regPrev == u"3" && v.optPm)) {
+                if (tp->regPrev == u"2" || (tp->regPrev == u"3" && optPm)) {
                     s.proprioEmpresa += cd;
                     ++s.proprioEmpresaLinhas;
                 }
@@ -303,86 +436,63 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
                 s.terceiros += cd;
             if (semNulo && (cprov == u"SF" || cprov == u"LM"))
                 s.deducao += cd;
-            const db::Value orgao = q.value(3);
-            const db::Value setor = q.value(4);
-            if ((ev->acPmss || ev->inss) && !orgao.isNull() && orgao.toInt() == v.orgao && !setor.isNull()
-                && setor.toInt() == v.setor && q.value(8).toInt() == 1)
-                v.tipo = std::max(v.tipo.value_or(tipoLinha.toInt()), tipoLinha.toInt());
-            s.fixarBase = v.fixarBase;
-            s.basePm = v.basePm;
+            const db::Value orgaoLinha = q.value(4);
+            const db::Value setorLinha = q.value(5);
+            if ((ev->acPmss || ev->inss) && !orgaoLinha.isNull() && orgaoLinha.toInt() == orgao && !setorLinha.isNull()
+                && setorLinha.toInt() == setor && q.value(9).toInt() == 1)
+                tipo = std::max(tipo.value_or(tipoLinha.toInt()), tipoLinha.toInt());
         }
+        if (!tipo)
+            continue;
+        const auto o = orgaos.constFind(orgao);
+        const auto se = setores.constFind(setor);
+        const auto t = tipos.constFind(*tipo);
+        if (o == orgaos.cend() || se == setores.cend() || t == tipos.cend())
+            continue;
+        l.clear();
+        l.emplace_back(matricula);
+        l.push_back(texto(nome));
+        l.push_back(texto(cpf));
+        l.push_back(agente.isNull() ? report::Value() : report::Value(QString::number(t->categoria) + agente.toString()));
+        l.push_back(texto(*o));
+        l.push_back(texto(*se));
+        l.emplace_back(orgao);
+        l.emplace_back(setor);
+        l.emplace_back();   // the entity's name, put back as the line is read
+        s.regPrev = t->regPrevLido;
+        acrescentar(l, figurasVinculo(s, taxas));
+        st->porSetor[{orgao, setor}].push_back(st->arquivo.gravar(l));
     }
-    // The small tables the listed bonds join, each read once.
-    auto mapa = [&tx](const QString& sql, QHash<std::int64_t, db::Value>& m) {
-        db::Query q(tx, sql);
-        q.execute();
-        while (q.next())
-            m.insert(q.value(0).toInt(), q.value(1));
-    };
-    mapa(QStringLiteral("SELECT CODIGO, NUM_ORGAO || ' - ' || NOME FROM ORGAO"), st->orgaos);
-    mapa(QStringLiteral("SELECT CODIGO, NUM_SETOR || ' - ' || NOME FROM SETOR"), st->setores);
-    {
-        db::Query ent(tx, QStringLiteral("SELECT RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
-        ent.execute();
-        while (ent.next())
-            st->entidades.push_back(ent.value(0));
-    }
-    // The bonds with their persons by organ, sector and registration; the listed ones are
-    // looked up among the sums.
-    st->ordem = std::make_unique<db::Query>(
-        tx, QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, '/' || VF.AGENT_NOCIV, VF.ORGAO, VF.SETOR "
-                           "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                           "ORDER BY VF.ORGAO, VF.SETOR, VF.MATRICULA"));
-    st->ordem->execute();
-    const Taxas taxas = lerTaxas(tx);
+    q.close();
+    b.close();
+    st->arquivo.concluir();
+    st->setor = st->porSetor.cbegin();
     QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
                            QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
                            QStringLiteral("CD_ORGAO"), QStringLiteral("CD_SETOR"), QStringLiteral("RAZAO_SOCIAL")};
     colunas << colunasFiguras();
-    return report::DataSource::cursor(colunas, [st, taxas](std::vector<report::Value>& l) {
-        auto texto = [](const db::Value& v) { return v.isNull() ? report::Value() : report::Value(v.toString()); };
+    return report::DataSource::cursor(colunas, [st, texto](std::vector<report::Value>& l) {
+        if (st->entidades.empty())
+            return false;
         if (st->repetir > 0) {
             l = st->linha;
             l[8] = texto(st->entidades[st->entidades.size() - st->repetir]);
             --st->repetir;
             return true;
         }
-        if (st->entidades.empty())
-            return false;
-        db::Query& q = *st->ordem;
-        while (q.next()) {
-            const auto v = st->vinculos.constFind(chaveTexto(q.value(0)));
-            if (v == st->vinculos.cend() || !v->tipo)
-                continue;
-            const std::int64_t orgao = q.value(4).toInt();
-            const std::int64_t setor = q.value(5).toInt();
-            const auto o = st->orgaos.constFind(orgao);
-            const auto s = st->setores.constFind(setor);
-            const auto t = st->tipos.constFind(*v->tipo);
-            if (o == st->orgaos.cend() || s == st->setores.cend() || t == st->tipos.cend())
-                continue;
-            const db::Value agente = q.value(3);
-            l.clear();
-            l.emplace_back(v->matricula);
-            l.push_back(texto(q.value(1)));
-            l.push_back(texto(q.value(2)));
-            l.push_back(agente.isNull() ? report::Value()
-                                        : report::Value(QString::number(t->categoria) + agente.toString()));
-            l.push_back(texto(*o));
-            l.push_back(texto(*s));
-            l.emplace_back(orgao);
-            l.emplace_back(setor);
-            l.push_back(texto(st->entidades.front()));
-            Somas somas = v->somas;
-            somas.regPrev = t->regPrevLido;
-            acrescentar(l, figurasVinculo(somas, taxas));
-            if (st->entidades.size() > 1) {
-                st->linha = l;
-                st->repetir = st->entidades.size() - 1;
-            }
-            return true;
+        while (st->setor != st->porSetor.cend() && st->proxima == st->setor->second.size()) {
+            ++st->setor;
+            st->proxima = 0;
         }
-        return false;
+        if (st->setor == st->porSetor.cend())
+            return false;
+        l = st->arquivo.ler(st->setor->second[st->proxima++]);
+        l[8] = texto(st->entidades.front());
+        if (st->entidades.size() > 1) {
+            st->linha = l;
+            st->repetir = st->entidades.size() - 1;
+        }
+        return true;
     });
 }
 

@@ -7,9 +7,10 @@
 //   auto rows = pension::contribuicao::linhasPorVinculo(tx, escolhas);   // a cursor: one row per bond
 //
 // The selection takes pay rows of events counting for either scheme whose organ and
-// sector are the bond's current ones. The report's bonds and their figures come from one
-// unsorted read of the competence's pay rows summed per bond (held per bond while the
-// rows are read); an organ's figures from one read grouped by organ and bond.
+// sector are the bond's current ones. The report's bonds and their competence's pay rows
+// are read once in registration order and summed one bond at a time; the listed bonds'
+// lines wait in a temporary file and are read back in print order. An organ's figures
+// come from one read grouped by organ and bond.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace pension::contribuicao {
 
@@ -60,10 +62,18 @@ Figuras figurasVinculo(const Somas& s, const Taxas& t);
 // its columns are the file's. Raises data::FiltroBaseErro for choices that cannot be one.
 data::CondicaoFiltro consultaBase(const data::FiltroBaseEscolhas& e, bool porOrgao);
 
+// The per-bond lines' temporary file cannot be created, written or read (Portuguese message).
+class ErroArquivoLinhas : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The report's rows per bond (one line per bond, under the bond type of its selected
-// rows), in the order printed, from one pass over the pay rows: MATRICULA, NOME, CPF,
+// rows), in the order printed, a cursor over the lines' temporary file: MATRICULA, NOME, CPF,
 // AGENTENOCIVO, ONOME, SNOME, CD_ORGAO, CD_SETOR, RAZAO_SOCIAL and the figures BASE,
 // EMPRESA, TERCEIROS, ACIDENTE, SEGURADO, DEDUCAO. The transaction must outlive the rows.
+// Raises ErroArquivoLinhas, here or as the rows are read, when the lines' temporary file fails.
 report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseEscolhas& e);
 
 // The report's rows per organ: ONOME, CD_ORGAO, RAZAO_SOCIAL and the figures. An organ's

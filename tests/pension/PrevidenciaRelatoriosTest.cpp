@@ -191,6 +191,25 @@ TEST_F(PrevidenciaRelatorios, PensionContributionsPerBond)
     EXPECT_EQ(std::get<Currency>(d2.value(0, QStringLiteral("SEGURADO"))), M("203.50"));
 }
 
+TEST_F(PrevidenciaRelatorios, PerBondLinesSkipABondWithoutPersonAndKeepTheNextBondsRows)
+{
+    // CARLA's bond loses its person: she is not listed, and the bonds after her in
+    // registration order keep their own pay rows and print order.
+    auto linhas = [&] {
+        report::DataSource d = pension::contribuicao::linhasPorVinculo(tx, marco());
+        std::vector<std::pair<QString, Currency>> r;
+        for (int i = 0; d.hasRow(i); ++i)
+            r.emplace_back(std::get<QString>(d.value(i, QStringLiteral("MATRICULA"))),
+                           std::get<Currency>(d.value(i, QStringLiteral("BASE"))));
+        return r;
+    };
+    const auto antes = linhas();
+    ASSERT_EQ(antes.size(), 4u);
+    tx.execute("update VINCULOS_FUNCIONARIO set CD_FUNCIONA = null where MATRICULA = '0000003'");
+    const auto depois = linhas();
+    EXPECT_EQ(depois, (std::vector<std::pair<QString, Currency>>{antes[0], antes[2], antes[3]}));
+}
+
 TEST_F(PrevidenciaRelatorios, OrganFiguresCountAFixedBaseOncePerBond)
 {
     // CARLA: fixed base 900 over three qualifying pay rows.

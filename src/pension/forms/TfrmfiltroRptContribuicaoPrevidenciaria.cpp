@@ -126,6 +126,9 @@ void TfrmfiltroRptContribuicaoPrevidenciaria::BTNOKClick()
                          linhas);
     } catch (const data::FiltroBaseErro& erro) {
         recusar(erro.message());
+    } catch (const contribuicao::ErroArquivoLinhas& erro) {
+        // The lines' temporary file could not be written or read back.
+        aviso(QString::fromStdString(erro.what()), data::MessageSink::Icon::Error);
     }
 }
 
