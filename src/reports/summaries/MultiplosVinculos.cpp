@@ -39,15 +39,24 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
     // own index (registration, competence, type), and they are counted by person in the
     // bonds' person index. Grouping the competence's rows by person would sort every row of
     // the competence, a sort that grows with the payroll. Each of their bonds' lines is then
-    // added up from that bond's rows alone (the engine sorts one bond's rows at a time), and
-    // joins its bond's row of TOTAIS_FOLHA once (the view's sums are worked out for that
-    // bond and payroll alone, through the registration's index), the remuneration's base
-    // only of the bond type's scheme.
+    // added up from that bond's rows alone (the engine sorts one bond's rows at a time, by the
+    // structure codes only: the selection fixes the competence and payroll type), and joins its
+    // bond's row of TOTAIS_FOLHA once (the view's sums are worked out for that bond and payroll
+    // alone, through the registration's index). The remuneration's base, of the bond type's
+    // scheme only, is read from the bond's row of FOLHA_CONTRIBUICOES: the one row per bond and
+    // payroll that the GPS and GPM views, and so TOTAIS_FOLHA's bases, spread into kinds (a
+    // base of TOTAIS_FOLHA sums its kind over those views, spread by a procedure). It is a
+    // subquery, not a join: joined, the view's tables (wide rows of FOLHA and the bonds
+    // register) went into the final sort by name, and the peak at 50,000 bonds rose by 10 MiB.
     data::CondicaoFiltro c;
     c.sql = QStringLiteral("SELECT G.MATRICULA, G.CD_FUNCIONA, FUNC.NOME, G.CD_CARGO, "
                            "(SELECT CN.NOME FROM CARGOS CN WHERE CN.CODIGO = G.CD_CARGO) CARGO, G.CD_SETOR, "
-                           "(SELECT SN.NOME FROM SETOR SN WHERE SN.CODIGO = G.CD_SETOR) SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN R.BASE_INSS "
-                           "WHEN V.REG_PREV IN ('2', '3') THEN R.BASE_PM END REMUNERACAO, R.IRRF, R.LIQUIDO, R.INSS, R.PM "
+                           "(SELECT SN.NOME FROM SETOR SN WHERE SN.CODIGO = G.CD_SETOR) SETOR, G.ANO_REF, G.MES_REF, G.TIPOFOLHA, CASE WHEN V.REG_PREV = '1' THEN COALESCE((SELECT K.BASE_INSS FROM FOLHA_CONTRIBUICOES K WHERE "
+                           "K.MATRICULA = G.MATRICULA AND K.ANO_REF = G.ANO_REF AND K.MES_REF = G.MES_REF "
+                           "AND K.TIPOFOLHA = G.TIPOFOLHA), 0) "
+                           "WHEN V.REG_PREV IN ('2', '3') THEN COALESCE((SELECT K.BASE_PM FROM FOLHA_CONTRIBUICOES K WHERE "
+                           "K.MATRICULA = G.MATRICULA AND K.ANO_REF = G.ANO_REF AND K.MES_REF = G.MES_REF "
+                           "AND K.TIPOFOLHA = G.TIPOFOLHA), 0) END REMUNERACAO, R.IRRF, R.LIQUIDO, R.INSS, R.PM "
                            "FROM ("
                            "SELECT VF.MATRICULA, DV.CD_FUNCIONA, B.ANO_REF, B.MES_REF, B.TIPOFOLHA, B.CD_CARGO, "
                            "B.CD_SETOR, B.VINCULO FROM ("
@@ -58,10 +67,10 @@ data::CondicaoFiltro consultaMultiplosVinculos(const ParametrosMultiplosVinculos
         + selecao.sql
         + QStringLiteral(") GROUP BY P.CD_FUNCIONA HAVING COUNT(*) > 1) DV "
                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = DV.CD_FUNCIONA LEFT JOIN ("
-                         "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, F.CD_SETOR, F.VINCULO "
-                         "FROM FOLHA F WHERE 1 = 1")
+                         "SELECT F.MATRICULA, MIN(F.ANO_REF) ANO_REF, MIN(F.MES_REF) MES_REF, MIN(F.TIPOFOLHA) TIPOFOLHA, "
+                         "F.CD_CARGO, F.CD_SETOR, F.VINCULO FROM FOLHA F WHERE 1 = 1")
         + outra.sql
-        + QStringLiteral(" GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_CARGO, F.CD_SETOR, F.VINCULO) B "
+        + QStringLiteral(" GROUP BY F.MATRICULA, F.CD_CARGO, F.CD_SETOR, F.VINCULO) B "
                          "ON B.MATRICULA = VF.MATRICULA WHERE B.MATRICULA IS NOT NULL")
         + banco.sql
         + QStringLiteral(") G "
