@@ -19,8 +19,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace sim {
+
+namespace detail {
+struct DadosMes;
+}
 
 // Where a critique shows its progress: the status text ("Status: Analisando dados do Arquivo
 // AP202405.CPF     Funcionario 3 de 120") and the gauge. The form's implementation lets
@@ -112,7 +117,11 @@ private:
     bool criticaPrevidencia(const QString& nomeArquivo, const QString& integracao, const ErroIntegracao& erroIntegracao,
                             bool beneficios);
 
+    // The month's pay rows and bonds, read once for the critiques that need them.
+    const detail::DadosMes& dadosMes();
+
     ContextoCritica m_ctx;
+    std::shared_ptr<detail::DadosMes> m_mes;
     ErrosSIM& m_arquivo;
     ParametrosCritica m_p;
     bool& m_aviso;
