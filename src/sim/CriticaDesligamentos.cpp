@@ -6,6 +6,7 @@
 #include "sim/CriticaSIM.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace sim {
 
@@ -272,6 +273,50 @@ struct Previdencia
 
 } // namespace
 
+namespace detail {
+
+PrevidenciaReunida::PrevidenciaReunida() : m_arquivo(std::make_unique<QTemporaryFile>())
+{
+    if (!m_arquivo->open())
+        throw std::runtime_error("arquivo temporário indisponível");
+    m_dados.setDevice(m_arquivo.get());
+}
+
+void PrevidenciaReunida::gravar(const LinhaPrevidencia& l)
+{
+    m_dados << l.matricula << l.nome << l.vinculo << l.semBeneficio << l.tpBeneficiario << l.tpBeneficio << l.numProcesso
+            << l.tpDep << l.tpDocDep;
+    if (m_dados.status() != QDataStream::Ok)
+        throw std::runtime_error("falha ao gravar o arquivo temporário");
+}
+
+void PrevidenciaReunida::reiniciar()
+{
+    if (!m_arquivo->flush() || !m_arquivo->seek(0))
+        throw std::runtime_error("falha no arquivo temporário");
+    m_dados.resetStatus();
+}
+
+bool PrevidenciaReunida::ler(LinhaPrevidencia& l)
+{
+    if (m_dados.atEnd())
+        return false;
+    m_dados >> l.matricula >> l.nome >> l.vinculo >> l.semBeneficio >> l.tpBeneficiario >> l.tpBeneficio >> l.numProcesso
+        >> l.tpDep >> l.tpDocDep;
+    if (m_dados.status() != QDataStream::Ok)
+        throw std::runtime_error("falha ao ler o arquivo temporário");
+    return true;
+}
+
+bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
+                   const QDate& ini, const QDate& fim)
+{
+    return (admissao.isValid() && admissao >= ini && admissao <= fim)
+           || (!semMatricula && (mes.marcas(matricula) & PagamentoMes::kPagoPrevidencia));
+}
+
+} // namespace detail
+
 static Previdencia selecaoPrevidencia(const ParametrosCritica& p, const std::function<QString(SqlParams&)>& vinculos)
 {
     // The bonds under the bond types chosen; which of them are sent to the court (sector and
@@ -321,35 +366,56 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
     const detail::DadosMes& mes = dadosMes();
     const int total = mes.totalPrevidencia;
     const QDate ini = detail::inicioCompetencia(m_p), fim = detail::fimCompetencia(m_p);
-    Cursor c(m_ctx, sel.selecao, sel.params);
+    // The bonds as gathered by the public-agent critique of this run, or read here.
+    std::unique_ptr<Cursor> cursor;
+    if (m_previdencia)
+        m_previdencia->reiniciar();
+    else
+        cursor = std::make_unique<Cursor>(m_ctx, sel.selecao, sel.params);
+    detail::LinhaPrevidencia l;
+    const auto proxima = [&] {
+        if (!cursor)
+            return m_previdencia->ler(l);
+        Cursor& c = *cursor;
+        while (c.next()) {
+            l.matricula = c.s(QStringLiteral("MATRICULA"));
+            if (!mes.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO")))
+                || !detail::naPrevidencia(mes, l.matricula, c.nulo(QStringLiteral("MATRICULA")),
+                                          c.d(QStringLiteral("DAT_ADMISS")), ini, fim))
+                continue;
+            l.nome = c.s(QStringLiteral("NOME"));
+            l.vinculo = c.i(QStringLiteral("VINCULO"));
+            l.semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
+            l.tpBeneficiario = c.s(QStringLiteral("TPBENEFICIARIO"));
+            l.tpBeneficio = c.s(QStringLiteral("TPBENEFICIO"));
+            l.numProcesso = c.s(QStringLiteral("NUMPROCTCM"));
+            l.tpDep = c.s(QStringLiteral("TPDEP"));
+            l.tpDocDep = c.s(QStringLiteral("TPDOCDEP"));
+            return true;
+        }
+        return false;
+    };
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AP"), m_p.ano, m_p.mes, m_p.versao,
                    QStringLiteral("   Total de funcionarios: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
     int atual = 0;
-    while (c.next()) {
-        const QString matricula = c.s(QStringLiteral("MATRICULA"));
-        const QDate admissao = c.d(QStringLiteral("DAT_ADMISS"));
-        if (!mes.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO"))))
-            continue;
-        if (!(admissao.isValid() && admissao >= ini && admissao <= fim)
-            && (c.nulo(QStringLiteral("MATRICULA"))
-                || !(mes.marcas(matricula) & detail::PagamentoMes::kPagoPrevidencia)))
-            continue;
-        const QString nome = c.s(QStringLiteral("NOME"));
+    while (proxima()) {
+        const QString& matricula = l.matricula;
+        const QString& nome = l.nome;
         b.novaUnidade(cabecalhoVinculo(matricula, nome));
         const auto achado = [&](const QString& linha, const QString& texto) {
             b.achado({kErro + linha}, kE, true, true);
             if (integra && erroIntegracao)
                 erroIntegracao(matricula, nome, texto);
         };
-        const qint64 tipoVinculo = c.i(QStringLiteral("VINCULO"));
+        const qint64 tipoVinculo = l.vinculo;
         const detail::DadosMes::VinculoTcm vinculoTcm = mes.vinculosTcm.value(tipoVinculo);
         const bool proprio = vinculoTcm.regPrev == QLatin1String("P");
         const QString situacao = vinculoTcm.sitFunc;
-        const bool semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
-        const bool anoInvalido = anoDoProcessoInvalido(c.s(QStringLiteral("NUMPROCTCM")), hoje);
+        const bool semBeneficio = l.semBeneficio;
+        const bool anoInvalido = anoDoProcessoInvalido(l.numProcesso, hoje);
         const QString textoAno =
             QStringLiteral("Os últimos 4 dígitos do número do processo devem ser relacionados ao ano concessão. ");
         if (beneficios) {
@@ -364,7 +430,7 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
                 achado(t, t);
             }
             if (proprio && situacao == QLatin1String("2")
-                && (c.s(QStringLiteral("TPBENEFICIARIO")).isEmpty() || c.s(QStringLiteral("TPBENEFICIO")).isEmpty())) {
+                && (l.tpBeneficiario.isEmpty() || l.tpBeneficio.isEmpty())) {
                 const QString t = QStringLiteral("Informe os campos tipo de beneficiário,tipo de benefício, data de registro e "
                                                  "número do processo de aposentadoria no TCM.");
                 achado(t, t);
@@ -380,7 +446,7 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
             if (anoInvalido)
                 achado(textoAno, textoAno);
             if (situacao == QLatin1String("3")
-                && (c.s(QStringLiteral("TPDEP")).isEmpty() || c.s(QStringLiteral("TPDOCDEP")).isEmpty())) {
+                && (l.tpDep.isEmpty() || l.tpDocDep.isEmpty())) {
                 const QString t = QStringLiteral(
                     "Informe os campos tipo de dependência e tipo de documento comprovação de dependência.");
                 achado(t, t);

@@ -4,7 +4,9 @@
 #include "data/FuncaoGeralSql.h"
 #include "sim/CriticaSIM.h"
 
+#include <QDataStream>
 #include <QDate>
+#include <QTemporaryFile>
 #include <QString>
 
 #include <QHash>
@@ -115,6 +117,37 @@ struct DadosMes
     quint8 marcas(const QString& matricula) const;
     bool informa(qint64 setor, qint64 lotacao) const { return setores.contains(setor) && lotacoes.contains(lotacao); }
 };
+
+// What the pensioner and benefit critiques read of one of their bonds.
+struct LinhaPrevidencia
+{
+    QString matricula, nome;
+    qint64 vinculo = 0;
+    bool semBeneficio = true;
+    QString tpBeneficiario, tpBeneficio, numProcesso, tpDep, tpDocDep;
+};
+
+// The pensioner and benefit critiques' bonds, gathered by the public-agent critique's read (the
+// same bonds in the same order) into a scratch file, so that neither reads them again; memory
+// stays flat whatever the number of bonds.
+class PrevidenciaReunida
+{
+public:
+    PrevidenciaReunida();
+    void gravar(const LinhaPrevidencia& l);
+    // Starts a reading from the first bond.
+    void reiniciar();
+    bool ler(LinhaPrevidencia& l);
+
+private:
+    std::unique_ptr<QTemporaryFile> m_arquivo;
+    QDataStream m_dados;
+};
+
+// A bond of the pensioner and benefit critiques: admitted in the month, or paid in it under a bond
+// type of the own or both pension schemes.
+bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
+                   const QDate& ini, const QDate& fim);
 
 DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p);
 

@@ -183,7 +183,15 @@ bool aceita(F&& checagem)
 QString textoDataSIM(const QDate& data)
 {
     const QDate d = data.isValid() ? data : QDate(1899, 12, 30);
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    // Written by hand: called for every date of every bond.
+    const char16_t texto[8] = {char16_t(u'0' + ano / 1000),     char16_t(u'0' + ano / 100 % 10), char16_t(u'0' + ano / 10 % 10),
+                               char16_t(u'0' + ano % 10),       char16_t(u'0' + mes / 10),       char16_t(u'0' + mes % 10),
+                               char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 8);
 }
 
 bool dataValidaSIM(const QDate& data, const QString& piso, QString* texto)
@@ -377,11 +385,15 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                  "F.TELEFONE1, F.DATANASC, FT.CODIGO AS FT_CODIGO, FT.NUM_EXPED, UPPER(FT.NUM_EXPED) AS NUM_EXPED_MAI, "
                  "FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.DATA_EXPED, FT.TIPO_AMPARO, FT.NUM_AMPARO, "
                  "FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, "
-                 "FT.TIPO_DE_CARGO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.DAT_ADMISS, VF.DATA_DESLIG")
+                 "FT.TIPO_DE_CARGO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.DAT_ADMISS, VF.DATA_DESLIG, "
+                 "VF.VINCULO, BR.CODIGO AS BR_CODIGO, BR.TPBENEFICIARIO, BR.TPBENEFICIO, BR.NUMPROCTCM, BR.TPDEP, "
+                 "BR.TPDOCDEP")
                  + condicao.arg(QStringLiteral(
                      "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                      "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
-                     "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND X.CODIGO < FT.CODIGO)"))
+                     "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND X.CODIGO < FT.CODIGO) "
+                     "LEFT JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                     "BENEFICIO_RPPS Y WHERE Y.MATRICULA = VF.MATRICULA AND Y.CODIGO < BR.CODIGO)"))
                  + QStringLiteral(" ORDER BY VF.CODIGO"),
              base);
 
@@ -393,11 +405,29 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
     int prefeitos = 0, vices = 0, presidentes = 0, vereadores = 0;
     const auto linha = [&](const QString& l, const Efeito& e, bool espaco = false) { b.achado({l}, e, espaco); };
     int atual = 0;
+    // The same bonds, in the same order, are the pensioner and benefit critiques' own: gathered
+    // here for them.
+    m_previdencia.reset();
+    const auto previdencia = std::make_shared<detail::PrevidenciaReunida>();
+    detail::LinhaPrevidencia lp;
     while (c.next()) {
         const QString matricula = c.s(QStringLiteral("MATRICULA"));
         const quint8 marcas = c.nulo(QStringLiteral("MATRICULA")) ? 0 : mes.marcas(matricula);
         if (!mes.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO"))))
             continue;
+        if (detail::naPrevidencia(mes, matricula, c.nulo(QStringLiteral("MATRICULA")), c.d(QStringLiteral("DAT_ADMISS")), ini,
+                                  fim)) {
+            lp.matricula = matricula;
+            lp.nome = c.s(QStringLiteral("NOME"));
+            lp.vinculo = c.i(QStringLiteral("VINCULO"));
+            lp.semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
+            lp.tpBeneficiario = c.s(QStringLiteral("TPBENEFICIARIO"));
+            lp.tpBeneficio = c.s(QStringLiteral("TPBENEFICIO"));
+            lp.numProcesso = c.s(QStringLiteral("NUMPROCTCM"));
+            lp.tpDep = c.s(QStringLiteral("TPDEP"));
+            lp.tpDocDep = c.s(QStringLiteral("TPDOCDEP"));
+            previdencia->gravar(lp);
+        }
         if (!(marcas & detail::PagamentoMes::kPagoNaoP) && !noMes(c.d(QStringLiteral("DAT_ADMISS")))
             && !noMes(c.d(QStringLiteral("DATA_DESLIG"))))
             continue;
@@ -594,6 +624,8 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
         b.fimUnidade();
         progresso(nomeArquivo, ++atual, total);
     }
+
+    m_previdencia = previdencia;
 
     if (m_p.mes == QLatin1String("01")) {
         QString tipoEnt, autarquia;

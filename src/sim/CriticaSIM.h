@@ -25,6 +25,7 @@ namespace sim {
 
 namespace detail {
 struct DadosMes;
+class PrevidenciaReunida;
 }
 
 // Where a critique shows its progress: the status text ("Status: Analisando dados do Arquivo
@@ -122,6 +123,7 @@ private:
 
     ContextoCritica m_ctx;
     std::shared_ptr<detail::DadosMes> m_mes;
+    std::shared_ptr<detail::PrevidenciaReunida> m_previdencia; // gathered by Critica_AGPM
     ErrosSIM& m_arquivo;
     ParametrosCritica m_p;
     bool& m_aviso;
