@@ -321,13 +321,14 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
     };
     QSet<QString> chavesRepetidas;
     {
-        // Every bond's key, in the order of the CPFs; within one CPF the keys are grouped here, each
-        // counting its distinct registrations among the bonds active or paid in the month.
+        // Every bond's key, in the order of CPF, act number, entry form and relation; within a run
+        // equal in those the keys (organ and unit added) are grouped here, each counting its
+        // distinct registrations among the bonds active or paid in the month.
         Cursor c(m_ctx,
                  QStringLiteral("SELECT F.CPF, VF.ORGAO, VF.CD_UNID_ORC, UPPER(FT.NUM_EXPED) AS NUM_EXPED, FT.F_INGRESSO, "
                                 "FT.TR_SERV_PUBLICO, VF.MATRICULA, VF.ATIVO FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F "
                                 "ON F.MATRICULA = VF.CD_FUNCIONA JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                                "ORDER BY F.CPF"),
+                                "ORDER BY F.CPF, 4, FT.F_INGRESSO, FT.TR_SERV_PUBLICO"),
                  {});
         // A null and an empty value are different keys to the database but read alike; the
         // marks keep them apart.
@@ -337,10 +338,10 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             k += QChar(0x1F);
             return k;
         };
-        QHash<QString, QSet<QString>> porChave; // the keys of one CPF -> their registrations counted
+        QHash<QString, QSet<QString>> porChave; // the keys of one run -> their registrations counted
         QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
-        QString cpfAtual;
-        bool cpfNulo = false, primeira = true;
+        QString corrida;                        // the run's CPF, act number, entry form and relation
+        bool primeira = true;
         const auto fechar = [&] {
             for (auto it = porChave.cbegin(); it != porChave.cend(); ++it)
                 if (it->size() > 1)
@@ -350,21 +351,20 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
         };
         while (c.next()) {
             const QString cpf = c.s(QStringLiteral("CPF"));
-            const bool nulo = c.nulo(QStringLiteral("CPF"));
-            if (primeira || nulo != cpfNulo || data::semBrancosFinais(cpf) != data::semBrancosFinais(cpfAtual)) {
+            const QString run = parte(cpf, c.nulo(QStringLiteral("CPF")))
+                                + parte(c.s(QStringLiteral("NUM_EXPED")), c.nulo(QStringLiteral("NUM_EXPED")))
+                                + parte(c.s(QStringLiteral("F_INGRESSO")), c.nulo(QStringLiteral("F_INGRESSO")))
+                                + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")));
+            if (primeira || run != corrida) {
                 fechar();
-                cpfAtual = cpf;
-                cpfNulo = nulo;
+                corrida = run;
                 primeira = false;
             }
             const auto org = mes.orgaos.constFind(c.i(QStringLiteral("ORGAO")));
             const auto uni = mes.unidades.constFind(c.i(QStringLiteral("CD_UNID_ORC")));
             if (org == mes.orgaos.cend() || uni == mes.unidades.cend())
                 continue; // no such organ or unit: no key
-            const QString k = parte(cpf, nulo) + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo)
-                              + parte(c.s(QStringLiteral("NUM_EXPED")), c.nulo(QStringLiteral("NUM_EXPED")))
-                              + parte(c.s(QStringLiteral("F_INGRESSO")), c.nulo(QStringLiteral("F_INGRESSO")))
-                              + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")));
+            const QString k = run + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo);
             QSet<QString>& matriculas = porChave[k];
             if (!chaveLida.contains(k))
                 chaveLida.insert(k, chave(cpf, org->valor, uni->valor, c.s(QStringLiteral("NUM_EXPED")),
