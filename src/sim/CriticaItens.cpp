@@ -293,15 +293,17 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
 {
     // The units: registration, person and payroll type of the month's rows with a value, of a
     // payroll type other than "P", under a bond type chosen, of a bond sent to the court (the
-    // bond's sector and posting, from the bonds read once).
+    // bond's sector and posting): all from the month's pay rows and the bonds read once, in the
+    // order of the registrations as the database sorts them.
     const detail::DadosMes& mes = dadosMes();
     const int total = mes.totalAF;
-    SqlParams params{{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}};
-    const QString selecao =
-        QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA FROM FOLHA F WHERE F.ANO_REF = :ANO AND "
-                       "F.MES_REF = :MES AND F.TIPOFOLHA <> 'P' AND (F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) AND ")
-        + condicaoVinculos(QStringLiteral("F.VINCULO"), params)
-        + QStringLiteral(" ORDER BY F.MATRICULA, F.TIPOFOLHA, F.CD_FUNCIONA");
+    const QSet<int> escolhidos(m_p.vinculos.cbegin(), m_p.vinculos.cend());
+    std::vector<QString> matriculas;
+    for (auto it = mes.pagos.cbegin(); it != mes.pagos.cend(); ++it)
+        if (mes.porMatricula.value(it.key()) & detail::DadosMes::kInformaTcm)
+            matriculas.push_back(it.key());
+    std::sort(matriculas.begin(), matriculas.end(),
+              [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
 
     // The payroll rows of items marked inactive for the court, by registration (rare: each is a finding).
     QHash<QString, QStringList> inativos;
@@ -317,44 +319,30 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
                        + QStringLiteral(" marcado como Inativo para o TCM e consta em folha");
     }
 
-    Cursor c(m_ctx, selecao, params);
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AF"), m_p.ano, m_p.mes, m_p.versao,
                    QStringLiteral(" Total de funcionarios: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     int atual = 0;
-    // The rows of one unit follow each other; a unit is written once, the person's name only
-    // when it has a finding.
+    // A unit is written only with a finding, the person's name looked up then.
     detail::NomesPessoas nomes(m_ctx);
-    QString chaveAnterior, tipoAnterior;
-    qint64 funcionaAnterior = 0;
-    bool primeira = true;
-    while (c.next()) {
-        const QString matricula = c.s(QStringLiteral("MATRICULA"));
-        const QString chave = detail::chaveMatricula(matricula);
-        const QString tipo = semBrancosFinais(c.s(QStringLiteral("TIPOFOLHA")));
-        const qint64 funciona = c.i(QStringLiteral("CD_FUNCIONA"));
-        if (!primeira && chave == chaveAnterior && tipo == tipoAnterior && funciona == funcionaAnterior)
-            continue;
-        primeira = false;
-        chaveAnterior = chave;
-        tipoAnterior = tipo;
-        funcionaAnterior = funciona;
-        const quint8 vinculo = mes.porMatricula.value(chave);
-        if (!(vinculo & detail::DadosMes::kInformaTcm))
-            continue;
-        const bool semDadosTcm = !(vinculo & detail::DadosMes::kTemDadosTcm);
+    for (const QString& chave : matriculas) {
+        const detail::PagamentoMes& pg = *mes.pagamento(chave);
+        const QString matricula = pg.comBrancos.isEmpty() ? chave : pg.comBrancos;
+        const bool semDadosTcm = !(mes.porMatricula.value(chave) & detail::DadosMes::kTemDadosTcm);
         const auto it = inativos.constFind(matricula);
-        if (semDadosTcm || it != inativos.cend()) {
-            b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(c.valor(QStringLiteral("CD_FUNCIONA")))));
-            if (semDadosTcm)
-                b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
-            if (it != inativos.cend())
-                for (const QString& l : *it)
-                    b.achado({l}, kE);
-            b.fimUnidade();
+        for (const auto& unidade : detail::unidadesAF(pg, escolhidos)) {
+            if (semDadosTcm || it != inativos.cend()) {
+                b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(db::Value(unidade.second))));
+                if (semDadosTcm)
+                    b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
+                if (it != inativos.cend())
+                    for (const QString& l : *it)
+                        b.achado({l}, kE);
+                b.fimUnidade();
+            }
+            progresso(nomeArquivo, ++atual, total);
         }
-        progresso(nomeArquivo, ++atual, total);
     }
     b.terminar();
     return critica || b.resultado();

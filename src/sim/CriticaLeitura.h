@@ -81,6 +81,7 @@ struct PagamentoMes
     };
     quint8 marcas = 0;
     std::vector<LinhaPaga> linhas; // the rows with a value
+    QString comBrancos;            // the registration as read, when it ends in blanks
 };
 
 // A register's court code as read: `nulo` when the column is null.
@@ -148,6 +149,10 @@ private:
 // type of the own or both pension schemes.
 bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
                    const QDate& ini, const QDate& fim);
+
+// The payroll-value critique's units of one registration: its rows with a value, of a payroll
+// type other than "P", under a bond type chosen; by payroll type and person, each once.
+std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos);
 
 DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p);
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -35,6 +36,19 @@ QDate fimCompetencia(const ParametrosCritica& p)
 {
     const QDate d = inicioCompetencia(p);
     return QDate(d.year(), d.month(), d.daysInMonth());
+}
+
+std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos)
+{
+    std::vector<std::pair<QChar, qint32>> r;
+    for (const LinhaPaga& l : pg.linhas)
+        if (l.tipoFolha != u'P' && escolhidos.contains(l.vinculo))
+            r.emplace_back(l.tipoFolha, l.funciona);
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first.unicode() < b.first.unicode() : a.second < b.second;
+    });
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
 }
 
 QString chaveMatricula(const QString& matricula) { return data::semBrancosFinais(matricula).toString(); }
@@ -97,7 +111,11 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
                                 "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                  {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
         while (c.next()) {
-            PagamentoMes& pg = d.pagos[chaveMatricula(c.s(QStringLiteral("MATRICULA")))];
+            const QString lida = c.s(QStringLiteral("MATRICULA"));
+            const QString chave = chaveMatricula(lida);
+            PagamentoMes& pg = d.pagos[chave];
+            if (pg.marcas == 0 && chave.size() != lida.size())
+                pg.comBrancos = lida;
             const QString tipo = c.s(QStringLiteral("TIPOFOLHA"));
             const int vinculo = int(c.i(QStringLiteral("VINCULO")));
             pg.marcas |= PagamentoMes::kPago;
@@ -152,11 +170,7 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
     for (auto it = d.pagos.cbegin(); it != d.pagos.cend(); ++it) {
         if (!(d.porMatricula.value(it.key()) & DadosMes::kInformaTcm))
             continue;
-        QSet<QPair<qint32, QChar>> unidades;
-        for (const LinhaPaga& l : it->linhas)
-            if (l.tipoFolha != u'P' && escolhidos.contains(l.vinculo))
-                unidades.insert({l.funciona, l.tipoFolha});
-        d.totalAF += int(unidades.size());
+        d.totalAF += int(unidadesAF(*it, escolhidos).size());
     }
     return d;
 }
