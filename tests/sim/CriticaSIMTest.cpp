@@ -690,12 +690,12 @@ TEST_F(CriticaFixture, TheRunsSharedReadsGiveWhatEachCritiqueReadsAlone)
     // The own scheme's bonds (pensioner and benefit findings), bond 1 in a sector not sent to the
     // court but holding a grant, bond 2 paid an item it was granted, and bond 3 in another organ
     // carrying the same court code, under bond 1's CPF and act.
+    sql("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+        "VALUES (1, 2, '3', 'E', 'C', 'E', 'P')");
     sql("UPDATE VINCULOS_FUNCIONARIO SET VINCULO = 2");
     sql("UPDATE FOLHA SET VINCULO = 2");
-    sql("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
-        "VALUES (1, 2, '2', 'E', 'C', 'E', 'P')");
-    sql("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIARIO, TPBENEFICIO, NUMPROCTCM) VALUES "
-        "(1, '0000002', '1', '1', '12/1925')");
+    sql("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIARIO, TPBENEFICIO, NUMPROCTCM, TPDEP) VALUES "
+        "(1, '0000003', '1', '1', 'PROC 7-2020', '1')");
     sql("INSERT INTO SETOR (CODIGO, NOME, INF_TCM) VALUES (99, 'FORA DO TCM', 'N')");
     sql("UPDATE VINCULOS_FUNCIONARIO SET SETOR = 99 WHERE MATRICULA = '0000001'");
     sql("UPDATE PROVENTOS SET INF_TCM = 'N'");
@@ -747,7 +747,10 @@ TEST_F(CriticaFixture, TheRunsSharedReadsGiveWhatEachCritiqueReadsAlone)
                                                    QStringLiteral("   Erro: Item 1 SALARIO não foi cadastrado na tabela do TCM")}))
         << corrida.mid(cr, 30).join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(corrida.contains(QStringLiteral("0000001 SERVIDOR 000001")));
-    // The pensioner block: bond 1 not sent, bond 2 with its benefit, bond 3 retired without one.
-    EXPECT_TRUE(corrida.contains(QStringLiteral("    Erro: Servidor Aposentado sem os dados do benefício informados.")));
+    // The pensioner block: bond 1 not sent, bond 2 a pensioner without benefit data, bond 3 with a
+    // benefit lacking its dependency document.
+    EXPECT_TRUE(corrida.contains(QStringLiteral("    Erro: Servidor Pensionista sem os dados do benefício informados.")));
+    EXPECT_TRUE(corrida.contains(
+        QStringLiteral("    Erro: Informe os campos tipo de dependência e tipo de documento comprovação de dependência.")));
     EXPECT_FALSE(corrida.contains(QStringLiteral("000000-1 SERVIDOR 000001")));
 }
