@@ -154,17 +154,20 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     // each. The items paid to each (with a value, informed to the court and active) come from the
     // month's pay rows read once.
     const QString ordem = QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO");
+    // Only the bonds are sorted; each one's grants follow it through their index.
     Cursor vinc(m_ctx,
-                QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, VF.SETOR, VF.LOTACAO, FUNC.NOME, C.CODIGO AS "
-                               "C_CODIGO, C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
-                               "C.DATA_PUBLI_CONC")
-                    + origem + QStringLiteral("LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA") + condicao + ordem
-                    + QStringLiteral(", C.CONC_CD_PROVENTO, C.CODIGO"),
+                QStringLiteral("SELECT X.VF_CODIGO, X.MATRICULA, X.SETOR, X.LOTACAO, X.NOME, C.CODIGO AS C_CODIGO, "
+                               "C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
+                               "C.DATA_PUBLI_CONC FROM (SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, VF.SETOR, VF.LOTACAO, "
+                               "FUNC.NOME")
+                    + origem + condicao + ordem
+                    + QStringLiteral(") X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA"),
                 paramsVinculos);
     std::vector<qint64> itensPagos;
     // The bond's grants of one item: the first (by CODIGO) and how many.
     struct Concessao
     {
+        qint64 codigo = 0;
         QString numExped, tipoExped;
         QDate dataExped, dataPubli;
         bool semDataExped = true, semDataPubli = true;
@@ -192,7 +195,9 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             if (!informa || vinc.nulo(QStringLiteral("C_CODIGO")))
                 continue;
             Concessao& c = concessoes[vinc.i(QStringLiteral("CONC_CD_PROVENTO"))];
-            if (c.vezes++ == 0) {
+            const qint64 codigo = vinc.i(QStringLiteral("C_CODIGO"));
+            if (c.vezes++ == 0 || codigo < c.codigo) {
+                c.codigo = codigo;
                 c.numExped = vinc.s(QStringLiteral("NUM_EXPED_CONC"));
                 c.tipoExped = vinc.s(QStringLiteral("TIPO_EXPED_CONC"));
                 c.semDataExped = vinc.nulo(QStringLiteral("DATA_EXPED_CONC"));
