@@ -6,6 +6,7 @@
 #include "sim/CriticaSIM.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace sim {
 
@@ -148,14 +149,14 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
         params.emplace_back(QStringLiteral("ANO"), m_p.ano);
     Cursor c(m_ctx,
              QStringLiteral(
-                 "SELECT VF.MATRICULA, VF.DATA_DESLIG, FU.NOME, FT.CODIGO AS FT_CODIGO, FT.NUM_EXPED_DESLIG, "
+                 "SELECT VF.MATRICULA, VF.DATA_DESLIG, VF.CD_FUNCIONA, FT.CODIGO AS FT_CODIGO, FT.NUM_EXPED_DESLIG, "
                  "FT.TIPO_DESLIG, FT.TIPO_EXPED_DESLIG, FT.DATA_EXPED_DESLIG, FT.DATA_PUBLI_DESLIG, FT.MATRIC_PEN, ")
                  + (integra ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM INTEGRAFOL500 I WHERE I.EXERCICIO = :ANO AND "
                                              "SUBSTRING(I.CDMATRICUL FROM 2 FOR 7) = VF.MATRICULA) THEN 1 ELSE 0 END")
                             : QStringLiteral("1"))
                  + QStringLiteral(
-                     " AS NA_INTEGRACAO FROM VINCULOS_FUNCIONARIO VF LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = "
-                     "VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND "
+                     " AS NA_INTEGRACAO FROM VINCULOS_FUNCIONARIO VF "
+                     "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND "
                      "%1 AND NOT EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND "
                      "X.CODIGO < FT.CODIGO AND %2)")
                      .arg(dadosDesligamento(QStringLiteral("FT")), dadosDesligamento(QStringLiteral("X")))
@@ -167,17 +168,30 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
     progresso(nomeArquivo, 0, total);
     const QDate ini = detail::inicioCompetencia(m_p), fim = detail::fimCompetencia(m_p);
     const QString incompletos = QStringLiteral("Dados do TCM do Desligamento Incompletos.");
+    // The person's name is looked up only for a bond with a finding.
+    detail::NomesPessoas nomes(m_ctx);
     int atual = 0;
     while (c.next()) {
         const QString matricula = c.s(QStringLiteral("MATRICULA"));
-        const QString nome = c.s(QStringLiteral("NOME"));
-        b.novaUnidade(cabecalhoVinculo(matricula, nome));
+        QString nome;
+        bool nomeLido = false;
+        const auto lerNome = [&] {
+            if (!nomeLido) {
+                nome = nomes.nome(c.valor(QStringLiteral("CD_FUNCIONA")));
+                nomeLido = true;
+                b.novaUnidade(cabecalhoVinculo(matricula, nome));
+            }
+        };
+        b.novaUnidade(QString());
         const auto integrar = [&](const QString& texto) {
-            if (integra && erroIntegracao)
+            if (integra && erroIntegracao) {
+                lerNome();
                 erroIntegracao(matricula, nome, texto);
+            }
         };
         const auto achado = [&](const QStringList& linhas, const QString& texto, bool espaco = false,
                                 bool espacoCabecalho = false) {
+            lerNome();
             b.achado(linhas, kE, espaco, espacoCabecalho);
             integrar(texto);
         };
@@ -253,35 +267,68 @@ namespace {
 
 struct Previdencia
 {
-    QString selecao, contagem;
+    QString selecao;
     SqlParams params;
 };
 
 } // namespace
 
+namespace detail {
+
+PrevidenciaReunida::PrevidenciaReunida() : m_arquivo(std::make_unique<QTemporaryFile>())
+{
+    if (!m_arquivo->open())
+        throw std::runtime_error("arquivo temporário indisponível");
+    m_dados.setDevice(m_arquivo.get());
+}
+
+void PrevidenciaReunida::gravar(const LinhaPrevidencia& l)
+{
+    m_dados << l.matricula << l.nome << l.vinculo << l.semBeneficio << l.tpBeneficiario << l.tpBeneficio << l.numProcesso
+            << l.tpDep << l.tpDocDep;
+    if (m_dados.status() != QDataStream::Ok)
+        throw std::runtime_error("falha ao gravar o arquivo temporário");
+}
+
+void PrevidenciaReunida::reiniciar()
+{
+    if (!m_arquivo->flush() || !m_arquivo->seek(0))
+        throw std::runtime_error("falha no arquivo temporário");
+    m_dados.resetStatus();
+}
+
+bool PrevidenciaReunida::ler(LinhaPrevidencia& l)
+{
+    if (m_dados.atEnd())
+        return false;
+    m_dados >> l.matricula >> l.nome >> l.vinculo >> l.semBeneficio >> l.tpBeneficiario >> l.tpBeneficio >> l.numProcesso
+        >> l.tpDep >> l.tpDocDep;
+    if (m_dados.status() != QDataStream::Ok)
+        throw std::runtime_error("falha ao ler o arquivo temporário");
+    return true;
+}
+
+bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
+                   const QDate& ini, const QDate& fim)
+{
+    return (admissao.isValid() && admissao >= ini && admissao <= fim)
+           || (!semMatricula && (mes.marcas(matricula) & PagamentoMes::kPagoPrevidencia));
+}
+
+} // namespace detail
+
 static Previdencia selecaoPrevidencia(const ParametrosCritica& p, const std::function<QString(SqlParams&)>& vinculos)
 {
+    // The bonds under the bond types chosen; which of them are sent to the court (sector and
+    // posting) and were paid in the month under a bond type of the own or both pension schemes, or
+    // admitted in it, the caller decides from the registers and pay rows read once.
     Previdencia r;
-    r.params = competencia(p);
-    r.params.emplace_back(QStringLiteral("ANO"), p.ano);
-    r.params.emplace_back(QStringLiteral("MES"), p.mes);
-    const QString condicao =
-        QStringLiteral(" WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S'")
-        + (p.vinculos.isEmpty() ? QString() : QStringLiteral(" AND ") + vinculos(r.params))
-        + QStringLiteral(" AND (EXISTS (SELECT 1 FROM FOLHA F JOIN VINCULOS V2 ON V2.CODIGO = F.VINCULO WHERE F.MATRICULA = "
-                         "VF.MATRICULA AND V2.REG_PREV IN ('2', '3') AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND "
-                         "F.TIPOFOLHA <> 'P') OR VF.DAT_ADMISS BETWEEN :INI AND :FIM)");
-    const QString origem = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON "
-                                          "L.CODIGO = VF.LOTACAO ");
-    r.contagem = QStringLiteral("SELECT COUNT(*) AS N") + origem + condicao;
-    r.selecao = QStringLiteral("SELECT VF.MATRICULA, FU.NOME, VT.REG_PREV AS VT_REG_PREV, VT.SIT_FUNC AS VT_SIT_FUNC, "
-                               "BR.CODIGO AS BR_CODIGO, BR.TPBENEFICIARIO, BR.TPBENEFICIO, BR.NUMPROCTCM, BR.TPDEP, "
-                               "BR.TPDOCDEP, V.REG_PREV AS V_REG_PREV")
-                + origem
-                + QStringLiteral("LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA LEFT JOIN VINCULOS_TCMCE VT ON "
-                                 "VT.CD_VINCULO = VF.VINCULO "
-                                 "LEFT JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
-                                 "BENEFICIO_RPPS Y WHERE Y.MATRICULA = VF.MATRICULA AND Y.CODIGO < BR.CODIGO) LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO")
+    const QString condicao = p.vinculos.isEmpty() ? QString() : QStringLiteral(" WHERE ") + vinculos(r.params);
+    r.selecao = QStringLiteral("SELECT VF.MATRICULA, VF.DAT_ADMISS, VF.VINCULO, VF.SETOR, VF.LOTACAO, FU.NOME, BR.CODIGO AS "
+                               "BR_CODIGO, BR.TPBENEFICIARIO, BR.TPBENEFICIO, BR.NUMPROCTCM, BR.TPDEP, BR.TPDOCDEP FROM "
+                               "VINCULOS_FUNCIONARIO VF LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA LEFT JOIN "
+                               "BENEFICIO_RPPS BR ON BR.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                               "BENEFICIO_RPPS Y WHERE Y.MATRICULA = VF.MATRICULA AND Y.CODIGO < BR.CODIGO)")
                 + condicao + QStringLiteral(" ORDER BY VF.CODIGO");
     return r;
 }
@@ -316,31 +363,63 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
     const bool integra = integracao == QLatin1String("S");
     const Previdencia sel = selecaoPrevidencia(
         m_p, [this](SqlParams& params) { return condicaoVinculos(QStringLiteral("VF.VINCULO"), params); });
-    const int total = contar(sel.contagem, sel.params);
-    Cursor c(m_ctx, sel.selecao, sel.params);
+    const detail::DadosMes& mes = dadosMes();
+    const int total = mes.totalPrevidencia;
+    const QDate ini = detail::inicioCompetencia(m_p), fim = detail::fimCompetencia(m_p);
+    // The bonds as gathered by the public-agent critique of this run, or read here.
+    std::unique_ptr<Cursor> cursor;
+    if (m_previdencia)
+        m_previdencia->reiniciar();
+    else
+        cursor = std::make_unique<Cursor>(m_ctx, sel.selecao, sel.params);
+    detail::LinhaPrevidencia l;
+    const auto proxima = [&] {
+        if (!cursor)
+            return m_previdencia->ler(l);
+        Cursor& c = *cursor;
+        while (c.next()) {
+            l.matricula = c.s(QStringLiteral("MATRICULA"));
+            if (!mes.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO")))
+                || !detail::naPrevidencia(mes, l.matricula, c.nulo(QStringLiteral("MATRICULA")),
+                                          c.d(QStringLiteral("DAT_ADMISS")), ini, fim))
+                continue;
+            l.nome = c.s(QStringLiteral("NOME"));
+            l.vinculo = c.i(QStringLiteral("VINCULO"));
+            l.semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
+            l.tpBeneficiario = c.s(QStringLiteral("TPBENEFICIARIO"));
+            l.tpBeneficio = c.s(QStringLiteral("TPBENEFICIO"));
+            l.numProcesso = c.s(QStringLiteral("NUMPROCTCM"));
+            l.tpDep = c.s(QStringLiteral("TPDEP"));
+            l.tpDocDep = c.s(QStringLiteral("TPDOCDEP"));
+            return true;
+        }
+        return false;
+    };
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AP"), m_p.ano, m_p.mes, m_p.versao,
                    QStringLiteral("   Total de funcionarios: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
     int atual = 0;
-    while (c.next()) {
-        const QString matricula = c.s(QStringLiteral("MATRICULA"));
-        const QString nome = c.s(QStringLiteral("NOME"));
+    while (proxima()) {
+        const QString& matricula = l.matricula;
+        const QString& nome = l.nome;
         b.novaUnidade(cabecalhoVinculo(matricula, nome));
         const auto achado = [&](const QString& linha, const QString& texto) {
             b.achado({kErro + linha}, kE, true, true);
             if (integra && erroIntegracao)
                 erroIntegracao(matricula, nome, texto);
         };
-        const bool proprio = c.s(QStringLiteral("VT_REG_PREV")) == QLatin1String("P");
-        const QString situacao = c.s(QStringLiteral("VT_SIT_FUNC"));
-        const bool semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
-        const bool anoInvalido = anoDoProcessoInvalido(c.s(QStringLiteral("NUMPROCTCM")), hoje);
+        const qint64 tipoVinculo = l.vinculo;
+        const detail::DadosMes::VinculoTcm vinculoTcm = mes.vinculosTcm.value(tipoVinculo);
+        const bool proprio = vinculoTcm.regPrev == QLatin1String("P");
+        const QString situacao = vinculoTcm.sitFunc;
+        const bool semBeneficio = l.semBeneficio;
+        const bool anoInvalido = anoDoProcessoInvalido(l.numProcesso, hoje);
         const QString textoAno =
             QStringLiteral("Os últimos 4 dígitos do número do processo devem ser relacionados ao ano concessão. ");
         if (beneficios) {
-            const QString regime = c.s(QStringLiteral("V_REG_PREV"));
+            const QString regime = mes.regimeVinculo.value(tipoVinculo);
             if (!proprio && (regime == QLatin1String("2") || regime == QLatin1String("3"))) {
                 const QString t = QStringLiteral(
                     "Servidor vinculado a RPPS com campo Regime Previdenciário incompatível nos dados do TCM .");
@@ -351,7 +430,7 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
                 achado(t, t);
             }
             if (proprio && situacao == QLatin1String("2")
-                && (c.s(QStringLiteral("TPBENEFICIARIO")).isEmpty() || c.s(QStringLiteral("TPBENEFICIO")).isEmpty())) {
+                && (l.tpBeneficiario.isEmpty() || l.tpBeneficio.isEmpty())) {
                 const QString t = QStringLiteral("Informe os campos tipo de beneficiário,tipo de benefício, data de registro e "
                                                  "número do processo de aposentadoria no TCM.");
                 achado(t, t);
@@ -367,7 +446,7 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
             if (anoInvalido)
                 achado(textoAno, textoAno);
             if (situacao == QLatin1String("3")
-                && (c.s(QStringLiteral("TPDEP")).isEmpty() || c.s(QStringLiteral("TPDOCDEP")).isEmpty())) {
+                && (l.tpDep.isEmpty() || l.tpDocDep.isEmpty())) {
                 const QString t = QStringLiteral(
                     "Informe os campos tipo de dependência e tipo de documento comprovação de dependência.");
                 achado(t, t);

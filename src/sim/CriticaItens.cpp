@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace sim {
@@ -117,13 +118,11 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
 {
     SqlParams paramsVinculos;
     const QString vinculos = condicaoVinculos(QStringLiteral("VF.VINCULO"), paramsVinculos);
-    SqlParams params = paramsVinculos;
-    params.emplace_back(QStringLiteral("ANO"), m_p.ano);
-    params.emplace_back(QStringLiteral("MES"), m_p.mes);
-    const QString origem = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                                          "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO ");
-    const QString condicao = QStringLiteral(" WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND VF.ATIVO = 'S' AND ") + vinculos;
-    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N") + origem + condicao, paramsVinculos);
+    // The sector and posting sent to the court are looked up in the registers read once.
+    const QString origem = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA ");
+    const QString condicao = QStringLiteral(" WHERE VF.ATIVO = 'S' AND ") + vinculos;
+    const detail::DadosMes& mes = dadosMes();
+    const int total = mes.totalCR;
 
     // The items, with their court codes: the first (by CODIGO) and all of them.
     struct Item
@@ -151,31 +150,24 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             it->temTcm = primeiroTcm.contains(it.key());
     }
 
-    // The bonds in the order of the names; beside them, in the same order, the items paid to each
-    // and the items granted to each.
+    // The bonds in the order of the names; beside them, in the same order, the items granted to
+    // each. The items paid to each (with a value, informed to the court and active) come from the
+    // month's pay rows read once.
     const QString ordem = QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO");
-    Cursor vinc(m_ctx, QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, FUNC.NOME") + origem + condicao + ordem,
+    // Only the bonds are sorted; each one's grants follow it through their index.
+    Cursor vinc(m_ctx,
+                QStringLiteral("SELECT X.VF_CODIGO, X.MATRICULA, X.SETOR, X.LOTACAO, X.NOME, C.CODIGO AS C_CODIGO, "
+                               "C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
+                               "C.DATA_PUBLI_CONC FROM (SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, VF.SETOR, VF.LOTACAO, "
+                               "FUNC.NOME")
+                    + origem + condicao + ordem
+                    + QStringLiteral(") X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA"),
                 paramsVinculos);
-    Cursor pagos(m_ctx,
-                 QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, F.CD_PROVENTO") + origem
-                     + QStringLiteral("JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO")
-                     + condicao
-                     + QStringLiteral(" AND P.ATIVO = 'S' AND P.INF_TCM = 'S' AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND "
-                                      "(F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0) GROUP BY FUNC.NOME, VF.CODIGO, "
-                                      "F.CD_PROVENTO")
-                     + ordem + QStringLiteral(", F.CD_PROVENTO"),
-                 params);
-    Cursor concedidos(m_ctx,
-                      QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, "
-                                     "C.DATA_EXPED_CONC, C.DATA_PUBLI_CONC")
-                          + origem + QStringLiteral("JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA") + condicao + ordem
-                          + QStringLiteral(", C.CONC_CD_PROVENTO, C.CODIGO"),
-                      paramsVinculos);
-    bool temPago = pagos.next();
-    bool temConcedido = concedidos.next();
+    std::vector<qint64> itensPagos;
     // The bond's grants of one item: the first (by CODIGO) and how many.
     struct Concessao
     {
+        qint64 codigo = 0;
         QString numExped, tipoExped;
         QDate dataExped, dataPubli;
         bool semDataExped = true, semDataPubli = true;
@@ -189,23 +181,42 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     progresso(nomeArquivo, 0, total);
     const Efeito avisoSemMarca{false, false, true, true, false};
     int atual = 0;
-    while (vinc.next()) {
+    // One row per grant of each bond (one with no grant for a bond without any), the bond's rows
+    // together.
+    bool temLinha = vinc.next();
+    while (temLinha) {
         const qint64 vfCodigo = vinc.i(QStringLiteral("VF_CODIGO"));
-        b.novaUnidade(vinc.s(QStringLiteral("MATRICULA")).left(7) + QLatin1Char(' ') + vinc.s(QStringLiteral("NOME")));
+        const bool informa = mes.informa(vinc.i(QStringLiteral("SETOR")), vinc.i(QStringLiteral("LOTACAO")));
+        const QString matricula = vinc.s(QStringLiteral("MATRICULA"));
+        const bool semMatricula = vinc.nulo(QStringLiteral("MATRICULA"));
+        const QString nome = vinc.s(QStringLiteral("NOME"));
         concessoes.clear();
-        for (; temConcedido && concedidos.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temConcedido = concedidos.next()) {
-            Concessao& c = concessoes[concedidos.i(QStringLiteral("CONC_CD_PROVENTO"))];
-            if (c.vezes++ == 0) {
-                c.numExped = concedidos.s(QStringLiteral("NUM_EXPED_CONC"));
-                c.tipoExped = concedidos.s(QStringLiteral("TIPO_EXPED_CONC"));
-                c.semDataExped = concedidos.nulo(QStringLiteral("DATA_EXPED_CONC"));
-                c.semDataPubli = concedidos.nulo(QStringLiteral("DATA_PUBLI_CONC"));
-                c.dataExped = concedidos.d(QStringLiteral("DATA_EXPED_CONC"));
-                c.dataPubli = concedidos.d(QStringLiteral("DATA_PUBLI_CONC"));
+        for (; temLinha && vinc.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temLinha = vinc.next()) {
+            if (!informa || vinc.nulo(QStringLiteral("C_CODIGO")))
+                continue;
+            Concessao& c = concessoes[vinc.i(QStringLiteral("CONC_CD_PROVENTO"))];
+            const qint64 codigo = vinc.i(QStringLiteral("C_CODIGO"));
+            if (c.vezes++ == 0 || codigo < c.codigo) {
+                c.codigo = codigo;
+                c.numExped = vinc.s(QStringLiteral("NUM_EXPED_CONC"));
+                c.tipoExped = vinc.s(QStringLiteral("TIPO_EXPED_CONC"));
+                c.semDataExped = vinc.nulo(QStringLiteral("DATA_EXPED_CONC"));
+                c.semDataPubli = vinc.nulo(QStringLiteral("DATA_PUBLI_CONC"));
+                c.dataExped = vinc.d(QStringLiteral("DATA_EXPED_CONC"));
+                c.dataPubli = vinc.d(QStringLiteral("DATA_PUBLI_CONC"));
             }
         }
-        for (; temPago && pagos.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temPago = pagos.next()) {
-            const qint64 codigoItem = pagos.i(QStringLiteral("CD_PROVENTO"));
+        if (!informa)
+            continue;
+        b.novaUnidade(matricula.left(7) + QLatin1Char(' ') + nome);
+        itensPagos.clear();
+        if (const detail::PagamentoMes* pg = semMatricula ? nullptr : mes.pagamento(matricula))
+            for (const detail::LinhaPaga& l : pg->linhas)
+                if (itens.contains(l.provento))
+                    itensPagos.push_back(l.provento);
+        std::sort(itensPagos.begin(), itensPagos.end());
+        itensPagos.erase(std::unique(itensPagos.begin(), itensPagos.end()), itensPagos.end());
+        for (const qint64 codigoItem : itensPagos) {
             const Item item = itens.value(codigoItem);
             const QString codNome = item.codigo + QLatin1Char(' ') + item.nome;
             const auto concessao = concessoes.constFind(codigoItem);
@@ -285,15 +296,19 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
 
 bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
 {
-    SqlParams params{{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}};
-    const QString selecao =
-        QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON "
-                       "VF.MATRICULA = F.MATRICULA JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = "
-                       "VF.LOTACAO WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND ")
-        + condicaoVinculos(QStringLiteral("F.VINCULO"), params)
-        + QStringLiteral(" AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA <> 'P' AND (F.VL_TOTAL_PRO > 0 OR "
-                         "F.VL_TOTAL_DSP > 0) GROUP BY F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA");
-    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N FROM (") + selecao + QLatin1Char(')'), params);
+    // The units: registration, person and payroll type of the month's rows with a value, of a
+    // payroll type other than "P", under a bond type chosen, of a bond sent to the court (the
+    // bond's sector and posting): all from the month's pay rows and the bonds read once, in the
+    // order of the registrations as the database sorts them.
+    const detail::DadosMes& mes = dadosMes();
+    const int total = mes.totalAF;
+    const QSet<int> escolhidos(m_p.vinculos.cbegin(), m_p.vinculos.cend());
+    std::vector<QString> matriculas;
+    for (auto it = mes.pagos.cbegin(); it != mes.pagos.cend(); ++it)
+        if (mes.porMatricula.value(it.key()) & detail::DadosMes::kInformaTcm)
+            matriculas.push_back(it.key());
+    std::sort(matriculas.begin(), matriculas.end(),
+              [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
 
     // The payroll rows of items marked inactive for the court, by registration (rare: each is a finding).
     QHash<QString, QStringList> inativos;
@@ -309,28 +324,30 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
                        + QStringLiteral(" marcado como Inativo para o TCM e consta em folha");
     }
 
-    Cursor c(m_ctx,
-             QStringLiteral("SELECT X.MATRICULA, X.TIPOFOLHA, FU.NOME, CASE WHEN EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE FT "
-                            "WHERE FT.MATRICULA = X.MATRICULA) THEN 1 ELSE 0 END AS TEM_TCM FROM (")
-                 + selecao
-                 + QStringLiteral(") X LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = X.CD_FUNCIONA ORDER BY X.MATRICULA, X.TIPOFOLHA"),
-             params);
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AF"), m_p.ano, m_p.mes, m_p.versao,
                    QStringLiteral(" Total de funcionarios: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     int atual = 0;
-    while (c.next()) {
-        const QString matricula = c.s(QStringLiteral("MATRICULA"));
-        b.novaUnidade(cabecalhoVinculo(matricula, c.s(QStringLiteral("NOME"))));
-        if (c.i(QStringLiteral("TEM_TCM")) == 0)
-            b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
+    // A unit is written only with a finding, the person's name looked up then.
+    detail::NomesPessoas nomes(m_ctx);
+    for (const QString& chave : matriculas) {
+        const detail::PagamentoMes& pg = *mes.pagamento(chave);
+        const QString matricula = pg.comBrancos.isEmpty() ? chave : pg.comBrancos;
+        const bool semDadosTcm = !(mes.porMatricula.value(chave) & detail::DadosMes::kTemDadosTcm);
         const auto it = inativos.constFind(matricula);
-        if (it != inativos.cend())
-            for (const QString& l : *it)
-                b.achado({l}, kE);
-        b.fimUnidade();
-        progresso(nomeArquivo, ++atual, total);
+        for (const auto& unidade : detail::unidadesAF(pg, escolhidos)) {
+            if (semDadosTcm || it != inativos.cend()) {
+                b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(db::Value(unidade.second))));
+                if (semDadosTcm)
+                    b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
+                if (it != inativos.cend())
+                    for (const QString& l : *it)
+                        b.achado({l}, kE);
+                b.fimUnidade();
+            }
+            progresso(nomeArquivo, ++atual, total);
+        }
     }
     b.terminar();
     return critica || b.resultado();

@@ -4,10 +4,16 @@
 #include "data/FuncaoGeralSql.h"
 #include "sim/CriticaSIM.h"
 
+#include <QDataStream>
 #include <QDate>
+#include <QTemporaryFile>
 #include <QString>
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
+#include <vector>
 
 namespace sim::detail {
 
@@ -25,10 +31,132 @@ public:
     QDate d(const QString& coluna) const { return m_q->value(coluna).toDate(); }
     bool nulo(const QString& coluna) const { return m_q->isNull(coluna); }
     qint64 i(const QString& coluna) const { return m_q->value(coluna).toInt(); }
+    db::Value valor(const QString& coluna) const { return m_q->value(coluna); }
 
 private:
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;
 };
+
+// A person's name by the person's number, looked up only for the units that have a finding
+// (one statement, prepared once); no person, or none such, reads as empty.
+class NomesPessoas
+{
+public:
+    explicit NomesPessoas(const ContextoCritica& ctx)
+        : m_q(ctx.tx, QStringLiteral("SELECT NOME FROM FUNCIONARIO WHERE MATRICULA = :PESSOA"))
+    {
+    }
+    QString nome(const db::Value& pessoa)
+    {
+        if (pessoa.isNull())
+            return QString();
+        m_q.close();
+        m_q.bind(QStringLiteral("PESSOA"), pessoa);
+        m_q.execute();
+        const QString nome = m_q.next() ? m_q.value(0).toString() : QString();
+        m_q.close();
+        return nome;
+    }
+
+private:
+    db::Query m_q;
+};
+
+// A pay row of the month with a value (earnings or deductions above zero).
+struct LinhaPaga
+{
+    qint32 provento = 0;
+    qint32 funciona = 0;
+    qint32 vinculo = 0;
+    QChar tipoFolha;
+};
+
+// What the month's pay rows say of one registration.
+struct PagamentoMes
+{
+    enum : quint8 {
+        kPago = 1,        // some pay row in the month
+        kPagoNaoP = 2,    // some row of a payroll type other than "P"
+        kPagoPrevidencia = 4 // such a row under a bond type of the own or both pension schemes ("2", "3")
+    };
+    quint8 marcas = 0;
+    std::vector<LinhaPaga> linhas; // the rows with a value
+    QString comBrancos;            // the registration as read, when it ends in blanks
+};
+
+// A register's court code as read: `nulo` when the column is null.
+struct CodigoTcm
+{
+    QString valor;
+    bool nulo = true;
+};
+
+// What several critiques of one run read of the month: the pay rows once (by the competence
+// index), the bonds once, the small registers they join (sectors, postings, bond types, organs,
+// budget units) once, and the gauges' totals derived from them. Registrations are keyed without
+// trailing blanks, as the database compares them.
+struct DadosMes
+{
+    enum : quint8 { kInformaTcm = 1, kTemDadosTcm = 2 };
+    QHash<QString, PagamentoMes> pagos;
+    QHash<QString, quint8> porMatricula; // registration -> kInformaTcm (sector and posting sent), kTemDadosTcm
+    QSet<qint64> setores, lotacoes;      // the sectors and postings sent to the court
+    QHash<qint64, QString> regimeVinculo; // VINCULOS.REG_PREV by bond type
+    struct VinculoTcm
+    {
+        QString regPrev, sitFunc;
+    };
+    QHash<qint64, VinculoTcm> vinculosTcm; // VINCULOS_TCMCE by bond type
+    QHash<qint64, CodigoTcm> orgaos;       // ORGAO.CDORG_TCM by organ
+    QHash<qint64, CodigoTcm> unidades;     // UNID_ORC.CD_UNID_ORC_TCM by budget unit
+    int totalAP = 0;                       // the public-agent critique's bonds
+    int totalPrevidencia = 0;              // the pensioner and benefit critiques' bonds
+    int totalCR = 0;                       // the concession critique's bonds
+    int totalAF = 0;                       // the payroll-value critique's units
+
+    const PagamentoMes* pagamento(const QString& matricula) const;
+    quint8 marcas(const QString& matricula) const;
+    bool informa(qint64 setor, qint64 lotacao) const { return setores.contains(setor) && lotacoes.contains(lotacao); }
+};
+
+// What the pensioner and benefit critiques read of one of their bonds.
+struct LinhaPrevidencia
+{
+    QString matricula, nome;
+    qint64 vinculo = 0;
+    bool semBeneficio = true;
+    QString tpBeneficiario, tpBeneficio, numProcesso, tpDep, tpDocDep;
+};
+
+// The pensioner and benefit critiques' bonds, gathered by the public-agent critique's read (the
+// same bonds in the same order) into a scratch file, so that neither reads them again; memory
+// stays flat whatever the number of bonds.
+class PrevidenciaReunida
+{
+public:
+    PrevidenciaReunida();
+    void gravar(const LinhaPrevidencia& l);
+    // Starts a reading from the first bond.
+    void reiniciar();
+    bool ler(LinhaPrevidencia& l);
+
+private:
+    std::unique_ptr<QTemporaryFile> m_arquivo;
+    QDataStream m_dados;
+};
+
+// A bond of the pensioner and benefit critiques: admitted in the month, or paid in it under a bond
+// type of the own or both pension schemes.
+bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
+                   const QDate& ini, const QDate& fim);
+
+// The payroll-value critique's units of one registration: its rows with a value, of a payroll
+// type other than "P", under a bond type chosen; by payroll type and person, each once.
+std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos);
+
+DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p);
+
+QString chaveMatricula(const QString& matricula);
 
 // The first and last days of the competence; std::runtime_error when `ano` and `mes` are no
 // competence.

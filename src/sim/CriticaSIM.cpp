@@ -1,11 +1,13 @@
 #include "sim/CriticaSIM.h"
 
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "sim/CriticaLeitura.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -36,6 +38,143 @@ QDate fimCompetencia(const ParametrosCritica& p)
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
+std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos)
+{
+    std::vector<std::pair<QChar, qint32>> r;
+    for (const LinhaPaga& l : pg.linhas)
+        if (l.tipoFolha != u'P' && escolhidos.contains(l.vinculo))
+            r.emplace_back(l.tipoFolha, l.funciona);
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first.unicode() < b.first.unicode() : a.second < b.second;
+    });
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+}
+
+QString chaveMatricula(const QString& matricula) { return data::semBrancosFinais(matricula).toString(); }
+
+const PagamentoMes* DadosMes::pagamento(const QString& matricula) const
+{
+    const auto it = pagos.constFind(chaveMatricula(matricula));
+    return it == pagos.cend() ? nullptr : &*it;
+}
+
+quint8 DadosMes::marcas(const QString& matricula) const
+{
+    const PagamentoMes* p = pagamento(matricula);
+    return p ? p->marcas : 0;
+}
+
+DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
+{
+    DadosMes d;
+    const QDate ini = inicioCompetencia(p), fim = fimCompetencia(p);
+    const QSet<int> escolhidos(p.vinculos.cbegin(), p.vinculos.cend());
+    const auto sim = [](const QString& s) { return data::semBrancosFinais(s) == u"S"; };
+
+    // The small registers the bond statements would join, once.
+    QSet<int> previdencia; // the bond types of the own or both pension schemes
+    {
+        Cursor c(ctx, QStringLiteral("SELECT CODIGO, REG_PREV FROM VINCULOS"), {});
+        while (c.next()) {
+            const QString regime = c.s(QStringLiteral("REG_PREV"));
+            d.regimeVinculo.insert(c.i(QStringLiteral("CODIGO")), regime);
+            if (data::semBrancosFinais(regime) == u"2" || data::semBrancosFinais(regime) == u"3")
+                previdencia.insert(int(c.i(QStringLiteral("CODIGO"))));
+        }
+    }
+    {
+        Cursor c(ctx, QStringLiteral("SELECT CD_VINCULO, REG_PREV, SIT_FUNC FROM VINCULOS_TCMCE WHERE CD_VINCULO IS NOT NULL"), {});
+        while (c.next())
+            d.vinculosTcm.insert(c.i(QStringLiteral("CD_VINCULO")),
+                                 {c.s(QStringLiteral("REG_PREV")), c.s(QStringLiteral("SIT_FUNC"))});
+    }
+    const auto codigos = [&](const QString& sql, QSet<qint64>& destino) {
+        Cursor c(ctx, sql, {});
+        while (c.next())
+            destino.insert(c.i(QStringLiteral("CODIGO")));
+    };
+    codigos(QStringLiteral("SELECT CODIGO FROM SETOR WHERE INF_TCM = 'S'"), d.setores);
+    codigos(QStringLiteral("SELECT CODIGO FROM LOTACAO WHERE INFTCM = 'S'"), d.lotacoes);
+    const auto codigosTcm = [&](const QString& sql, QHash<qint64, CodigoTcm>& destino) {
+        Cursor c(ctx, sql, {});
+        while (c.next())
+            destino.insert(c.i(QStringLiteral("CODIGO")), {c.s(QStringLiteral("TCM")), c.nulo(QStringLiteral("TCM"))});
+    };
+    codigosTcm(QStringLiteral("SELECT CODIGO, CDORG_TCM AS TCM FROM ORGAO"), d.orgaos);
+    codigosTcm(QStringLiteral("SELECT CODIGO, CD_UNID_ORC_TCM AS TCM FROM UNID_ORC"), d.unidades);
+    // The month's pay rows, once.
+    {
+        Cursor c(ctx,
+                 QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.VINCULO, F.CD_PROVENTO, CASE WHEN "
+                                "F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0 THEN 1 ELSE 0 END AS COM_VALOR FROM FOLHA F "
+                                "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
+                 {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+        while (c.next()) {
+            const QString lida = c.s(QStringLiteral("MATRICULA"));
+            const QString chave = chaveMatricula(lida);
+            PagamentoMes& pg = d.pagos[chave];
+            if (pg.marcas == 0 && chave.size() != lida.size())
+                pg.comBrancos = lida;
+            const QString tipo = c.s(QStringLiteral("TIPOFOLHA"));
+            const int vinculo = int(c.i(QStringLiteral("VINCULO")));
+            pg.marcas |= PagamentoMes::kPago;
+            if (data::semBrancosFinais(tipo) != u"P") {
+                pg.marcas |= PagamentoMes::kPagoNaoP;
+                if (previdencia.contains(vinculo))
+                    pg.marcas |= PagamentoMes::kPagoPrevidencia;
+            }
+            if (c.i(QStringLiteral("COM_VALOR")) == 1)
+                pg.linhas.push_back({qint32(c.i(QStringLiteral("CD_PROVENTO"))), qint32(c.i(QStringLiteral("CD_FUNCIONA"))),
+                                     vinculo, tipo.isEmpty() ? QChar() : tipo.at(0)});
+        }
+    }
+    // The bonds, once: the gauges' totals and what the payroll-value critique asks of a registration.
+    {
+        Cursor c(ctx,
+                 QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, VF.ATIVO, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.SETOR, "
+                                "VF.LOTACAO, FUNC.MATRICULA AS PESSOA FROM VINCULOS_FUNCIONARIO VF LEFT JOIN FUNCIONARIO "
+                                "FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"),
+                 {});
+        const auto noMes = [&](const QDate& data) { return data.isValid() && data >= ini && data <= fim; };
+        while (c.next()) {
+            const bool informa = d.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO")));
+            const bool escolhido = escolhidos.contains(int(c.i(QStringLiteral("VINCULO"))));
+            const QString matricula = c.s(QStringLiteral("MATRICULA"));
+            if (!c.nulo(QStringLiteral("MATRICULA")))
+                d.porMatricula.insert(chaveMatricula(matricula), informa ? DadosMes::kInformaTcm : 0);
+            if (!informa)
+                continue;
+            const quint8 marcas = c.nulo(QStringLiteral("MATRICULA")) ? 0 : d.marcas(matricula);
+            const bool admitido = noMes(c.d(QStringLiteral("DAT_ADMISS")));
+            if (escolhido
+                && ((marcas & PagamentoMes::kPagoNaoP) || admitido || noMes(c.d(QStringLiteral("DATA_DESLIG")))))
+                ++d.totalAP;
+            if ((escolhidos.isEmpty() || escolhido) && ((marcas & PagamentoMes::kPagoPrevidencia) || admitido))
+                ++d.totalPrevidencia;
+            if (escolhido && sim(c.s(QStringLiteral("ATIVO"))) && !c.nulo(QStringLiteral("PESSOA")))
+                ++d.totalCR;
+        }
+    }
+    // The registrations with court data.
+    {
+        Cursor c(ctx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO_TCMCE WHERE MATRICULA IS NOT NULL"), {});
+        while (c.next()) {
+            const auto it = d.porMatricula.find(chaveMatricula(c.s(QStringLiteral("MATRICULA"))));
+            if (it != d.porMatricula.end())
+                *it |= DadosMes::kTemDadosTcm;
+        }
+    }
+    // The payroll-value critique's units: registration, person and payroll type of the rows with
+    // a value, of a type other than "P", under a bond type chosen, of a bond sent to the court.
+    for (auto it = d.pagos.cbegin(); it != d.pagos.cend(); ++it) {
+        if (!(d.porMatricula.value(it.key()) & DadosMes::kInformaTcm))
+            continue;
+        d.totalAF += int(unidadesAF(*it, escolhidos).size());
+    }
+    return d;
+}
+
 } // namespace detail
 
 using detail::Cursor;
@@ -58,7 +197,15 @@ bool aceita(F&& checagem)
 QString textoDataSIM(const QDate& data)
 {
     const QDate d = data.isValid() ? data : QDate(1899, 12, 30);
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    // Written by hand: called for every date of every bond.
+    const char16_t texto[8] = {char16_t(u'0' + ano / 1000),     char16_t(u'0' + ano / 100 % 10), char16_t(u'0' + ano / 10 % 10),
+                               char16_t(u'0' + ano % 10),       char16_t(u'0' + mes / 10),       char16_t(u'0' + mes % 10),
+                               char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 8);
 }
 
 bool dataValidaSIM(const QDate& data, const QString& piso, QString* texto)
@@ -92,6 +239,13 @@ CriticaSIM::CriticaSIM(const ContextoCritica& ctx, ErrosSIM& arquivo, const Para
 {
 }
 
+const detail::DadosMes& CriticaSIM::dadosMes()
+{
+    if (!m_mes)
+        m_mes = std::make_shared<detail::DadosMes>(detail::lerDadosMes(m_ctx, m_p));
+    return *m_mes;
+}
+
 void CriticaSIM::progresso(const QString& nomeArquivo, int atual, int total, const QString& unidade)
 {
     if (!m_ctx.progresso)
@@ -123,17 +277,16 @@ int CriticaSIM::contar(const QString& sql, const SqlParams& params)
 
 bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
 {
-    SqlParams base{{QStringLiteral("ANO"), m_p.ano},
-                   {QStringLiteral("MES"), m_p.mes},
-                   {QStringLiteral("INI"), detail::inicioCompetencia(m_p)},
-                   {QStringLiteral("FIM"), detail::fimCompetencia(m_p)}};
-    const QString condicao =
-        QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO ")
-        + QStringLiteral("%1 WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND ") + condicaoVinculos(QStringLiteral("VF.VINCULO"), base)
-        + QStringLiteral(" AND (EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.ANO_REF = :ANO"
-                         " AND FO.MES_REF = :MES AND FO.TIPOFOLHA <> 'P')"
-                         " OR VF.DAT_ADMISS BETWEEN :INI AND :FIM OR VF.DATA_DESLIG BETWEEN :INI AND :FIM)");
-    const int total = contar(QStringLiteral("SELECT COUNT(*) AS N") + condicao.arg(QString()), base);
+    SqlParams base;
+    const QString condicao = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF %1 WHERE ")
+                             + condicaoVinculos(QStringLiteral("VF.VINCULO"), base);
+    // The month's pay rows and the small registers, read once: a bond whose sector and posting
+    // are sent to the court is criticised when paid in the month (payroll type other than "P"),
+    // admitted or dismissed in it.
+    const detail::DadosMes& mes = dadosMes();
+    const int total = mes.totalAP;
+    const QDate ini = detail::inicioCompetencia(m_p), fim = detail::fimCompetencia(m_p);
+    const auto noMes = [&](const QDate& data) { return data.isValid() && data >= ini && data <= fim; };
 
     // The occupation codes of the posts: the court's own code of the post when it has one.
     struct Cargo
@@ -169,22 +322,74 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                        "VF.CD_UNID_ORC = UO.CODIGO JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA JOIN "
                        "FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA WHERE (VF.ATIVO = 'S' OR EXISTS (SELECT 1 "
                        "FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.MES_REF = :MES AND FO.ANO_REF = :ANO))");
+    // Compared as the database compares them: trailing blanks do not count.
     const auto chave = [](const QString& cpf, const QString& org, const QString& uni, const QString& exped,
                           const QString& ingresso, const QString& relacao) {
-        return QStringList{cpf, org, uni, exped, ingresso, relacao}.join(QChar(0x1F));
+        QString k;
+        for (const QString* parte : {&cpf, &org, &uni, &exped, &ingresso, &relacao})
+        {
+            k += data::semBrancosFinais(*parte);
+            k += QChar(0x1F);
+        }
+        return k;
     };
     QSet<QString> chavesRepetidas;
     {
+        // Every bond's key, in the order of CPF, act number, entry form and relation; within a run
+        // equal in those the keys (organ and unit added) are grouped here, each counting its
+        // distinct registrations among the bonds active or paid in the month.
         Cursor c(m_ctx,
-                 QStringLiteral("SELECT F.CPF, O.CDORG_TCM, UO.CD_UNID_ORC_TCM, UPPER(FT.NUM_EXPED) AS NUM_EXPED, "
-                                "FT.F_INGRESSO, FT.TR_SERV_PUBLICO")
-                     + condicaoChave
-                     + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 HAVING COUNT(DISTINCT VF.MATRICULA) > 1"),
-                 {{QStringLiteral("ANO"), m_p.ano}, {QStringLiteral("MES"), m_p.mes}});
-        while (c.next())
-            chavesRepetidas.insert(chave(c.s(QStringLiteral("CPF")), c.s(QStringLiteral("CDORG_TCM")),
-                                         c.s(QStringLiteral("CD_UNID_ORC_TCM")), c.s(QStringLiteral("NUM_EXPED")),
-                                         c.s(QStringLiteral("F_INGRESSO")), c.s(QStringLiteral("TR_SERV_PUBLICO"))));
+                 QStringLiteral("SELECT F.CPF, VF.ORGAO, VF.CD_UNID_ORC, UPPER(FT.NUM_EXPED) AS NUM_EXPED, FT.F_INGRESSO, "
+                                "FT.TR_SERV_PUBLICO, VF.MATRICULA, VF.ATIVO FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F "
+                                "ON F.MATRICULA = VF.CD_FUNCIONA JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                "ORDER BY F.CPF, 4, FT.F_INGRESSO, FT.TR_SERV_PUBLICO"),
+                 {});
+        // A null and an empty value are different keys to the database but read alike; the
+        // marks keep them apart.
+        const auto parte = [](const QString& valor, bool nulo) {
+            QString k = nulo ? QStringLiteral("\x01") : QString();
+            k += data::semBrancosFinais(valor);
+            k += QChar(0x1F);
+            return k;
+        };
+        QHash<QString, QSet<QString>> porChave; // the keys of one run -> their registrations counted
+        QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
+        QString corrida;                        // the run's CPF, act number, entry form and relation
+        bool primeira = true;
+        const auto fechar = [&] {
+            for (auto it = porChave.cbegin(); it != porChave.cend(); ++it)
+                if (it->size() > 1)
+                    chavesRepetidas.insert(chaveLida.value(it.key()));
+            porChave.clear();
+            chaveLida.clear();
+        };
+        while (c.next()) {
+            const QString cpf = c.s(QStringLiteral("CPF"));
+            const QString run = parte(cpf, c.nulo(QStringLiteral("CPF")))
+                                + parte(c.s(QStringLiteral("NUM_EXPED")), c.nulo(QStringLiteral("NUM_EXPED")))
+                                + parte(c.s(QStringLiteral("F_INGRESSO")), c.nulo(QStringLiteral("F_INGRESSO")))
+                                + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")));
+            if (primeira || run != corrida) {
+                fechar();
+                corrida = run;
+                primeira = false;
+            }
+            const auto org = mes.orgaos.constFind(c.i(QStringLiteral("ORGAO")));
+            const auto uni = mes.unidades.constFind(c.i(QStringLiteral("CD_UNID_ORC")));
+            if (org == mes.orgaos.cend() || uni == mes.unidades.cend())
+                continue; // no such organ or unit: no key
+            const QString k = run + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo);
+            QSet<QString>& matriculas = porChave[k];
+            if (!chaveLida.contains(k))
+                chaveLida.insert(k, chave(cpf, org->valor, uni->valor, c.s(QStringLiteral("NUM_EXPED")),
+                                          c.s(QStringLiteral("F_INGRESSO")), c.s(QStringLiteral("TR_SERV_PUBLICO"))));
+            const QString matricula = c.s(QStringLiteral("MATRICULA"));
+            if (!c.nulo(QStringLiteral("MATRICULA"))
+                && (data::semBrancosFinais(c.s(QStringLiteral("ATIVO"))) == u"S"
+                    || (mes.marcas(matricula) & detail::PagamentoMes::kPago)))
+                matriculas.insert(detail::chaveMatricula(matricula));
+        }
+        fechar();
     }
 
     Cursor c(m_ctx,
@@ -194,14 +399,15 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                  "F.TELEFONE1, F.DATANASC, FT.CODIGO AS FT_CODIGO, FT.NUM_EXPED, UPPER(FT.NUM_EXPED) AS NUM_EXPED_MAI, "
                  "FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.TIPO_EXPED, FT.DATA_EXPED, FT.TIPO_AMPARO, FT.NUM_AMPARO, "
                  "FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, "
-                 "FT.TIPO_DE_CARGO, O.CDORG_TCM, UO.CD_UNID_ORC_TCM, "
-                 "CASE WHEN EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND FO.MES_REF = :MES "
-                 "AND FO.ANO_REF = :ANO) THEN 1 ELSE 0 END AS PAGO_NO_MES")
+                 "FT.TIPO_DE_CARGO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.DAT_ADMISS, VF.DATA_DESLIG, "
+                 "VF.VINCULO, BR.CODIGO AS BR_CODIGO, BR.TPBENEFICIARIO, BR.TPBENEFICIO, BR.NUMPROCTCM, BR.TPDEP, "
+                 "BR.TPDOCDEP")
                  + condicao.arg(QStringLiteral(
                      "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                      "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
                      "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA AND X.CODIGO < FT.CODIGO) "
-                     "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN UNID_ORC UO ON UO.CODIGO = VF.CD_UNID_ORC"))
+                     "LEFT JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = VF.MATRICULA AND NOT EXISTS (SELECT 1 FROM "
+                     "BENEFICIO_RPPS Y WHERE Y.MATRICULA = VF.MATRICULA AND Y.CODIGO < BR.CODIGO)"))
                  + QStringLiteral(" ORDER BY VF.CODIGO"),
              base);
 
@@ -213,8 +419,32 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
     int prefeitos = 0, vices = 0, presidentes = 0, vereadores = 0;
     const auto linha = [&](const QString& l, const Efeito& e, bool espaco = false) { b.achado({l}, e, espaco); };
     int atual = 0;
+    // The same bonds, in the same order, are the pensioner and benefit critiques' own: gathered
+    // here for them.
+    m_previdencia.reset();
+    const auto previdencia = std::make_shared<detail::PrevidenciaReunida>();
+    detail::LinhaPrevidencia lp;
     while (c.next()) {
         const QString matricula = c.s(QStringLiteral("MATRICULA"));
+        const quint8 marcas = c.nulo(QStringLiteral("MATRICULA")) ? 0 : mes.marcas(matricula);
+        if (!mes.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO"))))
+            continue;
+        if (detail::naPrevidencia(mes, matricula, c.nulo(QStringLiteral("MATRICULA")), c.d(QStringLiteral("DAT_ADMISS")), ini,
+                                  fim)) {
+            lp.matricula = matricula;
+            lp.nome = c.s(QStringLiteral("NOME"));
+            lp.vinculo = c.i(QStringLiteral("VINCULO"));
+            lp.semBeneficio = c.nulo(QStringLiteral("BR_CODIGO"));
+            lp.tpBeneficiario = c.s(QStringLiteral("TPBENEFICIARIO"));
+            lp.tpBeneficio = c.s(QStringLiteral("TPBENEFICIO"));
+            lp.numProcesso = c.s(QStringLiteral("NUMPROCTCM"));
+            lp.tpDep = c.s(QStringLiteral("TPDEP"));
+            lp.tpDocDep = c.s(QStringLiteral("TPDOCDEP"));
+            previdencia->gravar(lp);
+        }
+        if (!(marcas & detail::PagamentoMes::kPagoNaoP) && !noMes(c.d(QStringLiteral("DAT_ADMISS")))
+            && !noMes(c.d(QStringLiteral("DATA_DESLIG"))))
+            continue;
         const QString nome = c.s(QStringLiteral("NOME"));
         b.novaUnidade(cabecalhoVinculo(matricula, nome));
         QString t;
@@ -228,11 +458,13 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             const QString relacao = c.s(QStringLiteral("TR_SERV_PUBLICO"));
             // 1: another bond holds the same court key.
             {
-                const QString org = c.s(QStringLiteral("CDORG_TCM"));
-                const QString uni = c.s(QStringLiteral("CD_UNID_ORC_TCM"));
+                const detail::CodigoTcm orgao = mes.orgaos.value(c.i(QStringLiteral("ORGAO")));
+                const detail::CodigoTcm unidade = mes.unidades.value(c.i(QStringLiteral("CD_UNID_ORC")));
+                const QString org = orgao.valor;
+                const QString uni = unidade.valor;
                 const bool contado = (c.s(QStringLiteral("ATIVO")) == QLatin1String("S")
-                                      || c.i(QStringLiteral("PAGO_NO_MES")) == 1)
-                                     && !c.nulo(QStringLiteral("CDORG_TCM")) && !c.nulo(QStringLiteral("CD_UNID_ORC_TCM"))
+                                      || (marcas & detail::PagamentoMes::kPago))
+                                     && !orgao.nulo && !unidade.nulo
                                      && !c.nulo(QStringLiteral("PESSOA"));
                 bool duplicada = false;
                 if (contado) {
@@ -406,6 +638,8 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
         b.fimUnidade();
         progresso(nomeArquivo, ++atual, total);
     }
+
+    m_previdencia = previdencia;
 
     if (m_p.mes == QLatin1String("01")) {
         QString tipoEnt, autarquia;

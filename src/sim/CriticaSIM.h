@@ -19,8 +19,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace sim {
+
+namespace detail {
+struct DadosMes;
+class PrevidenciaReunida;
+}
 
 // Where a critique shows its progress: the status text ("Status: Analisando dados do Arquivo
 // AP202405.CPF     Funcionario 3 de 120") and the gauge. The form's implementation lets
@@ -112,7 +118,12 @@ private:
     bool criticaPrevidencia(const QString& nomeArquivo, const QString& integracao, const ErroIntegracao& erroIntegracao,
                             bool beneficios);
 
+    // The month's pay rows and bonds, read once for the critiques that need them.
+    const detail::DadosMes& dadosMes();
+
     ContextoCritica m_ctx;
+    std::shared_ptr<detail::DadosMes> m_mes;
+    std::shared_ptr<detail::PrevidenciaReunida> m_previdencia; // gathered by Critica_AGPM
     ErrosSIM& m_arquivo;
     ParametrosCritica m_p;
     bool& m_aviso;

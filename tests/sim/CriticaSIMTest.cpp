@@ -684,3 +684,73 @@ TEST_F(CriticaFixture, AStatementFailingMidRunLeavesNoErrorFile)
     ASSERT_FALSE(mensagens.vistas.isEmpty());
     EXPECT_EQ(mensagens.vistas.last(), QStringLiteral("Erro na análise dos arquivos contate o Programador"));
 }
+
+TEST_F(CriticaFixture, TheRunsSharedReadsGiveWhatEachCritiqueReadsAlone)
+{
+    // The own scheme's bonds (pensioner and benefit findings), bond 1 in a sector not sent to the
+    // court but holding a grant, bond 2 paid an item it was granted, and bond 3 in another organ
+    // carrying the same court code, under bond 1's CPF and act.
+    sql("INSERT INTO VINCULOS_TCMCE (CODIGO, CD_VINCULO, SIT_FUNC, REG_FUNC, F_INGRESSO, TR_SERV_PUBLICO, REG_PREV) "
+        "VALUES (1, 2, '3', 'E', 'C', 'E', 'P')");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET VINCULO = 2");
+    sql("UPDATE FOLHA SET VINCULO = 2");
+    sql("INSERT INTO BENEFICIO_RPPS (CODIGO, MATRICULA, TPBENEFICIARIO, TPBENEFICIO, NUMPROCTCM, TPDEP) VALUES "
+        "(1, '0000003', '1', '1', 'PROC 7-2020', '1')");
+    sql("INSERT INTO SETOR (CODIGO, NOME, INF_TCM) VALUES (99, 'FORA DO TCM', 'N')");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET SETOR = 99 WHERE MATRICULA = '0000001'");
+    sql("UPDATE PROVENTOS SET INF_TCM = 'N'");
+    sql("UPDATE PROVENTOS SET INF_TCM = 'S', ATIVO = 'S', NOME = 'SALARIO' WHERE CODIGO = 1");
+    sql("DELETE FROM CONCESSAO_ITENS");
+    sql("INSERT INTO CONCESSAO_ITENS (CODIGO, CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, TIPO_EXPED_CONC) "
+        "VALUES (1, 1, 1, '0000001', 'Z')");
+    sql("INSERT INTO CONCESSAO_ITENS (CODIGO, CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, TIPO_EXPED_CONC) "
+        "VALUES (2, 1, 2, '0000002', 'A')");
+    sql("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM) SELECT 99, 'OUTRO', CDORG_TCM FROM ORGAO WHERE CODIGO = "
+        "(SELECT ORGAO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000001')");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = 99 WHERE MATRICULA = '0000003'");
+    sql("UPDATE FUNCIONARIO SET CPF = '52998224725' WHERE MATRICULA = 3");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'N1' WHERE MATRICULA = '0000003'");
+    p.avisar = true;
+
+    const sim::ResultadoCriticas r = sim::ProcessaCriticasSIM(contexto(), p, sim::ArquivosCritica::todos());
+    ASSERT_FALSE(r.falhou);
+    const QStringList corrida = linhas();
+
+    QStringList sozinhas;
+    const std::function<bool(sim::CriticaSIM&)> criticas[] = {
+        [](sim::CriticaSIM& c) { return c.Critica_AGPM(QStringLiteral("AP")); },
+        [](sim::CriticaSIM& c) { return c.Critica_CR(QStringLiteral("CR"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_IR(QStringLiteral("IR"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_AF(QStringLiteral("AF"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_DS(QStringLiteral("DS"), QStringLiteral("N"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_ER(QStringLiteral("ER"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_SR(QStringLiteral("SR"), false); },
+        [](sim::CriticaSIM& c) { return c.Critica_PN(QStringLiteral("PN"), QStringLiteral("N")); },
+        [](sim::CriticaSIM& c) { return c.Critica_BS(QStringLiteral("BS"), QStringLiteral("N")); },
+    };
+    for (const auto& critica : criticas)
+        sozinhas += uma(critica);
+    EXPECT_EQ(corrida, sozinhas);
+
+    // Rule 1 across the two organs: bond 3 shares bond 1's key (bond 1 itself is not sent).
+    const QString duplicada =
+        QStringLiteral("   Erro: Funcionário com Chave Duplicada Duplicado (ORGAO+UNIDADE+CPF+NUM_EXPED)");
+    EXPECT_EQ(corrida.count(duplicada), 1);
+    const int i = int(corrida.indexOf(duplicada));
+    ASSERT_GE(i, 1);
+    EXPECT_EQ(corrida.at(i - 1), QStringLiteral("000000-3 SERVIDOR 000003"));
+    // The concessions: bond 1 passed over with its grant, bond 2 paid what it was granted.
+    const int cr = int(corrida.indexOf(QStringLiteral("Arquivo CR202405.CPF Versão do Orçamento: 202401")));
+    ASSERT_GE(cr, 0);
+    // Its grant found (the court table's finding, not "não foi concedido").
+    EXPECT_EQ(corrida.mid(cr + 3, 2), (QStringList{QStringLiteral("0000002 SERVIDOR 000002"),
+                                                   QStringLiteral("   Erro: Item 1 SALARIO não foi cadastrado na tabela do TCM")}))
+        << corrida.mid(cr, 30).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(corrida.contains(QStringLiteral("0000001 SERVIDOR 000001")));
+    // The pensioner block: bond 1 not sent, bond 2 a pensioner without benefit data, bond 3 with a
+    // benefit lacking its dependency document.
+    EXPECT_TRUE(corrida.contains(QStringLiteral("    Erro: Servidor Pensionista sem os dados do benefício informados.")));
+    EXPECT_TRUE(corrida.contains(
+        QStringLiteral("    Erro: Informe os campos tipo de dependência e tipo de documento comprovação de dependência.")));
+    EXPECT_FALSE(corrida.contains(QStringLiteral("000000-1 SERVIDOR 000001")));
+}
