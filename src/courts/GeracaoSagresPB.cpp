@@ -1,9 +1,8 @@
 #include "courts/GeracaoSagresPB.h"
 
-#include "courts/BlocoPorNome.h"
-
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
 #include "data/TdmSagres.h"
 
 #include <QDir>
@@ -412,57 +411,71 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p, Posto
             while (u.next())
                 estados.insert(u.value(0).toString());
         }
-        // The bonds paid in the month by name and registration, streamed: the names walked
-        // through their index, only a name's bonds sorted; whether a bond was paid is asked of
-        // the month's posts.
+        // The bonds paid in the month, read as they are stored (no sort, no index walked);
+        // whether a bond was paid is asked of the month's posts. Only the bonds with a finding
+        // are kept, and they are reported by name and registration as the database orders them
+        // (normally there are none to order).
+        struct Achados
+        {
+            QString nome, matricula;    // as stored: the order
+            QString chave, descricao;   // as reported
+            std::vector<QString> mensagens;
+        };
+        std::vector<Achados> achados;
         QryTemp q(c.tx);
         abrir(c, q,
-              blocoPorNome({},
-                           QStringLiteral("RG_UFORGEMIS type of column FUNCIONARIO.RG_UFORGEMIS, NOME type of column FUNCIONARIO.NOME, "
-                                          "DATANASC type of column FUNCIONARIO.DATANASC, SEXO type of column FUNCIONARIO.SEXO, "
-                                          "RG type of column FUNCIONARIO.RG, MATRICULA type of column VINCULOS_FUNCIONARIO.MATRICULA, "
-                                          "DAT_ADMISS type of column VINCULOS_FUNCIONARIO.DAT_ADMISS, "
-                                          "SIT_FUNCIONALSAGRES type of column VINCULOS_FUNCIONARIO.SIT_FUNCIONALSAGRES, "
-                                          "TP_ATOPESSOALPI type of column VINCULOS_FUNCIONARIO.TP_ATOPESSOALPI"),
-                           {},
-                           QStringLiteral("for select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
-                                          "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI from FUNCIONARIO f "
-                                          "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
-                                          "where f.NOME = :NOME_GRUPO and v.MATRICULA is not null order by v.MATRICULA "
-                                          "into :RG_UFORGEMIS, :NOME, :DATANASC, :SEXO, :RG, :MATRICULA, :DAT_ADMISS, "
-                                          ":SIT_FUNCIONALSAGRES, :TP_ATOPESSOALPI do suspend;")),
+              QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
+                             "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI from VINCULOS_FUNCIONARIO v "
+                             "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA where v.MATRICULA is not null"),
               {});
+        enum { cUf, cNome, cNascimento, cSexo, cRg, cMatricula, cAdmissao, cSituacao, cAto };
+        auto aparadoEm = [&q](int coluna) {
+            const db::Value v = q.value(coluna);
+            return v.isNull() ? QString() : v.toString().trimmed();
+        };
         const QDate nascimentoMaximo = p.nascimentoMaximo();
         const QDate admissaoMaxima = p.ultimoDia();
         for (qint64 n = 1; q.next();) {
-            if (!pm.postos(q.value(QStringLiteral("MATRICULA"))))
+            const db::Value matricula = q.value(cMatricula);
+            if (!pm.postos(matricula))
                 continue;
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n++, pm.vinculosPagos);
-            auto erro = [&](const QString& m) {
-                e.adicionar(kErroFuncionario, kTipoFuncionario, aparado(q, "MATRICULA"), aparado(q, "NOME"), m);
-            };
-            const QString uf = aparado(q, "RG_UFORGEMIS");
+            std::vector<QString> erros;
+            const QString uf = aparadoEm(cUf);
             if (uf.isEmpty())
-                erro(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
+                erros.push_back(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
             else if (!estados.contains(uf))
-                erro(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
-            const QDate nascimento = dataDe(q, "DATANASC");
+                erros.push_back(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
+            const QDate nascimento = q.value(cNascimento).toDate();
             if (!nascimento.isValid() || nascimento < kDataMinima || nascimento > nascimentoMaximo)
-                erro(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
-            const QDate admissao = dataDe(q, "DAT_ADMISS");
+                erros.push_back(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
+            const QDate admissao = q.value(cAdmissao).toDate();
             if (!admissao.isValid() || admissao < kDataMinima || admissao > admissaoMaxima)
-                erro(QStringLiteral("Valor do campo Data de Admissão inválido: ") + dataTexto(admissao));
-            const QString sexo = aparado(q, "SEXO");
+                erros.push_back(QStringLiteral("Valor do campo Data de Admissão inválido: ") + dataTexto(admissao));
+            const QString sexo = aparadoEm(cSexo);
             if (sexo.isEmpty() || !QStringLiteral("_M_F").contains(sexo))
-                erro(QStringLiteral("Valor do campo Sexo inválido."));
-            if (nulo(q, "SIT_FUNCIONALSAGRES"))
-                erro(QStringLiteral("Preencha o campo Situação Funcional dos dados do TCE-PB."));
-            if (nulo(q, "TP_ATOPESSOALPI"))
-                erro(QStringLiteral("Preencha o campo Tipo de ato pessoal dos dados do TCE-PB."));
-            const QString rg = aparado(q, "RG");
+                erros.push_back(QStringLiteral("Valor do campo Sexo inválido."));
+            if (q.value(cSituacao).isNull())
+                erros.push_back(QStringLiteral("Preencha o campo Situação Funcional dos dados do TCE-PB."));
+            if (q.value(cAto).isNull())
+                erros.push_back(QStringLiteral("Preencha o campo Tipo de ato pessoal dos dados do TCE-PB."));
+            const QString rg = aparadoEm(cRg);
             if (rg.isEmpty() || rg.count(u'0') == rg.size())
-                erro(QStringLiteral("Preencha o campo RG."));
+                erros.push_back(QStringLiteral("Preencha o campo RG."));
+            if (erros.empty())
+                continue;
+            const QString nome = textoDe(q.value(cNome)), registro = textoDe(matricula);
+            achados.push_back({nome, registro, registro.trimmed(), nome.trimmed(), std::move(erros)});
         }
+        // By name, then registration (a registration is unique): the database's ORDER BY.
+        std::sort(achados.begin(), achados.end(), [](const Achados& x, const Achados& y) {
+            if (const int r = data::compararTextoComoBanco(x.nome, y.nome))
+                return r < 0;
+            return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
+        });
+        for (const Achados& f : achados)
+            for (const QString& m : f.mensagens)
+                e.adicionar(kErroFuncionario, kTipoFuncionario, f.chave, f.descricao, m);
     };
 }
 
