@@ -176,10 +176,10 @@ public:
     {
         const Cabecalho c{{l.evento, l.cargo, l.orgao, l.setor, l.fonte, l.pessoa, l.valor.raw()},
                           {tamanho(l.matricula), tamanho(l.tipoProv), tamanho(l.tipoFolha)}};
-        m_bloco.append(reinterpret_cast<const char*>(&c), sizeof c);
+        acrescentar(&c, sizeof c);
         for (const QString* t : {&l.matricula, &l.tipoProv, &l.tipoFolha})
-            m_bloco.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
-        if (m_bloco.size() >= (1 << 16))
+            acrescentar(t->constData(), std::size_t(t->size()) * sizeof(QChar));
+        if (m_bloco.size() >= kBloco)
             descarregar();
     }
     // Ends the writing; the rows are then read from the first.
@@ -226,10 +226,17 @@ private:
         qint64 numeros[7];
         qint32 tamanhos[3];
     };
+    static constexpr std::size_t kBloco = 1 << 16;
     static qint32 tamanho(const QString& t) { return t.isNull() ? -1 : qint32(t.size()); }
+    void acrescentar(const void* dados, std::size_t bytes)
+    {
+        const char* d = static_cast<const char*>(dados);
+        m_bloco.insert(m_bloco.end(), d, d + bytes);
+    }
+    // The block written out; its memory kept for the next one.
     void descarregar()
     {
-        if (!m_bloco.isEmpty() && m_arquivo.write(m_bloco) != m_bloco.size())
+        if (!m_bloco.empty() && m_arquivo.write(m_bloco.data(), qint64(m_bloco.size())) != qint64(m_bloco.size()))
             falha();
         m_bloco.clear();
     }
@@ -239,7 +246,7 @@ private:
     }
 
     QTemporaryFile m_arquivo;
-    QByteArray m_bloco;
+    std::vector<char> m_bloco;
 };
 
 // The pay row of a selection of fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, the flag and kColunasFolha.
