@@ -225,6 +225,7 @@ private:
     {
         qint64 numeros[7];
         qint32 tamanhos[3];
+        qint32 reserva = 0; // no byte of the record left unset
     };
     static constexpr std::size_t kBloco = 1 << 16;
     static qint32 tamanho(const QString& t) { return t.isNull() ? -1 : qint32(t.size()); }
