@@ -1,13 +1,13 @@
 #include "courts/GeracaoSagresPB.h"
 
-#include "courts/BlocoPorNome.h"
-
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
 #include "data/TdmSagres.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <map>
@@ -119,6 +119,11 @@ SqlParams competencia(const Parametros& p) { return {{QStringLiteral("ANO"), p.a
 
 // The pay rows the pay file reads: the month's of the reported payroll types with an amount.
 const QString kFiltroFolha = QStringLiteral("fo.TIPOFOLHA in ('N', 'D', 'C', 'O') and (fo.VL_TOTAL_PRO > 0 or fo.VL_TOTAL_DSP > 0)");
+// The columns of a pay row the pay file reads, after its registration, post, budget unit and
+// whether the pay file reads it (see linhaFolha).
+const QString kColunasFolha = QStringLiteral(
+    "fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, "
+    "case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end, fo.CD_FUNCIONA ");
 
 // A nullable register code of a small register, by its row's code, read once.
 QHash<qint64, db::Value> codigosTce(const DbCtx& c, const QString& sql)
@@ -149,10 +154,127 @@ QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString
 // A bond's (post, budget unit) codes of the month, ascending.
 using PostosVinculo = std::vector<std::pair<qint64, qint64>>;
 
+// One pay row as the pay file reads it.
+struct LinhaFolha
+{
+    QString matricula, tipoProv, tipoFolha;
+    qint64 evento = 0, cargo = 0, orgao = 0, setor = 0, fonte = 0, pessoa = 0;
+    sys::Currency valor;
+};
+// The pay file's rows spooled to a temporary file as they are read, then read back in the
+// same order: each row as its numbers and the lengths of its three texts (-1 for a null), then
+// the texts' characters.
+class SpoolFolha
+{
+public:
+    SpoolFolha()
+    {
+        if (!m_arquivo.open())
+            falha();
+    }
+    void gravar(const LinhaFolha& l)
+    {
+        const Cabecalho c{{l.evento, l.cargo, l.orgao, l.setor, l.fonte, l.pessoa, l.valor.raw()},
+                          {tamanho(l.matricula), tamanho(l.tipoProv), tamanho(l.tipoFolha)}};
+        acrescentar(&c, sizeof c);
+        for (const QString* t : {&l.matricula, &l.tipoProv, &l.tipoFolha})
+            acrescentar(t->constData(), std::size_t(t->size()) * sizeof(QChar));
+        if (m_bloco.size() >= kBloco)
+            descarregar();
+    }
+    // Ends the writing; the rows are then read from the first.
+    void fechar()
+    {
+        descarregar();
+        if (!m_arquivo.flush() || !m_arquivo.seek(0))
+            falha();
+    }
+    bool ler(LinhaFolha& l)
+    {
+        Cabecalho c;
+        const qint64 n = m_arquivo.read(reinterpret_cast<char*>(&c), sizeof c);
+        if (n == 0)
+            return false;
+        if (n != qint64(sizeof c))
+            falha();
+        l.evento = c.numeros[0];
+        l.cargo = c.numeros[1];
+        l.orgao = c.numeros[2];
+        l.setor = c.numeros[3];
+        l.fonte = c.numeros[4];
+        l.pessoa = c.numeros[5];
+        l.valor = sys::Currency::fromRaw(c.numeros[6]);
+        QString* textos[] = {&l.matricula, &l.tipoProv, &l.tipoFolha};
+        for (int i = 0; i < 3; ++i) {
+            if (c.tamanhos[i] < 0) {
+                *textos[i] = QString();
+                continue;
+            }
+            textos[i]->resize(c.tamanhos[i]);
+            const qint64 bytes = qint64(c.tamanhos[i]) * qint64(sizeof(QChar));
+            if (bytes && m_arquivo.read(reinterpret_cast<char*>(textos[i]->data()), bytes) != bytes)
+                falha();
+            if (!bytes && textos[i]->isNull())
+                *textos[i] = QStringLiteral("");
+        }
+        return true;
+    }
+
+private:
+    struct Cabecalho
+    {
+        qint64 numeros[7];
+        qint32 tamanhos[3];
+        qint32 reserva = 0; // no byte of the record left unset
+    };
+    static constexpr std::size_t kBloco = 1 << 16;
+    static qint32 tamanho(const QString& t) { return t.isNull() ? -1 : qint32(t.size()); }
+    void acrescentar(const void* dados, std::size_t bytes)
+    {
+        const char* d = static_cast<const char*>(dados);
+        m_bloco.insert(m_bloco.end(), d, d + bytes);
+    }
+    // The block written out; its memory kept for the next one.
+    void descarregar()
+    {
+        if (!m_bloco.empty() && m_arquivo.write(m_bloco.data(), qint64(m_bloco.size())) != qint64(m_bloco.size()))
+            falha();
+        m_bloco.clear();
+    }
+    [[noreturn]] void falha()
+    {
+        throw textfile::Error(QStringLiteral("Falha no arquivo temporário das folhas de pagamento: ") + m_arquivo.errorString());
+    }
+
+    QTemporaryFile m_arquivo;
+    std::vector<char> m_bloco;
+};
+
+// The pay row of a selection of fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, the flag and kColunasFolha.
+LinhaFolha linhaFolha(const db::Query& q)
+{
+    LinhaFolha l;
+    l.matricula = textoDe(q.value(0));
+    l.cargo = q.value(1).toInt();
+    l.tipoProv = textoDe(q.value(4));
+    l.tipoFolha = textoDe(q.value(5));
+    l.evento = q.value(6).toInt();
+    l.orgao = q.value(7).toInt();
+    l.setor = q.value(8).toInt();
+    l.fonte = q.value(9).toInt();
+    const db::Value valor = q.value(10);
+    l.valor = valor.isNull() ? sys::Currency() : valor.toCurrency();
+    l.pessoa = q.value(11).toInt();
+    return l;
+}
+
 // The month's posts and budget units of every bond with pay rows (a bond has one or two), and
-// the numbers of rows each step shows in its gauge: one narrow pass over the month's rows and
-// one over the bonds, kept for the run, so that the checks and the registration and history
-// files stream their lines without counting them first and without probing the pay rows again.
+// the numbers of rows each step shows in its gauge: one pass over the bonds' rows of the month
+// in registration order, one count of the month's rows and one pass over the bonds, kept for
+// the run, so that the checks and the registration and history files stream their lines
+// without counting them first and without probing the pay rows again. The rows the pay file
+// reads are spooled to a temporary file by the same pass, in its order, so that the pay file
+// does not read them a second time (nothing of them is held in memory).
 struct PostosDoMes
 {
     // Registration (as the database compares it) -> its distinct (post, budget unit) codes.
@@ -165,6 +287,8 @@ struct PostosDoMes
     qint64 linhasMatricula = 0;  // the registration file's candidate lines
     qint64 linhasHistorico = 0;  // the history file's candidate lines
     bool todasComVinculo = true; // every registration paid in the month is a bond's
+    // The pay file's rows, by registration (when every registration paid is a bond's).
+    std::shared_ptr<SpoolFolha> linhas;
 
     const PostosVinculo* postos(const db::Value& matricula) const
     {
@@ -225,24 +349,25 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
         m->cargos = codigosTce(c, QStringLiteral("select CODIGO, CD_TCE from CARGOS"));
         m->unidades = codigosTce(c, QStringLiteral("select CODIGO, COD_TCE from UNID_ORC"));
         {
-            // The month's rows as they are stored (no sort): a bond's rows are usually next
-            // to each other, so its entry is looked up once for them.
+            // The bonds in their registration index's order, each one's rows of the month through
+            // the pay rows' index by registration and competence: the posts of every row, and the
+            // rows the pay file reads spooled in that order.
+            auto linhas = std::make_shared<SpoolFolha>();
             QryTemp q(c.tx);
             abrir(c, q,
                   QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, case when ") + kFiltroFolha
-                      + QStringLiteral(" then 1 else 0 end from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
+                      + QStringLiteral(" then 1 else 0 end, ") + kColunasFolha
+                      + QStringLiteral("from VINCULOS_FUNCIONARIO v join FOLHA fo on fo.MATRICULA = v.MATRICULA "
+                                       "and fo.ANO_REF = :ANO and fo.MES_REF = :MES where v.MATRICULA is not null "
+                                       "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, fo index (IDX_FOLHA_MAT_COMP_DESC)) "
+                                       "order by v.MATRICULA"),
                   competencia(p));
+            qint64 lidas = 0, spool = 0;
             QString anterior;
             PostosVinculo* postos = nullptr;
             while (q.next()) {
-                m->linhasFolha += q.value(3).toInt();
-                const db::Value matricula = q.value(0);
-                if (matricula.isNull()) {
-                    // Paid under no registration: no bond has it.
-                    m->todasComVinculo = false;
-                    continue;
-                }
-                const QString texto = matricula.toString();
+                ++lidas;
+                const QString texto = q.value(0).toString();
                 if (!postos || texto != anterior) {
                     postos = &m->porMatricula[chave(texto)];
                     anterior = texto;
@@ -250,9 +375,33 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
                 const std::pair<qint64, qint64> posto(q.value(1).toInt(), q.value(2).toInt());
                 if (std::find(postos->begin(), postos->end(), posto) == postos->end())
                     postos->push_back(posto);
+                if (q.value(3).toInt()) {
+                    linhas->gravar(linhaFolha(q.query()));
+                    ++spool;
+                }
             }
             for (auto i = m->porMatricula.begin(); i != m->porMatricula.end(); ++i)
                 std::sort(i->begin(), i->end());
+            linhas->fechar();
+            // All the month's rows, counted by the server: when some are not a bond's (a bond
+            // deleted after its payroll), the pay file reads the month's rows itself, and its
+            // gauge counts them all.
+            m->todasComVinculo = db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo where fo.ANO_REF = :ANO "
+                                                                 "and fo.MES_REF = :MES"),
+                                            competencia(p))
+                                     .toInt()
+                              == lidas;
+            if (m->todasComVinculo) {
+                m->linhasFolha = spool;
+                m->linhas = std::move(linhas);
+            } else {
+                m->linhasFolha = db::scalar(c.tx,
+                                            QStringLiteral("select count(*) from FOLHA fo where fo.ANO_REF = :ANO "
+                                                           "and fo.MES_REF = :MES and ")
+                                                + kFiltroFolha,
+                                            competencia(p))
+                                     .toInt();
+            }
         }
         // The bonds (narrow): which are paid, and the steps' numbers of rows.
         QryTemp v(c.tx);
@@ -261,13 +410,11 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
                              "left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                              "left join VINCULOS vi on vi.CODIGO = v.VINCULO where v.MATRICULA is not null"),
               {});
-        qsizetype comVinculo = 0;
         std::vector<qint64> pessoas;
         while (v.next()) {
             const PostosVinculo* postos = m->postos(v.value(0));
             if (!postos)
                 continue;
-            ++comVinculo;
             if (v.value(3).isNull())
                 continue; // no person
             ++m->vinculosPagos;
@@ -279,8 +426,6 @@ Postos postosDoMes(const DbCtx& c, const Parametros& p)
         }
         std::sort(pessoas.begin(), pessoas.end());
         m->servidores = std::unique(pessoas.begin(), pessoas.end()) - pessoas.begin();
-        if (comVinculo != m->porMatricula.size())
-            m->todasComVinculo = false;
         *guardados = std::move(m);
         return **guardados;
     };
@@ -412,57 +557,71 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p, Posto
             while (u.next())
                 estados.insert(u.value(0).toString());
         }
-        // The bonds paid in the month by name and registration, streamed: the names walked
-        // through their index, only a name's bonds sorted; whether a bond was paid is asked of
-        // the month's posts.
+        // The bonds paid in the month, read as they are stored (no sort, no index walked);
+        // whether a bond was paid is asked of the month's posts. Only the bonds with a finding
+        // are kept, and they are reported by name and registration as the database orders them
+        // (normally there are none to order).
+        struct Achados
+        {
+            QString nome, matricula;    // as stored: the order
+            QString chave, descricao;   // as reported
+            std::vector<QString> mensagens;
+        };
+        std::vector<Achados> achados;
         QryTemp q(c.tx);
         abrir(c, q,
-              blocoPorNome({},
-                           QStringLiteral("RG_UFORGEMIS type of column FUNCIONARIO.RG_UFORGEMIS, NOME type of column FUNCIONARIO.NOME, "
-                                          "DATANASC type of column FUNCIONARIO.DATANASC, SEXO type of column FUNCIONARIO.SEXO, "
-                                          "RG type of column FUNCIONARIO.RG, MATRICULA type of column VINCULOS_FUNCIONARIO.MATRICULA, "
-                                          "DAT_ADMISS type of column VINCULOS_FUNCIONARIO.DAT_ADMISS, "
-                                          "SIT_FUNCIONALSAGRES type of column VINCULOS_FUNCIONARIO.SIT_FUNCIONALSAGRES, "
-                                          "TP_ATOPESSOALPI type of column VINCULOS_FUNCIONARIO.TP_ATOPESSOALPI"),
-                           {},
-                           QStringLiteral("for select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
-                                          "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI from FUNCIONARIO f "
-                                          "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
-                                          "where f.NOME = :NOME_GRUPO and v.MATRICULA is not null order by v.MATRICULA "
-                                          "into :RG_UFORGEMIS, :NOME, :DATANASC, :SEXO, :RG, :MATRICULA, :DAT_ADMISS, "
-                                          ":SIT_FUNCIONALSAGRES, :TP_ATOPESSOALPI do suspend;")),
+              QStringLiteral("select f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.RG, v.MATRICULA, v.DAT_ADMISS, "
+                             "v.SIT_FUNCIONALSAGRES, v.TP_ATOPESSOALPI from VINCULOS_FUNCIONARIO v "
+                             "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA where v.MATRICULA is not null"),
               {});
+        enum { cUf, cNome, cNascimento, cSexo, cRg, cMatricula, cAdmissao, cSituacao, cAto };
+        auto aparadoEm = [&q](int coluna) {
+            const db::Value v = q.value(coluna);
+            return v.isNull() ? QString() : v.toString().trimmed();
+        };
         const QDate nascimentoMaximo = p.nascimentoMaximo();
         const QDate admissaoMaxima = p.ultimoDia();
         for (qint64 n = 1; q.next();) {
-            if (!pm.postos(q.value(QStringLiteral("MATRICULA"))))
+            const db::Value matricula = q.value(cMatricula);
+            if (!pm.postos(matricula))
                 continue;
             data::avancar(a, QStringLiteral("Status : Analisando dados dos Funcionários: "), n++, pm.vinculosPagos);
-            auto erro = [&](const QString& m) {
-                e.adicionar(kErroFuncionario, kTipoFuncionario, aparado(q, "MATRICULA"), aparado(q, "NOME"), m);
-            };
-            const QString uf = aparado(q, "RG_UFORGEMIS");
+            std::vector<QString> erros;
+            const QString uf = aparadoEm(cUf);
             if (uf.isEmpty())
-                erro(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
+                erros.push_back(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
             else if (!estados.contains(uf))
-                erro(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
-            const QDate nascimento = dataDe(q, "DATANASC");
+                erros.push_back(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
+            const QDate nascimento = q.value(cNascimento).toDate();
             if (!nascimento.isValid() || nascimento < kDataMinima || nascimento > nascimentoMaximo)
-                erro(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
-            const QDate admissao = dataDe(q, "DAT_ADMISS");
+                erros.push_back(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
+            const QDate admissao = q.value(cAdmissao).toDate();
             if (!admissao.isValid() || admissao < kDataMinima || admissao > admissaoMaxima)
-                erro(QStringLiteral("Valor do campo Data de Admissão inválido: ") + dataTexto(admissao));
-            const QString sexo = aparado(q, "SEXO");
+                erros.push_back(QStringLiteral("Valor do campo Data de Admissão inválido: ") + dataTexto(admissao));
+            const QString sexo = aparadoEm(cSexo);
             if (sexo.isEmpty() || !QStringLiteral("_M_F").contains(sexo))
-                erro(QStringLiteral("Valor do campo Sexo inválido."));
-            if (nulo(q, "SIT_FUNCIONALSAGRES"))
-                erro(QStringLiteral("Preencha o campo Situação Funcional dos dados do TCE-PB."));
-            if (nulo(q, "TP_ATOPESSOALPI"))
-                erro(QStringLiteral("Preencha o campo Tipo de ato pessoal dos dados do TCE-PB."));
-            const QString rg = aparado(q, "RG");
+                erros.push_back(QStringLiteral("Valor do campo Sexo inválido."));
+            if (q.value(cSituacao).isNull())
+                erros.push_back(QStringLiteral("Preencha o campo Situação Funcional dos dados do TCE-PB."));
+            if (q.value(cAto).isNull())
+                erros.push_back(QStringLiteral("Preencha o campo Tipo de ato pessoal dos dados do TCE-PB."));
+            const QString rg = aparadoEm(cRg);
             if (rg.isEmpty() || rg.count(u'0') == rg.size())
-                erro(QStringLiteral("Preencha o campo RG."));
+                erros.push_back(QStringLiteral("Preencha o campo RG."));
+            if (erros.empty())
+                continue;
+            const QString nome = textoDe(q.value(cNome)), registro = textoDe(matricula);
+            achados.push_back({nome, registro, registro.trimmed(), nome.trimmed(), std::move(erros)});
         }
+        // By name, then registration (a registration is unique): the database's ORDER BY.
+        std::sort(achados.begin(), achados.end(), [](const Achados& x, const Achados& y) {
+            if (const int r = data::compararTextoComoBanco(x.nome, y.nome))
+                return r < 0;
+            return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
+        });
+        for (const Achados& f : achados)
+            for (const QString& m : f.mensagens)
+                e.adicionar(kErroFuncionario, kTipoFuncionario, f.chave, f.descricao, m);
     };
 }
 
@@ -668,11 +827,11 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
 {
     return [c, p, postos](textfile::Output& saida, AndamentoExportacao& a) {
         // The codes of events, posts, organs, sectors and sources (small registers) in memory;
-        // the month's rows, narrow, by registration: each bond's rows probed through its index
-        // as the bonds pass in their registration index's order (no sort), the CPF of a row's
-        // person read when the person changes (once a bond, normally), or, when some
-        // registration paid in the month has no bond (a bond deleted after its payroll), the
-        // month's rows sorted by registration. Each bond's rows are summed by their codes in
+        // the month's rows by registration, as the pass over the month's posts spooled them
+        // (each bond's rows through its index, the bonds in their registration index's order),
+        // the CPF of a row's person read when the person changes (once a bond, normally), or,
+        // when some registration paid in the month has no bond (a bond deleted after its
+        // payroll), the month's rows sorted by registration. Each bond's rows are summed by their codes in
         // memory (a bond has a few dozen rows at most). A row whose event, post, organ, sector,
         // source or person (or the person's CPF) is not registered gives no line.
         const auto eventos = cadastro(c, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO from PROVENTOS"));
@@ -681,29 +840,28 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
         const auto setores = cadastro(c, QStringLiteral("select CODIGO, NUM_SETOR from SETOR"));
         const auto fontes = cadastro(c, QStringLiteral("select CODIGO, COD_TCE, CODIGO from FONTE"));
         const bool porSetor = p.agrupamento.trimmed() == QLatin1String("1");
-        const QString filtro = QStringLiteral("where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha + u' ';
-        // The number of rows, counted by the pass over the month's posts.
-        const qint64 linhas = postos().linhasFolha;
-        const QString colunas = QStringLiteral(
-            "fo.MATRICULA, fo.TIPOPROV, fo.TIPOFOLHA, fo.CD_PROVENTO, fo.CD_CARGO, fo.CD_ORGAO, fo.CD_SETOR, fo.CD_FONTE, "
-            "case when fo.TIPOPROV = 'P' then coalesce(fo.VL_TOTAL_PRO, 0) else coalesce(fo.VL_TOTAL_DSP, 0) end, "
-            "fo.CD_FUNCIONA ");
+        const PostosDoMes& pm = postos();
+        // The number of rows, counted with the month's posts.
+        const qint64 linhas = pm.linhasFolha;
+        // The rows: spooled in registration order with the month's posts, or, when some
+        // registration paid in the month has no bond, the month's rows sorted by registration.
+        std::function<bool(LinhaFolha&)> proxima;
         QryTemp q(c.tx);
-        if (postos().todasComVinculo)
-            // The bonds in their registration index's order, each one's rows through the pay
-            // rows' index by registration and competence.
+        if (pm.linhas) {
+            proxima = [&pm](LinhaFolha& l) { return pm.linhas->ler(l); };
+        } else {
             abrir(c, q,
-                  QStringLiteral("select ") + colunas
-                      + QStringLiteral("from VINCULOS_FUNCIONARIO v join FOLHA fo on fo.MATRICULA = v.MATRICULA "
-                                       "and fo.ANO_REF = :ANO and fo.MES_REF = :MES where v.MATRICULA is not null and ")
-                      + kFiltroFolha
-                      + QStringLiteral(" plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, fo index (IDX_FOLHA_MAT_COMP_DESC)) "
-                                       "order by v.MATRICULA"),
+                  QStringLiteral("select fo.MATRICULA, fo.CD_CARGO, fo.CD_UNID_ORC, 1, ") + kColunasFolha
+                      + QStringLiteral("from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES and ") + kFiltroFolha
+                      + QStringLiteral(" order by fo.MATRICULA || ''"),
                   competencia(p));
-        else
-            abrir(c, q, QStringLiteral("select ") + colunas + QStringLiteral("from FOLHA fo ") + filtro
-                            + QStringLiteral("order by fo.MATRICULA || ''"),
-                  competencia(p));
+            proxima = [&q](LinhaFolha& l) {
+                if (!q.next())
+                    return false;
+                l = linhaFolha(q.query());
+                return true;
+            };
+        }
         // The CPF of a row's person, read when the person changes (once a bond, normally).
         db::Query cpfDaPessoa(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
         std::optional<qint64> pessoaAtual;
@@ -729,29 +887,23 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
                                                 g.tipoFolha.trimmed(), valor, g.agrupamento}));
             somas.clear();
         };
-        // The selection's columns by position (a name looked up on every row costs more than the row).
-        enum { cMatricula, cTipoProv, cTipoFolha, cEvento, cCargo, cOrgao, cSetor, cFonte, cValor, cPessoa };
-        auto codigo = [&q](int coluna) {
-            const db::Value v = q.value(coluna);
-            return v.isNull() ? QString() : v.toString();
-        };
-        for (qint64 n = 1; q.next(); ++n) {
+        LinhaFolha l;
+        for (qint64 n = 1; proxima(l); ++n) {
             data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, linhas);
-            const qint64 pessoa = q.value(cPessoa).toInt();
-            if (pessoaAtual != pessoa) {
-                pessoaAtual = pessoa;
-                cpfDaPessoa.bind(QStringLiteral("P"), db::Value(pessoa));
+            if (pessoaAtual != l.pessoa) {
+                pessoaAtual = l.pessoa;
+                cpfDaPessoa.bind(QStringLiteral("P"), db::Value(l.pessoa));
                 cpfDaPessoa.execute();
                 valorCpf = cpfDaPessoa.next() ? cpfDaPessoa.value(0) : db::Value();
                 cpfDaPessoa.close();
             }
             const bool temPessoa = !valorCpf.isNull();
             const QString cpf = temPessoa ? valorCpf.toString() : QString();
-            const auto ev = eventos.constFind(q.value(cEvento).toInt());
-            const auto cg = cargos.constFind(q.value(cCargo).toInt());
-            const auto og = orgaos.constFind(q.value(cOrgao).toInt());
-            const auto st = setores.constFind(q.value(cSetor).toInt());
-            const auto fn = fontes.constFind(q.value(cFonte).toInt());
+            const auto ev = eventos.constFind(l.evento);
+            const auto cg = cargos.constFind(l.cargo);
+            const auto og = orgaos.constFind(l.orgao);
+            const auto st = setores.constFind(l.setor);
+            const auto fn = fontes.constFind(l.fonte);
             if (!temPessoa || ev == eventos.cend() || cg == cargos.cend() || og == orgaos.cend()
                 || st == setores.cend() || fn == fontes.cend() || ev->at(1).trimmed() != QLatin1String("S"))
                 continue;
@@ -763,14 +915,13 @@ Escrita gerarFolhaPagamento(const DbCtx& c, const Parametros& p, Postos postos)
                 agrupamento = fn->at(0);
             else if (!og->at(0).isNull())
                 agrupamento = og->at(0) + fn->at(1).rightJustified(3, u'0', true);
-            const QString m = chave(codigo(cMatricula));
+            const QString m = chave(l.matricula);
             if (m != matricula) {
                 escrever();
                 matricula = m;
             }
-            const db::Value valor = q.value(cValor);
-            somas[Grupo{chave(codigo(cTipoFolha)), chave(codigo(cTipoProv)), chave(ev->at(0)), chave(cg->at(0)),
-                        chave(agrupamento), chave(cpf)}] += valor.isNull() ? sys::Currency() : valor.toCurrency();
+            somas[Grupo{chave(l.tipoFolha), chave(l.tipoProv), chave(ev->at(0)), chave(cg->at(0)), chave(agrupamento),
+                        chave(cpf)}] += l.valor;
         }
         escrever();
     };

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace courts::sagrespi {
 
 namespace {
@@ -64,11 +66,30 @@ QString valorSagres(sys::Currency valor, int largura)
 {
     const qint64 centavos = valor.roundedTo(2).toCents();
     const bool negativo = centavos < 0;
-    const quint64 a = negativo ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
-    const QString texto = QString::number(a / 100) + u',' + QString::number(a % 100).rightJustified(2, u'0');
+    quint64 a = negativo ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
+    // The digits from the last: two of the cents, the comma, the whole part (at least "0").
+    char16_t digitos[24];
+    int n = 0;
+    digitos[n++] = char16_t(u'0' + a % 10);
+    a /= 10;
+    digitos[n++] = char16_t(u'0' + a % 10);
+    a /= 10;
+    digitos[n++] = u',';
+    do {
+        digitos[n++] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a);
+    // Zeros on the left up to the width (after the sign); a longer amount is kept whole.
+    const int zeros = std::max(0, largura - (negativo ? 1 : 0) - n);
+    QString texto(qsizetype((negativo ? 1 : 0) + zeros + n), Qt::Uninitialized);
+    QChar* o = texto.data();
     if (negativo)
-        return u'-' + texto.rightJustified(largura - 1, u'0');
-    return texto.rightJustified(largura, u'0');
+        *o++ = u'-';
+    for (int i = 0; i < zeros; ++i)
+        *o++ = u'0';
+    while (n)
+        *o++ = QChar(digitos[--n]);
+    return texto;
 }
 
 QString parentesco(const QString& tipoDep)

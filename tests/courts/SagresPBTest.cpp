@@ -426,6 +426,29 @@ TEST_F(SagresPB, VerificacoesDosCadastros)
     EXPECT_EQ(rodar().resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
 }
 
+// The bonds' findings come by name, then registration, whatever order the bonds are stored in.
+TEST_F(SagresPB, AchadosDosFuncionariosPorNomeEMatricula)
+{
+    entidadePB(tx, base);
+    for (const sagrestest::Pessoa& p : {sagrestest::Pessoa{6, "ZULEIDE REIS", "52998224725", 1, "001"},
+                                        sagrestest::Pessoa{5, "ANA MARIA", "11144477735", 1, "001"},
+                                        sagrestest::Pessoa{4, "BEATRIZ LIMA", "39053344705", 1, "001"}}) {
+        pessoa(tx, p);
+        linha(tx, p.codigo, 1, 1, "100.00");
+    }
+    exec(tx, "update FUNCIONARIO set RG_UFORGEMIS = 'XX'");
+    exec(tx, "update FUNCIONARIO set RG = '000' where MATRICULA = 5");
+    ASSERT_EQ(rodar().resultado, ResultadoExportacao::ComErros) << mensagens.textos.join("|").toStdString();
+    ASSERT_EQ(mostrados.size(), 1u);
+    QStringList achados;
+    for (const data::ErroExportacao& e : mostrados[0].linhas())
+        achados << e.chave + u'|' + e.descChave + u'|' + e.mensagem;
+    const QString uf = QStringLiteral("|Campo UF do Orgão Emissor do RG com valor inválido.");
+    EXPECT_EQ(achados, (QStringList{"0000001|ANA MARIA" + uf, "0000005|ANA MARIA" + uf,
+                                    QStringLiteral("0000005|ANA MARIA|Preencha o campo RG."), "0000004|BEATRIZ LIMA" + uf,
+                                    "0000002|BRUNO LIMA" + uf, "0000006|ZULEIDE REIS" + uf}));
+}
+
 TEST_F(SagresPB, BaseDoSagres)
 {
     entidadePB(tx, base);
