@@ -15,8 +15,9 @@
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb, auditoria.fdb and
 //       SIM.FDB to copy ("-": created from schema/).
 //   ZZ_BENCH_GUARDAR=FOLDER keeps each size's written databases in FOLDER/N/;
-//   ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as already written (entity and the month's
-//       movements) for the one size given, to measure again;
+//   ZZ_BENCH_PRONTO=1 with DIR takes the databases as already written (entity and the month's
+//       movements), to measure again: DIR/N/ for each size N (the folder ZZ_BENCH_GUARDAR
+//       filled), else DIR itself for the one size given;
 //   ZZ_BENCH_JOBS=AP,RA (say) measures only the files named;
 //   ZZ_BENCH_ARQUIVOS=FOLDER copies each file T wrote there (to compare two builds' files).
 
@@ -314,8 +315,13 @@ int main(int argc, char** argv)
         return 2;
     const QString de = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
     const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
-    if (pronto && (de.isEmpty() || tamanhos.size() != 1)) {
-        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes one size and the folder of its databases\n");
+    // Kept databases: DIR/N/ for each size N when there, else DIR itself for one size.
+    const auto origem = [&](int n) {
+        const QString sub = QDir(de).filePath(QString::number(n));
+        return pronto && QFileInfo(sub).isDir() ? sub : de;
+    };
+    if (pronto && (de.isEmpty() || (tamanhos.size() != 1 && origem(tamanhos.first()) == de))) {
+        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes the folder of one size's databases, or of N/ for each size\n");
         return 2;
     }
     static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
@@ -326,7 +332,7 @@ int main(int argc, char** argv)
                             ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
                                                 {QStringLiteral("--all"), dir.path()}) == 0
                             : std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
-                                  return QFile::copy(QDir(de).filePath(QLatin1String(f)),
+                                  return QFile::copy(QDir(origem(n)).filePath(QLatin1String(f)),
                                                      QDir(dir.path()).filePath(QLatin1String(f)));
                               });
         if (!ok) {

@@ -144,12 +144,12 @@ struct SaidaAP
 {
     AnalisadorSIM& analisador;
     geradores::ArquivoSIM& arquivo;
-    QSet<QString> escritas;
+    QSet<QByteArray> escritas; // the run's keys, held as UTF-8 (one per agent written)
 
     void escrever(const RegistroAP& r)
     {
         const ChaveAgente chave = chaveAP(r);
-        const QString texto = textoChave(chave);
+        const QByteArray texto = textoChave(chave).toUtf8();
         if (escritas.contains(texto) || !analisador.VerificaChaveAP(chave))
             return;
         escritas.insert(texto);
