@@ -19,6 +19,8 @@
 //       movements), to measure again: DIR/N/ for each size N (the folder ZZ_BENCH_GUARDAR
 //       filled), else DIR itself for the one size given;
 //   ZZ_BENCH_JOBS=AP,RA (say) measures only the files named;
+//   ZZ_BENCH_RODADAS=K runs each file's R and T processes K times over, alternating (the fastest
+//       of each side counts), to steady the ratio on a loaded machine;
 //   ZZ_BENCH_ARQUIVOS=FOLDER copies each file T wrote there (to compare two builds' files).
 
 #include "BenchDadosSim.h"
@@ -258,7 +260,7 @@ struct Medida
     QString codigo;
     int linhas = 0;
     double r = 0, t = 0;
-    long picoR = 0, picoT = 0, baseR = 0, baseT = 0;
+    long picoR = 0, picoT = 0;
     long long chaves = 0;
 };
 
@@ -270,22 +272,24 @@ std::vector<Medida> medir(const QString& pasta, int n)
         jobs << QLatin1String(c);
     if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
         jobs = so.split(u',');
+    const int rodadas = std::max(1, qEnvironmentVariableIntValue("ZZ_BENCH_RODADAS"));
     std::printf("\n=== %d bonds (load average %s)\n", n, qPrintable(cargaMedia()));
     for (const QString& codigo : jobs) {
         Medida m;
         m.codigo = codigo;
-        for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
-            if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
-                std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
-        const QList<QByteArray> r = benchentidade::ler(pasta, qPrintable(QStringLiteral("R") + codigo + ".txt")).split(' ');
-        const QList<QByteArray> t = benchentidade::ler(pasta, qPrintable(QStringLiteral("T") + codigo + ".txt")).split(' ');
-        m.r = r.value(0).toDouble();
-        m.picoR = r.value(1).toLong();
-        m.baseR = r.value(2).toLong();
-        m.t = t.value(0).toDouble();
-        m.picoT = t.value(1).toLong();
-        m.baseT = t.value(2).toLong();
-        m.chaves = t.value(3).toLongLong();
+        // R then T, `rodadas` times over: the fastest of each side counts, and the highest peak.
+        for (int rodada = 0; rodada < rodadas; ++rodada) {
+            for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
+                if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
+                    std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
+            const QList<QByteArray> r = benchentidade::ler(pasta, qPrintable(QStringLiteral("R") + codigo + ".txt")).split(' ');
+            const QList<QByteArray> t = benchentidade::ler(pasta, qPrintable(QStringLiteral("T") + codigo + ".txt")).split(' ');
+            m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
+            m.picoR = std::max(m.picoR, r.value(1).toLong());
+            m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
+            m.picoT = std::max(m.picoT, t.value(1).toLong());
+            m.chaves = t.value(3).toLongLong();
+        }
         const QString nome = sim::nomeArquivoSIM(codigo, QStringLiteral("2024"), QStringLiteral("05"));
         QFile f(QDir(pasta).filePath(nome));
         if (f.open(QIODevice::ReadOnly))
