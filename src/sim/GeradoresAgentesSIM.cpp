@@ -1,6 +1,6 @@
 #include "sim/GeradoresAgentesSIM.h"
 
-#include "calculation/ImpostosMotor.h"
+#include "calculation/ImpostosLoads.h"
 #include "data/FuncaoGeral.h"
 #include "sim/GeradoresItensSIM.h"
 #include "sim/LeituraGeradores.h"
@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <vector>
 
 namespace sim {
 
@@ -63,11 +65,15 @@ const QString kColunasAgente = QStringLiteral(
     "(SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM "
     " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO");
 
-const QString kJuncoesAgente = QStringLiteral(
+// The posting and sector, which select the agents, then the post and town, which only give
+// values: each is joined on its primary key, so the count of a selection leaves them out.
+const QString kJuncoesFiltro = QStringLiteral(
     "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-    "JOIN SETOR S ON S.CODIGO = VF.SETOR "
+    "JOIN SETOR S ON S.CODIGO = VF.SETOR ");
+const QString kJuncoesValores = QStringLiteral(
     "LEFT JOIN CARGOS CG ON CG.CODIGO = VF.CARGO "
     "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE ");
+const QString kJuncoesAgente = kJuncoesFiltro + kJuncoesValores;
 
 // A pay row that puts its bond among the agents paid in the competence: a positive credit in
 // any payroll, or a positive debit outside the advance, holiday and severance payrolls.
@@ -138,18 +144,31 @@ struct SaidaAP
 {
     AnalisadorSIM& analisador;
     geradores::ArquivoSIM& arquivo;
-    QSet<QString> escritas;
+    QSet<QByteArray> escritas; // the run's keys, held as UTF-8 (one per agent written)
 
     void escrever(const RegistroAP& r)
     {
         const ChaveAgente chave = chaveAP(r);
-        const QString texto = textoChave(chave);
+        const QByteArray texto = textoChave(chave).toUtf8();
         if (escritas.contains(texto) || !analisador.VerificaChaveAP(chave))
             return;
         escritas.insert(texto);
         arquivo.escrever(SIM_AGP_MUNV2009(r));
     }
 };
+
+// Each person's dependants for the family allowance at the competence's end, counted over one
+// reading of the dependants in person order; persons with none are not held.
+QHash<std::int64_t, int> dependentesNaCompetencia(db::Transaction& tx, const ParametrosGeracao& p)
+{
+    QHash<std::int64_t, int> r;
+    calculation::CargaImpostos(tx).dependentesPorPessoa(
+        std::nullopt, [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
+            if (const int n = calculation::NumDepend(deps, p.mes, p.ano, QStringLiteral("N")); n > 0)
+                r.insert(pessoa, n);
+        });
+    return r;
+}
 
 QString statusAP(const QString& arquivo, const QString& origem, int pos, int total)
 {
@@ -166,59 +185,77 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
 {
     const QString arquivo = QFileInfo(caminho).fileName();
     const CompetenciaSIM comp{p.ano, p.mes};
-    calculation::MotorImpostos motor(ctx.tx);
-    const QHash<std::int64_t, int> dependentes = motor.NumDependCompetencia(p.mes, p.ano, QStringLiteral("N"));
+    const QHash<std::int64_t, int> dependentes = dependentesNaCompetencia(ctx.tx, p);
     geradores::ArquivoSIM saidaArquivo(caminho);
     SaidaAP saida{ctx.analisador, saidaArquivo, {}};
 
-    // One pass: its rows read as they come, each agent written at once.
-    const auto passe = [&](const QString& de, const QString& ordem, const FuncaoGeral::SqlParams& params, Modo modo) {
-        const int total = geradores::contarLinhas(ctx, de, params);
-        Selecao s(ctx, QStringLiteral("SELECT ") + kColunasAgente + u' ' + de + u' ' + ordem, params);
+    // Agents paid in the competence (nearly every bond): one row per bond and per organ and
+    // unit of its pay rows, each with its own organ and unit, written as the rows come, the
+    // gauge's total counted first.
+    {
+        FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
+        const QString vinculos = geradores::condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
+        const QString grupos = QStringLiteral("FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
+                                              "WHERE %1 AND %2 GROUP BY FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
+                                              "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
+                                              "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                              "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ")
+                                   .arg(kFolhaPaga, vinculos);
+        const QString filtro = QStringLiteral("WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S'");
+        // The pay row's organ and unit are foreign keys: for the count, that they are there is
+        // enough, and the post and town joined on their primary keys change no number.
+        const int total = geradores::contarLinhas(
+            ctx, grupos + kJuncoesFiltro + filtro + QStringLiteral(" AND G.CD_ORGAO IS NOT NULL AND G.CD_UNID_ORC IS NOT NULL"),
+            params);
+        Selecao s(ctx,
+                  QStringLiteral("SELECT ") + kColunasAgente + u' ' + grupos + kJuncoesAgente
+                      + QStringLiteral("JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
+                                       "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC ")
+                      + filtro + QStringLiteral(" ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA, U.CD_UNID_ORC_TCM"),
+                  params);
         int pos = 0;
         while (s.next()) {
             ++pos;
             if (ctx.progresso)
                 geradores::progresso(ctx, pos, total, statusAP(arquivo, kDoSistema, pos, total));
-            saida.escrever(agente(s, p.codmun, p.versao, comp, modo, &dependentes));
+            saida.escrever(agente(s, p.codmun, p.versao, comp, Modo::Pago, &dependentes));
         }
-    };
-
-    // Agents paid in the competence: one row per bond and per organ and unit of its pay rows,
-    // each with its own organ and unit.
-    {
-        FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
-        const QString vinculos = geradores::condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
-        passe(QStringLiteral("FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO "
-                             "WHERE %1 AND %2 GROUP BY FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC) G "
-                             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA "
-                             "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                             "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA %3"
-                             "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
-                             "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC "
-                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S'")
-                  .arg(kFolhaPaga, vinculos, kJuncoesAgente),
-              QStringLiteral("ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA, U.CD_UNID_ORC_TCM"), params, Modo::Pago);
     }
 
     // Agents not paid in it: active and admitted by the month's last day, or dismissed in it.
+    // They are few (the active bonds without pay and the month's dismissals) and their
+    // selection looks up every bond's pay rows: they are read first, their number is the
+    // gauge's total, and the selection runs once.
     {
         FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano},
                                       {QStringLiteral("MES"), p.mes},
                                       {QStringLiteral("INI"), geradores::inicioMes(p)},
                                       {QStringLiteral("FIM"), geradores::fimMes(p)}};
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
-        passe(QStringLiteral("FROM VINCULOS_FUNCIONARIO VF "
-                             "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                             "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA %1"
-                             "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                             "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
-                             "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND %2 "
-                             "AND NOT EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND %3) "
-                             "AND ((VF.ATIVO = 'S' AND VF.DAT_ADMISS <= :FIM) OR "
-                             "     (VF.ATIVO = 'N' AND VF.DATA_DESLIG BETWEEN :INI AND :FIM))")
-                  .arg(kJuncoesAgente, vinculos, kFolhaPaga),
-              QStringLiteral("ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA"), params, Modo::NaoPago);
+        std::vector<RegistroAP> agentes;
+        {
+            Selecao s(ctx,
+                      QStringLiteral("SELECT %1 FROM VINCULOS_FUNCIONARIO VF "
+                                     "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                     "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA %2"
+                                     "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                                     "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
+                                     "WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' AND %3 "
+                                     "AND NOT EXISTS (SELECT 1 FROM FOLHA FO WHERE FO.MATRICULA = VF.MATRICULA AND %4) "
+                                     "AND ((VF.ATIVO = 'S' AND VF.DAT_ADMISS <= :FIM) OR "
+                                     "     (VF.ATIVO = 'N' AND VF.DATA_DESLIG BETWEEN :INI AND :FIM)) "
+                                     "ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA")
+                          .arg(kColunasAgente, kJuncoesAgente, vinculos, kFolhaPaga),
+                      params);
+            while (s.next())
+                agentes.push_back(agente(s, p.codmun, p.versao, comp, Modo::NaoPago, &dependentes));
+        }
+        const int total = int(agentes.size());
+        for (int pos = 1; pos <= total; ++pos) {
+            if (ctx.progresso)
+                geradores::progresso(ctx, pos, total, statusAP(arquivo, kDoSistema, pos, total));
+            saida.escrever(agentes[size_t(pos - 1)]);
+        }
     }
 
     // The agents imported from files made elsewhere for this competence, with this run's
@@ -339,7 +376,6 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
     if (!p.vinculos.isEmpty())
         condicoes += QStringLiteral(" AND ") + geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
 
-    geradores::ArquivoSIM saida(caminho);
     const QString de = QStringLiteral(
                            "FROM VINCULOS_FUNCIONARIO VF "
                            "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
@@ -353,7 +389,10 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
                            "LEFT JOIN FUNCIONARIO PF ON PF.MATRICULA = VP.CD_FUNCIONA "
                            "WHERE %1")
                            .arg(condicoes);
-    const int total = geradores::contarLinhas(ctx, de, params);
+    // The month's dismissals are read before the file is written, so that the gauge's total is
+    // the number read and the selection runs once: a line per row, null where the history
+    // already has the row's key.
+    std::vector<QString> linhas;
     Selecao s(ctx,
               QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
                              "FT.NUM_EXPED_DESLIG, FT.TIPO_EXPED_DESLIG, FT.TIPO_DESLIG, FT.DATA_EXPED_DESLIG, "
@@ -363,7 +402,6 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
                              "PF.COMPLEMENTO AS COMPL_PEN, PF.CEP AS CEP_PEN ")
                   + de + QStringLiteral(" ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA"),
               params);
-    int pos = 0;
     while (s.next()) {
         RegistroDS r;
         r.comp = {p.ano, p.mes};
@@ -398,17 +436,22 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
                                  s.s(QStringLiteral("COMPL_PEN")), s.s(QStringLiteral("NOME_MUNICIPIO")),
                                  s.s(QStringLiteral("COD_UF")), s.s(QStringLiteral("CEP_PEN")));
         }
-        ++pos;
+        const ChaveAgente chave{p.codmun, p.versao, r.cod_org, r.Unid_orc, r.cpf, r.ingresso, r.tiporelacao,
+                                pad10(r.num_exped_posse)};
+        linhas.push_back(ctx.analisador.VerificaChaveDS(chave, pad10(r.num_exped_deslig)) ? SIM_DESLIG_AGPM(r)
+                                                                                          : QString());
+    }
+    geradores::ArquivoSIM saida(caminho);
+    const int total = int(linhas.size());
+    for (int pos = 1; pos <= total; ++pos) {
         if (ctx.progresso)
             geradores::progresso(ctx, pos, total,
                                  QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
                                      .arg(arquivo)
                                      .arg(pos)
                                      .arg(total));
-        const ChaveAgente chave{p.codmun, p.versao, r.cod_org, r.Unid_orc, r.cpf, r.ingresso, r.tiporelacao,
-                                pad10(r.num_exped_posse)};
-        if (ctx.analisador.VerificaChaveDS(chave, pad10(r.num_exped_deslig)))
-            saida.escrever(SIM_DESLIG_AGPM(r));
+        if (const QString& linha = linhas[size_t(pos - 1)]; !linha.isNull())
+            saida.escrever(linha);
     }
     saida.concluir();
 }
@@ -448,38 +491,27 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
         }
     }
 
-    // The competence's RE rows and its file change together: a failure of either leaves both
-    // as they were.
-    ctx.tx.execute(QStringLiteral("SAVEPOINT GERACAO_RA"));
-    try {
-        ctx.tx.execute(QStringLiteral("DELETE FROM RE WHERE COMP = :COMP"), {{QStringLiteral("COMP"), comp}});
-        db::Query ins(ctx.tx, QStringLiteral("INSERT INTO RE (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11) "
-                                             "VALUES (:COMP, :ANO, :C1, :C2, :C3, :C4, :C5, :C6, :C7, :C8, :C9, :C10, "
-                                             ":C11)"));
-        ins.bind(QStringLiteral("COMP"), comp);
-        ins.bind(QStringLiteral("ANO"), p.ano);
-        geradores::ArquivoSIM saida(caminho);
-        QSet<QString> destaVez;
-
+    // The re-entries are read before anything is written, so that the gauge's total is the
+    // number read and the selection runs once.
+    std::vector<QString> linhas;
+    {
         FuncaoGeral::SqlParams params;
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
-        const QString de = QStringLiteral("FROM VINCULOS_FUNCIONARIO VF "
-                                          "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                                          "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
-                                          "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                                          "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                                          "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
-                                          "WHERE L.INFTCM = 'S' AND FT.NUM_EXPED_RA IS NOT NULL AND %1")
-                               .arg(vinculos);
-        const int total = geradores::contarLinhas(ctx, de, params);
         Selecao s(ctx,
                   QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
                                  "FT.NUM_EXPED_DESLIG, FT.NUM_EXPED_RA, FT.TIPORA, FT.TIPO_EXPED_RA, FT.DATA_EXPED_RA, "
                                  "FT.DATA_PUBLI_EXPED_RA, FT.T_AMP_RA, FT.NUM_AMP_RA, FT.DATA_AMP_RA, FT.DATA_PUBLI_RA, "
-                                 "O.CDORG_TCM, U.CD_UNID_ORC_TCM ")
-                      + de + QStringLiteral(" ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA"),
+                                 "O.CDORG_TCM, U.CD_UNID_ORC_TCM "
+                                 "FROM VINCULOS_FUNCIONARIO VF "
+                                 "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                 "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA "
+                                 "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                                 "JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                                 "LEFT JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC "
+                                 "WHERE L.INFTCM = 'S' AND FT.NUM_EXPED_RA IS NOT NULL AND %1 "
+                                 "ORDER BY VF.ORGAO, F.NOME, VF.MATRICULA")
+                      .arg(vinculos),
                   params);
-        int pos = 0;
         while (s.next()) {
             RegistroRA r;
             r.comp = {p.ano, p.mes};
@@ -501,19 +533,36 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
             r.NUM_AMP = s.s(QStringLiteral("NUM_AMP_RA"));
             r.DATA_AMPARO = s.d(QStringLiteral("DATA_AMP_RA"));
             r.DATA_PUBLI_AMPARO = s.d(QStringLiteral("DATA_PUBLI_RA"));
-            ++pos;
+            linhas.push_back(SIM_REING_AGPM(r));
+        }
+    }
+
+    // The competence's RE rows and its file change together: a failure of either leaves both
+    // as they were.
+    ctx.tx.execute(QStringLiteral("SAVEPOINT GERACAO_RA"));
+    try {
+        ctx.tx.execute(QStringLiteral("DELETE FROM RE WHERE COMP = :COMP"), {{QStringLiteral("COMP"), comp}});
+        db::Query ins(ctx.tx, QStringLiteral("INSERT INTO RE (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11) "
+                                             "VALUES (:COMP, :ANO, :C1, :C2, :C3, :C4, :C5, :C6, :C7, :C8, :C9, :C10, "
+                                             ":C11)"));
+        ins.bind(QStringLiteral("COMP"), comp);
+        ins.bind(QStringLiteral("ANO"), p.ano);
+        geradores::ArquivoSIM saida(caminho);
+        const int total = int(linhas.size());
+        for (int pos = 1; pos <= total; ++pos) {
             if (ctx.progresso)
                 geradores::progresso(ctx, pos, total,
                                      QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
                                          .arg(arquivo)
                                          .arg(pos)
                                          .arg(total));
-            const QString linha = SIM_REING_AGPM(r);
+            const QString& linha = linhas[size_t(pos - 1)];
             const QStringList valores = dividirLinhaSIM(linha).mid(0, 11);
             const QString identidade = identidadeRE(p.ano, valores);
-            if (enviadas.contains(identidade) || destaVez.contains(identidade))
+            // Sent in another competence of the year, or already in this file.
+            if (enviadas.contains(identidade))
                 continue;
-            destaVez.insert(identidade);
+            enviadas.insert(identidade);
             for (int c = 0; c < 11; ++c)
                 ins.bind(QStringLiteral("C%1").arg(c + 1), valores.value(c));
             ins.executeUpdate();

@@ -4,67 +4,92 @@
 #include "data/FuncaoGeral.h"
 #include "platform/textfile/Writer.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
-
-QString aspas(QString valor)
-{
-    valor.replace(u'"', u'\'');
-    return u'"' + valor + u'"';
-}
 
 // Person names and item descriptions: unaccented capitals.
 QString dobrado(const QString& valor) { return udf_CollateBr(valor); }
 
 } // namespace
 
+void CampoSIM::separar()
+{
+    if (m_campos++ > 0)
+        m_linha += u',';
+}
+
+void CampoSIM::entreAspas(QStringView valor, int largura, QChar enchimento, bool aEsquerda)
+{
+    separar();
+    // Written in place: every field of every line passes here.
+    const qsizetype falta = std::max<qsizetype>(0, largura - valor.size());
+    const qsizetype inicio = m_linha.size();
+    m_linha.resize(inicio + valor.size() + falta + 2);
+    QChar* o = m_linha.data() + inicio;
+    *o++ = u'"';
+    if (aEsquerda)
+        o = std::fill_n(o, falta, enchimento);
+    for (const QChar c : valor)
+        *o++ = c == u'"' ? QChar(u'\'') : c;
+    if (!aEsquerda)
+        o = std::fill_n(o, falta, enchimento);
+    *o = u'"';
+}
+
+void CampoSIM::semAspas(const QString& valor)
+{
+    separar();
+    m_linha += valor;
+}
+
 CampoSIM& CampoSIM::texto(const QString& valor, int largura, bool cortar)
 {
-    const QString v = cortar ? valor.left(largura) : valor;
-    m_campos << aspas(FuncaoGeral::PadRightChar(v, u' ', largura));
+    entreAspas(cortar ? QStringView(valor).left(largura) : QStringView(valor), largura, u' ', false);
     return *this;
 }
 
 CampoSIM& CampoSIM::codigo(const QString& valor, int largura)
 {
-    m_campos << aspas(FuncaoGeral::PadleftChar(valor, u'0', largura));
+    entreAspas(valor, largura, u'0', true);
     return *this;
 }
 
 CampoSIM& CampoSIM::simples(const QString& valor, int largura)
 {
-    m_campos << FuncaoGeral::PadleftChar(valor, u'0', largura);
+    semAspas(FuncaoGeral::PadleftChar(valor, u'0', largura));
     return *this;
 }
 
 CampoSIM& CampoSIM::primeiraLetra(const QString& valor)
 {
-    m_campos << aspas(valor.left(1));
+    entreAspas(QStringView(valor).left(1), 0, u' ', false);
     return *this;
 }
 
 CampoSIM& CampoSIM::data(const QDate& valor)
 {
-    m_campos << dataSIM(valor);
+    semAspas(dataSIM(valor));
     return *this;
 }
 
 CampoSIM& CampoSIM::competencia(const CompetenciaSIM& c)
 {
-    m_campos << c.ano + c.mes;
+    semAspas(c.ano + c.mes);
     return *this;
 }
 
 CampoSIM& CampoSIM::valor(sys::Currency v)
 {
-    m_campos << valorSIM(v, 13);
+    semAspas(valorSIM(v, 13));
     return *this;
 }
 
 CampoSIM& CampoSIM::percentual(sys::Currency v)
 {
-    m_campos << valorSIM(v, 5);
+    semAspas(valorSIM(v, 5));
     return *this;
 }
 
@@ -79,7 +104,18 @@ QString valorSIM(sys::Currency v, int largura)
 
 QString dataSIM(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("18991230");
+    if (!d.isValid())
+        return QStringLiteral("18991230");
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1000 || ano > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    // Written digit by digit: a date is in nearly every line.
+    const int valor = ano * 10000 + mes * 100 + dia;
+    QString r(8, Qt::Uninitialized);
+    for (int i = 7, v = valor; i >= 0; --i, v /= 10)
+        r[i] = QChar(u'0' + v % 10);
+    return r;
 }
 
 QString SIM_AGP_MUNV2009(const RegistroAP& r)

@@ -53,10 +53,15 @@ public:
     // The same to 5 characters.
     CampoSIM& percentual(sys::Currency v);
 
-    QString linha() const { return m_campos.join(u','); }
+    QString linha() const { return m_linha; }
 
 private:
-    QStringList m_campos;
+    void separar();
+    void entreAspas(QStringView valor, int largura, QChar enchimento, bool aEsquerda);
+    void semAspas(const QString& valor);
+
+    QString m_linha; // the fields so far, separated by commas
+    int m_campos = 0;
 };
 
 // Formats of the single fields, for the builders above and for the readers that compare them.

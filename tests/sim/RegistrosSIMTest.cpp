@@ -237,6 +237,30 @@ TEST(RegistrosSIM, FolhaAndAgenteDaFolhaWriteTheirAmounts)
     EXPECT_EQ(sim::SIM_AGP_FOLHA(af), esperada(t("A")));
 }
 
+TEST(RegistrosSIM, FieldsKeepTheirQuotesFillingAndDates)
+{
+    sim::CampoSIM c;
+    c.texto(QStringLiteral("a\"b"), 5)
+        .texto(QStringLiteral("abcdef"), 3)
+        .texto(QStringLiteral("abcdef"), 3, true)
+        .codigo(QStringLiteral("7\""), 4)
+        .codigo(QStringLiteral("12345"), 3)
+        .primeiraLetra(QString())
+        .primeiraLetra(QStringLiteral("\"x"))
+        .simples(QStringLiteral("5"), 3)
+        .texto(QString());
+    EXPECT_EQ(c.linha(), QStringLiteral("\"a'b  \",\"abcdef\",\"abc\",\"007'\",\"12345\",\"\",\"'\",005,\"\""));
+    // An empty first field still has its comma after it.
+    sim::CampoSIM v;
+    v.simples(QString()).simples(QStringLiteral("1"));
+    EXPECT_EQ(v.linha(), QStringLiteral(",1"));
+
+    for (const QDate& d : {QDate(2024, 5, 31), QDate(1905, 1, 1), QDate(1000, 1, 1), QDate(9999, 12, 31),
+                           QDate(999, 12, 3), QDate(10000, 1, 1)})
+        EXPECT_EQ(sim::dataSIM(d), d.toString(QStringLiteral("yyyyMMdd"))) << qPrintable(d.toString(Qt::ISODate));
+    EXPECT_EQ(sim::dataSIM(QDate()), QStringLiteral("18991230"));
+}
+
 TEST(RegistrosSIM, FileNamesByCode)
 {
     EXPECT_EQ(sim::nomeArquivoSIM(QStringLiteral("AP"), QStringLiteral("2024"), QStringLiteral("03")),
