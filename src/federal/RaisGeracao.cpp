@@ -312,12 +312,15 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                                                 "WHERE CPROV = 'SB' AND ANO_REF = :ANO "
                                                 "ORDER BY MATRICULA, MES_REF DESC, CODIGO"),
                                  base);
-        // ... then the fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+        // ... then the fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB'
+        // earning. Grouped by an expression of the registration: grouped by the column itself, the
+        // engine walks the whole table in registration order through its index, one record at a
+        // time, where sorting the year's few matching rows costs a third.
         PorMatricula mesFixo(tx,
-                             QStringLiteral("SELECT MATRICULA, MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO "
+                             QStringLiteral("SELECT MATRICULA || '', MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO "
                                             "AND TIPOFOLHA = 'N' AND FIXO = 'S' AND TIPOPROV = 'P' "
-                                            "AND VL_TOTAL_PRO > 0 AND CPROV IN ('PD', 'SB') GROUP BY MATRICULA "
-                                            "ORDER BY MATRICULA"),
+                                            "AND VL_TOTAL_PRO > 0 AND CPROV IN ('PD', 'SB') GROUP BY MATRICULA || '' "
+                                            "ORDER BY 1"),
                              base);
         PorMatricula salarioFixo(tx,
                                  QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0) "
