@@ -305,36 +305,18 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                            "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
                            "AND X.ANO_REF = :ANO) ORDER BY VF.MATRICULA"),
             base);
-        // Contract salary, first the calculation base of the bond's 'SB' row of the latest month
-        // of the year (of two in that month, the one written first)...
-        PorMatricula salarioBase(tx,
-                                 QStringLiteral("SELECT MATRICULA, MES_REF, BASE_CALCULO FROM FOLHA "
-                                                "WHERE CPROV = 'SB' AND ANO_REF = :ANO "
-                                                "ORDER BY MATRICULA, MES_REF DESC, CODIGO"),
-                                 base);
-        // ... then the fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB'
-        // earning. Grouped by an expression of the registration: grouped by the column itself, the
-        // engine walks the whole table in registration order through its index, one record at a
-        // time, where sorting the year's few matching rows costs a third.
-        PorMatricula mesFixo(tx,
-                             QStringLiteral("SELECT MATRICULA || '', MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO "
-                                            "AND TIPOFOLHA = 'N' AND FIXO = 'S' AND TIPOPROV = 'P' "
-                                            "AND VL_TOTAL_PRO > 0 AND CPROV IN ('PD', 'SB') GROUP BY MATRICULA || '' "
-                                            "ORDER BY 1"),
-                             base);
-        PorMatricula salarioFixo(tx,
-                                 QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0) "
-                                                "FROM FOLHA F, PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO "
-                                                "AND F.TIPOFOLHA = 'N' AND P.FIXO = 'S' AND F.TIPOPROV = 'P' "
-                                                "AND F.ANO_REF = :ANO GROUP BY F.MATRICULA, F.MES_REF "
-                                                "ORDER BY F.MATRICULA"),
-                                 base);
-        // The 'DT' deduction of each month (any organ; of two in a month, the one written first).
-        PorMatricula descontoDT(tx,
-                                QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(F.VL_TOTAL_DSP, 0) FROM FOLHA F, "
-                                               "PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO AND F.CPROV = 'DT' "
-                                               "AND F.ANO_REF = :ANO ORDER BY F.MATRICULA, F.CODIGO"),
-                                base);
+        // The rows the contract salary and the 'DT' deductions come from, of any organ, in one read:
+        // the 'SB' rows, the 'DT' rows, the fixed earnings of the normal payroll and its fixed 'PD'
+        // and 'SB' earnings (two rows that tie are taken in the order they were written).
+        PorMatricula salarios(
+            tx,
+            QStringLiteral("SELECT F.MATRICULA, F.MES_REF, F.CPROV, F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+                           "F.TIPOFOLHA, F.TIPOPROV, F.FIXO, P.FIXO, P.CODIGO FROM FOLHA F "
+                           "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.ANO_REF = :ANO AND "
+                           "(F.CPROV IN ('SB', 'DT') OR (F.TIPOFOLHA = 'N' AND F.TIPOPROV = 'P' AND (P.FIXO = 'S' "
+                           "OR (F.FIXO = 'S' AND F.VL_TOTAL_PRO > 0 AND F.CPROV IN ('PD', 'SB'))))) "
+                           "ORDER BY F.MATRICULA, F.CODIGO"),
+            base);
         // The unions of each event (the first row of each) and the bonds' yearly union totals.
         QHash<qint64, Sindicato> sindicatos;
         {
@@ -383,22 +365,41 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
             v.horaSem = texto(q, 15);
             v.admissao = q.value(16).toDate();
             v.salarioNivel = q.value(17).toCurrency();
-            v.salarioBase = salarioBase.em(matricula) ? salarioBase.linha().value(2).toCurrency() : sys::Currency();
-            v.salarioFixo = sys::Currency();
-            if (mesFixo.em(matricula)) {
-                const QString mes = texto(mesFixo.linha(), 1);
-                for (; salarioFixo.em(matricula); salarioFixo.proxima())
-                    if (texto(salarioFixo.linha(), 1) == mes) {
-                        v.salarioFixo = salarioFixo.linha().value(2).toCurrency();
-                        break;
-                    }
-            }
+            // Contract salary: the calculation base of the 'SB' row of the latest month, else the
+            // fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+            v.salarioBase = v.salarioFixo = sys::Currency();
             v.descontoDT.clear();
-            for (; descontoDT.em(matricula); descontoDT.proxima()) {
-                const QString mes = texto(descontoDT.linha(), 1);
-                if (!v.descontoDT.contains(mes))
-                    v.descontoDT.insert(mes, descontoDT.linha().value(2).toCurrency());
+            QString mesSb, mesFixo;
+            bool comSb = false, comFixo = false;
+            QHash<QString, sys::Currency> fixosDoMes;
+            for (; salarios.em(matricula); salarios.proxima()) {
+                const db::Query& q = salarios.linha();
+                const QString mes = texto(q, 1);
+                const QString cprov = texto(q, 2);
+                const bool comEvento = !q.value(10).isNull();
+                if (cprov == QLatin1String("SB") && (!comSb || mes > mesSb)) {
+                    comSb = true;
+                    mesSb = mes;
+                    v.salarioBase = q.value(3).toCurrency();
+                }
+                if (cprov == QLatin1String("DT") && comEvento && !v.descontoDT.contains(mes))
+                    v.descontoDT.insert(mes, q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency());
+                if (texto(q, 6) != QLatin1String("N") || texto(q, 7) != QLatin1String("P"))
+                    continue;
+                if (texto(q, 9) == QLatin1String("S")) {
+                    sys::Currency& soma = fixosDoMes[mes];
+                    if (!q.value(4).isNull())
+                        soma += q.value(4).toCurrency();
+                }
+                if (texto(q, 8) == QLatin1String("S") && !q.value(4).isNull() && q.value(4).toCurrency() > sys::Currency()
+                    && (cprov == QLatin1String("PD") || cprov == QLatin1String("SB"))
+                    && (!comFixo || data::compararTextoComoBanco(mes, mesFixo) > 0)) {
+                    comFixo = true;
+                    mesFixo = mes;
+                }
             }
+            if (comFixo)
+                v.salarioFixo = fixosDoMes.value(mesFixo);
             v.totaisSindicais.clear();
             for (; totaisSindicais.em(matricula); totaisSindicais.proxima())
                 v.totaisSindicais.push_back({totaisSindicais.linha().value(1).toInt(),
