@@ -107,11 +107,11 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
     if (tipo == u"rais") {
         const std::vector<std::pair<QString, db::Value>> ano = {{QStringLiteral("ANO"), QStringLiteral("2024")}};
         return lerAteOFim(tx,
-                          QStringLiteral("SELECT C.MATRICULA, COUNT(*) OVER () FROM (SELECT DISTINCT F.MATRICULA "
-                                         "FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, ORGAO O WHERE O.CODIGO = "
-                                         "F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND P.CODIGO = F.CD_PROVENTO AND "
-                                         "(P.INSS = 'S' OR P.AC_PMSS = 'S') AND F.VL_TOTAL_PRO > 0 AND F.ANO_REF = :ANO "
-                                         "AND O.CD_SUBENT IS NULL) C ORDER BY C.MATRICULA"),
+                          QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, "
+                                         "ORGAO O WHERE O.CODIGO = F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND "
+                                         "P.CODIGO = F.CD_PROVENTO AND (P.INSS = 'S' OR P.AC_PMSS = 'S') AND "
+                                         "F.VL_TOTAL_PRO > 0 AND F.ANO_REF = :ANO AND O.CD_SUBENT IS NULL "
+                                         "ORDER BY F.MATRICULA"),
                           ano)
                + lerAteOFim(tx,
                             QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, "

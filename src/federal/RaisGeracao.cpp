@@ -115,7 +115,6 @@ public:
             m_ha = m_q.next();
         return m_ha && data::compararTextoComoBanco(m_q.value(0).toString(), matricula) == 0;
     }
-    bool ha() const { return m_ha; }
     const db::Query& linha() const { return m_q; }
     void proxima() { m_ha = m_q.next(); }
 
@@ -277,9 +276,10 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
             listarCortes(erros, cortesEntidade);
         }
 
-        // Everything below is read in registration order beside the pay rows, one bond at a time.
         // The candidates: a positive credit of an event with INSS or own-scheme incidence in the
-        // year, in an organ that counts; their number comes with each.
+        // year, in an organ that counts. Their registrations are read first, in order, and the
+        // statement let go: held open, its sort of the year's credits would stay in memory beside
+        // the reads below.
         QString sqlCandidatos = QStringLiteral(
             "SELECT DISTINCT F.MATRICULA FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, ORGAO O "
             "WHERE O.CODIGO = F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND P.CODIGO = F.CD_PROVENTO "
@@ -287,11 +287,24 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         if (p.semPasep)
             sqlCandidatos += QStringLiteral(" AND (NOT FUNC.PIS_PASEP IS NULL AND FUNC.PIS_PASEP <> '') "
                                             "AND NOT (FUNC.PIS_PASEP LIKE '11%') AND NOT (FUNC.PIS_PASEP LIKE '168%')");
-        PorMatricula candidatos(tx,
-                                QStringLiteral("SELECT C.MATRICULA, COUNT(*) OVER () FROM (") + sqlCandidatos
-                                    + QStringLiteral(") C ORDER BY C.MATRICULA"),
-                                base);
-        r.candidatos = candidatos.ha() ? int(candidatos.linha().value(1).toInt()) : 0;
+        std::vector<QString> candidatos;
+        {
+            db::Query q = abrirRais(tx, sqlCandidatos + QStringLiteral(" ORDER BY F.MATRICULA"), base);
+            while (q.next())
+                candidatos.push_back(q.value(0).toString());
+        }
+        r.candidatos = int(candidatos.size());
+        std::size_t proximoCandidato = 0;
+        // Whether `matricula` is a candidate; registrations are asked for in order.
+        const auto ehCandidato = [&](const QString& matricula) {
+            while (proximoCandidato < candidatos.size()
+                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) < 0)
+                ++proximoCandidato;
+            return proximoCandidato < candidatos.size()
+                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) == 0;
+        };
+
+        // Everything below is read in registration order beside the pay rows, one bond at a time.
 
         // The bonds of RAIS bond types paid in the year.
         PorMatricula vinculos(
@@ -560,7 +573,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                     declarar(atual, linhas);
                 atual = m;
                 linhas.clear();
-                candidato = candidatos.em(m);
+                candidato = ehCandidato(m);
             }
             if (!candidato)
                 continue;
