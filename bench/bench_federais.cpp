@@ -2,16 +2,20 @@
 // synthetic entity, each against the raw read of its own selection measured in the same run:
 //   R  the statements of the run over the pay rows and bonds read plainly to their end, every
 //      column converted (RAIS: candidates, bonds, the year's pay rows of the declared organs;
-//      MANAD: the statements of the run over the pay rows, the count of the items included; CAGED: the moving bonds of the month and
-//      the remunerations of the month and the one before);
+//      MANAD: the statements of the run over the pay rows and the dependants, the count of the
+//      items included; CAGED: the moving bonds of the month and the remunerations of the month
+//      and the one before);
 //   T  the whole run (gerarRais, gerarManad, gerarCaged), file written.
-// Target: T <= 2 x R. Memory: RAIS keeps per declared bond its register row and salary figures,
-// MANAD per master its row, bases and de-duplication key (their number is printed); nothing is
-// held per pay row or per item.
+// Target: T <= 2 x R. Memory: RAIS holds one bond's figures at a time, MANAD one person's
+// masters' bases and de-duplication keys (those of bonds paid under several persons are held for
+// the whole run; their number is printed); nothing is held per bond, pay row or item.
 //
 //   bench_federais [N,N... [DIR]]
 //       the numbers of bonds (default 5000,50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/).
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written databases there (folha-N.fdb,
+// auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as already written for the
+// one size given, to measure again. ZZ_BENCH_JOBS=rais,manad (say) runs only the files named.
 //
 // The year holds twelve normal months: May's payroll with the amounts a calculation leaves
 // (completarFolha), copied into the other eleven months by one INSERT ... SELECT each, before
@@ -25,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,7 +110,8 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                           QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, "
                                          "ORGAO O WHERE O.CODIGO = F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND "
                                          "P.CODIGO = F.CD_PROVENTO AND (P.INSS = 'S' OR P.AC_PMSS = 'S') AND "
-                                         "F.VL_TOTAL_PRO > 0 AND F.ANO_REF = :ANO AND O.CD_SUBENT IS NULL"),
+                                         "F.VL_TOTAL_PRO > 0 AND F.ANO_REF = :ANO AND O.CD_SUBENT IS NULL "
+                                         "ORDER BY F.MATRICULA"),
                           ano)
                + lerAteOFim(tx,
                             QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, "
@@ -113,7 +119,7 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                                            "F.DATANASC, C.CBO, V.VINCULO_RAIS, F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS "
                                            "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = "
                                            "F.MATRICULA JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON "
-                                           "V.CODIGO = VF.VINCULO WHERE V.RAIS = 'S'"),
+                                           "V.CODIGO = VF.VINCULO WHERE V.RAIS = 'S' ORDER BY VF.MATRICULA"),
                             {})
                + lerAteOFim(tx,
                             QStringLiteral("SELECT F.MATRICULA, (COALESCE(F.VL_TOTAL_PRO, 0) - "
@@ -124,8 +130,8 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                             ano);
     }
     if (tipo == u"manad") {
-        // The run's statements over the pay rows and bonds: workers, bases, bonds with a row, masters,
-        // the count of the items and the items.
+        // The run's statements over the pay rows and bonds: workers, bonds of several persons,
+        // bases, bonds with a row, dependants, masters, the count of the items and the items.
         const std::vector<std::pair<QString, db::Value>> periodo = {{QStringLiteral("INI"), QStringLiteral("202401")},
                                                                     {QStringLiteral("FIM"), QStringLiteral("202412")}};
         const QString regime = QStringLiteral(" V.REG_PREV = '1' AND V.INFSEFIP = 'S' AND F.TIPOFOLHA NOT IN "
@@ -150,24 +156,35 @@ qint64 leituraBruta(db::Transaction& tx, const QString& tipo)
                                                "V.CODIGO = VF.VINCULO ORDER BY VF.MATRICULA"),
                           periodo)
                + lerAteOFim(tx,
-                            QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
-                                           "F.TIPODECIMO, SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - "
+                            QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF || F.MES_REF BETWEEN :INI "
+                                           "AND :FIM GROUP BY F.MATRICULA HAVING MIN(F.CD_FUNCIONA) <> "
+                                           "MAX(F.CD_FUNCIONA)"),
+                            periodo)
+               + lerAteOFim(tx,
+                            QStringLiteral("SELECT F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, "
+                                           "F.CD_ORGAO, F.TIPODECIMO, SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - "
                                            "COALESCE(F.VL_TOTAL_DSP, 0), 0)), SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, "
                                            "0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) FROM FOLHA F JOIN PROVENTOS P ON "
                                            "P.CODIGO = F.CD_PROVENTO JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND "
                                            "TF.TIPO_DECIMO = F.TIPODECIMO WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND "
-                                           ":FIM GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
-                                           "F.TIPODECIMO"),
+                                           ":FIM GROUP BY F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, "
+                                           "TF.COD_TIPO_TCM, F.CD_ORGAO, F.TIPODECIMO ORDER BY F.CD_FUNCIONA"),
                             periodo)
                + lerAteOFim(tx,
-                            QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = "
-                                           "F.VINCULO JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO "
-                                           "= F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
-                                           "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND") + regime,
+                            QStringLiteral("SELECT DISTINCT F.CD_FUNCIONA, F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON "
+                                           "V.CODIGO = F.VINCULO JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND "
+                                           "TF.COD_TIPO = F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
+                                           "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND") + regime
+                                + QStringLiteral("ORDER BY F.CD_FUNCIONA"),
                             periodo)
+               + lerAteOFim(tx,
+                            QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF "
+                                           "FROM DEPENDENTES ORDER BY COD_FUNCIO"),
+                            {})
                + lerAteOFim(tx,
                             QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, "
-                                           "F.MATRICULA, F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV FROM FOLHA F "
+                                           "F.MATRICULA, F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV, "
+                                           "COUNT(*) OVER () FROM FOLHA F "
                                            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA JOIN CARGOS C ON "
                                            "C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO JOIN "
                                            "TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
@@ -236,9 +253,10 @@ int corrida(const QString& pasta, const QString& job, double r)
             p.finalidade = QStringLiteral("62");
             p.caminho = QDir(pasta).filePath(QStringLiteral("manad.txt"));
             const federal::ResultadoManad res = federal::gerarManad(tx, p);
-            resumo = QStringLiteral("%1 lines (%2 K250 masters, each a de-duplication key; %3 K300 items)")
+            resumo = QStringLiteral("%1 lines (%2 K250 masters, %3 de-duplication keys held for the run; %4 K300 items)")
                          .arg(res.linhas)
                          .arg(res.k250)
+                         .arg(res.chavesK250)
                          .arg(res.k300);
             arquivo = res.arquivo;
         } else {
@@ -292,14 +310,30 @@ int main(int argc, char** argv)
         };
         std::printf("\n=== %d bonds\n", n);
         std::fflush(stdout);
-        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
-            return 1;
-        for (const char* tipo : {"rais", "manad", "caged"}) {
-            const QString rj = QStringLiteral("R") + QLatin1String(tipo);
+        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
+            if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+                return 1;
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    if (!QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                     QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QLatin1String(f)).arg(n)))) {
+                        std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(guardar));
+                        return 1;
+                    }
+        }
+        QStringList tipos{QStringLiteral("rais"), QStringLiteral("manad"), QStringLiteral("caged")};
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
+            tipos = so.split(u',', Qt::SkipEmptyParts);
+        for (const QString& tipo : tipos) {
+            if (tipo != u"rais" && tipo != u"manad" && tipo != u"caged") {
+                std::fprintf(stderr, "ZZ_BENCH_JOBS: rais, manad or caged, not %s\n", qPrintable(tipo));
+                return 1;
+            }
+            const QString rj = QStringLiteral("R") + tipo;
             if (filho({"--job", rj, dir.path()}) != 0)
                 return 1;
             const double r = benchentidade::ler(dir.path(), qPrintable(rj + QStringLiteral(".txt"))).toDouble();
-            if (filho({"--job", QStringLiteral("T") + QLatin1String(tipo), dir.path(), QString::number(r, 'g', 10)}) != 0)
+            if (filho({"--job", QStringLiteral("T") + tipo, dir.path(), QString::number(r, 'g', 10)}) != 0)
                 return 1;
         }
     }

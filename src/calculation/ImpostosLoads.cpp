@@ -259,4 +259,27 @@ DadosImpostos CargaImpostos::registros()
     return d;
 }
 
+DependentesEmOrdem::DependentesEmOrdem(db::Transaction& tx) : m_q(tx, dependentesEmOrdem(false))
+{
+    m_q.execute();
+    m_ha = m_q.next();
+}
+
+const std::vector<DependenteImposto>& DependentesEmOrdem::daPessoa(std::int64_t pessoa)
+{
+    if (!m_inicio && pessoa == m_pessoa)
+        return m_deps;
+    m_inicio = false;
+    m_pessoa = pessoa;
+    m_deps.clear();
+    // An unknown person, null, comes first and is read as 0, as dados() reads it.
+    while (m_ha && m_q.value(0).toInt() < pessoa)
+        m_ha = m_q.next();
+    while (m_ha && m_q.value(0).toInt() == pessoa) {
+        m_deps.push_back(lerDependente(m_q));
+        m_ha = m_q.next();
+    }
+    return m_deps;
+}
+
 } // namespace calculation

@@ -47,4 +47,23 @@ private:
     db::Query executar(const QString& sql, std::optional<std::int64_t> pessoa);
 };
 
+// Every person's dependants in person order, asked for person by person in
+// ascending order, so a run over rows ordered by person need not hold the whole
+// register (nor every bond, as CargaImpostos::dados does). One statement.
+class DependentesEmOrdem
+{
+public:
+    explicit DependentesEmOrdem(db::Transaction& tx);
+    // The dependants of `pessoa` (empty when none). Persons are asked for in
+    // ascending order; one asked for again gives the same list.
+    const std::vector<DependenteImposto>& daPessoa(std::int64_t pessoa);
+
+private:
+    db::Query m_q;
+    bool m_ha = false;                   // m_q stands on a row not yet taken
+    bool m_inicio = true;
+    std::int64_t m_pessoa = 0;           // the person m_deps belongs to
+    std::vector<DependenteImposto> m_deps;
+};
+
 } // namespace calculation

@@ -1,6 +1,7 @@
 #include "federal/ManadGeracao.h"
 
-#include "calculation/ImpostosMotor.h"
+#include "calculation/ImpostosLoads.h"
+#include "calculation/TabelasImpostos.h"
 #include "data/FuncaoGeral.h"
 
 #include <QHash>
@@ -219,42 +220,72 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         }
     }
 
-    // Payroll masters: the bases of each over its own organ and thirteenth mark.
+    // Payroll masters, written as they are read, person by person (the masters come in person
+    // order): the bases of each over its own organ and thirteenth mark, the dependants of its
+    // person. A bond's rows carry one person, so its bases, whether it has a pay row and its
+    // de-duplication keys are held for one person at a time; a bond paid under several persons
+    // in the period (normally none) has them held for the whole run.
     {
-        std::map<ChaveBase, Bases> bases;
-        {
-            db::Query q = abrirManad(
-                tx,
-                QStringLiteral("SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, F.TIPODECIMO, "
-                               "SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
-                               "SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
-                               "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                               "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
-                               "WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM "
-                               "GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, F.TIPODECIMO"),
-                periodo);
-            while (q.next())
-                bases[{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                       q.value(3).toString().trimmed(), q.value(5).toString().trimmed(), q.value(4).toInt()}] =
-                    {q.value(6).toCurrency(), q.value(7).toCurrency()};
-        }
-        QSet<QString> comLinha;
+        const QString doPeriodo = QStringLiteral(" WHERE F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM ");
+        QSet<QString> variasPessoas;
         {
             db::Query q = abrirManad(tx,
-                                QStringLiteral("SELECT DISTINCT F.MATRICULA FROM FOLHA F "
-                                               "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                                               "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND "
-                                               "TF.COD_TIPO = F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
-                                               "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND")
-                                    + QString::fromLatin1(kFolhaDoRegime),
-                                periodo);
+                                     QStringLiteral("SELECT F.MATRICULA FROM FOLHA F") + doPeriodo
+                                         + QStringLiteral("GROUP BY F.MATRICULA "
+                                                          "HAVING MIN(F.CD_FUNCIONA) <> MAX(F.CD_FUNCIONA)"),
+                                     periodo);
             while (q.next())
-                comLinha.insert(q.value(0).toString());
+                variasPessoas.insert(q.value(0).toString());
         }
+        // A bond's bases, person by person: a bond of several persons adds up its persons' parts.
+        const QString sqlBases =
+            QStringLiteral("SELECT F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
+                           "F.TIPODECIMO, "
+                           "SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
+                           "SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
+                           "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO")
+            + doPeriodo
+            + QStringLiteral("GROUP BY F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
+                             "F.TIPODECIMO ORDER BY F.CD_FUNCIONA");
+        const auto chaveBase = [](const db::Query& q) {
+            return ChaveBase{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                             q.value(4).toString().trimmed(), q.value(6).toString().trimmed(), q.value(5).toInt()};
+        };
+        // The bonds with a non-zero pay row, person by person.
+        const QString sqlComLinha =
+            QStringLiteral("SELECT DISTINCT F.CD_FUNCIONA, F.MATRICULA FROM FOLHA F "
+                           "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND "
+                           "TF.COD_TIPO = F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
+                           "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND")
+            + QString::fromLatin1(kFolhaDoRegime) + QStringLiteral("ORDER BY F.CD_FUNCIONA");
+        std::map<ChaveBase, Bases> basesVarias;
+        QSet<QString> comLinhaVarias;
+        QSet<QString> escritosVarias;   // CNPJ, court code, bond, organ, competence written
+        if (!variasPessoas.isEmpty()) {
+            db::Query b = abrirManad(tx, sqlBases, periodo);
+            while (b.next())
+                if (variasPessoas.contains(b.value(1).toString())) {
+                    Bases& v = basesVarias[chaveBase(b)];
+                    v.inss += b.value(7).toCurrency();
+                    v.irrf += b.value(8).toCurrency();
+                }
+            db::Query l = abrirManad(tx, sqlComLinha, periodo);
+            while (l.next())
+                if (variasPessoas.contains(l.value(1).toString()))
+                    comLinhaVarias.insert(l.value(1).toString());
+        }
+
+        db::Query bases = abrirManad(tx, sqlBases, periodo);
+        bool haBase = bases.next();
+        db::Query comLinha = abrirManad(tx, sqlComLinha, periodo);
+        bool haLinha = comLinha.next();
+        calculation::DependentesEmOrdem dependentes(tx);
         db::Query q = abrirManad(
             tx,
             QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
-                           "F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
+                           "F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV, COUNT(*) OVER () "
                            "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                            "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
                            "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
@@ -264,69 +295,67 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
                                  "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, "
                                  "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV"),
             periodo);
-        struct Mestre
-        {
-            std::int64_t pessoa = 0;
-            QString t, tipoDecimo, matricula, ano, mes, cbo, cargo, ocorrencia;
-            std::int64_t orgao = 0;
-        };
-        std::vector<Mestre> mestres;
-        while (q.next()) {
-            Mestre m;
-            m.pessoa = q.value(0).toInt();
-            m.t = q.value(1).toString().trimmed();
-            m.tipoDecimo = q.value(2).toString().trimmed();
-            m.orgao = q.value(3).toInt();
-            m.matricula = q.value(4).toString();
-            m.ano = q.value(5).toString().trimmed();
-            m.mes = q.value(6).toString().trimmed();
-            m.cbo = q.value(7).toString().trimmed();
-            m.cargo = q.value(8).toString().trimmed();
-            m.ocorrencia = q.value(9).toString().trimmed();
-            mestres.push_back(std::move(m));
-        }
-        q.close();
-
-        calculation::MotorImpostos motor(tx);
-        std::map<QString, std::pair<QHash<std::int64_t, int>, QHash<std::int64_t, int>>> dependentes;
-        QSet<QString> escritos;   // CNPJ, court code, bond, organ, competence written
+        // The person's part: bases, bonds with a pay row, de-duplication keys.
+        std::int64_t pessoaBloco = 0;
+        bool primeiro = true;
+        std::map<ChaveBase, Bases> basesBloco;
+        QSet<QString> comLinhaBloco;
+        QSet<QString> escritosBloco;
         int posicao = 0;
-        for (const Mestre& m : mestres) {
-            progresso(QStringLiteral(" Gerando Mestres de Folha de Pagamento "), ++posicao, int(mestres.size()));
-            if (!comLinha.contains(m.matricula))
+        while (q.next()) {
+            const std::int64_t pessoa = q.value(0).toInt();
+            const QString t = q.value(1).toString().trimmed();
+            const QString tipoDecimo = q.value(2).toString().trimmed();
+            const std::int64_t orgao = q.value(3).toInt();
+            const QString matricula = q.value(4).toString();
+            const QString ano = q.value(5).toString().trimmed();
+            const QString mes = q.value(6).toString().trimmed();
+            if (primeiro || pessoa != pessoaBloco) {
+                primeiro = false;
+                pessoaBloco = pessoa;
+                basesBloco.clear();
+                comLinhaBloco.clear();
+                escritosBloco.clear();
+                for (; haBase && bases.value(0).toInt() <= pessoa; haBase = bases.next())
+                    if (bases.value(0).toInt() == pessoa && !variasPessoas.contains(bases.value(1).toString()))
+                        basesBloco[chaveBase(bases)] = {bases.value(7).toCurrency(), bases.value(8).toCurrency()};
+                for (; haLinha && comLinha.value(0).toInt() <= pessoa; haLinha = comLinha.next())
+                    if (comLinha.value(0).toInt() == pessoa)
+                        comLinhaBloco.insert(comLinha.value(1).toString());
+            }
+            progresso(QStringLiteral(" Gerando Mestres de Folha de Pagamento "), ++posicao, q.value(10).toInt());
+            const bool varias = variasPessoas.contains(matricula);
+            if (!(varias ? comLinhaVarias : comLinhaBloco).contains(matricula))
                 continue;
-            const QString comp = competenciaEscrita(m.ano, m.mes, m.tipoDecimo, m.t);
-            const QString chave = QStringList{cnpj, m.t, m.matricula, QString::number(m.orgao), comp}.join(u'\x1f');
+            const QString comp = competenciaEscrita(ano, mes, tipoDecimo, t);
+            const QString chave = QStringList{cnpj, t, matricula, QString::number(orgao), comp}.join(u'\x1f');
+            QSet<QString>& escritos = varias ? escritosVarias : escritosBloco;
             if (escritos.contains(chave))
                 continue;
             escritos.insert(chave);
-            auto dep = dependentes.find(m.ano + m.mes);
-            if (dep == dependentes.end())
-                dep = dependentes
-                          .emplace(m.ano + m.mes,
-                                   std::make_pair(motor.NumDependCompetencia(m.mes, m.ano, QStringLiteral("S")),
-                                                  motor.NumDependCompetencia(m.mes, m.ano, QStringLiteral("N"))))
-                          .first;
-            const auto b = bases.find({m.matricula, m.ano, m.mes, m.t, m.tipoDecimo, m.orgao});
+            const std::vector<calculation::DependenteImposto>& deps = dependentes.daPessoa(pessoa);
+            const std::map<ChaveBase, Bases>& mapa = varias ? basesVarias : basesBloco;
+            const auto b = mapa.find({matricula, ano, mes, t, tipoDecimo, orgao});
             manad::RegK250 k;
             k.cnpj = cnpj;
-            k.codTipoTcm = m.t;
-            k.codLotacao = QString::number(m.orgao);
-            k.codTrabalhador = m.matricula;
+            k.codTipoTcm = t;
+            k.codLotacao = QString::number(orgao);
+            k.codTrabalhador = matricula;
             k.competencia = comp;
-            k.dataPag = dataPagamentoManad(m.ano.toInt(), m.mes.toInt());
-            k.cbo = m.cbo;
-            k.codOcorre = m.ocorrencia;
-            k.descCargo = m.cargo;
-            k.depIr = dep->second.first.value(m.pessoa);
-            k.depSf = dep->second.second.value(m.pessoa);
-            if (b != bases.end()) {
+            k.dataPag = dataPagamentoManad(ano.toInt(), mes.toInt());
+            k.cbo = q.value(7).toString().trimmed();
+            k.codOcorre = q.value(9).toString().trimmed();
+            k.descCargo = q.value(8).toString().trimmed();
+            k.depIr = calculation::NumDepend(deps, mes, ano, QStringLiteral("S"));
+            k.depSf = calculation::NumDepend(deps, mes, ano, QStringLiteral("N"));
+            if (b != mapa.end()) {
                 k.baseIrrf = b->second.irrf;
                 k.basePs = b->second.inss;
             }
             w.write(manad::regK250(k));
             ++r.k250;
         }
+        r.chavesK250 = int(escritosVarias.size());
     }
 
     // Payroll items, written as they are read (nothing is held per item); the bar's maximum is

@@ -5,8 +5,10 @@
 // worker, court payroll code, organ and competence, every payroll item, and
 // the closing counts. Only bonds of the general regime reported to SEFIP take
 // part; advance and PASEP payrolls are left out. Set-based: one statement per
-// block, the bases of every master in one grouped read, the dependants of a
-// competence in one read. The file is put in place only when complete.
+// block, the bases of every master in one grouped read, the dependants in one
+// read; the masters are written as they are read, person by person, holding
+// one person's bases and keys at a time. The file is put in place only when
+// complete.
 
 #include "federal/ManadRegistros.h"
 
@@ -38,6 +40,9 @@ struct ResultadoManad
     QString arquivo;
     qint64 linhas = 0;
     int k050 = 0, k100 = 0, k150 = 0, k250 = 0, k300 = 0;
+    // K250 de-duplication keys held for the whole run: those of bonds paid under several
+    // persons in the period (the others' keys are held for their person only).
+    int chavesK250 = 0;
 };
 
 class ErroManad : public textfile::Error

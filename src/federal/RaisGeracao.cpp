@@ -5,6 +5,7 @@
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
 
 #include <QHash>
@@ -44,6 +45,10 @@ struct Vinculo
     QDate dataDeslig, dataNasc, admissao;
     QString horaSem;
     sys::Currency salarioNivel;
+    // Its pay figures of the year.
+    sys::Currency salarioBase, salarioFixo;
+    QHash<QString, sys::Currency> descontoDT;                   // by month
+    std::vector<std::pair<qint64, sys::Currency>> totaisSindicais; // by event
 };
 
 struct Sindicato
@@ -92,6 +97,31 @@ void listarCortes(ErrosVinculo& erros, const rais::Cortes& cortes)
         erros.erro(kMargemErro + QStringLiteral("Campo \"") + c.campo
                    + QStringLiteral("\" maior que o tamanho do registro, cortado: ") + c.valor);
 }
+
+// A statement ordered by registration (its first column), read alongside the pay rows, whose
+// bonds come in the same order: it is moved forward to each bond in turn, so only one bond's
+// rows are ever held.
+class PorMatricula
+{
+public:
+    PorMatricula(db::Transaction& tx, const QString& sql, const Params& params) : m_q(abrirRais(tx, sql, params))
+    {
+        m_ha = m_q.next();
+    }
+    // Moves past the rows of registrations before `matricula`; true while the current row is its.
+    bool em(const QString& matricula)
+    {
+        while (m_ha && data::compararTextoComoBanco(m_q.value(0).toString(), matricula) < 0)
+            m_ha = m_q.next();
+        return m_ha && data::compararTextoComoBanco(m_q.value(0).toString(), matricula) == 0;
+    }
+    const db::Query& linha() const { return m_q; }
+    void proxima() { m_ha = m_q.next(); }
+
+private:
+    db::Query m_q;
+    bool m_ha = false;
+};
 
 } // namespace rais_geracao
 
@@ -246,8 +276,10 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
             listarCortes(erros, cortesEntidade);
         }
 
-        // The candidates: a positive credit of an event with INSS or own-scheme
-        // incidence in the year, in an organ that counts.
+        // The candidates: a positive credit of an event with INSS or own-scheme incidence in the
+        // year, in an organ that counts. Their registrations are read first, in order, and the
+        // statement let go: held open, its sort of the year's credits would stay in memory beside
+        // the reads below.
         QString sqlCandidatos = QStringLiteral(
             "SELECT DISTINCT F.MATRICULA FROM FOLHA F, PROVENTOS P, FUNCIONARIO FUNC, ORGAO O "
             "WHERE O.CODIGO = F.CD_ORGAO AND FUNC.MATRICULA = F.CD_FUNCIONA AND P.CODIGO = F.CD_PROVENTO "
@@ -255,114 +287,49 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         if (p.semPasep)
             sqlCandidatos += QStringLiteral(" AND (NOT FUNC.PIS_PASEP IS NULL AND FUNC.PIS_PASEP <> '') "
                                             "AND NOT (FUNC.PIS_PASEP LIKE '11%') AND NOT (FUNC.PIS_PASEP LIKE '168%')");
-        QSet<QString> candidatos;
+        std::vector<QString> candidatos;
         {
-            db::Query q = abrirRais(tx, sqlCandidatos, base);
+            db::Query q = abrirRais(tx, sqlCandidatos + QStringLiteral(" ORDER BY F.MATRICULA"), base);
             while (q.next())
-                candidatos.insert(texto(q, 0));
+                candidatos.push_back(q.value(0).toString());
         }
         r.candidatos = int(candidatos.size());
+        std::size_t proximoCandidato = 0;
+        // Whether `matricula` is a candidate; registrations are asked for in order.
+        const auto ehCandidato = [&](const QString& matricula) {
+            while (proximoCandidato < candidatos.size()
+                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) < 0)
+                ++proximoCandidato;
+            return proximoCandidato < candidatos.size()
+                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) == 0;
+        };
+
+        // Everything below is read in registration order beside the pay rows, one bond at a time.
 
         // The bonds of RAIS bond types paid in the year.
-        QHash<QString, Vinculo> vinculos;
-        {
-            db::Query q = abrirRais(
-                tx,
-                QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, F.SEXO, F.RACA_COR, "
-                               "VF.COD_DESLIG, VF.DATA_DESLIG, F.GRAU_INSTRUCAO, F.DATANASC, C.CBO, V.VINCULO_RAIS, "
-                               "F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS, NS.SALARIO "
-                               "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
-                               "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                               "LEFT JOIN NIVEL_SALARIO NS ON NS.CODIGO = VF.CD_NIVSAL "
-                               "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
-                               "AND X.ANO_REF = :ANO)"),
-                base);
-            while (q.next()) {
-                const QString m = texto(q, 0);
-                if (!candidatos.contains(m))
-                    continue;
-                Vinculo v;
-                v.pis = texto(q, 1);
-                v.nome = texto(q, 2);
-                v.cpf = texto(q, 3);
-                v.ctps = texto(q, 4);
-                v.serieCtps = texto(q, 5);
-                v.sexo = texto(q, 6);
-                v.racaCor = texto(q, 7);
-                v.codDeslig = q.value(8).toString();
-                v.dataDeslig = q.value(9).toDate();
-                v.grauInstrucao = q.value(10).toString();
-                v.dataNasc = q.value(11).toDate();
-                v.cbo = texto(q, 12);
-                v.vinculoRais = texto(q, 13);
-                v.codIbge = texto(q, 14);
-                v.horaSem = texto(q, 15);
-                v.admissao = q.value(16).toDate();
-                v.salarioNivel = q.value(17).toCurrency();
-                vinculos.insert(m, v);
-            }
-        }
-
-        // Contract salary, first the calculation base of the bond's latest 'SB' row of the year...
-        QHash<QString, std::pair<QString, sys::Currency>> salarioBase;
-        {
-            db::Query q = abrirRais(tx,
-                                    QStringLiteral("SELECT MATRICULA, MES_REF, BASE_CALCULO FROM FOLHA "
-                                                   "WHERE CPROV = 'SB' AND ANO_REF = :ANO"),
-                                    base);
-            while (q.next()) {
-                const QString m = texto(q, 0);
-                if (!vinculos.contains(m))
-                    continue;
-                const QString mes = texto(q, 1);
-                auto it = salarioBase.find(m);
-                if (it == salarioBase.end())
-                    salarioBase.insert(m, {mes, q.value(2).toCurrency()});
-                else if (mes > it->first)
-                    *it = {mes, q.value(2).toCurrency()};
-            }
-        }
-        // ... then the fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
-        QHash<QString, QString> mesFixo;
-        {
-            db::Query q = abrirRais(tx,
-                                    QStringLiteral("SELECT MATRICULA, MAX(MES_REF) FROM FOLHA WHERE ANO_REF = :ANO "
-                                                   "AND TIPOFOLHA = 'N' AND FIXO = 'S' AND TIPOPROV = 'P' "
-                                                   "AND VL_TOTAL_PRO > 0 AND CPROV IN ('PD', 'SB') GROUP BY MATRICULA"),
-                                    base);
-            while (q.next())
-                if (vinculos.contains(texto(q, 0)))
-                    mesFixo.insert(texto(q, 0), texto(q, 1));
-        }
-        QHash<QString, sys::Currency> salarioFixo;
-        {
-            db::Query q = abrirRais(tx,
-                                    QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(SUM(F.VL_TOTAL_PRO), 0) "
-                                                   "FROM FOLHA F, PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO "
-                                                   "AND F.TIPOFOLHA = 'N' AND P.FIXO = 'S' AND F.TIPOPROV = 'P' "
-                                                   "AND F.ANO_REF = :ANO GROUP BY F.MATRICULA, F.MES_REF"),
-                                    base);
-            while (q.next()) {
-                const QString m = texto(q, 0);
-                const auto it = mesFixo.constFind(m);
-                if (it != mesFixo.constEnd() && *it == texto(q, 1))
-                    salarioFixo.insert(m, q.value(2).toCurrency());
-            }
-        }
-        // The 'DT' deduction of each month (any organ).
-        QHash<QString, sys::Currency> descontoDT;
-        {
-            db::Query q = abrirRais(tx,
-                                    QStringLiteral("SELECT F.MATRICULA, F.MES_REF, COALESCE(F.VL_TOTAL_DSP, 0) FROM FOLHA F, "
-                                                   "PROVENTOS P WHERE P.CODIGO = F.CD_PROVENTO AND F.CPROV = 'DT' "
-                                                   "AND F.ANO_REF = :ANO"),
-                                    base);
-            while (q.next()) {
-                const QString chave = texto(q, 0) + u'/' + texto(q, 1);
-                if (!descontoDT.contains(chave))
-                    descontoDT.insert(chave, q.value(2).toCurrency());
-            }
-        }
+        PorMatricula vinculos(
+            tx,
+            QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, F.SEXO, F.RACA_COR, "
+                           "VF.COD_DESLIG, VF.DATA_DESLIG, F.GRAU_INSTRUCAO, F.DATANASC, C.CBO, V.VINCULO_RAIS, "
+                           "F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS, NS.SALARIO "
+                           "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
+                           "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                           "LEFT JOIN NIVEL_SALARIO NS ON NS.CODIGO = VF.CD_NIVSAL "
+                           "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
+                           "AND X.ANO_REF = :ANO) ORDER BY VF.MATRICULA"),
+            base);
+        // The rows the contract salary and the 'DT' deductions come from, of any organ, in one read:
+        // the 'SB' rows, the 'DT' rows, the fixed earnings of the normal payroll and its fixed 'PD'
+        // and 'SB' earnings (two rows that tie are taken in the order they were written).
+        PorMatricula salarios(
+            tx,
+            QStringLiteral("SELECT F.MATRICULA, F.MES_REF, F.CPROV, F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+                           "F.TIPOFOLHA, F.TIPOPROV, F.FIXO, P.FIXO, P.CODIGO FROM FOLHA F "
+                           "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.ANO_REF = :ANO AND "
+                           "(F.CPROV IN ('SB', 'DT') OR (F.TIPOFOLHA = 'N' AND F.TIPOPROV = 'P' AND (P.FIXO = 'S' "
+                           "OR (F.FIXO = 'S' AND F.VL_TOTAL_PRO > 0 AND F.CPROV IN ('PD', 'SB'))))) "
+                           "ORDER BY F.MATRICULA, F.CODIGO"),
+            base);
         // The unions of each event (the first row of each) and the bonds' yearly union totals.
         QHash<qint64, Sindicato> sindicatos;
         {
@@ -371,18 +338,13 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 if (!sindicatos.contains(q.value(0).toInt()))
                     sindicatos.insert(q.value(0).toInt(), {texto(q, 1), texto(q, 2)});
         }
-        QHash<QString, std::vector<std::pair<qint64, sys::Currency>>> totaisSindicais;
-        {
-            db::Query q = abrirRais(
-                tx,
-                QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F, ORGAO O "
-                               "WHERE O.CODIGO = F.CD_ORGAO") + condOrgao
-                    + QStringLiteral(" AND F.ANO_REF = :ANO AND F.CD_PROVENTO IN (SELECT DISTINCT CD_PROVENTO FROM "
-                                     "SINDICATO) GROUP BY F.MATRICULA, F.CD_PROVENTO ORDER BY F.MATRICULA, F.CD_PROVENTO"),
-                base);
-            while (q.next())
-                totaisSindicais[texto(q, 0)].push_back({q.value(1).toInt(), q.value(2).toCurrency()});
-        }
+        PorMatricula totaisSindicais(
+            tx,
+            QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F, ORGAO O "
+                           "WHERE O.CODIGO = F.CD_ORGAO") + condOrgao
+                + QStringLiteral(" AND F.ANO_REF = :ANO AND F.CD_PROVENTO IN (SELECT DISTINCT CD_PROVENTO FROM "
+                                 "SINDICATO) GROUP BY F.MATRICULA, F.CD_PROVENTO ORDER BY F.MATRICULA, F.CD_PROVENTO"),
+            base);
 
         // The pay rows of the year, bond by bond.
         db::Query folha = abrirRais(
@@ -394,13 +356,76 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 + QStringLiteral(" AND F.ANO_REF = :ANO ORDER BY F.MATRICULA, F.MES_REF"),
             base);
 
+        // One bond's figures, read when its pay rows end.
+        const auto lerVinculo = [&](const QString& matricula, Vinculo& v) {
+            if (!vinculos.em(matricula))
+                return false;
+            const db::Query& q = vinculos.linha();
+            v.pis = texto(q, 1);
+            v.nome = texto(q, 2);
+            v.cpf = texto(q, 3);
+            v.ctps = texto(q, 4);
+            v.serieCtps = texto(q, 5);
+            v.sexo = texto(q, 6);
+            v.racaCor = texto(q, 7);
+            v.codDeslig = q.value(8).toString();
+            v.dataDeslig = q.value(9).toDate();
+            v.grauInstrucao = q.value(10).toString();
+            v.dataNasc = q.value(11).toDate();
+            v.cbo = texto(q, 12);
+            v.vinculoRais = texto(q, 13);
+            v.codIbge = texto(q, 14);
+            v.horaSem = texto(q, 15);
+            v.admissao = q.value(16).toDate();
+            v.salarioNivel = q.value(17).toCurrency();
+            // Contract salary: the calculation base of the 'SB' row of the latest month, else the
+            // fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+            v.salarioBase = v.salarioFixo = sys::Currency();
+            v.descontoDT.clear();
+            QString mesSb, mesFixo;
+            bool comSb = false, comFixo = false;
+            QHash<QString, sys::Currency> fixosDoMes;
+            for (; salarios.em(matricula); salarios.proxima()) {
+                const db::Query& q = salarios.linha();
+                const QString mes = texto(q, 1);
+                const QString cprov = texto(q, 2);
+                const bool comEvento = !q.value(10).isNull();
+                if (cprov == QLatin1String("SB") && (!comSb || mes > mesSb)) {
+                    comSb = true;
+                    mesSb = mes;
+                    v.salarioBase = q.value(3).toCurrency();
+                }
+                if (cprov == QLatin1String("DT") && comEvento && !v.descontoDT.contains(mes))
+                    v.descontoDT.insert(mes, q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency());
+                if (texto(q, 6) != QLatin1String("N") || texto(q, 7) != QLatin1String("P"))
+                    continue;
+                if (texto(q, 9) == QLatin1String("S")) {
+                    sys::Currency& soma = fixosDoMes[mes];
+                    if (!q.value(4).isNull())
+                        soma += q.value(4).toCurrency();
+                }
+                if (texto(q, 8) == QLatin1String("S") && !q.value(4).isNull() && q.value(4).toCurrency() > sys::Currency()
+                    && (cprov == QLatin1String("PD") || cprov == QLatin1String("SB"))
+                    && (!comFixo || data::compararTextoComoBanco(mes, mesFixo) > 0)) {
+                    comFixo = true;
+                    mesFixo = mes;
+                }
+            }
+            if (comFixo)
+                v.salarioFixo = fixosDoMes.value(mesFixo);
+            v.totaisSindicais.clear();
+            for (; totaisSindicais.em(matricula); totaisSindicais.proxima())
+                v.totaisSindicais.push_back({totaisSindicais.linha().value(1).toInt(),
+                                             totaisSindicais.linha().value(2).toCurrency()});
+            return true;
+        };
+
         int posicao = 0;
         auto declarar = [&](const QString& matricula, const std::vector<LinhaFolha>& linhas) {
             matriculaAtual = matricula;
             ++posicao;
-            const auto itV = vinculos.constFind(matricula);
-            if (itV != vinculos.constEnd()) {
-                const Vinculo& v = *itV;
+            Vinculo v;
+            if (lerVinculo(matricula, v)) {
                 ErrosVinculo erros(r.erros, QStringLiteral("Servidor :") + matricula + u'-' + v.nome);
                 bool pisValido = false;
                 try {
@@ -433,10 +458,9 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 t2.inscEnt = cnpj;
                 t2.indSubArq = QStringLiteral("00");
 
-                const sys::Currency sb = salarioBase.value(matricula).second;
-                t2.salContrat = !sb.isZero()                              ? sb
-                                : !salarioFixo.value(matricula).isZero() ? salarioFixo.value(matricula)
-                                                                         : v.salarioNivel;
+                t2.salContrat = !v.salarioBase.isZero()   ? v.salarioBase
+                                : !v.salarioFixo.isZero() ? v.salarioFixo
+                                                          : v.salarioNivel;
 
                 if (v.dataDeslig.isValid() && v.dataDeslig.year() == anoInt) {
                     const QString cod = v.codDeslig.trimmed();
@@ -453,7 +477,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 }
 
                 t2.filSind = QStringLiteral("2");
-                for (const auto& [evento, total] : totaisSindicais.value(matricula)) {
+                for (const auto& [evento, total] : v.totaisSindicais) {
                     const auto itS = sindicatos.constFind(evento);
                     if (itS == sindicatos.constEnd())
                         continue;
@@ -501,7 +525,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                         t2.pp13Salario += l.liquido;
                         t2.mesPp13Salario = l.mes;
                     } else if (l.tipoDecimo == QLatin1String("F") && l.inss) {
-                        const sys::Currency final = l.liquido - descontoDT.value(matricula + u'/' + l.mes);
+                        const sys::Currency final = l.liquido - v.descontoDT.value(l.mes);
                         t2.pf13Salario = final < sys::Currency() ? sys::Currency() : final;
                         t2.mesPf13Salario = l.mes;
                     }
@@ -540,16 +564,18 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         };
 
         QString atual;
+        bool candidato = false;
         std::vector<LinhaFolha> linhas;
         while (folha.next()) {
             const QString m = texto(folha, 0);
             if (m != atual) {
-                if (candidatos.contains(atual))
+                if (candidato)
                     declarar(atual, linhas);
                 atual = m;
                 linhas.clear();
+                candidato = ehCandidato(m);
             }
-            if (!candidatos.contains(m))
+            if (!candidato)
                 continue;
             LinhaFolha l;
             l.liquido = folha.value(1).toCurrency();
@@ -560,7 +586,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
             l.tipoDecimo = texto(folha, 6);
             linhas.push_back(std::move(l));
         }
-        if (candidatos.contains(atual))
+        if (candidato)
             declarar(atual, linhas);
         folha.close();
         matriculaAtual.clear();

@@ -6,7 +6,9 @@
 // third associative contribution) goes to the errors file, one text a line;
 // the declaration is written all the same. Set-based: the candidates, the
 // bonds, the salaries, the union totals and the pay rows of the year are each
-// read in one statement. Both files are put in place only when complete.
+// read in one statement, all but the candidates in registration order beside
+// the pay rows, so one bond's figures are held at a time. Both files are put
+// in place only when complete.
 
 #include "platform/db/Db.h"
 #include "platform/textfile/Writer.h"

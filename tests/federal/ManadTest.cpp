@@ -241,4 +241,50 @@ TEST_F(ManadGeracao, VinculoEmDoisOrgaosEDecimoFinal)
     EXPECT_THROW(federal::gerarManad(tx, p), federal::ErroManad);
 }
 
+TEST_F(ManadGeracao, MestresPessoaAPessoaComDependentesEVinculoDeDuasPessoas)
+{
+    // Bond 1 in January: 1,000.00 under its person and 200.00 under bond 2's person (one
+    // master, the first person's; the bases of both rows). Bond 2 in March: 700.00 and 50.00
+    // of another post (one master, the first post's; the bases of both). Dependants: bond 1's
+    // person one counted for both, bond 2's one for income tax and one for the family
+    // allowance, bond 3's person (no master) one.
+    const auto pessoa = [](int vinculo) {
+        return QStringLiteral("(SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '%1')")
+            .arg(entidade::Perfil::matricula(vinculo));
+    };
+    const auto dependente = [&](int vinculo, const char* nasc, const char* irrf, const char* sf) {
+        tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                                  "VALUES (%1, 'DEP', 'FILHO', :N, :I, :S)")
+                       .arg(pessoa(vinculo)),
+                   {{"N", QDate::fromString(QString::fromLatin1(nasc), Qt::ISODate)}, {"I", irrf}, {"S", sf}});
+    };
+    dependente(1, "2005-06-01", "S", "S");
+    dependente(2, "1990-01-01", "S", "N");
+    dependente(2, "2006-01-01", "N", "S");
+    dependente(3, "2006-01-01", "S", "S");
+    pagar(1, "2011", "01", "N", "N", 1, 1, "P", "1000");
+    pagar(1, "2011", "01", "N", "N", 1, 1, "P", "200");
+    tx.execute(QStringLiteral("UPDATE FOLHA SET CD_FUNCIONA = %1 WHERE CODIGO = (SELECT MAX(CODIGO) FROM FOLHA)")
+                   .arg(pessoa(2)));
+    pagar(2, "2011", "03", "N", "N", 2, 1, "P", "700");
+    pagar(2, "2011", "03", "N", "N", 2, 1, "P", "50");
+    tx.execute("UPDATE CARGOS SET CBO = '999999' WHERE CODIGO = (SELECT MAX(CODIGO) FROM CARGOS)");
+    tx.execute("UPDATE FOLHA SET CD_CARGO = (SELECT MAX(CODIGO) FROM CARGOS) WHERE CODIGO = (SELECT MAX(CODIGO) FROM FOLHA)");
+    tx.commitRetaining();
+    const federal::ResultadoManad r = federal::gerarManad(tx, parametros(QDate(2011, 1, 1), QDate(2011, 3, 31)));
+
+    QStringList esperado = abertura("01012011", "31032011");
+    esperado << "K050|11222333000181|01012011|0000001|12345678901|10000000001|1|SERVIDOR 1|03021980|01032010||9|9||30121899"
+             << "K050|11222333000181|01012011|0000002|12345678902|10000000002|1|SERVIDOR 2|03021980|01032010||9|9||30121899"
+             << "K100|01012011|1|11222333000181|ORGAO 1|" << "K100|01012011|2|11222333000181|ORGAO 2|"
+             << "K150|11222333000181|01012011|1|SALARIO"
+             << "K250|11222333000181|1|1|0000001|012011|29012011|411005|00|AGENTE|1|1|1200|1200"
+             << "K250|11222333000181|1|2|0000002|032011|31032011|411005|00|AGENTE|1|1|750|750"
+             << "K300|11222333000181|1|1|0000001|012011|1|1200|P|1|1"
+             << "K300|11222333000181|1|2|0000002|032011|1|750|P|1|1";
+    esperado << fechamento(2, 2, 1, 2, 2, 43);
+    EXPECT_EQ(lerLinhas(), esperado);
+    EXPECT_EQ(r.chavesK250, 1);   // bond 1's key, its bond paid under two persons
+}
+
 } // namespace manad_test

@@ -389,4 +389,28 @@ TEST_F(RaisGeracao, SubentidadeSemPasepECodigoDeDesligamentoInvalido)
     EXPECT_EQ(linhas(p.caminho), antes);
 }
 
+TEST_F(RaisGeracao, SalarioContratualDeCadaVinculoNaOrdemDasMatriculas)
+{
+    // Bond 1: no 'SB' row; fixed earnings of May (the last month with a fixed 'PD'). Bond 2, not
+    // declared (no earning with INSS), sits between with an 'SB' row of a later month. Bond 3:
+    // two 'SB' rows in its latest month, the one written first counts.
+    tx.execute("UPDATE PROVENTOS SET FIXO = IIF(CODIGO IN (1, 2), 'S', 'N')");
+    pagar(1, "02", "N", "N", 1, "P", "700", "PD");
+    pagar(1, "05", "N", "N", 1, "P", "800", "PD");
+    pagar(1, "05", "N", "N", 2, "P", "50", "GR");
+    pagar(1, "06", "N", "N", 3, "P", "999", "GR");
+    pagar(2, "07", "N", "N", 3, "P", "5000", "SB");
+    pagar(3, "03", "N", "N", 1, "P", "1000", "SB");
+    pagar(3, "09", "N", "N", 1, "P", "1500", "SB");
+    pagar(3, "09", "C", "N", 1, "P", "1600", "SB");
+    tx.commitRetaining();
+
+    const federal::ResultadoRais r = federal::gerarRais(tx, parametros());
+    const QStringList l = linhas(parametros().caminho);
+    ASSERT_EQ(l.size(), 5);
+    EXPECT_EQ(r.candidatos, 2);
+    EXPECT_EQ(pos(l[2], 1, 6) + pos(l[2], 137, 145), QStringLiteral("000003" "000085000"));
+    EXPECT_EQ(pos(l[3], 1, 6) + pos(l[3], 137, 145), QStringLiteral("000004" "000150000"));
+}
+
 } // namespace rais_test
