@@ -6,6 +6,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
+#include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 #include <optional>
 
 namespace federal {
@@ -70,52 +70,21 @@ public:
     // Keeps a record; its place is set in `d`.
     void guardar(DetalheSefip& d, const QByteArray& linha)
     {
-        if (!m_arquivo.isOpen()) {
-            m_arquivo.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("sefip-XXXXXX.tmp")));
-            if (!m_arquivo.open())
-                throw textfile::Error(QStringLiteral("Não foi possível criar o arquivo temporário dos registros: ")
-                                      + m_arquivo.errorString());
-            m_buffer.reserve(kBuffer);
-        }
-        d.posicao = m_tamanho + m_buffer.size();
-        d.tamanho = int(linha.size());
-        m_buffer += linha;
-        if (m_buffer.size() >= kBuffer)
-            descarregar();
+        const sys::BlocosTemporarios::Lugar lugar = m_arquivo.gravar(linha);
+        d.posicao = lugar.inicio;
+        d.tamanho = lugar.tamanho;
     }
 
-    QByteArray ler(const DetalheSefip& d)
-    {
-        if (!m_buffer.isEmpty()) {
-            descarregar();
-            if (!m_arquivo.flush())
-                falha();
-        }
-        // Read past the file's own buffer, which a seek to each record would refill.
-        QByteArray linha(d.tamanho, Qt::Uninitialized);
-        if (::pread(m_arquivo.handle(), linha.data(), size_t(d.tamanho), off_t(d.posicao)) != d.tamanho)
-            falha();
-        return linha;
-    }
+    QByteArray ler(const DetalheSefip& d) { return m_arquivo.ler({d.posicao, d.tamanho}); }
 
 private:
-    static constexpr qsizetype kBuffer = 1 << 16;
-
-    void descarregar()
-    {
-        if (m_arquivo.write(m_buffer) != m_buffer.size())
-            falha();
-        m_tamanho += m_buffer.size();
-        m_buffer.clear();
-    }
-    [[noreturn]] void falha()
-    {
-        throw textfile::Error(QStringLiteral("Falha no arquivo temporário dos registros: ") + m_arquivo.errorString());
-    }
-
-    QTemporaryFile m_arquivo;
-    QByteArray m_buffer;
-    qint64 m_tamanho = 0;
+    sys::BlocosTemporarios m_arquivo{[](const QString& acao, const QString& motivo) {
+                                         throw textfile::Error(
+                                             acao == u"criar"
+                                                 ? QStringLiteral("Não foi possível criar o arquivo temporário dos registros: ") + motivo
+                                                 : QStringLiteral("Falha no arquivo temporário dos registros: ") + motivo);
+                                     },
+                                     QStringLiteral("sefip-XXXXXX.tmp")};
 };
 
 // A worker of the list, as read.

@@ -1,8 +1,9 @@
 #include "pension/ContribuicaoPrevidenciaria.h"
 #include "pension/Consultas.h"
 
+#include "platform/system/BlocosTemporarios.h"
+
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstring>
@@ -109,63 +110,40 @@ void acrescentar(std::vector<report::Value>& l, const Figuras& f)
 class LinhasGuardadas
 {
 public:
-    struct Lugar
-    {
-        qint64 inicio = 0;
-        qint32 tamanho = 0;
-    };
+    using Lugar = sys::BlocosTemporarios::Lugar;
 
     Lugar gravar(const std::vector<report::Value>& linha)
     {
-        if (!m_arquivo.isOpen() && !m_arquivo.open())
-            falhar(QStringLiteral("criar"));
-        const Lugar lugar{m_fim + m_pendente.size(), 0};
-        const qsizetype antes = m_pendente.size();
-        const auto inteiro = [this](qint64 v) { m_pendente.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        m_linha.clear();
+        const auto inteiro = [this](qint64 v) { m_linha.append(reinterpret_cast<const char*>(&v), sizeof v); };
         for (const report::Value& v : linha) {
             if (const auto* t = std::get_if<QString>(&v)) {
-                m_pendente.append(char(Texto));
+                m_linha.append(char(Texto));
                 inteiro(t->size());
-                m_pendente.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
+                m_linha.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
             } else if (const auto* c = std::get_if<sys::Currency>(&v)) {
-                m_pendente.append(char(Dinheiro));
+                m_linha.append(char(Dinheiro));
                 inteiro(c->raw());
             } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
-                m_pendente.append(char(Inteiro));
+                m_linha.append(char(Inteiro));
                 inteiro(*i);
             } else {
-                m_pendente.append(char(Nulo));   // the lines hold no other kind
+                m_linha.append(char(Nulo));   // the lines hold no other kind
             }
         }
-        const Lugar feito{lugar.inicio, qint32(m_pendente.size() - antes)};
-        if (m_pendente.size() >= kBloco)
-            descarregar();
-        return feito;
+        return m_arquivo.gravar(m_linha);
     }
 
-    // After the last line: what is still pending goes to the file.
-    void concluir()
+    std::vector<report::Value> ler(const Lugar& lugar)
     {
-        if (!m_pendente.isEmpty())
-            descarregar();
-        if (m_arquivo.isOpen() && !m_arquivo.flush())
-            falhar(QStringLiteral("gravar"));
-    }
-
-    std::vector<report::Value> ler(const Lugar& lugar) const
-    {
-        if (!m_arquivo.seek(lugar.inicio))
-            falhar(QStringLiteral("ler"));
-        const QByteArray b = m_arquivo.read(lugar.tamanho);
-        if (b.size() != lugar.tamanho)
-            falhar(QStringLiteral("ler"));
+        const QByteArray b = m_arquivo.ler(lugar);
         std::vector<report::Value> linha;
         qsizetype i = 0;
         // A place that does not hold whole values (the file changed under the run) is refused.
         const auto inteiro = [&]() {
             qint64 v = 0;
             if (b.size() - i < qsizetype(sizeof v))
-                falhar(QStringLiteral("ler"));
+                falhar(QStringLiteral("ler"), {});
             std::memcpy(&v, b.constData() + i, sizeof v);
             i += qsizetype(sizeof v);
             return v;
@@ -175,7 +153,7 @@ public:
             case Texto: {
                 const qsizetype n = qsizetype(inteiro());
                 if (n < 0 || (b.size() - i) / qsizetype(sizeof(QChar)) < n)
-                    falhar(QStringLiteral("ler"));
+                    falhar(QStringLiteral("ler"), {});
                 linha.emplace_back(QString(reinterpret_cast<const QChar*>(b.constData() + i), n));
                 i += n * qsizetype(sizeof(QChar));
                 break;
@@ -190,26 +168,15 @@ public:
 
 private:
     enum Tipo : char { Nulo, Texto, Dinheiro, Inteiro };
-    static constexpr qsizetype kBloco = 1 << 16;
 
-    void descarregar()
-    {
-        if (m_arquivo.write(m_pendente) != m_pendente.size())
-            falhar(QStringLiteral("gravar"));
-        m_fim += m_pendente.size();
-        m_pendente.clear();
-    }
-
-    [[noreturn]] void falhar(const QString& acao) const
+    [[noreturn]] static void falhar(const QString& acao, const QString& motivo)
     {
         throw ErroArquivoLinhas(
-            QStringLiteral("Não foi possível %1 o arquivo temporário do relatório: %2").arg(acao, m_arquivo.errorString())
-                .toStdString());
+            QStringLiteral("Não foi possível %1 o arquivo temporário do relatório: %2").arg(acao, motivo).toStdString());
     }
 
-    mutable QTemporaryFile m_arquivo;
-    QByteArray m_pendente;   // written lines not yet in the file
-    qint64 m_fim = 0;        // the file's size
+    sys::BlocosTemporarios m_arquivo{&LinhasGuardadas::falhar};
+    QByteArray m_linha;   // the line being written, before it goes to the file
 };
 
 } // namespace contribuicao_impl
@@ -465,7 +432,6 @@ report::DataSource linhasPorVinculo(db::Transaction& tx, const data::FiltroBaseE
     }
     q.close();
     b.close();
-    st->arquivo.concluir();
     st->setor = st->porSetor.cbegin();
     QStringList colunas = {QStringLiteral("MATRICULA"), QStringLiteral("NOME"),     QStringLiteral("CPF"),
                            QStringLiteral("AGENTENOCIVO"), QStringLiteral("ONOME"), QStringLiteral("SNOME"),
