@@ -3,6 +3,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "sim/CriticaLeitura.h"
+#include "sim/RegistrosSIM.h"
 
 #include <QHash>
 #include <QSet>
@@ -196,16 +197,7 @@ bool aceita(F&& checagem)
 
 QString textoDataSIM(const QDate& data)
 {
-    const QDate d = data.isValid() ? data : QDate(1899, 12, 30);
-    int ano = 0, mes = 0, dia = 0;
-    d.getDate(&ano, &mes, &dia);
-    if (ano < 1 || ano > 9999)
-        return d.toString(QStringLiteral("yyyyMMdd"));
-    // Written by hand: called for every date of every bond.
-    const char16_t texto[8] = {char16_t(u'0' + ano / 1000),     char16_t(u'0' + ano / 100 % 10), char16_t(u'0' + ano / 10 % 10),
-                               char16_t(u'0' + ano % 10),       char16_t(u'0' + mes / 10),       char16_t(u'0' + mes % 10),
-                               char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
-    return QString(reinterpret_cast<const QChar*>(texto), 8);
+    return dataSIM(data);   // an invalid date reads as 30/12/1899
 }
 
 bool dataValidaSIM(const QDate& data, const QString& piso, QString* texto)
