@@ -381,6 +381,35 @@ TEST_F(CriticaFixture, ConcessionsOfTheItemsPaid)
     }
 }
 
+TEST_F(CriticaFixture, ConcessionBondsOfOneNameGoInTheOrderOfTheirCodes)
+{
+    // Persons 2 and 3 share a name (2's with a trailing blank, equal to the database); bond 2 gets
+    // a code above bond 3's, so the name alone does not give the order. Every bond is paid the one
+    // item informed, granted to none: each bond writes its header.
+    sql("UPDATE PROVENTOS SET INF_TCM = 'N'");
+    sql("UPDATE PROVENTOS SET INF_TCM = 'S', ATIVO = 'S', NOME = 'SALARIO' WHERE CODIGO = 1");
+    sql("DELETE FROM CONCESSAO_ITENS");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR B' WHERE MATRICULA = 1");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR A ' WHERE MATRICULA = 2");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR A' WHERE MATRICULA = 3");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET CODIGO = 10 WHERE MATRICULA = '0000002'");
+    const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_CR(QStringLiteral("CR"), false); });
+    QStringList cabecalhos;
+    for (const QString& linha : l)
+        if (linha.startsWith(QLatin1String("000000")))
+            cabecalhos << linha;
+    EXPECT_EQ(cabecalhos, (QStringList{QStringLiteral("0000003 SERVIDOR A"), QStringLiteral("0000002 SERVIDOR A "),
+                                       QStringLiteral("0000001 SERVIDOR B")}));
+    // The database's own order.
+    QStringList banco;
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON "
+                                   "F.MATRICULA = VF.CD_FUNCIONA ORDER BY F.NOME, VF.CODIGO"));
+    q.execute();
+    while (q.next())
+        banco << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    EXPECT_EQ(cabecalhos, banco);
+}
+
 TEST_F(CriticaFixture, ConcessionsSharingACourtCode)
 {
     // Bond 2 is paid the base salary (item 1, court code "101") and was granted item 1 and item 2,
