@@ -381,8 +381,9 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
     {
         // Each bond's key, counted only for the bonds active or paid in the month. A first read (no
         // sort) keeps a fingerprint of each counted key; only the bonds whose fingerprint is
-        // shared are read again, one by one, and their keys grouped exactly, each counting its
-        // distinct registrations. Memory holds a few bytes per bond whatever the keys are.
+        // shared are read again (one by one when they are few, else in one more read of them all)
+        // and their keys grouped exactly, each counting its distinct registrations. Memory holds a
+        // few bytes per bond, and the keys of the bonds that share one.
         const QString juncao = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                                               "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA");
         const QString colunas = QStringLiteral("SELECT F.CPF, VF.ORGAO, VF.CD_UNID_ORC, UPPER(FT.NUM_EXPED) AS NUM_EXPED, "
@@ -409,37 +410,60 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                    + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")))
                    + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo);
         };
+        const auto contado = [&](const Cursor& c) {
+            return !c.nulo(QStringLiteral("MATRICULA"))
+                   && (data::semBrancosFinais(c.s(QStringLiteral("ATIVO"))) == u"S"
+                       || (mes.marcas(c.s(QStringLiteral("MATRICULA"))) & detail::DadosMes::kPago));
+        };
         std::vector<std::pair<size_t, qint64>> marcas; // fingerprint of the key, court row
         {
             Cursor c(m_ctx, colunas + juncao, {});
-            while (c.next()) {
-                if (c.nulo(QStringLiteral("MATRICULA"))
-                    || (data::semBrancosFinais(c.s(QStringLiteral("ATIVO"))) != u"S"
-                        && !(mes.marcas(c.s(QStringLiteral("MATRICULA"))) & detail::DadosMes::kPago)))
-                    continue;
-                if (const auto k = chaveMarcada(c, nullptr))
-                    marcas.emplace_back(qHash(*k, size_t(0)), c.i(QStringLiteral("FT_CODIGO")));
-            }
+            while (c.next())
+                if (contado(c))
+                    if (const auto k = chaveMarcada(c, nullptr))
+                        marcas.emplace_back(qHash(*k, size_t(0)), c.i(QStringLiteral("FT_CODIGO")));
         }
         std::sort(marcas.begin(), marcas.end());
-        QHash<QString, QSet<QString>> porChave; // the keys shared by fingerprint -> their registrations counted
-        QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
-        const QString umaLinha = colunas + juncao + QStringLiteral(" WHERE FT.CODIGO = :FT");
+        std::vector<size_t> digitais; // the fingerprints shared
+        std::vector<qint64> repetidas; // the court rows carrying them
         for (size_t i = 0; i < marcas.size();) {
             size_t fim = i + 1;
             while (fim < marcas.size() && marcas[fim].first == marcas[i].first)
                 ++fim;
-            const bool compartilhada = fim - i > 1;
-            for (; compartilhada && i < fim; ++i) {
-                Cursor c(m_ctx, umaLinha, {{QStringLiteral("FT"), marcas[i].second}});
-                QString lida;
-                const auto k = c.next() ? chaveMarcada(c, &lida) : std::nullopt;
-                if (!k)
-                    continue;
-                porChave[*k].insert(detail::chaveMatricula(c.s(QStringLiteral("MATRICULA"))));
-                chaveLida.insert(*k, lida);
+            if (fim - i > 1) {
+                digitais.push_back(marcas[i].first);
+                for (; i < fim; ++i)
+                    repetidas.push_back(marcas[i].second);
             }
             i = fim;
+        }
+        std::vector<std::pair<size_t, qint64>>().swap(marcas);
+        QHash<QString, QSet<QString>> porChave; // the keys shared by fingerprint -> their registrations counted
+        QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
+        const auto agrupar = [&](const Cursor& c, const QString& k, const QString& lida) {
+            porChave[k].insert(detail::chaveMatricula(c.s(QStringLiteral("MATRICULA"))));
+            chaveLida.insert(k, lida);
+        };
+        if (repetidas.size() <= 256) {
+            // Few: each read by its court row.
+            const QString umaLinha = colunas + juncao + QStringLiteral(" WHERE FT.CODIGO = :FT");
+            for (const qint64 ft : repetidas) {
+                Cursor c(m_ctx, umaLinha, {{QStringLiteral("FT"), ft}});
+                QString lida;
+                if (const auto k = c.next() ? chaveMarcada(c, &lida) : std::nullopt)
+                    agrupar(c, *k, lida);
+            }
+        } else {
+            // Many: one more read of them all, keeping those whose fingerprint is shared.
+            Cursor c(m_ctx, colunas + juncao, {});
+            while (c.next()) {
+                if (!contado(c))
+                    continue;
+                QString lida;
+                const auto k = chaveMarcada(c, &lida);
+                if (k && std::binary_search(digitais.cbegin(), digitais.cend(), qHash(*k, size_t(0))))
+                    agrupar(c, *k, lida);
+            }
         }
         for (auto it = porChave.cbegin(); it != porChave.cend(); ++it)
             if (it->size() > 1)
