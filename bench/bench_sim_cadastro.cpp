@@ -256,7 +256,7 @@ int corrida(const QString& pasta, const QString& lado, const QString& codigo)
         melhor = passo == 0 ? s : std::min(melhor, s);
     }
     const QByteArray valor = QByteArray::number(melhor, 'g', 10) + ' '
-                             + QByteArray::number(qlonglong(benchentidade::picoProprioMiB())) + ' '
+                             + QByteArray::number(qlonglong(benchentidade::picoProprioKiB())) + ' '
                              + QByteArray::number(qlonglong(picoAntes)) + ' '
                              + QByteArray::number(static_cast<long long>(analisador.chaves().bytes())) + ' '
                              + QByteArray::number(static_cast<long long>(escritas));
@@ -269,7 +269,7 @@ struct Medida
     QString codigo;
     int linhas = 0;
     double r = 0, t = 0;
-    long picoR = 0, picoT = 0;
+    long picoR = 0, picoT = 0; // KiB
     long long chaves = 0;   // the history's keys of the year, bytes
     long long escritas = 0; // the keys of the agents the run wrote (AP), bytes
 };
@@ -310,8 +310,8 @@ std::vector<Medida> medir(const QString& pasta, int n)
             QFile::copy(QDir(pasta).filePath(nome), QDir(copia).filePath(nome));
         }
         std::printf("%s: %d lines, R %.2f s, T %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB, T above R %ld MiB\n",
-                    qPrintable(codigo), m.linhas, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT,
-                    m.picoT - m.picoR);
+                    qPrintable(codigo), m.linhas, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR / 1024,
+                    m.picoT / 1024, m.picoT / 1024 - m.picoR / 1024);
         std::fflush(stdout);
         medidas.push_back(m);
     }
@@ -379,7 +379,7 @@ int main(int argc, char** argv)
             // shown but not judged: its ratio is noise.
             const bool julgado = m.r >= 0.05;
             std::printf("%8d %3s %8d %8.2f %8.2f %6.2f %8ld %8ld %8ld%s\n", n, qPrintable(m.codigo), m.linhas, m.r,
-                        m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT, m.picoT - m.picoR,
+                        m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR / 1024, m.picoT / 1024, m.picoT / 1024 - m.picoR / 1024,
                         julgado ? "" : "  (too short to judge)");
             dentro = dentro && (!julgado || m.t <= 2 * m.r);
         }
@@ -388,10 +388,13 @@ int main(int argc, char** argv)
         const auto& [na, a] = todas.front();
         const auto& [nb, b] = todas.back();
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            std::printf("%s: generator's memory above its raw read %ld MiB at %d bonds, %ld MiB at %d "
-                        "(the year's keys: history %lld and %lld bytes, written by the run %lld and %lld bytes)\n",
+            std::printf("%s: generator's peak above its raw read's %ld KiB at %d bonds, %ld KiB at %d (grows %ld KiB); "
+                        "the year's keys: history %lld and %lld KiB, written by the run %lld and %lld KiB (grow %lld "
+                        "KiB)\n",
                         qPrintable(a[i].codigo), a[i].picoT - a[i].picoR, na, b[i].picoT - b[i].picoR, nb,
-                        a[i].chaves, b[i].chaves, a[i].escritas, b[i].escritas);
+                        (b[i].picoT - b[i].picoR) - (a[i].picoT - a[i].picoR), a[i].chaves / 1024, b[i].chaves / 1024,
+                        a[i].escritas / 1024, b[i].escritas / 1024,
+                        (b[i].chaves + b[i].escritas - a[i].chaves - a[i].escritas) / 1024);
     }
     return 0;
 }
