@@ -257,8 +257,28 @@ struct Competencia
     QHash<QString, Currency> adiantamentos;
 };
 
-// One grouped read of the competence's pay rows (December with month 13) by the pay row's own
-// codes, the bond's situation joined by hashing; the registers are applied here. A detail counts
+// A pay row's own codes the report groups by, and what its rows add up to.
+struct Codigos
+{
+    qint64 orgao = 0, unidade = 0, lotacao = 0, evento = 0;
+    db::Value codigo, tipoFolha, situacao, decimo, tipoProv, mes; // null where the member has none
+    bool operator==(const Codigos&) const = default;
+};
+
+size_t qHash(const Codigos& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.orgao, k.unidade, k.lotacao, k.evento, k.codigo.toInt());
+}
+
+struct Somas
+{
+    Currency proventos, descontos; // rows a detail counts
+    qint64 linhas = 0;             // how many
+    Currency adiantamento;         // the 'DT' deductions of every row
+};
+
+// One read of the competence's pay rows (December with month 13) with the bond's situation,
+// summed here by the pay row's own codes; the registers are applied in memory. A detail counts
 // only rows with an amount, of a listed bond type, whose bond and person exist.
 Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const ParametrosLiquidacao& p)
 {
@@ -278,53 +298,78 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
         linha << QStringLiteral("F.TIPOPROV AS TPROV");
     if (dezembro)
         linha << QStringLiteral("F.MES_REF AS MES");
-    QStringList grupo;
+    QStringList nomes;
     for (const QString& c : linha)
-        grupo << c.section(QStringLiteral(" AS "), 1);
+        nomes << c.section(QStringLiteral(" AS "), 1);
 
     const QString vinculoExiste =
         f.situacao() ? QStringLiteral("B.CD_FUNCIONA = F.CD_FUNCIONA AND B.PESSOA = 1")
                      : QStringLiteral("EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU "
                                       "ON FU.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA = F.MATRICULA "
                                       "AND VF.CD_FUNCIONA = F.CD_FUNCIONA)");
-    QString sql = QStringLiteral("SELECT %1, SUM(IIF(Q = 1, PRO, 0)) AS PRO, SUM(IIF(Q = 1, DSP, 0)) AS DSP, "
-                                 "SUM(Q) AS NQ, SUM(IIF(CPROV = 'DT', DSP, 0)) AS ADV FROM (SELECT %2, F.CPROV, "
-                                 "COALESCE(F.VL_TOTAL_PRO, 0) AS PRO, COALESCE(F.VL_TOTAL_DSP, 0) AS DSP, "
-                                 "IIF((COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %3 "
-                                 "AND %4, 1, 0) AS Q FROM FOLHA F ")
-                      .arg(grupo.join(QStringLiteral(", ")), linha.join(QStringLiteral(", ")),
-                           listaVinculos(p.vinculos, params), vinculoExiste);
+    QString sql = QStringLiteral("SELECT %1, IIF(F.CPROV = 'DT', 1, 0) AS DT, COALESCE(F.VL_TOTAL_PRO, 0) AS PRO, "
+                                 "COALESCE(F.VL_TOTAL_DSP, 0) AS DSP, IIF((COALESCE(F.VL_TOTAL_PRO, 0) > 0 "
+                                 "OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %2 AND %3, 1, 0) AS Q FROM FOLHA F ")
+                      .arg(linha.join(QStringLiteral(", ")), listaVinculos(p.vinculos, params), vinculoExiste);
     if (f.situacao())
-        // The bond's court row with its bond and person looked up once per bond; joined by hashing
-        // (the expressions keep the pay rows' own index out of the join).
+        // The bond's court row with its bond and person, looked up once per bond; its pay rows of
+        // the competence then through their registration index.
         sql += QStringLiteral("JOIN (SELECT TC.MATRICULA, TC.SIT_FUNC, VF.CD_FUNCIONA, IIF(FU.MATRICULA IS NULL, 0, 1) "
                               "AS PESSOA FROM FUNCIONARIO_TCMCE TC LEFT JOIN VINCULOS_FUNCIONARIO VF "
                               "ON VF.MATRICULA = TC.MATRICULA LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA) B "
-                              "ON B.MATRICULA || '' = F.MATRICULA || '' ");
+                              "ON B.MATRICULA = F.MATRICULA ");
     sql += QStringLiteral("WHERE F.ANO_REF = :ANO AND ");
     sql += dezembro ? QStringLiteral("F.MES_REF IN (:MES, '13')") : QStringLiteral("F.MES_REF = :MES");
-    sql += QStringLiteral(") GROUP BY ") + grupo.join(QStringLiteral(", "));
+
+    // The rows summed here by their own codes as they stream in (no sort in the database; memory
+    // grows with the distinct codes, not with the rows).
+    QHash<Codigos, Somas> somas;
+    {
+        const auto coluna = [&](const char* nome) { return int(nomes.indexOf(QLatin1String(nome))); };
+        const int iOrg = coluna("ORG"), iUo = coluna("UO"), iLota = coluna("LOTA"), iCod = coluna("COD"),
+                  iTf = coluna("TF"), iSit = coluna("SIT"), iEv = coluna("EV"), iDec = coluna("DECIMO"),
+                  iTprov = coluna("TPROV"), iMes = coluna("MES");
+        const int iDt = int(nomes.size()), iPro = iDt + 1, iDsp = iDt + 2, iQ = iDt + 3;
+        const auto valor = [](FuncaoGeral::QryTemp& q, int i) { return i < 0 ? db::Value() : q.value(i); };
+        std::unique_ptr<FuncaoGeral::QryTemp> q = FuncaoGeral::CriaQryTemp(ctx.tx);
+        FuncaoGeral::SelectSQL(*q, sql, params, false, ctx.env);
+        while (q->next()) {
+            Codigos k{q->value(iOrg).toInt(), q->value(iUo).toInt(), q->value(iLota).toInt(), q->value(iEv).toInt(),
+                      valor(*q, iCod), q->value(iTf), valor(*q, iSit), q->value(iDec), valor(*q, iTprov),
+                      valor(*q, iMes)};
+            Somas& s = somas[k];
+            const Currency dsp = q->value(iDsp).toCurrency();
+            if (q->value(iQ).toInt() == 1) {
+                s.proventos += q->value(iPro).toCurrency();
+                s.descontos += dsp;
+                ++s.linhas;
+            }
+            if (q->value(iDt).toInt() == 1)
+                s.adiantamento += dsp;
+        }
+    }
 
     // The groups in print order; each group's detail lines keyed by what makes a line, in print order.
     std::set<Chave, ChaveMenor> grupos;
     QHash<QString, std::map<Chave, Detalhe, ChaveMenor>> linhas;
     Competencia c;
     const bool porTipoTcm = !f.uoDaFolha();
-    Leitor q(ctx, sql, params);
-    while (q.next()) {
-        const auto orgao = cad.orgaos.constFind(q.i(QStringLiteral("ORG")));
-        const auto unidade = cad.unidades.constFind(q.i(QStringLiteral("UO")));
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+        const Codigos& r = it.key();
+        const Somas& soma = it.value();
+        const auto orgao = cad.orgaos.constFind(r.orgao);
+        const auto unidade = cad.unidades.constFind(r.unidade);
         if (orgao == cad.orgaos.constEnd() || unidade == cad.unidades.constEnd())
             continue;
-        const qint64 uoFolha = q.i(QStringLiteral("UO"));
-        const db::Value cod = f.membro != Membro::UnidadeOrcamentaria ? q.v(QStringLiteral("COD")) : db::Value();
+        const qint64 uoFolha = r.unidade;
+        const db::Value& cod = r.codigo;
         const qint64 codigo = cod.toInt();
-        const QString tf = q.v(QStringLiteral("TF")).toString();
+        const QString tf = r.tipoFolha.toString();
         const auto tipoTcm = cad.tiposTcm.constFind(semBrancosFinais(tf));
         const bool temTipoTcm = tipoTcm != cad.tiposTcm.constEnd();
-        const db::Value sit = f.situacao() ? q.v(QStringLiteral("SIT")) : db::Value();
-        const bool doMes = !dezembro || q.s(QStringLiteral("MES")) == p.mes;
-        const bool lotacao = cad.lotacoesInformadas.contains(q.i(QStringLiteral("LOTA")));
+        const db::Value& sit = r.situacao;
+        const bool doMes = !dezembro || r.mes.toString().trimmed() == p.mes;
+        const bool lotacao = cad.lotacoesInformadas.contains(r.lotacao);
         const QString orgaoTexto = orgao->s.trimmed();
         const QString unidadeTexto = unidade->s.trimmed();
         const QString situacao = sit.toString().trimmed();
@@ -342,12 +387,11 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
         }
         if (f.situacao() && doMes && tf.trimmed() == QLatin1String("D"))
             c.adiantamentos[chaveDeducao(f, orgaoTexto, f.uoDaFolha() ? QString() : unidadeTexto,
-                                         f.uoDaFolha() ? uoFolha : 0, codigo, situacao)] +=
-                q.m(QStringLiteral("ADV"));
+                                         f.uoDaFolha() ? uoFolha : 0, codigo, situacao)] += soma.adiantamento;
 
-        const qint64 ev = q.i(QStringLiteral("EV"));
+        const qint64 ev = r.evento;
         const auto evento = cad.eventos.constFind(ev);
-        if (q.i(QStringLiteral("NQ")) == 0 || !lotacao || evento == cad.eventos.constEnd() || !evento->informado
+        if (soma.linhas == 0 || !lotacao || evento == cad.eventos.constEnd() || !evento->informado
             || (porTipoTcm && !temTipoTcm))
             continue;
         if (f.membro == Membro::UnidadeOrcamentaria && comparar(evento->cprov, Campo::texto(QStringLiteral("DT"))) == 0)
@@ -356,7 +400,7 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
         const QString chaveLinhas =
             chave(f, orgaoTexto, f.uoDaFolha() ? QString() : unidadeTexto, f.uoDaFolha() ? uoFolha : 0, codigo, tipo,
                   situacao);
-        const db::Value dec = q.v(QStringLiteral("DECIMO"));
+        const db::Value& dec = r.decimo;
         Chave base{evento->tipo, evento->ordem};
         if (f.membro != Membro::UnidadeOrcamentaria)
             base.push_back(Campo::inteiro(ev));
@@ -364,8 +408,8 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
         base.push_back(Campo::de(dec, false));
         base.push_back(Campo::inteiro(ev));
         base.push_back(evento->cprov);
-        const Currency pro = q.m(QStringLiteral("PRO"));
-        const Currency dsp = q.m(QStringLiteral("DSP"));
+        const Currency pro = soma.proventos;
+        const Currency dsp = soma.descontos;
         const auto somar = [&](const Campo& a, const Campo& b, Detalhe d) {
             Chave k = base;
             k.push_back(a);
@@ -392,7 +436,7 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
                 somar(item.codigo, item.classificacao, std::move(d));
             }
         } else {
-            const db::Value tprov = q.v(QStringLiteral("TPROV"));
+            const db::Value& tprov = r.tipoProv;
             Detalhe d;
             d.tipoProv = tprov.toString().trimmed();
             d.classificacao = evento->classificacao.s.trimmed();
