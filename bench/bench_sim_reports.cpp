@@ -159,12 +159,9 @@ int main(int argc, char** argv)
         if ((pronto.isEmpty() && filho({"--job", "gerar", pasta, QString::number(n)}) != 0)
             || filho({"--job", "R", pasta}) != 0)
             return 1;
-        if (!guardar.isEmpty()) {
-            const QString destino = QDir(guardar).filePath(QString::number(n));
-            QDir().mkpath(destino);
-            for (const char* nome : {"folha.fdb", "auditoria.fdb"})
-                QFile::copy(QDir(pasta).filePath(QLatin1String(nome)), QDir(destino).filePath(QLatin1String(nome)));
-        }
+        if (const QString destino = QDir(guardar).filePath(QString::number(n));
+            !guardar.isEmpty() && !(QDir().mkpath(destino) && benchentidade::prepareDatabases(pasta, destino)))
+            std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
         QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
         if (filho({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
