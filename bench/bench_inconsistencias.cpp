@@ -11,6 +11,9 @@
 // database and starts R and T each in a fresh process of this same program, so the
 // peak memory each reports is its own. At the end: T/R, the statements of each run
 // (which must not grow with the bonds) and the peaks against the smallest size's.
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's databases there (folha-N.fdb,
+// auditoria-N.fdb); ZZ_BENCH_PRONTO=1 takes each size's databases from the folder DIR
+// so kept, as already written, to measure again.
 
 #include "BenchFolha.h"
 
@@ -127,11 +130,21 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
+        if (pronto) {
+            // The size's databases kept by an earlier run (folha-N.fdb, auditoria-N.fdb in DIR).
+            const QDir guardados(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+            for (const char* f : {"folha", "auditoria"})
+                if (!QFile::copy(guardados.filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)),
+                                 QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")))) {
+                    std::fprintf(stderr, "no kept databases of %d bonds in %s\n", n, qPrintable(guardados.path()));
+                    return 1;
+                }
+        } else if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (!pronto) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -147,6 +160,10 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         Medida m;
