@@ -9,8 +9,12 @@
 //
 // For each size this process writes the entity and its payroll, lets go of the
 // database and starts R and T each in a fresh process of this same program, so the
-// peak memory each reports is its own. At the end: T/R, the statements of each run
+// peak memory each reports is its own. At the end: T/R (also as the ratio of the two
+// processes' CPU times, steadier on a loaded machine), the statements of each run
 // (which must not grow with the bonds) and the peaks against the smallest size's.
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's databases there (folha-N.fdb,
+// auditoria-N.fdb); ZZ_BENCH_PRONTO=1 takes each size's databases from the folder DIR
+// so kept, as already written, to measure again.
 
 #include "BenchFolha.h"
 
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -34,6 +39,10 @@ using benchentidade::secondsSince;
 
 using benchentidade::gravar;
 using benchentidade::ler;
+
+// The process's CPU time so far (every thread, the embedded engine's included), in
+// seconds: it moves much less than the wall time on a loaded machine.
+double cpu() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
@@ -45,6 +54,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     if (job == u"R") {
         // The competence's pay rows read to their end, every value converted.
         const auto t0 = Clock::now();
+        const double c0 = cpu();
         db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                                         "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO FROM FOLHA F "
                                         "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
@@ -57,16 +67,19 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
             valores += std::int64_t(data::linhaRelatorio(q).size());
         }
         const double tr = secondsSince(t0);
-        std::printf("  R  pay rows read, %lld rows, %lld values converted: %.2f s (%.0f rows/s); peak %ld MiB\n",
-                    static_cast<long long>(linhas), static_cast<long long>(valores), tr, tr > 0 ? linhas / tr : 0.0,
+        const double cr = cpu() - c0;
+        std::printf("  R  pay rows read, %lld rows, %lld values converted: %.2f s (CPU %.2f s, %.0f rows/s); peak %ld MiB\n",
+                    static_cast<long long>(linhas), static_cast<long long>(valores), tr, cr, tr > 0 ? linhas / tr : 0.0,
                     picoProprioMiB());
         gravar(pasta, "r.txt", QByteArray::number(tr, 'g', 10));
+        gravar(pasta, "r-cpu.txt", QByteArray::number(cr, 'g', 10));
         gravar(pasta, "r-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         return 0;
     }
 
     // T: every bond judged, the findings laid out and painted.
     auto t0 = Clock::now();
+    const double c0 = cpu();
     FuncaoGeral::SqlEnv env;
     const FuncaoGeral::DbCtx c{run, env};
     summaries::ParametrosInconsistencias p;
@@ -89,12 +102,14 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     }
     const double tPintura = secondsSince(t0);
     const double t = tChecagem + tLayout + tPintura;
-    std::printf("  T  whole run: %.2f s (%d bonds, %d findings, %d pages): checks %.2f s, layout %.2f s, "
+    const double ct = cpu() - c0;
+    std::printf("  T  whole run: %.2f s (CPU %.2f s; %d bonds, %d findings, %d pages): checks %.2f s, layout %.2f s, "
                 "painting %.2f s\n",
-                t, v.vinculos(), v.achados(), doc.pageCount(), tChecagem, tLayout, tPintura);
+                t, ct, v.vinculos(), v.achados(), doc.pageCount(), tChecagem, tLayout, tPintura);
     std::printf("     T/R %.2f (target <= 3); statements %d; peak %ld MiB\n", r > 0 ? t / r : 0.0, v.comandos(),
                 picoProprioMiB());
     gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
+    gravar(pasta, "t-cpu.txt", QByteArray::number(ct, 'g', 10));
     gravar(pasta, "t-comandos.txt", QByteArray::number(v.comandos()));
     gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
     QFile::remove(pdf);
@@ -105,6 +120,7 @@ struct Medida
 {
     int vinculos = 0;
     double r = 0, t = 0;
+    double cpuR = 0, cpuT = 0;
     int comandos = 0;
     long picoR = 0, picoT = 0;
 };
@@ -127,11 +143,21 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
+        if (pronto) {
+            // The size's databases kept by an earlier run (folha-N.fdb, auditoria-N.fdb in DIR).
+            const QDir guardados(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+            for (const char* f : {"folha", "auditoria"})
+                if (!QFile::copy(guardados.filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)),
+                                 QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")))) {
+                    std::fprintf(stderr, "no kept databases of %d bonds in %s\n", n, qPrintable(guardados.path()));
+                    return 1;
+                }
+        } else if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (!pronto) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -147,6 +173,10 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         Medida m;
@@ -166,16 +196,19 @@ int main(int argc, char** argv)
         }
         m.r = r.toDouble();
         m.t = ler(dir.path(), "t.txt").toDouble();
+        m.cpuR = ler(dir.path(), "r-cpu.txt").toDouble();
+        m.cpuT = ler(dir.path(), "t-cpu.txt").toDouble();
         m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
         m.picoR = ler(dir.path(), "r-pico.txt").toLong();
         m.picoT = ler(dir.path(), "t-pico.txt").toLong();
         medidas.push_back(m);
     }
 
-    std::printf("\n%8s %9s %9s %7s %11s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "statements", "peak R", "peak T");
+    std::printf("\n%8s %9s %9s %7s %9s %11s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "CPU T/R", "statements",
+                "peak R", "peak T");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0,
-                    m.comandos, m.picoR, m.picoT);
+        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t,
+                    m.r > 0 ? m.t / m.r : 0.0, m.cpuR > 0 ? m.cpuT / m.cpuR : 0.0, m.comandos, m.picoR, m.picoT);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();

@@ -216,7 +216,7 @@ TEST_F(InconsistenciasTest, EveryRuleInTheBondsOrderAsTheChoicesChange)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const VerificacaoInconsistencias v(ctx(), caso.p);
-        EXPECT_EQ(v.comandos(), 4);
+        EXPECT_EQ(v.comandos(), 3);
         const auto obtido = achados(v);
         ASSERT_EQ(obtido.size(), caso.esperado.size());
         for (qsizetype i = 0; i < obtido.size(); ++i) {
@@ -224,6 +224,46 @@ TEST_F(InconsistenciasTest, EveryRuleInTheBondsOrderAsTheChoicesChange)
             EXPECT_EQ(obtido[i].second, caso.esperado[i].second) << i;
         }
     }
+}
+
+// The bonds are put in order in memory: the same order the database gives by organ,
+// sector, name and registration, on names whose order needs care (accents, small
+// letters, trailing blanks, a tab, a prefix) and a bond without registration.
+TEST_F(InconsistenciasTest, BondsInTheDatabasesOrder)
+{
+    struct P
+    {
+        int n;
+        const char* nome;
+        const char* matricula;
+    };
+    const P pessoas[] = {{20, "ZÉ", "0000020"},      {21, "ÁLVARO", "0000021"}, {22, "ana", "0000022"},
+                         {23, "ANA  ", "0000000"},   {24, "ANA\tB", "0000024"}, {25, "AN", "0000025"},
+                         {26, "ANA!", "0000026"},    {27, "ANA", "0000027"},    {28, "Ana", "0000028"}};
+    for (const P& p : pessoas) {
+        // Made as person 3 (the helper's CPF has room for one digit), then renumbered.
+        listagem_fixture::pessoa(dm.VADIravid, 3, QString::fromUtf8(p.nome));
+        exec("update FUNCIONARIO set MATRICULA = :M, CPF = :C where MATRICULA = 3",
+             {{"M", p.n}, {"C", QStringLiteral("000000000%1").arg(p.n)}});
+        listagem_fixture::vinculo(dm.VADIravid, {p.matricula, p.n, 23, 1, 1, "2020-01-01", "N", "N", "001"});
+    }
+    exec("update VINCULOS_FUNCIONARIO set MATRICULA = NULL where CODIGO = 27");
+    dm.commitRetaining();
+
+    // No payroll type: every active bond flagged for processing is found out of the payroll.
+    const VerificacaoInconsistencias v(ctx(), parametros(""));
+    QStringList obtido;
+    for (int i = 0; i < v.achados(); ++i)
+        if (obtido.isEmpty() || obtido.back() != v.matricula(i))
+            obtido << v.matricula(i);
+    QStringList esperado;
+    db::Query q(dm.VADIravid, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC "
+                                             "ON FUNC.MATRICULA = VF.CD_FUNCIONA WHERE VF.ATIVO = 'S' AND VF.PROCESSA = 'S' "
+                                             "ORDER BY VF.ORGAO, VF.SETOR, FUNC.NOME, VF.MATRICULA"));
+    q.execute();
+    while (q.next())
+        esperado << q.value(0).toString();
+    EXPECT_EQ(obtido.join(u','), esperado.join(u','));
 }
 
 TEST_F(InconsistenciasTest, FiveBondsOfOneCpfKeptWholeAndPrinted)
@@ -283,7 +323,7 @@ TEST_F(InconsistenciasTest, TheScreenRunsTheOpenCompetence)
     ASSERT_TRUE(f->executarOK());
     EXPECT_EQ(f->Ano, "2026");
     EXPECT_EQ(f->Mes, "03");
-    EXPECT_EQ(f->comandosUltimaExecucao(), 4);
+    EXPECT_EQ(f->comandosUltimaExecucao(), 3);
     EXPECT_EQ(f->LProg->text(), "Funcionário 13 de 13");
     EXPECT_EQ(f->GProg->value(), 13);
     ASSERT_EQ(docs.size(), 1u);

@@ -3,10 +3,9 @@
 #include "data/FigurasFolha.h"
 #include "data/FuncaoGeralSql.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <tuple>
 
 
@@ -18,40 +17,25 @@ namespace inconsistencias_impl {
 const QChar kRetorno = u'\r';
 const QString kRecuo = QStringLiteral("    ");
 
-// The bonds of the list with their register rows, in the list's order.
+// The bonds of the list with their register rows, in no order (sorted here). The
+// cheaper condition first: the pay rows are looked up only for the other bonds.
 const char* const kSqlVinculos =
     "SELECT VF.MATRICULA, FUNC.NOME, FUNC.CPF, VF.ATIVO, VF.PROCESSA, VF.DATA_DESLIG, VF.DEPARTAMENTO, VF.SETOR, "
     "VF.ORGAO, VF.LOTACAO, VF.CARGO, VF.VINCULO, VF.FONTE, S.NOME AS SNOME, O.NOME AS ONOME, S.CODIGO AS SCOD, "
     "O.CODIGO AS OCOD "
     "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
     "LEFT JOIN ORGAO O ON O.CODIGO = VF.ORGAO LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
-    "WHERE (EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA AND F.MES_REF = :MES "
-    "AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF) OR (VF.PROCESSA = 'S' AND VF.ATIVO = 'S')) "
-    "ORDER BY VF.ORGAO, VF.SETOR, FUNC.NOME, VF.MATRICULA";
+    "WHERE ((VF.PROCESSA = 'S' AND VF.ATIVO = 'S') OR EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = VF.MATRICULA "
+    "AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF))";
 
-// The events (a short register).
-const char* const kSqlEventos = "SELECT CODIGO, NOME FROM PROVENTOS";
-
-// The events paid more than once to a bond that may not repeat.
-const char* const kSqlRepetidos =
-    "SELECT F.MATRICULA, F.CD_PROVENTO, P.NOME, COUNT(F.CD_PROVENTO) AS CONT_EVE "
-    "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-    "WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF AND P.PERMITE_REPETICAO = 'N' "
-    "GROUP BY F.MATRICULA, F.CD_PROVENTO, P.NOME, P.PERMITE_REPETICAO HAVING COUNT(F.CD_PROVENTO) > 1 "
-    "ORDER BY F.MATRICULA, F.CD_PROVENTO";
+// The events (a short register) and whether each may repeat.
+const char* const kSqlEventos = "SELECT CODIGO, NOME, PERMITE_REPETICAO FROM PROVENTOS";
 
 // The competence's pay rows, read once in the order they are stored.
 const char* const kSqlFolha =
     "SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
     "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, F.CPROV, F.QUANTIDADE "
     "FROM FOLHA F WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF";
-
-// What the pay rows left for a bond that has findings there.
-struct Pendente
-{
-    QStringList repetidos;
-    QStringList divergencias;
-};
 
 struct Estrutura
 {
@@ -80,6 +64,31 @@ QString cortar(const QString& t, int n, QChar enchimento)
     return t.left(n).leftJustified(n, enchimento);
 }
 
+// Two texts as the database orders them: by code point (their UTF-8 bytes), the
+// shorter one taken as padded with blanks.
+int compararComoBanco(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0)
+        if (const int c = std::memcmp(a.data(), b.data(), std::size_t(n)); c != 0)
+            return c;
+    const bool aMaior = a.size() > n;
+    const QByteArrayView resto = aMaior ? a : b;
+    for (qsizetype k = n; k < resto.size(); ++k) {
+        const auto c = static_cast<unsigned char>(resto[k]);
+        if (c != ' ')
+            return (c > ' ') == aMaior ? 1 : -1;
+    }
+    return 0;
+}
+
+// A rule-4 key: the bond and the event, in the order of the bond and then of the
+// event's code.
+std::uint64_t chaveRepeticao(std::int32_t vinculo, std::int64_t evento)
+{
+    return (std::uint64_t(std::uint32_t(vinculo)) << 32) | (std::uint32_t(std::int32_t(evento)) ^ 0x80000000u);
+}
+
 } // namespace inconsistencias_impl
 } // namespace
 
@@ -100,6 +109,46 @@ QString textoForaDaFolha()
     return QStringLiteral("Funcionário com cadastro ativo e processando em folha, porém fora de folha.");
 }
 
+QByteArrayView VerificacaoInconsistencias::matriculaDe(const Vinculo& v) const
+{
+    return QByteArrayView(m_textos.constData() + v.texto, v.tamMatricula);
+}
+
+QByteArrayView VerificacaoInconsistencias::nomeDe(const Vinculo& v) const
+{
+    return QByteArrayView(m_textos.constData() + v.texto + v.tamMatricula, v.tamNome);
+}
+
+QByteArrayView VerificacaoInconsistencias::cpfDe(const Vinculo& v) const
+{
+    return QByteArrayView(m_textos.constData() + v.texto + v.tamMatricula + v.tamNome, v.tamCpf);
+}
+
+template <class F> void VerificacaoInconsistencias::outros(int i, int regra, F&& f) const
+{
+    const Vinculo& v = m_vinculos[std::size_t(i)];
+    // The register's CPF (none when the register lacks its organ or sector).
+    if (!v.registro || v.cpfNulo)
+        return;
+    const QByteArrayView cpf = cpfDe(v);
+    const auto menor = [this](std::int32_t a, QByteArrayView c) { return cpfDe(m_vinculos[std::size_t(a)]) < c; };
+    const auto maior = [this](QByteArrayView c, std::int32_t a) { return c < cpfDe(m_vinculos[std::size_t(a)]); };
+    const auto de = std::lower_bound(m_porCpf.begin(), m_porCpf.end(), cpf, menor);
+    const auto ate = std::upper_bound(de, m_porCpf.end(), cpf, maior);
+    const QByteArrayView matricula = matriculaDe(v);
+    const QByteArrayView nome = nomeDe(v);
+    if (regra == 2 && (de == ate || !m_membros.contains(u'X' + QString::number(v.tipo) + u'X')))
+        return;
+    for (auto o = de; o != ate; ++o) {
+        const Vinculo& x = m_vinculos[std::size_t(*o)];
+        if (matriculaDe(x) == matricula)
+            continue;
+        if (regra == 1 ? nomeDe(x) != nome
+                       : nomeDe(x) == nome && x.trintaDias && m_tiposLista.contains(x.tipo))
+            f(x);
+    }
+}
+
 VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx& c,
                                                        const ParametrosInconsistencias& p,
                                                        const std::function<bool(int, int)>& progresso)
@@ -109,175 +158,271 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
                                            {QStringLiteral("TF"), p.tipoFolha}};
     // The membership text of the types that may not repeat: "X3XX23X"; a type counts
     // when "X<code>X" occurs in "_" and that text.
-    QString membros;
-    QSet<std::int64_t> tiposLista;
     for (std::int64_t t : p.vinculosSemRepeticao) {
-        membros += u'X' + QString::number(t) + u'X';
-        tiposLista.insert(t);
+        m_membros += u'X' + QString::number(t) + u'X';
+        m_tiposLista.insert(t);
     }
-    membros.prepend(u'_');
+    m_membros.prepend(u'_');
 
     auto q = FuncaoGeral::CriaQryTemp(c.tx);
 
-    // The bonds and their register rows; names shared between the bonds kept once.
+    // The bonds and their register rows, their texts into the store.
     FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlVinculos), params, false, c.env);
     ++m_comandos;
-    QHash<QString, int> porMatricula;
-    QSet<QString> nomesEstrutura;
-    const auto unico = [&nomesEstrutura](const QString& t) { return *nomesEstrutura.insert(t); };
+    const auto guardar = [this](const QString& t) {
+        const QByteArray b = t.toUtf8();
+        m_textos += b;
+        return std::uint16_t(b.size());
+    };
     while (q->next()) {
         Vinculo v;
-        v.matricula = q->value(0).toString();
+        v.texto = std::uint32_t(m_textos.size());
+        const db::Value matricula = q->value(0);
+        v.matriculaNula = matricula.isNull();
+        v.tamMatricula = guardar(matricula.toString());
+        v.tamNome = guardar(q->value(1).toString());
+        const db::Value cpf = q->value(2);
+        v.cpfNulo = cpf.isNull();
+        v.tamCpf = guardar(cpf.toString());
         v.registro = !q->value(15).isNull() && !q->value(16).isNull();
-        v.nome = q->value(1).toString();
-        if (!q->value(2).isNull())
-            v.cpf = q->value(2).toString();
-        v.tipo = q->value(11).toInt();
+        v.tipo = std::int32_t(q->value(11).toInt());
         if (v.registro) {
             v.ativoProcessa = q->value(3).toString() == u"S" && q->value(4).toString() == u"S";
             v.desligamento = q->value(5).toDate();
-            v.departamento = q->value(6).toInt();
-            v.setor = q->value(7).toInt();
-            v.orgao = q->value(8).toInt();
-            v.lotacao = q->value(9).toInt();
-            v.cargo = q->value(10).toInt();
-            v.fonte = q->value(12).toInt();
-            v.setorNome = unico(q->value(13).toString());
-            v.orgaoNome = unico(q->value(14).toString());
+            v.departamento = std::int32_t(q->value(6).toInt());
+            v.setor = std::int32_t(q->value(7).toInt());
+            v.orgao = std::int32_t(q->value(8).toInt());
+            v.lotacao = std::int32_t(q->value(9).toInt());
+            v.cargo = std::int32_t(q->value(10).toInt());
+            v.fonte = std::int32_t(q->value(12).toInt());
+            if (!m_setores.contains(v.setor))
+                m_setores.insert(v.setor, q->value(13).toString());
+            if (!m_orgaos.contains(v.orgao))
+                m_orgaos.insert(v.orgao, q->value(14).toString());
+        } else {
+            // Ordered by the bond's own codes all the same.
+            v.setor = std::int32_t(q->value(7).toInt());
+            v.orgao = std::int32_t(q->value(8).toInt());
         }
-        porMatricula.insert(v.matricula, int(m_vinculos.size()));
-        m_vinculos.push_back(std::move(v));
+        m_vinculos.push_back(v);
     }
+    m_textos.squeeze();
     m_vinculos.shrink_to_fit();
 
-    // The events' names.
-    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlEventos), {}, false, c.env);
-    ++m_comandos;
-    QHash<std::int64_t, QString> eventos;
-    while (q->next())
-        eventos.insert(q->value(0).toInt(), q->value(1).toString());
-
-    // Repeated events, only for the bonds that have them.
-    QHash<int, Pendente> pendentes;
-    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlRepetidos), params, false, c.env);
-    ++m_comandos;
-    while (q->next()) {
-        const int i = porMatricula.value(q->value(0).toString(), -1);
-        if (i >= 0)
-            pendentes[i].repetidos << QStringLiteral("Evento repetido : %1 - %2 Ocorrências :%3")
-                                          .arg(q->value(1).toString(), cortar(q->value(2).toString(), 30, u' '),
-                                               q->value(3).toString());
+    // The list's order: organ, sector, name, registration (none first), put in place
+    // cycle by cycle.
+    {
+        std::vector<std::int32_t> ordem(m_vinculos.size());
+        for (std::size_t k = 0; k < ordem.size(); ++k)
+            ordem[k] = std::int32_t(k);
+        std::stable_sort(ordem.begin(), ordem.end(), [this](std::int32_t a, std::int32_t b) {
+            const Vinculo& x = m_vinculos[std::size_t(a)];
+            const Vinculo& y = m_vinculos[std::size_t(b)];
+            if (x.orgao != y.orgao)
+                return x.orgao < y.orgao;
+            if (x.setor != y.setor)
+                return x.setor < y.setor;
+            if (const int n = compararComoBanco(nomeDe(x), nomeDe(y)); n != 0)
+                return n < 0;
+            if (x.matriculaNula != y.matriculaNula)
+                return x.matriculaNula;
+            return compararComoBanco(matriculaDe(x), matriculaDe(y)) < 0;
+        });
+        for (std::size_t inicio = 0; inicio < ordem.size(); ++inicio) {
+            if (ordem[inicio] < 0)
+                continue;
+            const Vinculo primeiro = m_vinculos[inicio];
+            for (std::size_t destino = inicio;;) {
+                const auto origem = std::size_t(ordem[destino]);
+                ordem[destino] = -1;
+                if (origem == inicio) {
+                    m_vinculos[destino] = primeiro;
+                    break;
+                }
+                m_vinculos[destino] = m_vinculos[origem];
+                destino = origem;
+            }
+        }
+        for (Vinculo& v : m_vinculos)
+            if (!v.registro)
+                v.setor = v.orgao = 0;
     }
 
+    // The bonds by registration (of equal ones, the last of the list answers).
+    std::vector<std::int32_t> porMatricula(m_vinculos.size());
+    for (std::size_t k = 0; k < porMatricula.size(); ++k)
+        porMatricula[k] = std::int32_t(k);
+    std::stable_sort(porMatricula.begin(), porMatricula.end(), [this](std::int32_t a, std::int32_t b) {
+        return matriculaDe(m_vinculos[std::size_t(a)]) < matriculaDe(m_vinculos[std::size_t(b)]);
+    });
+    const auto vinculoDe = [&](const QByteArray& m) {
+        const auto maior = [this](QByteArrayView c, std::int32_t a) { return c < matriculaDe(m_vinculos[std::size_t(a)]); };
+        const auto ate = std::upper_bound(porMatricula.begin(), porMatricula.end(), QByteArrayView(m), maior);
+        if (ate == porMatricula.begin() || matriculaDe(m_vinculos[std::size_t(*(ate - 1))]) != QByteArrayView(m))
+            return -1;
+        return int(*(ate - 1));
+    };
+
+    // The events' names and which may not repeat.
+    FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlEventos), {}, false, c.env);
+    ++m_comandos;
+    while (q->next())
+        m_eventos.insert(q->value(0).toInt(), {q->value(1).toString(), q->value(2).toString() == u"N"});
+
     // The pay rows once: which bonds are paid (and 30 days of base salary), which have
-    // rows of registered events, and the rows whose codes differ from the register.
+    // rows of registered events, the events of a bond that may not repeat, and the rows
+    // whose codes differ from the register.
+    struct Divergencia
+    {
+        std::int32_t vinculo;
+        std::uint8_t estrutura;
+        std::int32_t evento;
+        std::int64_t valor;
+    };
+    std::vector<Divergencia> divergencias;
+    std::vector<std::uint64_t> semRepeticao;
     FuncaoGeral::SelectSQL(*q, QString::fromLatin1(kSqlFolha), params, false, c.env);
     ++m_comandos;
     const sys::Currency trinta = sys::Currency::fromUnits(30);
     while (q->next()) {
-        const int i = porMatricula.value(q->value(0).toString(), -1);
+        const int i = vinculoDe(q->value(0).toString().toUtf8());
         if (i < 0)
             continue;
         Vinculo& v = m_vinculos[std::size_t(i)];
         v.pago = true;
         if (!v.trintaDias && q->value(11).toString() == u"SB" && q->value(12).toCurrency() == trinta)
             v.trintaDias = true;
-        const std::int64_t evento = q->value(1).toInt();
-        const auto nome = eventos.constFind(evento);
-        if (q->value(1).isNull() || nome == eventos.cend())
+        const db::Value codigoEvento = q->value(1);
+        if (codigoEvento.isNull())
+            continue;
+        const std::int64_t evento = codigoEvento.toInt();
+        const auto ev = m_eventos.constFind(evento);
+        if (ev == m_eventos.cend())
             continue;
         v.temLinhas = true;
+        if (ev->semRepeticao)
+            semRepeticao.push_back(chaveRepeticao(i, evento));
         for (int k = 0; k < 6; ++k) {
             const db::Value codigo = q->value(kEstruturas[k].coluna);
             if ((codigo.isNull() ? 0 : codigo.toInt()) == registroDe(v, k))
                 continue;
             const sys::Currency valor =
                 q->value(2).toString() == u"P" ? q->value(3).toCurrency() : q->value(4).toCurrency();
-            pendentes[i].divergencias
-                << QStringLiteral("Registro na folha com código %1 divergente do cadastro do funcionário: ")
-                           .arg(QString::fromUtf8(kEstruturas[k].palavra))
-                       + kRetorno + QStringLiteral("    Evento: ") + QString::number(evento).rightJustified(4, u' ')
-                       + QStringLiteral(" - ") + cortar(*nome, 20, u'-') + QStringLiteral(" Valor :")
-                       + data::textoTaxa(valor);
+            divergencias.push_back({std::int32_t(i), std::uint8_t(k), std::int32_t(evento), valor.raw()});
         }
     }
     q->close();
+    std::vector<std::int32_t>().swap(porMatricula);
 
-    // The paid bonds by CPF, then registration: those of one person side by side.
-    std::vector<int> porCpf;
+    // Events of a bond that may not repeat, found more than once, by bond and event.
+    struct Repetido
+    {
+        std::int32_t vinculo;
+        std::int32_t evento;
+        std::int64_t vezes;
+    };
+    std::vector<Repetido> repetidos;
+    std::sort(semRepeticao.begin(), semRepeticao.end());
+    for (std::size_t k = 0; k < semRepeticao.size();) {
+        std::size_t fim = k + 1;
+        while (fim < semRepeticao.size() && semRepeticao[fim] == semRepeticao[k])
+            ++fim;
+        if (fim - k > 1)
+            repetidos.push_back({std::int32_t(semRepeticao[k] >> 32),
+                                 std::int32_t(std::uint32_t(semRepeticao[k]) ^ 0x80000000u), std::int64_t(fim - k)});
+        k = fim;
+    }
+    std::vector<std::uint64_t>().swap(semRepeticao);
+    // A bond's rows kept in their stored order.
+    std::stable_sort(divergencias.begin(), divergencias.end(),
+                     [](const Divergencia& a, const Divergencia& b) { return a.vinculo < b.vinculo; });
+
+    // The paid bonds by CPF, then registration and name: those of one person side by side.
     for (int i = 0; i < int(m_vinculos.size()); ++i)
-        if (m_vinculos[std::size_t(i)].pago && !m_vinculos[std::size_t(i)].cpf.isNull())
-            porCpf.push_back(i);
-    std::sort(porCpf.begin(), porCpf.end(), [this](int a, int b) {
+        if (m_vinculos[std::size_t(i)].pago && !m_vinculos[std::size_t(i)].cpfNulo)
+            m_porCpf.push_back(i);
+    std::sort(m_porCpf.begin(), m_porCpf.end(), [this](std::int32_t a, std::int32_t b) {
         const Vinculo& x = m_vinculos[std::size_t(a)];
         const Vinculo& y = m_vinculos[std::size_t(b)];
-        return std::tie(x.cpf, x.matricula, x.nome) < std::tie(y.cpf, y.matricula, y.nome);
+        return std::tuple(cpfDe(x), matriculaDe(x), nomeDe(x)) < std::tuple(cpfDe(y), matriculaDe(y), nomeDe(y));
     });
-    const auto mesmoCpf = [&](const QString& cpf) {
-        const auto menor = [this](int a, const QString& c) { return m_vinculos[std::size_t(a)].cpf < c; };
-        const auto maior = [this](const QString& c, int a) { return c < m_vinculos[std::size_t(a)].cpf; };
-        return std::pair(std::lower_bound(porCpf.begin(), porCpf.end(), cpf, menor),
-                         std::upper_bound(porCpf.begin(), porCpf.end(), cpf, maior));
-    };
+    m_porCpf.shrink_to_fit();
 
     // Each bond judged in the list's order.
     const int total = int(m_vinculos.size());
+    auto rep = repetidos.cbegin();
+    auto div = divergencias.cbegin();
     for (int i = 0; i < total; ++i) {
         const Vinculo& v = m_vinculos[std::size_t(i)];
-        const auto achar = [&](QString t) { m_achados.push_back({i, std::move(t)}); };
-        // The register's name, CPF and type (all empty when the register lacks its organ or sector).
-        const QString nome = v.registro ? v.nome : QString();
-        const QString cpf = v.registro ? v.cpf : QString();
-        const auto [de, ate] = cpf.isNull() ? std::pair(porCpf.end(), porCpf.end()) : mesmoCpf(cpf);
+        const auto achar = [&](int regra, int estrutura = 0, std::int32_t evento = 0, std::int64_t numero = 0) {
+            m_achados.push_back({std::int32_t(i), std::uint8_t(regra), std::uint8_t(estrutura), evento, numero});
+        };
         // 1. The same CPF under another name (an empty CPF shares nothing).
-        if (!cpf.trimmed().isEmpty()) {
-            QString t;
-            for (auto o = de; o != ate; ++o) {
-                const Vinculo& x = m_vinculos[std::size_t(*o)];
-                if (x.matricula != v.matricula && x.nome != nome)
-                    t += kRetorno + kRecuo + x.matricula + u' ' + x.nome;
-            }
-            if (!t.isEmpty())
-                achar(textoMesmoCpf() + t);
+        if (v.registro && !v.cpfNulo && !QString::fromUtf8(cpfDe(v)).trimmed().isEmpty()) {
+            bool algum = false;
+            outros(i, 1, [&](const Vinculo&) { algum = true; });
+            if (algum)
+                achar(1);
         }
         // 2. Another bond of a listed type, same person, paid 30 days, when this type may not repeat.
-        if (de != ate && membros.contains(u'X' + (v.registro ? QString::number(v.tipo) : QString()) + u'X')) {
-            QString t;
-            for (auto o = de; o != ate; ++o) {
-                const Vinculo& x = m_vinculos[std::size_t(*o)];
-                if (x.matricula != v.matricula && x.nome == nome && x.trintaDias && tiposLista.contains(x.tipo))
-                    t += kRetorno + kRecuo + x.matricula + u' ' + x.nome;
-            }
-            if (!t.isEmpty())
-                achar(textoOutroVinculo() + t);
+        {
+            bool algum = false;
+            outros(i, 2, [&](const Vinculo&) { algum = true; });
+            if (algum)
+                achar(2);
         }
         // 3. Dismissed before the competence (the same month is not reported).
-        if (v.desligamento.isValid()
-            && p.ano + p.mes > v.desligamento.toString(QStringLiteral("yyyyMM")))
-            achar(textoDesligamento() + v.desligamento.toString(QStringLiteral("dd/MM/yyyy")));
-        const auto pend = pendentes.constFind(i);
+        if (v.desligamento.isValid() && p.ano + p.mes > v.desligamento.toString(QStringLiteral("yyyyMM")))
+            achar(3);
         // 4. Events paid more than once that may not repeat.
-        if (pend != pendentes.cend())
-            for (const QString& t : pend->repetidos)
-                achar(t);
+        for (; rep != repetidos.cend() && rep->vinculo == i; ++rep)
+            achar(4, 0, rep->evento, rep->vezes);
         // 5. Active and processing, out of the payroll.
         if (v.ativoProcessa && !v.temLinhas)
-            achar(textoForaDaFolha());
+            achar(5);
         // 6 to 11. The pay rows' structure codes against the register.
-        if (pend != pendentes.cend())
-            for (const QString& t : pend->divergencias)
-                achar(t);
+        for (; div != divergencias.cend() && div->vinculo == i; ++div)
+            achar(6, div->estrutura, div->evento, div->valor);
         if (progresso && !progresso(i + 1, total)) {
             m_achados.clear();
             m_interrompida = true;
             return;
         }
     }
+    m_achados.shrink_to_fit();
 }
 
-const QString& VerificacaoInconsistencias::matricula(int n) const
+QString VerificacaoInconsistencias::matricula(int n) const
 {
-    return m_vinculos[std::size_t(m_achados[std::size_t(n)].vinculo)].matricula;
+    return QString::fromUtf8(matriculaDe(m_vinculos[std::size_t(m_achados[std::size_t(n)].vinculo)]));
+}
+
+QString VerificacaoInconsistencias::texto(int n) const
+{
+    const Achado& a = m_achados[std::size_t(n)];
+    const Vinculo& v = m_vinculos[std::size_t(a.vinculo)];
+    const auto lista = [&](QString t) {
+        outros(a.vinculo, a.regra, [&](const Vinculo& x) {
+            t += kRetorno + kRecuo + QString::fromUtf8(matriculaDe(x)) + u' ' + QString::fromUtf8(nomeDe(x));
+        });
+        return t;
+    };
+    const auto nomeEvento = [&]() { return m_eventos.value(a.evento).nome; };
+    switch (a.regra) {
+    case 1: return lista(textoMesmoCpf());
+    case 2: return lista(textoOutroVinculo());
+    case 3: return textoDesligamento() + v.desligamento.toString(QStringLiteral("dd/MM/yyyy"));
+    case 4:
+        return QStringLiteral("Evento repetido : %1 - %2 Ocorrências :%3")
+            .arg(QString::number(a.evento), cortar(nomeEvento(), 30, u' '), QString::number(a.numero));
+    case 5: return textoForaDaFolha();
+    default:
+        return QStringLiteral("Registro na folha com código %1 divergente do cadastro do funcionário: ")
+                   .arg(QString::fromUtf8(kEstruturas[a.estrutura].palavra))
+               + kRetorno + QStringLiteral("    Evento: ") + QString::number(a.evento).rightJustified(4, u' ')
+               + QStringLiteral(" - ") + cortar(nomeEvento(), 20, u'-') + QStringLiteral(" Valor :")
+               + data::textoTaxa(sys::Currency::fromRaw(a.numero));
+    }
 }
 
 report::DataSource VerificacaoInconsistencias::linhas() const
@@ -292,14 +437,20 @@ report::DataSource VerificacaoInconsistencias::linhas() const
         [this, n](std::vector<report::Value>& row) {
             if (*n >= m_achados.size())
                 return false;
-            const Achado& a = m_achados[(*n)++];
-            const Vinculo& v = m_vinculos[std::size_t(a.vinculo)];
-            QString texto = a.texto;
+            const std::size_t k = (*n)++;
+            const Vinculo& v = m_vinculos[std::size_t(m_achados[k].vinculo)];
+            QString texto = this->texto(int(k));
             texto.replace(kRetorno, u'\n');
-            row = {v.registro ? report::Value(v.orgao) : report::Value(), v.orgaoNome,
-                   v.registro ? report::Value(v.setor) : report::Value(), v.setorNome,
-                   v.registro ? report::Value(v.lotacao) : report::Value(),
-                   v.registro ? report::Value(v.departamento) : report::Value(), v.matricula, v.nome, QString(),
+            const auto codigo = [&](std::int32_t c) { return v.registro ? report::Value(std::int64_t(c)) : report::Value(); };
+            row = {codigo(v.orgao),
+                   v.registro ? m_orgaos.value(v.orgao) : QString(),
+                   codigo(v.setor),
+                   v.registro ? m_setores.value(v.setor) : QString(),
+                   codigo(v.lotacao),
+                   codigo(v.departamento),
+                   QString::fromUtf8(matriculaDe(v)),
+                   QString::fromUtf8(nomeDe(v)),
+                   QString(),
                    texto};
             return true;
         },
