@@ -18,6 +18,8 @@
 // so the peak memory it reports is its own. Printed per size and job: T/R, the
 // statements prepared by each run (the same at every size) and T's peak memory.
 // Only reads are measured: the audit trail plays no part.
+//   ZZ_BENCH_GUARDAR=DIR  keep each size's written databases in DIR/N (to run again later);
+//   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -27,6 +29,8 @@
 #include "reports/employees/reports/FichaFinanceira.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -175,11 +179,14 @@ int main(int argc, char** argv)
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_fichas_certidao");
     if (tamanhos.isEmpty())
         return 1;
+    const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR");
+    const QString pronto = qEnvironmentVariable("ZZ_BENCH_PRONTO");
     for (const int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
+        if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        {
+        if (pronto.isEmpty()) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             entidade::Parametros p;
@@ -190,10 +197,19 @@ int main(int argc, char** argv)
             tx.commit();
             benchentidade::atualizarEstatisticas(att);
         }
+        if (!guardar.isEmpty()) {
+            const QString destino = QDir(guardar).filePath(QString::number(n));
+            QDir().mkpath(destino);
+            for (const char* nome : {"folha.fdb", "auditoria.fdb"})
+                if (!QFile::copy(QDir(pasta).filePath(QLatin1String(nome)), QDir(destino).filePath(QLatin1String(nome)))) {
+                    std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
+                    return 1;
+                }
+        }
         for (const char* job : {"ficha", "certidao"}) {
             // R, T, R, T: the best of two of each, so a burst on the shared machine weighs less.
-            Medida r1 = medir(dir.path(), job, "R"), t1 = medir(dir.path(), job, "T");
-            Medida r2 = medir(dir.path(), job, "R"), t2 = medir(dir.path(), job, "T");
+            Medida r1 = medir(pasta, job, "R"), t1 = medir(pasta, job, "T");
+            Medida r2 = medir(pasta, job, "R"), t2 = medir(pasta, job, "T");
             const Medida& r = r1.segundos <= r2.segundos ? r1 : r2;
             const Medida& tm = t1.segundos <= t2.segundos ? t1 : t2;
             std::printf("%d bonds, %s: R %.3f s (%ld rows, %llu statements)  T %.3f s (%ld rows, %llu statements)  "
