@@ -120,12 +120,13 @@ QStringList colunasLinha()
     return c;
 }
 
-// Columns of the pay-row statement.
-enum ColunaPagamento { PMat, PMes, PTipoFolha, PDecimo, PEvento, PCprov, PQtde, PPro, PDsp, PCodigo, PEstrutura };
+// Columns of the pay-row statement: the final thirteenth salary as 1, the quantity of a fault row
+// (null on any other row).
+enum ColunaPagamento { PMat, PMes, PTipoFolha, PDecimoFinal, PEvento, PFalta, PPro, PDsp, PCodigo, PEstrutura };
 const QString kSelectPagamentos = QStringLiteral(
-    "SELECT VF.MATRICULA, FL.MES_REF, FL.TIPOFOLHA, FL.TIPODECIMO, FL.CD_PROVENTO, FL.CPROV, FL.QUANTIDADE, "
-    "FL.VL_TOTAL_PRO, FL.VL_TOTAL_DSP, FL.CODIGO, FL.CD_CARGO, FL.CD_ORGAO, FL.CD_LOTA, FL.CD_SETOR, FL.CD_FONTE, "
-    "FL.CD_DEPTO");
+    "SELECT VF.MATRICULA, FL.MES_REF, FL.TIPOFOLHA, IIF(FL.TIPODECIMO = 'F', 1, 0), FL.CD_PROVENTO, "
+    "IIF(FL.CPROV = 'FA', FL.QUANTIDADE, NULL), FL.VL_TOTAL_PRO, FL.VL_TOTAL_DSP, FL.CODIGO, FL.CD_CARGO, "
+    "FL.CD_ORGAO, FL.CD_LOTA, FL.CD_SETOR, FL.CD_FONTE, FL.CD_DEPTO");
 // The structure's tables in the order of the pay row's codes.
 constexpr const char* kTabelasEstrutura[] = {"CARGOS", "ORGAO", "LOTACAO", "SETOR", "FONTE", "DEPARTAMENTO"};
 
@@ -198,11 +199,12 @@ struct Leitura
             LinhaPagamento r;
             r.mes = semBrancos(p.value(PMes));
             r.tipoFolha = semBrancos(p.value(PTipoFolha));
-            r.decimoFinal = texto(p.value(PDecimo)) == QLatin1String("F");
+            r.decimoFinal = p.value(PDecimoFinal).toInt() == 1;
             r.evento = int(p.value(PEvento).toInt());
-            r.falta = semBrancos(p.value(PCprov)) == QLatin1String("FA");
-            if (r.falta)
-                r.quantidade = p.value(PQtde).toCurrency();
+            if (const db::Value v = p.value(PFalta); !v.isNull()) {
+                r.falta = true;
+                r.quantidade = v.toCurrency();
+            }
             if (const db::Value v = p.value(PPro); !v.isNull())
                 r.provento = v.toCurrency();
             if (const db::Value v = p.value(PDsp); !v.isNull())
