@@ -187,13 +187,13 @@ struct Leitura
     std::unordered_map<int, EventoFicha> eventos;                         // the events the lines take
     std::array<std::unordered_map<std::int64_t, report::Value>, 6> nomesEstrutura; // code -> name, per table
     QString ateMes;                                                      // "01".."12"; empty: the whole year
-    std::vector<LinhaPagamento> doVinculo;                               // the bond's pay rows of the year
+    std::vector<LinhaPagamento> linhasPagamento;                         // the bond's pay rows of the year
     std::vector<std::vector<report::Value>> linhas;
     std::size_t proxima = 0;
 
     void lerPagamentos(const QString& matricula)
     {
-        doVinculo.clear();
+        linhasPagamento.clear();
         for (; pagamentos.doVinculo(matricula); pagamentos.avancar()) {
             const db::Query& p = pagamentos.q;
             LinhaPagamento r;
@@ -216,7 +216,7 @@ struct Leitura
                 r.temEstrutura = r.temEstrutura && !v.isNull() && nomesEstrutura[i].count(v.toInt()) > 0;
                 r.estrutura[i] = v.isNull() ? 0 : v.toInt();
             }
-            doVinculo.push_back(std::move(r));
+            linhasPagamento.push_back(std::move(r));
         }
     }
 
@@ -224,7 +224,7 @@ struct Leitura
     std::vector<PagamentoFicha> pagamentosDaMatriz() const
     {
         std::vector<const LinhaPagamento*> tomadas;
-        for (const LinhaPagamento& r : doVinculo) {
+        for (const LinhaPagamento& r : linhasPagamento) {
             if (r.tipoFolha == QLatin1String("A") || r.tipoFolha == QLatin1String("P") || !eventos.count(r.evento))
                 continue;
             if (!ateMes.isEmpty() && r.mes > ateMes)
@@ -269,11 +269,11 @@ struct Leitura
     {
         QString mes = ateMes;
         if (mes.isEmpty())
-            for (const LinhaPagamento& r : doVinculo)
+            for (const LinhaPagamento& r : linhasPagamento)
                 if (r.mes > mes)
                     mes = r.mes;
         const LinhaPagamento* menor = nullptr;
-        for (const LinhaPagamento& r : doVinculo) {
+        for (const LinhaPagamento& r : linhasPagamento) {
             if (!r.temEstrutura || r.mes != mes || (ateMes.isEmpty() && r.tipoFolha != QLatin1String("N")))
                 continue;
             if (!menor || r.estrutura < menor->estrutura)
@@ -292,7 +292,7 @@ struct Leitura
     std::array<report::Value, 12> faltasDoAno() const
     {
         std::map<QString, sys::Currency> porMes;
-        for (const LinhaPagamento& r : doVinculo)
+        for (const LinhaPagamento& r : linhasPagamento)
             if (r.falta)
                 porMes[r.mes] += r.quantidade;
         std::array<report::Value, 12> qtde;
