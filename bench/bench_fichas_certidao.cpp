@@ -2,13 +2,15 @@
 // synthetic entity, its month's pay rows copied to the other months of the
 // year (untimed, before anything is measured).
 //
-//   ficha:    T = the record's lines of every bond of the year (bonds, pay
-//             rows, structures and fault counts read side by side, the
-//             matrix built); R = the raw read of the bonds' pay rows of the
-//             year, every column the matrix uses.
-//   certidao: T = the certificates' year rows of every bond (bonds, fault
-//             sums, leaves, the service-time register); R = the raw read of
-//             the fault rows and the leaves.
+//   ficha:      T = the record's lines of every bond of the year (bonds and
+//               their pay rows read side by side, the matrix, structure and
+//               fault counts made from them); R = the raw read of the bonds'
+//               pay rows of the year, every column the matrix uses.
+//   certidao:   T = the certificates' year rows of every bond (bonds, fault
+//               sums, leaves, the service-time register); R = the raw read of
+//               the fault rows and the leaves.
+//   documentos: both reports laid out for every bond, their pages kept in a
+//               temporary file: the pages and the peak memory (run once).
 //
 //   bench_fichas_certidao [SIZES [DIR]]
 //       SIZES the numbers of bonds, comma-separated (default "5000,50000");
@@ -16,20 +18,28 @@
 //
 // Each job runs in a fresh process of this program (`--run FOLDER JOB R|T`),
 // so the peak memory it reports is its own. Printed per size and job: T/R, the
-// statements prepared by each run (the same at every size) and T's peak memory.
+// statements prepared by each run (the same at every size) and T's peak memory;
+// the memory at 50,000 bonds should stay within 1.25 times that at 5,000.
 // Only reads are measured: the audit trail plays no part.
+//   ZZ_BENCH_GUARDAR=DIR  keep each size's written databases in DIR/N (to run again later);
+//   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
 
 #include "data/FuncaoGeralLookups.h"
+#include "data/reports/EntidadeRelatorio.h"
 #include "reports/employees/reports/CertidaoTempoServico.h"
 #include "reports/employees/reports/FichaFinanceira.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -83,6 +93,29 @@ int rodar(const QString& pasta, const QString& job, const QString& qual)
     const std::uint64_t antes = att.prepareCount();
     const auto t0 = Clock::now();
     long linhas = 0;
+    if (job == "documentos") {
+        // Both reports laid out whole, their pages kept in a temporary file.
+        reports_employees::EscolhaFicha f;
+        f.base.ano = "2024";
+        f.base.vinculos = vinculos;
+        reports_employees::OpcoesRelFicha o;
+        o.ano = f.base.ano;
+        const report::EntityInfo entidade = data::entidadeRelatorio(c, true);
+        const report::Document ficha = report::layout(reports_employees::definicaoFicha(entidade, o),
+                                                      reports_employees::linhasFicha(c, f), nullptr,
+                                                      report::PageStorage::TemporaryFile);
+        reports_employees::EscolhaCertidao e;
+        e.base.vinculos = vinculos;
+        e.cadastroTempo = true;
+        const report::Document certidao = report::layout(reports_employees::definicaoCertidao(entidade),
+                                                         reports_employees::linhasCertidao(c, e), nullptr,
+                                                         report::PageStorage::TemporaryFile);
+        std::printf("%s %.3f %ld %llu %ld\n", qPrintable(qual), secondsSince(t0),
+                    long(ficha.pageCount()) + long(certidao.pageCount()),
+                    static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB());
+        tx.commit();
+        return 0;
+    }
     if (job == "ficha") {
         if (qual == "R") {
             db::Query q(tx, "SELECT MATRICULA, MES_REF, TIPOFOLHA, TIPODECIMO, CD_PROVENTO, VL_TOTAL_PRO, VL_TOTAL_DSP, "
@@ -169,17 +202,29 @@ void copiarMeses(db::Transaction& tx)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc >= 5 && QByteArray(argv[1]) == "--run")
+    if (argc >= 5 && QByteArray(argv[1]) == "--run") {
+        // Laying pages out measures text: that job needs the (offscreen) GUI.
+        std::unique_ptr<QCoreApplication> app;
+        if (QByteArray(argv[3]) == "documentos") {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         return rodar(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), QString::fromLatin1(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_fichas_certidao");
     if (tamanhos.isEmpty())
         return 1;
+    const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR");
+    const QString pronto = qEnvironmentVariable("ZZ_BENCH_PRONTO");
     for (const int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
+        if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        {
+        if (pronto.isEmpty()) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             entidade::Parametros p;
@@ -190,10 +235,19 @@ int main(int argc, char** argv)
             tx.commit();
             benchentidade::atualizarEstatisticas(att);
         }
+        if (!guardar.isEmpty()) {
+            const QString destino = QDir(guardar).filePath(QString::number(n));
+            QDir().mkpath(destino);
+            for (const char* nome : {"folha.fdb", "auditoria.fdb"})
+                if (!QFile::copy(QDir(pasta).filePath(QLatin1String(nome)), QDir(destino).filePath(QLatin1String(nome)))) {
+                    std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
+                    return 1;
+                }
+        }
         for (const char* job : {"ficha", "certidao"}) {
             // R, T, R, T: the best of two of each, so a burst on the shared machine weighs less.
-            Medida r1 = medir(dir.path(), job, "R"), t1 = medir(dir.path(), job, "T");
-            Medida r2 = medir(dir.path(), job, "R"), t2 = medir(dir.path(), job, "T");
+            Medida r1 = medir(pasta, job, "R"), t1 = medir(pasta, job, "T");
+            Medida r2 = medir(pasta, job, "R"), t2 = medir(pasta, job, "T");
             const Medida& r = r1.segundos <= r2.segundos ? r1 : r2;
             const Medida& tm = t1.segundos <= t2.segundos ? t1 : t2;
             std::printf("%d bonds, %s: R %.3f s (%ld rows, %llu statements)  T %.3f s (%ld rows, %llu statements)  "
@@ -202,6 +256,11 @@ int main(int argc, char** argv)
                         r.segundos > 0 ? tm.segundos / r.segundos : 0.0, tm.picoMiB, r.picoMiB);
             std::fflush(stdout);
         }
+        const Medida d = medir(pasta, "documentos", "T");
+        std::printf("%d bonds, both reports laid out, pages in a temporary file: %ld pages in %.3f s (%llu statements), "
+                    "peak %ld MiB\n",
+                    n, d.linhas, d.segundos, d.statements, d.picoMiB);
+        std::fflush(stdout);
     }
     return 0;
 }

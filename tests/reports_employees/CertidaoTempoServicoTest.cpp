@@ -191,6 +191,15 @@ TEST_F(CertidaoRel, FaultsAndLeavesMatchThePerBondCounts)
     EXPECT_EQ(linhas.at({"0000125", 2021}).at("TEMPO_BRUTO"), 214);
     EXPECT_EQ(linhas.at({"0000125", 2022}).at("TEMPO_BRUTO"), 59);
     EXPECT_EQ(linhas.at({"0000125", 2021}).at("LICENCAS"), 31);
+    // One bond named (its pay rows reached another way): its rows as in the whole run.
+    auto um = todos();
+    um.base.matricula = "0000123";
+    const auto so = ler(um);
+    EXPECT_EQ(so.size(), 4u);
+    for (const auto& [chave, col] : so) {
+        EXPECT_EQ(chave.first, "0000123");
+        EXPECT_EQ(col, linhas.at(chave));
+    }
 
     // The register books ANA's periods under both her bonds, the two of 2016 together.
     auto e = todos();

@@ -211,6 +211,26 @@ TEST_F(FichaRel, LinesPlacementStructureAndSelection)
     EXPECT_EQ(reports_employees::contarVinculosFicha(ctx(), e), 0);
 }
 
+TEST_F(FichaRel, MonthStructureIsItsLowestPostAndFaultsCountEveryPayroll)
+{
+    // March also pays event 3 (not a net-pay event) under post 2; a PASEP payroll in May books a fault.
+    pag("0000123", 7, "03", "N", 3, 10, "N", 2);
+    pag("0000123", 7, "05", "P", 4, 0, "N", 1, 1);
+    auto e = ano();
+    e.mes = 3;
+    const QStringList marco = linhas(e);
+    ASSERT_FALSE(marco.isEmpty());
+    for (const QString& l : marco.filter("0000123"))
+        EXPECT_TRUE(l.endsWith("(AUXILIAR)")) << l.toStdString();
+    const report::DataSource d = reports_employees::linhasFicha(ctx(), ano());
+    ASSERT_TRUE(d.hasRow(0));
+    EXPECT_EQ(report::keyText(d.value(0, "MATRICULA")), "0000123");
+    QStringList faltas;
+    for (int m = 1; m <= 12; ++m)
+        faltas << report::keyText(d.value(0, QStringLiteral("FA%1").arg(m, 2, 10, QLatin1Char('0'))));
+    EXPECT_EQ(faltas.join(' '), "0 0 3 0 1 0 0 0 0 0 0 0");
+}
+
 TEST_F(FichaRel, PrintedRecordTotalsFaultsCourtActsAndNote)
 {
     exec("UPDATE PARAMS_SYSTEM SET UF = 'CE'");

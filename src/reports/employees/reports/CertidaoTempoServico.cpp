@@ -39,6 +39,15 @@ data::CondicaoFiltro condicao(const EscolhaCertidao& e)
 
 const QString kVinculos = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ");
 
+// Whether the choices name a person or bonds one by one: a few bonds, whose pay rows are best
+// reached through their registration.
+bool poucosVinculos(const data::FiltroBaseEscolhas& b)
+{
+    if (b.avancado)
+        return !b.listaFunc.codigos.isEmpty() && !b.listaFunc.excluir;
+    return !b.funcionario.trimmed().isEmpty() || !b.matricula.trimmed().isEmpty();
+}
+
 db::Query abrir(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& c)
 {
     db::Query q(tx, sql);
@@ -119,6 +128,8 @@ struct Leitura
         vinculos.avancar();
 
         const auto licencas = [&afast](int ano) {
+            if (afast.empty())
+                return 0;
             // The leaves that touch the year, in order of start, as the per-bond count reads them.
             std::vector<FuncaoGeral::Afastamento> doAno;
             for (const auto& a : afast)
@@ -130,9 +141,9 @@ struct Leitura
             const auto it = faltasAno.find(ano);
             return it == faltasAno.end() ? 0 : it->second;
         };
+        const report::Value vMatricula(matricula.trimmed()), vNome(nome), vCargo(cargo), vRg(rg);
         for (const AnoCertidao& r : anosCertidao(admissao, desligamento, hoje, faltasDoAno, licencas, periodos)) {
-            linhas.push_back({report::Value(matricula.trimmed()), report::Value(nome), report::Value(cargo),
-                              report::Value(rg), report::Value(r.periodoIni), report::Value(r.periodoFim),
+            linhas.push_back({vMatricula, vNome, vCargo, vRg, report::Value(r.periodoIni), report::Value(r.periodoFim),
                               report::Value(std::int64_t(r.ano)), report::Value(std::int64_t(r.bruto)),
                               report::Value(std::int64_t(r.faltas)), report::Value(std::int64_t(r.licencas)),
                               report::Value(std::int64_t(r.suspensao)), report::Value(std::int64_t(r.outras)),
@@ -242,9 +253,14 @@ report::DataSource linhasCertidao(const FuncaoGeral::DbCtx& c, const EscolhaCert
                              kVinculos + QStringLiteral(" LEFT JOIN CARGOS C ON C.CODIGO = VF.CARGO WHERE 1 = 1") +
                              cond.sql + QStringLiteral(" ORDER BY VF.MATRICULA"),
                          cond));
+    // A few named bonds reach their pay rows through the registration index. A wider choice reads
+    // the pay rows once, in storage order, and looks each fault row's bond up: the concatenation
+    // keeps the engine from walking every bond's rows through that index.
+    const QString folha = poucosVinculos(e.base) ? QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA")
+                                                 : QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA || '' = VF.MATRICULA");
     Fluxo faltas(abrir(c.tx,
                        QStringLiteral("SELECT VF.MATRICULA, FL.ANO_REF, COALESCE(SUM(FL.QUANTIDADE), 0)") + kVinculos +
-                           QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA WHERE FL.CPROV = 'FA'") +
+                           folha + QStringLiteral(" WHERE FL.CPROV = 'FA'") +
                            cond.sql + QStringLiteral(" GROUP BY VF.MATRICULA, FL.ANO_REF ORDER BY VF.MATRICULA, FL.ANO_REF"),
                        cond));
     Fluxo afastamentos(abrir(c.tx,

@@ -23,7 +23,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace reports_employees {
 
@@ -118,15 +120,190 @@ QStringList colunasLinha()
     return c;
 }
 
+// Columns of the pay-row statement: the final thirteenth salary as 1, the quantity of a fault row
+// (null on any other row).
+enum ColunaPagamento { PMat, PMes, PTipoFolha, PDecimoFinal, PEvento, PFalta, PPro, PDsp, PCodigo, PEstrutura };
+const QString kSelectPagamentos = QStringLiteral(
+    "SELECT VF.MATRICULA, FL.MES_REF, FL.TIPOFOLHA, IIF(FL.TIPODECIMO = 'F', 1, 0), FL.CD_PROVENTO, "
+    "IIF(FL.CPROV = 'FA', FL.QUANTIDADE, NULL), FL.VL_TOTAL_PRO, FL.VL_TOTAL_DSP, FL.CODIGO, FL.CD_CARGO, "
+    "FL.CD_ORGAO, FL.CD_LOTA, FL.CD_SETOR, FL.CD_FONTE, FL.CD_DEPTO");
+// The structure's tables in the order of the pay row's codes.
+constexpr const char* kTabelasEstrutura[] = {"CARGOS", "ORGAO", "LOTACAO", "SETOR", "FONTE", "DEPARTAMENTO"};
+
+// A text column without the trailing blanks the database ignores when it compares.
+QString semBrancos(const db::Value& v)
+{
+    if (v.isNull())
+        return {};
+    QString s = v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+// An event the lines take, with its place in the order of the events (sign, order, code).
+struct EventoFicha
+{
+    int posicao = 0;
+    QString nome;
+    QString ordem;
+    bool credito = false;
+};
+
+// One pay row of the year as the bond's reading holds it.
+struct LinhaPagamento
+{
+    QString mes;
+    QString tipoFolha;
+    bool decimoFinal = false;
+    int evento = 0;
+    bool falta = false;
+    sys::Currency quantidade;
+    std::optional<sys::Currency> provento, desconto;
+    std::int64_t codigo = 0;
+    std::array<std::int64_t, 6> estrutura{};
+    bool temEstrutura = false; // every code names a row of its table
+};
+
+// Null first, as the database orders.
+int comparar(const std::optional<sys::Currency>& a, const std::optional<sys::Currency>& b)
+{
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b));
+    return *a < *b ? -1 : *b < *a ? 1 : 0;
+}
+
 struct Leitura
 {
-    Leitura(Fluxo v, Fluxo p, Fluxo e, Fluxo f)
-        : vinculos(std::move(v)), pagamentos(std::move(p)), estruturas(std::move(e)), faltas(std::move(f))
+    Leitura(Fluxo v, Fluxo p, std::unordered_map<int, EventoFicha> ev,
+            std::array<std::unordered_map<std::int64_t, report::Value>, 6> nomes, QString mes)
+        : vinculos(std::move(v)), pagamentos(std::move(p)), eventos(std::move(ev)), nomesEstrutura(std::move(nomes)),
+          ateMes(std::move(mes))
     {
     }
-    Fluxo vinculos, pagamentos, estruturas, faltas;
+    Fluxo vinculos, pagamentos;
+    std::unordered_map<int, EventoFicha> eventos;                         // the events the lines take
+    std::array<std::unordered_map<std::int64_t, report::Value>, 6> nomesEstrutura; // code -> name, per table
+    QString ateMes;                                                      // "01".."12"; empty: the whole year
+    std::vector<LinhaPagamento> linhasPagamento;                         // the bond's pay rows of the year
     std::vector<std::vector<report::Value>> linhas;
     std::size_t proxima = 0;
+
+    void lerPagamentos(const QString& matricula)
+    {
+        linhasPagamento.clear();
+        for (; pagamentos.doVinculo(matricula); pagamentos.avancar()) {
+            const db::Query& p = pagamentos.q;
+            LinhaPagamento r;
+            r.mes = semBrancos(p.value(PMes));
+            r.tipoFolha = semBrancos(p.value(PTipoFolha));
+            r.decimoFinal = p.value(PDecimoFinal).toInt() == 1;
+            r.evento = int(p.value(PEvento).toInt());
+            if (const db::Value v = p.value(PFalta); !v.isNull()) {
+                r.falta = true;
+                r.quantidade = v.toCurrency();
+            }
+            if (const db::Value v = p.value(PPro); !v.isNull())
+                r.provento = v.toCurrency();
+            if (const db::Value v = p.value(PDsp); !v.isNull())
+                r.desconto = v.toCurrency();
+            r.codigo = p.value(PCodigo).toInt();
+            r.temEstrutura = true;
+            for (std::size_t i = 0; i < 6; ++i) {
+                const db::Value v = p.value(PEstrutura + int(i));
+                r.temEstrutura = r.temEstrutura && !v.isNull() && nomesEstrutura[i].count(v.toInt()) > 0;
+                r.estrutura[i] = v.isNull() ? 0 : v.toInt();
+            }
+            linhasPagamento.push_back(std::move(r));
+        }
+    }
+
+    // The rows the matrix takes, in its order: month, event, payroll type, amounts, row.
+    std::vector<PagamentoFicha> pagamentosDaMatriz() const
+    {
+        std::vector<const LinhaPagamento*> tomadas;
+        for (const LinhaPagamento& r : linhasPagamento) {
+            if (r.tipoFolha == QLatin1String("A") || r.tipoFolha == QLatin1String("P") || !eventos.count(r.evento))
+                continue;
+            if (!ateMes.isEmpty() && r.mes > ateMes)
+                continue;
+            tomadas.push_back(&r);
+        }
+        std::sort(tomadas.begin(), tomadas.end(), [this](const LinhaPagamento* a, const LinhaPagamento* b) {
+            if (const int c = a->mes.compare(b->mes))
+                return c < 0;
+            const int pa = eventos.at(a->evento).posicao, pb = eventos.at(b->evento).posicao;
+            if (pa != pb)
+                return pa < pb;
+            if (const int c = a->tipoFolha.compare(b->tipoFolha))
+                return c < 0;
+            if (const int c = comparar(a->provento, b->provento))
+                return c < 0;
+            if (const int c = comparar(a->desconto, b->desconto))
+                return c < 0;
+            return a->codigo < b->codigo;
+        });
+        std::vector<PagamentoFicha> pags;
+        pags.reserve(tomadas.size());
+        for (const LinhaPagamento* r : tomadas) {
+            const EventoFicha& ev = eventos.at(r->evento);
+            PagamentoFicha p;
+            p.coluna = r->decimoFinal ? 13 : r->mes.trimmed().toInt();
+            p.evento = r->evento;
+            p.nome = ev.nome;
+            p.ordem = ev.ordem;
+            p.credito = ev.credito;
+            p.provento = r->provento.value_or(sys::Currency());
+            p.desconto = r->desconto.value_or(sys::Currency());
+            if (p.coluna >= 1 && p.coluna <= 13)
+                pags.push_back(std::move(p));
+        }
+        return pags;
+    }
+
+    // The structure of the chosen month (any payroll), else of the latest competence's normal
+    // payroll: the lowest of its codes; false when there is none.
+    bool estruturaDoAno(std::vector<report::Value>& estrutura) const
+    {
+        QString mes = ateMes;
+        if (mes.isEmpty())
+            for (const LinhaPagamento& r : linhasPagamento)
+                if (r.mes > mes)
+                    mes = r.mes;
+        const LinhaPagamento* menor = nullptr;
+        for (const LinhaPagamento& r : linhasPagamento) {
+            if (!r.temEstrutura || r.mes != mes || (ateMes.isEmpty() && r.tipoFolha != QLatin1String("N")))
+                continue;
+            if (!menor || r.estrutura < menor->estrutura)
+                menor = &r;
+        }
+        if (!menor)
+            return false;
+        for (std::size_t i = 0; i < 6; ++i) {
+            estrutura[2 * i] = report::Value(menor->estrutura[i]);
+            estrutura[2 * i + 1] = nomesEstrutura[i].at(menor->estrutura[i]);
+        }
+        return true;
+    }
+
+    // The fault quantities of the year by month, as text ("0" in a month without any).
+    std::array<report::Value, 12> faltasDoAno() const
+    {
+        std::map<QString, sys::Currency> porMes;
+        for (const LinhaPagamento& r : linhasPagamento)
+            if (r.falta)
+                porMes[r.mes] += r.quantidade;
+        std::array<report::Value, 12> qtde;
+        qtde.fill(report::Value(QStringLiteral("0")));
+        for (const auto& [mes, soma] : porMes) {
+            const int m = mes.trimmed().toInt();
+            if (m >= 1 && m <= 12)
+                qtde[std::size_t(m - 1)] = report::formatValue(report::Value(soma));
+        }
+        return qtde;
+    }
 
     bool proximoVinculo()
     {
@@ -151,45 +328,20 @@ struct Leitura
             }
             base.push_back(data::valorRelatorio(v.value(col)));
         }
-        const int inicioEstrutura = nVinc + 1;
-        std::vector<report::Value> estrutura;
-        for (int i = 0; i < 12; ++i)
-            estrutura.push_back(data::valorRelatorio(v.value(inicioEstrutura + i)));
-
-        std::vector<PagamentoFicha> pags;
-        for (; pagamentos.doVinculo(matricula); pagamentos.avancar()) {
-            const db::Query& p = pagamentos.q;
-            PagamentoFicha r;
-            r.coluna = texto(p.value(2)) == QLatin1String("F") ? 13 : texto(p.value(1)).toInt();
-            r.evento = int(p.value(3).toInt());
-            r.nome = texto(p.value(4));
-            r.ordem = texto(p.value(5));
-            r.credito = texto(p.value(6)) == QLatin1String("+");
-            r.provento = p.value(7).isNull() ? sys::Currency() : p.value(7).toCurrency();
-            r.desconto = p.value(8).isNull() ? sys::Currency() : p.value(8).toCurrency();
-            if (r.coluna >= 1 && r.coluna <= 13)
-                pags.push_back(r);
-        }
-        bool primeira = true;
-        for (; estruturas.doVinculo(matricula); estruturas.avancar()) {
-            if (!primeira)
-                continue;
-            primeira = false;
+        lerPagamentos(matricula);
+        std::vector<report::Value> estrutura(12);
+        if (!estruturaDoAno(estrutura)) {
+            const int inicioEstrutura = nVinc + 1;
             for (int i = 0; i < 12; ++i)
-                estrutura[std::size_t(i)] = data::valorRelatorio(estruturas.q.value(1 + i));
+                estrutura[std::size_t(i)] = data::valorRelatorio(v.value(inicioEstrutura + i));
         }
-        std::array<report::Value, 12> qtdeFaltas;
-        qtdeFaltas.fill(report::Value(QStringLiteral("0")));
-        for (; faltas.doVinculo(matricula); faltas.avancar()) {
-            const int mes = texto(faltas.q.value(1)).toInt();
-            if (mes >= 1 && mes <= 12)
-                qtdeFaltas[std::size_t(mes - 1)] = report::formatValue(data::valorRelatorio(faltas.q.value(2)));
-        }
+        const std::array<report::Value, 12> qtdeFaltas = faltasDoAno();
         vinculos.avancar();
 
-        for (const LinhaFicha& l : matrizFicha(pags)) {
+        base.insert(base.end(), estrutura.begin(), estrutura.end());
+        for (const LinhaFicha& l : matrizFicha(pagamentosDaMatriz())) {
             std::vector<report::Value> r = base;
-            r.insert(r.end(), estrutura.begin(), estrutura.end());
+            r.reserve(base.size() + 4 + 14 + 12);
             r.push_back(std::int64_t(l.evento));
             r.push_back(l.nome);
             r.push_back(l.credito ? QStringLiteral("C") : QStringLiteral("D"));
@@ -328,9 +480,7 @@ data::CondicaoFiltro condicaoFicha(const EscolhaFicha& e)
 report::DataSource linhasFicha(const FuncaoGeral::DbCtx& c, const EscolhaFicha& e)
 {
     using namespace ficha_financeira_impl;
-    data::CondicaoFiltro cond = condicaoFicha(e);
-    const QString mes = QStringLiteral("%1").arg(e.mes, 2, 10, QLatin1Char('0'));
-    cond.params.emplace_back(QStringLiteral("FF_MES"), db::Value(mes));
+    const data::CondicaoFiltro cond = condicaoFicha(e);
     const QString o = ordem(e);
 
     Fluxo vinculos(abrir(c.tx,
@@ -341,48 +491,33 @@ report::DataSource linhasFicha(const FuncaoGeral::DbCtx& c, const EscolhaFicha& 
                                             "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA) WHERE 1 = 1") +
                              cond.sql + QStringLiteral(" ORDER BY ") + o,
                          cond));
-    const QString eventos = e.rendimentosIrrf ? QStringLiteral(" AND P.IR = 'S'") : QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'");
-    Fluxo pagamentos(abrir(
-        c.tx,
-        QStringLiteral("SELECT VF.MATRICULA, FL.MES_REF, FL.TIPODECIMO, P.CODIGO, P.NOME, P.ORDEM, P.TIPO, FL.VL_TOTAL_PRO, "
-                       "FL.VL_TOTAL_DSP") +
-            kVinculos +
-            QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA JOIN PROVENTOS P ON P.CODIGO = FL.CD_PROVENTO "
-                           "WHERE FL.ANO_REF = :FF_ANO AND FL.TIPOFOLHA NOT IN ('A', 'P')") +
-            eventos + (e.mes > 0 ? QStringLiteral(" AND FL.MES_REF <= :FF_MES") : QString()) + cond.sql +
-            QStringLiteral(" ORDER BY ") + o +
-            QStringLiteral(", FL.MES_REF, P.TIPO, P.ORDEM, P.CODIGO, P.NOME, FL.TIPOFOLHA, FL.VL_TOTAL_PRO, "
-                           "FL.VL_TOTAL_DSP, FL.CODIGO"),
-        cond));
-    const QString colunasEstrutura = QStringLiteral(
-        "FL.CD_CARGO, SC.NOME, FL.CD_ORGAO, SO.NOME, FL.CD_LOTA, SL.NOME, FL.CD_SETOR, SS.NOME, FL.CD_FONTE, SF.NOME, "
-        "FL.CD_DEPTO, SD.NOME");
-    const QString juntaEstrutura = QStringLiteral(
-        " JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA JOIN CARGOS SC ON SC.CODIGO = FL.CD_CARGO "
-        " JOIN ORGAO SO ON SO.CODIGO = FL.CD_ORGAO JOIN LOTACAO SL ON SL.CODIGO = FL.CD_LOTA "
-        " JOIN SETOR SS ON SS.CODIGO = FL.CD_SETOR JOIN FONTE SF ON SF.CODIGO = FL.CD_FONTE "
-        " JOIN DEPARTAMENTO SD ON SD.CODIGO = FL.CD_DEPTO ");
-    // With a month: that month's rows, any payroll type; otherwise the normal
-    // payroll of the latest competence of the year with any row of the bond.
-    const QString qual =
-        e.mes > 0 ? QStringLiteral(" WHERE FL.ANO_REF = :FF_ANO AND FL.MES_REF = :FF_MES")
-                  : QStringLiteral(" JOIN (SELECT U.MATRICULA, MAX(U.MES_REF) ULT FROM FOLHA U WHERE U.ANO_REF = :FF_ANO "
-                                   "GROUP BY U.MATRICULA) UL ON UL.MATRICULA = VF.MATRICULA "
-                                   "WHERE FL.ANO_REF = :FF_ANO AND FL.TIPOFOLHA = 'N' AND FL.MES_REF = UL.ULT");
-    Fluxo estruturas(abrir(c.tx,
-                           QStringLiteral("SELECT VF.MATRICULA, ") + colunasEstrutura + kVinculos + juntaEstrutura + qual +
-                               cond.sql + QStringLiteral(" GROUP BY ") + o + QStringLiteral(", ") + colunasEstrutura +
-                               QStringLiteral(" ORDER BY ") + o + QStringLiteral(", ") + colunasEstrutura,
+    // Every pay row of the year of the same bonds in the same order; each bond's rows are
+    // ordered, filtered and grouped as it is read.
+    Fluxo pagamentos(abrir(c.tx,
+                           kSelectPagamentos + kVinculos +
+                               QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA WHERE FL.ANO_REF = :FF_ANO") +
+                               cond.sql + QStringLiteral(" ORDER BY ") + o,
                            cond));
-    Fluxo faltas(abrir(c.tx,
-                       QStringLiteral("SELECT VF.MATRICULA, FL.MES_REF, COALESCE(SUM(FL.QUANTIDADE), 0)") + kVinculos +
-                           QStringLiteral(" JOIN FOLHA FL ON FL.MATRICULA = VF.MATRICULA WHERE FL.ANO_REF = :FF_ANO "
-                                          "AND FL.CPROV = 'FA'") +
-                           cond.sql + QStringLiteral(" GROUP BY ") + o + QStringLiteral(", FL.MES_REF ORDER BY ") + o +
-                           QStringLiteral(", FL.MES_REF"),
-                       cond));
-    auto leitura = std::make_shared<Leitura>(std::move(vinculos), std::move(pagamentos), std::move(estruturas),
-                                             std::move(faltas));
+    // The net-pay events, or those subject to income tax, by sign, order and code.
+    std::unordered_map<int, EventoFicha> eventos;
+    {
+        db::Query q(c.tx, QStringLiteral("SELECT CODIGO, NOME, ORDEM, TIPO FROM PROVENTOS WHERE ") +
+                              (e.rendimentosIrrf ? QStringLiteral("IR = 'S'") : QStringLiteral("ACUM_LIQUIDO = 'S'")) +
+                              QStringLiteral(" ORDER BY TIPO, ORDEM, CODIGO"));
+        q.execute();
+        for (int i = 0; q.next(); ++i)
+            eventos[int(q.value(0).toInt())] = {i, texto(q.value(1)), texto(q.value(2)), texto(q.value(3)) == QLatin1String("+")};
+    }
+    std::array<std::unordered_map<std::int64_t, report::Value>, 6> nomes;
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        db::Query q(c.tx, QStringLiteral("SELECT CODIGO, NOME FROM ") + QLatin1String(kTabelasEstrutura[i]));
+        q.execute();
+        while (q.next())
+            nomes[i][q.value(0).toInt()] = data::valorRelatorio(q.value(1));
+    }
+    auto leitura = std::make_shared<Leitura>(std::move(vinculos), std::move(pagamentos), std::move(eventos),
+                                             std::move(nomes),
+                                             e.mes > 0 ? QStringLiteral("%1").arg(e.mes, 2, 10, QLatin1Char('0')) : QString());
     return report::DataSource::cursor(colunasLinha(),
                                       [leitura](std::vector<report::Value>& linha) { return leitura->ler(linha); });
 }

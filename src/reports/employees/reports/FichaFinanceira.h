@@ -5,10 +5,11 @@
 // report adds the bond's identification and structure, the monthly totals of
 // credits, debits and net pay, and the monthly fault counts.
 //
-// The lines are built while the report reads them: the bonds, all their pay
-// rows of the year, their structures and their fault counts come from four
-// statements in the order of the bonds, read side by side; one bond's lines
-// are held at a time.
+// The lines are built while the report reads them: the bonds and all their pay
+// rows of the year come from two statements in the order of the bonds, read
+// side by side, the events and the structure's names once for the run; each
+// bond's lines, structure and fault counts are made from its own pay rows, and
+// one bond's rows are held at a time.
 
 #include "data/SelecaoFuncionarios.h"
 #include "platform/report/Layout.h"
