@@ -25,7 +25,7 @@
 //       outside the time, when missing).
 //
 // The entity: a third of the bonds retired, a third pensioners, the even ones in the own scheme
-// with a benefit row.
+// with a benefit row; the leaves of the month (health, maternity and others) with their months.
 #include "BenchDadosSim.h"
 #include "BenchEntidade.h"
 #include "sim/AgentesFolhaSIM.h"
@@ -60,6 +60,12 @@ QString cargaMedia()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
 }
 
+// The months of the entity's leaves, which BS selects its leaves by.
+const QString kMesesAfastamento = QStringLiteral(
+    "UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = LPAD(EXTRACT(MONTH FROM "
+    "DATA_INICIAL), 2, '0'), ANO_FIM = EXTRACT(YEAR FROM DATA_FINAL), MES_FIM = LPAD(EXTRACT(MONTH FROM DATA_FINAL), "
+    "2, '0')");
+
 // The court data the payroll files read on top of the SIM entity.
 void dadosTribunal(const QString& pasta)
 {
@@ -73,6 +79,7 @@ void dadosTribunal(const QString& pasta)
                               "NUMPROCTCM, NUMACORDAO, TPDEP, TPDOCDEP, CPF_EXSERV, NOME_EXSERV) SELECT CODIGO, MATRICULA, "
                               "'1', '1', DATE '2020-01-01', '123/2019', 'AC-1', '1', '1', '52998224725', 'EX SERVIDOR' "
                               "FROM FUNCIONARIO_TCMCE WHERE REG_PREV = 'P' AND SIT_FUNC <> '1'"));
+    tx.execute(kMesesAfastamento);
     tx.commit();
 }
 

@@ -100,9 +100,12 @@ CampoSIM inicio(const char* registro, const Agente& a)
     return c;
 }
 
-// The number of rows of a selection, given with each of its rows (the gauge's maximum, without a
-// second run of the selection).
-const QString kTotal = QStringLiteral("COUNT(*) OVER () AS TOTAL_LINHAS");
+// A selection with its number of rows given on each of its rows (the gauge's maximum, without a
+// second run of it); the rows keep the selection's own order.
+QString comTotal(const QString& selecao)
+{
+    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
+}
 
 // The retirees' and pensioners' selection: the bonds of the own scheme in the situation with pay
 // rows in the competence. The amount condition keeps the grouping the database gives it: a
@@ -114,16 +117,17 @@ QString selecaoBeneficios(const QString& colunas, const QString& situacao, const
     const QString vinculos = p.vinculos.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" AND ") + condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
-    return QStringLiteral("SELECT ") + colunas + QStringLiteral(", ") + kTotal
-           + QStringLiteral(" FROM FUNCIONARIO_TCMCE FT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
-                            "JOIN FOLHA FO ON FO.MATRICULA = VF.MATRICULA JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = FO.MATRICULA "
-                            "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                            "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                            "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
-                            "AND FT.SIT_FUNC = :SIT AND FT.REG_PREV = 'P' AND FO.ANO_REF || FO.MES_REF = :COMP "
-                            "AND ((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR (COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
-                            "AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))")
-           + vinculos + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral(" ORDER BY O.CDORG_TCM, F.CPF");
+    return comTotal(
+        QStringLiteral("SELECT ") + colunas
+        + QStringLiteral(" FROM FUNCIONARIO_TCMCE FT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
+                         "JOIN FOLHA FO ON FO.MATRICULA = VF.MATRICULA JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = FO.MATRICULA "
+                         "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                         "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                         "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
+                         "AND FT.SIT_FUNC = :SIT AND FT.REG_PREV = 'P' AND FO.ANO_REF || FO.MES_REF = :COMP "
+                         "AND ((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR (COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
+                         "AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))")
+        + vinculos + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral(" ORDER BY O.CDORG_TCM, F.CPF"));
 }
 
 // The retirees of the own scheme with pay rows in the competence, with their benefit.
@@ -153,14 +157,11 @@ LeituraSIM leituraAfastados(const ParametrosGeracao& p)
     const QString vinculos = p.vinculos.isEmpty() ? QString()
                                                   : QStringLiteral(" AND ")
                                                         + condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, l.params);
-    l.sql =
+    l.sql = comTotal(
         QStringLiteral(
             "SELECT FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, FT.NUM_EXPED, "
             "FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, O.CDORG_TCM, "
-            "U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, ")
-        + kTotal
-        + QStringLiteral(
-            " FROM FUNCIONARIO_TCMCE FT "
+            "U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC FROM FUNCIONARIO_TCMCE FT "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
             "JOIN FOLHA FO ON FO.MATRICULA = FT.MATRICULA JOIN AFASTAMENTO A ON A.MATRICULA = VF.MATRICULA "
             "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
@@ -173,7 +174,7 @@ LeituraSIM leituraAfastados(const ParametrosGeracao& p)
                          "AND A.COD_AFAST IN ('05', '08', '15', '04', '24') "
                          "GROUP BY FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, "
                          "FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, "
-                         "O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC ORDER BY O.CDORG_TCM, F.CPF");
+                         "O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC ORDER BY O.CDORG_TCM, F.CPF"));
     return l;
 }
 
