@@ -19,6 +19,31 @@
 
 namespace geradoresfolhasimteste {
 
+// The December competence the generators run over, its dates distinct by payroll type.
+sim::ParametrosGeracao dezembro(const QString& pasta)
+{
+    sim::ParametrosGeracao g;
+    g.ano = QStringLiteral("2024");
+    g.mes = QStringLiteral("12");
+    g.codmun = QStringLiteral("123");
+    g.versao = QStringLiteral("202401");
+    g.dataRef = QStringLiteral("202412");
+    g.emissao = QDate(2024, 12, 20);
+    g.emissaoComplementar = QDate(2024, 12, 22);
+    g.emissaoDecimo = QDate(2024, 12, 18);
+    g.vinculos = {1, 2, 3, 4};
+    g.pasta = pasta;
+    return g;
+}
+
+sim::FonteGerador fonteDe(db::Transaction& tx, const QString& raiz, data::MessageSink& mensagens)
+{
+    sim::FonteGerador f{tx, {}, nullptr};
+    f.env.root = raiz;
+    f.env.mensagens = &mensagens;
+    return f;
+}
+
 class GeradoresFolha : public criticasimteste::CriticaFixture
 {
 protected:
@@ -61,16 +86,7 @@ protected:
         linha(1, "SB", "N", "N", "12", 3, 2, 900, 0);  // the pensioner, alone in unit 02
         tx.commitRetaining();
 
-        g.ano = QStringLiteral("2024");
-        g.mes = QStringLiteral("12");
-        g.codmun = QStringLiteral("123");
-        g.versao = QStringLiteral("202401");
-        g.dataRef = QStringLiteral("202412");
-        g.emissao = QDate(2024, 12, 20);
-        g.emissaoComplementar = QDate(2024, 12, 22);
-        g.emissaoDecimo = QDate(2024, 12, 18);
-        g.vinculos = {1, 2, 3, 4};
-        g.pasta = raiz.path();
+        g = dezembro(raiz.path());
     }
 
     void item(int evento, const char* codigo, const char* classe)
@@ -107,13 +123,7 @@ protected:
              {QStringLiteral("M"), matricula(vinculo)}});
     }
 
-    sim::FonteGerador fonte()
-    {
-        sim::FonteGerador f{tx, {}, nullptr};
-        f.env.root = raiz.path();
-        f.env.mensagens = &mensagens;
-        return f;
-    }
+    sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
 
     QStringList fp()
     {
@@ -529,16 +539,7 @@ protected:
         copia(10, "12", 12, "LM", "N", "N", 600, 0);
         tx.commitRetaining();
 
-        g.ano = QStringLiteral("2024");
-        g.mes = QStringLiteral("12");
-        g.codmun = QStringLiteral("123");
-        g.versao = QStringLiteral("202401");
-        g.dataRef = QStringLiteral("202412");
-        g.emissao = QDate(2024, 12, 20);
-        g.emissaoComplementar = QDate(2024, 12, 22);
-        g.emissaoDecimo = QDate(2024, 12, 18);
-        g.vinculos = {1, 2, 3, 4};
-        g.pasta = raiz.path();
+        g = dezembro(raiz.path());
     }
 
     void sql(const char* s) { tx.execute(QString::fromUtf8(s)); }
@@ -567,13 +568,7 @@ protected:
                     {QStringLiteral("K"), cada}});
     }
 
-    sim::FonteGerador fonte()
-    {
-        sim::FonteGerador f{tx, {}, nullptr};
-        f.env.root = raiz.path();
-        f.env.mensagens = &mensagens;
-        return f;
-    }
+    sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
 
     sys::Currency valor(const QString& s, const FuncaoGeral::SqlParams& params)
     {
