@@ -46,7 +46,7 @@ inline long picoMiB()
 // This process's own peak resident memory in MiB (VmHWM of /proc/self/status).
 // Unlike ru_maxrss it starts afresh with the program: a child started by fork and
 // exec does not inherit its parent's peak.
-inline long picoProprioMiB()
+inline long picoProprioKiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -54,8 +54,14 @@ inline long picoProprioMiB()
     // A file of /proc has no size: read it whole, not by atEnd().
     for (const QByteArray& linha : f.readAll().split('\n'))
         if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+inline long picoProprioMiB()
+{
+    const long k = picoProprioKiB();
+    return k < 0 ? -1 : k / 1024;
 }
 
 // Runs this same program with `argumentos` in a fresh process (so that the peak memory it

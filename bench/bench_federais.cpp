@@ -16,6 +16,8 @@
 // ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written databases there (folha-N.fdb,
 // auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as already written for the
 // one size given, to measure again. ZZ_BENCH_JOBS=rais,manad (say) runs only the files named.
+// ZZ_BENCH_ARQUIVOS=FOLDER copies the files each T wrote there (RAIS.DEC with Erros.txt,
+// manad.txt, CAGED.TXT), to compare them byte for byte with another build's.
 //
 // The year holds twelve normal months: May's payroll with the amounts a calculation leaves
 // (completarFolha), copied into the other eleven months by one INSERT ... SELECT each, before
@@ -270,6 +272,19 @@ int corrida(const QString& pasta, const QString& job, double r)
         }
         const double tp = secondsSince(t0);
         t = passo == 0 ? tp : std::min(t, tp);
+    }
+    if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_ARQUIVOS"); !guardar.isEmpty()) {
+        QStringList escritos{arquivo};
+        if (tipo == u"rais")
+            escritos << QDir(pasta).filePath(QStringLiteral("Erros.txt"));
+        for (const QString& f : escritos) {
+            const QString destino = QDir(guardar).filePath(QFileInfo(f).fileName());
+            QFile::remove(destino);
+            if (!QFile::copy(f, destino)) {
+                std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(f), qPrintable(guardar));
+                return 1;
+            }
+        }
     }
     std::printf("T  %s, %lld bytes written: %.2f s\n", qPrintable(resumo),
                 static_cast<long long>(QFileInfo(arquivo).size()), t);

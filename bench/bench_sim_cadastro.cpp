@@ -2,14 +2,16 @@
 // of a month over the synthetic entity with its court data, each against the raw read of its
 // own statements measured in the same run:
 //   R  the generator's own selection statements, as it runs them (same columns, conditions and
-//      order), their rows and columns read plainly to their end (for AP its three passes and
-//      the dependants' statement, for CR the grants paid and the imported rows, for RA the
-//      year's re-entries already sent and the re-entries);
+//      order), their rows and columns read plainly to their end (for AP its three passes, each
+//      agent's dependants counted in its row, for CR the grants paid and the imported rows, for
+//      RA the year's re-entries already sent and the re-entries);
 //   T  the generator writing its file, with the key checks against the year's history and a
 //      progress display attached (so the row counts the gauge needs are run, as in the form).
 // Each side of each file runs in a fresh process of its own (twice; the faster pass counts),
 // so the peak memory each reports (VmHWM) is its own; the generator's memory is its peak above
-// its raw read's. Targets: T <= 2 x R per file; memory flat in N apart from the year's keys.
+// its raw read's. Targets: T <= 2 x R per file; memory flat in N apart from the year's keys:
+// those of the history the analyser reads, and, for AP, those of the agents the run writes,
+// whose bytes the bench prints beside the growth.
 //
 //   bench_sim_cadastro [N,N... [DIR]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb, auditoria.fdb and
@@ -86,14 +88,19 @@ const QString kPaga = QStringLiteral(
     "FO.ANO_REF = '2024' AND FO.MES_REF = '05' AND ((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR "
     "(COALESCE(FO.VL_TOTAL_DSP, 0) > 0) AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))");
 const QString kAgente = QStringLiteral(
-    "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, "
+    "VF.MATRICULA, VF.HORA_SEM, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, "
     "F.ORG_EMISSOR, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, F.RUA, F.NRUA, "
     "F.COMPLEMENTO, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
     "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
     "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, O.CDORG_TCM, "
     "U.CD_UNID_ORC_TCM, M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, "
     "(SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM "
-    " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO");
+    " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO, "
+    "(SELECT COUNT(*) FROM DEPENDENTES DP WHERE DP.COD_FUNCIO = F.MATRICULA AND DP.DEP_SF = 'S' AND "
+    "(DP.TIPO_DEP = '05' OR (IIF(DP.DTA_VENC_SF < DATEADD(14 YEAR TO DP.DAT_NASC), DP.DTA_VENC_SF, DATEADD(14 YEAR "
+    "TO DP.DAT_NASC)) > DATE '2024-05-31' AND DP.DAT_NASC < DATE '2024-05-31') OR IIF(DP.DTA_VENC_SF < DATEADD(14 "
+    "YEAR TO DP.DAT_NASC), DP.DTA_VENC_SF, DATEADD(14 YEAR TO DP.DAT_NASC)) BETWEEN DATE '2024-05-01' AND "
+    "DATE '2024-05-31')) AS NR_DEP");
 const QString kJuncoes = QStringLiteral(
     "JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN SETOR S ON S.CODIGO = VF.SETOR LEFT JOIN CARGOS CG ON "
     "CG.CODIGO = VF.CARGO LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE ");
@@ -101,9 +108,7 @@ const QString kJuncoes = QStringLiteral(
 // R of each file: its statements.
 const std::pair<const char*, QStringList> kLeituras[] = {
     {"AP",
-     {QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES "
-                     "ORDER BY COD_FUNCIO"),
-      QStringLiteral("SELECT %1 FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO WHERE %2 AND "
+     {QStringLiteral("SELECT %1 FROM (SELECT FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC FROM FOLHA FO WHERE %2 AND "
                      "FO.VINCULO IN (1, 2, 3, 4) GROUP BY FO.MATRICULA, FO.CD_ORGAO, FO.CD_UNID_ORC) G JOIN "
                      "VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MATRICULA JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA "
                      "= VF.MATRICULA JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA %3 JOIN ORGAO O ON O.CODIGO = "
@@ -238,19 +243,23 @@ int corrida(const QString& pasta, const QString& lado, const QString& codigo)
     const QString caminho = QDir(pasta).filePath(sim::nomeArquivoSIM(codigo, p.ano, p.mes));
     const long picoAntes = benchentidade::picoProprioMiB();
     double melhor = 0;
+    qint64 escritas = 0; // AP: the bytes of the keys of the agents written
     for (int passo = 0; passo < 2; ++passo) {
         const auto t0 = Clock::now();
         if (lado == u"R")
             ler(tx, sqls);
+        else if (codigo == u"AP")
+            escritas = sim::processaAGPM(ctx, p, caminho).bytesChaves;
         else
             gerar(ctx, p, caminho);
         const double s = secondsSince(t0);
         melhor = passo == 0 ? s : std::min(melhor, s);
     }
     const QByteArray valor = QByteArray::number(melhor, 'g', 10) + ' '
-                             + QByteArray::number(qlonglong(benchentidade::picoProprioMiB())) + ' '
+                             + QByteArray::number(qlonglong(benchentidade::picoProprioKiB())) + ' '
                              + QByteArray::number(qlonglong(picoAntes)) + ' '
-                             + QByteArray::number(static_cast<long long>(analisador.chaves().bytes()));
+                             + QByteArray::number(static_cast<long long>(analisador.chaves().bytes())) + ' '
+                             + QByteArray::number(static_cast<long long>(escritas));
     benchentidade::gravar(pasta, qPrintable(lado + codigo + QStringLiteral(".txt")), valor);
     return 0;
 }
@@ -260,8 +269,9 @@ struct Medida
     QString codigo;
     int linhas = 0;
     double r = 0, t = 0;
-    long picoR = 0, picoT = 0;
-    long long chaves = 0;
+    long picoR = 0, picoT = 0; // KiB
+    long long chaves = 0;   // the history's keys of the year, bytes
+    long long escritas = 0; // the keys of the agents the run wrote (AP), bytes
 };
 
 std::vector<Medida> medir(const QString& pasta, int n)
@@ -289,6 +299,7 @@ std::vector<Medida> medir(const QString& pasta, int n)
             m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
             m.picoT = std::max(m.picoT, t.value(1).toLong());
             m.chaves = t.value(3).toLongLong();
+            m.escritas = t.value(4).toLongLong();
         }
         const QString nome = sim::nomeArquivoSIM(codigo, QStringLiteral("2024"), QStringLiteral("05"));
         QFile f(QDir(pasta).filePath(nome));
@@ -299,8 +310,8 @@ std::vector<Medida> medir(const QString& pasta, int n)
             QFile::copy(QDir(pasta).filePath(nome), QDir(copia).filePath(nome));
         }
         std::printf("%s: %d lines, R %.2f s, T %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB, T above R %ld MiB\n",
-                    qPrintable(codigo), m.linhas, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT,
-                    m.picoT - m.picoR);
+                    qPrintable(codigo), m.linhas, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR / 1024,
+                    m.picoT / 1024, m.picoT / 1024 - m.picoR / 1024);
         std::fflush(stdout);
         medidas.push_back(m);
     }
@@ -368,7 +379,7 @@ int main(int argc, char** argv)
             // shown but not judged: its ratio is noise.
             const bool julgado = m.r >= 0.05;
             std::printf("%8d %3s %8d %8.2f %8.2f %6.2f %8ld %8ld %8ld%s\n", n, qPrintable(m.codigo), m.linhas, m.r,
-                        m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT, m.picoT - m.picoR,
+                        m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR / 1024, m.picoT / 1024, m.picoT / 1024 - m.picoR / 1024,
                         julgado ? "" : "  (too short to judge)");
             dentro = dentro && (!julgado || m.t <= 2 * m.r);
         }
@@ -377,10 +388,13 @@ int main(int argc, char** argv)
         const auto& [na, a] = todas.front();
         const auto& [nb, b] = todas.back();
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            std::printf("%s: generator's memory above its raw read %ld MiB at %d bonds, %ld MiB at %d "
-                        "(the year's keys: %lld and %lld bytes)\n",
+            std::printf("%s: generator's peak above its raw read's %ld KiB at %d bonds, %ld KiB at %d (grows %ld KiB); "
+                        "the year's keys: history %lld and %lld KiB, written by the run %lld and %lld KiB (grow %lld "
+                        "KiB)\n",
                         qPrintable(a[i].codigo), a[i].picoT - a[i].picoR, na, b[i].picoT - b[i].picoR, nb,
-                        a[i].chaves, b[i].chaves);
+                        (b[i].picoT - b[i].picoR) - (a[i].picoT - a[i].picoR), a[i].chaves / 1024, b[i].chaves / 1024,
+                        a[i].escritas / 1024, b[i].escritas / 1024,
+                        (b[i].chaves + b[i].escritas - a[i].chaves - a[i].escritas) / 1024);
     }
     return 0;
 }

@@ -11,6 +11,9 @@
 //
 // For each N a fresh process writes the entity with its court data; R and T then run each in a
 // fresh process, so that the peak memory each reports is its own. R and T write nothing.
+//   ZZ_BENCH_GUARDAR=DIR  keep each N's written databases in DIR/N (to run again later);
+//   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity;
+//   ZZ_BENCH_SIM_SAIDA=DIR  write each member's printer bytes to DIR/N-MEMBER.prn (to compare runs).
 #include "BenchEntidade.h"
 #include "BenchDadosSim.h"
 #include "EntidadeSintetica.h"
@@ -54,7 +57,7 @@ qint64 leituraBruta(db::Transaction& tx)
     return linhas;
 }
 
-int corrida(const QString& pasta, const QString& job, double r)
+int corrida(const QString& pasta, const QString& job, double r, int n)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
     db::Attachment att = benchentidade::anexar(pasta);
@@ -107,6 +110,14 @@ int corrida(const QString& pasta, const QString& job, double r)
         }
         std::printf("T  %-11s %.2f s (%d lines, %d pages)  T/R = %.2f (target <= 2)\n", m.nome, t, linhas, paginas,
                     r > 0 ? t / r : 0.0);
+        if (qEnvironmentVariableIsSet("ZZ_BENCH_SIM_SAIDA")) {
+            const QByteArray bytes = textprint::rawStream(
+                sim::documentoLiquidacao(sim::montarLiquidacao(ctx, m.membro, p)), textprint::CodePage::Cp850);
+            QFile saida(QDir(qEnvironmentVariable("ZZ_BENCH_SIM_SAIDA"))
+                            .filePath(QStringLiteral("%1-%2.prn").arg(n).arg(QString::fromLatin1(m.nome).replace(u' ', u'-'))));
+            if (!saida.open(QIODevice::WriteOnly) || saida.write(bytes) != bytes.size())
+                return 1;
+        }
     }
     std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
     return 0;
@@ -121,7 +132,7 @@ int main(int argc, char** argv)
     if (args.size() >= 4 && args.at(1) == u"--job") {
         if (args.at(2) == u"gerar")
             return gerar(args.at(3), args.value(4).toInt());
-        return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+        return corrida(args.at(3), args.at(2), args.value(4).toDouble(), args.value(5).toInt());
     }
     QList<int> tamanhos{10000, 50000};
     if (args.size() > 1) {
@@ -129,9 +140,12 @@ int main(int argc, char** argv)
         for (const QString& s : args.at(1).split(u','))
             tamanhos << s.toInt();
     }
+    const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR");
+    const QString pronto = qEnvironmentVariable("ZZ_BENCH_PRONTO");
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
+        if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
         const auto filho = [&](const QStringList& a) {
             QProcess proc;
@@ -142,12 +156,15 @@ int main(int argc, char** argv)
         };
         std::printf("\n=== %d bonds\n", n);
         std::fflush(stdout);
-        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0
-            || filho({"--job", "R", dir.path()}) != 0)
+        if ((pronto.isEmpty() && filho({"--job", "gerar", pasta, QString::number(n)}) != 0)
+            || filho({"--job", "R", pasta}) != 0)
             return 1;
-        QFile f(QDir(dir.path()).filePath(QStringLiteral("r.txt")));
+        if (const QString destino = QDir(guardar).filePath(QString::number(n));
+            !guardar.isEmpty() && !(QDir().mkpath(destino) && benchentidade::prepareDatabases(pasta, destino)))
+            std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
+        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
-        if (filho({"--job", "T", dir.path(), QString::number(r, 'g', 10)}) != 0)
+        if (filho({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
             return 1;
     }
     return 0;

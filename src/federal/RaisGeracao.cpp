@@ -8,9 +8,12 @@
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <map>
 #include <vector>
@@ -68,25 +71,36 @@ struct LinhaFolha
     QString tipoDecimo;
 };
 
-// The errors of one bond: its label comes before its first line.
+// The errors of one bond: its label comes before its first line. Each line goes to the errors
+// file and to the lines kept for the listing as it comes.
 class ErrosVinculo
 {
 public:
-    ErrosVinculo(QStringList& destino, QString rotulo) : m_destino(destino), m_rotulo(std::move(rotulo)) {}
+    ErrosVinculo(textfile::Writer& arquivo, LinhasErros& destino, QString rotulo)
+        : m_arquivo(arquivo), m_destino(destino), m_rotulo(std::move(rotulo))
+    {
+    }
     void rotulo()
     {
         if (!m_escrito)
-            m_destino << m_rotulo;
+            escrever(m_rotulo);
         m_escrito = true;
     }
     void erro(const QString& linha)
     {
         rotulo();
-        m_destino << linha;
+        escrever(linha);
     }
 
 private:
-    QStringList& m_destino;
+    void escrever(const QString& linha)
+    {
+        m_arquivo.write(linha);
+        m_destino.append(linha);
+    }
+
+    textfile::Writer& m_arquivo;
+    LinhasErros& m_destino;
     QString m_rotulo;
     bool m_escrito = false;
 };
@@ -98,30 +112,82 @@ void listarCortes(ErrosVinculo& erros, const rais::Cortes& cortes)
                    + QStringLiteral("\" maior que o tamanho do registro, cortado: ") + c.valor);
 }
 
-// A statement ordered by registration (its first column), read alongside the pay rows, whose
-// bonds come in the same order: it is moved forward to each bond in turn, so only one bond's
-// rows are ever held.
-class PorMatricula
+// The rows of one statement ordered by registration, each kept under its registration in a
+// temporary file and read back in that order beside the pay rows, whose bonds come in the same
+// order: the statement, and the engine's sort behind it, is let go before the next one is
+// opened, and only the record being read is held.
+class FitaPorMatricula
 {
 public:
-    PorMatricula(db::Transaction& tx, const QString& sql, const Params& params) : m_q(abrirRais(tx, sql, params))
+    FitaPorMatricula()
     {
-        m_ha = m_q.next();
+        m_arquivo.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("rais-XXXXXX")));
+        if (!m_arquivo.open())
+            falhar(QStringLiteral("criar"));
+        m_fluxo.setDevice(&m_arquivo);
     }
-    // Moves past the rows of registrations before `matricula`; true while the current row is its.
+    void gravar(const QString& matricula, const QByteArray& dados = {})
+    {
+        m_fluxo << matricula << dados;
+        if (m_fluxo.status() != QDataStream::Ok)
+            falhar(QStringLiteral("gravar"));
+        ++m_registros;
+    }
+    qint64 registros() const { return m_registros; }
+    // Once every record is written: reading starts from the first.
+    void rebobinar()
+    {
+        if (!m_arquivo.flush() || !m_arquivo.seek(0))
+            falhar(QStringLiteral("ler"));
+        m_ha = ler();
+    }
+    // Moves past the records of registrations before `matricula`; true while the current one is its.
     bool em(const QString& matricula)
     {
-        while (m_ha && data::compararTextoComoBanco(m_q.value(0).toString(), matricula) < 0)
-            m_ha = m_q.next();
-        return m_ha && data::compararTextoComoBanco(m_q.value(0).toString(), matricula) == 0;
+        while (m_ha && data::compararTextoComoBanco(m_matricula, matricula) < 0)
+            m_ha = ler();
+        return m_ha && data::compararTextoComoBanco(m_matricula, matricula) == 0;
     }
-    const db::Query& linha() const { return m_q; }
-    void proxima() { m_ha = m_q.next(); }
+    const QByteArray& dados() const { return m_dados; }
 
 private:
-    db::Query m_q;
+    bool ler()
+    {
+        if (m_arquivo.atEnd())
+            return false;
+        m_fluxo >> m_matricula >> m_dados;
+        if (m_fluxo.status() != QDataStream::Ok)
+            falhar(QStringLiteral("ler"));
+        return true;
+    }
+    [[noreturn]] void falhar(const QString& acao)
+    {
+        throw std::runtime_error(QStringLiteral("Falha ao %1 o arquivo temporário: %2")
+                                     .arg(acao, m_arquivo.errorString())
+                                     .toStdString());
+    }
+
+    QTemporaryFile m_arquivo;
+    QDataStream m_fluxo;
+    QString m_matricula;
+    QByteArray m_dados;
     bool m_ha = false;
+    qint64 m_registros = 0;
 };
+
+// A money figure in a record: its raw value.
+QDataStream& operator<<(QDataStream& d, const sys::Currency& v)
+{
+    return d << qint64(v.raw());
+}
+
+QDataStream& operator>>(QDataStream& d, sys::Currency& v)
+{
+    qint64 raw = 0;
+    d >> raw;
+    v = sys::Currency::fromRaw(raw);
+    return d;
+}
 
 } // namespace rais_geracao
 
@@ -138,6 +204,43 @@ QString validarRais(const ParametrosRais& p)
     if (p.arquivoErros.trimmed().isEmpty())
         return QStringLiteral("Informe o arquivo de erros.");
     return {};
+}
+
+void LinhasErros::append(const QString& linha)
+{
+    if (!m_blocos)
+        m_blocos = std::make_shared<sys::BlocosTemporarios>(nullptr, QStringLiteral("erros-rais-XXXXXX"));
+    const auto bytes = qint64(linha.size()) * qint64(sizeof(QChar));
+    m_inicios.push_back(m_blocos->gravar(reinterpret_cast<const char*>(linha.constData()), bytes).inicio);
+    m_fim += bytes;
+}
+
+QString LinhasErros::operator[](qsizetype i) const
+{
+    const qint64 inicio = m_inicios.at(std::size_t(i));
+    const qint64 fim = std::size_t(i) + 1 < m_inicios.size() ? m_inicios[std::size_t(i) + 1] : m_fim;
+    const QByteArray b = m_blocos->ler({inicio, qint32(fim - inicio)});
+    return QString(reinterpret_cast<const QChar*>(b.constData()), b.size() / qsizetype(sizeof(QChar)));
+}
+
+QString LinhasErros::join(const QString& separador) const
+{
+    QString r;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (i > 0)
+            r += separador;
+        r += (*this)[i];
+    }
+    return r;
+}
+
+QStringList LinhasErros::toList() const
+{
+    QStringList r;
+    r.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        r << (*this)[i];
+    return r;
 }
 
 bool Remunacao_posterior_admissao(const QString& mesAdm, const QString& mesRemu, const QString& anoAdm,
@@ -272,7 +375,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         t1.dataFimAtiv = hoje;
         w.write(rais::tipo1(t1, &cortesEntidade));
         {
-            ErrosVinculo erros(r.erros, QStringLiteral("Entidade :") + cnpj + u'-' + razao);
+            ErrosVinculo erros(we, r.erros, QStringLiteral("Entidade :") + cnpj + u'-' + razao);
             listarCortes(erros, cortesEntidade);
         }
 
@@ -287,50 +390,82 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         if (p.semPasep)
             sqlCandidatos += QStringLiteral(" AND (NOT FUNC.PIS_PASEP IS NULL AND FUNC.PIS_PASEP <> '') "
                                             "AND NOT (FUNC.PIS_PASEP LIKE '11%') AND NOT (FUNC.PIS_PASEP LIKE '168%')");
-        std::vector<QString> candidatos;
+        FitaPorMatricula candidatos;
         {
             db::Query q = abrirRais(tx, sqlCandidatos + QStringLiteral(" ORDER BY F.MATRICULA"), base);
             while (q.next())
-                candidatos.push_back(q.value(0).toString());
+                candidatos.gravar(q.value(0).toString());
         }
-        r.candidatos = int(candidatos.size());
-        std::size_t proximoCandidato = 0;
-        // Whether `matricula` is a candidate; registrations are asked for in order.
-        const auto ehCandidato = [&](const QString& matricula) {
-            while (proximoCandidato < candidatos.size()
-                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) < 0)
-                ++proximoCandidato;
-            return proximoCandidato < candidatos.size()
-                   && data::compararTextoComoBanco(candidatos[proximoCandidato], matricula) == 0;
-        };
+        candidatos.rebobinar();
+        r.candidatos = int(candidatos.registros());
 
-        // Everything below is read in registration order beside the pay rows, one bond at a time.
+        // Everything below is read one statement at a time, in registration order, into its own
+        // temporary file, and then beside the pay rows, one bond at a time: held open side by side,
+        // the statements' sorts would all stay in memory together.
 
-        // The bonds of RAIS bond types paid in the year.
-        PorMatricula vinculos(
-            tx,
-            QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, F.SEXO, F.RACA_COR, "
-                           "VF.COD_DESLIG, VF.DATA_DESLIG, F.GRAU_INSTRUCAO, F.DATANASC, C.CBO, V.VINCULO_RAIS, "
-                           "F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS, NS.SALARIO "
-                           "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
-                           "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                           "LEFT JOIN NIVEL_SALARIO NS ON NS.CODIGO = VF.CD_NIVSAL "
-                           "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
-                           "AND X.ANO_REF = :ANO) ORDER BY VF.MATRICULA"),
-            base);
         // The rows the contract salary and the 'DT' deductions come from, of any organ, in one read:
         // the 'SB' rows, the 'DT' rows, the fixed earnings of the normal payroll and its fixed 'PD'
-        // and 'SB' earnings (two rows that tie are taken in the order they were written).
-        PorMatricula salarios(
-            tx,
-            QStringLiteral("SELECT F.MATRICULA, F.MES_REF, F.CPROV, F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-                           "F.TIPOFOLHA, F.TIPOPROV, F.FIXO, P.FIXO, P.CODIGO FROM FOLHA F "
-                           "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.ANO_REF = :ANO AND "
-                           "(F.CPROV IN ('SB', 'DT') OR (F.TIPOFOLHA = 'N' AND F.TIPOPROV = 'P' AND (P.FIXO = 'S' "
-                           "OR (F.FIXO = 'S' AND F.VL_TOTAL_PRO > 0 AND F.CPROV IN ('PD', 'SB'))))) "
-                           "ORDER BY F.MATRICULA, F.CODIGO"),
-            base);
-        // The unions of each event (the first row of each) and the bonds' yearly union totals.
+        // and 'SB' earnings (two rows that tie are taken in the order they were written). Each
+        // bond's are kept as its contract salary figures and its 'DT' deduction of each month.
+        // Contract salary: the calculation base of the 'SB' row of the latest month, else the fixed
+        // earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+        FitaPorMatricula salarios;
+        {
+            db::Query q = abrirRais(
+                tx,
+                QStringLiteral("SELECT F.MATRICULA, F.MES_REF, F.CPROV, F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+                               "F.TIPOFOLHA, F.TIPOPROV, F.FIXO, P.FIXO, P.CODIGO FROM FOLHA F "
+                               "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.ANO_REF = :ANO AND "
+                               "(F.CPROV IN ('SB', 'DT') OR (F.TIPOFOLHA = 'N' AND F.TIPOPROV = 'P' AND (P.FIXO = 'S' "
+                               "OR (F.FIXO = 'S' AND F.VL_TOTAL_PRO > 0 AND F.CPROV IN ('PD', 'SB'))))) "
+                               "ORDER BY F.MATRICULA, F.CODIGO"),
+                base);
+            for (bool ha = q.next(); ha;) {
+                const QString matricula = q.value(0).toString();
+                sys::Currency salarioBase, salarioFixo;
+                QHash<QString, sys::Currency> descontoDT;
+                QString mesSb, mesFixo;
+                bool comSb = false, comFixo = false;
+                QHash<QString, sys::Currency> fixosDoMes;
+                for (; ha && data::compararTextoComoBanco(q.value(0).toString(), matricula) == 0; ha = q.next()) {
+                    const QString mes = texto(q, 1);
+                    const QString cprov = texto(q, 2);
+                    const bool comEvento = !q.value(10).isNull();
+                    if (cprov == QLatin1String("SB") && (!comSb || mes > mesSb)) {
+                        comSb = true;
+                        mesSb = mes;
+                        salarioBase = q.value(3).toCurrency();
+                    }
+                    if (cprov == QLatin1String("DT") && comEvento && !descontoDT.contains(mes))
+                        descontoDT.insert(mes, q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency());
+                    if (texto(q, 6) != QLatin1String("N") || texto(q, 7) != QLatin1String("P"))
+                        continue;
+                    if (texto(q, 9) == QLatin1String("S")) {
+                        sys::Currency& soma = fixosDoMes[mes];
+                        if (!q.value(4).isNull())
+                            soma += q.value(4).toCurrency();
+                    }
+                    if (texto(q, 8) == QLatin1String("S") && !q.value(4).isNull()
+                        && q.value(4).toCurrency() > sys::Currency()
+                        && (cprov == QLatin1String("PD") || cprov == QLatin1String("SB"))
+                        && (!comFixo || data::compararTextoComoBanco(mes, mesFixo) > 0)) {
+                        comFixo = true;
+                        mesFixo = mes;
+                    }
+                }
+                if (comFixo)
+                    salarioFixo = fixosDoMes.value(mesFixo);
+                QByteArray dados;
+                QDataStream d(&dados, QIODevice::WriteOnly);
+                d << salarioBase << salarioFixo << qint32(descontoDT.size());
+                for (auto it = descontoDT.cbegin(); it != descontoDT.cend(); ++it)
+                    d << it.key() << it.value();
+                salarios.gravar(matricula, dados);
+            }
+        }
+        salarios.rebobinar();
+
+        // The unions of each event (the first row of each).
         QHash<qint64, Sindicato> sindicatos;
         {
             db::Query q = abrirRais(tx, QStringLiteral("SELECT CD_PROVENTO, TIPO, CNPJ FROM SINDICATO ORDER BY CODIGO"), {});
@@ -338,13 +473,54 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 if (!sindicatos.contains(q.value(0).toInt()))
                     sindicatos.insert(q.value(0).toInt(), {texto(q, 1), texto(q, 2)});
         }
-        PorMatricula totaisSindicais(
-            tx,
-            QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F, ORGAO O "
-                           "WHERE O.CODIGO = F.CD_ORGAO") + condOrgao
-                + QStringLiteral(" AND F.ANO_REF = :ANO AND F.CD_PROVENTO IN (SELECT DISTINCT CD_PROVENTO FROM "
-                                 "SINDICATO) GROUP BY F.MATRICULA, F.CD_PROVENTO ORDER BY F.MATRICULA, F.CD_PROVENTO"),
-            base);
+        // The bonds' yearly union totals, by event.
+        FitaPorMatricula totaisSindicais;
+        {
+            db::Query q = abrirRais(
+                tx,
+                QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) FROM FOLHA F, ORGAO O "
+                               "WHERE O.CODIGO = F.CD_ORGAO") + condOrgao
+                    + QStringLiteral(" AND F.ANO_REF = :ANO AND F.CD_PROVENTO IN (SELECT DISTINCT CD_PROVENTO FROM "
+                                     "SINDICATO) GROUP BY F.MATRICULA, F.CD_PROVENTO ORDER BY F.MATRICULA, F.CD_PROVENTO"),
+                base);
+            for (bool ha = q.next(); ha;) {
+                const QString matricula = q.value(0).toString();
+                QByteArray dados;
+                QDataStream d(&dados, QIODevice::WriteOnly);
+                for (; ha && data::compararTextoComoBanco(q.value(0).toString(), matricula) == 0; ha = q.next())
+                    d << qint64(q.value(1).toInt()) << q.value(2).toCurrency();
+                totaisSindicais.gravar(matricula, dados);
+            }
+        }
+        totaisSindicais.rebobinar();
+
+        // The bonds of RAIS bond types paid in the year.
+        FitaPorMatricula vinculos;
+        {
+            db::Query q = abrirRais(
+                tx,
+                QStringLiteral("SELECT VF.MATRICULA, F.PIS_PASEP, F.NOME, F.CPF, F.CTPS, F.SERIE_CTPS, F.SEXO, F.RACA_COR, "
+                               "VF.COD_DESLIG, VF.DATA_DESLIG, F.GRAU_INSTRUCAO, F.DATANASC, C.CBO, V.VINCULO_RAIS, "
+                               "F.COD_IBGE, VF.HORA_SEM, VF.DAT_ADMISS, NS.SALARIO "
+                               "FROM FUNCIONARIO F JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = F.MATRICULA "
+                               "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                               "LEFT JOIN NIVEL_SALARIO NS ON NS.CODIGO = VF.CD_NIVSAL "
+                               "WHERE V.RAIS = 'S' AND EXISTS (SELECT 1 FROM FOLHA X WHERE X.MATRICULA = VF.MATRICULA "
+                               "AND X.ANO_REF = :ANO) ORDER BY VF.MATRICULA"),
+                base);
+            while (q.next()) {
+                QByteArray dados;
+                QDataStream d(&dados, QIODevice::WriteOnly);
+                for (int i : {1, 2, 3, 4, 5, 6, 7})
+                    d << texto(q, i);
+                d << q.value(8).toString() << q.value(9).toDate() << q.value(10).toString() << q.value(11).toDate();
+                for (int i : {12, 13, 14, 15})
+                    d << texto(q, i);
+                d << q.value(16).toDate() << q.value(17).toCurrency();
+                vinculos.gravar(q.value(0).toString(), dados);
+            }
+        }
+        vinculos.rebobinar();
 
         // The pay rows of the year, bond by bond.
         db::Query folha = abrirRais(
@@ -360,63 +536,35 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         const auto lerVinculo = [&](const QString& matricula, Vinculo& v) {
             if (!vinculos.em(matricula))
                 return false;
-            const db::Query& q = vinculos.linha();
-            v.pis = texto(q, 1);
-            v.nome = texto(q, 2);
-            v.cpf = texto(q, 3);
-            v.ctps = texto(q, 4);
-            v.serieCtps = texto(q, 5);
-            v.sexo = texto(q, 6);
-            v.racaCor = texto(q, 7);
-            v.codDeslig = q.value(8).toString();
-            v.dataDeslig = q.value(9).toDate();
-            v.grauInstrucao = q.value(10).toString();
-            v.dataNasc = q.value(11).toDate();
-            v.cbo = texto(q, 12);
-            v.vinculoRais = texto(q, 13);
-            v.codIbge = texto(q, 14);
-            v.horaSem = texto(q, 15);
-            v.admissao = q.value(16).toDate();
-            v.salarioNivel = q.value(17).toCurrency();
-            // Contract salary: the calculation base of the 'SB' row of the latest month, else the
-            // fixed earnings of the normal payroll in the last month with a fixed 'PD' or 'SB' earning.
+            {
+                QDataStream d(vinculos.dados());
+                d >> v.pis >> v.nome >> v.cpf >> v.ctps >> v.serieCtps >> v.sexo >> v.racaCor >> v.codDeslig
+                    >> v.dataDeslig >> v.grauInstrucao >> v.dataNasc >> v.cbo >> v.vinculoRais >> v.codIbge
+                    >> v.horaSem >> v.admissao >> v.salarioNivel;
+            }
             v.salarioBase = v.salarioFixo = sys::Currency();
             v.descontoDT.clear();
-            QString mesSb, mesFixo;
-            bool comSb = false, comFixo = false;
-            QHash<QString, sys::Currency> fixosDoMes;
-            for (; salarios.em(matricula); salarios.proxima()) {
-                const db::Query& q = salarios.linha();
-                const QString mes = texto(q, 1);
-                const QString cprov = texto(q, 2);
-                const bool comEvento = !q.value(10).isNull();
-                if (cprov == QLatin1String("SB") && (!comSb || mes > mesSb)) {
-                    comSb = true;
-                    mesSb = mes;
-                    v.salarioBase = q.value(3).toCurrency();
-                }
-                if (cprov == QLatin1String("DT") && comEvento && !v.descontoDT.contains(mes))
-                    v.descontoDT.insert(mes, q.value(5).isNull() ? sys::Currency() : q.value(5).toCurrency());
-                if (texto(q, 6) != QLatin1String("N") || texto(q, 7) != QLatin1String("P"))
-                    continue;
-                if (texto(q, 9) == QLatin1String("S")) {
-                    sys::Currency& soma = fixosDoMes[mes];
-                    if (!q.value(4).isNull())
-                        soma += q.value(4).toCurrency();
-                }
-                if (texto(q, 8) == QLatin1String("S") && !q.value(4).isNull() && q.value(4).toCurrency() > sys::Currency()
-                    && (cprov == QLatin1String("PD") || cprov == QLatin1String("SB"))
-                    && (!comFixo || data::compararTextoComoBanco(mes, mesFixo) > 0)) {
-                    comFixo = true;
-                    mesFixo = mes;
+            if (salarios.em(matricula)) {
+                QDataStream d(salarios.dados());
+                qint32 meses = 0;
+                d >> v.salarioBase >> v.salarioFixo >> meses;
+                for (qint32 i = 0; i < meses; ++i) {
+                    QString mes;
+                    sys::Currency valor;
+                    d >> mes >> valor;
+                    v.descontoDT.insert(mes, valor);
                 }
             }
-            if (comFixo)
-                v.salarioFixo = fixosDoMes.value(mesFixo);
             v.totaisSindicais.clear();
-            for (; totaisSindicais.em(matricula); totaisSindicais.proxima())
-                v.totaisSindicais.push_back({totaisSindicais.linha().value(1).toInt(),
-                                             totaisSindicais.linha().value(2).toCurrency()});
+            if (totaisSindicais.em(matricula)) {
+                QDataStream d(totaisSindicais.dados());
+                while (!d.atEnd()) {
+                    qint64 evento = 0;
+                    sys::Currency total;
+                    d >> evento >> total;
+                    v.totaisSindicais.push_back({evento, total});
+                }
+            }
             return true;
         };
 
@@ -426,7 +574,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
             ++posicao;
             Vinculo v;
             if (lerVinculo(matricula, v)) {
-                ErrosVinculo erros(r.erros, QStringLiteral("Servidor :") + matricula + u'-' + v.nome);
+                ErrosVinculo erros(we, r.erros, QStringLiteral("Servidor :") + matricula + u'-' + v.nome);
                 bool pisValido = false;
                 try {
                     pisValido = FuncaoGeral::ValidaPIS(v.pis);
@@ -573,7 +721,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                     declarar(atual, linhas);
                 atual = m;
                 linhas.clear();
-                candidato = ehCandidato(m);
+                candidato = candidatos.em(m);
             }
             if (!candidato)
                 continue;
@@ -599,8 +747,6 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
         t9.indSubArq = QStringLiteral("00");
         w.write(rais::tipo9(t9));
 
-        for (const QString& e : std::as_const(r.erros))
-            we.write(e);
         r.arquivo = saida.commit().value(0);
     } catch (const ErroRais&) {
         throw;

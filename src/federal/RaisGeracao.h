@@ -6,11 +6,14 @@
 // third associative contribution) goes to the errors file, one text a line;
 // the declaration is written all the same. Set-based: the candidates, the
 // bonds, the salaries, the union totals and the pay rows of the year are each
-// read in one statement, all but the candidates in registration order beside
-// the pay rows, so one bond's figures are held at a time. Both files are put
-// in place only when complete.
+// read in one statement, in registration order. All but the pay rows are read
+// one after another into temporary files, each statement let go before the
+// next, and then read beside the pay rows, so one bond's figures are held at a
+// time; the errors file's lines go to the file and a temporary file as they
+// come. Both files are put in place only when complete.
 
 #include "platform/db/Db.h"
+#include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
 
 #include <QDate>
@@ -18,6 +21,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace federal {
 
@@ -38,12 +43,30 @@ struct ParametrosRais
     textfile::Output::Rename renomear; // empty: the file system's
 };
 
+// The lines of the errors file, kept in a temporary file as the run writes them, so that a long
+// run holds only where each line lies; read back one at a time (the printed listing).
+class LinhasErros
+{
+public:
+    void append(const QString& linha);
+    qsizetype size() const { return qsizetype(m_inicios.size()); }
+    bool isEmpty() const { return m_inicios.empty(); }
+    QString operator[](qsizetype i) const;
+    QString join(const QString& separador) const;
+    QStringList toList() const;
+
+private:
+    std::shared_ptr<sys::BlocosTemporarios> m_blocos;
+    std::vector<qint64> m_inicios; // where each line starts; the next line's start is its end
+    qint64 m_fim = 0;
+};
+
 struct ResultadoRais
 {
     QString arquivo;
     int candidatos = 0;
     int declarados = 0;      // type 2 records
-    QStringList erros;       // the lines of the errors file
+    LinhasErros erros;       // the lines of the errors file
     QString cliente;         // RAZAO_SOCIAL of the entity in use (the listing's heading)
 };
 

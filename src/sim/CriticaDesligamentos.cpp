@@ -312,7 +312,7 @@ bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatric
                    const QDate& ini, const QDate& fim)
 {
     return (admissao.isValid() && admissao >= ini && admissao <= fim)
-           || (!semMatricula && (mes.marcas(matricula) & PagamentoMes::kPagoPrevidencia));
+           || (!semMatricula && (mes.marcas(matricula) & DadosMes::kPagoPrevidencia));
 }
 
 } // namespace detail

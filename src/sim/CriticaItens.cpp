@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -119,7 +120,6 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     SqlParams paramsVinculos;
     const QString vinculos = condicaoVinculos(QStringLiteral("VF.VINCULO"), paramsVinculos);
     // The sector and posting sent to the court are looked up in the registers read once.
-    const QString origem = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA ");
     const QString condicao = QStringLiteral(" WHERE VF.ATIVO = 'S' AND ") + vinculos;
     const detail::DadosMes& mes = dadosMes();
     const int total = mes.totalCR;
@@ -150,19 +150,91 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             it->temTcm = primeiroTcm.contains(it.key());
     }
 
-    // The bonds in the order of the names; beside them, in the same order, the items granted to
-    // each. The items paid to each (with a value, informed to the court and active) come from the
-    // month's pay rows read once.
-    const QString ordem = QStringLiteral(" ORDER BY FUNC.NOME, VF.CODIGO");
-    // Only the bonds are sorted; each one's grants follow it through their index.
+    // The bonds in the order of the names, each with the items granted to it through their index:
+    // the name index is walked (no sort), and the bonds of one name are put in the order of their
+    // codes here. The items paid to each (with a value, informed to the court and active) come
+    // from the month's pay rows read once.
     Cursor vinc(m_ctx,
-                QStringLiteral("SELECT X.VF_CODIGO, X.MATRICULA, X.SETOR, X.LOTACAO, X.NOME, C.CODIGO AS C_CODIGO, "
-                               "C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
-                               "C.DATA_PUBLI_CONC FROM (SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, VF.SETOR, VF.LOTACAO, "
-                               "FUNC.NOME")
-                    + origem + condicao + ordem
-                    + QStringLiteral(") X LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = X.MATRICULA"),
+                QStringLiteral("SELECT VF.CODIGO AS VF_CODIGO, VF.MATRICULA, VF.SETOR, VF.LOTACAO, FUNC.NOME, C.CODIGO AS "
+                               "C_CODIGO, C.CONC_CD_PROVENTO, C.NUM_EXPED_CONC, C.TIPO_EXPED_CONC, C.DATA_EXPED_CONC, "
+                               "C.DATA_PUBLI_CONC FROM FUNCIONARIO FUNC LEFT JOIN VINCULOS_FUNCIONARIO VF ON "
+                               "VF.CD_FUNCIONA = FUNC.MATRICULA LEFT JOIN CONCESSAO_ITENS C ON C.MATRICULA = VF.MATRICULA")
+                    + condicao + QStringLiteral(" ORDER BY FUNC.NOME"),
                 paramsVinculos);
+    // One row of a bond: the bond, and one of its grants (none for a bond without any).
+    struct LinhaVinculo
+    {
+        qint64 vinculo = 0, setor = 0, lotacao = 0;
+        QString matricula, nome;
+        bool semMatricula = true, semConcessao = true;
+        qint64 codigo = 0, item = 0;
+        QString numExped, tipoExped;
+        QDate dataExped, dataPubli;
+        bool semDataExped = true, semDataPubli = true;
+    };
+    const auto ler = [&vinc] {
+        LinhaVinculo l;
+        l.vinculo = vinc.i(QStringLiteral("VF_CODIGO"));
+        l.setor = vinc.i(QStringLiteral("SETOR"));
+        l.lotacao = vinc.i(QStringLiteral("LOTACAO"));
+        l.matricula = vinc.s(QStringLiteral("MATRICULA"));
+        l.semMatricula = vinc.nulo(QStringLiteral("MATRICULA"));
+        l.nome = vinc.s(QStringLiteral("NOME"));
+        l.semConcessao = vinc.nulo(QStringLiteral("C_CODIGO"));
+        if (!l.semConcessao) {
+            l.codigo = vinc.i(QStringLiteral("C_CODIGO"));
+            l.item = vinc.i(QStringLiteral("CONC_CD_PROVENTO"));
+            l.numExped = vinc.s(QStringLiteral("NUM_EXPED_CONC"));
+            l.tipoExped = vinc.s(QStringLiteral("TIPO_EXPED_CONC"));
+            l.semDataExped = vinc.nulo(QStringLiteral("DATA_EXPED_CONC"));
+            l.semDataPubli = vinc.nulo(QStringLiteral("DATA_PUBLI_CONC"));
+            l.dataExped = vinc.d(QStringLiteral("DATA_EXPED_CONC"));
+            l.dataPubli = vinc.d(QStringLiteral("DATA_PUBLI_CONC"));
+        }
+        return l;
+    };
+    // The rows of one name (as the database compares names) in the order of the bonds' codes,
+    // and the first row of the next name.
+    std::vector<LinhaVinculo> mesmoNome;
+    size_t posicao = 0;
+    std::optional<LinhaVinculo> seguinte;
+    bool fimLeitura = false;
+    const auto proximaLinha = [&]() -> std::optional<LinhaVinculo> {
+        if (seguinte || fimLeitura) {
+            std::optional<LinhaVinculo> l;
+            l.swap(seguinte);
+            return l;
+        }
+        if (vinc.next())
+            return ler();
+        fimLeitura = true;
+        return std::nullopt;
+    };
+    // The rows of the next bond, false at the end.
+    const auto proximoVinculo = [&](std::vector<LinhaVinculo>& linhas) {
+        linhas.clear();
+        if (posicao == mesmoNome.size()) {
+            mesmoNome.clear();
+            posicao = 0;
+            std::optional<LinhaVinculo> l = proximaLinha();
+            if (!l)
+                return false;
+            mesmoNome.push_back(std::move(*l));
+            while ((l = proximaLinha())) {
+                if (data::compararTextoComoBanco(l->nome, mesmoNome.front().nome) != 0) {
+                    seguinte = std::move(l);
+                    break;
+                }
+                mesmoNome.push_back(std::move(*l));
+            }
+            std::stable_sort(mesmoNome.begin(), mesmoNome.end(),
+                             [](const LinhaVinculo& a, const LinhaVinculo& b) { return a.vinculo < b.vinculo; });
+        }
+        const qint64 vinculo = mesmoNome[posicao].vinculo;
+        for (; posicao < mesmoNome.size() && mesmoNome[posicao].vinculo == vinculo; ++posicao)
+            linhas.push_back(std::move(mesmoNome[posicao]));
+        return true;
+    };
     std::vector<qint64> itensPagos;
     // The bond's grants of one item: the first (by CODIGO) and how many.
     struct Concessao
@@ -181,41 +253,33 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     progresso(nomeArquivo, 0, total);
     const Efeito avisoSemMarca{false, false, true, true, false};
     int atual = 0;
-    // One row per grant of each bond (one with no grant for a bond without any), the bond's rows
-    // together.
-    bool temLinha = vinc.next();
-    while (temLinha) {
-        const qint64 vfCodigo = vinc.i(QStringLiteral("VF_CODIGO"));
-        const bool informa = mes.informa(vinc.i(QStringLiteral("SETOR")), vinc.i(QStringLiteral("LOTACAO")));
-        const QString matricula = vinc.s(QStringLiteral("MATRICULA"));
-        const bool semMatricula = vinc.nulo(QStringLiteral("MATRICULA"));
-        const QString nome = vinc.s(QStringLiteral("NOME"));
+    std::vector<LinhaVinculo> linhas;
+    while (proximoVinculo(linhas)) {
+        const LinhaVinculo& vinculo = linhas.front();
+        if (!mes.informa(vinculo.setor, vinculo.lotacao))
+            continue;
+        const QString& matricula = vinculo.matricula;
         concessoes.clear();
-        for (; temLinha && vinc.i(QStringLiteral("VF_CODIGO")) == vfCodigo; temLinha = vinc.next()) {
-            if (!informa || vinc.nulo(QStringLiteral("C_CODIGO")))
+        for (const LinhaVinculo& l : linhas) {
+            if (l.semConcessao)
                 continue;
-            Concessao& c = concessoes[vinc.i(QStringLiteral("CONC_CD_PROVENTO"))];
-            const qint64 codigo = vinc.i(QStringLiteral("C_CODIGO"));
-            if (c.vezes++ == 0 || codigo < c.codigo) {
-                c.codigo = codigo;
-                c.numExped = vinc.s(QStringLiteral("NUM_EXPED_CONC"));
-                c.tipoExped = vinc.s(QStringLiteral("TIPO_EXPED_CONC"));
-                c.semDataExped = vinc.nulo(QStringLiteral("DATA_EXPED_CONC"));
-                c.semDataPubli = vinc.nulo(QStringLiteral("DATA_PUBLI_CONC"));
-                c.dataExped = vinc.d(QStringLiteral("DATA_EXPED_CONC"));
-                c.dataPubli = vinc.d(QStringLiteral("DATA_PUBLI_CONC"));
+            Concessao& c = concessoes[l.item];
+            if (c.vezes++ == 0 || l.codigo < c.codigo) {
+                c.codigo = l.codigo;
+                c.numExped = l.numExped;
+                c.tipoExped = l.tipoExped;
+                c.semDataExped = l.semDataExped;
+                c.semDataPubli = l.semDataPubli;
+                c.dataExped = l.dataExped;
+                c.dataPubli = l.dataPubli;
             }
         }
-        if (!informa)
-            continue;
-        b.novaUnidade(matricula.left(7) + QLatin1Char(' ') + nome);
+        b.novaUnidade(matricula.left(7) + QLatin1Char(' ') + vinculo.nome);
         itensPagos.clear();
-        if (const detail::PagamentoMes* pg = semMatricula ? nullptr : mes.pagamento(matricula))
-            for (const detail::LinhaPaga& l : pg->linhas)
-                if (itens.contains(l.provento))
-                    itensPagos.push_back(l.provento);
-        std::sort(itensPagos.begin(), itensPagos.end());
-        itensPagos.erase(std::unique(itensPagos.begin(), itensPagos.end()), itensPagos.end());
+        if (const qint32 i = vinculo.semMatricula ? -1 : mes.indice(matricula); i >= 0)
+            for (const qint32 item : mes.itens(i))
+                if (itens.contains(item))
+                    itensPagos.push_back(item);
         for (const qint64 codigoItem : itensPagos) {
             const Item item = itens.value(codigoItem);
             const QString codNome = item.codigo + QLatin1Char(' ') + item.nome;
@@ -298,18 +362,10 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
 {
     // The units: registration, person and payroll type of the month's rows with a value, of a
     // payroll type other than "P", under a bond type chosen, of a bond sent to the court (the
-    // bond's sector and posting): all from the month's pay rows and the bonds read once, in the
-    // order of the registrations as the database sorts them.
+    // bond's sector and posting): all from the month's pay rows and the bonds read once, held in
+    // the order of the registrations as the database sorts them.
     const detail::DadosMes& mes = dadosMes();
     const int total = mes.totalAF;
-    const QSet<int> escolhidos(m_p.vinculos.cbegin(), m_p.vinculos.cend());
-    std::vector<QString> matriculas;
-    for (auto it = mes.pagos.cbegin(); it != mes.pagos.cend(); ++it)
-        if (mes.porMatricula.value(it.key()) & detail::DadosMes::kInformaTcm)
-            matriculas.push_back(it.key());
-    std::sort(matriculas.begin(), matriculas.end(),
-              [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
-
     // The payroll rows of items marked inactive for the court, by registration (rare: each is a finding).
     QHash<QString, QStringList> inativos;
     {
@@ -331,14 +387,20 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
     int atual = 0;
     // A unit is written only with a finding, the person's name looked up then.
     detail::NomesPessoas nomes(m_ctx);
-    for (const QString& chave : matriculas) {
-        const detail::PagamentoMes& pg = *mes.pagamento(chave);
-        const QString matricula = pg.comBrancos.isEmpty() ? chave : pg.comBrancos;
-        const bool semDadosTcm = !(mes.porMatricula.value(chave) & detail::DadosMes::kTemDadosTcm);
+    for (qint32 i = 0; i < qint32(mes.matriculas.size()); ++i) {
+        const detail::MatriculaMes& m = mes.matriculas[size_t(i)];
+        if (!(m.dados & detail::DadosMes::kInformaTcm))
+            continue;
+        const auto unidades = mes.unidadesDe(i);
+        if (unidades.empty())
+            continue;
+        const auto brancos = mes.comBrancos.constFind(i);
+        const QString matricula = brancos == mes.comBrancos.cend() ? mes.texto(i).toString() : *brancos;
+        const bool semDadosTcm = !(m.dados & detail::DadosMes::kTemDadosTcm);
         const auto it = inativos.constFind(matricula);
-        for (const auto& unidade : detail::unidadesAF(pg, escolhidos)) {
+        for (const detail::UnidadeAF& unidade : unidades) {
             if (semDadosTcm || it != inativos.cend()) {
-                b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(db::Value(unidade.second))));
+                b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(db::Value(unidade.pessoa))));
                 if (semDadosTcm)
                     b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
                 if (it != inativos.cend())

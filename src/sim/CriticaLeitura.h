@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sim::detail {
@@ -62,26 +63,33 @@ private:
     db::Query m_q;
 };
 
-// A pay row of the month with a value (earnings or deductions above zero).
-struct LinhaPaga
+// A unit of the payroll-value critique: a payroll type and a person of a registration's rows.
+struct UnidadeAF
 {
-    qint32 provento = 0;
-    qint32 funciona = 0;
-    qint32 vinculo = 0;
     QChar tipoFolha;
+    qint32 pessoa = 0;
+    friend bool operator==(const UnidadeAF& a, const UnidadeAF& b)
+    {
+        return a.tipoFolha == b.tipoFolha && a.pessoa == b.pessoa;
+    }
+    friend bool operator<(const UnidadeAF& a, const UnidadeAF& b)
+    {
+        return a.tipoFolha != b.tipoFolha ? a.tipoFolha.unicode() < b.tipoFolha.unicode() : a.pessoa < b.pessoa;
+    }
 };
 
-// What the month's pay rows say of one registration.
-struct PagamentoMes
+// The registration of one bond as the month sees it. Its text (without trailing blanks) is in
+// DadosMes::textos; its paid items and payroll-value units are runs of DadosMes's vectors, each
+// starting where the previous registration's ends.
+struct MatriculaMes
 {
-    enum : quint8 {
-        kPago = 1,        // some pay row in the month
-        kPagoNaoP = 2,    // some row of a payroll type other than "P"
-        kPagoPrevidencia = 4 // such a row under a bond type of the own or both pension schemes ("2", "3")
-    };
-    quint8 marcas = 0;
-    std::vector<LinhaPaga> linhas; // the rows with a value
-    QString comBrancos;            // the registration as read, when it ends in blanks
+    quint32 inicio = 0;  // the text's first character in DadosMes::textos
+    quint8 tamanho = 0;  // its length
+    quint8 marcas = 0;   // DadosMes::kPago, kPagoNaoP, kPagoPrevidencia
+    quint8 dados = 0;    // DadosMes::kInformaTcm, kTemDadosTcm
+    quint8 vinculo = 0;  // what the gauges' totals ask of the bond (lerDadosMes's own)
+    quint32 itens = 0;    // its first paid item in DadosMes::itensPagos
+    quint32 unidades = 0; // its first unit in DadosMes::unidadesAF
 };
 
 // A register's court code as read: `nulo` when the column is null.
@@ -93,13 +101,27 @@ struct CodigoTcm
 
 // What several critiques of one run read of the month: the pay rows once (by the competence
 // index), the bonds once, the small registers they join (sectors, postings, bond types, organs,
-// budget units) once, and the gauges' totals derived from them. Registrations are keyed without
-// trailing blanks, as the database compares them.
+// budget units) once, and the gauges' totals derived from them. The bonds' registrations are held
+// in the database's order in flat vectors of small records (their texts in one string), looked
+// up by binary search without trailing blanks, as the database compares them; a pay row of a
+// registration without a bond concerns no critique and is passed over.
 struct DadosMes
 {
+    enum : quint8 {
+        kPago = 1,            // some pay row in the month
+        kPagoNaoP = 2,        // some row of a payroll type other than "P"
+        kPagoPrevidencia = 4  // such a row under a bond type of the own or both pension schemes ("2", "3")
+    };
     enum : quint8 { kInformaTcm = 1, kTemDadosTcm = 2 };
-    QHash<QString, PagamentoMes> pagos;
-    QHash<QString, quint8> porMatricula; // registration -> kInformaTcm (sector and posting sent), kTemDadosTcm
+    QString textos;
+    std::vector<MatriculaMes> matriculas; // in the database's order of the registrations
+    // Per registration sent to the court (sector and posting): the items paid with a value that
+    // are active and informed to the court, ascending, each once; and its payroll-value units
+    // (rows with a value, of a payroll type other than "P", under a bond type chosen), by payroll
+    // type and person, each once.
+    std::vector<qint32> itensPagos;
+    std::vector<UnidadeAF> unidadesAF;
+    QHash<qint32, QString> comBrancos;   // registration index -> as its first pay row read it, when it ends in blanks
     QSet<qint64> setores, lotacoes;      // the sectors and postings sent to the court
     QHash<qint64, QString> regimeVinculo; // VINCULOS.REG_PREV by bond type
     struct VinculoTcm
@@ -114,8 +136,24 @@ struct DadosMes
     int totalCR = 0;                       // the concession critique's bonds
     int totalAF = 0;                       // the payroll-value critique's units
 
-    const PagamentoMes* pagamento(const QString& matricula) const;
+    // The registration's index in `matriculas`, -1 when no bond has it.
+    qint32 indice(QStringView matricula) const;
+    QStringView texto(qint32 i) const
+    {
+        return QStringView(textos).mid(matriculas[size_t(i)].inicio, matriculas[size_t(i)].tamanho);
+    }
     quint8 marcas(const QString& matricula) const;
+    std::span<const qint32> itens(qint32 i) const
+    {
+        const size_t fim = size_t(i) + 1 < matriculas.size() ? matriculas[size_t(i) + 1].itens : itensPagos.size();
+        return std::span<const qint32>(itensPagos).subspan(matriculas[size_t(i)].itens, fim - matriculas[size_t(i)].itens);
+    }
+    std::span<const UnidadeAF> unidadesDe(qint32 i) const
+    {
+        const size_t fim = size_t(i) + 1 < matriculas.size() ? matriculas[size_t(i) + 1].unidades : unidadesAF.size();
+        return std::span<const UnidadeAF>(unidadesAF).subspan(matriculas[size_t(i)].unidades,
+                                                             fim - matriculas[size_t(i)].unidades);
+    }
     bool informa(qint64 setor, qint64 lotacao) const { return setores.contains(setor) && lotacoes.contains(lotacao); }
 };
 
@@ -149,10 +187,6 @@ private:
 // type of the own or both pension schemes.
 bool naPrevidencia(const DadosMes& mes, const QString& matricula, bool semMatricula, const QDate& admissao,
                    const QDate& ini, const QDate& fim);
-
-// The payroll-value critique's units of one registration: its rows with a value, of a payroll
-// type other than "P", under a bond type chosen; by payroll type and person, each once.
-std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos);
 
 DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p);
 

@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace sim {
@@ -39,31 +41,25 @@ QDate fimCompetencia(const ParametrosCritica& p)
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
-std::vector<std::pair<QChar, qint32>> unidadesAF(const PagamentoMes& pg, const QSet<int>& escolhidos)
-{
-    std::vector<std::pair<QChar, qint32>> r;
-    for (const LinhaPaga& l : pg.linhas)
-        if (l.tipoFolha != u'P' && escolhidos.contains(l.vinculo))
-            r.emplace_back(l.tipoFolha, l.funciona);
-    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first.unicode() < b.first.unicode() : a.second < b.second;
-    });
-    r.erase(std::unique(r.begin(), r.end()), r.end());
-    return r;
-}
-
 QString chaveMatricula(const QString& matricula) { return data::semBrancosFinais(matricula).toString(); }
 
-const PagamentoMes* DadosMes::pagamento(const QString& matricula) const
+qint32 DadosMes::indice(QStringView matricula) const
 {
-    const auto it = pagos.constFind(chaveMatricula(matricula));
-    return it == pagos.cend() ? nullptr : &*it;
+    const auto it = std::lower_bound(matriculas.cbegin(), matriculas.cend(), matricula,
+                                     [this](const MatriculaMes& m, QStringView procurada) {
+                                         return data::compararTextoComoBanco(
+                                                    QStringView(textos).mid(m.inicio, m.tamanho), procurada)
+                                                < 0;
+                                     });
+    if (it == matriculas.cend() || data::compararTextoComoBanco(QStringView(textos).mid(it->inicio, it->tamanho), matricula) != 0)
+        return -1;
+    return qint32(it - matriculas.cbegin());
 }
 
 quint8 DadosMes::marcas(const QString& matricula) const
 {
-    const PagamentoMes* p = pagamento(matricula);
-    return p ? p->marcas : 0;
+    const qint32 i = indice(matricula);
+    return i < 0 ? 0 : matriculas[size_t(i)].marcas;
 }
 
 DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
@@ -97,6 +93,8 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
     };
     codigos(QStringLiteral("SELECT CODIGO FROM SETOR WHERE INF_TCM = 'S'"), d.setores);
     codigos(QStringLiteral("SELECT CODIGO FROM LOTACAO WHERE INFTCM = 'S'"), d.lotacoes);
+    QSet<qint64> itensTcm; // the items active and informed to the court
+    codigos(QStringLiteral("SELECT CODIGO FROM PROVENTOS WHERE ATIVO = 'S' AND INF_TCM = 'S'"), itensTcm);
     const auto codigosTcm = [&](const QString& sql, QHash<qint64, CodigoTcm>& destino) {
         Cursor c(ctx, sql, {});
         while (c.next())
@@ -104,33 +102,10 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
     };
     codigosTcm(QStringLiteral("SELECT CODIGO, CDORG_TCM AS TCM FROM ORGAO"), d.orgaos);
     codigosTcm(QStringLiteral("SELECT CODIGO, CD_UNID_ORC_TCM AS TCM FROM UNID_ORC"), d.unidades);
-    // The month's pay rows, once.
-    {
-        Cursor c(ctx,
-                 QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.VINCULO, F.CD_PROVENTO, CASE WHEN "
-                                "F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0 THEN 1 ELSE 0 END AS COM_VALOR FROM FOLHA F "
-                                "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
-                 {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
-        while (c.next()) {
-            const QString lida = c.s(QStringLiteral("MATRICULA"));
-            const QString chave = chaveMatricula(lida);
-            PagamentoMes& pg = d.pagos[chave];
-            if (pg.marcas == 0 && chave.size() != lida.size())
-                pg.comBrancos = lida;
-            const QString tipo = c.s(QStringLiteral("TIPOFOLHA"));
-            const int vinculo = int(c.i(QStringLiteral("VINCULO")));
-            pg.marcas |= PagamentoMes::kPago;
-            if (data::semBrancosFinais(tipo) != u"P") {
-                pg.marcas |= PagamentoMes::kPagoNaoP;
-                if (previdencia.contains(vinculo))
-                    pg.marcas |= PagamentoMes::kPagoPrevidencia;
-            }
-            if (c.i(QStringLiteral("COM_VALOR")) == 1)
-                pg.linhas.push_back({qint32(c.i(QStringLiteral("CD_PROVENTO"))), qint32(c.i(QStringLiteral("CD_FUNCIONA"))),
-                                     vinculo, tipo.isEmpty() ? QChar() : tipo.at(0)});
-        }
-    }
-    // The bonds, once: the gauges' totals and what the payroll-value critique asks of a registration.
+
+    // The bonds, once: their registrations, and what the gauges' totals ask of each bond sent to
+    // the court. A bond without a registration has no pay rows: it is counted now.
+    enum : quint8 { kEscolhido = 1, kAdmitido = 2, kDesligado = 4, kAtivoComPessoa = 8 };
     {
         Cursor c(ctx,
                  QStringLiteral("SELECT VF.MATRICULA, VF.VINCULO, VF.ATIVO, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.SETOR, "
@@ -140,39 +115,116 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
         const auto noMes = [&](const QDate& data) { return data.isValid() && data >= ini && data <= fim; };
         while (c.next()) {
             const bool informa = d.informa(c.i(QStringLiteral("SETOR")), c.i(QStringLiteral("LOTACAO")));
-            const bool escolhido = escolhidos.contains(int(c.i(QStringLiteral("VINCULO"))));
-            const QString matricula = c.s(QStringLiteral("MATRICULA"));
-            if (!c.nulo(QStringLiteral("MATRICULA")))
-                d.porMatricula.insert(chaveMatricula(matricula), informa ? DadosMes::kInformaTcm : 0);
-            if (!informa)
+            quint8 vinculo = 0;
+            if (informa) {
+                if (escolhidos.contains(int(c.i(QStringLiteral("VINCULO")))))
+                    vinculo |= kEscolhido;
+                if (noMes(c.d(QStringLiteral("DAT_ADMISS"))))
+                    vinculo |= kAdmitido;
+                if (noMes(c.d(QStringLiteral("DATA_DESLIG"))))
+                    vinculo |= kDesligado;
+                if (sim(c.s(QStringLiteral("ATIVO"))) && !c.nulo(QStringLiteral("PESSOA")))
+                    vinculo |= kAtivoComPessoa;
+            }
+            if (c.nulo(QStringLiteral("MATRICULA"))) {
+                if (informa) {
+                    d.totalAP += (vinculo & kEscolhido) && (vinculo & (kAdmitido | kDesligado)) ? 1 : 0;
+                    d.totalPrevidencia += (escolhidos.isEmpty() || (vinculo & kEscolhido)) && (vinculo & kAdmitido) ? 1 : 0;
+                    d.totalCR += (vinculo & kEscolhido) && (vinculo & kAtivoComPessoa) ? 1 : 0;
+                }
                 continue;
-            const quint8 marcas = c.nulo(QStringLiteral("MATRICULA")) ? 0 : d.marcas(matricula);
-            const bool admitido = noMes(c.d(QStringLiteral("DAT_ADMISS")));
-            if (escolhido
-                && ((marcas & PagamentoMes::kPagoNaoP) || admitido || noMes(c.d(QStringLiteral("DATA_DESLIG")))))
-                ++d.totalAP;
-            if ((escolhidos.isEmpty() || escolhido) && ((marcas & PagamentoMes::kPagoPrevidencia) || admitido))
-                ++d.totalPrevidencia;
-            if (escolhido && sim(c.s(QStringLiteral("ATIVO"))) && !c.nulo(QStringLiteral("PESSOA")))
-                ++d.totalCR;
+            }
+            const QStringView matricula = data::semBrancosFinais(c.s(QStringLiteral("MATRICULA")));
+            if (matricula.size() > 255 || d.textos.size() > qsizetype(std::numeric_limits<quint32>::max() - 255))
+                throw std::runtime_error("matrícula longa demais");
+            MatriculaMes m;
+            m.inicio = quint32(d.textos.size());
+            m.tamanho = quint8(matricula.size());
+            m.dados = informa ? DadosMes::kInformaTcm : 0;
+            m.vinculo = vinculo;
+            d.textos += matricula;
+            d.matriculas.push_back(m);
         }
+        d.textos.squeeze();
+        std::sort(d.matriculas.begin(), d.matriculas.end(), [&d](const MatriculaMes& a, const MatriculaMes& b) {
+            return data::compararTextoComoBanco(QStringView(d.textos).mid(a.inicio, a.tamanho),
+                                                QStringView(d.textos).mid(b.inicio, b.tamanho))
+                   < 0;
+        });
     }
     // The registrations with court data.
     {
         Cursor c(ctx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO_TCMCE WHERE MATRICULA IS NOT NULL"), {});
         while (c.next()) {
-            const auto it = d.porMatricula.find(chaveMatricula(c.s(QStringLiteral("MATRICULA"))));
-            if (it != d.porMatricula.end())
-                *it |= DadosMes::kTemDadosTcm;
+            const qint32 i = d.indice(c.s(QStringLiteral("MATRICULA")));
+            if (i >= 0)
+                d.matriculas[size_t(i)].dados |= DadosMes::kTemDadosTcm;
         }
     }
-    // The payroll-value critique's units: registration, person and payroll type of the rows with
-    // a value, of a type other than "P", under a bond type chosen, of a bond sent to the court.
-    for (auto it = d.pagos.cbegin(); it != d.pagos.cend(); ++it) {
-        if (!(d.porMatricula.value(it.key()) & DadosMes::kInformaTcm))
-            continue;
-        d.totalAF += int(unidadesAF(*it, escolhidos).size());
+    // The month's pay rows, once. What the concession and payroll-value critiques ask of a
+    // registration sent to the court is gathered by registration, then laid out in its runs.
+    {
+        std::vector<std::pair<qint32, qint32>> itens;     // registration, item
+        std::vector<std::pair<qint32, UnidadeAF>> unids;   // registration, unit
+        Cursor c(ctx,
+                 QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.VINCULO, F.CD_PROVENTO, CASE WHEN "
+                                "F.VL_TOTAL_PRO > 0 OR F.VL_TOTAL_DSP > 0 THEN 1 ELSE 0 END AS COM_VALOR FROM FOLHA F "
+                                "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
+                 {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+        while (c.next()) {
+            const QString lida = c.s(QStringLiteral("MATRICULA"));
+            const qint32 i = d.indice(lida);
+            if (i < 0)
+                continue;
+            MatriculaMes& m = d.matriculas[size_t(i)];
+            if (m.marcas == 0 && data::semBrancosFinais(lida).size() != lida.size())
+                d.comBrancos.insert(i, lida);
+            const QString tipo = c.s(QStringLiteral("TIPOFOLHA"));
+            const int vinculo = int(c.i(QStringLiteral("VINCULO")));
+            m.marcas |= DadosMes::kPago;
+            if (data::semBrancosFinais(tipo) != u"P") {
+                m.marcas |= DadosMes::kPagoNaoP;
+                if (previdencia.contains(vinculo))
+                    m.marcas |= DadosMes::kPagoPrevidencia;
+            }
+            if (!(m.dados & DadosMes::kInformaTcm) || c.i(QStringLiteral("COM_VALOR")) != 1)
+                continue;
+            const qint32 provento = qint32(c.i(QStringLiteral("CD_PROVENTO")));
+            if (itensTcm.contains(provento))
+                itens.emplace_back(i, provento);
+            const QChar tipoFolha = tipo.isEmpty() ? QChar() : tipo.at(0);
+            if (tipoFolha != u'P' && escolhidos.contains(vinculo))
+                unids.emplace_back(i, UnidadeAF{tipoFolha, qint32(c.i(QStringLiteral("CD_FUNCIONA")))});
+        }
+        std::sort(itens.begin(), itens.end());
+        itens.erase(std::unique(itens.begin(), itens.end()), itens.end());
+        std::sort(unids.begin(), unids.end());
+        unids.erase(std::unique(unids.begin(), unids.end()), unids.end());
+        d.itensPagos.reserve(itens.size());
+        d.unidadesAF.reserve(unids.size());
+        size_t a = 0, u = 0;
+        for (size_t i = 0; i < d.matriculas.size(); ++i) {
+            d.matriculas[i].itens = quint32(d.itensPagos.size());
+            for (; a < itens.size() && itens[a].first == qint32(i); ++a)
+                d.itensPagos.push_back(itens[a].second);
+            d.matriculas[i].unidades = quint32(d.unidadesAF.size());
+            for (; u < unids.size() && unids[u].first == qint32(i); ++u)
+                d.unidadesAF.push_back(unids[u].second);
+        }
     }
+    // The gauges' totals.
+    for (const MatriculaMes& m : d.matriculas) {
+        if (!(m.dados & DadosMes::kInformaTcm))
+            continue;
+        const bool escolhido = m.vinculo & kEscolhido;
+        if (escolhido && ((m.marcas & DadosMes::kPagoNaoP) || (m.vinculo & (kAdmitido | kDesligado))))
+            ++d.totalAP;
+        if ((escolhidos.isEmpty() || escolhido) && ((m.marcas & DadosMes::kPagoPrevidencia) || (m.vinculo & kAdmitido)))
+            ++d.totalPrevidencia;
+        if (escolhido && (m.vinculo & kAtivoComPessoa))
+            ++d.totalCR;
+    }
+    d.totalAF = int(d.unidadesAF.size());
     return d;
 }
 
@@ -327,61 +379,95 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
     };
     QSet<QString> chavesRepetidas;
     {
-        // Every bond's key, in the order of CPF, act number, entry form and relation; within a run
-        // equal in those the keys (organ and unit added) are grouped here, each counting its
-        // distinct registrations among the bonds active or paid in the month.
-        Cursor c(m_ctx,
-                 QStringLiteral("SELECT F.CPF, VF.ORGAO, VF.CD_UNID_ORC, UPPER(FT.NUM_EXPED) AS NUM_EXPED, FT.F_INGRESSO, "
-                                "FT.TR_SERV_PUBLICO, VF.MATRICULA, VF.ATIVO FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F "
-                                "ON F.MATRICULA = VF.CD_FUNCIONA JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                                "ORDER BY F.CPF, 4, FT.F_INGRESSO, FT.TR_SERV_PUBLICO"),
-                 {});
+        // Each bond's key, counted only for the bonds active or paid in the month. A first read (no
+        // sort) keeps a fingerprint of each counted key; only the bonds whose fingerprint is
+        // shared are read again (one by one when they are few, else in one more read of them all)
+        // and their keys grouped exactly, each counting its distinct registrations. Memory holds a
+        // few bytes per bond, and the keys of the bonds that share one.
+        const QString juncao = QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                                              "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA");
+        const QString colunas = QStringLiteral("SELECT F.CPF, VF.ORGAO, VF.CD_UNID_ORC, UPPER(FT.NUM_EXPED) AS NUM_EXPED, "
+                                               "FT.F_INGRESSO, FT.TR_SERV_PUBLICO, VF.MATRICULA, VF.ATIVO, FT.CODIGO AS FT_CODIGO");
         // A null and an empty value are different keys to the database but read alike; the
-        // marks keep them apart.
+        // marks keep them apart. Nothing (no such organ or unit) when the bond has no key.
         const auto parte = [](const QString& valor, bool nulo) {
             QString k = nulo ? QStringLiteral("\x01") : QString();
             k += data::semBrancosFinais(valor);
             k += QChar(0x1F);
             return k;
         };
-        QHash<QString, QSet<QString>> porChave; // the keys of one run -> their registrations counted
-        QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
-        QString corrida;                        // the run's CPF, act number, entry form and relation
-        bool primeira = true;
-        const auto fechar = [&] {
-            for (auto it = porChave.cbegin(); it != porChave.cend(); ++it)
-                if (it->size() > 1)
-                    chavesRepetidas.insert(chaveLida.value(it.key()));
-            porChave.clear();
-            chaveLida.clear();
-        };
-        while (c.next()) {
-            const QString cpf = c.s(QStringLiteral("CPF"));
-            const QString run = parte(cpf, c.nulo(QStringLiteral("CPF")))
-                                + parte(c.s(QStringLiteral("NUM_EXPED")), c.nulo(QStringLiteral("NUM_EXPED")))
-                                + parte(c.s(QStringLiteral("F_INGRESSO")), c.nulo(QStringLiteral("F_INGRESSO")))
-                                + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")));
-            if (primeira || run != corrida) {
-                fechar();
-                corrida = run;
-                primeira = false;
-            }
+        const auto chaveMarcada = [&](const Cursor& c, QString* lida) -> std::optional<QString> {
             const auto org = mes.orgaos.constFind(c.i(QStringLiteral("ORGAO")));
             const auto uni = mes.unidades.constFind(c.i(QStringLiteral("CD_UNID_ORC")));
             if (org == mes.orgaos.cend() || uni == mes.unidades.cend())
-                continue; // no such organ or unit: no key
-            const QString k = run + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo);
-            QSet<QString>& matriculas = porChave[k];
-            if (!chaveLida.contains(k))
-                chaveLida.insert(k, chave(cpf, org->valor, uni->valor, c.s(QStringLiteral("NUM_EXPED")),
-                                          c.s(QStringLiteral("F_INGRESSO")), c.s(QStringLiteral("TR_SERV_PUBLICO"))));
-            const QString matricula = c.s(QStringLiteral("MATRICULA"));
-            if (!c.nulo(QStringLiteral("MATRICULA"))
-                && (data::semBrancosFinais(c.s(QStringLiteral("ATIVO"))) == u"S"
-                    || (mes.marcas(matricula) & detail::PagamentoMes::kPago)))
-                matriculas.insert(detail::chaveMatricula(matricula));
+                return std::nullopt;
+            if (lida)
+                *lida = chave(c.s(QStringLiteral("CPF")), org->valor, uni->valor, c.s(QStringLiteral("NUM_EXPED")),
+                              c.s(QStringLiteral("F_INGRESSO")), c.s(QStringLiteral("TR_SERV_PUBLICO")));
+            return parte(c.s(QStringLiteral("CPF")), c.nulo(QStringLiteral("CPF")))
+                   + parte(c.s(QStringLiteral("NUM_EXPED")), c.nulo(QStringLiteral("NUM_EXPED")))
+                   + parte(c.s(QStringLiteral("F_INGRESSO")), c.nulo(QStringLiteral("F_INGRESSO")))
+                   + parte(c.s(QStringLiteral("TR_SERV_PUBLICO")), c.nulo(QStringLiteral("TR_SERV_PUBLICO")))
+                   + parte(org->valor, org->nulo) + parte(uni->valor, uni->nulo);
+        };
+        const auto contado = [&](const Cursor& c) {
+            return !c.nulo(QStringLiteral("MATRICULA"))
+                   && (data::semBrancosFinais(c.s(QStringLiteral("ATIVO"))) == u"S"
+                       || (mes.marcas(c.s(QStringLiteral("MATRICULA"))) & detail::DadosMes::kPago));
+        };
+        std::vector<std::pair<size_t, qint64>> marcas; // fingerprint of the key, court row
+        {
+            Cursor c(m_ctx, colunas + juncao, {});
+            while (c.next())
+                if (contado(c))
+                    if (const auto k = chaveMarcada(c, nullptr))
+                        marcas.emplace_back(qHash(*k, size_t(0)), c.i(QStringLiteral("FT_CODIGO")));
         }
-        fechar();
+        std::sort(marcas.begin(), marcas.end());
+        std::vector<size_t> digitais; // the fingerprints shared
+        std::vector<qint64> repetidas; // the court rows carrying them
+        for (size_t i = 0; i < marcas.size();) {
+            size_t fim = i + 1;
+            while (fim < marcas.size() && marcas[fim].first == marcas[i].first)
+                ++fim;
+            if (fim - i > 1) {
+                digitais.push_back(marcas[i].first);
+                for (; i < fim; ++i)
+                    repetidas.push_back(marcas[i].second);
+            }
+            i = fim;
+        }
+        std::vector<std::pair<size_t, qint64>>().swap(marcas);
+        QHash<QString, QSet<QString>> porChave; // the keys shared by fingerprint -> their registrations counted
+        QHash<QString, QString> chaveLida;      // the key as looked up by the bonds
+        const auto agrupar = [&](const Cursor& c, const QString& k, const QString& lida) {
+            porChave[k].insert(detail::chaveMatricula(c.s(QStringLiteral("MATRICULA"))));
+            chaveLida.insert(k, lida);
+        };
+        if (repetidas.size() <= 256) {
+            // Few: each read by its court row.
+            const QString umaLinha = colunas + juncao + QStringLiteral(" WHERE FT.CODIGO = :FT");
+            for (const qint64 ft : repetidas) {
+                Cursor c(m_ctx, umaLinha, {{QStringLiteral("FT"), ft}});
+                QString lida;
+                if (const auto k = c.next() ? chaveMarcada(c, &lida) : std::nullopt)
+                    agrupar(c, *k, lida);
+            }
+        } else {
+            // Many: one more read of them all, keeping those whose fingerprint is shared.
+            Cursor c(m_ctx, colunas + juncao, {});
+            while (c.next()) {
+                if (!contado(c))
+                    continue;
+                QString lida;
+                const auto k = chaveMarcada(c, &lida);
+                if (k && std::binary_search(digitais.cbegin(), digitais.cend(), qHash(*k, size_t(0))))
+                    agrupar(c, *k, lida);
+            }
+        }
+        for (auto it = porChave.cbegin(); it != porChave.cend(); ++it)
+            if (it->size() > 1)
+                chavesRepetidas.insert(chaveLida.value(it.key()));
     }
 
     Cursor c(m_ctx,
@@ -434,7 +520,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             lp.tpDocDep = c.s(QStringLiteral("TPDOCDEP"));
             previdencia->gravar(lp);
         }
-        if (!(marcas & detail::PagamentoMes::kPagoNaoP) && !noMes(c.d(QStringLiteral("DAT_ADMISS")))
+        if (!(marcas & detail::DadosMes::kPagoNaoP) && !noMes(c.d(QStringLiteral("DAT_ADMISS")))
             && !noMes(c.d(QStringLiteral("DATA_DESLIG"))))
             continue;
         const QString nome = c.s(QStringLiteral("NOME"));
@@ -455,7 +541,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
                 const QString org = orgao.valor;
                 const QString uni = unidade.valor;
                 const bool contado = (c.s(QStringLiteral("ATIVO")) == QLatin1String("S")
-                                      || (marcas & detail::PagamentoMes::kPago))
+                                      || (marcas & detail::DadosMes::kPago))
                                      && !orgao.nulo && !unidade.nulo
                                      && !c.nulo(QStringLiteral("PESSOA"));
                 bool duplicada = false;

@@ -1,6 +1,5 @@
 #include "sim/GeradoresAgentesSIM.h"
 
-#include "calculation/ImpostosLoads.h"
 #include "data/FuncaoGeral.h"
 #include "sim/GeradoresItensSIM.h"
 #include "sim/LeituraGeradores.h"
@@ -21,15 +20,16 @@ using geradores::Selecao;
 
 QString pad10(const QString& v) { return FuncaoGeral::PadRightChar(v, u' ', 10); }
 
-// A key as the history compares it: trailing blanks do not count, the act number in capitals.
-QString textoChave(const ChaveAgente& a)
+// A key of the run as the history compares it (trailing blanks do not count, the act number in
+// capitals), without the municipality and version, which every line of a run shares.
+QByteArray textoChave(const ChaveAgente& a)
 {
-    QStringList v{a.CD_MUN, a.EX_ORC, a.CD_ORG, a.CD_UNI, a.NR_CPF, a.FM_ING, a.TP_REL, a.NR_EXP.toUpper()};
+    QStringList v{a.CD_ORG, a.CD_UNI, a.NR_CPF, a.FM_ING, a.TP_REL, a.NR_EXP.toUpper()};
     for (QString& s : v) {
         while (s.endsWith(u' '))
             s.chop(1);
     }
-    return v.join(QChar(0x1F));
+    return v.join(QChar(0x1F)).toUtf8();
 }
 
 QString estadoCivil(const QString& v)
@@ -56,7 +56,7 @@ QString endereco(const QString& rua, const QString& nrua, const QString& complem
 // The columns of an agent's row (the bond VF, the person F, the court data FT, organ O, unit U,
 // the town M of the address and the post CG).
 const QString kColunasAgente = QStringLiteral(
-    "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, "
+    "VF.MATRICULA, VF.HORA_SEM, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, "
     "F.ORG_EMISSOR, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, F.RUA, F.NRUA, "
     "F.COMPLEMENTO, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
     "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
@@ -75,6 +75,19 @@ const QString kJuncoesValores = QStringLiteral(
     "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE ");
 const QString kJuncoesAgente = kJuncoesFiltro + kJuncoesValores;
 
+// The person's dependants for the family allowance at the competence's end (:INI and :FIM, its
+// first and last days), counted in the agent's own row: a dependant for the allowance whose
+// allowance ends (at fourteen years of age, or at the earlier end registered) after the month
+// and who was born before its last day, or ends within the month, or is of kind "05" whatever
+// the dates. The rule of the payroll's family-allowance count, "N".
+const QString kFimSalarioFamilia = QStringLiteral(
+    "IIF(DP.DTA_VENC_SF < DATEADD(14 YEAR TO DP.DAT_NASC), DP.DTA_VENC_SF, DATEADD(14 YEAR TO DP.DAT_NASC))");
+const QString kColunaDependentes =
+    QStringLiteral("(SELECT COUNT(*) FROM DEPENDENTES DP WHERE DP.COD_FUNCIO = F.MATRICULA AND DP.DEP_SF = 'S' AND "
+                   "(DP.TIPO_DEP = '05' OR (%1 > :FIM AND DP.DAT_NASC < :FIM) OR %1 BETWEEN :INI AND :FIM)) "
+                   "AS NR_DEP")
+        .arg(kFimSalarioFamilia);
+
 // A pay row that puts its bond among the agents paid in the competence: a positive credit in
 // any payroll, or a positive debit outside the advance, holiday and severance payrolls.
 const QString kFolhaPaga = QStringLiteral(
@@ -84,7 +97,7 @@ const QString kFolhaPaga = QStringLiteral(
 enum class Modo { Pago, NaoPago, UmaLinha };
 
 RegistroAP agente(const Selecao& s, const QString& codmun, const QString& versao, const CompetenciaSIM& comp,
-                  Modo modo, const QHash<std::int64_t, int>* dependentes)
+                  Modo modo)
 {
     RegistroAP r;
     r.comp = comp;
@@ -130,7 +143,7 @@ RegistroAP agente(const Selecao& s, const QString& codmun, const QString& versao
     r.ENDERECO = endereco(s.s(QStringLiteral("RUA")), s.s(QStringLiteral("NRUA")), s.s(QStringLiteral("COMPLEMENTO")),
                           s.s(QStringLiteral("NOME_MUNICIPIO")), s.s(QStringLiteral("COD_UF")), s.s(QStringLiteral("CEP")));
     r.data_nasc = s.d(QStringLiteral("DATANASC"));
-    r.nr_dep = dependentes ? QString::number(dependentes->value(s.i(QStringLiteral("PESSOA")), 0)) : QStringLiteral("0");
+    r.nr_dep = modo == Modo::UmaLinha ? QStringLiteral("0") : QString::number(s.i(QStringLiteral("NR_DEP")));
     return r;
 }
 
@@ -144,31 +157,16 @@ struct SaidaAP
 {
     AnalisadorSIM& analisador;
     geradores::ArquivoSIM& arquivo;
-    QSet<QByteArray> escritas; // the run's keys, held as UTF-8 (one per agent written)
+    geradores::ChavesEscritas escritas; // the run's keys, one per agent written
 
     void escrever(const RegistroAP& r)
     {
         const ChaveAgente chave = chaveAP(r);
-        const QByteArray texto = textoChave(chave).toUtf8();
-        if (escritas.contains(texto) || !analisador.VerificaChaveAP(chave))
+        if (!analisador.VerificaChaveAP(chave) || !escritas.inserir(textoChave(chave)))
             return;
-        escritas.insert(texto);
         arquivo.escrever(SIM_AGP_MUNV2009(r));
     }
 };
-
-// Each person's dependants for the family allowance at the competence's end, counted over one
-// reading of the dependants in person order; persons with none are not held.
-QHash<std::int64_t, int> dependentesNaCompetencia(db::Transaction& tx, const ParametrosGeracao& p)
-{
-    QHash<std::int64_t, int> r;
-    calculation::CargaImpostos(tx).dependentesPorPessoa(
-        std::nullopt, [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
-            if (const int n = calculation::NumDepend(deps, p.mes, p.ano, QStringLiteral("N")); n > 0)
-                r.insert(pessoa, n);
-        });
-    return r;
-}
 
 QString statusAP(const QString& arquivo, const QString& origem, int pos, int total)
 {
@@ -181,11 +179,12 @@ const QString kDoSistema = QStringLiteral("(Dados do sistema) Funcionario ");
 
 using namespace agentes_detail;
 
-void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)
+ResultadoAP processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)
 {
     const QString arquivo = QFileInfo(caminho).fileName();
     const CompetenciaSIM comp{p.ano, p.mes};
-    const QHash<std::int64_t, int> dependentes = dependentesNaCompetencia(ctx.tx, p);
+    const FuncaoGeral::SqlParams mes{{QStringLiteral("INI"), geradores::inicioMes(p)},
+                                     {QStringLiteral("FIM"), geradores::fimMes(p)}};
     geradores::ArquivoSIM saidaArquivo(caminho);
     SaidaAP saida{ctx.analisador, saidaArquivo, {}};
 
@@ -207,8 +206,9 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
         const int total = geradores::contarLinhas(
             ctx, grupos + kJuncoesFiltro + filtro + QStringLiteral(" AND G.CD_ORGAO IS NOT NULL AND G.CD_UNID_ORC IS NOT NULL"),
             params);
+        params.insert(params.end(), mes.begin(), mes.end());
         Selecao s(ctx,
-                  QStringLiteral("SELECT ") + kColunasAgente + u' ' + grupos + kJuncoesAgente
+                  QStringLiteral("SELECT ") + kColunasAgente + u',' + kColunaDependentes + u' ' + grupos + kJuncoesAgente
                       + QStringLiteral("JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
                                        "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC ")
                       + filtro + QStringLiteral(" ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA, U.CD_UNID_ORC_TCM"),
@@ -218,7 +218,7 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
             ++pos;
             if (ctx.progresso)
                 geradores::progresso(ctx, pos, total, statusAP(arquivo, kDoSistema, pos, total));
-            saida.escrever(agente(s, p.codmun, p.versao, comp, Modo::Pago, &dependentes));
+            saida.escrever(agente(s, p.codmun, p.versao, comp, Modo::Pago));
         }
     }
 
@@ -227,10 +227,8 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
     // selection looks up every bond's pay rows: they are read first, their number is the
     // gauge's total, and the selection runs once.
     {
-        FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano},
-                                      {QStringLiteral("MES"), p.mes},
-                                      {QStringLiteral("INI"), geradores::inicioMes(p)},
-                                      {QStringLiteral("FIM"), geradores::fimMes(p)}};
+        FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
+        params.insert(params.end(), mes.begin(), mes.end());
         const QString vinculos = geradores::condicaoVinculos(QStringLiteral("VF.VINCULO"), p.vinculos, params);
         std::vector<RegistroAP> agentes;
         {
@@ -245,10 +243,10 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
                                      "AND ((VF.ATIVO = 'S' AND VF.DAT_ADMISS <= :FIM) OR "
                                      "     (VF.ATIVO = 'N' AND VF.DATA_DESLIG BETWEEN :INI AND :FIM)) "
                                      "ORDER BY O.CDORG_TCM, F.NOME, VF.MATRICULA")
-                          .arg(kColunasAgente, kJuncoesAgente, vinculos, kFolhaPaga),
+                          .arg(kColunasAgente + u',' + kColunaDependentes, kJuncoesAgente, vinculos, kFolhaPaga),
                       params);
             while (s.next())
-                agentes.push_back(agente(s, p.codmun, p.versao, comp, Modo::NaoPago, &dependentes));
+                agentes.push_back(agente(s, p.codmun, p.versao, comp, Modo::NaoPago));
         }
         const int total = int(agentes.size());
         for (int pos = 1; pos <= total; ++pos) {
@@ -317,6 +315,7 @@ void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
         }
     }
     saidaArquivo.concluir();
+    return {saidaArquivo.linhas(), saida.escritas.bytes()};
 }
 
 void GeraUmaLinha(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& sMunicipio,
@@ -336,7 +335,7 @@ void GeraUmaLinha(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QSt
                       .arg(kColunasAgente, kJuncoesAgente),
                   {{QStringLiteral("MATRICULA"), matricula}});
         while (s.next())
-            registros << agente(s, sMunicipio, sVersao, {}, Modo::UmaLinha, nullptr);
+            registros << agente(s, sMunicipio, sVersao, {}, Modo::UmaLinha);
     }
     QStringList linhas;
     for (int i = 0; i < registros.size(); ++i) {

@@ -12,7 +12,15 @@ namespace sim {
 
 class TabelaGeradoresSIM;
 
-void processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho);
+// What an AP run wrote, and the bytes it held for the keys of the agents written (so that no
+// agent goes out twice): the one part of its memory that grows with the entity.
+struct ResultadoAP
+{
+    int linhas = 0;
+    qint64 bytesChaves = 0;
+};
+
+ResultadoAP processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho);
 
 // `integrado`: the flow of the accounting-integration tables, where the organ and unit come
 // from INTEGRAFOL220 by the bond's organ and sector numbers, the posting's flag is not looked at,

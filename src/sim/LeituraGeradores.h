@@ -2,7 +2,7 @@
 // What the generators of the register files (agents, dismissals, re-entries, items,
 // concessions) share: reading a selection by column name, the bond-type condition, the court
 // item code, the competence's days, the imported dates, the progress display and the writing of
-// a file that must not stay behind when it has no line.
+// a file that must not stay behind when it has no line, and the set of the keys a run wrote.
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
@@ -10,12 +10,15 @@
 #include "platform/textfile/Writer.h"
 #include "sim/GeracaoSIM.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace sim::geradores {
 
@@ -77,6 +80,29 @@ private:
     std::unique_ptr<textfile::Output> m_saida;
     textfile::Writer* m_writer = nullptr;
     int m_linhas = 0;
+};
+
+// A set of keys (byte strings of up to 65,535 bytes) held compactly, for a run that must not
+// write one twice: each key's bytes once, after its length, in blocks of 128 KiB, and an
+// open-addressed table of where each starts (about the keys' length plus ten bytes each).
+class ChavesEscritas
+{
+public:
+    // Adds the key; false when it is there already. std::length_error for a longer key.
+    bool inserir(QByteArrayView chave);
+    qint64 tamanho() const { return qint64(m_chaves); }
+    // Bytes held: the blocks and the table.
+    qint64 bytes() const;
+
+private:
+    std::string_view texto(quint32 posicao) const;
+    quint32 guardar(std::string_view chave);
+    void crescer();
+
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    quint32 m_usado = 0;           // bytes taken in the last block
+    std::vector<quint32> m_tabela; // a key's position + 1; 0: free
+    size_t m_chaves = 0;
 };
 
 // The number of rows of a selection (for the gauge), run only when a progress display is there.

@@ -300,7 +300,7 @@ TEST_F(ComparativosDb, ComparisonOfTwoPayrollsAndItsReport)
     EXPECT_EQ(r.vinculos, 5);
     EXPECT_EQ(r.comandos, 10);
     QStringList matriculas;
-    for (int i = 0; i < r.linhas.rowCount(); ++i) {
+    for (int i = 0; r.linhas.hasRow(i); ++i) {
         const QString m = report::keyText(r.linhas.value(i, QStringLiteral("MATRICULA")));
         if (!matriculas.contains(m))
             matriculas << m;
@@ -321,7 +321,7 @@ TEST_F(ComparativosDb, ComparisonOfTwoPayrollsAndItsReport)
 
     summaries::reports::TRptComparativoFolha::Campos campos{"2026", "03", "2026", "02"};
     const report::Document doc = summaries::reports::TRptComparativoFolha::documento(
-        data::entidadeRelatorio(ctx(), true), campos, r.linhas);
+        data::entidadeRelatorio(ctx(), true), campos, summaries::compararFolhas(ctx(), comparacao()).linhas);
     const QString t = pdfPages(doc, "comparativo_folha.pdf").join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(
                   t, {"RELATÓRIO COMPARATIVO DE FOLHA", "Órgão:", "SECRETARIA DE ADMINISTRACAO", "PESSOAL",

@@ -34,6 +34,8 @@ protected:
 
     // The month whose rows the entity writes; January for the office-holder tests.
     virtual QString mesDoFixture() const { return QStringLiteral("05"); }
+    // The entity's bonds; the first three valid, with court data.
+    virtual int vinculosDoFixture() const { return 3; }
 
     void SetUp() override
     {
@@ -42,7 +44,7 @@ protected:
         att = db::Attachment::attach(cp);
         tx.start(att);
         entidade::Parametros ep;
-        ep.vinculos = 3;
+        ep.vinculos = vinculosDoFixture();
         ep.orgaos = 1;
         ep.ano = QStringLiteral("2024");
         ep.mes = mesDoFixture();

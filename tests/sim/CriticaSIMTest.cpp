@@ -216,6 +216,41 @@ TEST_F(CriticaFixture, DuplicateCourtKey)
     EXPECT_EQ(l.at(i - 1), QStringLiteral("000000-3 SERVIDOR 000003"));
 }
 
+class CriticaMuitosVinculos : public CriticaFixture
+{
+protected:
+    int vinculosDoFixture() const override { return 300; }
+};
+
+TEST_F(CriticaMuitosVinculos, DuplicateCourtKeyHeldByManyBonds)
+{
+    // Every bond in one organ and unit under one CPF; bonds 1 to 297 share an act, 298 and 299
+    // another, bond 300 has its own.
+    for (int v = 4; v <= 300; ++v)
+        inserirDadosTcm(v);
+    sql("UPDATE FUNCIONARIO SET CPF = '52998224725'");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET ORGAO = (SELECT MIN(CODIGO) FROM ORGAO), CD_UNID_ORC = (SELECT MIN(CODIGO) "
+        "FROM UNID_ORC)");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'N1'");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'n2' WHERE MATRICULA IN ('0000298', '0000299')");
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'N3' WHERE MATRICULA = '0000300'");
+    const QString linha =
+        QStringLiteral("   Erro: Funcionário com Chave Duplicada Duplicado (ORGAO+UNIDADE+CPF+NUM_EXPED)");
+    const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_AGPM(QStringLiteral("AP")); });
+    // Each bond's header and whether its findings hold the line.
+    QHash<QString, bool> duplicada;
+    QString cabecalho;
+    for (const QString& s : l) {
+        if (s.startsWith(QLatin1String("000")))
+            duplicada.insert(cabecalho = s.left(8), false);
+        else if (s == linha)
+            duplicada[cabecalho] = true;
+    }
+    ASSERT_EQ(duplicada.size(), 300) << l.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+    for (auto it = duplicada.cbegin(); it != duplicada.cend(); ++it)
+        EXPECT_EQ(*it, it.key() != u"000030-0") << it.key().toStdString();
+}
+
 class CriticaJaneiro : public CriticaFixture
 {
 protected:
@@ -379,6 +414,35 @@ TEST_F(CriticaFixture, ConcessionsOfTheItemsPaid)
         EXPECT_TRUE(resultado);
         EXPECT_EQ(aviso, avisar);
     }
+}
+
+TEST_F(CriticaFixture, ConcessionBondsOfOneNameGoInTheOrderOfTheirCodes)
+{
+    // Persons 2 and 3 share a name (2's with a trailing blank, equal to the database); bond 2 gets
+    // a code above bond 3's, so the name alone does not give the order. Every bond is paid the one
+    // item informed, granted to none: each bond writes its header.
+    sql("UPDATE PROVENTOS SET INF_TCM = 'N'");
+    sql("UPDATE PROVENTOS SET INF_TCM = 'S', ATIVO = 'S', NOME = 'SALARIO' WHERE CODIGO = 1");
+    sql("DELETE FROM CONCESSAO_ITENS");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR B' WHERE MATRICULA = 1");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR A ' WHERE MATRICULA = 2");
+    sql("UPDATE FUNCIONARIO SET NOME = 'SERVIDOR A' WHERE MATRICULA = 3");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET CODIGO = 10 WHERE MATRICULA = '0000002'");
+    const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_CR(QStringLiteral("CR"), false); });
+    QStringList cabecalhos;
+    for (const QString& linha : l)
+        if (linha.startsWith(QLatin1String("000000")))
+            cabecalhos << linha;
+    EXPECT_EQ(cabecalhos, (QStringList{QStringLiteral("0000003 SERVIDOR A"), QStringLiteral("0000002 SERVIDOR A "),
+                                       QStringLiteral("0000001 SERVIDOR B")}));
+    // The database's own order.
+    QStringList banco;
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, F.NOME FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON "
+                                   "F.MATRICULA = VF.CD_FUNCIONA ORDER BY F.NOME, VF.CODIGO"));
+    q.execute();
+    while (q.next())
+        banco << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    EXPECT_EQ(cabecalhos, banco);
 }
 
 TEST_F(CriticaFixture, ConcessionsSharingACourtCode)

@@ -10,6 +10,7 @@
 #include "sim/AnalisadorSIM.h"
 #include "sim/GeradoresAgentesSIM.h"
 #include "sim/GeradoresItensSIM.h"
+#include "sim/LeituraGeradores.h"
 #include "sim/LinhaSIM.h"
 #include "sim/RegistrosSIM.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace geradorescadastroteste {
 
@@ -271,6 +273,101 @@ TEST_F(GeradoresCadastro, ChavesDoHistoricoPorAno)
     const QMap<QString, QStringList> janeiro = porMatricula(linhas("AP"));
     EXPECT_TRUE(janeiro.contains(QStringLiteral("0000002/01")));
     EXPECT_FALSE(janeiro.contains(QStringLiteral("DUPLICADO/01")));
+}
+
+TEST_F(GeradoresCadastro, DependentesNaLinhaDoAgente)
+{
+    // One dependant at a time, given to person 1 (paid in May 2024) and person 2 (never paid):
+    // the competence, his birth, the allowance flag, his kind, the allowance's registered end,
+    // and whether he counts.
+    struct Caso
+    {
+        const char* ano;
+        const char* mes;
+        const char* nascimento;
+        const char* salarioFamilia;
+        const char* tipo;
+        const char* fim;
+        int conta;
+    };
+    const Caso casos[] = {
+        {"2024", "05", "2011-02-10", "S", "03", nullptr, 1},      // under fourteen
+        {"2024", "05", "2010-05-31", "S", "03", nullptr, 1},      // fourteen on the month's last day
+        {"2024", "05", "2010-05-01", "S", "03", nullptr, 1},      // fourteen on its first day
+        {"2024", "05", "2010-04-30", "S", "03", nullptr, 0},      // fourteen the month before
+        {"2024", "05", "2024-05-31", "S", "03", nullptr, 0},      // born on the month's last day
+        {"2024", "05", "2011-02-10", "S", "03", "2024-05-10", 1}, // the allowance ends within the month
+        {"2024", "05", "2011-02-10", "S", "03", "2024-04-30", 0}, // it ended before
+        {"2024", "05", "2010-03-01", "S", "03", "2030-01-01", 0}, // a later end does not extend it
+        {"2024", "05", "1990-01-01", "S", "05", nullptr, 1},      // kind "05", whatever the age
+        {"2024", "05", "2011-02-10", "N", "03", nullptr, 0},      // not for the allowance
+        {"2026", "02", "2012-02-29", "S", "03", nullptr, 1},      // born on 29 February: fourteen on the 28th
+        {"2026", "03", "2012-02-29", "S", "03", nullptr, 0},
+    };
+    for (const Caso& c : casos) {
+        const QString caso = QStringLiteral("%1-%2 %3 %4 %5 %6")
+                                 .arg(QLatin1String(c.ano), QLatin1String(c.mes), QLatin1String(c.nascimento),
+                                      QLatin1String(c.salarioFamilia), QLatin1String(c.tipo),
+                                      QLatin1String(c.fim ? c.fim : "-"));
+        sql("DELETE FROM DEPENDENTES");
+        for (int pessoa : {1, 2})
+            tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, "
+                                      "DEP_SF, DTA_VENC_SF) VALUES (:P, 'DEPENDENTE', 'FILHO', :N, :T, 'N', :S, :F)"),
+                       {{QStringLiteral("P"), pessoa},
+                        {QStringLiteral("N"), QDate::fromString(QLatin1String(c.nascimento), Qt::ISODate)},
+                        {QStringLiteral("T"), QString::fromLatin1(c.tipo)},
+                        {QStringLiteral("S"), QString::fromLatin1(c.salarioFamilia)},
+                        {QStringLiteral("F"), c.fim ? db::Value(QDate::fromString(QLatin1String(c.fim), Qt::ISODate))
+                                                    : db::Value()}});
+        p.ano = QLatin1String(c.ano);
+        p.mes = QLatin1String(c.mes);
+        sim::processaAGPM(ctx(), p, caminho("AP"));
+        calculation::MotorImpostos motor(tx);
+        int vistas = 0;
+        for (const QStringList& l : linhas("AP")) {
+            const QString m = l.at(16).trimmed();
+            if (m != u"0000001" && m != u"0000002")
+                continue;
+            ++vistas;
+            EXPECT_EQ(l.at(37).toInt(), c.conta) << caso.toStdString() << " " << m.toStdString();
+            // The payroll's own count for the family allowance agrees.
+            EXPECT_EQ(c.conta, motor.NumDepend(m.right(1), p.mes, p.ano, QStringLiteral("N"))) << caso.toStdString();
+        }
+        EXPECT_GE(vistas, 2) << caso.toStdString();
+    }
+}
+
+TEST(ChavesEscritasSIM, CadaChaveUmaVezEmBlocosETabelaQueCrescem)
+{
+    // Enough keys to fill several blocks and double the table many times; every third one
+    // offered again, and keys that differ only in their length or last byte.
+    sim::geradores::ChavesEscritas chaves;
+    QSet<QByteArray> referencia;
+    for (int i = 0; i < 30000; ++i) {
+        const QByteArray k = "01\x1F" "02\x1F" + QByteArray::number(10000000000LL + i * 7919LL) + "\x1F" "C\x1F" "E\x1F"
+                             + QByteArray::number(i % 977);
+        EXPECT_EQ(chaves.inserir(k), !referencia.contains(k)) << i;
+        referencia.insert(k);
+        if (i % 3 == 0)
+            EXPECT_FALSE(chaves.inserir(k)) << i;
+    }
+    EXPECT_TRUE(chaves.inserir(QByteArray()));
+    EXPECT_FALSE(chaves.inserir(QByteArray()));
+    EXPECT_TRUE(chaves.inserir(QByteArray("ab")));
+    EXPECT_TRUE(chaves.inserir(QByteArray("ab\0", 3)));
+    EXPECT_TRUE(chaves.inserir(QByteArray("ac")));
+    EXPECT_EQ(chaves.tamanho(), referencia.size() + 4);
+    for (const QByteArray& k : referencia)
+        EXPECT_FALSE(chaves.inserir(k));
+
+    // The longest key fits a block of its own; a longer one is refused.
+    const QByteArray longa(0xFFFF, 'x');
+    EXPECT_TRUE(chaves.inserir(longa));
+    EXPECT_FALSE(chaves.inserir(longa));
+    EXPECT_THROW(chaves.inserir(QByteArray(0x10000, 'x')), std::length_error);
+    EXPECT_EQ(chaves.tamanho(), referencia.size() + 5);
+    // Compact: the keys' bytes, their lengths and the table, in whole blocks.
+    EXPECT_LT(chaves.bytes(), 3 * 1024 * 1024);
 }
 
 TEST_F(GeradoresCadastro, UmaLinha)

@@ -46,6 +46,17 @@ protected:
         linha(5, "LM", 'P', "N", "N", "03", 1, 1200, 0);  // a twelfth: 100
         linha(1, "SB", 'P', "N", "N", "12", 2, 700, 0);   // an inactive bond: a second group
         linha(15, "AS", 'P', "C", "N", "12", 3, 90, 0);   // a group without detail rows
+        // Rows no detail counts (the totals below leave them out): a pay row whose person is not
+        // its bond's, a bond type outside the list, an event not informed, a payroll type the court
+        // does not know.
+        linha(1, "SB", 'P', "N", "N", "12", 3, 5000, 0);
+        sql("UPDATE FOLHA SET CD_FUNCIONA = CD_FUNCIONA + 1 WHERE VL_TOTAL_PRO = 5000");
+        linha(1, "SB", 'P', "N", "N", "12", 1, 7000, 0);
+        sql("UPDATE FOLHA SET VINCULO = 9 WHERE VL_TOTAL_PRO = 7000");
+        item(3, "003", "O");
+        sql("UPDATE PROVENTOS SET INF_TCM = 'N' WHERE CODIGO = 3");
+        linha(3, "SB", 'P', "N", "N", "12", 1, 9000, 0);
+        linha(1, "SB", 'P', "O", "N", "12", 1, 11000, 0);
         tx.commitRetaining();
     }
 

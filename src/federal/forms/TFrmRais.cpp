@@ -255,7 +255,7 @@ void TFrmRais::BTNOKClick()
     try {
         const ResultadoRais r = gerarRais(*m_ctx.tx, p);
         if (!r.erros.isEmpty())
-            m_ctx.imprimir(reports::documentoErrosRais(r.cliente, r.erros));
+            m_ctx.imprimir(reports::documentoErrosRais(r.cliente, r.erros.toList()));
     } catch (const ErroRais& e) {
         aviso(e.message(), data::MessageSink::Icon::Warning);
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "platform/report/PageStore.h"
+#include "platform/report/ValueStream.h"
 #include "platform/system/Heap.h"
 
 #include <QCryptographicHash>
@@ -43,6 +44,13 @@ Value readValue(QDataStream& in, quint8 tag)
     case Bytes: { QByteArray b; in >> b; return b; }
     default: return Value();
     }
+}
+
+Value readValue(QDataStream& in)
+{
+    quint8 tag = Null;
+    in >> tag;
+    return readValue(in, tag);
 }
 
 // The look of an element without its place (and, but for system values, its caption,

@@ -1,5 +1,7 @@
 #include "reports/summaries/ComparativoFolha.h"
 
+#include "platform/report/RowSpool.h"
+
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -298,7 +300,15 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
     bool temLinha = qp->next();
     std::vector<std::pair<std::int64_t, PagamentoComparado>> lidos; // a bond's rows by their CODIGO
     std::vector<PagamentoComparado> pagamentos;
-    std::vector<std::vector<report::Value>> listadas;
+    // The listed lines wait in a temporary file; only their sort keys and places stay here.
+    struct Listada
+    {
+        QString matricula, tipo, ordem;
+        report::RowSpool::Place lugar;
+    };
+    auto spool = std::make_shared<report::RowSpool>();
+    std::vector<Listada> listadas;
+    const QString credito = QStringLiteral("C"), debito = QStringLiteral("D");
     int posicao = 0;
     const QString atual = p.competenciaAtual(), anterior = p.competenciaAnterior();
     for (const QString& matricula : vinculos) {
@@ -362,13 +372,14 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
                 sys::Currency total;
                 for (const auto& [comp, valor] : e.valores)
                     total += valor;
-                listadas.push_back({matricula, v.nome, vc.atual.nome[AtVinculo], v.horas, v.admissao,
-                                    cod(vc.atual.codigo[AtCargo]), vc.atual.nome[AtCargo], cod(vc.atual.codigo[AtOrgao]),
-                                    vc.atual.nome[AtOrgao], cod(vc.atual.codigo[AtSetor]), vc.atual.nome[AtSetor],
-                                    p.tipoFolhaTexto, e.evento, e.nomeEvento,
-                                    e.credito ? QStringLiteral("C") : QStringLiteral("D"), e.ordem, e.valor(anterior),
-                                    e.valor(atual), e.valor(atual) - e.valor(anterior), total, movimentos, liqAnt,
-                                    liqAtu});
+                const QString& tipo = e.credito ? credito : debito;
+                const report::RowSpool::Place lugar = spool->append(
+                    {matricula, v.nome, vc.atual.nome[AtVinculo], v.horas, v.admissao, cod(vc.atual.codigo[AtCargo]),
+                     vc.atual.nome[AtCargo], cod(vc.atual.codigo[AtOrgao]), vc.atual.nome[AtOrgao],
+                     cod(vc.atual.codigo[AtSetor]), vc.atual.nome[AtSetor], p.tipoFolhaTexto, e.evento, e.nomeEvento,
+                     tipo, e.ordem, e.valor(anterior), e.valor(atual), e.valor(atual) - e.valor(anterior), total,
+                     movimentos, liqAnt, liqAtu});
+                listadas.push_back({matricula, tipo, e.ordem, lugar});
             }
         }
         ++posicao;
@@ -381,14 +392,15 @@ ResultadoComparativo compararFolhas(const FuncaoGeral::DbCtx& c, const Parametro
         }
     }
     // Credits before debits, then the event's order as text; an event's rows keep their order.
-    std::stable_sort(listadas.begin(), listadas.end(), [](const auto& a, const auto& b) {
-        const auto chave = [](const std::vector<report::Value>& l) {
-            return std::tuple(std::get<QString>(l[0]), std::get<QString>(l[14]), std::get<QString>(l[15]));
-        };
-        return chave(a) < chave(b);
+    std::stable_sort(listadas.begin(), listadas.end(), [](const Listada& a, const Listada& b) {
+        return std::tie(a.matricula, a.tipo, a.ordem) < std::tie(b.matricula, b.tipo, b.ordem);
     });
-    for (auto& l : listadas)
-        r.linhas.appendRow(std::move(l));
+    std::vector<report::RowSpool::Place> ordem;
+    ordem.reserve(listadas.size());
+    for (const Listada& l : listadas)
+        ordem.push_back(l.lugar);
+    listadas = {};
+    r.linhas = report::RowSpool::cursor(std::move(spool), colunasComparativo(), std::move(ordem));
     return r;
 }
 

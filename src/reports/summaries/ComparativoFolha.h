@@ -111,7 +111,9 @@ struct ResultadoComparativo
     int vinculos = 0;       // bonds selected
     int listados = 0;       // bonds listed
     int comandos = 0;       // statements run
-    report::DataSource linhas; // sorted by MATRICULA, TIPO, ORDEM
+    // Sorted by MATRICULA, TIPO, ORDEM: a forward cursor over the lines, which wait in a
+    // temporary file until read (read once).
+    report::DataSource linhas;
 };
 
 // Reads and compares. `progresso` (may be empty) gets the bond's position and the

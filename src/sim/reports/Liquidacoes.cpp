@@ -5,7 +5,11 @@
 #include "sim/reports/ItemTCM.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace sim {
@@ -115,171 +119,354 @@ QString listaVinculos(const QList<qint64>& vinculos, FuncaoGeral::SqlParams& par
     return QStringLiteral("F.VINCULO IN (%1)").arg(marcas.join(QStringLiteral(", ")));
 }
 
-std::vector<Grupo> lerGrupos(const ContextoLiquidacao& ctx, const Forma& f, const ParametrosLiquidacao& p)
+// A value of a sort or group key compared as the database compares it: a text as if padded with
+// blanks (so "01" and "01 " are one), a number as a number, an absent value first.
+struct Campo
 {
-    QStringList colunas{QStringLiteral("O.CDORG_TCM AS ORG"), QStringLiteral("U.CD_UNID_ORC_TCM AS UO")};
-    if (f.uoDaFolha())
-        colunas << QStringLiteral("F.CD_UNID_ORC AS UOF");
-    if (f.membro != Membro::UnidadeOrcamentaria)
-        colunas << f.colunaCodigo() + QStringLiteral(" AS COD");
-    colunas << QStringLiteral("T.COD_TIPO_TCM AS TP");
-    if (f.situacao())
-        colunas << QStringLiteral("TC.SIT_FUNC AS SIT");
-    QStringList ordem;
-    for (int i = 1; i <= colunas.size(); ++i)
-        ordem << QString::number(i);
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM FOLHA F JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                       "JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
-                       "JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA %2"
-                       "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND L.INFTCM = 'S' GROUP BY %3 ORDER BY %3")
-            .arg(colunas.join(QStringLiteral(", ")),
-                 f.situacao() ? QStringLiteral("JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA ") : QString(),
-                 ordem.join(QStringLiteral(", ")));
-    std::vector<Grupo> grupos;
-    Leitor q(ctx, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
-    while (q.next()) {
-        Grupo g;
-        g.orgao = q.s(QStringLiteral("ORG"));
-        g.unidade = q.s(QStringLiteral("UO"));
-        if (f.uoDaFolha())
-            g.uoFolha = q.i(QStringLiteral("UOF"));
-        if (f.membro != Membro::UnidadeOrcamentaria) {
-            g.temCodigo = !q.v(QStringLiteral("COD")).isNull();
-            g.codigo = q.i(QStringLiteral("COD"));
+    bool nulo = false;
+    bool numero = false;
+    qint64 i = 0;
+    QString s;
+
+    static Campo de(const db::Value& v, bool numero)
+    {
+        Campo c;
+        c.numero = numero;
+        c.nulo = v.isNull();
+        if (!c.nulo) {
+            if (numero)
+                c.i = v.toInt();
+            else
+                c.s = v.toString();
         }
-        g.tipo = q.s(QStringLiteral("TP"));
-        if (f.situacao())
-            g.situacao = q.s(QStringLiteral("SIT"));
-        grupos.push_back(std::move(g));
+        return c;
     }
-    return grupos;
+    static Campo texto(const QString& s) { return Campo{false, false, 0, s}; }
+    static Campo inteiro(qint64 i) { return Campo{false, true, i, {}}; }
+};
+
+int comparar(const Campo& a, const Campo& b)
+{
+    if (a.nulo || b.nulo)
+        return int(b.nulo) - int(a.nulo);
+    if (a.numero)
+        return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+    const qsizetype n = std::max(a.s.size(), b.s.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t x = k < a.s.size() ? a.s.at(k).unicode() : u' ';
+        const char16_t y = k < b.s.size() ? b.s.at(k).unicode() : u' ';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
-QHash<QString, std::vector<Detalhe>> lerDetalhes(const ContextoLiquidacao& ctx, const Forma& f,
-                                                 const ParametrosLiquidacao& p)
+using Chave = std::vector<Campo>;
+
+struct ChaveMenor
 {
-    FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
-    QStringList chaves{QStringLiteral("O.CDORG_TCM"),
-                       f.uoDaFolha() ? QStringLiteral("F.CD_UNID_ORC") : QStringLiteral("U.CD_UNID_ORC_TCM")};
-    if (f.membro != Membro::UnidadeOrcamentaria)
-        chaves << f.colunaCodigo();
-    // Budget-unit and sector members map the pay row's payroll type to the court's; the posting
-    // and source members compare the pay row's own type with the group's.
-    const bool porTipoTcm = !f.uoDaFolha();
-    chaves << (porTipoTcm ? QStringLiteral("T.COD_TIPO_TCM") : QStringLiteral("F.TIPOFOLHA"));
-    if (f.situacao())
-        chaves << QStringLiteral("TC.SIT_FUNC");
-    QStringList evento{QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.TIPODECIMO"), QStringLiteral("P.NOME"),
-                       QStringLiteral("P.CPROV"), QStringLiteral("P.TIPO"), QStringLiteral("P.ORDEM")};
-    if (f.itemTcm())
-        evento << QStringLiteral("I.CD_TCM") << QStringLiteral("I.CLASSIFICACAO");
-    else
-        evento << QStringLiteral("F.TIPOPROV") << QStringLiteral("P.CLASSIFICACAO");
-    QStringList selecao;
-    for (int i = 0; i < chaves.size(); ++i)
-        selecao << chaves.at(i) + QStringLiteral(" AS K%1").arg(i);
-    selecao << QStringLiteral("F.CD_PROVENTO AS EVENTO") << QStringLiteral("F.TIPODECIMO AS TIPODECIMO")
-            << QStringLiteral("P.NOME AS NPROV") << QStringLiteral("P.CPROV AS CPROV");
-    if (f.itemTcm())
-        selecao << QStringLiteral("I.CD_TCM AS CD_TCM") << QStringLiteral("I.CLASSIFICACAO AS CLASSE");
-    else
-        selecao << QStringLiteral("F.TIPOPROV AS TIPOPROV") << QStringLiteral("P.CLASSIFICACAO AS CLASSE");
-    selecao << QStringLiteral("SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO")
-            << QStringLiteral("SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP");
-    QStringList ordem = chaves;
-    ordem << QStringLiteral("P.TIPO") << QStringLiteral("P.ORDEM");
-    if (f.membro != Membro::UnidadeOrcamentaria)
-        ordem << QStringLiteral("F.CD_PROVENTO");
-    ordem << QStringLiteral("P.NOME") << QStringLiteral("F.TIPODECIMO");
+    bool operator()(const Chave& a, const Chave& b) const
+    {
+        for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+            if (const int c = comparar(a[k], b[k]))
+                return c < 0;
+        return a.size() < b.size();
+    }
+};
 
-    QString sql = QStringLiteral("SELECT ") + selecao.join(QStringLiteral(", "))
-                  + QStringLiteral(" FROM FOLHA F JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                                   "JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
-                                   "JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
-                                   "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO ");
-    if (porTipoTcm)
-        sql += QStringLiteral("JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA ");
-    if (f.situacao())
-        sql += QStringLiteral("JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA ");
-    if (f.itemTcm())
-        sql += QStringLiteral("JOIN IR_TCM_CE I ON I.CD_PROVENTO = P.CODIGO ");
-    sql += QStringLiteral("WHERE F.ANO_REF = :ANO AND ");
-    sql += p.mes == QLatin1String("12") ? QStringLiteral("F.MES_REF IN (:MES, '13') ")
-                                        : QStringLiteral("F.MES_REF = :MES ");
-    sql += QStringLiteral("AND L.INFTCM = 'S' AND P.INF_TCM = 'S' ");
-    if (f.membro == Membro::UnidadeOrcamentaria)
-        sql += QStringLiteral("AND P.CPROV <> 'DT' ");
-    sql += QStringLiteral("AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND ")
-           + listaVinculos(p.vinculos, params)
-           + QStringLiteral(" AND EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU "
-                            "ON FU.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA = F.MATRICULA "
-                            "AND VF.CD_FUNCIONA = F.CD_FUNCIONA) GROUP BY ")
-           + (chaves + evento).join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ")
-           + ordem.join(QStringLiteral(", "));
+// The text of a key as the database joins on it: trailing blanks do not count.
+QString semBrancosFinais(QString s)
+{
+    while (s.endsWith(u' '))
+        s.chop(1);
+    return s;
+}
 
+// The registers the month's rows point at, read once per report (they grow with the structure,
+// never with the bonds).
+struct Cadastros
+{
+    struct Evento
+    {
+        Campo nome, cprov, tipo, ordem, classificacao;
+        bool informado = false; // INF_TCM = 'S'
+    };
+    struct ItemCorte
+    {
+        Campo codigo, classificacao;
+    };
+    QHash<qint64, Campo> orgaos;      // ORGAO.CODIGO -> CDORG_TCM
+    QHash<qint64, Campo> unidades;    // UNID_ORC.CODIGO -> CD_UNID_ORC_TCM
+    QSet<qint64> lotacoesInformadas;  // LOTACAO.INFTCM = 'S'
+    QHash<QString, Campo> tiposTcm;   // TIPO_FOLHA_TCM.COD_TIPO -> COD_TIPO_TCM
+    QHash<qint64, Evento> eventos;
+    QHash<qint64, std::vector<ItemCorte>> itens; // IR_TCM_CE rows per event, each one a detail line
+
+    Cadastros(const ContextoLiquidacao& ctx, const Forma& f)
+    {
+        {
+            Leitor q(ctx, QStringLiteral("SELECT CODIGO, CDORG_TCM FROM ORGAO"), {});
+            while (q.next())
+                orgaos.insert(q.i(QStringLiteral("CODIGO")), Campo::de(q.v(QStringLiteral("CDORG_TCM")), false));
+        }
+        {
+            Leitor q(ctx, QStringLiteral("SELECT CODIGO, CD_UNID_ORC_TCM FROM UNID_ORC"), {});
+            while (q.next())
+                unidades.insert(q.i(QStringLiteral("CODIGO")), Campo::de(q.v(QStringLiteral("CD_UNID_ORC_TCM")), false));
+        }
+        {
+            Leitor q(ctx, QStringLiteral("SELECT CODIGO FROM LOTACAO WHERE INFTCM = 'S'"), {});
+            while (q.next())
+                lotacoesInformadas.insert(q.i(QStringLiteral("CODIGO")));
+        }
+        {
+            Leitor q(ctx, QStringLiteral("SELECT COD_TIPO, COD_TIPO_TCM FROM TIPO_FOLHA_TCM"), {});
+            while (q.next())
+                tiposTcm.insert(semBrancosFinais(q.v(QStringLiteral("COD_TIPO")).toString()),
+                                Campo::de(q.v(QStringLiteral("COD_TIPO_TCM")), false));
+        }
+        {
+            Leitor q(ctx, QStringLiteral("SELECT CODIGO, NOME, CPROV, TIPO, ORDEM, INF_TCM, CLASSIFICACAO FROM PROVENTOS"),
+                     {});
+            while (q.next()) {
+                Evento e;
+                e.nome = Campo::de(q.v(QStringLiteral("NOME")), false);
+                e.cprov = Campo::de(q.v(QStringLiteral("CPROV")), false);
+                e.tipo = Campo::de(q.v(QStringLiteral("TIPO")), false);
+                e.ordem = Campo::de(q.v(QStringLiteral("ORDEM")), false);
+                e.classificacao = Campo::de(q.v(QStringLiteral("CLASSIFICACAO")), false);
+                e.informado = q.s(QStringLiteral("INF_TCM")) == QLatin1String("S");
+                eventos.insert(q.i(QStringLiteral("CODIGO")), e);
+            }
+        }
+        if (f.itemTcm()) {
+            Leitor q(ctx, QStringLiteral("SELECT CD_PROVENTO, CD_TCM, CLASSIFICACAO FROM IR_TCM_CE ORDER BY CODIGO"), {});
+            while (q.next())
+                itens[q.i(QStringLiteral("CD_PROVENTO"))].push_back(
+                    {Campo::de(q.v(QStringLiteral("CD_TCM")), false), Campo::de(q.v(QStringLiteral("CLASSIFICACAO")), false)});
+        }
+    }
+};
+
+// What the month's rows give: the groups in print order, each group's detail lines in print
+// order, and the 13th-salary advance per deduction key.
+struct Competencia
+{
+    std::vector<Grupo> grupos;
     QHash<QString, std::vector<Detalhe>> detalhes;
-    Leitor q(ctx, sql, params);
-    while (q.next()) {
-        int k = 0;
-        const QString orgao = q.s(QStringLiteral("K%1").arg(k++));
-        const QString uo = q.s(QStringLiteral("K%1").arg(k++));
-        qint64 codigo = 0;
-        if (f.membro != Membro::UnidadeOrcamentaria)
-            codigo = q.i(QStringLiteral("K%1").arg(k++));
-        const QString tipo = q.s(QStringLiteral("K%1").arg(k++));
-        const QString situacao = f.situacao() ? q.s(QStringLiteral("K%1").arg(k++)) : QString();
-        Detalhe d;
-        d.evento = q.i(QStringLiteral("EVENTO"));
-        d.tipoDecimo = q.s(QStringLiteral("TIPODECIMO"));
-        d.nome = q.v(QStringLiteral("NPROV")).toString();
-        d.cprov = q.s(QStringLiteral("CPROV"));
-        d.classificacao = q.s(QStringLiteral("CLASSE"));
-        if (f.itemTcm())
-            d.codigoTcm = q.s(QStringLiteral("CD_TCM"));
-        else
-            d.tipoProv = q.s(QStringLiteral("TIPOPROV"));
-        d.proventos = q.m(QStringLiteral("PRO"));
-        d.descontos = q.m(QStringLiteral("DSP"));
-        detalhes[chave(f, orgao, f.uoDaFolha() ? QString() : uo, f.uoDaFolha() ? uo.toLongLong() : 0, codigo, tipo,
-                       situacao)]
-            .push_back(std::move(d));
-    }
-    return detalhes;
+    QHash<QString, Currency> adiantamentos;
+};
+
+// A pay row's own codes the report groups by, and what its rows add up to.
+struct Codigos
+{
+    qint64 orgao = 0, unidade = 0, lotacao = 0, evento = 0;
+    db::Value codigo, tipoFolha, situacao, decimo, tipoProv, mes; // null where the member has none
+    bool operator==(const Codigos&) const = default;
+};
+
+size_t qHash(const Codigos& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.orgao, k.unidade, k.lotacao, k.evento, k.codigo.toInt());
 }
 
-// The advance already paid: the 'DT' deductions of the 13th-salary payroll of the month, per
-// organ, budget unit, situation and, by member, sector, posting or source.
-QHash<QString, Currency> lerAdiantamentos(const ContextoLiquidacao& ctx, const Forma& f, const ParametrosLiquidacao& p)
+struct Somas
 {
-    QStringList chaves{QStringLiteral("O.CDORG_TCM"),
-                       f.uoDaFolha() ? QStringLiteral("F.CD_UNID_ORC") : QStringLiteral("U.CD_UNID_ORC_TCM")};
+    Currency proventos, descontos; // rows a detail counts
+    qint64 linhas = 0;             // how many
+    Currency adiantamento;         // the 'DT' deductions of every row
+};
+
+// One read of the competence's pay rows (December with month 13) with the bond's situation,
+// summed here by the pay row's own codes; the registers are applied in memory. A detail counts
+// only rows with an amount, of a listed bond type, whose bond and person exist.
+Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const ParametrosLiquidacao& p)
+{
+    const Cadastros cad(ctx, f);
+    const bool dezembro = p.mes == QLatin1String("12");
+    FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
+
+    QStringList linha{QStringLiteral("F.CD_ORGAO AS ORG"), QStringLiteral("F.CD_UNID_ORC AS UO"),
+                      QStringLiteral("F.CD_LOTA AS LOTA")};
     if (f.membro != Membro::UnidadeOrcamentaria)
-        chaves << f.colunaCodigo();
-    chaves << QStringLiteral("TC.SIT_FUNC");
-    QStringList selecao;
-    for (int i = 0; i < chaves.size(); ++i)
-        selecao << chaves.at(i) + QStringLiteral(" AS K%1").arg(i);
-    const QString sql =
-        QStringLiteral("SELECT %1, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS VALOR FROM FOLHA F "
-                       "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
-                       "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
-                       "WHERE F.TIPOFOLHA = 'D' AND F.CPROV = 'DT' AND F.MES_REF = :MES AND F.ANO_REF = :ANO "
-                       "GROUP BY %2")
-            .arg(selecao.join(QStringLiteral(", ")), chaves.join(QStringLiteral(", ")));
-    QHash<QString, Currency> valores;
-    Leitor q(ctx, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
-    while (q.next()) {
-        int k = 0;
-        const QString orgao = q.s(QStringLiteral("K%1").arg(k++));
-        const QString uo = q.s(QStringLiteral("K%1").arg(k++));
-        const qint64 codigo = f.membro != Membro::UnidadeOrcamentaria ? q.i(QStringLiteral("K%1").arg(k++)) : 0;
-        const QString situacao = q.s(QStringLiteral("K%1").arg(k++));
-        valores.insert(chaveDeducao(f, orgao, f.uoDaFolha() ? QString() : uo, f.uoDaFolha() ? uo.toLongLong() : 0,
-                                    codigo, situacao),
-                       q.m(QStringLiteral("VALOR")));
+        linha << f.colunaCodigo() + QStringLiteral(" AS COD");
+    linha << QStringLiteral("F.TIPOFOLHA AS TF");
+    if (f.situacao())
+        linha << QStringLiteral("B.SIT_FUNC AS SIT");
+    linha << QStringLiteral("F.CD_PROVENTO AS EV") << QStringLiteral("F.TIPODECIMO AS DECIMO");
+    if (!f.itemTcm())
+        linha << QStringLiteral("F.TIPOPROV AS TPROV");
+    if (dezembro)
+        linha << QStringLiteral("F.MES_REF AS MES");
+    QStringList nomes;
+    for (const QString& c : linha)
+        nomes << c.section(QStringLiteral(" AS "), 1);
+
+    const QString vinculoExiste =
+        f.situacao() ? QStringLiteral("B.CD_FUNCIONA = F.CD_FUNCIONA AND B.PESSOA = 1")
+                     : QStringLiteral("EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU "
+                                      "ON FU.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA = F.MATRICULA "
+                                      "AND VF.CD_FUNCIONA = F.CD_FUNCIONA)");
+    QString sql = QStringLiteral("SELECT %1, IIF(F.CPROV = 'DT', 1, 0) AS DT, COALESCE(F.VL_TOTAL_PRO, 0) AS PRO, "
+                                 "COALESCE(F.VL_TOTAL_DSP, 0) AS DSP, IIF((COALESCE(F.VL_TOTAL_PRO, 0) > 0 "
+                                 "OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %2 AND %3, 1, 0) AS Q FROM FOLHA F ")
+                      .arg(linha.join(QStringLiteral(", ")), listaVinculos(p.vinculos, params), vinculoExiste);
+    if (f.situacao())
+        // The bond's court row with its bond and person, looked up once per bond; its pay rows of
+        // the competence then through their registration index.
+        sql += QStringLiteral("JOIN (SELECT TC.MATRICULA, TC.SIT_FUNC, VF.CD_FUNCIONA, IIF(FU.MATRICULA IS NULL, 0, 1) "
+                              "AS PESSOA FROM FUNCIONARIO_TCMCE TC LEFT JOIN VINCULOS_FUNCIONARIO VF "
+                              "ON VF.MATRICULA = TC.MATRICULA LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA) B "
+                              "ON B.MATRICULA = F.MATRICULA ");
+    sql += QStringLiteral("WHERE F.ANO_REF = :ANO AND ");
+    sql += dezembro ? QStringLiteral("F.MES_REF IN (:MES, '13')") : QStringLiteral("F.MES_REF = :MES");
+
+    // The rows summed here by their own codes as they stream in (no sort in the database; memory
+    // grows with the distinct codes, not with the rows).
+    QHash<Codigos, Somas> somas;
+    {
+        const auto coluna = [&](const char* nome) { return int(nomes.indexOf(QLatin1String(nome))); };
+        const int iOrg = coluna("ORG"), iUo = coluna("UO"), iLota = coluna("LOTA"), iCod = coluna("COD"),
+                  iTf = coluna("TF"), iSit = coluna("SIT"), iEv = coluna("EV"), iDec = coluna("DECIMO"),
+                  iTprov = coluna("TPROV"), iMes = coluna("MES");
+        const int iDt = int(nomes.size()), iPro = iDt + 1, iDsp = iDt + 2, iQ = iDt + 3;
+        const auto valor = [](FuncaoGeral::QryTemp& q, int i) { return i < 0 ? db::Value() : q.value(i); };
+        std::unique_ptr<FuncaoGeral::QryTemp> q = FuncaoGeral::CriaQryTemp(ctx.tx);
+        FuncaoGeral::SelectSQL(*q, sql, params, false, ctx.env);
+        while (q->next()) {
+            Codigos k{q->value(iOrg).toInt(), q->value(iUo).toInt(), q->value(iLota).toInt(), q->value(iEv).toInt(),
+                      valor(*q, iCod), q->value(iTf), valor(*q, iSit), q->value(iDec), valor(*q, iTprov),
+                      valor(*q, iMes)};
+            Somas& s = somas[k];
+            const Currency dsp = q->value(iDsp).toCurrency();
+            if (q->value(iQ).toInt() == 1) {
+                s.proventos += q->value(iPro).toCurrency();
+                s.descontos += dsp;
+                ++s.linhas;
+            }
+            if (q->value(iDt).toInt() == 1)
+                s.adiantamento += dsp;
+        }
     }
-    return valores;
+
+    // The groups in print order; each group's detail lines keyed by what makes a line, in print order.
+    std::set<Chave, ChaveMenor> grupos;
+    QHash<QString, std::map<Chave, Detalhe, ChaveMenor>> linhas;
+    Competencia c;
+    const bool porTipoTcm = !f.uoDaFolha();
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+        const Codigos& r = it.key();
+        const Somas& soma = it.value();
+        const auto orgao = cad.orgaos.constFind(r.orgao);
+        const auto unidade = cad.unidades.constFind(r.unidade);
+        if (orgao == cad.orgaos.constEnd() || unidade == cad.unidades.constEnd())
+            continue;
+        const qint64 uoFolha = r.unidade;
+        const db::Value& cod = r.codigo;
+        const qint64 codigo = cod.toInt();
+        const QString tf = r.tipoFolha.toString();
+        const auto tipoTcm = cad.tiposTcm.constFind(semBrancosFinais(tf));
+        const bool temTipoTcm = tipoTcm != cad.tiposTcm.constEnd();
+        const db::Value& sit = r.situacao;
+        const bool doMes = !dezembro || r.mes.toString().trimmed() == p.mes;
+        const bool lotacao = cad.lotacoesInformadas.contains(r.lotacao);
+        const QString orgaoTexto = orgao->s.trimmed();
+        const QString unidadeTexto = unidade->s.trimmed();
+        const QString situacao = sit.toString().trimmed();
+
+        if (doMes && lotacao && temTipoTcm) {
+            Chave k{*orgao, *unidade};
+            if (f.uoDaFolha())
+                k.push_back(Campo::inteiro(uoFolha));
+            if (f.membro != Membro::UnidadeOrcamentaria)
+                k.push_back(Campo::de(cod, true));
+            k.push_back(*tipoTcm);
+            if (f.situacao())
+                k.push_back(Campo::de(sit, false));
+            grupos.insert(std::move(k));
+        }
+        if (f.situacao() && doMes && tf.trimmed() == QLatin1String("D"))
+            c.adiantamentos[chaveDeducao(f, orgaoTexto, f.uoDaFolha() ? QString() : unidadeTexto,
+                                         f.uoDaFolha() ? uoFolha : 0, codigo, situacao)] += soma.adiantamento;
+
+        const qint64 ev = r.evento;
+        const auto evento = cad.eventos.constFind(ev);
+        if (soma.linhas == 0 || !lotacao || evento == cad.eventos.constEnd() || !evento->informado
+            || (porTipoTcm && !temTipoTcm))
+            continue;
+        if (f.membro == Membro::UnidadeOrcamentaria && comparar(evento->cprov, Campo::texto(QStringLiteral("DT"))) == 0)
+            continue;
+        const QString tipo = porTipoTcm ? tipoTcm->s.trimmed() : tf.trimmed();
+        const QString chaveLinhas =
+            chave(f, orgaoTexto, f.uoDaFolha() ? QString() : unidadeTexto, f.uoDaFolha() ? uoFolha : 0, codigo, tipo,
+                  situacao);
+        const db::Value& dec = r.decimo;
+        Chave base{evento->tipo, evento->ordem};
+        if (f.membro != Membro::UnidadeOrcamentaria)
+            base.push_back(Campo::inteiro(ev));
+        base.push_back(evento->nome);
+        base.push_back(Campo::de(dec, false));
+        base.push_back(Campo::inteiro(ev));
+        base.push_back(evento->cprov);
+        const Currency pro = soma.proventos;
+        const Currency dsp = soma.descontos;
+        const auto somar = [&](const Campo& a, const Campo& b, Detalhe d) {
+            Chave k = base;
+            k.push_back(a);
+            k.push_back(b);
+            auto [it, novo] = linhas[chaveLinhas].try_emplace(std::move(k));
+            if (novo) {
+                d.evento = ev;
+                d.tipoDecimo = dec.toString().trimmed();
+                d.nome = evento->nome.s;
+                d.cprov = evento->cprov.s.trimmed();
+                it->second = std::move(d);
+            }
+            it->second.proventos += pro;
+            it->second.descontos += dsp;
+        };
+        if (f.itemTcm()) {
+            const auto itens = cad.itens.constFind(ev);
+            if (itens == cad.itens.constEnd())
+                continue;
+            for (const Cadastros::ItemCorte& item : *itens) {
+                Detalhe d;
+                d.codigoTcm = item.codigo.s.trimmed();
+                d.classificacao = item.classificacao.s.trimmed();
+                somar(item.codigo, item.classificacao, std::move(d));
+            }
+        } else {
+            const db::Value& tprov = r.tipoProv;
+            Detalhe d;
+            d.tipoProv = tprov.toString().trimmed();
+            d.classificacao = evento->classificacao.s.trimmed();
+            somar(Campo::de(tprov, false), evento->classificacao, std::move(d));
+        }
+    }
+
+    for (const Chave& k : grupos) {
+        Grupo g;
+        size_t i = 0;
+        g.orgao = k[i++].s.trimmed();
+        g.unidade = k[i++].s.trimmed();
+        if (f.uoDaFolha())
+            g.uoFolha = k[i++].i;
+        if (f.membro != Membro::UnidadeOrcamentaria) {
+            g.temCodigo = !k[i].nulo;
+            g.codigo = k[i++].i;
+        }
+        g.tipo = k[i++].s.trimmed();
+        if (f.situacao())
+            g.situacao = k[i++].s.trimmed();
+        c.grupos.push_back(std::move(g));
+    }
+    for (auto it = linhas.begin(); it != linhas.end(); ++it) {
+        std::vector<Detalhe>& v = c.detalhes[it.key()];
+        v.reserve(it->size());
+        for (auto& [_, d] : *it)
+            v.push_back(std::move(d));
+    }
+    return c;
 }
 
 // One twelfth of the year's 'LM' items of the bonds paid a 13th salary ('D', 'F') in the month,
@@ -288,11 +475,11 @@ QHash<QString, Currency> lerParcelasLM(const ContextoLiquidacao& ctx, const Form
 {
     const QString sql = QStringLiteral(
         "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TC.SIT_FUNC AS SIT, "
-        "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS VALOR FROM FOLHA F "
-        "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
-        "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
-        "WHERE F.ANO_REF = :ANO AND F.CPROV = 'LM' AND F.MATRICULA IN (SELECT D.MATRICULA FROM FOLHA D "
-        "WHERE D.TIPOFOLHA = 'D' AND D.TIPODECIMO = 'F' AND D.ANO_REF = :ANO AND D.MES_REF = :MES) "
+        "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS VALOR FROM (SELECT DISTINCT D.MATRICULA FROM FOLHA D "
+        "WHERE D.ANO_REF = :ANO AND D.MES_REF = :MES AND D.TIPOFOLHA = 'D' AND D.TIPODECIMO = 'F') M "
+        "JOIN FOLHA F ON F.MATRICULA = M.MATRICULA AND F.ANO_REF = :ANO "
+        "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO + 0 JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC + 0 "
+        "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA WHERE F.CPROV = 'LM' "
         "GROUP BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, TC.SIT_FUNC");
     QHash<QString, Currency> valores;
     Leitor q(ctx, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
@@ -436,10 +623,11 @@ RelatorioLiquidacao montarLiquidacao(const ContextoLiquidacao& ctx, MembroLiquid
             cliente = q.v(QStringLiteral("RAZAO_SOCIAL")).toString();
     }
 
-    const std::vector<Grupo> grupos = lerGrupos(ctx, f, p);
-    const QHash<QString, std::vector<Detalhe>> detalhes = lerDetalhes(ctx, f, p);
+    const Competencia lida = lerCompetencia(ctx, f, p);
+    const std::vector<Grupo>& grupos = lida.grupos;
+    const QHash<QString, std::vector<Detalhe>>& detalhes = lida.detalhes;
     const bool decimo = f.situacao();
-    const QHash<QString, Currency> adiantamentos = decimo ? lerAdiantamentos(ctx, f, p) : QHash<QString, Currency>{};
+    const QHash<QString, Currency>& adiantamentos = lida.adiantamentos;
     const QHash<QString, Currency> parcelasLM = decimo && membro == Membro::UnidadeOrcamentaria
                                                     ? lerParcelasLM(ctx, f, p)
                                                     : QHash<QString, Currency>{};

@@ -7,8 +7,9 @@
 //   sim::RelatorioLiquidacao r = sim::montarLiquidacao(ctx, sim::MembroLiquidacao::Setor, p);
 //   textprint::TextDocument doc = sim::documentoLiquidacao(r);
 //
-// Groups, details and the 13th-salary terms are each read in one grouped statement; the
-// listing grows with the groups, never with the bonds.
+// The groups, their details and the 13th-salary advance come from one read of the month's pay
+// rows, summed in memory by their own codes (the registers applied there), the year's 'LM' share
+// from a grouped read; memory and the listing grow with the groups, never with the bonds.
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
