@@ -44,6 +44,25 @@ sim::FonteGerador fonteDe(db::Transaction& tx, const QString& raiz, data::Messag
     return f;
 }
 
+// A pay row written by the tests: its columns, and the values both ways of writing one bind.
+const QString kInsereFolha = QStringLiteral(
+    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+    "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, "
+    "CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP) ");
+
+FuncaoGeral::SqlParams valoresLinha(const char* mes, int evento, const char* cprov, const char* tipoFolha,
+                                    const char* decimo, int credito, int debito)
+{
+    return {{QStringLiteral("MES"), QString::fromLatin1(mes)},
+            {QStringLiteral("E"), evento},
+            {QStringLiteral("CP"), QString::fromLatin1(cprov)},
+            {QStringLiteral("TP"), QString::fromLatin1(debito ? "D" : "P")},
+            {QStringLiteral("TF"), QString::fromLatin1(tipoFolha)},
+            {QStringLiteral("DEC"), QString::fromLatin1(decimo)},
+            {QStringLiteral("PRO"), credito},
+            {QStringLiteral("DSP"), debito}};
+}
+
 class GeradoresFolha : public criticasimteste::CriticaFixture
 {
 protected:
@@ -103,24 +122,14 @@ protected:
     void linha(int evento, const char* cprov, const char* tipoFolha, const char* decimo, const char* mes, int vinculo,
                int unidade, int credito, int debito)
     {
-        tx.execute(
-            QStringLiteral(
-                "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-                "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                "VL_TOTAL_DSP) SELECT '2024-12-01', '2024', :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, :E, :CP, :TP, "
-                "'C', 'N', 1, 0, 'C', :TF, :DEC, '1', 1, :UO, 1, 1, 1, 1, VF.CARGO, VF.VINCULO, :PRO, :DSP "
-                "FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA = :M"),
-            {{QStringLiteral("MES"), QString::fromLatin1(mes)},
-             {QStringLiteral("E"), evento},
-             {QStringLiteral("CP"), QString::fromLatin1(cprov)},
-             {QStringLiteral("TP"), QString::fromLatin1(debito ? "D" : "P")},
-             {QStringLiteral("TF"), QString::fromLatin1(tipoFolha)},
-             {QStringLiteral("DEC"), QString::fromLatin1(decimo)},
-             {QStringLiteral("UO"), unidade},
-             {QStringLiteral("PRO"), credito},
-             {QStringLiteral("DSP"), debito},
-             {QStringLiteral("M"), matricula(vinculo)}});
+        FuncaoGeral::SqlParams v = valoresLinha(mes, evento, cprov, tipoFolha, decimo, credito, debito);
+        v.emplace_back(QStringLiteral("UO"), unidade);
+        v.emplace_back(QStringLiteral("M"), matricula(vinculo));
+        tx.execute(kInsereFolha + QStringLiteral("SELECT '2024-12-01', '2024', :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, "
+                                                 ":E, :CP, :TP, 'C', 'N', 1, 0, 'C', :TF, :DEC, '1', 1, :UO, 1, 1, 1, 1, "
+                                                 "VF.CARGO, VF.VINCULO, :PRO, :DSP FROM VINCULOS_FUNCIONARIO VF "
+                                                 "WHERE VF.MATRICULA = :M"),
+                   v);
     }
 
     sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
@@ -547,25 +556,16 @@ protected:
     void copia(int cada, const char* mes, int evento, const char* cprov, const char* tipoFolha, const char* decimo,
                int credito, int debito)
     {
-        tx.execute(QStringLiteral(
-                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
-                       "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, "
-                       "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, "
-                       "VL_TOTAL_PRO, VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, :MES, USUARIO, CD_FUNCIONA, MATRICULA, :E, "
-                       ":CP, :TP, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, :TF, :DEC, TIPO_CALCULO, CD_ORGAO, "
-                       "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, "
-                       "IIF(:PRO > 0, :PRO + MOD(CAST(MATRICULA AS INTEGER), 11), NULL), IIF(:DSP > 0, :DSP, NULL) "
-                       "FROM FOLHA WHERE CD_PROVENTO = 1 AND TIPOFOLHA = 'N' AND MES_REF = '12' "
-                       "AND MOD(CAST(MATRICULA AS INTEGER), :K) = 0"),
-                   {{QStringLiteral("MES"), QString::fromLatin1(mes)},
-                    {QStringLiteral("E"), evento},
-                    {QStringLiteral("CP"), QString::fromLatin1(cprov)},
-                    {QStringLiteral("TP"), QString::fromLatin1(debito ? "D" : "P")},
-                    {QStringLiteral("TF"), QString::fromLatin1(tipoFolha)},
-                    {QStringLiteral("DEC"), QString::fromLatin1(decimo)},
-                    {QStringLiteral("PRO"), credito},
-                    {QStringLiteral("DSP"), debito},
-                    {QStringLiteral("K"), cada}});
+        FuncaoGeral::SqlParams v = valoresLinha(mes, evento, cprov, tipoFolha, decimo, credito, debito);
+        v.emplace_back(QStringLiteral("K"), cada);
+        tx.execute(kInsereFolha + QStringLiteral("SELECT DAT_GERAR, ANO_REF, :MES, USUARIO, CD_FUNCIONA, MATRICULA, :E, "
+                                                 ":CP, :TP, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, :TF, :DEC, "
+                                                 "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                                                 "CD_DEPTO, CD_CARGO, VINCULO, IIF(:PRO > 0, :PRO + MOD(CAST(MATRICULA "
+                                                 "AS INTEGER), 11), NULL), IIF(:DSP > 0, :DSP, NULL) FROM FOLHA WHERE "
+                                                 "CD_PROVENTO = 1 AND TIPOFOLHA = 'N' AND MES_REF = '12' AND "
+                                                 "MOD(CAST(MATRICULA AS INTEGER), :K) = 0"),
+                   v);
     }
 
     sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
