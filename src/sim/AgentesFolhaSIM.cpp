@@ -2,6 +2,7 @@
 
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
+#include "platform/textfile/Writer.h"
 #include "sim/LeituraGeradores.h"
 #include "sim/LinhaSIM.h"
 
@@ -69,8 +70,36 @@ bool FolhasDoFP::contem(const QString& versao, const QString& orgao, const QStri
 
 namespace af_detail {
 
-std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
-                                  const QString& nomeArquivo, QString* mensagem)
+// The competence's pay rows of court postings, sectors and events by agent bond, category,
+// court payroll type and item, in that order.
+LeituraSIM leituraValores(const ParametrosGeracao& p)
+{
+    LeituraSIM l{{}, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}};
+    const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, l.params);
+    l.sql =
+        QStringLiteral(
+            "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, F.MATRICULA AS MATRICULA, F.CPROV AS CPROV, "
+            "FU.CPF AS CPF, TC.F_INGRESSO AS F_INGRESSO, TC.TR_SERV_PUBLICO AS TR_SERV, TC.NUM_EXPED AS NUM_EXPED, "
+            "TC.SIT_FUNC AS SIT, T.COD_TIPO_TCM AS TP, F.TIPODECIMO AS DECIMO, F.CD_PROVENTO AS EVENTO, "
+            "I.CD_TCM AS CD_TCM, I.CLASSIFICACAO AS CLASSE, MAX(VF.HORAS_TRAB) AS HORAS, "
+            "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
+            "JOIN IR_TCM_CE I ON I.CD_PROVENTO = F.CD_PROVENTO JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "JOIN FUNCIONARIO FU ON FU.MATRICULA = F.CD_FUNCIONA "
+            "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
+            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+            "JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
+            "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
+            "JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA "
+            "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S' AND P.INF_TCM = 'S' "
+            "AND F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND F.CPROV <> 'DT' "
+            "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %1 "
+            "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14")
+            .arg(vinc);
+    return l;
+}
+
+void registros(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp, const QString& nomeArquivo,
+               const std::function<void(const RegistroAF&)>& receber, QString* mensagem)
 {
     const FuncaoGeral::SqlParams comp{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
 
@@ -106,33 +135,12 @@ std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao
             parcelasLM.insert(q.s(QStringLiteral("MATRICULA")), q.m(QStringLiteral("VALOR")));
     }
 
-    FuncaoGeral::SqlParams params = comp;
-    const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, params);
-    LeitorGerador q(
-        f.tx, f.env,
-        QStringLiteral(
-            "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, F.MATRICULA AS MATRICULA, F.CPROV AS CPROV, "
-            "FU.CPF AS CPF, TC.F_INGRESSO AS F_INGRESSO, TC.TR_SERV_PUBLICO AS TR_SERV, TC.NUM_EXPED AS NUM_EXPED, "
-            "TC.SIT_FUNC AS SIT, T.COD_TIPO_TCM AS TP, F.TIPODECIMO AS DECIMO, F.CD_PROVENTO AS EVENTO, "
-            "I.CD_TCM AS CD_TCM, I.CLASSIFICACAO AS CLASSE, MAX(VF.HORAS_TRAB) AS HORAS, "
-            "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
-            "JOIN IR_TCM_CE I ON I.CD_PROVENTO = F.CD_PROVENTO JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-            "JOIN FUNCIONARIO FU ON FU.MATRICULA = F.CD_FUNCIONA "
-            "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
-            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-            "JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
-            "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
-            "JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA "
-            "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S' AND P.INF_TCM = 'S' "
-            "AND F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND F.CPROV <> 'DT' "
-            "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %1 "
-            "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14")
-            .arg(vinc),
-        params);
+    const LeituraSIM sel = leituraValores(p);
+    LeitorGerador q(f.tx, f.env, sel.sql, sel.params);
 
-    // The bonds the display walks through.
+    // The bonds the display walks through (counted only when a display is there).
     int total = 0;
-    {
+    if (f.progresso) {
         FuncaoGeral::SqlParams pc = comp;
         const QString vc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, pc);
         LeitorGerador c(f.tx, f.env,
@@ -144,7 +152,6 @@ std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao
         if (c.next())
             total = int(c.i(QStringLiteral("N")));
     }
-    std::vector<RegistroAF> registros;
     QString matriculaAtual;
     int posicao = 0;
     while (q.next()) {
@@ -165,7 +172,7 @@ std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao
             const QString texto = QStringLiteral("Campo tipo de Folha com valor inválido contate o suporte");
             if (mensagem)
                 *mensagem = texto;
-            return registros;
+            return;
         }
         const QString categoria = categoriaFolhaSIM(q.s(QStringLiteral("SIT")), tp);
         if (categoria.isEmpty())
@@ -203,17 +210,29 @@ std::vector<RegistroAF> registros(const FonteGerador& f, const ParametrosGeracao
         r.coditem = QLatin1String(p.prefeitura ? "1" : "2") + item.rightJustified(3, u'0');
         r.valoritem = valor;
         r.CH_MENSAL = q.s(QStringLiteral("HORAS"));
-        registros.push_back(std::move(r));
+        receber(r);
     }
-    return registros;
 }
 
 } // namespace af_detail
 
+std::vector<LeituraSIM> leiturasAF(const ParametrosGeracao& p)
+{
+    return {af_detail::leituraValores(p)};
+}
+
+void registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp, const QString& nomeArquivo,
+                 const std::function<void(const RegistroAF&)>& receber, QString* mensagem)
+{
+    af_detail::registros(f, p, fp, nomeArquivo, receber, mensagem);
+}
+
 std::vector<RegistroAF> registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
                                     const QString& nomeArquivo, QString* mensagem)
 {
-    return af_detail::registros(f, p, fp, nomeArquivo, mensagem);
+    std::vector<RegistroAF> registros;
+    af_detail::registros(f, p, fp, nomeArquivo, [&](const RegistroAF& r) { registros.push_back(r); }, mensagem);
+    return registros;
 }
 
 void processaAGPF(const ContextoGeracao& ctx, const ParametrosGeracao& p, const QString& caminho)
@@ -221,11 +240,14 @@ void processaAGPF(const ContextoGeracao& ctx, const ParametrosGeracao& p, const 
     const FonteGerador f{ctx.tx, ctx.env, ctx.progresso};
     const QString nomeFP = p.arquivos.value(QStringLiteral("FP"), nomeArquivoSIM(QStringLiteral("FP"), p.ano, p.mes));
     const FolhasDoFP fp = FolhasDoFP::ler(QDir(QFileInfo(caminho).absolutePath()).filePath(nomeFP));
+    // Each line goes to the file as it is built; the file takes its place whole at the end, empty
+    // when no line qualifies.
     QString mensagem;
-    QStringList linhas;
-    for (const RegistroAF& r : registrosAF(f, p, fp, QFileInfo(caminho).fileName(), &mensagem))
-        linhas << SIM_AGP_FOLHA(r);
-    GeraArquivoSIM(linhas, caminho);
+    textfile::Output saida;
+    textfile::Writer& w = saida.open(caminho);
+    registrosAF(f, p, fp, QFileInfo(caminho).fileName(), [&](const RegistroAF& r) { w.write(SIM_AGP_FOLHA(r)); },
+                &mensagem);
+    saida.commit();
     if (!mensagem.isEmpty() && ctx.env.mensagens)
         ctx.env.mensagens->show(data::kAppTitle, mensagem, data::MessageSink::Icon::Error);
 }

@@ -3,14 +3,17 @@
 // court payroll category, event category and court item, written only when the competence's FP
 // file holds the payroll of its organ, unit, category and emission date.
 //
-//   std::vector<sim::RegistroAF> r = sim::registrosAF(fonte, p, linhasFP, nome, &mensagem);
+//   sim::registrosAF(fonte, p, folhasDoFP, nome, [&](const sim::RegistroAF& r) { ... }, &mensagem);
 //
 // The pay rows are read in one grouped statement; the 13th-salary advance and the year's
-// maternity-leave twelfth per registration in one statement each; the FP file is read once.
+// maternity-leave twelfth per registration in one statement each; the FP file is read once. The
+// lines go to the file as they come: nothing grows with the number of agents but those two maps.
 
 #include "sim/FolhasPagamentoSIM.h"
 
 #include <QSet>
+
+#include <functional>
 
 namespace sim {
 
@@ -32,9 +35,16 @@ private:
     QSet<QString> m_chaves;
 };
 
-// The AF records of the competence whose payroll `fp` holds. A court payroll type outside N, C,
-// O and D stops the generation with "Campo tipo de Folha com valor inválido contate o suporte"
-// in `mensagem`; the records found before it are returned.
+// The AF file's selection: the competence's pay rows by agent bond, category and item.
+std::vector<LeituraSIM> leiturasAF(const ParametrosGeracao& p);
+
+// The AF records of the competence whose payroll `fp` holds, handed to `receber` one by one in
+// the file's order. A court payroll type outside N, C, O and D stops the generation with "Campo
+// tipo de Folha com valor inválido contate o suporte" in `mensagem`; the records found before it
+// have been handed over.
+void registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp, const QString& nomeArquivo,
+                 const std::function<void(const RegistroAF&)>& receber, QString* mensagem = nullptr);
+// The same records gathered (a small competence's, as the tests read them).
 std::vector<RegistroAF> registrosAF(const FonteGerador& f, const ParametrosGeracao& p, const FolhasDoFP& fp,
                                     const QString& nomeArquivo, QString* mensagem = nullptr);
 

@@ -100,6 +100,13 @@ CampoSIM inicio(const char* registro, const Agente& a)
     return c;
 }
 
+// A selection with its number of rows given on each of its rows (the gauge's maximum, without a
+// second run of it); the rows keep the selection's own order.
+QString comTotal(const QString& selecao)
+{
+    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
+}
+
 // The retirees' and pensioners' selection: the bonds of the own scheme in the situation with pay
 // rows in the competence. The amount condition keeps the grouping the database gives it: a
 // positive credit, or a positive debit outside the advance and PASEP payrolls.
@@ -110,23 +117,89 @@ QString selecaoBeneficios(const QString& colunas, const QString& situacao, const
     const QString vinculos = p.vinculos.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" AND ") + condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
-    return QStringLiteral("SELECT ") + colunas
-           + QStringLiteral(" FROM FUNCIONARIO_TCMCE FT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
-                            "JOIN FOLHA FO ON FO.MATRICULA = VF.MATRICULA JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = FO.MATRICULA "
-                            "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                            "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                            "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
-                            "AND FT.SIT_FUNC = :SIT AND FT.REG_PREV = 'P' AND FO.ANO_REF || FO.MES_REF = :COMP "
-                            "AND ((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR (COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
-                            "AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))")
-           + vinculos + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral(" ORDER BY O.CDORG_TCM, F.CPF");
+    return comTotal(
+        QStringLiteral("SELECT ") + colunas
+        + QStringLiteral(" FROM FUNCIONARIO_TCMCE FT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
+                         "JOIN FOLHA FO ON FO.MATRICULA = VF.MATRICULA JOIN BENEFICIO_RPPS BR ON BR.MATRICULA = FO.MATRICULA "
+                         "JOIN FUNCIONARIO F ON F.MATRICULA = FT.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+                         "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+                         "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
+                         "AND FT.SIT_FUNC = :SIT AND FT.REG_PREV = 'P' AND FO.ANO_REF || FO.MES_REF = :COMP "
+                         "AND ((COALESCE(FO.VL_TOTAL_PRO, 0) > 0) OR (COALESCE(FO.VL_TOTAL_DSP, 0) > 0) "
+                         "AND FO.TIPOFOLHA NOT IN ('A', 'F', 'P'))")
+        + vinculos + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral(" ORDER BY O.CDORG_TCM, F.CPF"));
 }
 
-// The number of rows a selection gives (the gauge's maximum).
-int contar(const FonteGerador& f, const QString& sql, const FuncaoGeral::SqlParams& params)
+// The retirees of the own scheme with pay rows in the competence, with their benefit.
+LeituraSIM leituraAposentados(const ParametrosGeracao& p)
 {
-    LeitorGerador q(f.tx, f.env, QStringLiteral("SELECT COUNT(*) AS N FROM (") + sql + u')', params);
-    return q.next() ? int(q.i(QStringLiteral("N"))) : 0;
+    LeituraSIM l;
+    l.sql = selecaoBeneficios(
+        QStringLiteral("FO.MATRICULA, F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                       "FO.CD_SETOR, FO.CD_ORGAO AS ORGAO, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, "
+                       "BR.TPBENEFICIO, BR.TPBENEFICIARIO, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, "
+                       "BR.NUMPROCTCM, BR.NUMACORDAO"),
+        QStringLiteral("2"),
+        QStringLiteral("F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_SETOR, "
+                       "FO.CD_ORGAO, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPBENEFICIO, "
+                       "BR.TPBENEFICIARIO, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, "
+                       "BR.NUMACORDAO, FO.MATRICULA"),
+        p, l.params);
+    return l;
+}
+
+// The active agents of the own scheme on a health, maternity or imprisonment leave in the
+// competence.
+LeituraSIM leituraAfastados(const ParametrosGeracao& p)
+{
+    LeituraSIM l;
+    l.params = {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
+    const QString vinculos = p.vinculos.isEmpty() ? QString()
+                                                  : QStringLiteral(" AND ")
+                                                        + condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, l.params);
+    l.sql = comTotal(
+        QStringLiteral(
+            "SELECT FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, FT.NUM_EXPED, "
+            "FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, O.CDORG_TCM, "
+            "U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC FROM FUNCIONARIO_TCMCE FT "
+            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
+            "JOIN FOLHA FO ON FO.MATRICULA = FT.MATRICULA JOIN AFASTAMENTO A ON A.MATRICULA = VF.MATRICULA "
+            "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
+            "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+            "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
+            "AND FT.SIT_FUNC = '1' AND FT.REG_PREV = 'P'")
+        + vinculos
+        + QStringLiteral(" AND FO.MES_REF = :MES AND FO.ANO_REF = :ANO "
+                         "AND FO.ANO_REF || FO.MES_REF BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM "
+                         "AND A.COD_AFAST IN ('05', '08', '15', '04', '24') "
+                         "GROUP BY FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, "
+                         "FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, "
+                         "O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC ORDER BY O.CDORG_TCM, F.CPF"));
+    return l;
+}
+
+// The pensioners of the own scheme with pay rows in the competence, with their benefit.
+LeituraSIM leituraPensionistas(const ParametrosGeracao& p)
+{
+    LeituraSIM l;
+    l.sql = selecaoBeneficios(
+        QStringLiteral("FO.MATRICULA, F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                       "FO.CD_ORGAO AS ORGAO, FO.CD_SETOR, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPDEP, "
+                       "BR.TPDOCDEP, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, BR.NUMACORDAO, "
+                       "BR.CPF_EXSERV, BR.NOME_EXSERV"),
+        QStringLiteral("3"),
+        QStringLiteral("F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, "
+                       "FO.CD_SETOR, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPDEP, BR.TPDOCDEP, "
+                       "BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, BR.NUMACORDAO, "
+                       "BR.MATRICULA_EXSERV, FO.MATRICULA, BR.CPF_EXSERV, BR.NOME_EXSERV"),
+        p, l.params);
+    return l;
+}
+
+// The gauge's maximum: the selection's number of rows, read with its first row.
+int maximoDaSelecao(const LeitorGerador& q, int posicao, int anterior)
+{
+    return posicao == 1 ? int(q.i(QStringLiteral("TOTAL_LINHAS"))) : anterior;
 }
 
 void progresso(const FonteGerador& f, int posicao, int total, const QString& texto)
@@ -167,23 +240,13 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
 
     // The retirees.
     {
-        FuncaoGeral::SqlParams params;
-        const QString sql = selecaoBeneficios(
-            QStringLiteral("FO.MATRICULA, F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
-                           "FO.CD_SETOR, FO.CD_ORGAO AS ORGAO, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, "
-                           "BR.TPBENEFICIO, BR.TPBENEFICIARIO, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, "
-                           "BR.NUMPROCTCM, BR.NUMACORDAO"),
-            QStringLiteral("2"),
-            QStringLiteral("F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_SETOR, "
-                           "FO.CD_ORGAO, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPBENEFICIO, "
-                           "BR.TPBENEFICIARIO, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, "
-                           "BR.NUMACORDAO, FO.MATRICULA"),
-            p, params);
-        const int total = contar(f, sql, params);
+        const LeituraSIM sel = leituraAposentados(p);
+        const QString& sql = sel.sql;
+        const FuncaoGeral::SqlParams& params = sel.params;
         LeitorGerador q(f.tx, f.env, sql, params);
-        int posicao = 0;
+        int posicao = 0, maximo = 0;
         while (q.next()) {
-            ++posicao;
+            maximo = maximoDaSelecao(q, ++posicao, maximo);
             if (!q.s(QStringLiteral("MATRICULA")).isEmpty()) {
                 const Agente a = agente(q, p, codigos.get(), QStringLiteral("ORGAO"));
                 const QString beneficiario = q.s(QStringLiteral("TPBENEFICIARIO"));
@@ -204,7 +267,7 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
                     linhas << c.linha();
                 }
             }
-            progresso(f, posicao, total,
+            progresso(f, posicao, maximo,
                       QStringLiteral("Status: Gerando Arquivo BS") + competencia
                           + QStringLiteral(".RPP (Dados dos aposentados) Funcionario "));
         }
@@ -212,33 +275,13 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
 
     // The active agents on a health, maternity or imprisonment leave in the competence.
     {
-        FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
-        const QString vinculos = p.vinculos.isEmpty() ? QString()
-                                                      : QStringLiteral(" AND ")
-                                                            + condicaoVinculos(QStringLiteral("FO.VINCULO"), p.vinculos, params);
-        const QString sql =
-            QStringLiteral(
-                "SELECT FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, FT.NUM_EXPED, "
-                "FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, O.CDORG_TCM, "
-                "U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC FROM FUNCIONARIO_TCMCE FT "
-                "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
-                "JOIN FOLHA FO ON FO.MATRICULA = FT.MATRICULA JOIN AFASTAMENTO A ON A.MATRICULA = VF.MATRICULA "
-                "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
-                "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                "JOIN UNID_ORC U ON U.CODIGO = VF.CD_UNID_ORC WHERE L.INFTCM = 'S' AND S.INF_TCM = 'S' "
-                "AND FT.SIT_FUNC = '1' AND FT.REG_PREV = 'P'")
-            + vinculos
-            + QStringLiteral(" AND FO.MES_REF = :MES AND FO.ANO_REF = :ANO "
-                             "AND FO.ANO_REF || FO.MES_REF BETWEEN A.ANO_INI || A.MES_INI AND A.ANO_FIM || A.MES_FIM "
-                             "AND A.COD_AFAST IN ('05', '08', '15', '04', '24') "
-                             "GROUP BY FO.MATRICULA, A.DATA_INICIAL, A.DATA_FINAL, A.COD_AFAST, A.COD_RET_SEFIP, F.CPF, "
-                             "FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, FO.CD_SETOR, "
-                             "O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC ORDER BY O.CDORG_TCM, F.CPF");
-        const int total = contar(f, sql, params);
+        const LeituraSIM sel = leituraAfastados(p);
+        const QString& sql = sel.sql;
+        const FuncaoGeral::SqlParams& params = sel.params;
         LeitorGerador q(f.tx, f.env, sql, params);
-        int posicao = 0;
+        int posicao = 0, maximo = 0;
         while (q.next()) {
-            ++posicao;
+            maximo = maximoDaSelecao(q, ++posicao, maximo);
             if (!q.s(QStringLiteral("MATRICULA")).isEmpty()) {
                 const Agente a = agente(q, p, codigos.get(), QStringLiteral("CD_ORGAO"));
                 const QString afastamento = q.s(QStringLiteral("COD_AFAST"));
@@ -262,7 +305,7 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
                     linhas << c.linha();
                 }
             }
-            progresso(f, posicao, total,
+            progresso(f, posicao, maximo,
                       QStringLiteral("Status: Gerando Arquivo BS") + competencia
                           + QStringLiteral(".RPP (Dados dos afastamentos) Funcionario "));
         }
@@ -271,6 +314,16 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
 }
 
 } // namespace beneficios_detail
+
+std::vector<LeituraSIM> leiturasBS(const ParametrosGeracao& p)
+{
+    return {beneficios_detail::leituraAposentados(p), beneficios_detail::leituraAfastados(p)};
+}
+
+std::vector<LeituraSIM> leiturasPN(const ParametrosGeracao& p)
+{
+    return {beneficios_detail::leituraPensionistas(p)};
+}
 
 QStringList linhasBS(const FonteGerador& f, AnalisadorSIM& analisador, const ParametrosGeracao& p, bool integracao)
 {
@@ -285,24 +338,14 @@ QStringList pn(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
     if (integracao)
         codigos = std::make_unique<CodigosIntegracao>(f, p.ano);
     const QString competencia = p.ano + p.mes;
-    FuncaoGeral::SqlParams params;
-    const QString sql = selecaoBeneficios(
-        QStringLiteral("FO.MATRICULA, F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
-                       "FO.CD_ORGAO AS ORGAO, FO.CD_SETOR, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPDEP, "
-                       "BR.TPDOCDEP, BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, BR.NUMACORDAO, "
-                       "BR.CPF_EXSERV, BR.NOME_EXSERV"),
-        QStringLiteral("3"),
-        QStringLiteral("F.CPF, FT.NUM_EXPED, FT.TIPO_EXPED, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FO.CD_ORGAO, "
-                       "FO.CD_SETOR, O.CDORG_TCM, U.CD_UNID_ORC_TCM, FO.CD_UNID_ORC, BR.TPDEP, BR.TPDOCDEP, "
-                       "BR.DTCONSBENEF, BR.MOTIV_CESS, BR.DTREGAPON, BR.NUMPROCTCM, BR.NUMACORDAO, "
-                       "BR.MATRICULA_EXSERV, FO.MATRICULA, BR.CPF_EXSERV, BR.NOME_EXSERV"),
-        p, params);
+    const LeituraSIM sel = leituraPensionistas(p);
+    const QString& sql = sel.sql;
+    const FuncaoGeral::SqlParams& params = sel.params;
     QStringList linhas;
-    const int total = contar(f, sql, params);
     LeitorGerador q(f.tx, f.env, sql, params);
-    int posicao = 0;
+    int posicao = 0, maximo = 0;
     while (q.next()) {
-        ++posicao;
+        maximo = maximoDaSelecao(q, ++posicao, maximo);
         if (!q.s(QStringLiteral("MATRICULA")).isEmpty()) {
             const Agente a = agente(q, p, codigos.get(), QStringLiteral("ORGAO"));
             if (analisador.VerificaChavePN(a.chave)) {
@@ -322,7 +365,7 @@ QStringList pn(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
                 linhas << c.linha();
             }
         }
-        progresso(f, posicao, total,
+        progresso(f, posicao, maximo,
                   QStringLiteral("Status: Gerando Arquivo PN") + competencia + QStringLiteral(".RPP Funcionário "));
     }
     return linhas;

@@ -16,6 +16,10 @@ namespace sim {
 // The cessation reason of a leave by its SEFIP return code (Z1 to Z6; empty for any other).
 QString motivoCessacaoSIM(const QString& codigoRetorno);
 
+// The files' selections: BS the retirees' and the leaves', PN the pensioners'.
+std::vector<LeituraSIM> leiturasBS(const ParametrosGeracao& p);
+std::vector<LeituraSIM> leiturasPN(const ParametrosGeracao& p);
+
 // The lines of the BS and PN files. With `integracao` the organ and unit are the accounting
 // integration's (INTEGRAFOL220 of the year by the organ's and the sector's numbers, zero-filled
 // to 3); otherwise the court codes of the bond's organ and budget unit.

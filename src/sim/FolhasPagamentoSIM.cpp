@@ -72,6 +72,50 @@ void verificarCodigosTcm(const FonteGerador& f, const ParametrosGeracao& p)
     parar(f, texto);
 }
 
+// The competence's pay rows of court postings, sectors and events, by court organ, unit,
+// situation, class, court payroll type, category and 13th-salary kind.
+LeituraSIM leituraTotais(const ParametrosGeracao& p)
+{
+    LeituraSIM l{{}, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}};
+    const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, l.params);
+    l.sql =
+        QStringLiteral(
+            "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TC.SIT_FUNC AS SIT, I.CLASSIFICACAO AS CLASSE, "
+            "T.COD_TIPO_TCM AS TP, F.CPROV AS CPROV, F.TIPODECIMO AS DECIMO, "
+            "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
+            "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
+            "JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
+            "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN IR_TCM_CE I ON I.CD_PROVENTO = F.CD_PROVENTO "
+            "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
+            "JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA "
+            "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S' "
+            "AND P.INF_TCM = 'S' AND F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND F.CPROV <> 'DT' "
+            "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %1 "
+            "AND EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA = F.MATRICULA) "
+            "GROUP BY 1, 2, 3, 4, 5, 6, 7")
+            .arg(vinc);
+    return l;
+}
+
+// The municipal pension view's values of the competence (VIEW_DADOS_GPM13 for the 13th salary)
+// by court organ, unit, situation, court payroll type and kind of value.
+LeituraSIM leituraPensao(const ParametrosGeracao& p, bool decimo)
+{
+    LeituraSIM l{{}, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}};
+    const QString vinc = p.vinculos.isEmpty() ? QStringLiteral("1 = 1")
+                                              : condicaoVinculos(QStringLiteral("G.VINCULO"), p.vinculos, l.params);
+    l.sql =
+        QStringLiteral("SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TC.SIT_FUNC AS SIT, "
+                       "TF.COD_TIPO_TCM AS TP, G.TIPO AS TIPO, SUM(G.VALOR) AS VALOR FROM %1 G "
+                       "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
+                       "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC AND U.CD_ORG_TCM = O.CDORG_TCM "
+                       "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
+                       "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
+                       "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES AND %2 GROUP BY 1, 2, 3, 4, 5")
+            .arg(decimo ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"), vinc);
+    return l;
+}
+
 } // namespace fp_detail
 
 QString categoriaFolhaSIM(const QString& situacao, const QString& tipoTcm)
@@ -158,26 +202,8 @@ std::vector<RegistroFP> registros(const FonteGerador& f, const ParametrosGeracao
     // Totals by group and category.
     QHash<QString, std::map<QString, Totais>> totais;
     {
-        FuncaoGeral::SqlParams params = comp;
-        const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, params);
-        LeitorGerador q(
-            f.tx, f.env,
-            QStringLiteral(
-                "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TC.SIT_FUNC AS SIT, I.CLASSIFICACAO AS CLASSE, "
-                "T.COD_TIPO_TCM AS TP, F.CPROV AS CPROV, F.TIPODECIMO AS DECIMO, "
-                "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
-                "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC "
-                "JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN SETOR S ON S.CODIGO = F.CD_SETOR "
-                "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN IR_TCM_CE I ON I.CD_PROVENTO = F.CD_PROVENTO "
-                "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
-                "JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = F.TIPOFOLHA "
-                "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S' "
-                "AND P.INF_TCM = 'S' AND F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND F.CPROV <> 'DT' "
-                "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %1 "
-                "AND EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA = F.MATRICULA) "
-                "GROUP BY 1, 2, 3, 4, 5, 6, 7")
-                .arg(vinc),
-            params);
+        const LeituraSIM l = leituraTotais(p);
+        LeitorGerador q(f.tx, f.env, l.sql, l.params);
         while (q.next()) {
             const QString org = q.s(QStringLiteral("ORG"));
             const QString cprov = q.s(QStringLiteral("CPROV"));
@@ -240,21 +266,8 @@ std::vector<RegistroFP> registros(const FonteGerador& f, const ParametrosGeracao
     // "C"): the normal and complementary payrolls from the monthly view, the 13th from its own.
     QHash<QString, Pensao> pensoes;
     for (const bool decimo : {false, true}) {
-        FuncaoGeral::SqlParams params = comp;
-        const QString vinc = p.vinculos.isEmpty()
-                                 ? QStringLiteral("1 = 1")
-                                 : condicaoVinculos(QStringLiteral("G.VINCULO"), p.vinculos, params);
-        LeitorGerador q(
-            f.tx, f.env,
-            QStringLiteral("SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TC.SIT_FUNC AS SIT, "
-                           "TF.COD_TIPO_TCM AS TP, G.TIPO AS TIPO, SUM(G.VALOR) AS VALOR FROM %1 G "
-                           "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO "
-                           "JOIN UNID_ORC U ON U.CODIGO = G.CD_UNID_ORC AND U.CD_ORG_TCM = O.CDORG_TCM "
-                           "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
-                           "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES AND %2 GROUP BY 1, 2, 3, 4, 5")
-                .arg(decimo ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"), vinc),
-            params);
+        const LeituraSIM l = leituraPensao(p, decimo);
+        LeitorGerador q(f.tx, f.env, l.sql, l.params);
         while (q.next()) {
             QString tp = q.s(QStringLiteral("TP"));
             if (tp == u"O")
@@ -358,6 +371,11 @@ std::vector<RegistroFP> registros(const FonteGerador& f, const ParametrosGeracao
 }
 
 } // namespace fp_detail
+
+std::vector<LeituraSIM> leiturasFP(const ParametrosGeracao& p)
+{
+    return {fp_detail::leituraTotais(p), fp_detail::leituraPensao(p, false), fp_detail::leituraPensao(p, true)};
+}
 
 std::vector<RegistroFP> registrosFP(const FonteGerador& f, const ParametrosGeracao& p, const QString& nomeArquivo)
 {

@@ -28,6 +28,17 @@ struct FonteGerador
     ProgressoSIM* progresso = nullptr;
 };
 
+// A selection a generator reads, with its bound values: the benchmark reads the same rows raw.
+struct LeituraSIM
+{
+    QString sql;
+    FuncaoGeral::SqlParams params;
+};
+
+// The FP file's selections: the competence's pay rows grouped by court organ, unit and category,
+// and the two municipal pension views.
+std::vector<LeituraSIM> leiturasFP(const ParametrosGeracao& p);
+
 // The court payroll category of a situation ("1", "2", "3": first character) and a court payroll
 // type ("N", "C", "O", "D"); empty when either is outside them. "O" is written as "C".
 QString categoriaFolhaSIM(const QString& situacao, const QString& tipoTcm);

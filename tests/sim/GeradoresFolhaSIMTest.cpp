@@ -14,7 +14,54 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
+#include <map>
+
 namespace geradoresfolhasimteste {
+
+// The December competence the generators run over, its dates distinct by payroll type.
+sim::ParametrosGeracao dezembro(const QString& pasta)
+{
+    sim::ParametrosGeracao g;
+    g.ano = QStringLiteral("2024");
+    g.mes = QStringLiteral("12");
+    g.codmun = QStringLiteral("123");
+    g.versao = QStringLiteral("202401");
+    g.dataRef = QStringLiteral("202412");
+    g.emissao = QDate(2024, 12, 20);
+    g.emissaoComplementar = QDate(2024, 12, 22);
+    g.emissaoDecimo = QDate(2024, 12, 18);
+    g.vinculos = {1, 2, 3, 4};
+    g.pasta = pasta;
+    return g;
+}
+
+sim::FonteGerador fonteDe(db::Transaction& tx, const QString& raiz, data::MessageSink& mensagens)
+{
+    sim::FonteGerador f{tx, {}, nullptr};
+    f.env.root = raiz;
+    f.env.mensagens = &mensagens;
+    return f;
+}
+
+// A pay row written by the tests: its columns, and the values both ways of writing one bind.
+const QString kInsereFolha = QStringLiteral(
+    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+    "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, "
+    "CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP) ");
+
+FuncaoGeral::SqlParams valoresLinha(const char* mes, int evento, const char* cprov, const char* tipoFolha,
+                                    const char* decimo, int credito, int debito)
+{
+    return {{QStringLiteral("MES"), QString::fromLatin1(mes)},
+            {QStringLiteral("E"), evento},
+            {QStringLiteral("CP"), QString::fromLatin1(cprov)},
+            {QStringLiteral("TP"), QString::fromLatin1(debito ? "D" : "P")},
+            {QStringLiteral("TF"), QString::fromLatin1(tipoFolha)},
+            {QStringLiteral("DEC"), QString::fromLatin1(decimo)},
+            {QStringLiteral("PRO"), credito},
+            {QStringLiteral("DSP"), debito}};
+}
 
 class GeradoresFolha : public criticasimteste::CriticaFixture
 {
@@ -58,16 +105,7 @@ protected:
         linha(1, "SB", "N", "N", "12", 3, 2, 900, 0);  // the pensioner, alone in unit 02
         tx.commitRetaining();
 
-        g.ano = QStringLiteral("2024");
-        g.mes = QStringLiteral("12");
-        g.codmun = QStringLiteral("123");
-        g.versao = QStringLiteral("202401");
-        g.dataRef = QStringLiteral("202412");
-        g.emissao = QDate(2024, 12, 20);
-        g.emissaoComplementar = QDate(2024, 12, 22);
-        g.emissaoDecimo = QDate(2024, 12, 18);
-        g.vinculos = {1, 2, 3, 4};
-        g.pasta = raiz.path();
+        g = dezembro(raiz.path());
     }
 
     void item(int evento, const char* codigo, const char* classe)
@@ -84,33 +122,17 @@ protected:
     void linha(int evento, const char* cprov, const char* tipoFolha, const char* decimo, const char* mes, int vinculo,
                int unidade, int credito, int debito)
     {
-        tx.execute(
-            QStringLiteral(
-                "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-                "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                "VL_TOTAL_DSP) SELECT '2024-12-01', '2024', :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, :E, :CP, :TP, "
-                "'C', 'N', 1, 0, 'C', :TF, :DEC, '1', 1, :UO, 1, 1, 1, 1, VF.CARGO, VF.VINCULO, :PRO, :DSP "
-                "FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA = :M"),
-            {{QStringLiteral("MES"), QString::fromLatin1(mes)},
-             {QStringLiteral("E"), evento},
-             {QStringLiteral("CP"), QString::fromLatin1(cprov)},
-             {QStringLiteral("TP"), QString::fromLatin1(debito ? "D" : "P")},
-             {QStringLiteral("TF"), QString::fromLatin1(tipoFolha)},
-             {QStringLiteral("DEC"), QString::fromLatin1(decimo)},
-             {QStringLiteral("UO"), unidade},
-             {QStringLiteral("PRO"), credito},
-             {QStringLiteral("DSP"), debito},
-             {QStringLiteral("M"), matricula(vinculo)}});
+        FuncaoGeral::SqlParams v = valoresLinha(mes, evento, cprov, tipoFolha, decimo, credito, debito);
+        v.emplace_back(QStringLiteral("UO"), unidade);
+        v.emplace_back(QStringLiteral("M"), matricula(vinculo));
+        tx.execute(kInsereFolha + QStringLiteral("SELECT '2024-12-01', '2024', :MES, 'T', VF.CD_FUNCIONA, VF.MATRICULA, "
+                                                 ":E, :CP, :TP, 'C', 'N', 1, 0, 'C', :TF, :DEC, '1', 1, :UO, 1, 1, 1, 1, "
+                                                 "VF.CARGO, VF.VINCULO, :PRO, :DSP FROM VINCULOS_FUNCIONARIO VF "
+                                                 "WHERE VF.MATRICULA = :M"),
+                   v);
     }
 
-    sim::FonteGerador fonte()
-    {
-        sim::FonteGerador f{tx, {}, nullptr};
-        f.env.root = raiz.path();
-        f.env.mensagens = &mensagens;
-        return f;
-    }
+    sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
 
     QStringList fp()
     {
@@ -463,4 +485,358 @@ TEST(FolhasDoFP, MutatedFilesAndTheLineAfterThem)
         (void)sim::FolhasDoFP::dosBytes(b);
         ASSERT_TRUE(acha(sim::FolhasDoFP::dosBytes(b + "\r\n" + linha + "\r\n"), "AC")) << b.toStdString();
     }
+}
+
+namespace geradoresfolhasimteste {
+
+// A generated entity of a few hundred bonds with court data and every kind of row the payroll
+// files sum: complementary and second complementary payrolls, a final 13th salary with advances
+// by bond, maternity pay earlier in the year and in the month, family allowance
+// budgetary in one organ, advance payrolls left out, a one-digit court organ code.
+class FolhaDeEntidade : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    QTemporaryDir raiz;
+    db::Attachment att;
+    db::Transaction tx;
+    criticasimteste::Mensagens mensagens;
+    sim::ParametrosGeracao g;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        entidade::Parametros ep;
+        ep.vinculos = 240;
+        ep.orgaos = 3;
+        ep.ano = QStringLiteral("2024");
+        ep.mes = QStringLiteral("12");
+        entidade::gerar(tx, ep);
+        sql("UPDATE SETOR SET INF_TCM = IIF(MOD(CODIGO, 5) = 0, 'N', 'S')");
+        sql("UPDATE LOTACAO SET INFTCM = 'S'");
+        sql("UPDATE ORGAO SET CDORG_TCM = IIF(CODIGO = 3, '3', LPAD(CODIGO, 2, '0'))");
+        sql("UPDATE UNID_ORC U SET CD_UNID_ORC_TCM = LPAD(U.CODIGO, 2, '0'), CD_ORG_TCM = (SELECT O.CDORG_TCM FROM "
+            "ORGAO O WHERE O.CODIGO = U.CD_ORGAO)");
+        sql("UPDATE PROVENTOS SET INF_TCM = IIF(CODIGO = 6, 'N', 'S'), VALOR = IIF(CPROV = 'PM', 11, VALOR)");
+        sql("UPDATE PARAMS_SYSTEM SET ORGS_SF_ORC = '01', ABATER_LM13 = 'S'");
+        sql("INSERT INTO FAP_COMPETENCIA (ANO, MES, PERC_PMSS) VALUES ('2024', '12', 14)");
+        sql("INSERT INTO IR_TCM_CE (CODIGO, CD_PROVENTO, CD_TCM, CLASSIFICACAO, T_AMPARO, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMP, TIPO_DEC, NUM_DECRETO, DATA_DECRETO, DTA_PUBLI_DECRETO) SELECT CODIGO, CODIGO, "
+            "IIF(MOD(CODIGO, 4) = 0, '000', LPAD(CODIGO, 3, '0')), IIF(TIPO = '-', 'B', IIF(CODIGO IN (2, 10), 'E', "
+            "'O')), '1', '1', DATE '2020-01-01', DATE '2020-01-01', '1', '1', DATE '2020-01-01', DATE '2020-01-01' "
+            "FROM PROVENTOS");
+        sql("INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+            "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT VF.CODIGO, VF.MATRICULA, VF.CD_FUNCIONA, DATE '2020-01-01', '10', "
+            "'C', MOD(VF.CODIGO / 4, 3) + 1, 'E', 'E', 'G', 'N' || VF.CODIGO, DATE '2020-01-01', 'D', 'A1', "
+            "DATE '2020-01-01', DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF WHERE MOD(VF.CODIGO, 13) <> 0");
+        sql("UPDATE VINCULOS_FUNCIONARIO SET HORAS_TRAB = 100 + MOD(CODIGO, 4) * 20");
+        sql("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CAST(MATRICULA AS INTEGER), 37), NULL), "
+            "VL_TOTAL_DSP = IIF(TIPOPROV = 'P', NULL, 10 + MOD(CAST(MATRICULA AS INTEGER), 7))");
+        // A copy of each chosen bond's base salary row as another kind of row: every k-th bond.
+        copia(4, "12", 1, "SB", "C", "N", 150, 0);
+        copia(7, "12", 1, "SB", "O", "N", 70, 0);
+        copia(8, "12", 1, "SB", "A", "N", 500, 0);
+        copia(9, "12", 14, "DS", "N", "N", 300, 0);
+        copia(2, "12", 14, "DS", "D", "F", 900, 0);
+        copia(6, "12", 15, "DT", "D", "F", 0, 400);
+        copia(7, "12", 15, "DT", "D", "F", 0, 1500);
+        copia(5, "03", 12, "LM", "N", "N", 1200, 0);
+        copia(10, "12", 12, "LM", "N", "N", 600, 0);
+        tx.commitRetaining();
+
+        g = dezembro(raiz.path());
+    }
+
+    void sql(const char* s) { tx.execute(QString::fromUtf8(s)); }
+
+    void copia(int cada, const char* mes, int evento, const char* cprov, const char* tipoFolha, const char* decimo,
+               int credito, int debito)
+    {
+        FuncaoGeral::SqlParams v = valoresLinha(mes, evento, cprov, tipoFolha, decimo, credito, debito);
+        v.emplace_back(QStringLiteral("K"), cada);
+        tx.execute(kInsereFolha + QStringLiteral("SELECT DAT_GERAR, ANO_REF, :MES, USUARIO, CD_FUNCIONA, MATRICULA, :E, "
+                                                 ":CP, :TP, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, :TF, :DEC, "
+                                                 "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                                                 "CD_DEPTO, CD_CARGO, VINCULO, IIF(:PRO > 0, :PRO + MOD(CAST(MATRICULA "
+                                                 "AS INTEGER), 11), NULL), IIF(:DSP > 0, :DSP, NULL) FROM FOLHA WHERE "
+                                                 "CD_PROVENTO = 1 AND TIPOFOLHA = 'N' AND MES_REF = '12' AND "
+                                                 "MOD(CAST(MATRICULA AS INTEGER), :K) = 0"),
+                   v);
+    }
+
+    sim::FonteGerador fonte() { return fonteDe(tx, raiz.path(), mensagens); }
+
+    sys::Currency valor(const QString& s, const FuncaoGeral::SqlParams& params)
+    {
+        const db::Value v = db::scalar(tx, s, params);
+        return v.isNull() ? sys::Currency() : v.toCurrency();
+    }
+
+    // The FP file read group by group: for each court organ and unit one grouped selection, and
+    // for each category written its advance, its maternity twelfth and its pension values each
+    // in a statement of its own (the pension values summed over every payroll of the letter).
+    QStringList fpPorGrupo()
+    {
+        const FuncaoGeral::SqlParams comp{{QStringLiteral("ANO"), g.ano}, {QStringLiteral("MES"), g.mes}};
+        const sys::Currency patronal = valor(QStringLiteral("SELECT PERC_PMSS FROM FAP_COMPETENCIA WHERE ANO = :ANO "
+                                                            "AND MES = :MES"),
+                                             comp);
+        const sys::Currency empregados =
+            patronal > sys::Currency()
+                ? valor(QStringLiteral("SELECT FIRST 1 VALOR FROM PROVENTOS WHERE CPROV = 'PM' ORDER BY CODIGO"), {})
+                : sys::Currency();
+        const bool decimoFinal = !db::scalar(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :ANO AND "
+                                                                "MES_REF = :MES AND TIPOFOLHA = 'D' AND TIPODECIMO = 'F'"),
+                                             comp)
+                                      .isNull();
+        QStringList linhas;
+        db::Query grupos(tx, QStringLiteral("SELECT O.CDORG_TCM, U.CD_UNID_ORC_TCM FROM FOLHA F JOIN ORGAO O ON "
+                                            "O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN "
+                                            "LOTACAO L ON L.CODIGO = F.CD_LOTA WHERE F.ANO_REF = :ANO AND F.MES_REF = "
+                                            ":MES AND L.INFTCM = 'S' GROUP BY 1, 2 ORDER BY 1, 2"));
+        grupos.bind(QStringLiteral("ANO"), g.ano);
+        grupos.bind(QStringLiteral("MES"), g.mes);
+        grupos.execute();
+        while (grupos.next()) {
+            const QString org = grupos.value(0).toString().trimmed();
+            const QString uo = grupos.value(1).toString().trimmed();
+            FuncaoGeral::SqlParams pg = comp;
+            pg.emplace_back(QStringLiteral("ORG"), org);
+            pg.emplace_back(QStringLiteral("UO"), uo);
+            std::map<QString, std::array<sys::Currency, 3>> totais; // budgetary, deductions, extra
+            db::Query q(tx, QStringLiteral(
+                                "SELECT TC.SIT_FUNC, T.COD_TIPO_TCM, I.CLASSIFICACAO, F.CPROV, "
+                                "SUM(COALESCE(F.VL_TOTAL_PRO, 0)), SUM(COALESCE(F.VL_TOTAL_DSP, 0)) FROM FOLHA F "
+                                "JOIN IR_TCM_CE I ON I.CD_PROVENTO = F.CD_PROVENTO JOIN FUNCIONARIO_TCMCE TC ON "
+                                "TC.MATRICULA = F.MATRICULA JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+                                "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN "
+                                "PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN "
+                                "UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN TIPO_FOLHA_TCM T ON T.COD_TIPO = "
+                                "F.TIPOFOLHA WHERE O.CDORG_TCM = :ORG AND U.CD_UNID_ORC_TCM = :UO AND F.ANO_REF = :ANO "
+                                "AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S' AND P.INF_TCM = 'S' AND "
+                                "F.TIPOFOLHA NOT IN ('A', 'F', 'P') AND F.CPROV <> 'DT' AND (COALESCE(F.VL_TOTAL_PRO, "
+                                "0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND F.VINCULO IN (1, 2, 3, 4) "
+                                "GROUP BY TC.SIT_FUNC, F.CD_UNID_ORC, I.CLASSIFICACAO, T.COD_TIPO_TCM, P.TIPO, "
+                                "F.CPROV, F.TIPODECIMO"));
+            for (const auto& [k, v] : pg)
+                q.bind(k, v);
+            q.execute();
+            while (q.next()) {
+                const QString categoria = sim::categoriaFolhaSIM(q.value(0).toString(), q.value(1).toString());
+                const QString cprov = q.value(3).toString().trimmed();
+                if (categoria.isEmpty() || (categoria == u"AN" && cprov == u"DS"))
+                    continue;
+                QString classe = q.value(2).toString().trimmed();
+                if (classe == u"E" && cprov == u"SF" && org == u"01")
+                    classe = QStringLiteral("O");
+                auto& t = totais[categoria];
+                if (classe == u"O")
+                    t[0] += q.value(4).toCurrency();
+                else if (classe == u"B")
+                    t[1] += q.value(5).toCurrency();
+                else if (classe == u"E")
+                    t[2] += q.value(4).toCurrency();
+            }
+            for (const char* c : {"AN", "AC", "AD", "IN", "IC", "ID", "PN", "PC", "PD"}) {
+                const QString categoria = QLatin1String(c);
+                const auto t = totais.find(categoria);
+                if (t == totais.end() || !(t->second[0] > sys::Currency()))
+                    continue;
+                const QString sit = categoria.startsWith(u'A') ? QStringLiteral("1")
+                                    : categoria.startsWith(u'I') ? QStringLiteral("2")
+                                                                 : QStringLiteral("3");
+                const QString letra = categoria.right(1);
+                FuncaoGeral::SqlParams pc = pg;
+                pc.emplace_back(QStringLiteral("SIT"), sit);
+                sys::Currency orcamentario = t->second[0];
+                if (letra == u"D") {
+                    orcamentario -= valor(
+                        QStringLiteral("SELECT SUM(COALESCE(F.VL_TOTAL_DSP, 0)) FROM FOLHA F JOIN ORGAO O ON O.CODIGO = "
+                                       "F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN SETOR S ON S.CODIGO "
+                                       "= F.CD_SETOR JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN FUNCIONARIO_TCMCE TC ON "
+                                       "TC.MATRICULA = F.MATRICULA WHERE O.CDORG_TCM = :ORG AND U.CD_UNID_ORC_TCM = :UO "
+                                       "AND F.TIPOFOLHA = 'D' AND TC.SIT_FUNC = :SIT AND F.CPROV = 'DT' AND F.ANO_REF = "
+                                       ":ANO AND F.MES_REF = :MES AND S.INF_TCM = 'S' AND L.INFTCM = 'S'"),
+                        pc);
+                    if (decimoFinal)
+                        orcamentario -= valor(
+                            QStringLiteral("SELECT CAST(SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS NUMERIC(18, 4)) / 12 FROM "
+                                           "FOLHA F JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC U ON U.CODIGO = "
+                                           "F.CD_UNID_ORC JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN LOTACAO L ON "
+                                           "L.CODIGO = F.CD_LOTA JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = F.MATRICULA "
+                                           "JOIN VINCULOS V ON V.CODIGO = F.VINCULO WHERE O.CDORG_TCM = :ORG AND "
+                                           "U.CD_UNID_ORC_TCM = :UO AND TC.SIT_FUNC = :SIT AND F.CPROV = 'LM' AND "
+                                           "F.ANO_REF = :ANO AND %1 AND V.REG_PREV = '1' AND S.INF_TCM = 'S' AND "
+                                           "L.INFTCM = 'S' AND EXISTS (SELECT 1 FROM FOLHA D WHERE D.MATRICULA = "
+                                           "F.MATRICULA AND D.ANO_REF = :ANO AND D.MES_REF = :MES AND D.TIPOFOLHA = 'D' "
+                                           "AND D.TIPODECIMO = 'F')")
+                                .arg(categoria == u"AD" ? QStringLiteral("F.MES_REF <= :MES")
+                                                        : QStringLiteral("1 = 1")),
+                            pc);
+                }
+                pc.emplace_back(QStringLiteral("TP"), letra);
+                std::map<QString, sys::Currency> pensao;
+                db::Query v(tx, QStringLiteral(
+                                    "SELECT G.TIPO, SUM(G.VALOR) FROM %1 G JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = "
+                                    "G.MATRICULA JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = "
+                                    "G.TIPODECIMO WHERE G.CD_ORGAO IN (SELECT CODIGO FROM ORGAO WHERE CDORG_TCM = :ORG) "
+                                    "AND G.CD_UNID_ORC IN (SELECT CODIGO FROM UNID_ORC WHERE CD_ORG_TCM = :ORG AND "
+                                    "CD_UNID_ORC_TCM = :UO) AND TC.SIT_FUNC = :SIT AND IIF(TF.COD_TIPO_TCM = 'O', 'C', "
+                                    "TF.COD_TIPO_TCM) = :TP AND G.ANO_REF = :ANO AND G.MES_REF = :MES AND G.VINCULO IN "
+                                    "(1, 2, 3, 4) GROUP BY G.TIPO")
+                                    .arg(letra == u"D" ? QStringLiteral("VIEW_DADOS_GPM13")
+                                                       : QStringLiteral("VIEW_DADOS_GPM")));
+                for (const auto& [k, val] : pc)
+                    v.bind(k, val);
+                v.execute();
+                while (v.next())
+                    pensao[v.value(0).toString().trimmed()] = v.value(1).toCurrency();
+                sim::RegistroFP r;
+                r.comp = {g.ano, g.mes};
+                r.municipio = g.codmun;
+                r.versao = g.versao;
+                r.orgao = org;
+                r.unidade_orc = uo;
+                r.tipo = categoria;
+                r.emissao = sim::emissaoTipoSIM(g, letra);
+                r.datareferencia = g.dataRef;
+                r.valortotalproventos = orcamentario;
+                r.valortotaldeducoes = t->second[1];
+                r.valortotalextra = t->second[2];
+                r.TOTAL_BASE_PM = pensao[QStringLiteral("BASE_PM")];
+                r.TOTAL_PM = pensao[QStringLiteral("EMPREGADOS_PM")];
+                r.TOTAL_PAT_PM = pensao[QStringLiteral("PATRONAL_PM")] + pensao[QStringLiteral("RESERVA_PM")];
+                r.TOTAL_PERC_PM = empregados;
+                r.TOTAL_PERC_PAT_PM = patronal;
+                linhas << sim::SIM_FOLHA(r);
+            }
+        }
+        return linhas;
+    }
+
+    // The AF lines with each line's advance, maternity twelfth and hours read by a statement of
+    // its own, as the line comes.
+    QStringList afPorLinha(const sim::FolhasDoFP& fp)
+    {
+        const sim::LeituraSIM sel = sim::leiturasAF(g).front();
+        FuncaoGeral::QryTemp q(tx);
+        q.open(sel.sql, sel.params);
+        QStringList linhas;
+        while (q.next()) {
+            const auto s = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
+            const QString tp = s("TP");
+            const QString categoria = sim::categoriaFolhaSIM(s("SIT"), tp);
+            const QDate emissao = sim::emissaoTipoSIM(g, tp);
+            if (categoria.isEmpty() || !fp.contem(g.versao, s("ORG"), s("UO"), g.ano, g.mes, categoria, emissao))
+                continue;
+            const FuncaoGeral::SqlParams pl{{QStringLiteral("M"), s("MATRICULA")},
+                                            {QStringLiteral("ANO"), g.ano},
+                                            {QStringLiteral("MES"), g.mes}};
+            FuncaoGeral::SqlParams pt = pl;
+            pt.emplace_back(QStringLiteral("TP"), tp);
+            sim::RegistroAF r;
+            const QString classe = s("CLASSE");
+            if (classe == u"O" || classe == u"E") {
+                r.classe = classe == u"E" && s("CPROV") == u"SF" && s("ORG") == u"01" ? QStringLiteral("O") : classe;
+                r.valoritem = q.value(QStringLiteral("PRO")).toCurrency();
+                if (s("CPROV") == u"DS" && s("DECIMO") == u"F")
+                    r.valoritem = r.valoritem
+                                  - valor(QStringLiteral("SELECT SUM(COALESCE(VL_TOTAL_DSP, 0)) FROM FOLHA WHERE "
+                                                         "MATRICULA = :M AND ANO_REF = :ANO AND MES_REF = :MES AND "
+                                                         "TIPOFOLHA = :TP AND CPROV = 'DT'"),
+                                          pt)
+                                  - valor(QStringLiteral("SELECT CAST(SUM(COALESCE(VL_TOTAL_PRO, 0)) AS NUMERIC(18, 4)) "
+                                                         "/ 12 FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :ANO AND "
+                                                         "MES_REF <= :MES AND CPROV = 'LM'"),
+                                          pl);
+            } else {
+                r.classe = classe;
+                r.valoritem = q.value(QStringLiteral("DSP")).toCurrency();
+            }
+            const QString cdTcm = s("CD_TCM");
+            r.comp = {g.ano, g.mes};
+            r.municipio = g.codmun;
+            r.versao = g.versao;
+            r.orgao = s("ORG");
+            r.unidade_orc = s("UO");
+            r.tipo = categoria;
+            r.dataemissao = emissao;
+            r.cpf = s("CPF");
+            r.f_ingresso = s("F_INGRESSO").left(1);
+            r.trspublico = s("TR_SERV").left(1);
+            r.num_exped = q.value(QStringLiteral("NUM_EXPED")).toString();
+            r.coditem = QStringLiteral("1") + (cdTcm == u"000" ? s("EVENTO") : cdTcm).rightJustified(3, u'0');
+            r.CH_MENSAL = db::scalar(tx, QStringLiteral("SELECT HORAS_TRAB FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+                                     {{QStringLiteral("M"), s("MATRICULA")}})
+                              .toString()
+                              .trimmed();
+            linhas << sim::SIM_AGP_FOLHA(r);
+        }
+        return linhas;
+    }
+};
+
+// A gauge that keeps what it was shown.
+struct ProgressoVisto : sim::ProgressoSIM
+{
+    QList<std::pair<int, int>> posicoes;
+    QStringList textos;
+    void status(const QString& t) override { textos << t; }
+    void posicao(int p, int m) override { posicoes << std::pair{p, m}; }
+};
+
+} // namespace geradoresfolhasimteste
+
+using geradoresfolhasimteste::FolhaDeEntidade;
+
+TEST_F(FolhaDeEntidade, SetBasedFilesEqualTheReadingGroupByGroup)
+{
+    QStringList fp;
+    for (const sim::RegistroFP& r : sim::registrosFP(fonte(), g, QStringLiteral("FP202412.CPF")))
+        fp << sim::SIM_FOLHA(r);
+    const QStringList esperadoFP = fpPorGrupo();
+    EXPECT_EQ(fp, esperadoFP);
+    // The entity reaches the 13th-salary subtractions of every situation and both
+    // complementary payrolls.
+    const QString todas = fp.join(u'\n');
+    for (const char* c : {"\"AC\"", "\"AD\"", "\"ID\"", "\"PD\"", "\"PN\"", "\"IC\""})
+        EXPECT_TRUE(todas.contains(QLatin1String(c))) << c << "\n" << todas.toStdString();
+
+    // AF: written through the generation from the FP file on disk, line by line.
+    const QString caminhoFP = QDir(raiz.path()).filePath(QStringLiteral("FP202412.CPF"));
+    const QString caminhoAF = QDir(raiz.path()).filePath(QStringLiteral("AF202412.CPF"));
+    sim::GeraArquivoSIM(fp, caminhoFP);
+    testsupport::TestDatabase historico{true};
+    db::ConnectParams cp;
+    cp.database = historico.simPath();
+    db::Attachment attSim = db::Attachment::attach(cp);
+    db::Transaction txSim(attSim);
+    sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
+    const sim::ContextoGeracao ctx{tx, fonte().env, analisador, nullptr};
+    sim::processaAGPF(ctx, g, caminhoAF);
+    const QStringList esperadoAF = afPorLinha(sim::FolhasDoFP(fp));
+    ASSERT_GT(esperadoAF.size(), 300);
+    QFile arquivo(caminhoAF);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n")), esperadoAF + QStringList{QString()});
+    EXPECT_TRUE(mensagens.vistas.isEmpty()) << mensagens.vistas.join(u'\n').toStdString();
+}
+
+TEST_F(Beneficios, TheGaugeCountsTheSelectionsRows)
+{
+    geradoresfolhasimteste::ProgressoVisto gauge;
+    sim::FonteGerador f = fonte();
+    f.progresso = &gauge;
+    ASSERT_EQ(sim::linhasBS(f, *analisador, g, false).size(), 3);
+    // One retiree, then two leaves: each selection's rows counted before its first line.
+    EXPECT_EQ(gauge.posicoes, (QList<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 2}}));
+    EXPECT_TRUE(gauge.textos.last().endsWith(QStringLiteral("(Dados dos afastamentos) Funcionario 2 de 2")))
+        << gauge.textos.last().toStdString();
+    gauge.posicoes.clear();
+    ASSERT_EQ(sim::linhasPN(f, *analisador, g, false).size(), 1);
+    EXPECT_EQ(gauge.posicoes, (QList<std::pair<int, int>>{{1, 1}}));
 }

@@ -58,6 +58,36 @@ QString textoEmissao(const Grupo& g, const ParametrosLiquidacao& p)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+// The items of the competence's pay rows (December with month 13) by court organ, unit, court
+// payroll type and situation, in the summary's order.
+LeituraSIM leituraItens(const ParametrosLiquidacao& p)
+{
+    LeituraSIM l{{}, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}};
+    const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, l.params);
+    const QString mes = p.mes == u"12" ? QStringLiteral("F.MES_REF IN (:MES, '13')") : QStringLiteral("F.MES_REF = :MES");
+    l.sql =
+        QStringLiteral(
+            "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TFT.COD_TIPO_TCM AS TP, FT.SIT_FUNC AS SIT, "
+            "F.TIPODECIMO AS DECIMO, F.CD_PROVENTO AS EVENTO, P.NOME AS NPROV, P.CPROV AS CPROV, "
+            "IR.CD_TCM AS CD_TCM, IR.CLASSIFICACAO AS CLASSE, "
+            "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
+            "JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
+            "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = F.MATRICULA "
+            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
+            "JOIN FUNCIONARIO V ON V.MATRICULA = F.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
+            "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
+            "JOIN TIPO_FOLHA_TCM TFT ON TFT.COD_TIPO = F.TIPOFOLHA "
+            "WHERE F.ANO_REF = :ANO AND %1 AND S.INF_TCM = 'S' AND L.INFTCM = 'S' AND P.INF_TCM = 'S' "
+            "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND P.CPROV <> 'DT' "
+            "AND %2 GROUP BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, TFT.COD_TIPO_TCM, FT.SIT_FUNC, F.TIPODECIMO, "
+            "P.TIPO, P.ORDEM, F.CD_PROVENTO, P.NOME, P.CPROV, IR.CD_TCM, IR.CLASSIFICACAO, F.CD_UNID_ORC "
+            "ORDER BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, TFT.COD_TIPO_TCM, FT.SIT_FUNC, F.TIPODECIMO, P.TIPO, "
+            "P.ORDEM, F.CD_PROVENTO, P.NOME, P.CPROV, IR.CD_TCM, IR.CLASSIFICACAO, F.CD_UNID_ORC")
+            .arg(mes, vinc);
+    return l;
+}
+
 RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquidacao& p)
 {
     db::Transaction& tx = ctx.tx;
@@ -103,32 +133,8 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
 
     QHash<QString, std::vector<Item>> itens;
     {
-        FuncaoGeral::SqlParams params = comp;
-        const QString vinc = condicaoVinculos(QStringLiteral("F.VINCULO"), p.vinculos, params);
-        const QString mes = p.mes == u"12" ? QStringLiteral("F.MES_REF IN (:MES, '13')")
-                                           : QStringLiteral("F.MES_REF = :MES");
-        LeitorGerador q(
-            tx, ctx.env,
-            QStringLiteral(
-                "SELECT O.CDORG_TCM AS ORG, U.CD_UNID_ORC_TCM AS UO, TFT.COD_TIPO_TCM AS TP, FT.SIT_FUNC AS SIT, "
-                "F.TIPODECIMO AS DECIMO, F.CD_PROVENTO AS EVENTO, P.NOME AS NPROV, P.CPROV AS CPROV, "
-                "IR.CD_TCM AS CD_TCM, IR.CLASSIFICACAO AS CLASSE, "
-                "SUM(COALESCE(F.VL_TOTAL_PRO, 0)) AS PRO, SUM(COALESCE(F.VL_TOTAL_DSP, 0)) AS DSP FROM FOLHA F "
-                "JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
-                "JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = F.MATRICULA "
-                "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FT.MATRICULA "
-                "JOIN FUNCIONARIO V ON V.MATRICULA = F.CD_FUNCIONA JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
-                "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                "JOIN UNID_ORC U ON U.CODIGO = F.CD_UNID_ORC JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                "JOIN TIPO_FOLHA_TCM TFT ON TFT.COD_TIPO = F.TIPOFOLHA "
-                "WHERE F.ANO_REF = :ANO AND %1 AND S.INF_TCM = 'S' AND L.INFTCM = 'S' AND P.INF_TCM = 'S' "
-                "AND (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND P.CPROV <> 'DT' "
-                "AND %2 GROUP BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, TFT.COD_TIPO_TCM, FT.SIT_FUNC, F.TIPODECIMO, "
-                "P.TIPO, P.ORDEM, F.CD_PROVENTO, P.NOME, P.CPROV, IR.CD_TCM, IR.CLASSIFICACAO, F.CD_UNID_ORC "
-                "ORDER BY O.CDORG_TCM, U.CD_UNID_ORC_TCM, TFT.COD_TIPO_TCM, FT.SIT_FUNC, F.TIPODECIMO, P.TIPO, "
-                "P.ORDEM, F.CD_PROVENTO, P.NOME, P.CPROV, IR.CD_TCM, IR.CLASSIFICACAO, F.CD_UNID_ORC")
-                .arg(mes, vinc),
-            params);
+        const LeituraSIM sel = leituraItens(p);
+        LeitorGerador q(tx, ctx.env, sel.sql, sel.params);
         while (q.next()) {
             Item it;
             it.evento = q.i(QStringLiteral("EVENTO"));
@@ -247,6 +253,11 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
 }
 
 } // namespace resumo_detail
+
+std::vector<LeituraSIM> leiturasResumoSIM(const ParametrosLiquidacao& p)
+{
+    return {resumo_detail::leituraItens(p)};
+}
 
 RelatorioLiquidacao montarResumoSIM(const ContextoLiquidacao& ctx, const ParametrosLiquidacao& p)
 {

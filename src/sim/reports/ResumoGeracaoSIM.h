@@ -10,9 +10,13 @@
 // The groups, the items, the 13th-salary advances and the maternity-leave twelfths are read in
 // one grouped statement each.
 
+#include "sim/FolhasPagamentoSIM.h"
 #include "sim/reports/Liquidacoes.h"
 
 namespace sim {
+
+// The summary's selection: the competence's items by group.
+std::vector<LeituraSIM> leiturasResumoSIM(const ParametrosLiquidacao& p);
 
 // Reads the competence and lays the summary out. A failed statement is saved and shown as
 // SelectSQL does and raised (data::MessageShownError); nothing is printed then. The progress

@@ -1,0 +1,193 @@
+#pragma once
+// What a benchmark of SIM files needs around its own jobs: the databases of each size (created,
+// copied or kept between runs), each file's raw read R and generation T in fresh processes
+// ("--run DIR R|T CODE", so that each peak memory is that process's own), the rounds, and the
+// table of ratios against the target T <= 2 x R.
+//
+//   PROGRAM [N,N... [DIR]]  the numbers of bonds; DIR holds folha.fdb, auditoria.fdb and SIM.FDB
+//                           to copy ("-": created from schema/);
+//   ZZ_BENCH_GUARDAR=FOLDER keeps each size's written databases in FOLDER/N/;
+//   ZZ_BENCH_PRONTO=1       with DIR takes the databases as already written, from DIR/N/ for each
+//                           size N when there, else DIR itself for the one size given;
+//   ZZ_BENCH_RODADAS=K      runs each file's R and T processes K times over, alternating (the
+//                           fastest of each side counts, and the highest peak);
+//   ZZ_BENCH_JOBS=A,B,...   measures only those files.
+
+#include "BenchEntidade.h"
+#include "data/FuncaoGeralSql.h"
+#include "sim/CriticaSIM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace benchsim {
+
+// A gauge and status label that show nothing: what a display asks for is still counted.
+struct ProgressoMudo : sim::ProgressoSIM
+{
+    void status(const QString&) override {}
+    void posicao(int, int) override {}
+};
+
+inline QString cargaMedia()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// A statement with its values, read to its end with every column turned to text; its rows.
+inline qint64 lerAoFim(db::Transaction& tx, const QString& sql, const FuncaoGeral::SqlParams& params)
+{
+    FuncaoGeral::QryTemp q(tx);
+    q.open(sql, params);
+    const int colunas = int(q.query().columns().size());
+    qint64 linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
+// One side of one file in a child process: `passo` (returning its rows or lines) run twice, the
+// faster pass counting; hands "<lado><codigo>.txt" (seconds, peak MiB, rows) to the parent.
+inline int corridaArquivo(const QString& pasta, const QString& lado, const QString& codigo,
+                          const std::function<qint64()>& passo)
+{
+    double melhor = 0;
+    qint64 quantos = 0;
+    for (int i = 0; i < 2; ++i) {
+        const auto t0 = benchentidade::Clock::now();
+        quantos = passo();
+        const double s = benchentidade::secondsSince(t0);
+        melhor = i == 0 ? s : std::min(melhor, s);
+    }
+    benchentidade::gravar(pasta, qPrintable(lado + codigo + QStringLiteral(".txt")),
+                          QByteArray::number(melhor, 'g', 10) + ' '
+                              + QByteArray::number(qlonglong(benchentidade::picoProprioMiB())) + ' '
+                              + QByteArray::number(quantos));
+    return 0;
+}
+
+struct Medida
+{
+    QString codigo;
+    qint64 linhasR = 0, linhasT = 0;
+    double r = 0, t = 0;
+    long picoR = 0, picoT = 0;
+};
+
+// R then T of each file of `arquivos` (or of ZZ_BENCH_JOBS) over the databases in `pasta`.
+inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStringList& arquivos)
+{
+    std::vector<Medida> medidas;
+    QStringList jobs = arquivos;
+    if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
+        jobs = so.split(u',');
+    const int rodadas = std::max(1, qEnvironmentVariableIntValue("ZZ_BENCH_RODADAS"));
+    std::printf("\n=== %d bonds (load average %s)\n", n, qPrintable(cargaMedia()));
+    for (const QString& codigo : jobs) {
+        Medida m;
+        m.codigo = codigo;
+        for (int rodada = 0; rodada < rodadas; ++rodada) {
+            for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
+                if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
+                    std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
+            const auto ler = [&](const char* lado) {
+                return benchentidade::ler(pasta, qPrintable(QLatin1String(lado) + codigo + QStringLiteral(".txt")))
+                    .split(' ');
+            };
+            const QList<QByteArray> r = ler("R");
+            const QList<QByteArray> t = ler("T");
+            m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
+            m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
+            m.picoR = std::max(m.picoR, r.value(1).toLong());
+            m.picoT = std::max(m.picoT, t.value(1).toLong());
+            m.linhasR = r.value(2).toLongLong();
+            m.linhasT = t.value(2).toLongLong();
+        }
+        std::printf("%s: R %lld rows %.2f s, T %lld out %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB\n",
+                    qPrintable(codigo), m.linhasR, m.r, m.linhasT, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT);
+        std::fflush(stdout);
+        medidas.push_back(m);
+    }
+    return medidas;
+}
+
+// The whole run: for each size the databases prepared (`escrever` writes the entity when they are
+// not kept ones), the files measured, then the table. The program's exit code.
+inline int executar(int argc, char** argv, const char* programa, const QStringList& arquivos,
+                    const std::function<int(const QString& pasta, int n)>& escrever)
+{
+    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "10000,50000", programa);
+    if (tamanhos.isEmpty())
+        return 2;
+    const QString de = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
+    const auto origem = [&](int n) {
+        const QString sub = QDir(de).filePath(QString::number(n));
+        return pronto && QFileInfo(sub).isDir() ? sub : de;
+    };
+    if (pronto && (de.isEmpty() || (tamanhos.size() != 1 && origem(tamanhos.first()) == de))) {
+        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes the folder of one size's databases, or of N/ for each size\n");
+        return 2;
+    }
+    static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
+    const auto copiar = [](const QString& de_, const QString& para) {
+        return std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
+            QFile::remove(QDir(para).filePath(QLatin1String(f)));
+            return QFile::copy(QDir(de_).filePath(QLatin1String(f)), QDir(para).filePath(QLatin1String(f)));
+        });
+    };
+    std::vector<std::pair<int, std::vector<Medida>>> todas;
+    for (int n : tamanhos) {
+        QTemporaryDir dir;
+        const bool ok = de.isEmpty() ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
+                                                         {QStringLiteral("--all"), dir.path()}) == 0
+                                     : copiar(origem(n), dir.path());
+        if (!ok) {
+            std::fprintf(stderr, "cannot prepare the databases\n");
+            return 1;
+        }
+        if (!pronto) {
+            if (escrever(dir.path(), n) != 0)
+                return 1;
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
+                const QString destino = QDir(guardar).filePath(QString::number(n));
+                QDir().mkpath(destino);
+                copiar(dir.path(), destino);
+            }
+        }
+        todas.emplace_back(n, medirArquivos(dir.path(), n, arquivos));
+    }
+
+    std::printf("\n%8s %3s %9s %9s %8s %8s %6s %8s %8s\n", "bonds", "", "R rows", "T out", "R s", "T s", "T/R",
+                "peak R", "peak T");
+    bool dentro = true;
+    for (const auto& [n, medidas] : todas)
+        for (const Medida& m : medidas) {
+            std::printf("%8d %3s %9lld %9lld %8.2f %8.2f %6.2f %8ld %8ld\n", n, qPrintable(m.codigo), m.linhasR,
+                        m.linhasT, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT);
+            dentro = dentro && m.t <= 2 * m.r;
+        }
+    std::printf("target T <= 2 x R per file: %s\n", dentro ? "met" : "NOT met");
+    if (todas.size() > 1) {
+        const auto& [na, a] = todas.front();
+        const auto& [nb, b] = todas.back();
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            std::printf("%s: peak above its raw read %ld MiB at %d bonds, %ld MiB at %d\n", qPrintable(a[i].codigo),
+                        a[i].picoT - a[i].picoR, na, b[i].picoT - b[i].picoR, nb);
+    }
+    return 0;
+}
+
+} // namespace benchsim
