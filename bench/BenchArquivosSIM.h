@@ -123,6 +123,62 @@ inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStr
     return medidas;
 }
 
+// The folder of databases named on the command line ("-" or none: created from schema/).
+inline QString pastaBancos(int argc, char** argv)
+{
+    return argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+}
+
+inline bool bancosProntos() { return !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO"); }
+
+// Where size n's kept databases are: DIR/N/ when there, else DIR itself.
+inline QString origemBancos(const QString& de, int n)
+{
+    const QString sub = QDir(de).filePath(QString::number(n));
+    return bancosProntos() && QFileInfo(sub).isDir() ? sub : de;
+}
+
+// False, with the message, when ZZ_BENCH_PRONTO cannot serve the sizes asked.
+inline bool bancosValidos(const QString& de, const QList<int>& tamanhos)
+{
+    if (bancosProntos() && (de.isEmpty() || (tamanhos.size() != 1 && origemBancos(de, tamanhos.first()) == de))) {
+        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes the folder of one size's databases, or of N/ for each size\n");
+        return false;
+    }
+    return true;
+}
+
+// Size n's databases in `pasta`: created from schema/ (no `de`) or copied from `de`'s; unless they
+// are kept ones, `escrever` writes the entity and ZZ_BENCH_GUARDAR keeps a copy of them.
+inline bool prepararBancos(const QString& de, int n, const QString& pasta,
+                           const std::function<int(const QString& pasta, int n)>& escrever)
+{
+    static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
+    const auto copiar = [](const QString& de_, const QString& para) {
+        return std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
+            QFile::remove(QDir(para).filePath(QLatin1String(f)));
+            return QFile::copy(QDir(de_).filePath(QLatin1String(f)), QDir(para).filePath(QLatin1String(f)));
+        });
+    };
+    const bool ok = de.isEmpty() ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
+                                                     {QStringLiteral("--all"), pasta}) == 0
+                                 : copiar(origemBancos(de, n), pasta);
+    if (!ok) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
+        return false;
+    }
+    if (bancosProntos())
+        return true;
+    if (escrever(pasta, n) != 0)
+        return false;
+    if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
+        const QString destino = QDir(guardar).filePath(QString::number(n));
+        QDir().mkpath(destino);
+        copiar(pasta, destino);
+    }
+    return true;
+}
+
 // The whole run: for each size the databases prepared (`escrever` writes the entity when they are
 // not kept ones), the files measured, then the table. The program's exit code.
 inline int executar(int argc, char** argv, const char* programa, const QStringList& arquivos,
@@ -131,42 +187,14 @@ inline int executar(int argc, char** argv, const char* programa, const QStringLi
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "10000,50000", programa);
     if (tamanhos.isEmpty())
         return 2;
-    const QString de = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
-    const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
-    const auto origem = [&](int n) {
-        const QString sub = QDir(de).filePath(QString::number(n));
-        return pronto && QFileInfo(sub).isDir() ? sub : de;
-    };
-    if (pronto && (de.isEmpty() || (tamanhos.size() != 1 && origem(tamanhos.first()) == de))) {
-        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes the folder of one size's databases, or of N/ for each size\n");
+    const QString de = pastaBancos(argc, argv);
+    if (!bancosValidos(de, tamanhos))
         return 2;
-    }
-    static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
-    const auto copiar = [](const QString& de_, const QString& para) {
-        return std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
-            QFile::remove(QDir(para).filePath(QLatin1String(f)));
-            return QFile::copy(QDir(de_).filePath(QLatin1String(f)), QDir(para).filePath(QLatin1String(f)));
-        });
-    };
     std::vector<std::pair<int, std::vector<Medida>>> todas;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        const bool ok = de.isEmpty() ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
-                                                         {QStringLiteral("--all"), dir.path()}) == 0
-                                     : copiar(origem(n), dir.path());
-        if (!ok) {
-            std::fprintf(stderr, "cannot prepare the databases\n");
+        if (!prepararBancos(de, n, dir.path(), escrever))
             return 1;
-        }
-        if (!pronto) {
-            if (escrever(dir.path(), n) != 0)
-                return 1;
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
-                const QString destino = QDir(guardar).filePath(QString::number(n));
-                QDir().mkpath(destino);
-                copiar(dir.path(), destino);
-            }
-        }
         todas.emplace_back(n, medirArquivos(dir.path(), n, arquivos));
     }
 

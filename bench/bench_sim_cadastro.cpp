@@ -25,6 +25,7 @@
 //       of each side counts), to steady the ratio on a loaded machine;
 //   ZZ_BENCH_ARQUIVOS=FOLDER copies each file T wrote there (to compare two builds' files).
 
+#include "BenchArquivosSIM.h"
 #include "BenchDadosSim.h"
 #include "BenchEntidade.h"
 #include "sim/AnalisadorSIM.h"
@@ -328,45 +329,20 @@ int main(int argc, char** argv)
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "10000,50000", "bench_sim_cadastro");
     if (tamanhos.isEmpty())
         return 2;
-    const QString de = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
-    const bool pronto = !qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO");
-    // Kept databases: DIR/N/ for each size N when there, else DIR itself for one size.
-    const auto origem = [&](int n) {
-        const QString sub = QDir(de).filePath(QString::number(n));
-        return pronto && QFileInfo(sub).isDir() ? sub : de;
-    };
-    if (pronto && (de.isEmpty() || (tamanhos.size() != 1 && origem(tamanhos.first()) == de))) {
-        std::fprintf(stderr, "ZZ_BENCH_PRONTO takes the folder of one size's databases, or of N/ for each size\n");
+    const QString de = benchsim::pastaBancos(argc, argv);
+    if (!benchsim::bancosValidos(de, tamanhos))
         return 2;
-    }
-    static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
     std::vector<std::pair<int, std::vector<Medida>>> todas;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        const bool ok = de.isEmpty()
-                            ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
-                                                {QStringLiteral("--all"), dir.path()}) == 0
-                            : std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
-                                  return QFile::copy(QDir(origem(n)).filePath(QLatin1String(f)),
-                                                     QDir(dir.path()).filePath(QLatin1String(f)));
-                              });
-        if (!ok) {
-            std::fprintf(stderr, "cannot prepare the databases\n");
-            return 1;
-        }
-        if (!pronto) {
-            if (benchsim::gerarEntidadeSim(dir.path(), n) != 0)
+        const bool ok = benchsim::prepararBancos(de, n, dir.path(), [](const QString& pasta, int m) {
+            if (benchsim::gerarEntidadeSim(pasta, m) != 0)
                 return 1;
-            movimentos(dir.path());
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
-                const QString destino = QDir(guardar).filePath(QString::number(n));
-                QDir().mkpath(destino);
-                for (const char* f : kBancos) {
-                    QFile::remove(QDir(destino).filePath(QLatin1String(f)));
-                    QFile::copy(QDir(dir.path()).filePath(QLatin1String(f)), QDir(destino).filePath(QLatin1String(f)));
-                }
-            }
-        }
+            movimentos(pasta);
+            return 0;
+        });
+        if (!ok)
+            return 1;
         todas.emplace_back(n, medir(dir.path(), n));
     }
 
