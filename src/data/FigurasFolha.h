@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -165,6 +166,10 @@ public:
 
     // Sums (and counts of bonds) of many figures: one statement.
     void somar(const std::vector<Figura>& figuras);
+    // The sums of several runs over the same selection (the same condition and
+    // values; the group columns may differ, an organ's run beside its sectors'), each
+    // run's figures as its own somar gives them: one statement for them all.
+    static void somarJuntos(const std::vector<std::pair<FigurasFolha*, std::vector<Figura>>>& pedidos);
 
     // FGTS: per rate of the bond types that pay it (V.CALC_FGTS 'S'), credits less
     // debits of the INSS events (P.INSS 'S', whether they enter the net pay or not)
