@@ -1,5 +1,7 @@
 #include "data/FigurasFolha.h"
 
+#include "data/OrdemBanco.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -507,7 +509,6 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 {
     const QString grupo = colunasGrupo();
     const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
-    const QString porGrupo = grupo.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ");
     const QString tipoDecimo = decimo == DecimoRescisao::ComoNormal
                                    ? QStringLiteral("CASE WHEN F.TIPODECIMO = 'R' THEN 'N' ELSE F.TIPODECIMO END")
                                    : QStringLiteral("F.TIPODECIMO");
@@ -515,25 +516,69 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const QString deOnde = tabelas() + QStringLiteral(" WHERE ") + condicaoSelecao(selecao) + m_escopo.filtro.sql;
     const int n = int(m_escopo.grupo.size());
 
+    // The bonds of every group with own-scheme rows, each once, read in one pass
+    // without the database sorting them: rows come in any order, the bonds are
+    // taken apart and put in person order here.
+    struct Vinculo
+    {
+        QStringList chave;
+        std::int64_t pessoa = 0;
+        QString matricula, ano, mes, tipo, decimo;
+    };
+    const auto comparar = [](const Vinculo& a, const Vinculo& b) {
+        for (auto [x, y] : {std::pair{&a.matricula, &b.matricula}, std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes},
+                            std::pair{&a.tipo, &b.tipo}, std::pair{&a.decimo, &b.decimo}})
+            if (const int c = compararTextoComoBanco(*x, *y); c != 0)
+                return c;
+        return 0;
+    };
+    std::vector<Vinculo> vinculos;
     // As the collective base does, each group takes the payroll type and 13th kind
-    // of its first row (in the order of the group's rows), and the competences
-    // whose proportional 13th credits count.
+    // of its first row (in the order of the group's rows: the least bond, competence,
+    // payroll type and 13th kind), and the competences whose proportional 13th
+    // credits count.
+    QHash<QStringList, size_t> menores;
+    QSet<QString> competencias;
+    {
+        QSet<QString> vistos;
+        db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde);
+        while (q.next()) {
+            Vinculo v;
+            v.chave = chaveLinha(q);
+            v.matricula = q.value(n).toString();
+            v.ano = q.value(n + 1).toString();
+            v.mes = q.value(n + 2).toString();
+            v.tipo = q.value(n + 3).toString();
+            v.decimo = q.value(n + 4).toString();
+            v.pessoa = q.value(n + 5).toInt();
+            // Each bond once per group, competence, payroll type and 13th kind (texts as
+            // the database groups them: trailing blanks aside).
+            QString marca = textoChave(v.chave);
+            for (const QString* t : {&v.matricula, &v.ano, &v.mes, &v.tipo, &v.decimo})
+            {
+                marca += QChar(0x1e);
+                marca += semBrancosFinais(*t);
+            }
+            marca += QChar(0x1e) + QString::number(v.pessoa);
+            if (vistos.contains(marca))
+                continue;
+            vistos.insert(marca);
+            competencias.insert(v.ano + v.mes);
+            auto it = menores.find(v.chave);
+            if (it == menores.end())
+                menores.insert(v.chave, vinculos.size());
+            else if (comparar(v, vinculos[*it]) < 0)
+                *it = vinculos.size();
+            vinculos.push_back(std::move(v));
+        }
+    }
     struct Primeira
     {
         QString tipo, decimo;
     };
     QHash<QStringList, Primeira> primeiras;
-    QSet<QString> competencias;
-    {
-        db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + deOnde + QStringLiteral(" GROUP BY ")
-                               + porGrupo + chaves + QStringLiteral(" ORDER BY ") + porGrupo + chaves);
-        while (q.next()) {
-            competencias.insert(q.value(n + 1).toString() + q.value(n + 2).toString());
-            const QStringList chave = chaveLinha(q);
-            if (!primeiras.contains(chave))
-                primeiras.insert(chave, Primeira{q.value(n + 3).toString().trimmed(), q.value(n + 4).toString().trimmed()});
-        }
-    }
+    for (auto it = menores.cbegin(); it != menores.cend(); ++it)
+        primeiras.insert(it.key(), Primeira{vinculos[*it].tipo.trimmed(), vinculos[*it].decimo.trimmed()});
     if (primeiras.isEmpty())
         return;
 
@@ -570,23 +615,28 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
-                           + QStringLiteral(" GROUP BY ") + porGrupo + chaves + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ")
-                           + chaves);
+    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
+        if (a.pessoa != b.pessoa)
+            return a.pessoa < b.pessoa;
+        return comparar(a, b) < 0;
+    });
+    size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
-        if (!q.next())
+        if (proxima == vinculos.size())
             return false;
-        p.chave = chaveLinha(q);
-        const Primeira& primeira = primeiras[p.chave];
-        const QString decimoLinha = q.value(n + 4).toString().trimmed();
-        p.pessoa = q.value(n + 5).toInt();
-        p.matricula = q.value(n).toString();
-        p.ano = q.value(n + 1).toString();
-        p.mes = q.value(n + 2).toString();
-        p.tipoFolha = primeira.tipo;
-        p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
-        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && primeira.tipo == u"D" && decimoLinha == u"R";
-        p.decimo13 = (usaBase13 && primeira.tipo == u"D" && primeira.decimo == u"F") || rescisao;
+        const Vinculo& v = vinculos[proxima++];
+        const Primeira& primeira = primeiras[v.chave];
+        const QString& tipo = primeira.tipo;
+        const QString& decimoPrimeira = primeira.decimo;
+        p.chave = v.chave;
+        p.pessoa = v.pessoa;
+        p.matricula = v.matricula;
+        p.ano = v.ano;
+        p.mes = v.mes;
+        p.tipoFolha = tipo;
+        p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(decimoPrimeira);
+        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && tipo == u"D" && v.decimo.trimmed() == u"R";
+        p.decimo13 = (usaBase13 && tipo == u"D" && decimoPrimeira == u"F") || rescisao;
         return true;
     };
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
