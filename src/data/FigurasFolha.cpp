@@ -484,16 +484,44 @@ void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo, co
 
 void FigurasFolha::lerAgenteNocivo(const QString& nome)
 {
+    // The surcharge's table (FuncaoGeral::RetornaSQLVlrAgenteNocivo) is the general-scheme
+    // rows of INSS events and, again, of DP events, grouped by their columns, each
+    // group's net times its bond's factor. Net times factor is exact, so the sum over
+    // a group of pay rows is that of its rows, each counted once per part of the table
+    // it falls in: the rows are read once, unsorted, and summed here.
     const QString grupo = colunasGrupo();
     const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
-        + QStringLiteral("SUM(F.VALOR) FROM (") + FuncaoGeral::RetornaSQLVlrAgenteNocivo()
-        + QStringLiteral(") F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
-        + m_escopo.filtro.sql
-        + (grupo.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", ")));
+        + QStringLiteral("CASE WHEN VF.AGENT_NOCIV IN ('02','06') THEN 0.06 WHEN VF.AGENT_NOCIV IN ('03','07') THEN 0.09 "
+                         "WHEN VF.AGENT_NOCIV IN ('04','08') THEN 0.12 END "
+                         "* (COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)) "
+                         "* (CASE WHEN P.INSS = 'S' THEN 1 ELSE 0 END + CASE WHEN P.CPROV = 'DP' THEN 1 ELSE 0 END)"
+                         " FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                         " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
+                         " WHERE V.REG_PREV = '1' AND (P.INSS = 'S' OR P.CPROV = 'DP')")
+        + m_escopo.filtro.sql;
     db::Query q = executar(sql);
     const int n = int(m_escopo.grupo.size());
-    while (q.next())
-        valores(chaveLinha(q)).definir(nome, q.value(n).toCurrency());
+    QHash<QStringList, sys::Currency> somas;
+    // Without group columns the whole scope is one group, rows or not (a sum without
+    // GROUP BY gives its one row).
+    if (n == 0)
+        somas.insert(QStringList(), sys::Currency());
+    std::vector<db::Value> anterior;
+    sys::Currency* atual = nullptr;
+    while (q.next()) {
+        bool mesmo = atual != nullptr;
+        for (int i = 0; i < n && mesmo; ++i)
+            mesmo = q.value(i) == anterior[size_t(i)];
+        if (!mesmo) {
+            anterior.clear();
+            for (int i = 0; i < n; ++i)
+                anterior.push_back(q.value(i));
+            atual = &somas[chaveLinha(q)];
+        }
+        *atual += q.value(n).toCurrency(); // a bond without a factor adds nothing
+    }
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it)
+        valores(it.key()).definir(nome, *it);
 }
 
 void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
