@@ -568,7 +568,6 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     QHash<QStringList, size_t> menores;
     QSet<QString> competencias;
     {
-        QSet<QString> vistos;
         db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde);
         while (q.next()) {
             Vinculo v;
@@ -579,18 +578,19 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
             v.tipo = q.value(n + 3).toString();
             v.decimo = q.value(n + 4).toString();
             v.pessoa = q.value(n + 5).toInt();
-            // Each bond once per group, competence, payroll type and 13th kind (texts as
-            // the database groups them: trailing blanks aside).
-            QString marca = textoChave(v.chave);
-            for (const QString* t : {&v.matricula, &v.ano, &v.mes, &v.tipo, &v.decimo})
-            {
-                marca += QChar(0x1e);
-                marca += semBrancosFinais(*t);
+            if (!vinculos.empty()) {
+                // The rows of a bond come mostly together: a row like the one before adds
+                // no bond, and the texts it shares with it are kept once.
+                const Vinculo& u = vinculos.back();
+                if (v.chave == u.chave)
+                    v.chave = u.chave;
+                for (auto [x, y] : {std::pair{&v.ano, &u.ano}, std::pair{&v.mes, &u.mes}, std::pair{&v.tipo, &u.tipo},
+                                    std::pair{&v.decimo, &u.decimo}})
+                    if (*x == *y)
+                        *x = *y;
+                if (v.pessoa == u.pessoa && v.chave == u.chave && comparar(v, u) == 0)
+                    continue;
             }
-            marca += QChar(0x1e) + QString::number(v.pessoa);
-            if (vistos.contains(marca))
-                continue;
-            vistos.insert(marca);
             competencias.insert(v.ano + v.mes);
             auto it = menores.find(v.chave);
             if (it == menores.end())
@@ -646,8 +646,17 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
         if (a.pessoa != b.pessoa)
             return a.pessoa < b.pessoa;
-        return comparar(a, b) < 0;
+        if (const int c = comparar(a, b); c != 0)
+            return c < 0;
+        return a.chave < b.chave;
     });
+    // Each bond once per group, competence, payroll type and 13th kind (texts as the
+    // database groups them: trailing blanks aside).
+    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
+                               [&](const Vinculo& a, const Vinculo& b) {
+                                   return a.pessoa == b.pessoa && a.chave == b.chave && comparar(a, b) == 0;
+                               }),
+                   vinculos.end());
     size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
         if (proxima == vinculos.size())
