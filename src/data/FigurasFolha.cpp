@@ -1,5 +1,7 @@
 #include "data/FigurasFolha.h"
 
+#include "data/OrdemBanco.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -158,43 +160,89 @@ QStringList FigurasFolha::chaveLinha(db::Query& q) const
 
 ValoresGrupo& FigurasFolha::valores(const QStringList& chave) { return m_grupos[chave]; }
 
-void FigurasFolha::somar(const std::vector<Figura>& figuras)
+void FigurasFolha::somar(const std::vector<Figura>& figuras) { somarJuntos({{this, figuras}}); }
+
+void FigurasFolha::somarJuntos(const std::vector<std::pair<FigurasFolha*, std::vector<Figura>>>& pedidos)
 {
-    if (figuras.empty())
+    std::vector<std::pair<FigurasFolha*, const std::vector<Figura>*>> runs;
+    for (const auto& [f, figuras] : pedidos)
+        if (!figuras.empty())
+            runs.emplace_back(f, &figuras);
+    if (runs.empty())
         return;
-    // One pass over the scope's rows, unsorted: each row brings its group, its bond,
-    // its amounts and, as bits of whole numbers, which of the figures' selections it
-    // meets (the selections stay conditions of the statement); the sums and the
-    // distinct bonds of every group are made here. A grouped statement would sort
-    // the rows once and again for each count of distinct bonds.
+    FigurasFolha& primeiro = *runs.front().first;
+    for (const auto& [f, figuras] : runs)
+        if (&f->m_tx != &primeiro.m_tx || f->m_escopo.filtro.sql != primeiro.m_escopo.filtro.sql
+            || f->m_escopo.filtro.params != primeiro.m_escopo.filtro.params
+            || f->m_escopo.juntarPorIndice != primeiro.m_escopo.juntarPorIndice)
+            throw std::invalid_argument("somas em conjunto sobre escopos diferentes");
+
+    // One pass over the scope's rows, unsorted: each row brings the group columns of
+    // every run, its bond, its amounts and, as bits of whole numbers, which of the
+    // figures' selections it meets (the selections stay conditions of the statement);
+    // the sums and the distinct bonds of every group of every run are made here. A
+    // grouped statement would sort the rows once and again for each count of
+    // distinct bonds, and once more for each run.
     constexpr int kBitsPorMascara = 62;
     QStringList condicoes;
-    std::vector<int> bit(figuras.size());
-    for (size_t i = 0; i < figuras.size(); ++i) {
-        const QString c = condicaoSelecao(figuras[i].selecao);
-        int b = int(condicoes.indexOf(c));
-        if (b < 0) {
-            b = int(condicoes.size());
-            condicoes << c;
+    QStringList colunas; // the group columns of every run
+    struct Run
+    {
+        FigurasFolha* f = nullptr;
+        const std::vector<Figura>* figuras = nullptr;
+        std::vector<int> bit;     // of each figure
+        std::vector<int> coluna;  // of each group column, among `colunas`
+        std::vector<std::uint64_t> usados; // the bits its figures read, per mask
+        bool contaVinculos = false;
+    };
+    std::vector<Run> rs;
+    for (const auto& [f, figuras] : runs) {
+        Run r;
+        r.f = f;
+        r.figuras = figuras;
+        for (const Figura& fig : *figuras) {
+            const QString c = condicaoSelecao(fig.selecao);
+            int b = int(condicoes.indexOf(c));
+            if (b < 0) {
+                b = int(condicoes.size());
+                condicoes << c;
+            }
+            r.bit.push_back(b);
+            r.contaVinculos = r.contaVinculos || fig.montante == MontanteFigura::Vinculos;
         }
-        bit[i] = b;
+        for (const QString& g : f->m_escopo.grupo) {
+            int c = int(colunas.indexOf(g));
+            if (c < 0) {
+                c = int(colunas.size());
+                colunas << g;
+            }
+            r.coluna.push_back(c);
+        }
+        rs.push_back(std::move(r));
     }
     const int mascaras = int((condicoes.size() + kBitsPorMascara - 1) / kBitsPorMascara);
-    const int n = int(m_escopo.grupo.size());
-    QStringList colunas;
+    for (Run& r : rs) {
+        r.usados.assign(size_t(mascaras), 0);
+        for (int b : r.bit)
+            r.usados[size_t(b / kBitsPorMascara)] |= std::uint64_t(1) << (b % kBitsPorMascara);
+    }
+    const int n = int(colunas.size());
+    QStringList mascarasSql;
     for (int m = 0; m < mascaras; ++m) {
         QStringList termos;
         for (int b = m * kBitsPorMascara; b < std::min(int(condicoes.size()), (m + 1) * kBitsPorMascara); ++b)
             termos << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) ELSE 0 END")
                           .arg(condicoes[b])
                           .arg(std::int64_t(1) << (b % kBitsPorMascara));
-        colunas << u'(' + termos.join(QStringLiteral(" + ")) + u')';
+        mascarasSql << u'(' + termos.join(QStringLiteral(" + ")) + u')';
     }
-    const QString grupo = colunasGrupo();
-    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
-                        + QStringLiteral("F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ") + colunas.join(QStringLiteral(", "))
-                        + tabelas() + QStringLiteral(" WHERE 1 = 1") + m_escopo.filtro.sql;
-    db::Query q = executar(sql);
+    QStringList grupo;
+    for (int i = 0; i < n; ++i)
+        grupo << colunas[i] + QStringLiteral(" AS G%1").arg(i);
+    const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo.join(QStringLiteral(", ")) + QStringLiteral(", "))
+                        + QStringLiteral("F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ") + mascarasSql.join(QStringLiteral(", "))
+                        + primeiro.tabelas() + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql;
+    db::Query q = primeiro.executar(sql);
 
     struct Acumulado
     {
@@ -202,86 +250,126 @@ void FigurasFolha::somar(const std::vector<Figura>& figuras)
         // The bonds of the group, with the selections each met (the bits of all its rows).
         QHash<QString, std::vector<std::uint64_t>> vinculos;
     };
-    QHash<QStringList, Acumulado> acumulados;
     const auto novo = [&] {
         Acumulado a;
         a.creditos.resize(condicoes.size());
         a.debitos.resize(condicoes.size());
         return a;
     };
-    // Without group columns the whole scope is one group, rows or not (as a sum
-    // over no rows without GROUP BY still gives its one row).
-    if (n == 0)
-        acumulados.insert(QStringList(), novo());
-    const bool contaVinculos = std::any_of(figuras.begin(), figuras.end(),
-                                           [](const Figura& f) { return f.montante == MontanteFigura::Vinculos; });
-    std::vector<std::uint64_t> linha(mascaras);
-    // The rows of a bond come mostly together: the group of the row before is
-    // looked up again only when a group column changes.
-    std::vector<db::Value> chaveAnterior;
-    Acumulado* atual = nullptr;
+    // What each run holds while the rows go by.
+    struct Estado
+    {
+        QHash<QStringList, Acumulado> acumulados;
+        Acumulado* atual = nullptr;
+        std::vector<std::uint64_t>* vistoAnterior = nullptr;
+    };
+    std::vector<Estado> estados(rs.size());
+    for (size_t k = 0; k < rs.size(); ++k)
+        // Without group columns the whole scope is one group, rows or not (as a sum
+        // over no rows without GROUP BY still gives its one row).
+        if (rs[k].coluna.empty())
+            estados[k].acumulados.insert(QStringList(), novo());
+    std::vector<std::uint64_t> linha(static_cast<size_t>(mascaras));
+    std::vector<bool> olhou(rs.size());
+    // The rows of a bond come mostly together: a run's group is looked up again
+    // only when one of the group columns changes.
+    std::vector<db::Value> colunasAnteriores(static_cast<size_t>(n));
+    std::vector<bool> mudou(static_cast<size_t>(n), true);
+    bool primeiraLinha = true;
     db::Value matriculaAnterior;
-    std::vector<std::uint64_t>* vistoAnterior = nullptr;
+    bool matriculaMudou = true;
+    QString matricula;
     while (q.next()) {
-        bool mesmoGrupo = atual != nullptr;
-        for (int i = 0; i < n && mesmoGrupo; ++i)
-            mesmoGrupo = q.value(i) == chaveAnterior[size_t(i)];
-        if (!mesmoGrupo) {
-            chaveAnterior.clear();
-            for (int i = 0; i < n; ++i)
-                chaveAnterior.push_back(q.value(i));
-            const QStringList chave = chaveLinha(q);
-            auto it = acumulados.find(chave);
-            if (it == acumulados.end())
-                it = acumulados.insert(chave, novo());
-            atual = &*it;
+        for (int i = 0; i < n; ++i) {
+            db::Value v = q.value(i);
+            mudou[size_t(i)] = primeiraLinha || !(v == colunasAnteriores[size_t(i)]);
+            if (mudou[size_t(i)])
+                colunasAnteriores[size_t(i)] = std::move(v);
         }
-        Acumulado& a = *atual;
         const sys::Currency credito = q.value(n + 1).toCurrency(); // null as zero
         const sys::Currency debito = q.value(n + 2).toCurrency();
-        bool alguma = false;
-        for (int m = 0; m < mascaras; ++m) {
-            linha[m] = std::uint64_t(q.value(n + 3 + m).toInt());
-            for (std::uint64_t bits = linha[m]; bits; bits &= bits - 1) {
-                const int b = m * kBitsPorMascara + std::countr_zero(bits);
-                a.creditos[b] += credito;
-                a.debitos[b] += debito;
-                alguma = true;
+        for (int m = 0; m < mascaras; ++m)
+            linha[size_t(m)] = std::uint64_t(q.value(n + 3 + m).toInt());
+        bool matriculaLida = false;
+        std::fill(olhou.begin(), olhou.end(), false);
+        for (size_t k = 0; k < rs.size(); ++k) {
+            const Run& r = rs[k];
+            Estado& e = estados[k];
+            bool mesmoGrupo = e.atual != nullptr;
+            for (int c : r.coluna)
+                mesmoGrupo = mesmoGrupo && !mudou[size_t(c)];
+            if (!mesmoGrupo) {
+                QStringList chave;
+                for (int c : r.coluna)
+                    chave << colunasAnteriores[size_t(c)].toString();
+                auto it = e.acumulados.find(chave);
+                if (it == e.acumulados.end())
+                    it = e.acumulados.insert(chave, novo());
+                e.atual = &*it;
+                e.vistoAnterior = nullptr;
             }
-        }
-        if (contaVinculos && alguma) {
-            const db::Value mat = q.value(n);
-            if (!mesmoGrupo || !vistoAnterior || !(mat == matriculaAnterior)) {
-                // Registrations compare as the database compares them: trailing blanks aside.
-                QString matricula = mat.toString();
-                while (matricula.endsWith(u' '))
-                    matricula.chop(1);
-                vistoAnterior = &a.vinculos[matricula];
-                if (vistoAnterior->empty())
-                    vistoAnterior->resize(mascaras);
-                matriculaAnterior = mat;
+            Acumulado& a = *e.atual;
+            bool alguma = false;
+            for (int m = 0; m < mascaras; ++m) {
+                for (std::uint64_t bits = linha[size_t(m)] & r.usados[size_t(m)]; bits; bits &= bits - 1) {
+                    const int b = m * kBitsPorMascara + std::countr_zero(bits);
+                    a.creditos[size_t(b)] += credito;
+                    a.debitos[size_t(b)] += debito;
+                    alguma = true;
+                }
+            }
+            if (!r.contaVinculos || !alguma)
+                continue;
+            if (!matriculaLida) {
+                db::Value mat = q.value(n);
+                matriculaMudou = primeiraLinha || !(mat == matriculaAnterior);
+                if (matriculaMudou) {
+                    // Registrations compare as the database compares them: trailing blanks aside.
+                    matricula = mat.toString();
+                    while (matricula.endsWith(u' '))
+                        matricula.chop(1);
+                    matriculaAnterior = std::move(mat);
+                }
+                matriculaLida = true;
+            }
+            if (matriculaMudou || !e.vistoAnterior) {
+                e.vistoAnterior = &a.vinculos[matricula];
+                if (e.vistoAnterior->empty())
+                    e.vistoAnterior->resize(size_t(mascaras));
             }
             for (int m = 0; m < mascaras; ++m)
-                (*vistoAnterior)[m] |= linha[m];
+                (*e.vistoAnterior)[size_t(m)] |= linha[size_t(m)] & r.usados[size_t(m)];
+            olhou[k] = true;
         }
+        // A run that did not look this row's bond up keeps no bond from before: the
+        // bond may have changed without it.
+        if (!matriculaLida || matriculaMudou)
+            for (size_t k = 0; k < rs.size(); ++k)
+                if (!olhou[k])
+                    estados[k].vistoAnterior = nullptr;
+        primeiraLinha = false;
     }
-    for (auto it = acumulados.cbegin(); it != acumulados.cend(); ++it) {
-        ValoresGrupo& v = valores(it.key());
-        const Acumulado& a = *it;
-        for (size_t i = 0; i < figuras.size(); ++i) {
-            const int b = bit[i];
-            switch (figuras[i].montante) {
-            case MontanteFigura::Creditos: v.definir(figuras[i].nome, a.creditos[b]); break;
-            case MontanteFigura::Debitos: v.definir(figuras[i].nome, a.debitos[b]); break;
-            case MontanteFigura::Liquido: v.definir(figuras[i].nome, a.creditos[b] - a.debitos[b]); break;
-            case MontanteFigura::Vinculos: {
-                std::int64_t qtde = 0;
-                const std::uint64_t mascara = std::uint64_t(1) << (b % kBitsPorMascara);
-                for (auto vi = a.vinculos.cbegin(); vi != a.vinculos.cend(); ++vi)
-                    qtde += ((*vi)[b / kBitsPorMascara] & mascara) ? 1 : 0;
-                v.definir(figuras[i].nome, sys::Currency::fromUnits(qtde));
-                break;
-            }
+    for (size_t k = 0; k < rs.size(); ++k) {
+        const Run& r = rs[k];
+        const std::vector<Figura>& figuras = *r.figuras;
+        for (auto it = estados[k].acumulados.cbegin(); it != estados[k].acumulados.cend(); ++it) {
+            ValoresGrupo& v = r.f->valores(it.key());
+            const Acumulado& a = *it;
+            for (size_t i = 0; i < figuras.size(); ++i) {
+                const int b = r.bit[i];
+                switch (figuras[i].montante) {
+                case MontanteFigura::Creditos: v.definir(figuras[i].nome, a.creditos[size_t(b)]); break;
+                case MontanteFigura::Debitos: v.definir(figuras[i].nome, a.debitos[size_t(b)]); break;
+                case MontanteFigura::Liquido: v.definir(figuras[i].nome, a.creditos[size_t(b)] - a.debitos[size_t(b)]); break;
+                case MontanteFigura::Vinculos: {
+                    std::int64_t qtde = 0;
+                    const std::uint64_t mascara = std::uint64_t(1) << (b % kBitsPorMascara);
+                    for (auto vi = a.vinculos.cbegin(); vi != a.vinculos.cend(); ++vi)
+                        qtde += ((*vi)[size_t(b / kBitsPorMascara)] & mascara) ? 1 : 0;
+                    v.definir(figuras[i].nome, sys::Currency::fromUnits(qtde));
+                    break;
+                }
+                }
             }
         }
     }
@@ -396,16 +484,44 @@ void FigurasFolha::lerMaternidade(const QString& nome, MaternidadeGeral modo, co
 
 void FigurasFolha::lerAgenteNocivo(const QString& nome)
 {
+    // The surcharge's table (FuncaoGeral::RetornaSQLVlrAgenteNocivo) is the general-scheme
+    // rows of INSS events and, again, of DP events, grouped by their columns, each
+    // group's net times its bond's factor. Net times factor is exact, so the sum over
+    // a group of pay rows is that of its rows, each counted once per part of the table
+    // it falls in: the rows are read once, unsorted, and summed here.
     const QString grupo = colunasGrupo();
     const QString sql = QStringLiteral("SELECT ") + (grupo.isEmpty() ? QString() : grupo + QStringLiteral(", "))
-        + QStringLiteral("SUM(F.VALOR) FROM (") + FuncaoGeral::RetornaSQLVlrAgenteNocivo()
-        + QStringLiteral(") F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
-        + m_escopo.filtro.sql
-        + (grupo.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_escopo.grupo.join(QStringLiteral(", ")));
+        + QStringLiteral("CASE WHEN VF.AGENT_NOCIV IN ('02','06') THEN 0.06 WHEN VF.AGENT_NOCIV IN ('03','07') THEN 0.09 "
+                         "WHEN VF.AGENT_NOCIV IN ('04','08') THEN 0.12 END "
+                         "* (COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)) "
+                         "* (CASE WHEN P.INSS = 'S' THEN 1 ELSE 0 END + CASE WHEN P.CPROV = 'DP' THEN 1 ELSE 0 END)"
+                         " FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                         " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
+                         " WHERE V.REG_PREV = '1' AND (P.INSS = 'S' OR P.CPROV = 'DP')")
+        + m_escopo.filtro.sql;
     db::Query q = executar(sql);
     const int n = int(m_escopo.grupo.size());
-    while (q.next())
-        valores(chaveLinha(q)).definir(nome, q.value(n).toCurrency());
+    QHash<QStringList, sys::Currency> somas;
+    // Without group columns the whole scope is one group, rows or not (a sum without
+    // GROUP BY gives its one row).
+    if (n == 0)
+        somas.insert(QStringList(), sys::Currency());
+    std::vector<db::Value> anterior;
+    sys::Currency* atual = nullptr;
+    while (q.next()) {
+        bool mesmo = atual != nullptr;
+        for (int i = 0; i < n && mesmo; ++i)
+            mesmo = q.value(i) == anterior[size_t(i)];
+        if (!mesmo) {
+            anterior.clear();
+            for (int i = 0; i < n; ++i)
+                anterior.push_back(q.value(i));
+            atual = &somas[chaveLinha(q)];
+        }
+        *atual += q.value(n).toCurrency(); // a bond without a factor adds nothing
+    }
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it)
+        valores(it.key()).definir(nome, *it);
 }
 
 void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
@@ -421,7 +537,6 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 {
     const QString grupo = colunasGrupo();
     const QString antes = grupo.isEmpty() ? QString() : grupo + QStringLiteral(", ");
-    const QString porGrupo = grupo.isEmpty() ? QString() : m_escopo.grupo.join(QStringLiteral(", ")) + QStringLiteral(", ");
     const QString tipoDecimo = decimo == DecimoRescisao::ComoNormal
                                    ? QStringLiteral("CASE WHEN F.TIPODECIMO = 'R' THEN 'N' ELSE F.TIPODECIMO END")
                                    : QStringLiteral("F.TIPODECIMO");
@@ -429,25 +544,69 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const QString deOnde = tabelas() + QStringLiteral(" WHERE ") + condicaoSelecao(selecao) + m_escopo.filtro.sql;
     const int n = int(m_escopo.grupo.size());
 
+    // The bonds of every group with own-scheme rows, each once, read in one pass
+    // without the database sorting them: rows come in any order, the bonds are
+    // taken apart and put in person order here.
+    struct Vinculo
+    {
+        QStringList chave;
+        std::int64_t pessoa = 0;
+        QString matricula, ano, mes, tipo, decimo;
+    };
+    const auto comparar = [](const Vinculo& a, const Vinculo& b) {
+        for (auto [x, y] : {std::pair{&a.matricula, &b.matricula}, std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes},
+                            std::pair{&a.tipo, &b.tipo}, std::pair{&a.decimo, &b.decimo}})
+            if (const int c = compararTextoComoBanco(*x, *y); c != 0)
+                return c;
+        return 0;
+    };
+    std::vector<Vinculo> vinculos;
     // As the collective base does, each group takes the payroll type and 13th kind
-    // of its first row (in the order of the group's rows), and the competences
-    // whose proportional 13th credits count.
+    // of its first row (in the order of the group's rows: the least bond, competence,
+    // payroll type and 13th kind), and the competences whose proportional 13th
+    // credits count.
+    QHash<QStringList, size_t> menores;
+    QSet<QString> competencias;
+    {
+        db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde);
+        while (q.next()) {
+            Vinculo v;
+            v.chave = chaveLinha(q);
+            v.matricula = q.value(n).toString();
+            v.ano = q.value(n + 1).toString();
+            v.mes = q.value(n + 2).toString();
+            v.tipo = q.value(n + 3).toString();
+            v.decimo = q.value(n + 4).toString();
+            v.pessoa = q.value(n + 5).toInt();
+            if (!vinculos.empty()) {
+                // The rows of a bond come mostly together: a row like the one before adds
+                // no bond, and the texts it shares with it are kept once.
+                const Vinculo& u = vinculos.back();
+                if (v.chave == u.chave)
+                    v.chave = u.chave;
+                for (auto [x, y] : {std::pair{&v.ano, &u.ano}, std::pair{&v.mes, &u.mes}, std::pair{&v.tipo, &u.tipo},
+                                    std::pair{&v.decimo, &u.decimo}})
+                    if (*x == *y)
+                        *x = *y;
+                if (v.pessoa == u.pessoa && v.chave == u.chave && comparar(v, u) == 0)
+                    continue;
+            }
+            competencias.insert(v.ano + v.mes);
+            auto it = menores.find(v.chave);
+            if (it == menores.end())
+                menores.insert(v.chave, vinculos.size());
+            else if (comparar(v, vinculos[*it]) < 0)
+                *it = vinculos.size();
+            vinculos.push_back(std::move(v));
+        }
+    }
     struct Primeira
     {
         QString tipo, decimo;
     };
     QHash<QStringList, Primeira> primeiras;
-    QSet<QString> competencias;
-    {
-        db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + deOnde + QStringLiteral(" GROUP BY ")
-                               + porGrupo + chaves + QStringLiteral(" ORDER BY ") + porGrupo + chaves);
-        while (q.next()) {
-            competencias.insert(q.value(n + 1).toString() + q.value(n + 2).toString());
-            const QStringList chave = chaveLinha(q);
-            if (!primeiras.contains(chave))
-                primeiras.insert(chave, Primeira{q.value(n + 3).toString().trimmed(), q.value(n + 4).toString().trimmed()});
-        }
-    }
+    for (auto it = menores.cbegin(); it != menores.cend(); ++it)
+        primeiras.insert(it.key(), Primeira{vinculos[*it].tipo.trimmed(), vinculos[*it].decimo.trimmed()});
     if (primeiras.isEmpty())
         return;
 
@@ -484,23 +643,37 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde
-                           + QStringLiteral(" GROUP BY ") + porGrupo + chaves + QStringLiteral(", VF.CD_FUNCIONA ORDER BY VF.CD_FUNCIONA, ")
-                           + chaves);
+    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
+        if (a.pessoa != b.pessoa)
+            return a.pessoa < b.pessoa;
+        if (const int c = comparar(a, b); c != 0)
+            return c < 0;
+        return a.chave < b.chave;
+    });
+    // Each bond once per group, competence, payroll type and 13th kind (texts as the
+    // database groups them: trailing blanks aside).
+    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
+                               [&](const Vinculo& a, const Vinculo& b) {
+                                   return a.pessoa == b.pessoa && a.chave == b.chave && comparar(a, b) == 0;
+                               }),
+                   vinculos.end());
+    size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
-        if (!q.next())
+        if (proxima == vinculos.size())
             return false;
-        p.chave = chaveLinha(q);
-        const Primeira& primeira = primeiras[p.chave];
-        const QString decimoLinha = q.value(n + 4).toString().trimmed();
-        p.pessoa = q.value(n + 5).toInt();
-        p.matricula = q.value(n).toString();
-        p.ano = q.value(n + 1).toString();
-        p.mes = q.value(n + 2).toString();
-        p.tipoFolha = primeira.tipo;
-        p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(primeira.decimo);
-        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && primeira.tipo == u"D" && decimoLinha == u"R";
-        p.decimo13 = (usaBase13 && primeira.tipo == u"D" && primeira.decimo == u"F") || rescisao;
+        const Vinculo& v = vinculos[proxima++];
+        const Primeira& primeira = primeiras[v.chave];
+        const QString& tipo = primeira.tipo;
+        const QString& decimoPrimeira = primeira.decimo;
+        p.chave = v.chave;
+        p.pessoa = v.pessoa;
+        p.matricula = v.matricula;
+        p.ano = v.ano;
+        p.mes = v.mes;
+        p.tipoFolha = tipo;
+        p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(decimoPrimeira);
+        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && tipo == u"D" && v.decimo.trimmed() == u"R";
+        p.decimo13 = (usaBase13 && tipo == u"D" && decimoPrimeira == u"F") || rescisao;
         return true;
     };
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {

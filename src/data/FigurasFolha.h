@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -165,6 +166,10 @@ public:
 
     // Sums (and counts of bonds) of many figures: one statement.
     void somar(const std::vector<Figura>& figuras);
+    // The sums of several runs over the same selection (the same condition and
+    // values; the group columns may differ, an organ's run beside its sectors'), each
+    // run's figures as its own somar gives them: one statement for them all.
+    static void somarJuntos(const std::vector<std::pair<FigurasFolha*, std::vector<Figura>>>& pedidos);
 
     // FGTS: per rate of the bond types that pay it (V.CALC_FGTS 'S'), credits less
     // debits of the INSS events (P.INSS 'S', whether they enter the net pay or not)
@@ -196,9 +201,9 @@ public:
     // the engine gives (13th base in a final 13th when BASE_PMSS13 is 'S', or in a
     // rescission), plus, outside payroll D, the bond's proportional 13th credit (its
     // DP row). The same sum FuncaoGeral::BaseCalculoPMSSColetiva makes over the
-    // group's rows, from two reads of the rows (the groups' first rows, then the
-    // bonds in person order) and one of the DP rows; an engine that is also a
-    // MotorBasesEmLote answers the bonds a block of persons at a time.
+    // group's rows, from one unsorted read of the rows (each group's first row and
+    // its bonds, put in person order here) and one of the DP rows; an engine that is
+    // also a MotorBasesEmLote answers the bonds a block of persons at a time.
     void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo);
     // The same over the bonds of another selection of own-scheme rows.
     void lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,

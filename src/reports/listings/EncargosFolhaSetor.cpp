@@ -143,22 +143,41 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
     somas.push_back({QStringLiteral("inss"), inss, MontanteFigura::Liquido});
     if (m_config.abaterDt && !o.porVinculo)
         somas.push_back(figuraDtSetor);
-    s.somar(somas);
-    s.lerFgts(QStringLiteral("fgts"));
-    s.lerMaternidade(QStringLiteral("salmat"), m_config.abaterLm13 ? data::MaternidadeGeral::Decimo
-                                                                 : data::MaternidadeGeral::PrimeiroGrupo);
-    s.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
 
-    // The noxious agent too.
+    // The noxious agent and the sector's advance without the split by bond type.
     std::optional<data::FigurasFolha> semVinculo;
     data::FigurasFolha* porSetor = &s;
     if (o.porVinculo) {
         semVinculo.emplace(tx, data::EscopoFiguras{filtro, grupo.mid(0, 2)}, comandos);
         porSetor = &*semVinculo;
     }
-    porSetor->lerAgenteNocivo(QStringLiteral("agente"));
+    std::vector<std::pair<data::FigurasFolha*, std::vector<Figura>>> juntas{{&s, somas}};
     if (m_config.abaterDt && o.porVinculo)
-        porSetor->somar({figuraDtSetor});
+        juntas.push_back({porSetor, {figuraDtSetor}});
+
+    // The organs' sums come in the sectors' pass over the rows.
+    if (o.resumoGeral) {
+        m_orgaos.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.CD_ORGAO")}}, comandos);
+        SelecaoFigura inssOrgao;
+        inssOrgao.sinais = {QStringLiteral("INSS")};
+        inssOrgao.regime = RegimeFigura::Geral;
+        std::vector<Figura> somasOrgao = somasComuns();
+        somasOrgao.push_back({QStringLiteral("inss"), inssOrgao, MontanteFigura::Liquido});
+        somasOrgao.push_back({QStringLiteral("salmat"), categoria("LM", RegimeFigura::Geral), MontanteFigura::Creditos});
+        somasOrgao.push_back({QStringLiteral("ir"), categoria("IR"), MontanteFigura::Debitos});
+        somasOrgao.push_back({QStringLiteral("ds"), categoria("DS"), MontanteFigura::Creditos});
+        somasOrgao.push_back({QStringLiteral("dtOrgao"), categoria("DT"), MontanteFigura::Debitos});
+        somasOrgao.push_back({QStringLiteral("vinculos"), SelecaoFigura{}, MontanteFigura::Vinculos});
+        juntas.push_back({&*m_orgaos, std::move(somasOrgao)});
+    }
+    data::FigurasFolha::somarJuntos(juntas);
+
+    s.lerFgts(QStringLiteral("fgts"));
+    s.lerMaternidade(QStringLiteral("salmat"), m_config.abaterLm13 ? data::MaternidadeGeral::Decimo
+                                                                 : data::MaternidadeGeral::PrimeiroGrupo);
+    s.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
+
+    porSetor->lerAgenteNocivo(QStringLiteral("agente"));
 
     const ConfigEncargos cfg = m_config;
     const data::TaxasPatronais t = m_taxas;
@@ -189,19 +208,7 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
         return;
 
     // ---- organs
-    m_orgaos.emplace(tx, data::EscopoFiguras{filtro, {QStringLiteral("F.CD_ORGAO")}}, comandos);
     data::FigurasFolha& g = *m_orgaos;
-    SelecaoFigura inssOrgao;
-    inssOrgao.sinais = {QStringLiteral("INSS")};
-    inssOrgao.regime = RegimeFigura::Geral;
-    std::vector<Figura> somasOrgao = somasComuns();
-    somasOrgao.push_back({QStringLiteral("inss"), inssOrgao, MontanteFigura::Liquido});
-    somasOrgao.push_back({QStringLiteral("salmat"), categoria("LM", RegimeFigura::Geral), MontanteFigura::Creditos});
-    somasOrgao.push_back({QStringLiteral("ir"), categoria("IR"), MontanteFigura::Debitos});
-    somasOrgao.push_back({QStringLiteral("ds"), categoria("DS"), MontanteFigura::Creditos});
-    somasOrgao.push_back({QStringLiteral("dtOrgao"), categoria("DT"), MontanteFigura::Debitos});
-    somasOrgao.push_back({QStringLiteral("vinculos"), SelecaoFigura{}, MontanteFigura::Vinculos});
-    g.somar(somasOrgao);
     g.lerFgts(QStringLiteral("fgts"));
     g.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoNormal);
     g.completar([&](const QStringList& chave, ValoresGrupo& v) {
