@@ -37,25 +37,14 @@ struct ProgressoMudo : sim::ProgressoSIM
     void posicao(int, int) override {}
 };
 
-inline QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 // A statement with its values, read to its end with every column turned to text; its rows.
 inline qint64 lerAoFim(db::Transaction& tx, const QString& sql, const FuncaoGeral::SqlParams& params)
 {
     FuncaoGeral::QryTemp q(tx);
     q.open(sql, params);
-    const int colunas = int(q.query().columns().size());
-    qint64 linhas = 0;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++linhas;
-    }
-    return linhas;
+    return benchentidade::lerAteOFim(q.query());
 }
 
 // One side of one file in a child process: `passo` (returning its rows or lines) run twice, the
@@ -86,35 +75,48 @@ struct Medida
     long picoR = 0, picoT = 0;
 };
 
+// The files to measure: `arquivos`, or those ZZ_BENCH_JOBS names.
+inline QStringList arquivosPedidos(const QStringList& arquivos)
+{
+    const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS");
+    return so.isEmpty() ? arquivos : so.split(u',');
+}
+
+// R then T of one file, each in a fresh process over the databases in `pasta`, ZZ_BENCH_RODADAS
+// times over (at least once); `lidas` gets each round's two results as the children wrote them
+// (fields split at blanks).
+inline void rodadasArquivo(
+    const QString& pasta, int n, const QString& codigo,
+    const std::function<void(int rodada, const QList<QByteArray>& r, const QList<QByteArray>& t)>& lidas)
+{
+    const int rodadas = std::max(1, qEnvironmentVariableIntValue("ZZ_BENCH_RODADAS"));
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
+            if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
+                std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
+        const auto ler = [&](const char* lado) {
+            return benchentidade::ler(pasta, qPrintable(QLatin1String(lado) + codigo + QStringLiteral(".txt"))).split(' ');
+        };
+        lidas(rodada, ler("R"), ler("T"));
+    }
+}
+
 // R then T of each file of `arquivos` (or of ZZ_BENCH_JOBS) over the databases in `pasta`.
 inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStringList& arquivos)
 {
     std::vector<Medida> medidas;
-    QStringList jobs = arquivos;
-    if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
-        jobs = so.split(u',');
-    const int rodadas = std::max(1, qEnvironmentVariableIntValue("ZZ_BENCH_RODADAS"));
     std::printf("\n=== %d bonds (load average %s)\n", n, qPrintable(cargaMedia()));
-    for (const QString& codigo : jobs) {
+    for (const QString& codigo : arquivosPedidos(arquivos)) {
         Medida m;
         m.codigo = codigo;
-        for (int rodada = 0; rodada < rodadas; ++rodada) {
-            for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
-                if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
-                    std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
-            const auto ler = [&](const char* lado) {
-                return benchentidade::ler(pasta, qPrintable(QLatin1String(lado) + codigo + QStringLiteral(".txt")))
-                    .split(' ');
-            };
-            const QList<QByteArray> r = ler("R");
-            const QList<QByteArray> t = ler("T");
+        rodadasArquivo(pasta, n, codigo, [&](int rodada, const QList<QByteArray>& r, const QList<QByteArray>& t) {
             m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
             m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
             m.picoR = std::max(m.picoR, r.value(1).toLong());
             m.picoT = std::max(m.picoT, t.value(1).toLong());
             m.linhasR = r.value(2).toLongLong();
             m.linhasT = t.value(2).toLongLong();
-        }
+        });
         std::printf("%s: R %lld rows %.2f s, T %lld out %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB\n",
                     qPrintable(codigo), m.linhasR, m.r, m.linhasT, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT);
         std::fflush(stdout);

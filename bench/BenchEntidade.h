@@ -100,6 +100,26 @@ inline int numeroDeVinculos(int argc, char** argv, int padrao, const char* uso)
     return std::max(n, 0);
 }
 
+// The machine's load averages (1, 5 and 15 minutes) as the kernel gives them; "?" when unreadable.
+inline QString cargaMedia()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// An executed query read to its end, every column converted to text; its rows.
+inline qint64 lerAteOFim(db::Query& q)
+{
+    const int colunas = int(q.columns().size());
+    qint64 linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            (void)q.value(i).toString();
+        ++linhas;
+    }
+    return linhas;
+}
+
 // A figure a child process hands to its parent: the file `nome` in `pasta`.
 inline void gravar(const QString& pasta, const char* nome, const QByteArray& valor)
 {

@@ -93,18 +93,7 @@ db::Query abrir(db::Transaction& tx, const data::CondicaoFiltro& c)
     return q;
 }
 
-// An executed query read to its end, every column converted; its rows.
-qint64 lerAteOFim(db::Query& q)
-{
-    const int colunas = int(q.columns().size());
-    qint64 linhas = 0;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++linhas;
-    }
-    return linhas;
-}
+using benchentidade::lerAteOFim;
 
 qint64 leituraBruta(db::Transaction& tx, bool comprovante, bool rend)
 {

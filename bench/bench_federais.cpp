@@ -93,14 +93,7 @@ qint64 lerAteOFim(db::Transaction& tx, const QString& sql, const std::vector<std
     for (const auto& [nome, valor] : params)
         q.bind(nome, valor);
     q.execute();
-    const int colunas = int(q.columns().size());
-    qint64 linhas = 0;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++linhas;
-    }
-    return linhas;
+    return benchentidade::lerAteOFim(q);
 }
 
 // R: the selection of a run, read plainly.

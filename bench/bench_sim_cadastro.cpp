@@ -49,11 +49,7 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::secondsSince;
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 // Every 50th bond dismissed in the month with its act and a pensioner, every 30th with a
 // re-entry act, every 11th event extinguished in the month.
@@ -278,30 +274,23 @@ struct Medida
 std::vector<Medida> medir(const QString& pasta, int n)
 {
     std::vector<Medida> medidas;
-    QStringList jobs;
+    QStringList arquivos;
     for (const char* c : kArquivos)
-        jobs << QLatin1String(c);
-    if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
-        jobs = so.split(u',');
-    const int rodadas = std::max(1, qEnvironmentVariableIntValue("ZZ_BENCH_RODADAS"));
+        arquivos << QLatin1String(c);
     std::printf("\n=== %d bonds (load average %s)\n", n, qPrintable(cargaMedia()));
-    for (const QString& codigo : jobs) {
+    for (const QString& codigo : benchsim::arquivosPedidos(arquivos)) {
         Medida m;
         m.codigo = codigo;
-        // R then T, `rodadas` times over: the fastest of each side counts, and the highest peak.
-        for (int rodada = 0; rodada < rodadas; ++rodada) {
-            for (const QString& lado : {QStringLiteral("R"), QStringLiteral("T")})
-                if (benchentidade::filho({QStringLiteral("--run"), pasta, lado, codigo}) != 0)
-                    std::fprintf(stderr, "%s of %s at %d bonds failed\n", qPrintable(lado), qPrintable(codigo), n);
-            const QList<QByteArray> r = benchentidade::ler(pasta, qPrintable(QStringLiteral("R") + codigo + ".txt")).split(' ');
-            const QList<QByteArray> t = benchentidade::ler(pasta, qPrintable(QStringLiteral("T") + codigo + ".txt")).split(' ');
-            m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
-            m.picoR = std::max(m.picoR, r.value(1).toLong());
-            m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
-            m.picoT = std::max(m.picoT, t.value(1).toLong());
-            m.chaves = t.value(3).toLongLong();
-            m.escritas = t.value(4).toLongLong();
-        }
+        // The fastest of each side counts, and the highest peak.
+        benchsim::rodadasArquivo(pasta, n, codigo,
+                                 [&](int rodada, const QList<QByteArray>& r, const QList<QByteArray>& t) {
+                                     m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
+                                     m.picoR = std::max(m.picoR, r.value(1).toLong());
+                                     m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
+                                     m.picoT = std::max(m.picoT, t.value(1).toLong());
+                                     m.chaves = t.value(3).toLongLong();
+                                     m.escritas = t.value(4).toLongLong();
+                                 });
         const QString nome = sim::nomeArquivoSIM(codigo, QStringLiteral("2024"), QStringLiteral("05"));
         QFile f(QDir(pasta).filePath(nome));
         if (f.open(QIODevice::ReadOnly))
