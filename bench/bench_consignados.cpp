@@ -29,11 +29,7 @@ QString campo(QString linha, int pos, const QString& texto)
 QString cpfDe(int v) { return QString::number(10000000000LL + entidade::Perfil::pessoa(v)); }
 sys::Currency valorDe(int v) { return sys::Currency::fromCents(1000 + (v % 50) * 137); }
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 } // namespace
 

@@ -167,7 +167,7 @@ Medida filho(const char* self, const char* o, int linhas, int todas, const QStri
     return {v[0].toInt(), v[1].toDouble(), v[2].toLong(), v.size() > 3 ? v[3].toLong() : 0};
 }
 
-double cargaMedia()
+double cargaUmMinuto()
 {
     QFile f("/proc/loadavg");
     return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         tx.commit();
         std::printf("entity of %d bonds written in %.1f s\n", n, secondsSince(t0));
     }
-    std::printf("load average at start: %.2f\n", cargaMedia());
+    std::printf("load average at start: %.2f\n", cargaUmMinuto());
 
     {
         db::Attachment att = anexar(dir.path());
@@ -238,6 +238,6 @@ int main(int argc, char** argv)
                 5000 / m5000.segundos);
     std::printf("merge peak memory: 500 rows %ld MiB, 5000 rows %ld MiB, ratio %.2f (target <= 1.25)\n", m500.picoMiB,
                 m5000.picoMiB, double(m5000.picoMiB) / double(m500.picoMiB));
-    std::printf("load average at end: %.2f\n", cargaMedia());
+    std::printf("load average at end: %.2f\n", cargaUmMinuto());
     return 0;
 }

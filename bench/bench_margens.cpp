@@ -47,11 +47,7 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 int gerar(const QString& pasta, int n)
 {

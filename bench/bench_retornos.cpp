@@ -41,11 +41,7 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::secondsSince;
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 struct Linha
 {

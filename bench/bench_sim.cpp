@@ -135,11 +135,7 @@ db::Attachment anexarSim(const QString& pasta)
     return db::Attachment::attach(p);
 }
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 } // namespace
 

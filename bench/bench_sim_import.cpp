@@ -33,11 +33,7 @@ using benchentidade::Clock;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 // A CPF whose check digits hold, made from a number.
 QString cpfValido(int i)

@@ -34,11 +34,7 @@ using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
 
-QString cargaMedia()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
+using benchentidade::cargaMedia;
 
 // The integration tables of May 2024 from the entity's registers and pay rows; the competence
 // accounted; April in the history.
