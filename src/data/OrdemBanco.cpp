@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace data {
 
@@ -17,8 +18,6 @@ QStringView semBrancosFinais(QStringView texto)
 
 int compararTextoComoBanco(QStringView a, QStringView b)
 {
-    a = semBrancosFinais(a);
-    b = semBrancosFinais(b);
     // UTF-16 units order U+E000..U+FFFF after the supplementary planes; code
     // points do not.
     const auto ponto = [](char16_t u) -> std::uint32_t {
@@ -34,7 +33,28 @@ int compararTextoComoBanco(QStringView a, QStringView b)
         if (x != y)
             return ponto(x) < ponto(y) ? -1 : 1;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    // The shorter text is taken as padded with blanks.
+    const bool aMaior = a.size() > n;
+    const QStringView resto = aMaior ? a : b;
+    for (qsizetype k = n; k < resto.size(); ++k)
+        if (const char16_t c = resto[k].unicode(); c != u' ')
+            return (c > u' ') == aMaior ? 1 : -1;
+    return 0;
+}
+
+int compararUtf8ComoBanco(QByteArrayView a, QByteArrayView b)
+{
+    // UTF-8 bytes order as code points do.
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0)
+        if (const int c = std::memcmp(a.data(), b.data(), std::size_t(n)); c != 0)
+            return c < 0 ? -1 : 1;
+    const bool aMaior = a.size() > n;
+    const QByteArrayView resto = aMaior ? a : b;
+    for (qsizetype k = n; k < resto.size(); ++k)
+        if (const auto c = static_cast<unsigned char>(resto[k]); c != ' ')
+            return (c > ' ') == aMaior ? 1 : -1;
+    return 0;
 }
 
 int compararComoBanco(const db::Value& a, const db::Value& b)

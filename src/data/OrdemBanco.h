@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 
 namespace data {
@@ -13,8 +14,11 @@ namespace data {
 QStringView semBrancosFinais(QStringView texto);
 
 // Two texts in the database's order for UTF8 text with its default collation:
-// by Unicode code point, trailing blanks not counted. -1, 0 or 1.
+// by Unicode code point, the shorter taken as padded with blanks (so trailing
+// blanks do not count). -1, 0 or 1.
 int compararTextoComoBanco(QStringView a, QStringView b);
+// The same order for two texts held as UTF-8 bytes.
+int compararUtf8ComoBanco(QByteArrayView a, QByteArrayView b);
 
 // Two values of one column as an ascending ORDER BY puts them: nulls first;
 // texts as above; dates and whole numbers by value. -1, 0 or 1.

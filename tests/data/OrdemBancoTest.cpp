@@ -42,7 +42,8 @@ TEST(OrdemBanco, SortsTextsAsOrderByDoes)
     tx.executeImmediate("CREATE GLOBAL TEMPORARY TABLE ZZ_ORDEM (N INTEGER, T VARCHAR(20)) ON COMMIT PRESERVE ROWS");
     tx.commitRetaining();
     const QStringList textos = {"ÁLVARO", "ALVARO", "alvaro", "ALVARO  ", " ZÉ", "BRUNO", "Ωmega", "ZÉ",
-                                QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), ""};
+                                QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), "",
+                                "ALVARO\t", "ALVARO\t  ", "ALVARO \t"};
     for (int i = 0; i < textos.size(); ++i)
         tx.execute("INSERT INTO ZZ_ORDEM (N, T) VALUES (:N, :T)", {{"N", i}, {"T", textos[i]}});
     db::Query q(tx, "SELECT N FROM ZZ_ORDEM ORDER BY T, N");
@@ -55,6 +56,13 @@ TEST(OrdemBanco, SortsTextsAsOrderByDoes)
         nossa[std::size_t(i)] = i;
     std::stable_sort(nossa.begin(), nossa.end(), [&](int a, int b) {
         return data::compararTextoComoBanco(textos[a], textos[b]) < 0;
+    });
+    EXPECT_EQ(nossa, doBanco);
+    // The same texts held as UTF-8 bytes.
+    for (int i = 0; i < textos.size(); ++i)
+        nossa[std::size_t(i)] = i;
+    std::stable_sort(nossa.begin(), nossa.end(), [&](int a, int b) {
+        return data::compararUtf8ComoBanco(textos[a].toUtf8(), textos[b].toUtf8()) < 0;
     });
     EXPECT_EQ(nossa, doBanco);
 }

@@ -2,6 +2,7 @@
 
 #include "data/FigurasFolha.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,24 +63,6 @@ std::int64_t registroDe(const VerificacaoInconsistencias::Vinculo& v, int i)
 QString cortar(const QString& t, int n, QChar enchimento)
 {
     return t.left(n).leftJustified(n, enchimento);
-}
-
-// Two texts as the database orders them: by code point (their UTF-8 bytes), the
-// shorter one taken as padded with blanks.
-int compararComoBanco(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    if (n > 0)
-        if (const int c = std::memcmp(a.data(), b.data(), std::size_t(n)); c != 0)
-            return c;
-    const bool aMaior = a.size() > n;
-    const QByteArrayView resto = aMaior ? a : b;
-    for (qsizetype k = n; k < resto.size(); ++k) {
-        const auto c = static_cast<unsigned char>(resto[k]);
-        if (c != ' ')
-            return (c > ' ') == aMaior ? 1 : -1;
-    }
-    return 0;
 }
 
 // A rule-4 key: the bond and the event, in the order of the bond and then of the
@@ -222,11 +205,11 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
                 return x.orgao < y.orgao;
             if (x.setor != y.setor)
                 return x.setor < y.setor;
-            if (const int n = compararComoBanco(nomeDe(x), nomeDe(y)); n != 0)
+            if (const int n = data::compararUtf8ComoBanco(nomeDe(x), nomeDe(y)); n != 0)
                 return n < 0;
             if (x.matriculaNula != y.matriculaNula)
                 return x.matriculaNula;
-            return compararComoBanco(matriculaDe(x), matriculaDe(y)) < 0;
+            return data::compararUtf8ComoBanco(matriculaDe(x), matriculaDe(y)) < 0;
         });
         for (std::size_t inicio = 0; inicio < ordem.size(); ++inicio) {
             if (ordem[inicio] < 0)

@@ -3,6 +3,7 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/OrdemBanco.h"
 #include "data/TituloDecimo.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
@@ -133,14 +134,7 @@ constexpr const char* kTabelasEstrutura[] = {"CARGOS", "ORGAO", "LOTACAO", "SETO
 // A text column without the trailing blanks the database ignores when it compares.
 QString semBrancos(const db::Value& v)
 {
-    if (v.isNull())
-        return {};
-    QString s = v.toString();
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    s.truncate(n);
-    return s;
+    return v.isNull() ? QString() : data::semBrancosFinais(v.toString()).toString();
 }
 
 // An event the lines take, with its place in the order of the events (sign, order, code).
