@@ -104,7 +104,9 @@ double medirBruto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens
 {
     db::Transaction tx(att);
     std::vector<calculation::VinculoLote> bonds;
+    const auto tw = Clock::now();
     const integration::ResultadoPonto r = integration::gravarLinhasPonto(tx, planilha, opcoesPonto(), bonds);
+    const double w = secondsSince(tw);
     const double t = recalcular(tx, bonds, sink);
     tx.rollback();
     // The rolled-back rows are cleared away here, untimed, not by the import's first writes.
@@ -112,8 +114,9 @@ double medirBruto(db::Attachment& att, ds::ClientDataset& planilha, SemMensagens
     for (const char* tabela : {"FOLHA", "LOG_STAGING_FOLHA", "CONCESSAO_ITENS_HISTORICO", "CONCESSAO_ITENS"})
         db::scalar(limpeza, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela)));
     limpeza.commit();
-    std::printf("R  two batch recalculations of the %lld bonds over the %d rows written, %s: %.2f s\n",
-                static_cast<long long>(bonds.size()), r.linhasGravadas, rotulo, t);
+    std::printf("R  two batch recalculations of the %lld bonds over the %d rows written, %s: %.2f s "
+                "(the rows' write before them, untimed: %.2f s)\n",
+                static_cast<long long>(bonds.size()), r.linhasGravadas, rotulo, t, w);
     return t;
 }
 
