@@ -2,8 +2,8 @@
 // the competence's pay rows measured in the same run:
 //   R  the month's FOLHA rows with the columns the reports group and sum, read plainly to their end;
 //   T  each member (budget unit, sector detailed, posting, source) laid out and paged.
-// Target: T <= 2 x R per member (one grouped read of groups and one of details each); memory
-// flat in the number of bonds (the listing grows with the groups).
+// Target: T <= 2 x R per member (the month's rows read once, the court rows, bonds and persons
+// once each); memory flat in the number of bonds (the listing grows with the groups).
 //
 //   bench_sim_reports [N,N... [DIR]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to

@@ -210,6 +210,37 @@ TEST_F(Liquidacoes, OutsideTheStateTheBudgetUnitMemberUsesTheRowKindAndPrintsAnE
     EXPECT_TRUE(l.contains(QStringLiteral("1007 INSS").leftJustified(40) + u' ' + celulas("0,00", "0,00", "80,00")));
 }
 
+TEST_F(Liquidacoes, PayRowsCountUnderEachCourtRowOfTheirRegistrationAndOnlyForARegisteredPerson)
+{
+    // A second court row of bond 1, its registration stored with a trailing blank; bond 2's bond
+    // and pay rows point at a person who is not registered; bond 3 loses its court row.
+    inserirDadosTcm(4);
+    sql("UPDATE FUNCIONARIO_TCMCE SET MATRICULA = '0000001 ', SIT_FUNC = '3', CD_FUNCIONA = 1 WHERE CODIGO = 4");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 999 WHERE MATRICULA = '0000002'");
+    sql("UPDATE FOLHA SET CD_FUNCIONA = 999 WHERE MATRICULA = '0000002'");
+    sql("DELETE FROM FUNCIONARIO_TCMCE WHERE CODIGO = 3");
+
+    const QStringList l = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria).linhas;
+    const QString totalAtivo = QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("1.260,00", "300,00", "80,00");
+    // Bond 1's rows count under both its situations, in equal groups.
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: AN")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: PN")));
+    EXPECT_EQ(l.count(totalAtivo), 2);
+    // Bond 2's group stays, with nothing counted; bond 3's rows no longer reach the report.
+    const qsizetype inativo = l.indexOf(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: IN"));
+    ASSERT_GE(inativo, 0);
+    EXPECT_EQ(l.value(inativo + 4), QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("0,00", "0,00", "0,00"));
+    EXPECT_FALSE(l.contains(QStringLiteral("Data de Emissao: 22/12/2024 Tipo: AC")));
+
+    // Outside the state the court rows do not matter, the person still does.
+    sql("UPDATE PARAMS_SYSTEM SET UF = 'PI'");
+    sql("UPDATE PROVENTOS SET CLASSIFICACAO = 'O' WHERE CODIGO IN (1, 14)");
+    const QStringList fora = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria).linhas;
+    EXPECT_TRUE(fora.contains(QStringLiteral("1001 SALARIO BASE").leftJustified(40) + u' '
+                              + celulas("1.200,00", "0,00", "0,00")));
+    EXPECT_TRUE(fora.contains(QStringLiteral("Data de Emissao: 22/12/2024 Tipo: ")));
+}
+
 TEST_F(Liquidacoes, TheDocumentPagesAtSeventyOneAndSeventyAndEndsWithTheSummaryPage)
 {
     sim::RelatorioLiquidacao r = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria);

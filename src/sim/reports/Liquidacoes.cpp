@@ -1,6 +1,7 @@
 #include "sim/reports/Liquidacoes.h"
 
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "platform/textprint/PagedListing.h"
 #include "sim/reports/ItemTCM.h"
 
@@ -8,8 +9,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace sim {
@@ -98,6 +103,7 @@ public:
     }
     bool next() { return m_q->next(); }
     db::Value v(const QString& c) const { return m_q->value(c); }
+    db::Value v(int i) const { return m_q->value(i); }
     QString s(const QString& c) const { return texto(m_q->value(c)); }
     qint64 i(const QString& c) const { return m_q->value(c).toInt(); }
     Currency m(const QString& c) const { return m_q->value(c).toCurrency(); }
@@ -105,19 +111,6 @@ public:
 private:
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;
 };
-
-QString listaVinculos(const QList<qint64>& vinculos, FuncaoGeral::SqlParams& params)
-{
-    if (vinculos.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList marcas;
-    for (int i = 0; i < vinculos.size(); ++i) {
-        const QString nome = QStringLiteral("VINC%1").arg(i);
-        marcas << u':' + nome;
-        params.emplace_back(nome, db::Value(vinculos.at(i)));
-    }
-    return QStringLiteral("F.VINCULO IN (%1)").arg(marcas.join(QStringLiteral(", ")));
-}
 
 // A value of a sort or group key compared as the database compares it: a text as if padded with
 // blanks (so "01" and "01 " are one), a number as a number, an absent value first.
@@ -277,12 +270,137 @@ struct Somas
     Currency adiantamento;         // the 'DT' deductions of every row
 };
 
-// One read of the competence's pay rows (December with month 13) with the bond's situation,
-// summed here by the pay row's own codes; the registers are applied in memory. A detail counts
-// only rows with an amount, of a listed bond type, whose bond and person exist.
+// The bonds the month's pay rows belong to, read once each in their own table's order (persons,
+// court rows, bonds; no index walked per bond) and held as small records sorted by registration,
+// their texts in one shared string without trailing blanks (so that two registrations are one
+// exactly when the database finds them equal). With the court rows, a registration has one
+// record per court row (each pay row counts once under each, as a join repeats it) and none
+// without one; without them, one per bond.
+class VinculosDaFolha
+{
+public:
+    struct Registro
+    {
+        quint32 inicio = 0;     // the registration's first character in the shared string
+        qint32 pessoa = 0;      // its bond's VINCULOS_FUNCIONARIO.CD_FUNCIONA
+        quint16 situacao = 0;   // the court row's SIT_FUNC (an index into m_situacoes)
+        quint8 tamanho = 0;     // its length without trailing blanks
+        bool temPessoa = false; // the bond exists and its person is registered
+    };
+    static_assert(sizeof(Registro) == 12);
+
+    VinculosDaFolha(const ContextoLiquidacao& ctx, bool comLinhasTcm)
+    {
+        std::vector<qint32> pessoas; // FUNCIONARIO.MATRICULA is an INTEGER
+        {
+            Leitor q(ctx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO"), {});
+            while (q.next())
+                pessoas.push_back(qint32(q.v(0).toInt()));
+            std::sort(pessoas.begin(), pessoas.end());
+        }
+        if (comLinhasTcm) {
+            Leitor q(ctx,
+                     QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE WHERE MATRICULA IS NOT NULL"),
+                     {});
+            while (q.next()) {
+                Registro& r = acrescentar(q.v(0).toString());
+                const db::Value sit = q.v(1);
+                const size_t i =
+                    size_t(std::find(m_situacoes.begin(), m_situacoes.end(), sit) - m_situacoes.begin());
+                if (i == m_situacoes.size()) {
+                    if (i > std::numeric_limits<quint16>::max())
+                        throw std::length_error("too many court situations");
+                    m_situacoes.push_back(sit);
+                }
+                r.situacao = quint16(i);
+            }
+            ordenar();
+        }
+        Leitor q(ctx,
+                 QStringLiteral("SELECT MATRICULA, CD_FUNCIONA FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                 {});
+        while (q.next()) {
+            const QString matricula = q.v(0).toString();
+            const db::Value pessoa = q.v(1);
+            const bool temPessoa =
+                !pessoa.isNull() && std::binary_search(pessoas.begin(), pessoas.end(), qint32(pessoa.toInt()));
+            const auto preencher = [&](Registro& r) {
+                r.pessoa = qint32(pessoa.toInt());
+                r.temPessoa = temPessoa;
+            };
+            if (!comLinhasTcm) {
+                preencher(acrescentar(matricula));
+                continue;
+            }
+            const auto [ini, fim] = faixa(matricula);
+            std::for_each(ini, fim, preencher);
+        }
+        if (!comLinhasTcm)
+            ordenar();
+    }
+
+    // The records of a registration (none when nothing has it). Consecutive pay rows of one
+    // registration find them without a search.
+    std::span<const Registro> da(const QString& matricula)
+    {
+        const QStringView chave = data::semBrancosFinais(matricula);
+        if (!m_ultima.has_value() || chave != data::semBrancosFinais(*m_ultima)) {
+            const auto [ini, fim] = faixa(chave);
+            m_ultimos = {ini, fim};
+            m_ultima = matricula;
+        }
+        return m_ultimos;
+    }
+    const db::Value& situacao(const Registro& r) const { return m_situacoes[r.situacao]; }
+
+private:
+    using Iterador = std::vector<Registro>::iterator;
+
+    // Any order in which equal registrations are adjacent serves: the UTF-16 units'.
+    struct Menor
+    {
+        const VinculosDaFolha* v;
+        bool operator()(const Registro& a, const Registro& b) const { return v->texto(a) < v->texto(b); }
+        bool operator()(const Registro& a, QStringView b) const { return v->texto(a) < b; }
+        bool operator()(QStringView a, const Registro& b) const { return a < v->texto(b); }
+    };
+
+    QStringView texto(const Registro& r) const { return QStringView(m_textos).mid(r.inicio, r.tamanho); }
+    std::pair<Iterador, Iterador> faixa(QStringView matricula)
+    {
+        return std::equal_range(m_registros.begin(), m_registros.end(), data::semBrancosFinais(matricula),
+                                Menor{this});
+    }
+    Registro& acrescentar(const QString& matricula)
+    {
+        const QStringView t = data::semBrancosFinais(matricula);
+        // The column holds eight characters.
+        if (t.size() > std::numeric_limits<quint8>::max()
+            || m_textos.size() + t.size() > std::numeric_limits<quint32>::max())
+            throw std::length_error("registration texts too long");
+        Registro& r = m_registros.emplace_back();
+        r.inicio = quint32(m_textos.size());
+        r.tamanho = quint8(t.size());
+        m_textos += t;
+        return r;
+    }
+    void ordenar() { std::sort(m_registros.begin(), m_registros.end(), Menor{this}); }
+
+    QString m_textos;
+    std::vector<Registro> m_registros;
+    std::vector<db::Value> m_situacoes;
+    std::optional<QString> m_ultima;
+    std::span<const Registro> m_ultimos;
+};
+
+// One read of the competence's pay rows (December with month 13) by the competence, joined here
+// to their bonds and court rows and summed by the pay row's own codes; the registers are applied
+// in memory. A detail counts only rows with an amount, of a listed bond type, whose bond and
+// person exist.
 Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const ParametrosLiquidacao& p)
 {
     const Cadastros cad(ctx, f);
+    VinculosDaFolha vinculos(ctx, f.situacao());
     const bool dezembro = p.mes == QLatin1String("12");
     FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
 
@@ -291,35 +409,25 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
     if (f.membro != Membro::UnidadeOrcamentaria)
         linha << f.colunaCodigo() + QStringLiteral(" AS COD");
     linha << QStringLiteral("F.TIPOFOLHA AS TF");
-    if (f.situacao())
-        linha << QStringLiteral("B.SIT_FUNC AS SIT");
     linha << QStringLiteral("F.CD_PROVENTO AS EV") << QStringLiteral("F.TIPODECIMO AS DECIMO");
     if (!f.itemTcm())
         linha << QStringLiteral("F.TIPOPROV AS TPROV");
     if (dezembro)
         linha << QStringLiteral("F.MES_REF AS MES");
+    linha << QStringLiteral("F.MATRICULA AS MAT") << QStringLiteral("F.CD_FUNCIONA AS PESSOA")
+          << QStringLiteral("F.CPROV AS CPROV") << QStringLiteral("F.VL_TOTAL_PRO AS PRO")
+          << QStringLiteral("F.VL_TOTAL_DSP AS DSP") << QStringLiteral("F.VINCULO AS VINC");
     QStringList nomes;
     for (const QString& c : linha)
         nomes << c.section(QStringLiteral(" AS "), 1);
 
-    const QString vinculoExiste =
-        f.situacao() ? QStringLiteral("B.CD_FUNCIONA = F.CD_FUNCIONA AND B.PESSOA = 1")
-                     : QStringLiteral("EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU "
-                                      "ON FU.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA = F.MATRICULA "
-                                      "AND VF.CD_FUNCIONA = F.CD_FUNCIONA)");
-    QString sql = QStringLiteral("SELECT %1, IIF(F.CPROV = 'DT', 1, 0) AS DT, COALESCE(F.VL_TOTAL_PRO, 0) AS PRO, "
-                                 "COALESCE(F.VL_TOTAL_DSP, 0) AS DSP, IIF((COALESCE(F.VL_TOTAL_PRO, 0) > 0 "
-                                 "OR COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND %2 AND %3, 1, 0) AS Q FROM FOLHA F ")
-                      .arg(linha.join(QStringLiteral(", ")), listaVinculos(p.vinculos, params), vinculoExiste);
-    if (f.situacao())
-        // The bond's court row with its bond and person, looked up once per bond; its pay rows of
-        // the competence then through their registration index.
-        sql += QStringLiteral("JOIN (SELECT TC.MATRICULA, TC.SIT_FUNC, VF.CD_FUNCIONA, IIF(FU.MATRICULA IS NULL, 0, 1) "
-                              "AS PESSOA FROM FUNCIONARIO_TCMCE TC LEFT JOIN VINCULOS_FUNCIONARIO VF "
-                              "ON VF.MATRICULA = TC.MATRICULA LEFT JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA) B "
-                              "ON B.MATRICULA = F.MATRICULA ");
-    sql += QStringLiteral("WHERE F.ANO_REF = :ANO AND ");
+    // The row's amounts and conditions are taken here, as its codes are: the plain columns cost
+    // the database least.
+    QString sql =
+        QStringLiteral("SELECT %1 FROM FOLHA F WHERE F.ANO_REF = :ANO AND ").arg(linha.join(QStringLiteral(", ")));
     sql += dezembro ? QStringLiteral("F.MES_REF IN (:MES, '13')") : QStringLiteral("F.MES_REF = :MES");
+    std::vector<qint64> tiposVinculo(p.vinculos.cbegin(), p.vinculos.cend());
+    std::sort(tiposVinculo.begin(), tiposVinculo.end());
 
     // The rows summed here by their own codes as they stream in (no sort in the database; memory
     // grows with the distinct codes, not with the rows).
@@ -327,25 +435,48 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
     {
         const auto coluna = [&](const char* nome) { return int(nomes.indexOf(QLatin1String(nome))); };
         const int iOrg = coluna("ORG"), iUo = coluna("UO"), iLota = coluna("LOTA"), iCod = coluna("COD"),
-                  iTf = coluna("TF"), iSit = coluna("SIT"), iEv = coluna("EV"), iDec = coluna("DECIMO"),
-                  iTprov = coluna("TPROV"), iMes = coluna("MES");
-        const int iDt = int(nomes.size()), iPro = iDt + 1, iDsp = iDt + 2, iQ = iDt + 3;
+                  iTf = coluna("TF"), iEv = coluna("EV"), iDec = coluna("DECIMO"), iTprov = coluna("TPROV"),
+                  iMes = coluna("MES"), iMat = coluna("MAT"), iPessoa = coluna("PESSOA"), iCprov = coluna("CPROV"),
+                  iPro = coluna("PRO"), iDsp = coluna("DSP"), iVinc = coluna("VINC");
         const auto valor = [](FuncaoGeral::QryTemp& q, int i) { return i < 0 ? db::Value() : q.value(i); };
+        const auto valorOuZero = [](const db::Value& v) { return v.isNull() ? Currency() : v.toCurrency(); };
         std::unique_ptr<FuncaoGeral::QryTemp> q = FuncaoGeral::CriaQryTemp(ctx.tx);
         FuncaoGeral::SelectSQL(*q, sql, params, false, ctx.env);
         while (q->next()) {
+            const std::span<const VinculosDaFolha::Registro> registros = vinculos.da(q->value(iMat).toString());
+            // A pay row belongs to the court rows of its registration (it is left out without one);
+            // without them, to its bond if it has one.
+            if (f.situacao() && registros.empty())
+                continue;
             Codigos k{q->value(iOrg).toInt(), q->value(iUo).toInt(), q->value(iLota).toInt(), q->value(iEv).toInt(),
-                      valor(*q, iCod), q->value(iTf), valor(*q, iSit), q->value(iDec), valor(*q, iTprov),
+                      valor(*q, iCod), q->value(iTf), db::Value(), q->value(iDec), valor(*q, iTprov),
                       valor(*q, iMes)};
-            Somas& s = somas[k];
-            const Currency dsp = q->value(iDsp).toCurrency();
-            if (q->value(iQ).toInt() == 1) {
-                s.proventos += q->value(iPro).toCurrency();
-                s.descontos += dsp;
-                ++s.linhas;
+            const qint64 pessoa = q->value(iPessoa).toInt();
+            const bool pessoaNula = q->value(iPessoa).isNull();
+            const Currency pro = valorOuZero(q->value(iPro));
+            const Currency dsp = valorOuZero(q->value(iDsp));
+            const db::Value vinculo = q->value(iVinc);
+            const bool comValor = (pro > Currency() || dsp > Currency()) && !vinculo.isNull()
+                                  && std::binary_search(tiposVinculo.begin(), tiposVinculo.end(), vinculo.toInt());
+            const bool dt = data::semBrancosFinais(q->value(iCprov).toString()) == u"DT";
+            const auto somar = [&](const VinculosDaFolha::Registro* r) {
+                Somas& s = somas[k];
+                if (comValor && r && r->temPessoa && !pessoaNula && r->pessoa == pessoa) {
+                    s.proventos += pro;
+                    s.descontos += dsp;
+                    ++s.linhas;
+                }
+                if (dt)
+                    s.adiantamento += dsp;
+            };
+            if (!f.situacao()) {
+                somar(registros.empty() ? nullptr : &registros.front());
+                continue;
             }
-            if (q->value(iDt).toInt() == 1)
-                s.adiantamento += dsp;
+            for (const VinculosDaFolha::Registro& r : registros) {
+                k.situacao = vinculos.situacao(r);
+                somar(&r);
+            }
         }
     }
 

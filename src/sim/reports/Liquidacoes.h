@@ -8,8 +8,10 @@
 //   textprint::TextDocument doc = sim::documentoLiquidacao(r);
 //
 // The groups, their details and the 13th-salary advance come from one read of the month's pay
-// rows, summed in memory by their own codes (the registers applied there), the year's 'LM' share
-// from a grouped read; memory and the listing grow with the groups, never with the bonds.
+// rows by the competence, joined in memory to the bonds, court rows and persons (each table read
+// once) and summed by their own codes (the registers applied there), the year's 'LM' share from a
+// grouped read. The listing grows with the groups; what is held per bond is its registration
+// (a 12-byte record and its text, under 30 bytes a bond).
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
