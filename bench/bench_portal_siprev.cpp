@@ -10,7 +10,8 @@
 // auditoria.fdb); ZZ_BENCH_PRONTO=1 takes the folder's databases as already written, to
 // measure again without writing the entity. ZZ_BENCH_ARQUIVOS=FOLDER copies the files the
 // run wrote there (portal.txt, HistoricoFuncional.xml, HistoricosFinanceiros.xml), to
-// compare the output of two builds.
+// compare the output of two builds. ZZ_BENCH_SO=portal (or siprev) measures that part alone,
+// so the peak memory printed is its own.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -129,55 +130,72 @@ int main(int argc, char** argv)
         }
     }
 
+    const QString so = qEnvironmentVariable("ZZ_BENCH_SO");
+    const bool comPortal = so.isEmpty() || so == u"portal", comSiprev = so.isEmpty() || so == u"siprev";
+    if (!comPortal && !comSiprev) {
+        std::fprintf(stderr, "ZZ_BENCH_SO: portal or siprev, not %s\n", qPrintable(so));
+        return 2;
+    }
     db::Transaction tx(att);
     // The portal file of the month.
-    double brutoMes = 0;
-    const qint64 linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"),
-                                          ano, mes, brutoMes);
+    double brutoMes = 0, portal = 0;
+    qint64 linhasMes = 0;
+    integration::ResultadoPortal r;
+    if (comPortal) {
+        linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes,
+                                 brutoMes);
 
-    data::FiltroBaseEscolhas e;
-    e.ano = ano;
-    e.mes = mes;
-    e.tipoFolha = QStringLiteral("N");
-    e.vinculos = {entidade::tvRegimeGeral, entidade::tvRegimeProprio, entidade::tvOpcional, entidade::tvAutonomo};
-    integration::OpcoesPortal o;
-    o.ano = ano;
-    o.mes = mes;
-    o.tipoFolha = e.tipoFolha;
-    o.vinculos = e.vinculos;
-    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-    o.caminho = dir.filePath(QStringLiteral("portal.txt"));
-    o.hoje = QDate(2024, 6, 3);
-    // The form shows every row's progress: the run is measured as the form makes it.
-    int passos = 0;
-    o.progresso = [&passos](const QString&, int, int) { ++passos; };
-    auto t0 = Clock::now();
-    const integration::ResultadoPortal r = integration::exportarPortal(tx, o);
-    const double portal = secondsSince(t0);
+        data::FiltroBaseEscolhas e;
+        e.ano = ano;
+        e.mes = mes;
+        e.tipoFolha = QStringLiteral("N");
+        e.vinculos = {entidade::tvRegimeGeral, entidade::tvRegimeProprio, entidade::tvOpcional, entidade::tvAutonomo};
+        integration::OpcoesPortal o;
+        o.ano = ano;
+        o.mes = mes;
+        o.tipoFolha = e.tipoFolha;
+        o.vinculos = e.vinculos;
+        o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        o.caminho = dir.filePath(QStringLiteral("portal.txt"));
+        o.hoje = QDate(2024, 6, 3);
+        // The form shows every row's progress: the run is measured as the form makes it.
+        int passos = 0;
+        o.progresso = [&passos](const QString&, int, int) { ++passos; };
+        const auto t0 = Clock::now();
+        r = integration::exportarPortal(tx, o);
+        portal = secondsSince(t0);
+    }
 
     // The two history files of the year.
-    double brutoAno = 0;
-    const qint64 linhasAno = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO"), ano, mes, brutoAno);
-    integration::siprev::Opcoes so;
-    so.ano = ano;
-    so.pasta = dir.path();
-    t0 = Clock::now();
-    integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricoFuncional, so);
-    integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricosFinanceiros, so);
-    const double siprev = secondsSince(t0);
+    double brutoAno = 0, siprev = 0;
+    qint64 linhasAno = 0;
+    if (comSiprev) {
+        linhasAno = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO"), ano, mes, brutoAno);
+        integration::siprev::Opcoes sp;
+        sp.ano = ano;
+        sp.pasta = dir.path();
+        const auto t0 = Clock::now();
+        integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricoFuncional, sp);
+        integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricosFinanceiros, sp);
+        siprev = secondsSince(t0);
+    }
 
     if (const QString arquivos = qEnvironmentVariable("ZZ_BENCH_ARQUIVOS"); !arquivos.isEmpty())
         for (const char* f : {"portal.txt", "HistoricoFuncional.xml", "HistoricosFinanceiros.xml"}) {
+            if (!QFile::exists(dir.filePath(QLatin1String(f))))
+                continue;
             QFile::remove(QDir(arquivos).filePath(QLatin1String(f)));
             if (!QFile::copy(dir.filePath(QLatin1String(f)), QDir(arquivos).filePath(QLatin1String(f))))
                 std::fprintf(stderr, "cannot copy %s to %s\n", f, qPrintable(arquivos));
         }
     std::printf("bonds %d, load average %s\n", n, qPrintable(cargaMedia()));
-    std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
-                "ratio %.2f\n",
-                static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes);
-    std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
-                static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);
+    if (comPortal)
+        std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
+                    "ratio %.2f\n",
+                    static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes);
+    if (comSiprev)
+        std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
+                    static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);
     std::printf("peak memory %ld MiB\n", picoProprioMiB());
     return 0;
 }
