@@ -5,6 +5,13 @@
 // show whether it stays flat.
 //
 //   bench_portal_siprev [bonds] [folder of template databases | -]
+//
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of the written databases there (folha.fdb,
+// auditoria.fdb); ZZ_BENCH_PRONTO=1 takes the folder's databases as already written, to
+// measure again without writing the entity. ZZ_BENCH_ARQUIVOS=FOLDER copies the files the
+// run wrote there (portal.txt, HistoricoFuncional.xml, HistoricosFinanceiros.xml), to
+// compare the output of two builds. ZZ_BENCH_SO=portal (or siprev) measures that part alone,
+// so the peak memory printed is its own.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -16,28 +23,65 @@
 #include <QDir>
 #include <QFile>
 
+#include <QStringList>
+
 #include <cstdio>
 
 using namespace benchentidade;
 
 namespace {
 
-// Every column of every pay row of the condition, read and converted.
-qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString& ano, const QString& mes)
+// Every column of every pay row of the condition, read and converted; run twice, the
+// faster pass counting (the second finds the caches the first warmed, as the run does).
+qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString& ano, const QString& mes,
+                    double& segundos)
 {
-    db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE ") + condicao);
-    q.bind(QStringLiteral("ANO"), ano);
-    if (q.hasParameter(QStringLiteral("MES")))
-        q.bind(QStringLiteral("MES"), mes);
-    q.execute();
     qint64 n = 0;
-    const int colunas = int(q.columns().size());
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            (void)q.value(i).toString();
-        ++n;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE ") + condicao);
+        q.bind(QStringLiteral("ANO"), ano);
+        if (q.hasParameter(QStringLiteral("MES")))
+            q.bind(QStringLiteral("MES"), mes);
+        q.execute();
+        n = lerAteOFim(q);
+        const double t = secondsSince(t0);
+        segundos = passo == 0 ? t : std::min(segundos, t);
     }
     return n;
+}
+
+// The year's earlier months (January to the month before `mes`) as copies of the month's pay
+// rows, so the history files read a year in progress. The grants-history trigger is off
+// while copying: it keeps nothing the files read.
+void copiarMeses(db::Attachment& att, const QString& ano, const QString& mes)
+{
+    {
+        db::Transaction ddl(att);
+        ddl.executeImmediate("ALTER TRIGGER TRG_FOLHA_INSERIR INACTIVE");
+        ddl.commit();
+    }
+    db::Transaction tx(att);
+    QStringList colunas;
+    {
+        db::Query q(tx, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                                       "JOIN RDB$FIELDS FD ON FD.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                       "WHERE RF.RDB$RELATION_NAME = 'FOLHA' AND FD.RDB$COMPUTED_BLR IS NULL "
+                                       "AND RF.RDB$FIELD_NAME NOT IN ('CODIGO', 'MES_REF') ORDER BY RF.RDB$FIELD_POSITION"));
+        q.execute();
+        while (q.next())
+            colunas << q.value(0).toString();
+    }
+    const QString lista = colunas.join(QStringLiteral(", "));
+    for (int m = 1; m < mes.toInt(); ++m)
+        tx.execute(QStringLiteral("INSERT INTO FOLHA (CODIGO, MES_REF, %1) SELECT GEN_ID(GEN_FOLHA, 1), :M, %1 FROM FOLHA "
+                                  "WHERE ANO_REF = :A AND MES_REF = :MES").arg(lista),
+                   {{QStringLiteral("M"), db::Value(QString::number(m).rightJustified(2, u'0'))},
+                    {QStringLiteral("A"), db::Value(ano)}, {QStringLiteral("MES"), db::Value(mes)}});
+    tx.commit();
+    db::Transaction ddl(att);
+    ddl.executeImmediate("ALTER TRIGGER TRG_FOLHA_INSERIR ACTIVE");
+    ddl.commit();
 }
 
 } // namespace
@@ -52,65 +96,106 @@ int main(int argc, char** argv)
     if (!prepararBancos(dir, argc, argv, 2))
         return 1;
     db::Attachment att = anexarSemAuditoria(dir);
-    {
-        db::Transaction tx(att);
-        entidade::Parametros p;
-        p.vinculos = n;
-        entidade::gerar(tx, p);
-        tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
-                   "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
-        tx.commit();
-    }
-    atualizarEstatisticas(att);
     const QString ano = QStringLiteral("2024"), mes = QStringLiteral("05");
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
+        {
+            db::Transaction tx(att);
+            entidade::Parametros p;
+            p.vinculos = n;
+            entidade::gerar(tx, p);
+            tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
+                       "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
+            // The history files join every post to its career: two careers, one of an organ.
+            tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (1, 'CARREIRA GERAL', NULL)");
+            tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (2, 'CARREIRA DA SAÚDE', 1)");
+            tx.execute("UPDATE CARGOS SET CD_CARREIRA = 1 + MOD(CODIGO, 2)");
+            // The functional history leaves out situation "14" and bonds without one.
+            tx.execute("UPDATE VINCULOS SET TIPO_VINCULO = '1' WHERE REG_PREV = '2'");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET SITUACAO_FUNCIONAL = IIF(MOD(CODIGO, 25) = 0, '14', '1')");
+            tx.commit();
+        }
+        copiarMeses(att, ano, mes);
+        atualizarEstatisticas(att);
+        if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
+            // A copy of the databases as written: detached first, so the files are whole.
+            att = db::Attachment();
+            for (const char* f : {"folha.fdb", "auditoria.fdb"}) {
+                QFile::remove(QDir(guardar).filePath(QLatin1String(f)));
+                if (!QFile::copy(dir.filePath(QLatin1String(f)), QDir(guardar).filePath(QLatin1String(f)))) {
+                    std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(guardar));
+                    return 1;
+                }
+            }
+            att = anexar(dir.path());
+        }
+    }
 
+    const QString so = qEnvironmentVariable("ZZ_BENCH_SO");
+    const bool comPortal = so.isEmpty() || so == u"portal", comSiprev = so.isEmpty() || so == u"siprev";
+    if (!comPortal && !comSiprev) {
+        std::fprintf(stderr, "ZZ_BENCH_SO: portal or siprev, not %s\n", qPrintable(so));
+        return 2;
+    }
     db::Transaction tx(att);
     // The portal file of the month.
-    auto t0 = Clock::now();
-    const qint64 linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes);
-    const double brutoMes = secondsSince(t0);
+    double brutoMes = 0, portal = 0;
+    qint64 linhasMes = 0;
+    integration::ResultadoPortal r;
+    if (comPortal) {
+        linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes,
+                                 brutoMes);
 
-    data::FiltroBaseEscolhas e;
-    e.ano = ano;
-    e.mes = mes;
-    e.tipoFolha = QStringLiteral("N");
-    e.vinculos = {entidade::tvRegimeGeral, entidade::tvRegimeProprio, entidade::tvOpcional, entidade::tvAutonomo};
-    integration::OpcoesPortal o;
-    o.ano = ano;
-    o.mes = mes;
-    o.tipoFolha = e.tipoFolha;
-    o.vinculos = e.vinculos;
-    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-    o.caminho = dir.filePath(QStringLiteral("portal.txt"));
-    o.hoje = QDate(2024, 6, 3);
-    t0 = Clock::now();
-    const integration::ResultadoPortal r = integration::exportarPortal(tx, o);
-    const double portal = secondsSince(t0);
+        data::FiltroBaseEscolhas e;
+        e.ano = ano;
+        e.mes = mes;
+        e.tipoFolha = QStringLiteral("N");
+        e.vinculos = {entidade::tvRegimeGeral, entidade::tvRegimeProprio, entidade::tvOpcional, entidade::tvAutonomo};
+        integration::OpcoesPortal o;
+        o.ano = ano;
+        o.mes = mes;
+        o.tipoFolha = e.tipoFolha;
+        o.vinculos = e.vinculos;
+        o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        o.caminho = dir.filePath(QStringLiteral("portal.txt"));
+        o.hoje = QDate(2024, 6, 3);
+        // The form shows every row's progress: the run is measured as the form makes it.
+        int passos = 0;
+        o.progresso = [&passos](const QString&, int, int) { ++passos; };
+        const auto t0 = Clock::now();
+        r = integration::exportarPortal(tx, o);
+        portal = secondsSince(t0);
+    }
 
     // The two history files of the year.
-    t0 = Clock::now();
-    const qint64 linhasAno = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO"), ano, mes);
-    const double brutoAno = secondsSince(t0);
-    integration::siprev::Opcoes so;
-    so.ano = ano;
-    so.pasta = dir.path();
-    t0 = Clock::now();
-    integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricoFuncional, so);
-    integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricosFinanceiros, so);
-    const double siprev = secondsSince(t0);
-
-    double carga[3] = {0, 0, 0};
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf %lf %lf", &carga[0], &carga[1], &carga[2]) != 3)
-            carga[0] = carga[1] = carga[2] = -1;
-        std::fclose(f);
+    double brutoAno = 0, siprev = 0;
+    qint64 linhasAno = 0;
+    if (comSiprev) {
+        linhasAno = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO"), ano, mes, brutoAno);
+        integration::siprev::Opcoes sp;
+        sp.ano = ano;
+        sp.pasta = dir.path();
+        const auto t0 = Clock::now();
+        integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricoFuncional, sp);
+        integration::siprev::gerar(tx, integration::siprev::Arquivo::HistoricosFinanceiros, sp);
+        siprev = secondsSince(t0);
     }
-    std::printf("bonds %d, load average %.2f %.2f %.2f\n", n, carga[0], carga[1], carga[2]);
-    std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
-                "ratio %.2f\n",
-                static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes);
-    std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
-                static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);
+
+    if (const QString arquivos = qEnvironmentVariable("ZZ_BENCH_ARQUIVOS"); !arquivos.isEmpty())
+        for (const char* f : {"portal.txt", "HistoricoFuncional.xml", "HistoricosFinanceiros.xml"}) {
+            if (!QFile::exists(dir.filePath(QLatin1String(f))))
+                continue;
+            QFile::remove(QDir(arquivos).filePath(QLatin1String(f)));
+            if (!QFile::copy(dir.filePath(QLatin1String(f)), QDir(arquivos).filePath(QLatin1String(f))))
+                std::fprintf(stderr, "cannot copy %s to %s\n", f, qPrintable(arquivos));
+        }
+    std::printf("bonds %d, load average %s\n", n, qPrintable(cargaMedia()));
+    if (comPortal)
+        std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
+                    "ratio %.2f\n",
+                    static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes);
+    if (comSiprev)
+        std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
+                    static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);
     std::printf("peak memory %ld MiB\n", picoProprioMiB());
     return 0;
 }

@@ -2,13 +2,20 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/ImpostosMotor.h"
+#include "data/OrdemBanco.h"
 #include "data/SomasSinalizadas.h"
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
 
+#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
 
 namespace integration {
 
@@ -58,16 +65,6 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
         q.bind(n, v);
     q.execute();
     return q;
-}
-
-// The rows `sql` gives, counted without its closing ORDER BY (the order does not
-// change the count, and sorting wide rows only to count them doubles the work).
-int contar(db::Transaction& tx, const QString& sql, const Params& p)
-{
-    const qsizetype ordem = sql.lastIndexOf(QLatin1String(" ORDER BY "));
-    const bool final = ordem >= 0 && !sql.mid(ordem).contains(u')');
-    db::Query q = abrir(tx, QStringLiteral("SELECT COUNT(*) FROM (") + (final ? sql.left(ordem) : sql) + u')', p);
-    return q.next() ? int(q.value(0).toInt()) : 0;
 }
 
 // The income-tax deductions of every bond with rows in the competence's payroll of
@@ -181,23 +178,75 @@ public:
 private:
     void linha(const QString& l, bool blocoK)
     {
-        m_w.write(l);
+        if (m_guardadas)
+            m_guardadas->append(l);
+        else
+            m_w.write(l);
         ++m_linhas;
         if (blocoK)
             ++m_linhasK;
     }
-    // Runs a list: counts its rows, then calls `cada` on each with the row number.
-    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada)
+    void progresso(const QString& fase, int n, int total) const
     {
-        const int total = contar(m_tx, sql, p);
-        db::Query q = abrir(m_tx, sql, p);
-        int n = 0;
-        while (q.next()) {
-            cada(q);
-            ++n;
-            if (m_o.progresso)
-                m_o.progresso(fase + QString::number(n) + QStringLiteral(" de ") + QString::number(total), n, total);
+        if (m_o.progresso)
+            m_o.progresso(fase + QString::number(n) + QStringLiteral(" de ") + QString::number(total), n, total);
+    }
+    // Runs a list: calls `cada` on each of its rows. The statement runs once: with progress
+    // to show, the lines of each row are kept in a temporary file while the rows are read
+    // (so the count is known without a second statement) and then written, each row's
+    // with its number and the count.
+    // `fim`, when given, runs after the last row (for lines a row leaves pending).
+    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada,
+               const std::function<void()>& fim = {})
+    {
+        if (!m_o.progresso) {
+            db::Query q = abrir(m_tx, sql, p);
+            while (q.next())
+                cada(q);
+            if (fim)
+                fim();
+            return;
         }
+        QTemporaryFile guarda;
+        if (!guarda.open())
+            throw std::runtime_error("cannot open a temporary file for the portal's lines");
+        QDataStream ds(&guarda);
+        int total = 0;
+        {
+            QStringList linhas;
+            struct Desvio
+            {
+                QStringList*& alvo;
+                ~Desvio() { alvo = nullptr; }
+            } desvio {m_guardadas};
+            m_guardadas = &linhas;
+            db::Query q = abrir(m_tx, sql, p);
+            while (q.next()) {
+                cada(q);
+                ds << linhas;
+                linhas.clear();
+                ++total;
+            }
+            if (fim)
+                fim();
+            ds << linhas; // what `fim` wrote, after the last row's progress
+        }
+        if (ds.status() != QDataStream::Ok || !guarda.seek(0))
+            throw std::runtime_error("cannot keep the portal's lines in a temporary file");
+        QStringList linhas;
+        for (int n = 1; n <= total; ++n) {
+            ds >> linhas;
+            if (ds.status() != QDataStream::Ok)
+                throw std::runtime_error("cannot read the portal's lines back from a temporary file");
+            for (const QString& l : std::as_const(linhas))
+                m_w.write(l);
+            progresso(fase, n, total);
+        }
+        ds >> linhas;
+        if (ds.status() != QDataStream::Ok)
+            throw std::runtime_error("cannot read the portal's lines back from a temporary file");
+        for (const QString& l : std::as_const(linhas))
+            m_w.write(l);
     }
     QString id(const db::Query& q, const char* numerado, const char* codigo) const
     {
@@ -212,6 +261,7 @@ private:
     Params m_pFolhas;
     int m_linhas = 0;
     int m_linhasK = 0;
+    QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
 };
 
 ResultadoPortal Execucao::run()
@@ -243,7 +293,19 @@ ResultadoPortal Execucao::run()
     m_g.setRegK001(QStringLiteral("0"));
     linha(m_g.RegK001(), true);
 
-    // 1. Employees.
+    // 1. Employees, by name and registration.
+    std::vector<std::pair<QString, QString>> mesmoNome; // registration and line of the bonds of one name
+    QString nomeAtual;
+    const auto escreverMesmoNome = [&] {
+        std::stable_sort(mesmoNome.begin(), mesmoNome.end(), [](const auto& a, const auto& b) {
+            return data::compararTextoComoBanco(a.first, b.first) < 0;
+        });
+        for (const auto& [matricula, l] : mesmoNome) {
+            linha(l, true);
+            ++r.k050;
+        }
+        mesmoNome.clear();
+    };
     lista(QStringLiteral(" Gerando cadastro de Funcionários "),
         QStringLiteral("SELECT VF.MATRICULA AS VF_MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.CPF, FUNC.PIS_PASEP, "
                        "FUNC.NOME, FUNC.DATANASC, FUNC.RG, FUNC.PAI, FUNC.MAE, FUNC.SEXO, FUNC.ESTADO_CIVIL, "
@@ -258,8 +320,17 @@ ResultadoPortal Execucao::run()
                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
                        "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
                        "WHERE VF.MATRICULA IN (")
-            + m_folhas + QStringLiteral(") ORDER BY FUNC.NOME, VF.MATRICULA"),
+            + m_folhas
+            // Read in the order of the names' index (the engine would otherwise sort these
+            // wide rows); the bonds of one name are put in registration order here.
+            + QStringLiteral(") PLAN JOIN (JOIN (FUNC ORDER IDX_FUNCIONARIO_NOME, VF INDEX (IDX_VINCULOS_FUNCIONARIO_FUNC), "
+                             "V INDEX (PK_VINCULOS), O INDEX (PK_ORGAO), S INDEX (PK_SETOR), UO INDEX (PK_UNID_ORC), "
+                             "MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) ORDER BY FUNC.NOME"),
         m_pFolhas, [&](db::Query& q) {
+            const QString nome = t(q, "NOME");
+            if (!mesmoNome.empty() && data::compararTextoComoBanco(nome, nomeAtual) != 0)
+                escreverMesmoNome();
+            nomeAtual = nome;
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
@@ -303,9 +374,9 @@ ResultadoPortal Execucao::run()
             k.cpfConjuge = t(q, "CPFCONJUGE");
             k.nascimentoConjuge = d(q, "DATA_NASCCONJUGE");
             m_g.setRegK050(k);
-            linha(m_g.RegK050(), true);
-            ++r.k050;
-        });
+            mesmoNome.emplace_back(k.matricula, m_g.RegK050());
+        },
+        escreverMesmoNome);
 
     // 2. Dependants, each once.
     lista(QStringLiteral(" Gerando cadastro de Dependentes "),
@@ -401,23 +472,55 @@ ResultadoPortal Execucao::run()
                 m_g.setRegK110(t(q, "CODIGO"), t(q, "CD_ORGAO"), t(q, "NOME"));
             linha(m_g.RegK110(), true);
         });
-    // 9. Sectors: the structure of every pay row of the month of the bonds paid in it.
+    // The small registers the sectors and masters name, read once.
+    QHash<std::int64_t, db::Value> numOrgao, numUo;
+    QHash<std::int64_t, std::pair<db::Value, db::Value>> setores; // name and number
+    QHash<std::int64_t, std::pair<db::Value, db::Value>> cargos;  // CBO and name
+    QHash<std::int64_t, db::Value> nomeVinculo;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_ORGAO FROM ORGAO"), {}); q.next();)
+        numOrgao.insert(q.value(0).toInt(), q.value(1));
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_UO FROM UNID_ORC"), {}); q.next();)
+        numUo.insert(q.value(0).toInt(), q.value(1));
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR FROM SETOR"), {}); q.next();)
+        setores.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CBO, NOME FROM CARGOS"), {}); q.next();)
+        cargos.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS"), {}); q.next();)
+        nomeVinculo.insert(q.value(0).toInt(), q.value(1));
+    // 9. Sectors: each organ, budget unit and sector of the month's pay rows of the bonds paid
+    // in it, once, in the order of the three codes; names and numbers from the registers
+    // (a pay row whose organ, unit or sector is not in them is left out, as by a join).
     {
-        Params p = m_pFolhas;
-        lista(QStringLiteral(" Gerando Cadastro de Setores "),
-            QStringLiteral("SELECT DISTINCT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, S.NOME, O.NUM_ORGAO, "
-                           "O.NUM_ORGAO || UO.NUM_UO AS NUM_UO, O.NUM_ORGAO || UO.NUM_UO || S.NUM_SETOR AS NUM_SETOR "
-                           "FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
-                           "JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC WHERE F.ANO_REF = :PT_ANO "
-                           "AND F.MES_REF = :PT_MES AND F.MATRICULA IN (")
-                + m_folhas + u')',
-            p, [&](db::Query& q) {
-                if (m_o.numerado)
-                    m_g.setRegK120(t(q, "NUM_ORGAO"), t(q, "NUM_UO"), t(q, "NUM_SETOR"), t(q, "NOME"));
-                else
-                    m_g.setRegK120(t(q, "CD_ORGAO"), t(q, "CD_UNID_ORC"), t(q, "CD_SETOR"), t(q, "NOME"));
-                linha(m_g.RegK120(), true);
-            });
+        std::vector<std::array<std::int64_t, 3>> trios;
+        for (db::Query q = abrir(m_tx,
+                 QStringLiteral("SELECT DISTINCT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR FROM FOLHA F "
+                                "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.MATRICULA IN (")
+                     + m_folhas + u')',
+                 m_pFolhas);
+             q.next();) {
+            const std::array<std::int64_t, 3> c {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+            if (numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
+                trios.push_back(c);
+        }
+        std::sort(trios.begin(), trios.end());
+        // "||" as the database joins texts: null when either is.
+        auto junta = [](const db::Value& a, const db::Value& b) {
+            return a.isNull() || b.isNull() ? db::Value() : db::Value(a.toString() + b.toString());
+        };
+        const QString fase = QStringLiteral(" Gerando Cadastro de Setores ");
+        int n = 0;
+        for (const auto& [orgao, uo, setor] : trios) {
+            const auto& [nome, numSetor] = setores.value(setor);
+            if (m_o.numerado) {
+                const db::Value org = numOrgao.value(orgao);
+                const db::Value un = junta(org, numUo.value(uo));
+                m_g.setRegK120(t(org), t(un), t(junta(un, numSetor)), t(nome));
+            } else {
+                m_g.setRegK120(QString::number(orgao), QString::number(uo), QString::number(setor), t(nome));
+            }
+            linha(m_g.RegK120(), true);
+            progresso(fase, ++n, int(trios.size()));
+        }
     }
     // 10. Events of the competence's pay rows, of any payroll type.
     lista(QStringLiteral(" Gerando cadastro de Eventos "),
@@ -460,13 +563,14 @@ ResultadoPortal Execucao::run()
             if (q.next())
                 fgts = !q.value(0).isNull() && q.value(0).toCurrency() > sys::Currency();
         }
+        // One row per group of the pay rows' own columns and the bond's; the post's, bond
+        // type's and structure's columns follow from their codes (grouped by already), so
+        // they come from the registers above rather than widening what the database sorts.
         const QString grupo = QStringLiteral(
             "F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.CD_ORGAO, F.MES_REF, F.ANO_REF, F.CD_CARGO, "
-            "F.CD_FUNCAO, C.CBO, C.NOME, VF.AGENT_NOCIV, F.VINCULO, V.NOME, F.CD_UNID_ORC, F.CD_SETOR, O.NUM_ORGAO, "
-            "UO.NUM_UO, S.NUM_SETOR, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL");
-        QString colunas = grupo;
-        colunas.replace(QStringLiteral("C.NOME"), QStringLiteral("C.NOME AS NOME_CARGO"))
-            .replace(QStringLiteral("V.NOME"), QStringLiteral("V.NOME AS NOME_VINCULO"));
+            "F.CD_FUNCAO, VF.AGENT_NOCIV, F.VINCULO, F.CD_UNID_ORC, F.CD_SETOR, VF.BANCO, VF.AGENCIA, VF.CONTA, "
+            "VF.HORAS_TRAB, VF.CD_NIVSAL");
+        const QString& colunas = grupo;
         std::map<QString, QHash<QString, sys::Currency>> deducoes; // by payroll type, read on its first bond
         QString anterior;
         QSet<QString> chaves; // the current bond's keys: its rows come together
@@ -504,24 +608,26 @@ ResultadoPortal Execucao::run()
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const QString numOrg = t(q, "NUM_ORGAO");
-                const QString numUo = numOrg + t(q, "NUM_UO");
+                const QString numOrg = t(numOrgao.value(q.value(QStringLiteral("CD_ORGAO")).toInt()));
+                const QString numUnid = numOrg + t(numUo.value(q.value(QStringLiteral("CD_UNID_ORC")).toInt()));
+                const auto& [cbo, nomeCargo] = cargos.value(q.value(QStringLiteral("CD_CARGO")).toInt());
                 DadosK250 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
                 k.tipoDecimo = decimo;
                 k.orgao = m_o.numerado ? numOrg : orgao;
-                k.unidOrc = m_o.numerado ? numUo : t(q, "CD_UNID_ORC");
-                k.setor = m_o.numerado ? numUo + t(q, "NUM_SETOR") : t(q, "CD_SETOR");
+                k.unidOrc = m_o.numerado ? numUnid : t(q, "CD_UNID_ORC");
+                k.setor = m_o.numerado ? numUnid + t(setores.value(q.value(QStringLiteral("CD_SETOR")).toInt()).second)
+                                       : t(q, "CD_SETOR");
                 k.matricula = matricula;
                 k.competencia = comp;
                 k.pagamento = dataPagamento(ano.toInt(), mes.toInt());
-                k.cbo = t(q, "CBO");
+                k.cbo = t(cbo);
                 k.ocorrencia = t(q, "AGENT_NOCIV");
                 k.cargo = t(q, "CD_CARGO");
-                k.nomeCargo = t(q, "NOME_CARGO");
+                k.nomeCargo = t(nomeCargo);
                 k.vinculo = t(q, "VINCULO");
-                k.nomeVinculo = t(q, "NOME_VINCULO");
+                k.nomeVinculo = t(nomeVinculo.value(q.value(QStringLiteral("VINCULO")).toInt()));
                 k.banco = t(q, "BANCO");
                 k.agencia = t(q, "AGENCIA");
                 k.conta = t(q, "CONTA");

@@ -9,7 +9,11 @@
 #include "calculation/ImpostosMotor.h"
 
 #include <QDir>
+#include <QStringList>
+
+#include <algorithm>
 #include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -155,6 +159,38 @@ TEST_F(PortalComFolha, PortalDeUmaCompetencia)
     EXPECT_EQ(n.value("K060"), 2);
     EXPECT_FALSE(normal.contains("|132024|"));
 
+    // With the progress shown the lines are kept while each list's rows are read: the same
+    // file, and every list counts its rows one by one up to a total that is its row count.
+    {
+        OpcoesPortal p = opcoes(QStringLiteral("progresso.txt"));
+        struct Passo
+        {
+            QString texto;
+            int atual, total;
+        };
+        std::vector<Passo> passos;
+        p.progresso = [&](const QString& texto, int atual, int total) { passos.push_back({texto, atual, total}); };
+        exportarPortal(tx, p);
+        EXPECT_EQ(lerArquivo(p.caminho), normal);
+        ASSERT_FALSE(passos.empty());
+        QHash<QString, int> totais;
+        for (std::size_t i = 0; i < passos.size(); ++i) {
+            const Passo& a = passos[i];
+            const QString fim = QStringLiteral("%1 de %2").arg(a.atual).arg(a.total);
+            ASSERT_TRUE(a.texto.endsWith(fim)) << a.texto.toStdString();
+            const bool inicio = i == 0 || passos[i - 1].atual == passos[i - 1].total;
+            ASSERT_EQ(a.atual, inicio ? 1 : passos[i - 1].atual + 1) << a.texto.toStdString();
+            if (!inicio)
+                ASSERT_EQ(a.total, passos[i - 1].total) << a.texto.toStdString();
+            totais.insert(a.texto.chopped(fim.size()).trimmed(), a.total);
+        }
+        EXPECT_EQ(passos.back().atual, passos.back().total);
+        EXPECT_EQ(totais.value(QStringLiteral("Gerando cadastro de Funcionários")), n.value("K050"));
+        EXPECT_EQ(totais.value(QStringLiteral("Gerando Cadastro de Setores")), n.value("K120"));
+        EXPECT_EQ(totais.value(QStringLiteral("Gerando cadastro de Eventos")), n.value("K150"));
+        EXPECT_GE(totais.value(QStringLiteral("Gerando Itens de Folha de Pagamento")), n.value("K300"));
+    }
+
     // The thirteenth's payroll: competence "13" and the year, paid on the month's last day (a Friday).
     data::FiltroBaseEscolhas e;
     e.ano = QStringLiteral("2024");
@@ -176,6 +212,106 @@ TEST_F(PortalComFolha, PortalDeUmaCompetencia)
         if (l.startsWith("K300|"))
             EXPECT_TRUE(l.contains("|0000001|132024|14|,5|P|") && l.endsWith("|12/12\r")) << l.constData();
     }
+}
+
+TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
+{
+    // Three bonds of the month whose persons share a name (one with a trailing blank), the
+    // first person holding the last registration: the employees come in the database's
+    // order of name and registration, with or without the progress shown.
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN "
+                                   "(SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
+                                   "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
+    q.execute();
+    QStringList matriculas;
+    QList<qint64> pessoas;
+    while (q.next() && matriculas.size() < 3) {
+        matriculas << q.value(0).toString();
+        pessoas << q.value(1).toInt();
+    }
+    q.close();
+    ASSERT_EQ(matriculas.size(), 3);
+    std::sort(pessoas.begin(), pessoas.end());
+    for (int i = 0; i < 3; ++i) {
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M"),
+                   {{QStringLiteral("P"), db::Value(pessoas.at(2 - i))}, {QStringLiteral("M"), db::Value(matriculas.at(i))}});
+        tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = :P"),
+                   {{QStringLiteral("N"), db::Value(i == 0 ? QStringLiteral("JOSE DA SILVA ") : QStringLiteral("JOSE DA SILVA"))},
+                    {QStringLiteral("P"), db::Value(pessoas.at(2 - i))}});
+    }
+    db::Query ordem(tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC "
+                                       "ON FUNC.MATRICULA = VF.CD_FUNCIONA WHERE VF.MATRICULA IN ('%1', '%2', '%3') "
+                                       "ORDER BY FUNC.NOME, VF.MATRICULA")
+                                    .arg(matriculas.at(0), matriculas.at(1), matriculas.at(2)));
+    ordem.execute();
+    QStringList esperada;
+    while (ordem.next())
+        esperada << ordem.value(0).toString();
+    ordem.close();
+    ASSERT_EQ(esperada, matriculas);
+
+    for (const bool comProgresso : {false, true}) {
+        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+        if (comProgresso)
+            o.progresso = [](const QString&, int, int) {};
+        exportarPortal(tx, o);
+        QStringList vistas;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+            if (l.startsWith("K050|"))
+                for (const QString& m : matriculas)
+                    if (l.contains(("|" + m + "|").toLatin1()))
+                        vistas << m;
+        EXPECT_EQ(vistas, esperada) << (comProgresso ? "with progress" : "without progress");
+    }
+}
+
+TEST_F(PortalComFolha, EstruturaNumerada)
+{
+    // Numbers of the structure in place of its codes; one budget unit without a number.
+    tx.execute("UPDATE ORGAO SET NUM_ORGAO = '7' || CODIGO");
+    tx.execute("UPDATE UNID_ORC SET NUM_UO = IIF(CODIGO = 1, NULL, 'U' || CODIGO)");
+    tx.execute("UPDATE SETOR SET NUM_SETOR = 'S' || CODIGO");
+    const QString doMes = QStringLiteral(
+        "FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
+        "JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' ");
+    // The sectors as the database joins and orders them ("||" null when a part is).
+    QStringList setores;
+    db::Query q(tx, QStringLiteral("SELECT DISTINCT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, S.NOME, O.NUM_ORGAO, "
+                                   "O.NUM_ORGAO || UO.NUM_UO, O.NUM_ORGAO || UO.NUM_UO || S.NUM_SETOR ")
+                        + doMes
+                        + QStringLiteral("AND F.MATRICULA IN (SELECT MATRICULA FROM FOLHA WHERE ANO_REF = '2024' "
+                                         "AND MES_REF = '05' AND TIPOFOLHA = 'N' AND VINCULO IN (1, 2))"));
+    q.execute();
+    while (q.next())
+        setores << QStringList {QStringLiteral("K120"), q.value(4).toString(), q.value(5).toString(),
+                                q.value(6).toString(), q.value(3).toString()}
+                       .join(u'|');
+    q.close();
+    // The masters' numbers: the organ's, then the unit's and the sector's appended.
+    QSet<QString> mestres;
+    db::Query m(tx, QStringLiteral("SELECT DISTINCT O.NUM_ORGAO, O.NUM_ORGAO || COALESCE(UO.NUM_UO, ''), "
+                                   "O.NUM_ORGAO || COALESCE(UO.NUM_UO, '') || COALESCE(S.NUM_SETOR, '') ")
+                        + doMes + QStringLiteral("AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)"));
+    m.execute();
+    while (m.next())
+        mestres << QStringList {m.value(0).toString(), m.value(1).toString(), m.value(2).toString()}.join(u'|');
+    m.close();
+    ASSERT_TRUE(std::any_of(setores.cbegin(), setores.cend(), [](const QString& l) { return l.startsWith("K120|71||"); }));
+
+    OpcoesPortal o = opcoes(QStringLiteral("numerado.txt"));
+    o.numerado = true;
+    exportarPortal(tx, o);
+    QStringList k120;
+    QSet<QString> k250;
+    for (QByteArray l : lerArquivo(o.caminho).split('\n')) {
+        l.chop(1);
+        if (l.startsWith("K120|"))
+            k120 << QString::fromLatin1(l);
+        if (l.startsWith("K250|"))
+            k250 << QString::fromLatin1(l).section(u'|', 4, 6);
+    }
+    EXPECT_EQ(k120, setores);
+    EXPECT_EQ(k250, mestres);
 }
 
 TEST_F(PortalComFolha, HistoricosDoAno)
