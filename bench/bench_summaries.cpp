@@ -15,6 +15,7 @@
 // ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written database there
 // (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as
 // already written for the one size given (no entity written), to measure again.
+// ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
 #include "BenchFolha.h"
 
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +59,19 @@ summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
     p.observacao = QStringLiteral("BENCHMARK");
     p.usuario = QStringLiteral("BENCH");
     return p;
+}
+
+// ZZ_BENCH_PDF=FOLDER keeps each run's PDF there (to compare texts between versions); else it is removed.
+void guardarPdf(const QString& pdf)
+{
+    const QString pasta = qEnvironmentVariable("ZZ_BENCH_PDF");
+    if (pasta.isEmpty()) {
+        QFile::remove(pdf);
+        return;
+    }
+    const QString destino = QDir(pasta).filePath(QFileInfo(pdf).fileName());
+    QFile::remove(destino);
+    QFile::rename(pdf, destino);
 }
 
 using benchentidade::gravar;
@@ -118,7 +133,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         gravar(pasta, "g.txt", QByteArray::number(t, 'g', 10));
         gravar(pasta, "g-comandos.txt", QByteArray::number(execucao.comandos()));
         gravar(pasta, "g-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
-        QFile::remove(pdf);
+        guardarPdf(pdf);
         return 0;
     }
 
@@ -153,7 +168,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     gravar(pasta, (prefixo + ".txt").constData(), QByteArray::number(t, 'g', 10));
     gravar(pasta, (prefixo + "-comandos.txt").constData(), QByteArray::number(execucao.comandos()));
     gravar(pasta, (prefixo + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
-    QFile::remove(pdf);
+    guardarPdf(pdf);
     return 0;
 }
 

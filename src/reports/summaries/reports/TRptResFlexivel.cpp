@@ -39,7 +39,15 @@ ExecucaoResumoFlexivel::ExecucaoResumoFlexivel(db::Transaction& tx, TipoResumoGe
 {
     if (p.vinculos.isEmpty())
         throw data::FiltroBaseErro(QStringLiteral("Selecione pelo menos um tipo de vínculo."));
-    for (const auto& grupo : gruposFlexivel(tx, tipo, p.filtro1, &m_comandos))
+    const auto grupos = gruposFlexivel(tx, tipo, p.filtro1, &m_comandos);
+    if (!grupos.empty()) {
+        // Every group's figures in a fixed few statements over the selection (every group has the same levels).
+        QStringList campos;
+        for (const NivelFlexivel& n : grupos.front())
+            campos << n.campo;
+        m_resumo.lerTodos(campos);
+    }
+    for (const auto& grupo : grupos)
         m_algumCredito = m_resumo.gerar(grupo) || m_algumCredito;
     m_dados = m_resumo.dados();
 }
