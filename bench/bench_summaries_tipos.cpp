@@ -19,6 +19,7 @@
 // ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
 #include "BenchFolha.h"
+#include "BenchPdf.h"
 
 #include "data/reports/EntidadeRelatorio.h"
 #include "reports/summaries/reports/TRptResFlexivel.h"
@@ -38,6 +39,7 @@ namespace {
 
 using benchentidade::Clock;
 using benchentidade::gravar;
+using benchentidade::guardarPdf;
 using benchentidade::ler;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
@@ -83,19 +85,6 @@ summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
     p.usuario = QStringLiteral("BENCH");
     p.resumoGeral = true;
     return p;
-}
-
-// ZZ_BENCH_PDF=FOLDER keeps each run's PDF there (to compare texts between versions); else it is removed.
-void guardarPdf(const QString& pdf)
-{
-    const QString pasta = qEnvironmentVariable("ZZ_BENCH_PDF");
-    if (pasta.isEmpty()) {
-        QFile::remove(pdf);
-        return;
-    }
-    const QString destino = QDir(pasta).filePath(QFileInfo(pdf).fileName());
-    QFile::remove(destino);
-    QFile::rename(pdf, destino);
 }
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
