@@ -586,8 +586,8 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
             codigos << niveis[i].codigo;
         }
         if (mesmos) {
-            const auto it = m_figuras.find(chave(codigos));
-            lidas = it == m_figuras.end() ? Figuras() : std::move(*it);
+            const auto it = m_figuras.constFind(chave(codigos));
+            lidas = it == m_figuras.cend() ? Figuras() : *it;
         }
     }
     const Figuras f = lidas ? std::move(*lidas) : lerGrupo(niveis);
