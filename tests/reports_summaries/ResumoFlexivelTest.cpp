@@ -227,9 +227,10 @@ TEST_F(ResumoFlexivelTest, WholeCodesAndGroupsWithoutCredits)
     EXPECT_TRUE(vazio.vazia());
 }
 
-// Every kind read for all its groups at once gives the same lines as each group read
-// by its own statements: a bond whose rows carry two modalities, a DT advance with
-// ABATER_DT, a payroll D with the own scheme's 13th view.
+// Every kind's group list with all its groups read at once gives the same groups and
+// lines as the list's statement and each group read by its own statements: a bond whose
+// rows carry two modalities, a DT advance with ABATER_DT, a payroll D with the own
+// scheme's 13th view.
 TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
 {
     exec("update PARAMS_SYSTEM set ABATER_DT = 'S', BASE_PMSS13 = 'S'");
@@ -259,10 +260,15 @@ TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
             ASSERT_FALSE(grupos.empty());
             summaries::ResumoFlexivel umPorUm(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
             summaries::ResumoFlexivel juntos(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
-            QStringList campos;
-            for (const auto& n : grupos.front())
-                campos << n.campo;
-            juntos.lerTodos(campos);
+            const auto lista = juntos.grupos(tipo);
+            ASSERT_EQ(lista.size(), grupos.size());
+            for (std::size_t i = 0; i < grupos.size(); ++i) {
+                ASSERT_EQ(lista[i].size(), grupos[i].size());
+                for (std::size_t j = 0; j < grupos[i].size(); ++j)
+                    EXPECT_TRUE(lista[i][j].campo == grupos[i][j].campo && lista[i][j].codigo == grupos[i][j].codigo
+                                && lista[i][j].nome == grupos[i][j].nome)
+                        << "group " << i;
+            }
             for (const auto& g : grupos)
                 EXPECT_EQ(umPorUm.gerar(g), juntos.gerar(g));
             const auto& a = umPorUm.linhas();

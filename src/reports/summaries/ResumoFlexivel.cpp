@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 
 namespace summaries {
 
@@ -78,11 +79,17 @@ QString sufixoFlexivel(TipoResumoGeral tipo)
     return {};
 }
 
-std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
-                                                       const data::CondicaoFiltro& filtro1, int* comandos)
+namespace {
+namespace flexivel_impl {
+
+// The group list's statement; `maisColunas` adds columns after the group's and `maisGrupo`
+// to its grouping and order, `linha` sees each row with the group it belongs to.
+using LinhaGrupo = std::function<void(const db::Query&, int desde, const std::vector<NivelFlexivel>&)>;
+std::vector<std::vector<NivelFlexivel>> lerGruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
+                                                          const data::CondicaoFiltro& filtro1, int* comandos,
+                                                          const QString& maisColunas = {},
+                                                          const QString& maisGrupo = {}, const LinhaGrupo& linha = {})
 {
-    if (tipo == TipoResumoGeral::Geral)
-        return {{}};
     QString colunas, tabelas, juncoes, cauda, campo2;
     const QString orgao = QStringLiteral("F.CD_ORGAO, O.NUM_ORGAO, O.NOME ONOME");
     const QString tabelasOrgao = QStringLiteral(" FROM FOLHA F JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
@@ -131,25 +138,53 @@ std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, Tipo
         break;
     case TipoResumoGeral::Geral: break;
     }
-    db::Query q(tx, QStringLiteral("SELECT ") + colunas + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
+    if (!maisGrupo.isEmpty())
+        cauda = cauda.replace(QStringLiteral(" ORDER BY"), QStringLiteral(", ") + maisGrupo + QStringLiteral(" ORDER BY"))
+                + QStringLiteral(", ") + maisGrupo;
+    db::Query q(tx, QStringLiteral("SELECT ") + colunas + (maisColunas.isEmpty() ? QString() : QStringLiteral(", ") + maisColunas)
+                        + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
     for (const auto& [nome, valor] : filtro1.params)
         q.bind(nome, valor);
     q.execute();
     if (comandos)
         ++*comandos;
+    const int desde = tipo == TipoResumoGeral::Vinculo ? 2 : campo2.isEmpty() ? 3 : 5;
     std::vector<std::vector<NivelFlexivel>> grupos;
+    const auto mesmo = [](const std::vector<NivelFlexivel>& a, const std::vector<NivelFlexivel>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].codigo != b[i].codigo || a[i].nome != b[i].nome)
+                return false;
+        return true;
+    };
     while (q.next()) {
+        std::vector<NivelFlexivel> g;
         if (tipo == TipoResumoGeral::Vinculo) {
-            grupos.push_back({{QStringLiteral("F.VINCULO"), q.value(0).toString().trimmed(), q.value(1).toString().trimmed()}});
-            continue;
+            g.push_back({QStringLiteral("F.VINCULO"), q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+        } else {
+            g.push_back({QStringLiteral("F.CD_ORGAO"), q.value(0).toString().trimmed(), q.value(2).toString().trimmed()});
+            if (!campo2.isEmpty())
+                g.push_back({campo2, q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
         }
-        std::vector<NivelFlexivel> g{{QStringLiteral("F.CD_ORGAO"), q.value(0).toString().trimmed(),
-                                      q.value(2).toString().trimmed()}};
-        if (!campo2.isEmpty())
-            g.push_back({campo2, q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
-        grupos.push_back(std::move(g));
+        // With further columns a group comes in several rows, one after the other.
+        if (grupos.empty() || !mesmo(grupos.back(), g))
+            grupos.push_back(std::move(g));
+        if (linha)
+            linha(q, desde, grupos.back());
     }
     return grupos;
+}
+
+} // namespace flexivel_impl
+} // namespace
+
+std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
+                                                       const data::CondicaoFiltro& filtro1, int* comandos)
+{
+    if (tipo == TipoResumoGeral::Geral)
+        return {{}};
+    return lerGruposFlexivel(tx, tipo, filtro1, comandos);
 }
 
 ResumoFlexivel::ResumoFlexivel(db::Transaction& tx, QString ano, QString mes, QString tipoFolha,
@@ -287,6 +322,96 @@ std::array<db::Value, 3> ResumoFlexivel::taxasCompetencia(const QString& ano, co
     return r;
 }
 
+namespace {
+namespace flexivel_impl {
+
+// General totals and bank and payslip by payroll and payment form: a bond has one payment
+// form, so each form's sums add up to the payroll's; each block takes a group's first
+// payroll, as the group's own statements do.
+const QString kGrupoTotais = QStringLiteral("F.ANO_REF, F.MES_REF, F.TIPOFOLHA, VF.CONTRA_CHEQUE");
+const QString kColunasTotais = kGrupoTotais
+    + QStringLiteral(", COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), COUNT(DISTINCT(F.MATRICULA)), "
+                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_PRO END), "
+                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_DSP END), "
+                     "COUNT(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN 1 END)");
+
+struct LeituraTotais
+{
+    QHash<QString, ResumoFlexivel::Figuras>& figuras;
+    // The payroll being summed for the general totals: group, payroll, sums, whether it has net-pay rows.
+    QString grupoAtual, folhaAtual;
+    Currency pro, dsp;
+    bool liquido = false;
+    bool primeira = true;
+
+    void fechar()
+    {
+        if (liquido && !figuras[grupoAtual].gerais)
+            figuras[grupoAtual].gerais = std::pair{pro, dsp};
+        pro = dsp = Currency();
+        liquido = false;
+    }
+    // A row of kColunasTotais from column `k`, of the group `grupo`.
+    void linha(const db::Query& q, int k, const QString& grupo)
+    {
+        const QString folha = q.value(k).toString() + u'\x1f' + q.value(k + 1).toString() + u'\x1f'
+                              + q.value(k + 2).toString();
+        if (primeira || grupo != grupoAtual || folha != folhaAtual) {
+            if (!primeira)
+                fechar();
+            primeira = false;
+            grupoAtual = grupo;
+            folhaAtual = folha;
+        }
+        const int c = k + 3;
+        pro += moeda(q.value(c + 3));
+        dsp += moeda(q.value(c + 4));
+        liquido = liquido || q.value(c + 5).toInt() > 0;
+        const QString forma = q.value(c).toString().trimmed();
+        if (forma != u"N" && forma != u"S")
+            return;
+        auto& p = figuras[grupo].pagamento[forma == u"N" ? 0 : 1];
+        if (!p)
+            p = std::pair{moeda(q.value(c + 1)), std::int64_t(q.value(c + 2).toInt())};
+    }
+    void fim()
+    {
+        if (!primeira)
+            fechar();
+    }
+};
+
+} // namespace flexivel_impl
+} // namespace
+
+std::vector<std::vector<NivelFlexivel>> ResumoFlexivel::grupos(TipoResumoGeral tipo)
+{
+    if (tipo == TipoResumoGeral::Geral) {
+        lerFiguras({}, true);
+        return {{}};
+    }
+    // The group list with each group's general totals and bank and payslip: the same pay rows.
+    m_figuras.clear();
+    LeituraTotais totais{m_figuras};
+    const auto grupos = lerGruposFlexivel(m_tx, tipo, m_filtro1, m_comandos, kColunasTotais, kGrupoTotais,
+                                          [&](const db::Query& q, int desde, const std::vector<NivelFlexivel>& g) {
+                                              QStringList codigos;
+                                              for (const NivelFlexivel& n : g)
+                                                  codigos << n.codigo;
+                                              totais.linha(q, desde, chave(codigos));
+                                          });
+    totais.fim();
+    if (!grupos.empty()) {
+        QStringList campos;
+        for (const NivelFlexivel& n : grupos.front())
+            campos << n.campo;
+        lerFiguras(campos, false);
+    } else {
+        m_figuras.clear();
+    }
+    return grupos;
+}
+
 ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel>& niveis)
 {
     const data::CondicaoFiltro grupo = condicaoGrupo(niveis);
@@ -361,13 +486,14 @@ ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel
     return f;
 }
 
-void ResumoFlexivel::lerTodos(const QStringList& campos)
+void ResumoFlexivel::lerFiguras(const QStringList& campos, bool comTotais)
 {
     static const QRegularExpression coluna(QStringLiteral("^F\\.[A-Z_0-9]+$"));
     for (const QString& c : campos)
         if (!coluna.match(c).hasMatch())
             throw std::invalid_argument("coluna de grupo inválida");
-    m_figuras.clear();
+    if (comTotais)
+        m_figuras.clear();
     m_campos = campos;
     m_lidos = true;
     const int k = int(campos.size());
@@ -398,54 +524,16 @@ void ResumoFlexivel::lerTodos(const QStringList& campos)
             m_figuras[grupoDe(q)].eventos[creditos ? 0 : 1].push_back(evento(q, k + 1, creditos));
         }
     }
-    // ---- general totals (the net-pay events) and bank and payslip (every event), in one read
-    // by payroll and payment form: a bond has one payment form, so each form's sums add up to
-    // the payroll's; each block takes a group's first payroll, as its own statement does.
-    {
-        db::Query q = executar(
-            QStringLiteral("SELECT ") + g + kPorFolha
-                + QStringLiteral(", VF.CONTRA_CHEQUE, COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), "
-                                 "COUNT(DISTINCT(F.MATRICULA)), SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_PRO END), "
-                                 "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_DSP END), "
-                                 "COUNT(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN 1 END)")
-                + kJuncao + m_filtro1.sql + QStringLiteral(" GROUP BY ") + g + kPorFolha
-                + QStringLiteral(", VF.CONTRA_CHEQUE ORDER BY ") + g + kPorFolha + QStringLiteral(", VF.CONTRA_CHEQUE"),
-            m_filtro1, nenhum);
-        // The payroll being summed for the general totals: group, payroll, sums, whether it has net-pay rows.
-        QString grupoAtual, folhaAtual;
-        Currency pro, dsp;
-        bool liquido = false;
-        const auto fechar = [&] {
-            if (liquido && !m_figuras[grupoAtual].gerais)
-                m_figuras[grupoAtual].gerais = std::pair{pro, dsp};
-            pro = dsp = Currency();
-            liquido = false;
-        };
-        bool primeira = true;
-        while (q.next()) {
-            const QString grupo = grupoDe(q);
-            const QString folha = q.value(k).toString() + u'\x1f' + q.value(k + 1).toString() + u'\x1f'
-                                  + q.value(k + 2).toString();
-            if (primeira || grupo != grupoAtual || folha != folhaAtual) {
-                if (!primeira)
-                    fechar();
-                primeira = false;
-                grupoAtual = grupo;
-                folhaAtual = folha;
-            }
-            const int c = k + 3;
-            pro += moeda(q.value(c + 3));
-            dsp += moeda(q.value(c + 4));
-            liquido = liquido || q.value(c + 5).toInt() > 0;
-            const QString forma = q.value(c).toString().trimmed();
-            if (forma != u"N" && forma != u"S")
-                continue;
-            auto& p = m_figuras[grupo].pagamento[forma == u"N" ? 0 : 1];
-            if (!p)
-                p = std::pair{moeda(q.value(c + 1)), std::int64_t(q.value(c + 2).toInt())};
-        }
-        if (!primeira)
-            fechar();
+    // ---- general totals (the net-pay events) and bank and payslip (every event)
+    if (comTotais) {
+        db::Query q = executar(QStringLiteral("SELECT ") + g + kColunasTotais + kJuncao + m_filtro1.sql
+                                   + QStringLiteral(" GROUP BY ") + g + kGrupoTotais + QStringLiteral(" ORDER BY ") + g
+                                   + kGrupoTotais,
+                               m_filtro1, nenhum);
+        LeituraTotais totais{m_figuras};
+        while (q.next())
+            totais.linha(q, k, grupoDe(q));
+        totais.fim();
     }
     // ---- the guides' figures: a bond's contribution row counts for a group when the bond has
     // pay rows of the base selection in that group (the modality is the pay rows', X's). Both

@@ -39,15 +39,8 @@ ExecucaoResumoFlexivel::ExecucaoResumoFlexivel(db::Transaction& tx, TipoResumoGe
 {
     if (p.vinculos.isEmpty())
         throw data::FiltroBaseErro(QStringLiteral("Selecione pelo menos um tipo de vínculo."));
-    const auto grupos = gruposFlexivel(tx, tipo, p.filtro1, &m_comandos);
-    if (!grupos.empty()) {
-        // Every group's figures in a fixed few statements over the selection (every group has the same levels).
-        QStringList campos;
-        for (const NivelFlexivel& n : grupos.front())
-            campos << n.campo;
-        m_resumo.lerTodos(campos);
-    }
-    for (const auto& grupo : grupos)
+    // The groups with every group's figures, in a fixed few statements over the selection.
+    for (const auto& grupo : m_resumo.grupos(tipo))
         m_algumCredito = m_resumo.gerar(grupo) || m_algumCredito;
     m_dados = m_resumo.dados();
 }
