@@ -15,8 +15,10 @@
 // ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written database there
 // (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as
 // already written for the one size given (no entity written), to measure again.
+// ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
 #include "BenchFolha.h"
+#include "BenchPdf.h"
 
 #include "data/reports/EntidadeRelatorio.h"
 #include "reports/summaries/reports/TRptResFolhaGeral.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,6 +63,7 @@ summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
 }
 
 using benchentidade::gravar;
+using benchentidade::guardarPdf;
 using benchentidade::ler;
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
@@ -118,7 +122,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         gravar(pasta, "g.txt", QByteArray::number(t, 'g', 10));
         gravar(pasta, "g-comandos.txt", QByteArray::number(execucao.comandos()));
         gravar(pasta, "g-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
-        QFile::remove(pdf);
+        guardarPdf(pdf);
         return 0;
     }
 
@@ -153,7 +157,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     gravar(pasta, (prefixo + ".txt").constData(), QByteArray::number(t, 'g', 10));
     gravar(pasta, (prefixo + "-comandos.txt").constData(), QByteArray::number(execucao.comandos()));
     gravar(pasta, (prefixo + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
-    QFile::remove(pdf);
+    guardarPdf(pdf);
     return 0;
 }
 

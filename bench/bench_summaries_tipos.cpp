@@ -12,8 +12,14 @@
 // its sector), then R and each summary in a fresh process of this program, so the
 // peak memory each reports is its own. At the end, per summary: its time over R, its
 // statements (which must not grow with the bonds) and its peak against the smallest size's.
+// ZZ_BENCH_JOBS=R,FS (say) runs only the jobs named (R first: the others divide by it).
+// ZZ_BENCH_GUARDAR=FOLDER keeps a copy of each size's written database there
+// (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR takes DIR's databases as
+// already written for the one size given (no entity written), to measure again.
+// ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
 #include "BenchFolha.h"
+#include "BenchPdf.h"
 
 #include "data/reports/EntidadeRelatorio.h"
 #include "reports/summaries/reports/TRptResFlexivel.h"
@@ -21,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +39,7 @@ namespace {
 
 using benchentidade::Clock;
 using benchentidade::gravar;
+using benchentidade::guardarPdf;
 using benchentidade::ler;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
@@ -140,7 +148,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     gravar(pasta, (p + ".txt").constData(), QByteArray::number(t, 'g', 10));
     gravar(pasta, (p + "-comandos.txt").constData(), QByteArray::number(comandos));
     gravar(pasta, (p + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
-    QFile::remove(pdf);
+    guardarPdf(pdf);
     return 0;
 }
 
@@ -175,7 +183,7 @@ int main(int argc, char** argv)
             return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        {
+        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
             db::Attachment att = benchentidade::anexarSemAuditoria(dir);
             db::Transaction tx(att);
             const auto t0 = Clock::now();
@@ -195,12 +203,19 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
                         qPrintable(p.ano), secondsSince(t0));
             att.detach();
+            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
+                for (const char* f : {"folha", "auditoria"})
+                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
+                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
         }
         std::fflush(stdout);
         Medida m;
         m.vinculos = n;
         QString r = QStringLiteral("0");
-        for (const QString& job : QStringList{QStringLiteral("R")} + kTrabalhos) {
+        QStringList jobs = QStringList{QStringLiteral("R")} + kTrabalhos;
+        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
+            jobs = so.split(u',');
+        for (const QString& job : jobs) {
             QProcess filho;
             filho.setProcessChannelMode(QProcess::ForwardedChannels);
             filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});

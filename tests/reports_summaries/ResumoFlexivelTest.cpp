@@ -227,6 +227,60 @@ TEST_F(ResumoFlexivelTest, WholeCodesAndGroupsWithoutCredits)
     EXPECT_TRUE(vazio.vazia());
 }
 
+// Every kind's group list with all its groups read at once gives the same groups and
+// lines as the list's statement and each group read by its own statements: a bond whose
+// rows carry two modalities, a DT advance with ABATER_DT, a payroll D with the own
+// scheme's 13th view.
+TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
+{
+    exec("update PARAMS_SYSTEM set ABATER_DT = 'S', BASE_PMSS13 = 'S'");
+    for (int m = 1; m <= 2; ++m)
+        exec(QStringLiteral("update or insert into MODALIDADE_SIOPE (CODIGO, NUMERO, DESCRICAO) values (%1, '10%1', "
+                            "'MODALIDADE %1') matching (CODIGO)")
+                 .arg(m));
+    exec("update FOLHA set CODIGO_MOD_SIOPE = 1 + MOD(CD_PROVENTO, 2) where MOD(CD_SETOR, 2) = 1");
+    // The 13th's own-scheme base recorded by the calculation, unlike the bond's base.
+    exec("update FOLHA set CPROV = 'PM', BASE_PM = 777.77 where TIPOFOLHA = 'D' and MATRICULA = '0000007'");
+    const auto igual = [](const LinhaFlexivel& a, const LinhaFlexivel& b) {
+        for (int i = 0; i < 3; ++i)
+            if (a.codGrupo[i] != b.codGrupo[i] || a.descGrupo[i] != b.descGrupo[i])
+                return false;
+        return a.tipo == b.tipo && a.codCol1 == b.codCol1 && a.descCol1 == b.descCol1 && a.qtdeCol1 == b.qtdeCol1
+               && a.vlrFol1 == b.vlrFol1 && a.codCol2 == b.codCol2 && a.descCol2 == b.descCol2
+               && a.qtdeCol2 == b.qtdeCol2 && a.vlrCol2 == b.vlrCol2 && a.negrito1 == b.negrito1
+               && a.negrito2 == b.negrito2;
+    };
+    for (const char* folha : {"N", "D"})
+        for (const TipoResumoGeral tipo : {TipoResumoGeral::Geral, TipoResumoGeral::Orgao, TipoResumoGeral::Fonte,
+                                           TipoResumoGeral::Setor, TipoResumoGeral::Lotacao, TipoResumoGeral::Vinculo,
+                                           TipoResumoGeral::ModSiope}) {
+            const ParametrosResumo p = parametros(folha);
+            const auto grupos = summaries::gruposFlexivel(dm.VADIravid, tipo, p.filtro1);
+            SCOPED_TRACE(std::string(folha) + " " + summaries::sufixoFlexivel(tipo).toStdString());
+            ASSERT_FALSE(grupos.empty());
+            summaries::ResumoFlexivel umPorUm(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
+            summaries::ResumoFlexivel juntos(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
+            const auto lista = juntos.grupos(tipo);
+            ASSERT_EQ(lista.size(), grupos.size());
+            for (std::size_t i = 0; i < grupos.size(); ++i) {
+                ASSERT_EQ(lista[i].size(), grupos[i].size());
+                for (std::size_t j = 0; j < grupos[i].size(); ++j)
+                    EXPECT_TRUE(lista[i][j].campo == grupos[i][j].campo && lista[i][j].codigo == grupos[i][j].codigo
+                                && lista[i][j].nome == grupos[i][j].nome)
+                        << "group " << i;
+            }
+            for (const auto& g : grupos)
+                EXPECT_EQ(umPorUm.gerar(g), juntos.gerar(g));
+            const auto& a = umPorUm.linhas();
+            const auto& b = juntos.linhas();
+            ASSERT_EQ(a.size(), b.size());
+            ASSERT_GT(a.size(), 10u);
+            for (std::size_t i = 0; i < a.size(); ++i)
+                EXPECT_TRUE(igual(a[i], b[i])) << "line " << i << ": " << a[i].tipo.toStdString() << " "
+                                               << a[i].descCol1.toStdString() << " / " << b[i].descCol1.toStdString();
+        }
+}
+
 // The pages: a new page per organ and sector, the title, the reference, the blocks in
 // order; the filter band only with "Exibir Filtros" and lines; "Geral" hides the group headers.
 TEST_F(ResumoFlexivelTest, PagesReadBack)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 
 namespace summaries {
 
@@ -78,11 +79,17 @@ QString sufixoFlexivel(TipoResumoGeral tipo)
     return {};
 }
 
-std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
-                                                       const data::CondicaoFiltro& filtro1, int* comandos)
+namespace {
+namespace flexivel_impl {
+
+// The group list's statement; `maisColunas` adds columns after the group's and `maisGrupo`
+// to its grouping and order, `linha` sees each row with the group it belongs to.
+using LinhaGrupo = std::function<void(const db::Query&, int desde, const std::vector<NivelFlexivel>&)>;
+std::vector<std::vector<NivelFlexivel>> lerGruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
+                                                          const data::CondicaoFiltro& filtro1, int* comandos,
+                                                          const QString& maisColunas = {},
+                                                          const QString& maisGrupo = {}, const LinhaGrupo& linha = {})
 {
-    if (tipo == TipoResumoGeral::Geral)
-        return {{}};
     QString colunas, tabelas, juncoes, cauda, campo2;
     const QString orgao = QStringLiteral("F.CD_ORGAO, O.NUM_ORGAO, O.NOME ONOME");
     const QString tabelasOrgao = QStringLiteral(" FROM FOLHA F JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO"
@@ -131,25 +138,53 @@ std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, Tipo
         break;
     case TipoResumoGeral::Geral: break;
     }
-    db::Query q(tx, QStringLiteral("SELECT ") + colunas + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
+    if (!maisGrupo.isEmpty())
+        cauda = cauda.replace(QStringLiteral(" ORDER BY"), QStringLiteral(", ") + maisGrupo + QStringLiteral(" ORDER BY"))
+                + QStringLiteral(", ") + maisGrupo;
+    db::Query q(tx, QStringLiteral("SELECT ") + colunas + (maisColunas.isEmpty() ? QString() : QStringLiteral(", ") + maisColunas)
+                        + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
     for (const auto& [nome, valor] : filtro1.params)
         q.bind(nome, valor);
     q.execute();
     if (comandos)
         ++*comandos;
+    const int desde = tipo == TipoResumoGeral::Vinculo ? 2 : campo2.isEmpty() ? 3 : 5;
     std::vector<std::vector<NivelFlexivel>> grupos;
+    const auto mesmo = [](const std::vector<NivelFlexivel>& a, const std::vector<NivelFlexivel>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].codigo != b[i].codigo || a[i].nome != b[i].nome)
+                return false;
+        return true;
+    };
     while (q.next()) {
+        std::vector<NivelFlexivel> g;
         if (tipo == TipoResumoGeral::Vinculo) {
-            grupos.push_back({{QStringLiteral("F.VINCULO"), q.value(0).toString().trimmed(), q.value(1).toString().trimmed()}});
-            continue;
+            g.push_back({QStringLiteral("F.VINCULO"), q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+        } else {
+            g.push_back({QStringLiteral("F.CD_ORGAO"), q.value(0).toString().trimmed(), q.value(2).toString().trimmed()});
+            if (!campo2.isEmpty())
+                g.push_back({campo2, q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
         }
-        std::vector<NivelFlexivel> g{{QStringLiteral("F.CD_ORGAO"), q.value(0).toString().trimmed(),
-                                      q.value(2).toString().trimmed()}};
-        if (!campo2.isEmpty())
-            g.push_back({campo2, q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
-        grupos.push_back(std::move(g));
+        // With further columns a group comes in several rows, one after the other.
+        if (grupos.empty() || !mesmo(grupos.back(), g))
+            grupos.push_back(std::move(g));
+        if (linha)
+            linha(q, desde, grupos.back());
     }
     return grupos;
+}
+
+} // namespace flexivel_impl
+} // namespace
+
+std::vector<std::vector<NivelFlexivel>> gruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
+                                                       const data::CondicaoFiltro& filtro1, int* comandos)
+{
+    if (tipo == TipoResumoGeral::Geral)
+        return {{}};
+    return lerGruposFlexivel(tx, tipo, filtro1, comandos);
 }
 
 ResumoFlexivel::ResumoFlexivel(db::Transaction& tx, QString ano, QString mes, QString tipoFolha,
@@ -205,29 +240,398 @@ LinhaFlexivel& ResumoFlexivel::nova(const std::vector<NivelFlexivel>& niveis, co
     return m_linhas.back();
 }
 
-void ResumoFlexivel::eventos(const std::vector<NivelFlexivel>& niveis, const data::CondicaoFiltro& grupo, bool creditos,
-                             std::size_t& quantos)
+namespace {
+namespace flexivel_impl {
+
+const QString kJuncao = QStringLiteral(" FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                       " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE 1 = 1");
+const QString kPorFolha = QStringLiteral("F.ANO_REF, F.MES_REF, F.TIPOFOLHA");
+const QString kContabil = QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
+                                         " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                         " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
+                                         " WHERE P.ACUM_LIQUIDO = 'S' AND COALESCE(F.VL_TOTAL_PRO,0) > 0");
+const QStringList kTiposGps = {QStringLiteral("BASE_INSS"), QStringLiteral("PATRONAL"), QStringLiteral("RAT"),
+                               QStringLiteral("OUTRAS"),    QStringLiteral("EMPREGADOS"), QStringLiteral("SAL_FAM"),
+                               QStringLiteral("LIC_MAT"),   QStringLiteral("AGENTE_NOCIVO")};
+const QStringList kTiposGpm = {QStringLiteral("BASE_PM"), QStringLiteral("PATRONAL_PM"), QStringLiteral("EMPREGADOS_PM"),
+                               QStringLiteral("SAL_FAM_PM"), QStringLiteral("LIC_MAT_PM")};
+const QString kVistaJuncao = QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                                            " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
+                                            " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN ENTIDADE E ON E.ENT_PADRAO = 'S'"
+                                            " JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE WHERE 1 = 1");
+const QString kVistaGrupos = QStringLiteral("F.ANO_REF, E.RAT, E.FAP, F.MES_REF, F.TIPOFOLHA, E.RAZAO_SOCIAL");
+
+// Each kind's sum and count of a guide view's rows.
+QString somasVista(const QStringList& tipos)
 {
-    db::Query q = executar(
-        QStringLiteral("SELECT COUNT(DISTINCT(F.MATRICULA)) QTDE_VINC, SUM(F.VL_TOTAL_PRO) TOTAL_PROVENTOS, "
-                       "SUM(F.VL_TOTAL_DSP) TOTAL_DESPESAS, P.NOME NPROV, F.CD_PROVENTO FROM FOLHA F"
-                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                       " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S' AND F.TIPOPROV = ")
-            + (creditos ? QStringLiteral("'P'") : QStringLiteral("'D'")) + m_filtro1.sql + grupo.sql
-            + QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO "
-                             "ORDER BY P.ORDEM, P.TIPO, F.CD_PROVENTO"),
-        m_filtro1, grupo);
-    struct Evento
+    QStringList colunas{QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
+    for (const QString& t : tipos)
+        colunas << QStringLiteral("SUM(CASE WHEN F.TIPO = '%1' THEN F.VALOR ELSE 0 END)").arg(t)
+                << QStringLiteral("COUNT(CASE WHEN F.TIPO = '%1' THEN 1 END)").arg(t);
+    return colunas.join(QStringLiteral(", ")) + QStringLiteral(", E.RAT, E.FAP");
+}
+
+// A guide view's row from column `desde` on (competence, sums and counts, RAT, FAP).
+ResumoFlexivel::SomaVista somaVista(const db::Query& q, int desde, int tipos)
+{
+    ResumoFlexivel::SomaVista v;
+    v.ano = q.value(desde).toString();
+    v.mes = q.value(desde + 1).toString();
+    for (int i = 0; i < 2 * tipos; ++i)
+        v.valores.push_back(q.value(desde + 2 + i));
+    v.rat = q.value(desde + 2 + 2 * tipos);
+    v.fap = q.value(desde + 3 + 2 * tipos);
+    return v;
+}
+
+ResumoFlexivel::Evento evento(const db::Query& q, int desde, bool creditos)
+{
+    return {q.value(desde + 4).toString().trimmed(), q.value(desde + 3).toString().trimmed(), q.value(desde).toInt(),
+            talvez(q.value(desde + (creditos ? 1 : 2)))};
+}
+
+// A group's key: its levels' codes.
+QString chave(const QStringList& codigos) { return codigos.join(QChar(0x1f)); }
+
+// "A, B, " before the columns that follow (nothing for no columns).
+QString antes(const QStringList& colunas)
+{
+    return colunas.isEmpty() ? QString() : colunas.join(QStringLiteral(", ")) + QStringLiteral(", ");
+}
+
+} // namespace flexivel_impl
+} // namespace
+
+std::array<db::Value, 3> ResumoFlexivel::taxasCompetencia(const QString& ano, const QString& mes)
+{
+    // Read once per competence for the whole run.
+    if (const auto it = m_taxas.constFind(ano + mes); it != m_taxas.cend())
+        return *it;
+    db::Query q(m_tx, QStringLiteral("SELECT INSS_EMPRESA, PERC_OUTRAS_INSS, PERC_PMSS FROM FAP_COMPETENCIA "
+                                     "WHERE ANO = :ANO AND MES = :MES"));
+    q.bind(QStringLiteral("ANO"), ano);
+    q.bind(QStringLiteral("MES"), mes);
+    q.execute();
+    if (m_comandos)
+        ++*m_comandos;
+    std::array<db::Value, 3> r;
+    if (q.next())
+        for (int i = 0; i < 3; ++i)
+            r[size_t(i)] = q.value(i);
+    m_taxas.insert(ano + mes, r);
+    return r;
+}
+
+namespace {
+namespace flexivel_impl {
+
+// General totals and bank and payslip by payroll and payment form: a bond has one payment
+// form, so each form's sums add up to the payroll's; each block takes a group's first
+// payroll, as the group's own statements do.
+const QString kGrupoTotais = QStringLiteral("F.ANO_REF, F.MES_REF, F.TIPOFOLHA, VF.CONTRA_CHEQUE");
+const QString kColunasTotais = kGrupoTotais
+    + QStringLiteral(", COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), COUNT(DISTINCT(F.MATRICULA)), "
+                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_PRO END), "
+                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_DSP END), "
+                     "COUNT(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN 1 END)");
+
+struct LeituraTotais
+{
+    QHash<QString, ResumoFlexivel::Figuras>& figuras;
+    // The payroll being summed for the general totals: group, payroll, sums, whether it has net-pay rows.
+    QString grupoAtual, folhaAtual;
+    Currency pro, dsp;
+    bool liquido = false;
+    bool primeira = true;
+
+    void fechar()
     {
-        QString codigo, nome;
-        std::int64_t qtde;
-        std::optional<Currency> valor;
+        if (liquido && !figuras[grupoAtual].gerais)
+            figuras[grupoAtual].gerais = std::pair{pro, dsp};
+        pro = dsp = Currency();
+        liquido = false;
+    }
+    // A row of kColunasTotais from column `k`, of the group `grupo`.
+    void linha(const db::Query& q, int k, const QString& grupo)
+    {
+        const QString folha = q.value(k).toString() + u'\x1f' + q.value(k + 1).toString() + u'\x1f'
+                              + q.value(k + 2).toString();
+        if (primeira || grupo != grupoAtual || folha != folhaAtual) {
+            if (!primeira)
+                fechar();
+            primeira = false;
+            grupoAtual = grupo;
+            folhaAtual = folha;
+        }
+        const int c = k + 3;
+        pro += moeda(q.value(c + 3));
+        dsp += moeda(q.value(c + 4));
+        liquido = liquido || q.value(c + 5).toInt() > 0;
+        const QString forma = q.value(c).toString().trimmed();
+        if (forma != u"N" && forma != u"S")
+            return;
+        auto& p = figuras[grupo].pagamento[forma == u"N" ? 0 : 1];
+        if (!p)
+            p = std::pair{moeda(q.value(c + 1)), std::int64_t(q.value(c + 2).toInt())};
+    }
+    void fim()
+    {
+        if (!primeira)
+            fechar();
+    }
+};
+
+} // namespace flexivel_impl
+} // namespace
+
+std::vector<std::vector<NivelFlexivel>> ResumoFlexivel::grupos(TipoResumoGeral tipo)
+{
+    if (tipo == TipoResumoGeral::Geral) {
+        lerFiguras({}, true);
+        return {{}};
+    }
+    // The group list with each group's general totals and bank and payslip: the same pay rows.
+    m_figuras.clear();
+    LeituraTotais totais{m_figuras};
+    const auto grupos = lerGruposFlexivel(m_tx, tipo, m_filtro1, m_comandos, kColunasTotais, kGrupoTotais,
+                                          [&](const db::Query& q, int desde, const std::vector<NivelFlexivel>& g) {
+                                              QStringList codigos;
+                                              for (const NivelFlexivel& n : g)
+                                                  codigos << n.codigo;
+                                              totais.linha(q, desde, chave(codigos));
+                                          });
+    totais.fim();
+    if (!grupos.empty()) {
+        QStringList campos;
+        for (const NivelFlexivel& n : grupos.front())
+            campos << n.campo;
+        lerFiguras(campos, false);
+    } else {
+        m_figuras.clear();
+    }
+    return grupos;
+}
+
+ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel>& niveis)
+{
+    const data::CondicaoFiltro grupo = condicaoGrupo(niveis);
+    Figuras f;
+    for (const bool creditos : {true, false}) {
+        db::Query q = executar(
+            QStringLiteral("SELECT COUNT(DISTINCT(F.MATRICULA)) QTDE_VINC, SUM(F.VL_TOTAL_PRO) TOTAL_PROVENTOS, "
+                           "SUM(F.VL_TOTAL_DSP) TOTAL_DESPESAS, P.NOME NPROV, F.CD_PROVENTO FROM FOLHA F"
+                           " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
+                           " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S' AND F.TIPOPROV = ")
+                + (creditos ? QStringLiteral("'P'") : QStringLiteral("'D'")) + m_filtro1.sql + grupo.sql
+                + QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO "
+                                 "ORDER BY P.ORDEM, P.TIPO, F.CD_PROVENTO"),
+            m_filtro1, grupo);
+        while (q.next())
+            f.eventos[creditos ? 0 : 1].push_back(evento(q, 0, creditos));
+    }
+    // ---- general totals
+    {
+        db::Query q = executar(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0), COALESCE(SUM(F.VL_TOTAL_DSP),0)")
+                                   + kJuncao + QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'") + m_filtro1.sql + grupo.sql
+                                   + QStringLiteral(" GROUP BY ") + kPorFolha,
+                               m_filtro1, grupo);
+        if (q.next())
+            f.gerais = std::pair{moeda(q.value(0)), moeda(q.value(1))};
+    }
+    // ---- bank and payslip: every event
+    for (int i = 0; i < 2; ++i) {
+        db::Query q = executar(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), "
+                                              "COUNT(DISTINCT(F.MATRICULA))")
+                                   + kJuncao + m_filtro1.sql + grupo.sql
+                                   + (i == 0 ? QStringLiteral(" AND VF.CONTRA_CHEQUE = 'N'") : QStringLiteral(" AND VF.CONTRA_CHEQUE = 'S'"))
+                                   + QStringLiteral(" GROUP BY ") + kPorFolha,
+                               m_filtro1, grupo);
+        if (q.next())
+            f.pagamento[i] = std::pair{moeda(q.value(0)), std::int64_t(q.value(1).toInt())};
+    }
+    // ---- the guides' views: rows of the bonds (and modalities) of the base selection's pay rows
+    const data::CondicaoFiltro grupoVista = condicaoGrupo(niveis, QStringLiteral("X"));
+    const auto vista = [&](const QString& nome, const QStringList& tipos) -> std::optional<SomaVista> {
+        data::CondicaoFiltro todos = m_comum;
+        todos.append(grupo);
+        db::Query q = executar(
+            QStringLiteral("SELECT ") + somasVista(tipos) + QStringLiteral(" FROM ") + nome
+                + QStringLiteral(" F JOIN (SELECT DISTINCT F.MATRICULA, F.CODIGO_MOD_SIOPE FROM FOLHA F"
+                                 " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
+                + m_comum.sql + grupo.sql + QStringLiteral(") X ON X.MATRICULA = F.MATRICULA") + kVistaJuncao
+                + m_comum.sql + grupoVista.sql + QStringLiteral(" GROUP BY ") + kVistaGrupos,
+            todos, grupoVista);
+        if (!q.next())
+            return std::nullopt;
+        return somaVista(q, 0, int(tipos.size()));
     };
-    std::vector<Evento> lista;
-    while (q.next())
-        lista.push_back({q.value(4).toString().trimmed(), q.value(3).toString().trimmed(), q.value(0).toInt(),
-                         talvez(q.value(creditos ? 1 : 2))});
-    quantos = lista.size();
+    f.gps = vista(QStringLiteral("VIEW_DADOS_GPS"), kTiposGps);
+    f.gpm = vista(m_vistaDecimo ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"), kTiposGpm);
+    // ---- accounting totals
+    for (int i = 0; i < 2; ++i) {
+        const bool orcamentario = i == 0;
+        const QString dt = orcamentario && m_abaterDt
+            ? QStringLiteral(" - (SELECT COALESCE(SUM(F.VL_TOTAL_DSP),0) FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON "
+                             "VF.MATRICULA = F.MATRICULA WHERE F.CPROV = 'DT'")
+                  + m_filtro1.sql + grupo.sql + u')'
+            : QString();
+        db::Query q = executar(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0)") + dt
+                                   + QStringLiteral(", COUNT(DISTINCT(F.MATRICULA))") + kContabil
+                                   + (orcamentario ? QStringLiteral(" AND P.CLASSIFICACAO = 'O'") : QStringLiteral(" AND P.CLASSIFICACAO = 'E'"))
+                                   + m_filtro1.sql + grupo.sql + QStringLiteral(" GROUP BY ") + kPorFolha,
+                               m_filtro1, grupo);
+        if (q.next())
+            f.contabil[i] = std::pair{moeda(q.value(0)), std::int64_t(q.value(1).toInt())};
+    }
+    return f;
+}
+
+void ResumoFlexivel::lerFiguras(const QStringList& campos, bool comTotais)
+{
+    static const QRegularExpression coluna(QStringLiteral("^F\\.[A-Z_0-9]+$"));
+    for (const QString& c : campos)
+        if (!coluna.match(c).hasMatch())
+            throw std::invalid_argument("coluna de grupo inválida");
+    if (comTotais)
+        m_figuras.clear();
+    m_campos = campos;
+    m_lidos = true;
+    const int k = int(campos.size());
+    const data::CondicaoFiltro nenhum;
+    // The group of a row: its first k columns. The rows come in group order; each
+    // block takes, as a group's own statement does, its first row per group only.
+    const auto grupoDe = [&](const db::Query& q) {
+        QStringList codigos;
+        for (int i = 0; i < k; ++i)
+            codigos << q.value(i).toString().trimmed();
+        return chave(codigos);
+    };
+    const QString g = antes(campos);
+
+    // ---- events, credits and debits
+    {
+        db::Query q = executar(
+            QStringLiteral("SELECT ") + g
+                + QStringLiteral("F.TIPOPROV, COUNT(DISTINCT(F.MATRICULA)), SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP), "
+                                 "P.NOME, F.CD_PROVENTO")
+                + kJuncao + QStringLiteral(" AND P.ACUM_LIQUIDO = 'S' AND F.TIPOPROV IN ('P', 'D')") + m_filtro1.sql
+                + QStringLiteral(" GROUP BY ") + g
+                + QStringLiteral("F.TIPOPROV, F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY ") + g
+                + QStringLiteral("F.TIPOPROV DESC, P.ORDEM, P.TIPO, F.CD_PROVENTO"),
+            m_filtro1, nenhum);
+        while (q.next()) {
+            const bool creditos = q.value(k).toString().trimmed() == u"P";
+            m_figuras[grupoDe(q)].eventos[creditos ? 0 : 1].push_back(evento(q, k + 1, creditos));
+        }
+    }
+    // ---- general totals (the net-pay events) and bank and payslip (every event)
+    if (comTotais) {
+        db::Query q = executar(QStringLiteral("SELECT ") + g + kColunasTotais + kJuncao + m_filtro1.sql
+                                   + QStringLiteral(" GROUP BY ") + g + kGrupoTotais + QStringLiteral(" ORDER BY ") + g
+                                   + kGrupoTotais,
+                               m_filtro1, nenhum);
+        LeituraTotais totais{m_figuras};
+        while (q.next())
+            totais.linha(q, k, grupoDe(q));
+        totais.fim();
+    }
+    // ---- the guides' figures: a bond's contribution row counts for a group when the bond has
+    // pay rows of the base selection in that group (the modality is the pay rows', X's). Both
+    // guides in one read of FOLHA_CONTRIBUICOES, the rows VIEW_DADOS_GPS and VIEW_DADOS_GPM (or
+    // GPM13) spread into kinds: each kind's amount as the views pass it (four places), counted
+    // where it is not 0, as the views give a row only then.
+    {
+        QStringList colunasX, grupoX, juncaoX;
+        for (int i = 0; i < k; ++i) {
+            const QString nome = QStringLiteral("RF_G%1").arg(i + 1);
+            colunasX << campos[i] + QStringLiteral(" ") + nome;
+            grupoX << QStringLiteral("X.") + nome;
+            if (campos[i] != u"F.CODIGO_MOD_SIOPE")
+                juncaoX << QStringLiteral(" AND ") + campos[i] + QStringLiteral(" = X.") + nome;
+        }
+        const QString gx = antes(grupoX);
+        const auto somas = [](const QStringList& montantes) {
+            QStringList c{QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
+            for (const QString& m : montantes)
+                c << QStringLiteral("SUM(CASE WHEN %1 <> 0 THEN %1 ELSE 0 END)").arg(m)
+                  << QStringLiteral("COUNT(CASE WHEN %1 <> 0 THEN 1 END)").arg(m);
+            return c.join(QStringLiteral(", ")) + QStringLiteral(", E.RAT, E.FAP");
+        };
+        const auto montante = [](const QString& coluna, bool soDecimo = false) {
+            const QString v = QStringLiteral("CAST(F.%1 AS NUMERIC(18, 4))").arg(coluna);
+            return soDecimo ? QStringLiteral("IIF(F.TIPOFOLHA = 'D', %1, NULL)").arg(v) : v;
+        };
+        QStringList gps, gpm;
+        for (const QString& t : kTiposGps)
+            gps << montante(t);
+        // The own scheme's kinds in kTiposGpm's order; the 13th view: the 13th base and share, 'D' rows only.
+        const bool d = m_vistaDecimo;
+        for (const char* c : {d ? "BASE_PM13" : "BASE_PM", d ? "PATRONAL_PM13" : "PATRONAL_PM", "EMPREGADOS_PM",
+                              "SAL_FAM_PM", "LIC_MAT_PM"})
+            gpm << montante(QString::fromLatin1(c), d);
+        db::Query q = executar(
+            QStringLiteral("SELECT ") + gx + somas(gps) + QStringLiteral(", ") + somas(gpm)
+                + QStringLiteral(" FROM FOLHA_CONTRIBUICOES F JOIN (SELECT DISTINCT ") + antes(colunasX)
+                + QStringLiteral("F.MATRICULA, F.CODIGO_MOD_SIOPE FROM FOLHA F"
+                                 " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
+                + m_comum.sql + QStringLiteral(") X ON X.MATRICULA = F.MATRICULA") + juncaoX.join(QString())
+                + kVistaJuncao + m_comum.sql + QStringLiteral(" GROUP BY ") + gx + kVistaGrupos
+                + QStringLiteral(" ORDER BY ") + gx + kVistaGrupos,
+            m_comum, nenhum);
+        // A guide's row of a group: the first whose kinds have a row.
+        const auto comLinhas = [](const SomaVista& v) {
+            for (std::size_t i = 1; i < v.valores.size(); i += 2)
+                if (v.valores[i].toInt() > 0)
+                    return true;
+            return false;
+        };
+        const int nGps = int(kTiposGps.size()), nGpm = int(kTiposGpm.size());
+        while (q.next()) {
+            Figuras& f = m_figuras[grupoDe(q)];
+            if (!f.gps)
+                if (SomaVista v = somaVista(q, k, nGps); comLinhas(v))
+                    f.gps = std::move(v);
+            if (!f.gpm)
+                if (SomaVista v = somaVista(q, k + 2 * nGps + 4, nGpm); comLinhas(v))
+                    f.gpm = std::move(v);
+        }
+    }
+    // ---- accounting totals; the budgetary one less the group's DT debits with ABATER_DT
+    {
+        QHash<QString, Currency> dt;
+        if (m_abaterDt) {
+            db::Query q = executar(QStringLiteral("SELECT ") + g
+                                       + QStringLiteral("COALESCE(SUM(F.VL_TOTAL_DSP),0) FROM FOLHA F JOIN "
+                                                        "VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE "
+                                                        "F.CPROV = 'DT'")
+                                       + m_filtro1.sql + (k > 0 ? QStringLiteral(" GROUP BY ") + campos.join(u',') : QString()),
+                                   m_filtro1, nenhum);
+            while (q.next())
+                dt.insert(grupoDe(q), moeda(q.value(k)));
+        }
+        db::Query q = executar(QStringLiteral("SELECT ") + g
+                                   + QStringLiteral("P.CLASSIFICACAO, COALESCE(SUM(F.VL_TOTAL_PRO),0), "
+                                                    "COUNT(DISTINCT(F.MATRICULA))")
+                                   + kContabil + QStringLiteral(" AND P.CLASSIFICACAO IN ('O', 'E')") + m_filtro1.sql
+                                   + QStringLiteral(" GROUP BY ") + g + QStringLiteral("P.CLASSIFICACAO, ") + kPorFolha
+                                   + QStringLiteral(" ORDER BY ") + g + QStringLiteral("P.CLASSIFICACAO DESC, ") + kPorFolha,
+                               m_filtro1, nenhum);
+        while (q.next()) {
+            const QString grupo = grupoDe(q);
+            const bool orcamentario = q.value(k).toString().trimmed() == u"O";
+            auto& c = m_figuras[grupo].contabil[orcamentario ? 0 : 1];
+            if (c)
+                continue;
+            Currency valor = moeda(q.value(k + 1));
+            if (orcamentario)
+                valor -= dt.value(grupo);
+            c = std::pair{valor, std::int64_t(q.value(k + 2).toInt())};
+        }
+    }
+}
+
+void ResumoFlexivel::eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos)
+{
     const QString bloco = creditos ? kProventos : kDescontos;
     // The left column takes the first half (rounded up), the right column the rest, from the top.
     const std::size_t metade = (lista.size() + 1) / 2;
@@ -259,183 +663,114 @@ void ResumoFlexivel::eventos(const std::vector<NivelFlexivel>& niveis, const dat
 
 bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
 {
-    const data::CondicaoFiltro grupo = condicaoGrupo(niveis);
-    std::size_t creditos = 0, debitos = 0;
-    eventos(niveis, grupo, true, creditos);
-    eventos(niveis, grupo, false, debitos);
-
-    const QString juncao = QStringLiteral(" FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                          " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE 1 = 1");
-    const QString porFolha = QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, F.TIPOFOLHA");
-    // ---- general totals
-    {
-        db::Query q = executar(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0), COALESCE(SUM(F.VL_TOTAL_DSP),0)")
-                                   + juncao + QStringLiteral(" AND P.ACUM_LIQUIDO = 'S'") + m_filtro1.sql + grupo.sql
-                                   + porFolha,
-                               m_filtro1, grupo);
-        if (q.next()) {
-            const Currency pro = moeda(q.value(0)), dsp = moeda(q.value(1));
-            for (const auto& [rotulo, valor, ambos] :
-                 {std::tuple{"TOTAL DE PROVENTOS", pro, false}, std::tuple{"TOTAL DE DESCONTOS", dsp, false},
-                  std::tuple{"TOTAL LÍQUIDO", pro - dsp, true}}) {
-                LinhaFlexivel& l = nova(niveis, kGerais);
-                l.descCol1 = QString::fromUtf8(rotulo);
-                l.vlrCol2 = valor;
-                l.negrito1 = true;
-                l.negrito2 = ambos;
-            }
+    // The group's figures: from the whole selection's read when it was made over these
+    // levels (every level with a code), else by the group's own statements.
+    std::optional<Figuras> lidas;
+    if (m_lidos && niveis.size() == std::size_t(m_campos.size())) {
+        QStringList codigos;
+        bool mesmos = true;
+        for (std::size_t i = 0; i < niveis.size(); ++i) {
+            mesmos = mesmos && niveis[i].campo == m_campos[int(i)] && !niveis[i].codigo.isEmpty();
+            codigos << niveis[i].codigo;
+        }
+        if (mesmos) {
+            const auto it = m_figuras.constFind(chave(codigos));
+            lidas = it == m_figuras.cend() ? Figuras() : *it;
         }
     }
-    // ---- bank and payslip: every event
-    for (const auto& [cc, rotulo] : {std::pair{"N", "PAGAMENTO EM BANCO"}, std::pair{"S", "PAGAMENTO EM CONTRACHEQUE"}}) {
-        db::Query q = executar(QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), "
-                                              "COUNT(DISTINCT(F.MATRICULA))")
-                                   + juncao + m_filtro1.sql + grupo.sql
-                                   + QStringLiteral(" AND VF.CONTRA_CHEQUE = '%1'").arg(QString::fromLatin1(cc)) + porFolha,
-                               m_filtro1, grupo);
-        if (q.next()) {
+    const Figuras f = lidas ? std::move(*lidas) : lerGrupo(niveis);
+
+    eventos(niveis, f.eventos[0], true);
+    eventos(niveis, f.eventos[1], false);
+    // ---- general totals
+    if (f.gerais) {
+        const auto [pro, dsp] = *f.gerais;
+        for (const auto& [rotulo, valor, ambos] :
+             {std::tuple{"TOTAL DE PROVENTOS", pro, false}, std::tuple{"TOTAL DE DESCONTOS", dsp, false},
+              std::tuple{"TOTAL LÍQUIDO", pro - dsp, true}}) {
             LinhaFlexivel& l = nova(niveis, kGerais);
-            l.descCol1 = QString::fromLatin1(rotulo);
-            l.qtdeCol2 = q.value(1).toInt();
-            l.vlrCol2 = moeda(q.value(0));
+            l.descCol1 = QString::fromUtf8(rotulo);
+            l.vlrCol2 = valor;
+            l.negrito1 = true;
+            l.negrito2 = ambos;
+        }
+    }
+    // ---- bank and payslip
+    for (int i = 0; i < 2; ++i)
+        if (f.pagamento[i]) {
+            LinhaFlexivel& l = nova(niveis, kGerais);
+            l.descCol1 = i == 0 ? QStringLiteral("PAGAMENTO EM BANCO") : QStringLiteral("PAGAMENTO EM CONTRACHEQUE");
+            l.qtdeCol2 = f.pagamento[i]->second;
+            l.vlrCol2 = f.pagamento[i]->first;
             l.negrito1 = true;
         }
-    }
-
-    // ---- the guides' views: rows of the bonds (and modalities) of the base selection's pay rows
-    const data::CondicaoFiltro grupoVista = condicaoGrupo(niveis, QStringLiteral("X"));
-    const auto vista = [&](const QString& nome, const QStringList& tipos, const QString& extra) {
-        QStringList colunas{QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
-        for (const QString& t : tipos)
-            colunas << QStringLiteral("SUM(CASE WHEN F.TIPO = '%1' THEN F.VALOR ELSE 0 END)").arg(t)
-                    << QStringLiteral("COUNT(CASE WHEN F.TIPO = '%1' THEN 1 END)").arg(t);
-        data::CondicaoFiltro todos = m_comum;
-        todos.append(grupo);
-        return executar(
-            QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(", E.RAT, E.FAP FROM ") + nome
-                + QStringLiteral(" F JOIN (SELECT DISTINCT F.MATRICULA, F.CODIGO_MOD_SIOPE FROM FOLHA F"
-                                 " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
-                + m_comum.sql + grupo.sql
-                + QStringLiteral(") X ON X.MATRICULA = F.MATRICULA JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                 " JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN SETOR S ON S.CODIGO = F.CD_SETOR"
-                                 " JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN ENTIDADE E ON E.ENT_PADRAO = 'S'"
-                                 " JOIN MUNICIPIO M ON M.COD_IBGE = E.COD_IBGE WHERE 1 = 1")
-                + m_comum.sql + grupoVista.sql + extra
-                + QStringLiteral(" GROUP BY F.ANO_REF, E.RAT, E.FAP, F.MES_REF, F.TIPOFOLHA, E.RAZAO_SOCIAL"),
-            todos, grupoVista);
-    };
-    const auto taxasCompetencia = [&](const QString& ano, const QString& mes) {
-        // Read once per competence for the whole run.
-        if (const auto it = m_taxas.constFind(ano + mes); it != m_taxas.cend())
-            return *it;
-        db::Query q(m_tx, QStringLiteral("SELECT INSS_EMPRESA, PERC_OUTRAS_INSS, PERC_PMSS FROM FAP_COMPETENCIA "
-                                         "WHERE ANO = :ANO AND MES = :MES"));
-        q.bind(QStringLiteral("ANO"), ano);
-        q.bind(QStringLiteral("MES"), mes);
-        q.execute();
-        if (m_comandos)
-            ++*m_comandos;
-        std::array<db::Value, 3> r;
-        if (q.next())
-            for (int i = 0; i < 3; ++i)
-                r[size_t(i)] = q.value(i);
-        m_taxas.insert(ano + mes, r);
-        return r;
-    };
     // ---- INSS
-    {
-        db::Query q = vista(QStringLiteral("VIEW_DADOS_GPS"),
-                            {QStringLiteral("BASE_INSS"), QStringLiteral("PATRONAL"), QStringLiteral("RAT"),
-                             QStringLiteral("OUTRAS"), QStringLiteral("EMPREGADOS"), QStringLiteral("SAL_FAM"),
-                             QStringLiteral("LIC_MAT"), QStringLiteral("AGENTE_NOCIVO")},
-                            QString());
-        if (q.next()) {
-            const auto taxas = taxasCompetencia(q.value(0).toString(), q.value(1).toString());
-            const auto v = [&](int i) { return moeda(q.value(2 + 2 * i)); };
-            const auto n = [&](int i) { return std::int64_t(q.value(3 + 2 * i).toInt()); };
-            const QString rotulos[] = {
-                QStringLiteral("BASE DE CÁLCULO"),
-                QStringLiteral("INSS EMPRESA ( ") + taxa(taxas[0]) + QStringLiteral("% )"),
-                QStringLiteral("ALÍQUOTA RAT X FAP ( ") + taxa(q.value(18)) + QStringLiteral("% X ") + taxa(q.value(19))
-                    + QStringLiteral(" )"),
-                QStringLiteral("TOTAL OUTRAS ENTIDADES ( ") + taxa(taxas[1]) + QStringLiteral("% )"),
-                QStringLiteral("TOTAL EMPREGADOS"),
-                QStringLiteral("SALARIO FAMÍLIA"),
-                QStringLiteral("LICENÇA MATERNIDADE"),
-                QStringLiteral("ADIC. EXP. AGENTES NOCIVOS"),
-            };
-            for (int i = 0; i < 8; ++i) {
-                LinhaFlexivel& l = nova(niveis, kInss);
-                l.descCol1 = rotulos[i];
-                l.qtdeCol2 = n(i);
-                l.vlrCol2 = v(i);
-                l.negrito1 = true;
-            }
-            LinhaFlexivel& t = nova(niveis, kInss);
-            t.descCol1 = QStringLiteral("TOTAL DA GPS");
-            t.qtdeCol2 = n(1);
-            t.vlrCol2 = v(1) + v(2) + v(4) + v(3) + v(7) - v(5) - v(6);
-            t.negrito1 = t.negrito2 = true;
+    if (f.gps) {
+        const SomaVista& s = *f.gps;
+        const auto taxas = taxasCompetencia(s.ano, s.mes);
+        const auto v = [&](int i) { return moeda(s.valores[size_t(2 * i)]); };
+        const auto n = [&](int i) { return std::int64_t(s.valores[size_t(2 * i + 1)].toInt()); };
+        const QString rotulos[] = {
+            QStringLiteral("BASE DE CÁLCULO"),
+            QStringLiteral("INSS EMPRESA ( ") + taxa(taxas[0]) + QStringLiteral("% )"),
+            QStringLiteral("ALÍQUOTA RAT X FAP ( ") + taxa(s.rat) + QStringLiteral("% X ") + taxa(s.fap)
+                + QStringLiteral(" )"),
+            QStringLiteral("TOTAL OUTRAS ENTIDADES ( ") + taxa(taxas[1]) + QStringLiteral("% )"),
+            QStringLiteral("TOTAL EMPREGADOS"),
+            QStringLiteral("SALARIO FAMÍLIA"),
+            QStringLiteral("LICENÇA MATERNIDADE"),
+            QStringLiteral("ADIC. EXP. AGENTES NOCIVOS"),
+        };
+        for (int i = 0; i < 8; ++i) {
+            LinhaFlexivel& l = nova(niveis, kInss);
+            l.descCol1 = rotulos[i];
+            l.qtdeCol2 = n(i);
+            l.vlrCol2 = v(i);
+            l.negrito1 = true;
         }
+        LinhaFlexivel& t = nova(niveis, kInss);
+        t.descCol1 = QStringLiteral("TOTAL DA GPS");
+        t.qtdeCol2 = n(1);
+        t.vlrCol2 = v(1) + v(2) + v(4) + v(3) + v(7) - v(5) - v(6);
+        t.negrito1 = t.negrito2 = true;
     }
     // ---- own scheme: the 13th view for a payroll D with BASE_PMSS13 and final-13th rows
-    {
-        const bool decimo = m_vistaDecimo;
-        db::Query q = vista(decimo ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"),
-                            {QStringLiteral("BASE_PM"), QStringLiteral("PATRONAL_PM"), QStringLiteral("EMPREGADOS_PM"),
-                             QStringLiteral("SAL_FAM_PM"), QStringLiteral("LIC_MAT_PM")},
-                            QString());
-        if (q.next()) {
-            const auto taxas = taxasCompetencia(q.value(0).toString(), q.value(1).toString());
-            const auto v = [&](int i) { return moeda(q.value(2 + 2 * i)); };
-            const auto n = [&](int i) { return std::int64_t(q.value(3 + 2 * i).toInt()); };
-            const auto linhaPm = [&](const QString& rotulo, int i, bool ambos = false) {
-                LinhaFlexivel& l = nova(niveis, kPrevidencia);
-                l.descCol1 = rotulo;
-                l.qtdeCol2 = n(i);
-                l.vlrCol2 = v(i);
-                l.negrito1 = true;
-                l.negrito2 = ambos;
-            };
-            linhaPm(QStringLiteral("BASE DE CÁLCULO"), 0);
-            if (v(1) > Currency())
-                linhaPm(QStringLiteral("TOTAL PATRONAL   ( ") + taxa(taxas[2]) + QStringLiteral("% )"), 1);
-            if (v(2) > Currency())
-                linhaPm(QStringLiteral("TOTAL EMPREGADOS"), 2);
-            if (v(3) > Currency())
-                linhaPm(QStringLiteral("TOTAL SALÁRIO FAMÍLIA"), 3);
-            if (v(4) > Currency())
-                linhaPm(QStringLiteral("TOTAL LICENÇA MATERNIDADE"), 4);
-            linhaPm(QStringLiteral("TOTAL GPM"), 0, true);
-            m_linhas.back().vlrCol2 = v(1) + v(2) - v(3) - v(4);
-        }
+    if (f.gpm) {
+        const SomaVista& s = *f.gpm;
+        const auto taxas = taxasCompetencia(s.ano, s.mes);
+        const auto v = [&](int i) { return moeda(s.valores[size_t(2 * i)]); };
+        const auto n = [&](int i) { return std::int64_t(s.valores[size_t(2 * i + 1)].toInt()); };
+        const auto linhaPm = [&](const QString& rotulo, int i, bool ambos = false) {
+            LinhaFlexivel& l = nova(niveis, kPrevidencia);
+            l.descCol1 = rotulo;
+            l.qtdeCol2 = n(i);
+            l.vlrCol2 = v(i);
+            l.negrito1 = true;
+            l.negrito2 = ambos;
+        };
+        linhaPm(QStringLiteral("BASE DE CÁLCULO"), 0);
+        if (v(1) > Currency())
+            linhaPm(QStringLiteral("TOTAL PATRONAL   ( ") + taxa(taxas[2]) + QStringLiteral("% )"), 1);
+        if (v(2) > Currency())
+            linhaPm(QStringLiteral("TOTAL EMPREGADOS"), 2);
+        if (v(3) > Currency())
+            linhaPm(QStringLiteral("TOTAL SALÁRIO FAMÍLIA"), 3);
+        if (v(4) > Currency())
+            linhaPm(QStringLiteral("TOTAL LICENÇA MATERNIDADE"), 4);
+        linhaPm(QStringLiteral("TOTAL GPM"), 0, true);
+        m_linhas.back().vlrCol2 = v(1) + v(2) - v(3) - v(4);
     }
     // ---- accounting totals
-    for (const auto& [classe, rotulo] : {std::pair{"O", "TOTAL ORÇAMENTÁRIO"}, std::pair{"E", "TOTAL EXTRA-ORÇAMENTÁRIO"}}) {
-        const bool orcamentario = classe == std::string("O");
-        const QString dt = orcamentario && m_abaterDt
-            ? QStringLiteral(" - (SELECT COALESCE(SUM(F.VL_TOTAL_DSP),0) FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON "
-                             "VF.MATRICULA = F.MATRICULA WHERE F.CPROV = 'DT'")
-                  + m_filtro1.sql + grupo.sql + u')'
-            : QString();
-        db::Query q = executar(
-            QStringLiteral("SELECT COALESCE(SUM(F.VL_TOTAL_PRO),0)") + dt
-                + QStringLiteral(", COUNT(DISTINCT(F.MATRICULA)) FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                                 " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                 " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO JOIN VINCULOS V ON V.CODIGO = F.VINCULO"
-                                 " WHERE P.ACUM_LIQUIDO = 'S' AND COALESCE(F.VL_TOTAL_PRO,0) > 0 AND P.CLASSIFICACAO = '")
-                + QString::fromLatin1(classe) + u'\'' + m_filtro1.sql + grupo.sql + porFolha,
-            m_filtro1, grupo);
-        if (q.next()) {
+    for (int i = 0; i < 2; ++i)
+        if (f.contabil[i]) {
             LinhaFlexivel& l = nova(niveis, kContabeis);
-            l.descCol1 = QString::fromUtf8(rotulo);
-            l.qtdeCol2 = q.value(1).toInt();
-            l.vlrCol2 = moeda(q.value(0));
+            l.descCol1 = i == 0 ? QStringLiteral("TOTAL ORÇAMENTÁRIO") : QStringLiteral("TOTAL EXTRA-ORÇAMENTÁRIO");
+            l.qtdeCol2 = f.contabil[i]->second;
+            l.vlrCol2 = f.contabil[i]->first;
             l.negrito1 = true;
-            l.negrito2 = orcamentario;
+            l.negrito2 = i == 0;
         }
-    }
-    return creditos > 0;
+    return !f.eventos[0].empty();
 }
 
 report::DataSource ResumoFlexivel::dados() const

@@ -62,6 +62,13 @@ public:
     ResumoFlexivel(db::Transaction& tx, QString ano, QString mes, QString tipoFolha, data::CondicaoFiltro filtro1,
                    data::CondicaoFiltro comum, int* comandos = nullptr);
 
+    // The group list of a kind (as gruposFlexivel over this run's selection) with the
+    // figures of every group read at once, a fixed few statements over the whole
+    // selection whatever the number of groups (the list's statement brings each group's
+    // general totals and bank and payslip sums too). `gerar` then takes a group's figures
+    // from them; without this call it reads each group by its own statements.
+    std::vector<std::vector<NivelFlexivel>> grupos(TipoResumoGeral tipo);
+
     // The lines of one group (GeraResFlex); whether it had a credit event.
     bool gerar(const std::vector<NivelFlexivel>& niveis);
 
@@ -70,10 +77,38 @@ public:
     // DESC_COL1, QTDE_COL1, VLR_FOL1, COD_COL2, DESC_COL2, QTDE_COL2, VLR_COL2, NEGRITO1, NEGRITO2.
     report::DataSource dados() const;
 
+    // One credit or debit event of a group.
+    struct Evento
+    {
+        QString codigo, nome;
+        std::int64_t qtde = 0;
+        std::optional<sys::Currency> valor;
+    };
+    // A guide view's row of a group: competence, each kind's sum and count, the entity's RAT and FAP.
+    struct SomaVista
+    {
+        QString ano, mes;
+        std::vector<db::Value> valores;
+        db::Value rat, fap;
+    };
+    // What one group prints, as its statements return it.
+    struct Figuras
+    {
+        std::vector<Evento> eventos[2]; // credits, debits
+        std::optional<std::pair<sys::Currency, sys::Currency>> gerais;
+        std::optional<std::pair<sys::Currency, std::int64_t>> pagamento[2]; // bank ('N'), payslip ('S')
+        std::optional<SomaVista> gps, gpm;
+        std::optional<std::pair<sys::Currency, std::int64_t>> contabil[2]; // 'O' (less DT by ABATER_DT), 'E'
+    };
+
 private:
     db::Query executar(const QString& sql, const data::CondicaoFiltro& filtro, const data::CondicaoFiltro& grupo);
-    void eventos(const std::vector<NivelFlexivel>& niveis, const data::CondicaoFiltro& grupo, bool creditos,
-                 std::size_t& antes);
+    Figuras lerGrupo(const std::vector<NivelFlexivel>& niveis);
+    // Every group's figures, grouped by the levels' pay-row columns `campos` ({} for the
+    // one group of "Geral"); the general totals and bank and payslip too with `comTotais`.
+    void lerFiguras(const QStringList& campos, bool comTotais);
+    void eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos);
+    std::array<db::Value, 3> taxasCompetencia(const QString& ano, const QString& mes);
     LinhaFlexivel& nova(const std::vector<NivelFlexivel>& niveis, const QString& tipo);
 
     db::Transaction& m_tx;
@@ -84,6 +119,9 @@ private:
     bool m_vistaDecimo = false; // the own scheme read from VIEW_DADOS_GPM13
     QHash<QString, std::array<db::Value, 3>> m_taxas; // FAP_COMPETENCIA by competence
     std::vector<LinhaFlexivel> m_linhas;
+    bool m_lidos = false; // lerFiguras ran over the levels m_campos: the groups' figures are in m_figuras
+    QStringList m_campos;
+    QHash<QString, Figuras> m_figuras; // by the group's codes
 };
 
 } // namespace summaries

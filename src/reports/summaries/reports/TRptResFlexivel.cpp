@@ -39,7 +39,8 @@ ExecucaoResumoFlexivel::ExecucaoResumoFlexivel(db::Transaction& tx, TipoResumoGe
 {
     if (p.vinculos.isEmpty())
         throw data::FiltroBaseErro(QStringLiteral("Selecione pelo menos um tipo de vínculo."));
-    for (const auto& grupo : gruposFlexivel(tx, tipo, p.filtro1, &m_comandos))
+    // The groups with every group's figures, in a fixed few statements over the selection.
+    for (const auto& grupo : m_resumo.grupos(tipo))
         m_algumCredito = m_resumo.gerar(grupo) || m_algumCredito;
     m_dados = m_resumo.dados();
 }
