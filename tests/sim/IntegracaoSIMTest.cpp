@@ -368,7 +368,7 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     sim::ContextoIntegracao c2{tx, c.env, *dm, outro, nullptr};
     sim::GeraAPIntegracao(c2, pi);
     EXPECT_EQ(arquivo("AP"), QStringList({"<sem arquivo>"}));
-    EXPECT_EQ(dm->cdsAP.recordCount(), 2); // the record set stays filled
+    EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
 }
 
 } // namespace integracaosimteste
