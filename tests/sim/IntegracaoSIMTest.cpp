@@ -377,33 +377,26 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
 
 namespace integracaosimteste {
 
-// FP's pension amounts over a generated entity of three organs, December with its final 13th
-// salary, bonds in the three functional situations and in three court bond kinds: every line
+// FP's pension amounts over a generated entity of 240 bonds, December with its final 13th salary,
+// two court units, bonds in the three functional situations and in three court bond kinds: every line
 // must carry what geraValoresPM_integracao gives for its organ, unit, situation and payroll letter.
-class IntegracaoDeEntidade : public ::testing::Test
+class IntegracaoDeEntidade : public criticasimteste::CriticaFixture
 {
 protected:
-    testsupport::TestDatabase files{true};
-    QTemporaryDir raiz;
-    db::Attachment att, attSim;
-    db::Transaction tx, txSim;
-    criticasimteste::Mensagens mensagens;
+    QString mesDoFixture() const override { return QStringLiteral("12"); }
+    int vinculosDoFixture() const override { return 240; }
+
+    testsupport::TestDatabase comSim{true}; // the history database's copy
+    db::Attachment attSim;
+    db::Transaction txSim;
 
     void SetUp() override
     {
-        db::ConnectParams cp;
-        cp.database = files.mainPath();
-        att = db::Attachment::attach(cp);
-        tx.start(att);
+        CriticaFixture::SetUp();
         db::ConnectParams cs;
-        cs.database = files.simPath();
+        cs.database = comSim.simPath();
         attSim = db::Attachment::attach(cs);
         txSim.start(attSim);
-        entidade::Parametros ep;
-        ep.vinculos = 240;
-        ep.orgaos = 3;
-        ep.mes = QStringLiteral("12");
-        entidade::gerar(tx, ep);
         sql("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CAST(MATRICULA AS INTEGER), 37), NULL), "
             "VL_TOTAL_DSP = IIF(TIPOPROV = 'P', NULL, 10 + MOD(CAST(MATRICULA AS INTEGER), 7))");
         // The final 13th of every third bond.
@@ -418,12 +411,14 @@ protected:
             "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
             "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT VF.CODIGO, VF.MATRICULA, VF.CD_FUNCIONA, DATE '2020-01-01', '10', "
             "'C', MOD(VF.CODIGO / 4, 3) + 1, 'E', 'E', 'P', 'N' || VF.CODIGO, DATE '2020-01-01', 'D', 'A1', "
-            "DATE '2020-01-01', DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF");
-        sql("INSERT INTO FAP_COMPETENCIA (ANO, MES, PERC_PMSS) VALUES ('2024', '12', 14)");
-        // Each sector its own court unit; the third organ's two units share its sectors' rows.
+            "DATE '2020-01-01', DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF WHERE NOT EXISTS (SELECT 1 FROM "
+            "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA)");
+        sql("UPDATE FUNCIONARIO_TCMCE SET SIT_FUNC = MOD(CODIGO / 4, 3) + 1");
+        sql("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, PERC_PMSS) VALUES ('2024', '12', 14) MATCHING (ANO, MES)");
+        // The organ's sectors split between two court units.
         sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
             "SELECT '2024', '012024', LPAD(O.NUM_ORGAO, 3, '0'), S.NUM_SETOR, LPAD(O.CODIGO, 2, '0'), "
-            "IIF(O.CODIGO = 3, '01', LPAD(MOD(S.CODIGO, 2) + 1, 2, '0')) FROM SETOR S JOIN ORGAO O ON O.CODIGO = S.CD_ORGAO");
+            "LPAD(MOD(S.CODIGO, 2) + 1, 2, '0') FROM SETOR S JOIN ORGAO O ON O.CODIGO = S.CD_ORGAO");
         sql("INSERT INTO INTEGRAFOL420 (EXERCICIO, CDVINCULO, TPVINCULO) "
             "SELECT '2024', LPAD(CODIGO, 2, '0'), SUBSTRING('AIP' FROM MOD(CODIGO, 3) + 1 FOR 1) FROM VINCULOS");
         sql("INSERT INTO INTEGRAFOL440 (EXERCICIO, CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM) "
@@ -440,8 +435,6 @@ protected:
             "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9");
         tx.commitRetaining();
     }
-
-    void sql(const char* s) { tx.execute(QString::fromUtf8(s)); }
 };
 
 TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwnSums)
