@@ -18,17 +18,13 @@
 
 namespace integracaosimteste {
 
-class IntegracaoSIM : public criticasimteste::CriticaFixture
+// The critique's entity with a copy of the history database attached.
+class ComHistorico : public criticasimteste::CriticaFixture
 {
 protected:
-    QString mesDoFixture() const override { return QStringLiteral("03"); }
-
     testsupport::TestDatabase comSim{true}; // the history database's copy
     db::Attachment attSim;
     db::Transaction txSim;
-    std::unique_ptr<sim::AnalisadorSIM> analisador;
-    std::unique_ptr<TDmIntegra> dm;
-    sim::ParametrosIntegracao pi;
 
     void SetUp() override
     {
@@ -37,6 +33,21 @@ protected:
         cs.database = comSim.simPath();
         attSim = db::Attachment::attach(cs);
         txSim.start(attSim);
+    }
+};
+
+class IntegracaoSIM : public ComHistorico
+{
+protected:
+    QString mesDoFixture() const override { return QStringLiteral("03"); }
+
+    std::unique_ptr<sim::AnalisadorSIM> analisador;
+    std::unique_ptr<TDmIntegra> dm;
+    sim::ParametrosIntegracao pi;
+
+    void SetUp() override
+    {
+        ComHistorico::SetUp();
         analisador = std::make_unique<sim::AnalisadorSIM>(txSim, raiz.path(), &mensagens);
         analisador->fano = QStringLiteral("2024");
         analisador->fmes = QStringLiteral("03");
@@ -380,23 +391,15 @@ namespace integracaosimteste {
 // FP's pension amounts over a generated entity of 240 bonds, December with its final 13th salary,
 // two court units, bonds in the three functional situations and in three court bond kinds: every line
 // must carry what geraValoresPM_integracao gives for its organ, unit, situation and payroll letter.
-class IntegracaoDeEntidade : public criticasimteste::CriticaFixture
+class IntegracaoDeEntidade : public ComHistorico
 {
 protected:
     QString mesDoFixture() const override { return QStringLiteral("12"); }
     int vinculosDoFixture() const override { return 240; }
 
-    testsupport::TestDatabase comSim{true}; // the history database's copy
-    db::Attachment attSim;
-    db::Transaction txSim;
-
     void SetUp() override
     {
-        CriticaFixture::SetUp();
-        db::ConnectParams cs;
-        cs.database = comSim.simPath();
-        attSim = db::Attachment::attach(cs);
-        txSim.start(attSim);
+        ComHistorico::SetUp();
         sql("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CAST(MATRICULA AS INTEGER), 37), NULL), "
             "VL_TOTAL_DSP = IIF(TIPOPROV = 'P', NULL, 10 + MOD(CAST(MATRICULA AS INTEGER), 7))");
         // The final 13th of every third bond.
