@@ -178,8 +178,9 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
                 QFile::copy(arquivo, destino);
             }
         }
-        std::printf("  lines: %s; history keys %lld bytes\n", qPrintable(partes.join(QStringLiteral(", "))),
-                    static_cast<long long>(analisador.chaves().bytes()));
+        std::printf("  lines: %s; history keys %lld bytes; findings held for the error list %d + %d\n",
+                    qPrintable(partes.join(QStringLiteral(", "))), static_cast<long long>(analisador.chaves().bytes()),
+                    dm.cdsErros.recordCount(), dm.cdsErroAGENTES.recordCount());
         return linhas;
     };
     const auto fluxo = [&]() -> qint64 {
