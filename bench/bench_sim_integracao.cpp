@@ -1,16 +1,19 @@
 // The SIM files of a month built from the accounting-integration tables, over the synthetic
 // entity whose May 2024 is copied into INTEGRAFOL100/220/420/440/500/540 by this program:
 //   R  the raw read of the integration rows the generators read (INTEGRAFOL500 and 540 of the
-//      competence with their 420 and 440 rows, 220 and 100 of the year), every column to its end;
-//   T  the five generators IR, AP, CR, FP and AF writing their files (record sets filled, the
-//      history's keys checked, a progress display attached), measured in the same run.
-// Target: T <= 2 x R; memory growing only with the keys the maps hold. The whole flow
-// (critiques, analyser, copy into the SIM folder) is timed beside it, without a target.
+//      competence with their 420 and 440 rows, 220 of the year, 100), every column to its end;
+//   T  job SIM: the five generators IR, AP, CR, FP and AF writing their files (fresh record sets,
+//      the history's keys checked, a progress display attached that shows nothing);
+//      job FLUXO: the whole flow (critiques, generators, analyser, copy into the SIM folder),
+//      printed beside it without a target.
+// Each side runs in a fresh process, twice, the faster pass counting; the peak memory is that
+// process's own. Target (job SIM): T <= 2 x R; memory growing only with the keys the maps hold.
 //
-//   bench_sim_integracao [N,N... [DIR]]
-//       the numbers of bonds (default 10000,50000); DIR holds folha.fdb, auditoria.fdb and
-//       SIM.FDB to copy ("-": created from schema/).
+//   bench_sim_integracao [N,N... [DIR]]   with the options of BenchArquivosSIM.h
+//                                         (ZZ_BENCH_JOBS=SIM leaves the long whole flow out);
+//   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER.
 
+#include "BenchArquivosSIM.h"
 #include "BenchDadosSim.h"
 #include "BenchEntidade.h"
 #include "integration/TDmIntegra.h"
@@ -22,19 +25,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-using benchentidade::Clock;
-using benchentidade::picoMiB;
-using benchentidade::secondsSince;
-
-using benchentidade::cargaMedia;
 
 // The integration tables of May 2024 from the entity's registers and pay rows; the competence
 // accounted; April in the history.
@@ -111,21 +106,10 @@ qint64 ler(db::Transaction& tx)
     for (const QString& sql : kLeituras) {
         db::Query q(tx, sql);
         q.execute();
-        const int colunas = int(q.columns().size());
-        while (q.next()) {
-            for (int i = 0; i < colunas; ++i)
-                (void)q.value(i).toString();
-            ++linhas;
-        }
+        linhas += benchentidade::lerAteOFim(q);
     }
     return linhas;
 }
-
-struct ProgressoMudo : sim::ProgressoSIM
-{
-    void status(const QString&) override {}
-    void posicao(int, int) override {}
-};
 
 int contarLinhas(const QString& caminho)
 {
@@ -133,7 +117,11 @@ int contarLinhas(const QString& caminho)
     return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
 }
 
-int medir(const QString& pasta, int n)
+const char* const kCodigos[] = {"IR", "AP", "CR", "FP", "AF"};
+
+// One side of one job in this process: R the raw read; T the five generators ("SIM") or the
+// whole flow ("FLUXO"), each pass over fresh record sets as a run of the form has them.
+int corrida(const QString& pasta, const QString& lado, const QString& job)
 {
     db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction tx(att);
@@ -145,13 +133,7 @@ int medir(const QString& pasta, int n)
     FuncaoGeral::SqlEnv env;
     env.root = pasta;
     env.mensagens = &sink;
-    TDmIntegra dm;
-    dm.createDatasets(FuncaoGeral::DbCtx{tx, env});
-    ProgressoMudo progresso;
-    sim::AnalisadorSIM analisador(txSim, pasta, &sink);
-    analisador.fano = QStringLiteral("2024");
-    analisador.fmes = QStringLiteral("05");
-    const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+    benchsim::ProgressoMudo progresso;
     sim::ParametrosIntegracao p;
     p.ano = QStringLiteral("2024");
     p.mes = QStringLiteral("05");
@@ -159,62 +141,73 @@ int medir(const QString& pasta, int n)
     p.caminho = QDir(pasta).filePath(QStringLiteral("trabalho"));
     p.diaNormal = QStringLiteral("20");
 
-    std::printf("\n=== %d bonds (load average %s)\n", n, qPrintable(cargaMedia()));
-    // Each side twice; the faster pass counts (the second finds the caches the first warmed).
-    double r = 0, t = 0;
-    qint64 linhasR = 0;
-    for (int passo = 0; passo < 2; ++passo) {
-        const auto t0 = Clock::now();
-        linhasR = ler(tx);
-        const double rp = secondsSince(t0);
-        r = passo == 0 ? rp : std::min(r, rp);
-    }
-    const long antes = picoMiB();
-    double partes[5] = {};
-    for (int passo = 0; passo < 2; ++passo) {
-        const auto t0 = Clock::now();
-        const auto medirParte = [&](int i, void (*g)(const sim::ContextoIntegracao&, const sim::ParametrosIntegracao&)) {
-            const auto ti = Clock::now();
-            g(c, p);
-            const double s = secondsSince(ti);
-            partes[i] = passo == 0 ? s : std::min(partes[i], s);
-        };
-        medirParte(0, sim::GeraIRIntegracao);
-        medirParte(1, sim::GeraAPIntegracao);
-        medirParte(2, sim::GeraCRIntegracao);
-        medirParte(3, sim::GeraFPIntegracao);
-        medirParte(4, sim::GeraAFIntegracao);
-        const double tp = secondsSince(t0);
-        t = passo == 0 ? tp : std::min(t, tp);
-    }
-    const char* codigos[] = {"IR", "AP", "CR", "FP", "AF"};
-    std::printf("R: %lld integration rows read in %.2f s\n", static_cast<long long>(linhasR), r);
-    for (int i = 0; i < 5; ++i)
-        std::printf("  %s %8d lines %7.2f s\n", codigos[i],
-                    contarLinhas(sim::arquivoIntegracao(p.caminho, QLatin1String(codigos[i]), p.ano, p.mes)), partes[i]);
-    std::printf("T: the five generators %.2f s; T/R %.2f (target <= 2: %s)\n", t, r > 0 ? t / r : 0.0,
-                t <= 2 * r ? "met" : "NOT met");
-    std::printf("peak memory %ld MiB (%ld before the generators); history keys %lld bytes; AF records %d\n",
-                picoMiB(), antes, static_cast<long long>(analisador.chaves().bytes()), dm.cdsAF.recordCount());
-
-    // The whole flow, without a target.
-    sim::ParametrosIntegracaoSIM pf;
-    pf.ano = p.ano;
-    pf.mes = p.mes;
-    pf.codmun = p.codmun;
-    pf.versao = QStringLiteral("202400");
-    pf.pasta = QDir(pasta).filePath(QStringLiteral("SIM/2024/05"));
-    pf.diaNormal = p.diaNormal;
-    sim::AnalisadorSIM analisadorFluxo(txSim, pasta, &sink);
-    const sim::ContextoGeracao cg{tx, env, analisadorFluxo, &progresso};
-    sim::SaidasIntegracao saidas;
-    int erros = -1;
-    saidas.mostrarErros = [&erros](TDmIntegra& d, const QString&) { erros = d.cdsErros.recordCount(); };
-    const auto t0 = Clock::now();
-    const sim::FimIntegracao fim = sim::processaSIMIntegracao(cg, dm, pf, saidas);
-    std::printf("whole flow (critiques, generators, analyser, copy): %.2f s, ended %d%s\n", secondsSince(t0),
-                int(fim), erros >= 0 ? qPrintable(QStringLiteral(" at the error list (%1 rows)").arg(erros)) : "");
-    return 0;
+    const auto cincoGeradores = [&]() -> qint64 {
+        TDmIntegra dm;
+        dm.createDatasets(FuncaoGeral::DbCtx{tx, env});
+        sim::AnalisadorSIM analisador(txSim, pasta, &sink);
+        analisador.fano = p.ano;
+        analisador.fmes = p.mes;
+        const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+        using Gerador = void (*)(const sim::ContextoIntegracao&, const sim::ParametrosIntegracao&);
+        const Gerador geradores[] = {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
+                                     sim::GeraFPIntegracao, sim::GeraAFIntegracao};
+        double segundos[5] = {};
+        long picos[5] = {};
+        for (int i = 0; i < 5; ++i) {
+            const auto t0 = benchentidade::Clock::now();
+            geradores[i](c, p);
+            segundos[i] = benchentidade::secondsSince(t0);
+            picos[i] = benchentidade::picoProprioMiB();
+        }
+        qint64 linhas = 0;
+        QStringList partes;
+        for (int i = 0; i < 5; ++i) {
+            const char* codigo = kCodigos[i];
+            const QString arquivo = sim::arquivoIntegracao(p.caminho, QLatin1String(codigo), p.ano, p.mes);
+            const int n = contarLinhas(arquivo);
+            partes << QStringLiteral("%1 %2 (%3 s, peak %4 MiB)")
+                          .arg(QLatin1String(codigo))
+                          .arg(n)
+                          .arg(segundos[i], 0, 'f', 2)
+                          .arg(picos[i]);
+            linhas += n;
+            if (const QString saida = qEnvironmentVariable("ZZ_BENCH_SAIDA"); !saida.isEmpty()) {
+                QDir().mkpath(saida);
+                const QString destino = QDir(saida).filePath(QFileInfo(arquivo).fileName());
+                QFile::remove(destino);
+                QFile::copy(arquivo, destino);
+            }
+        }
+        std::printf("  lines: %s; history keys %lld bytes; findings held for the error list %d + %d\n",
+                    qPrintable(partes.join(QStringLiteral(", "))), static_cast<long long>(analisador.chaves().bytes()),
+                    dm.cdsErros.recordCount(), dm.cdsErroAGENTES.recordCount());
+        return linhas;
+    };
+    const auto fluxo = [&]() -> qint64 {
+        TDmIntegra dm;
+        dm.createDatasets(FuncaoGeral::DbCtx{tx, env});
+        sim::ParametrosIntegracaoSIM pf;
+        pf.ano = p.ano;
+        pf.mes = p.mes;
+        pf.codmun = p.codmun;
+        pf.versao = QStringLiteral("202400");
+        pf.pasta = QDir(pasta).filePath(QStringLiteral("SIM/2024/05"));
+        pf.diaNormal = p.diaNormal;
+        sim::AnalisadorSIM analisadorFluxo(txSim, pasta, &sink);
+        const sim::ContextoGeracao cg{tx, env, analisadorFluxo, &progresso};
+        sim::SaidasIntegracao saidas;
+        int erros = -1;
+        saidas.mostrarErros = [&erros](TDmIntegra& d, const QString&) { erros = d.cdsErros.recordCount(); };
+        const sim::FimIntegracao fim = sim::processaSIMIntegracao(cg, dm, pf, saidas);
+        std::printf("  whole flow ended %d%s\n", int(fim),
+                    erros >= 0 ? qPrintable(QStringLiteral(" at the error list (%1 rows)").arg(erros)) : "");
+        return erros;
+    };
+    return benchsim::corridaArquivo(pasta, lado, job, [&]() -> qint64 {
+        if (lado == u"R")
+            return ler(tx);
+        return job == u"FLUXO" ? fluxo() : cincoGeradores();
+    });
 }
 
 } // namespace
@@ -222,29 +215,12 @@ int medir(const QString& pasta, int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "10000,50000", "bench_sim_integracao");
-    if (tamanhos.isEmpty())
-        return 2;
-    const QString de = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
-    for (int n : tamanhos) {
-        QTemporaryDir dir;
-        static const char* const kBancos[] = {"folha.fdb", "auditoria.fdb", "SIM.FDB"};
-        const bool ok = de.isEmpty()
-                            ? QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"),
-                                                {QStringLiteral("--all"), dir.path()}) == 0
-                            : std::all_of(std::begin(kBancos), std::end(kBancos), [&](const char* f) {
-                                  return QFile::copy(QDir(de).filePath(QLatin1String(f)),
-                                                     QDir(dir.path()).filePath(QLatin1String(f)));
-                              });
-        if (!ok) {
-            std::fprintf(stderr, "cannot prepare the databases\n");
+    if (argc == 5 && QByteArray(argv[1]) == "--run")
+        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    return benchsim::executar(argc, argv, "bench_sim_integracao", {"SIM", "FLUXO"}, [](const QString& pasta, int n) {
+        if (benchsim::gerarEntidadeSim(pasta, n) != 0)
             return 1;
-        }
-        if (benchsim::gerarEntidadeSim(dir.path(), n) != 0)
-            return 1;
-        tabelasIntegracao(dir.path());
-        if (medir(dir.path(), n) != 0)
-            return 1;
-    }
-    return 0;
+        tabelasIntegracao(pasta);
+        return 0;
+    });
 }

@@ -1,8 +1,9 @@
 #include "sim/IntegracaoSIM.h"
 
-#include "calculation/ImpostosMotor.h"
+#include "calculation/TabelasImpostos.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 #include "data/MessageSink.h"
 #include "integration/TDmIntegra.h"
 #include "platform/dataset/Dataset.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -58,13 +60,41 @@ struct Progresso
     }
 };
 
-int contar(const ContextoIntegracao& c, const QString& de, const FuncaoGeral::SqlParams& params)
+// A selection with its number of rows on each of its rows (COUNT(*) OVER () around it; the rows
+// keep its order).
+QString comTotal(const QString& selecao)
 {
-    if (!c.progresso)
-        return 0;
-    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COUNT(*) AS N FROM (") + de + u')', params);
-    return q.next() ? int(q.i(QStringLiteral("N"))) : 0;
+    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
 }
+
+// A selection read with its gauge: with a progress display the number of rows rides on the rows
+// (TOTAL_LINHAS: comTotal around the whole selection, or, `contada`, already in it, counted on
+// its few integration rows before the register is joined), so the selection is not run a second
+// time to be counted; without one, the selection alone.
+class LeituraContada
+{
+public:
+    LeituraContada(const ContextoIntegracao& c, const QString& selecao, const FuncaoGeral::SqlParams& params,
+                   const QString& rotulo, bool contada = false)
+        : m_q(c.tx, c.env, c.progresso && !contada ? comTotal(selecao) : selecao, params), m_prog{c.progresso, rotulo}
+    {
+    }
+    bool next()
+    {
+        if (!m_q.next())
+            return false;
+        if (m_n == 0 && m_prog.sink)
+            m_prog.total = int(m_q.i(QStringLiteral("TOTAL_LINHAS")));
+        m_prog.passo(++m_n);
+        return true;
+    }
+    const LeitorGerador& q() const { return m_q; }
+
+private:
+    LeitorGerador m_q;
+    Progresso m_prog;
+    int m_n = 0;
+};
 
 // INTEGRAFOL220 of the year: secretariat and sector -> court organ and unit (the latest row).
 class Setores220
@@ -243,6 +273,28 @@ QString estadoCivil(const QString& e)
     return QStringLiteral("9");
 }
 
+// Each person's dependants for the family allowance in the competence, by person code: the
+// payroll's rule (calculation::NumDepend with "N") applied to each dependant as it is read, so
+// only the counts are held.
+QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    QHash<std::int64_t, int> r;
+    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES"),
+                    {});
+    std::vector<calculation::DependenteImposto> um(1);
+    calculation::DependenteImposto& dep = um.front();
+    while (q.next()) {
+        dep.datNasc = q.v(QStringLiteral("DAT_NASC")).toDate();
+        dep.depSf = q.s(QStringLiteral("DEP_SF")) == u"S";
+        const db::Value vence = q.v(QStringLiteral("DTA_VENC_SF"));
+        dep.dtaVencSf = vence.isNull() ? QDate() : vence.toDate();
+        dep.tipoDep = q.s(QStringLiteral("TIPO_DEP"));
+        if (const int n = calculation::NumDepend(um, p.mes, p.ano, QStringLiteral("N")))
+            r[q.i(QStringLiteral("COD_FUNCIO"))] += n;
+    }
+    return r;
+}
+
 enum class OrigemAP { A, B, BSemAto };
 
 // Appends and stores one AP record from the register row `q` (selection A, or B with or
@@ -402,6 +454,120 @@ QString dataEmissao(const ParametrosIntegracao& p, const QString& tpFol)
 
 QString valorPadded(Currency v, int largura) { return FuncaoGeral::PadleftChar(v.toString(2), u'0', largura); }
 
+// The municipal-pension amounts: the secretariat code INTEGRAFOL220 gives (its 2nd and 3rd
+// characters), the message and stop for an organ and unit without rows, the view of a court
+// payroll letter ("D": the 13th salary's) with its joins, and the kinds summed.
+QString secretariaPM(const QString& cdsecreta) { return cdsecreta.mid(1, 2); }
+
+[[noreturn]] void semSetoresPM(const FuncaoGeral::SqlEnv& env, const QString& cdorgao, const QString& cdunidade,
+                               const QString& ano)
+{
+    const QString texto = QStringLiteral("O órgão ") + cdorgao + QStringLiteral(" e a unidade ") + cdunidade +
+                          QStringLiteral(" não têm setores na tabela de integração INTEGRAFOL220 do exercício ") + ano +
+                          u'.';
+    if (env.mensagens)
+        env.mensagens->show(data::kAppTitle, texto, data::MessageSink::Icon::Error);
+    throw data::MessageShownError(texto);
+}
+
+QString fontePM(const QString& tipofolhaTCM)
+{
+    return QStringLiteral("FROM %1 G JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
+                          "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
+                          "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                          "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES ")
+        .arg(tipofolhaTCM == u"D" ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"));
+}
+
+void somarPM(ValoresPM& r, const QString& tipo, Currency v)
+{
+    if (tipo == u"BASE_PM")
+        r.base += v;
+    else if (tipo == u"PATRONAL_PM" || tipo == u"RESERVA_PM")
+        r.patronal += v;
+    else if (tipo == u"EMPREGADOS_PM")
+        r.empregados += v;
+}
+
+// A text as the database's equality sees it: trailing blanks do not count.
+QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+
+// The municipal-pension amounts of every payroll line of FP at once, equal to calling
+// geraValoresPM_integracao for each (without bond types): INTEGRAFOL220 of the year read once,
+// and each view summed once by secretariat, sector, functional situation, court payroll letter
+// and kind; a line adds up the sums of its organ and unit's secretariats and sectors.
+class ValoresPMFolhas
+{
+public:
+    ValoresPMFolhas(const ContextoIntegracao& c, const QString& ano, const QString& mes)
+        : m_c(c), m_ano(ano), m_mes(mes)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDORGAO, CDUNIDADE, CDSETOR, CDSECRETA FROM INTEGRAFOL220 "
+                                       "WHERE EXERCICIO = :ANO AND CDORGAO IS NOT NULL AND CDUNIDADE IS NOT NULL"),
+                        {{QStringLiteral("ANO"), ano}});
+        while (q.next()) {
+            Setores& s = m_setores[comoBanco(q.v(QStringLiteral("CDORGAO"))) + kSep +
+                                   comoBanco(q.v(QStringLiteral("CDUNIDADE")))];
+            s.setores.insert(data::semBrancosFinais(q.s(QStringLiteral("CDSETOR"))).toString());
+            s.secretarias.insert(data::semBrancosFinais(secretariaPM(q.s(QStringLiteral("CDSECRETA")))).toString());
+        }
+    }
+
+    ValoresPM de(const QString& cdorgao, const QString& cdunidade, const QString& sit, const QString& letra)
+    {
+        const auto it = m_setores.constFind(data::semBrancosFinais(cdorgao).toString() + kSep +
+                                            data::semBrancosFinais(cdunidade).toString());
+        if (it == m_setores.cend())
+            semSetoresPM(m_c.env, cdorgao, cdunidade, m_ano);
+        const QString sitBanco = data::semBrancosFinais(sit).toString();
+        const QString letraBanco = data::semBrancosFinais(letra).toString();
+        ValoresPM r;
+        for (const Soma& s : somas(letra == u"D"))
+            if (s.sit == sitBanco && s.letra == letraBanco && it->secretarias.contains(s.secretaria) &&
+                it->setores.contains(s.setor))
+                somarPM(r, s.tipo, s.valor);
+        return r;
+    }
+
+private:
+    struct Setores
+    {
+        QSet<QString> setores, secretarias;
+    };
+    struct Soma
+    {
+        QString secretaria, setor, sit, letra, tipo;
+        Currency valor;
+    };
+
+    const std::vector<Soma>& somas(bool decimo)
+    {
+        std::optional<std::vector<Soma>>& lidas = decimo ? m_decimo : m_normal;
+        if (lidas)
+            return *lidas;
+        lidas.emplace();
+        LeitorGerador q(m_c.tx, m_c.env,
+                        QStringLiteral("SELECT O.NUM_ORGAO, S.NUM_SETOR, TC.SIT_FUNC, TF.COD_TIPO_TCM, G.TIPO, "
+                                       "SUM(G.VALOR) AS VALOR ") +
+                            fontePM(decimo ? QStringLiteral("D") : QString()) +
+                            QStringLiteral("AND O.NUM_ORGAO IS NOT NULL AND S.NUM_SETOR IS NOT NULL "
+                                           "AND TC.SIT_FUNC IS NOT NULL AND TF.COD_TIPO_TCM IS NOT NULL "
+                                           "GROUP BY 1, 2, 3, 4, 5"),
+                        {{QStringLiteral("ANO"), m_ano}, {QStringLiteral("MES"), m_mes}});
+        while (q.next())
+            lidas->push_back({comoBanco(q.v(QStringLiteral("NUM_ORGAO"))), comoBanco(q.v(QStringLiteral("NUM_SETOR"))),
+                              comoBanco(q.v(QStringLiteral("SIT_FUNC"))), comoBanco(q.v(QStringLiteral("COD_TIPO_TCM"))),
+                              q.s(QStringLiteral("TIPO")), q.m(QStringLiteral("VALOR"))});
+        return *lidas;
+    }
+
+    const ContextoIntegracao& m_c;
+    QString m_ano, m_mes;
+    QHash<QString, Setores> m_setores;
+    std::optional<std::vector<Soma>> m_normal, m_decimo;
+};
+
 } // namespace integracao_detail
 
 using namespace integracao_detail;
@@ -444,36 +610,45 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.dm.cdsAP.emptyDataset();
     const Setores220 setores(c, p.ano);
     const QSet<QString> classeO = matriculasClasseO(c, p);
-    calculation::MotorImpostos motor(c.tx);
-    const QHash<std::int64_t, int> deps = motor.NumDependCompetencia(p.mes, p.ano, QStringLiteral("N"));
+    const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
 
     QSet<QString> chaves6, chaves3;
     QHash<QString, int> cargos;
+    // Each agent posted (its record checks run) is noted, written when the history database
+    // does not hold it yet, and let go: no record is held.
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
     auto registrar = [&] {
         chaves6.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "FRM_ING"),
                               campo(cds, "COD_VINC"), campo(cds, "NUM_CPF"), campo(cds, "NUM_EXP")}));
         chaves3.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "NUM_CPF")}));
         ++cargos[campo(cds, "TP_CAR")];
+        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
+                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
+                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
+        if (c.analisador.VerificaChaveAP(k))
+            arquivo.escrever(GeraLinha(cds));
+        c.dm.cdsAP.emptyDataset();
     };
     auto corte = [&](const char* nome, const QString& v) {
         const int n = cds.fieldByName(QLatin1String(nome)).size();
         return v.left(n);
     };
 
-    // Selection A: the bonds paid in the competence.
+    // Selection A: the bonds paid in the competence. Each selection here is put in order on its
+    // few integration columns before the register is joined to it (the outer joins keep that
+    // order), so the database never sorts the wide register rows.
     {
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-        const QString de = QStringLiteral("SELECT B.CDSECRETA, B.CDSETOR, B.MAT, ") + kColunasCadastro +
-                           QStringLiteral(" FROM (SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
-                                          "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP) B "
-                                          "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = B.MAT ") +
+        const QString de = QStringLiteral("SELECT B.CDSECRETA, B.CDSETOR, B.MAT, B.TOTAL_LINHAS, ") + kColunasCadastro +
+                           QStringLiteral(" FROM (") +
+                           comTotal(QStringLiteral("SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
+                                                   "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP "
+                                                   "ORDER BY 1, 2, 3")) +
+                           QStringLiteral(") B LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = B.MAT ") +
                            kJuncoesCadastro;
-        Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Agentes Públicos Registro "),
-                       contar(c, de, params)};
-        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY B.CDSECRETA, B.CDSETOR, B.MAT"), params);
-        int n = 0;
-        while (q.next()) {
-            prog.passo(++n);
+        LeituraContada leitura(c, de, params, QStringLiteral("Analisando dados dos Agentes Públicos Registro "), true);
+        const LeitorGerador& q = leitura.q();
+        while (leitura.next()) {
             const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
             const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
                                      corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
@@ -509,13 +684,11 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             kJuncoesCadastro +
             QStringLiteral("WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
                            "SUBSTRING(A.COMPENVIO FROM 3 FOR 4) || SUBSTRING(A.COMPENVIO FROM 1 FOR 2) <= :AAAAMM");
-        Progresso prog{c.progresso, QStringLiteral("Gerando dados dos Agentes Públicos Registro "),
-                       contar(c, de, params)};
-        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params);
+        LeituraContada leitura(c, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params,
+                               QStringLiteral("Gerando dados dos Agentes Públicos Registro "));
+        const LeitorGerador& q = leitura.q();
         QString anterior;
-        int n = 0;
-        while (q.next()) {
-            prog.passo(++n);
+        while (leitura.next()) {
             const QString linhaA = chave({q.s(QStringLiteral("A_EX")), q.s(QStringLiteral("A_ORG")),
                                           q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_PAP")),
                                           data8(q.v(QStringLiteral("A_INI")))});
@@ -564,15 +737,6 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         }
     }
 
-    // Writing: the agents the history database does not hold yet.
-    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
-    for (cds.first(); !cds.eof(); cds.next()) {
-        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-        if (c.analisador.VerificaChaveAP(k))
-            arquivo.escrever(GeraLinha(cds));
-    }
     arquivo.concluir();
 }
 
@@ -584,12 +748,9 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Eventos eventos(c);
     const FuncaoGeral::SqlParams params{{QStringLiteral("COMP"), compIntegracao(p)}};
     const QString de = QStringLiteral("SELECT DISTINCT CDITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP");
-    Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
-                   contar(c, de, params)};
-    LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY CDITEMREMU"), params);
-    int n = 0;
-    while (q.next()) {
-        prog.passo(++n);
+    LeituraContada leitura(c, de + QStringLiteral(" ORDER BY CDITEMREMU"), params, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "));
+        const LeitorGerador& q = leitura.q();
+        while (leitura.next()) {
         const QString item = q.s(QStringLiteral("CDITEMREMU"));
         const Evento e = eventos.de(item);
         const QString codigo = codigoItemIntegracao(p, e, item);
@@ -614,7 +775,7 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     }
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("IR"), p.ano, p.mes), true);
     Progresso escrita{c.progresso, QStringLiteral("Gerando dados dos Itens Remuneratórios Registro "), cds.recordCount()};
-    n = 0;
+    int n = 0;
     for (cds.first(); !cds.eof(); cds.next()) {
         escrita.passo(++n);
         arquivo.escrever(GeraLinha(cds));
@@ -632,24 +793,26 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QSet<QString> classeO = matriculasClasseO(c, p);
     const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
     const QString de =
-        QStringLiteral("SELECT G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
-                       "FT.NUM_EXPED, FT.DATA_EXPED, FT.TIPO_EXPED, S.INF_TCM AS SETOR_INF FROM "
-                       "(SELECT DISTINCT I.CDSECRETA, I.CDSETOR, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT, I.CDITEMREMU "
-                       " FROM INTEGRAFOL540 I JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO "
-                       " AND B.DTCOMPFPAG = I.DTCOMPFPAG AND B.CDMATRICUL = I.CDMATRICUL "
-                       " AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR AND B.FRMINGRESS IS NOT NULL "
-                       " WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP) G "
+        QStringLiteral("SELECT G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU, G.TOTAL_LINHAS, F.CPF, FT.F_INGRESSO, "
+                       "FT.TR_SERV_PUBLICO, FT.NUM_EXPED, FT.DATA_EXPED, FT.TIPO_EXPED, S.INF_TCM AS SETOR_INF FROM (") +
+        comTotal(QStringLiteral("SELECT DISTINCT I.CDSECRETA, I.CDSETOR, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT, "
+                                "I.CDITEMREMU FROM INTEGRAFOL540 I JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO "
+                                "AND B.DTCOMPFPAG = I.DTCOMPFPAG AND B.CDMATRICUL = I.CDMATRICUL "
+                                "AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR AND B.FRMINGRESS IS NOT NULL "
+                                "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ORDER BY 1, 2, 3, 4")) +
+        QStringLiteral(") G "
                        "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MAT "
                        "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                        "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
                        "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
-    Progresso prog{c.progresso, QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "),
-                   contar(c, de, params)};
-    LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU"), params);
+    LeituraContada leitura(c, de, params,
+                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "), true);
+    const LeitorGerador& q = leitura.q();
     QSet<QString> chaves;
-    int n = 0;
-    while (q.next()) {
-        prog.passo(++n);
+    // Each concession posted is written when the history database does not hold it yet, and let
+    // go: no record is held.
+    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
+    while (leitura.next()) {
         const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
         const QString item = q.s(QStringLiteral("CDITEMREMU"));
         const QString codigo = codigoItemIntegracao(p, eventos.de(item), item);
@@ -681,18 +844,12 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         guardar(cds, "DTP_EXP", dataAto);
         guardar(cds, "DTA_REF", p.ano + p.mes);
         cds.post();
-    }
-    Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
-    Progresso escrita{c.progresso, QStringLiteral("Gerando dados das concessões de itens remuneratórios Registro "),
-                      cds.recordCount()};
-    n = 0;
-    for (cds.first(); !cds.eof(); cds.next()) {
-        escrita.passo(++n);
-        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-        if (c.analisador.VerificaChaveCR(k, campo(cds, "COD_ITN")))
+        const ChaveAgente ka{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
+                             campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
+                             campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
+        if (c.analisador.VerificaChaveCR(ka, campo(cds, "COD_ITN")))
             arquivo.escrever(GeraLinha(cds));
+        c.dm.cdsCR.emptyDataset();
     }
     arquivo.concluir();
 }
@@ -740,12 +897,9 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                                           "I.VLITEMREMU, I.TPFOPAGAME, V.TPVINCULO, T.GRITEMREMU, T.SUGRUPITEM, "
                                           "T.TPITEMREMU ") +
                            kItensFolha;
-        Progresso prog{c.progresso, QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "),
-                       contar(c, de, params)};
-        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY I.CDSECRETA, I.CDSETOR"), params);
-        int n = 0;
-        while (q.next()) {
-            prog.passo(++n);
+        LeituraContada leitura(c, de + QStringLiteral(" ORDER BY I.CDSECRETA, I.CDSETOR"), params, QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
+        const LeitorGerador& q = leitura.q();
+        while (leitura.next()) {
             const Evento e = eventos.de(q.s(QStringLiteral("CDITEMREMU")));
             if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
                 e.infTcm == u"N")
@@ -818,6 +972,7 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     }
 
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes), false);
+    ValoresPMFolhas pensao(c, p.ano, p.mes);
     Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "), cds.recordCount()};
     int n = 0;
     for (cds.first(); !cds.eof(); cds.next()) {
@@ -828,8 +983,7 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const QString primeira = tp.left(1);
         const QString sit = primeira == u"A" ? QStringLiteral("1") : primeira == u"I" ? QStringLiteral("2")
                                                                                        : QStringLiteral("3");
-        const ValoresPM pm = geraValoresPM_integracao(c.tx, c.env, campo(cds, "COD_ORG"), campo(cds, "COD_UND"), {},
-                                                      sit, p.ano, p.mes, tp.mid(1, 1));
+        const ValoresPM pm = pensao.de(campo(cds, "COD_ORG"), campo(cds, "COD_UND"), sit, tp.mid(1, 1));
         arquivo.escrever(GeraLinha(cds) + u',' + valorPadded(pm.base, 13) + u',' + valorPadded(pm.empregados, 13) +
                          u',' + valorPadded(pm.patronal, 13) + u',' + valorPadded(percPatronal, 4) + u',' +
                          valorPadded(percEmpregados, 4));
@@ -849,21 +1003,15 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
                         {{QStringLiteral("ANO"), ano}, {QStringLiteral("ORG"), cdorgao}, {QStringLiteral("UNI"), cdunidade}});
         while (q.next()) {
             const QString setor = q.s(QStringLiteral("CDSETOR"));
-            const QString secreta = q.s(QStringLiteral("CDSECRETA")).mid(1, 2);
+            const QString secreta = secretariaPM(q.s(QStringLiteral("CDSECRETA")));
             if (!setores.contains(setor))
                 setores << setor;
             if (!secretarias.contains(secreta))
                 secretarias << secreta;
         }
     }
-    if (setores.isEmpty()) {
-        const QString texto = QStringLiteral("O órgão ") + cdorgao + QStringLiteral(" e a unidade ") + cdunidade +
-                              QStringLiteral(" não têm setores na tabela de integração INTEGRAFOL220 do exercício ") +
-                              ano + u'.';
-        if (env.mensagens)
-            env.mensagens->show(data::kAppTitle, texto, data::MessageSink::Icon::Error);
-        throw data::MessageShownError(texto);
-    }
+    if (setores.isEmpty())
+        semSetoresPM(env, cdorgao, cdunidade, ano);
     FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), ano},
                                   {QStringLiteral("MES"), mes},
                                   {QStringLiteral("SIT"), sit_func},
@@ -882,27 +1030,14 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
     const QString vinc = vinculos.isEmpty() ? QStringLiteral("1 = 1")
                                             : condicaoVinculos(QStringLiteral("G.VINCULO"), vinculos, params);
     LeitorGerador q(tx, env,
-                    QStringLiteral("SELECT G.TIPO, SUM(G.VALOR) AS VALOR FROM %1 G "
-                                   "JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
-                                   "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
-                                   "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
-                                   "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES AND TC.SIT_FUNC = :SIT "
-                                   "AND TF.COD_TIPO_TCM = :TP AND O.NUM_ORGAO IN (%2) AND S.NUM_SETOR IN (%3) AND %4 "
-                                   "GROUP BY G.TIPO")
-                        .arg(tipofolhaTCM == u"D" ? QStringLiteral("VIEW_DADOS_GPM13") : QStringLiteral("VIEW_DADOS_GPM"),
-                             inSecretarias, inSetores, vinc),
+                    QStringLiteral("SELECT G.TIPO, SUM(G.VALOR) AS VALOR ") + fontePM(tipofolhaTCM) +
+                        QStringLiteral("AND TC.SIT_FUNC = :SIT AND TF.COD_TIPO_TCM = :TP AND O.NUM_ORGAO IN (%1) "
+                                       "AND S.NUM_SETOR IN (%2) AND %3 GROUP BY G.TIPO")
+                            .arg(inSecretarias, inSetores, vinc),
                     params);
     ValoresPM r;
-    while (q.next()) {
-        const QString tipo = q.s(QStringLiteral("TIPO"));
-        const Currency v = q.m(QStringLiteral("VALOR"));
-        if (tipo == u"BASE_PM")
-            r.base += v;
-        else if (tipo == u"PATRONAL_PM" || tipo == u"RESERVA_PM")
-            r.patronal += v;
-        else if (tipo == u"EMPREGADOS_PM")
-            r.empregados += v;
-    }
+    while (q.next())
+        somarPM(r, q.s(QStringLiteral("TIPO")), q.m(QStringLiteral("VALOR")));
     return r;
 }
 
@@ -928,23 +1063,20 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         const QString de =
             QStringLiteral("SELECT G.*, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, VF.HORAS_TRAB, "
-                           "S.INF_TCM AS SETOR_INF FROM (SELECT I.CDMATRICUL, I.CLASSIITEM, I.CDSECRETA, I.CDSETOR, "
-                           "I.CDVINCULO, I.TPFOPAGAME, I.CDITEMREMU, V.TPVINCULO, T.TPITEMREMU, T.GRITEMREMU, "
-                           "T.SUGRUPITEM, SUM(I.VLITEMREMU) AS VLITEMREMU ") +
-            kItensFolha +
-            QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11) G "
+                           "S.INF_TCM AS SETOR_INF FROM (") +
+            comTotal(QStringLiteral("SELECT I.CDMATRICUL, I.CLASSIITEM, I.CDSECRETA, I.CDSETOR, I.CDVINCULO, "
+                                    "I.TPFOPAGAME, I.CDITEMREMU, V.TPVINCULO, T.TPITEMREMU, T.GRITEMREMU, T.SUGRUPITEM, "
+                                    "SUM(I.VLITEMREMU) AS VLITEMREMU ") +
+                     kItensFolha + QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 3, 4, 1, 6, 7, 2")) +
+            QStringLiteral(") G "
                            "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = SUBSTRING(G.CDMATRICUL FROM 2 FOR 7) "
                            "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                            "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
                            "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
-        Progresso prog{c.progresso, QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
-                       contar(c, de, params)};
-        LeitorGerador q(c.tx, c.env, de + QStringLiteral(" ORDER BY G.CDSECRETA, G.CDSETOR, G.CDMATRICUL, G.TPFOPAGAME, G.CDITEMREMU, "
-                                                        "G.CLASSIITEM"),
-                        params);
-        int n = 0;
-        while (q.next()) {
-            prog.passo(++n);
+        LeituraContada leitura(c, de, params,
+                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "), true);
+        const LeitorGerador& q = leitura.q();
+        while (leitura.next()) {
             const QString item = q.s(QStringLiteral("CDITEMREMU"));
             const Evento e = eventos.de(item);
             if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
@@ -1021,6 +1153,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         cds.post();
         if (r.valor > Currency() && folhasOrc.contains(chave({r.orgao, r.unidade, r.tpFol})))
             arquivo.escrever(GeraLinha(cds));
+        c.dm.cdsAF.emptyDataset(); // no record is held
     }
     arquivo.concluir();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The SIM files of a competence built from the accounting-integration tables (INTEGRAFOL100,
 // 220, 420, 440, 500 and 540) completed with the registers: AP (951), IR (954), CR (956),
-// FP (958) and AF (959). Each generator empties its record set of TDmIntegra, fills it, writes
-// its file "<caminho>/<code><year><month>.CPF" from the record set's layout (GeraLinha) and
-// leaves the record set filled; AF reads what FP left in cdsFP, so FP runs first.
+// FP (958) and AF (959). Each generator empties its record set of TDmIntegra and writes its file
+// "<caminho>/<code><year><month>.CPF" from the record set's layout (GeraLinha). AP, CR and AF post
+// each record (its checks run), write it and let it go, so their record sets end empty and no
+// row is held; IR and FP leave theirs filled, and AF reads what FP left in cdsFP, so FP runs first.
 //
 //   sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
 //   sim::ParametrosIntegracao p{"2024", "03", "001", pasta, "1", "5", "", ""};
@@ -11,7 +12,8 @@
 //   sim::GeraFPIntegracao(c, p); sim::GeraAFIntegracao(c, p);
 //
 // The tables are read set-based: the register, INTEGRAFOL220 and the pay events are joined into
-// each selection or read once into keyed maps; "a record already held" is a keyed set.
+// each selection or read once into keyed maps; "a record already held" is a keyed set. With a
+// progress display, a selection's number of rows rides on its rows instead of a second run.
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"

@@ -13,20 +13,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 
 namespace integracaosimteste {
 
-class IntegracaoSIM : public criticasimteste::CriticaFixture
+// The critique's entity with a copy of the history database attached.
+class ComHistorico : public criticasimteste::CriticaFixture
 {
 protected:
-    QString mesDoFixture() const override { return QStringLiteral("03"); }
-
     testsupport::TestDatabase comSim{true}; // the history database's copy
     db::Attachment attSim;
     db::Transaction txSim;
-    std::unique_ptr<sim::AnalisadorSIM> analisador;
-    std::unique_ptr<TDmIntegra> dm;
-    sim::ParametrosIntegracao pi;
 
     void SetUp() override
     {
@@ -35,6 +33,21 @@ protected:
         cs.database = comSim.simPath();
         attSim = db::Attachment::attach(cs);
         txSim.start(attSim);
+    }
+};
+
+class IntegracaoSIM : public ComHistorico
+{
+protected:
+    QString mesDoFixture() const override { return QStringLiteral("03"); }
+
+    std::unique_ptr<sim::AnalisadorSIM> analisador;
+    std::unique_ptr<TDmIntegra> dm;
+    sim::ParametrosIntegracao pi;
+
+    void SetUp() override
+    {
+        ComHistorico::SetUp();
         analisador = std::make_unique<sim::AnalisadorSIM>(txSim, raiz.path(), &mensagens);
         analisador->fano = QStringLiteral("2024");
         analisador->fmes = QStringLiteral("03");
@@ -368,7 +381,111 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     sim::ContextoIntegracao c2{tx, c.env, *dm, outro, nullptr};
     sim::GeraAPIntegracao(c2, pi);
     EXPECT_EQ(arquivo("AP"), QStringList({"<sem arquivo>"}));
-    EXPECT_EQ(dm->cdsAP.recordCount(), 2); // the record set stays filled
+    EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
+}
+
+} // namespace integracaosimteste
+
+namespace integracaosimteste {
+
+// FP's pension amounts over a generated entity of 240 bonds, December with its final 13th salary,
+// two court units, bonds in the three functional situations and in three court bond kinds: every line
+// must carry what geraValoresPM_integracao gives for its organ, unit, situation and payroll letter.
+class IntegracaoDeEntidade : public ComHistorico
+{
+protected:
+    QString mesDoFixture() const override { return QStringLiteral("12"); }
+    int vinculosDoFixture() const override { return 240; }
+
+    void SetUp() override
+    {
+        ComHistorico::SetUp();
+        sql("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CAST(MATRICULA AS INTEGER), 37), NULL), "
+            "VL_TOTAL_DSP = IIF(TIPOPROV = 'P', NULL, 10 + MOD(CAST(MATRICULA AS INTEGER), 7))");
+        // The final 13th of every third bond.
+        sql("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+            "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+            "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP) "
+            "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+            "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, 'D', 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, "
+            "CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP FROM FOLHA "
+            "WHERE TIPOFOLHA = 'N' AND MES_REF = '12' AND MOD(CAST(MATRICULA AS INTEGER), 3) = 0");
+        sql("INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+            "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+            "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT VF.CODIGO, VF.MATRICULA, VF.CD_FUNCIONA, DATE '2020-01-01', '10', "
+            "'C', MOD(VF.CODIGO / 4, 3) + 1, 'E', 'E', 'P', 'N' || VF.CODIGO, DATE '2020-01-01', 'D', 'A1', "
+            "DATE '2020-01-01', DATE '2020-01-01', 'J' FROM VINCULOS_FUNCIONARIO VF WHERE NOT EXISTS (SELECT 1 FROM "
+            "FUNCIONARIO_TCMCE X WHERE X.MATRICULA = VF.MATRICULA)");
+        sql("UPDATE FUNCIONARIO_TCMCE SET SIT_FUNC = MOD(CODIGO / 4, 3) + 1");
+        sql("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, PERC_PMSS) VALUES ('2024', '12', 14) MATCHING (ANO, MES)");
+        // The organ's sectors split between two court units.
+        sql("INSERT INTO INTEGRAFOL220 (EXERCICIO, DTCOMPINIC, CDSECRETA, CDSETOR, CDORGAO, CDUNIDADE) "
+            "SELECT '2024', '012024', LPAD(O.NUM_ORGAO, 3, '0'), S.NUM_SETOR, LPAD(O.CODIGO, 2, '0'), "
+            "LPAD(MOD(S.CODIGO, 2) + 1, 2, '0') FROM SETOR S JOIN ORGAO O ON O.CODIGO = S.CD_ORGAO");
+        sql("INSERT INTO INTEGRAFOL420 (EXERCICIO, CDVINCULO, TPVINCULO) "
+            "SELECT '2024', LPAD(CODIGO, 2, '0'), SUBSTRING('AIP' FROM MOD(CODIGO, 3) + 1 FOR 1) FROM VINCULOS");
+        sql("INSERT INTO INTEGRAFOL440 (EXERCICIO, CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM) "
+            "SELECT '2024', CODIGO, IIF(TIPO = '+', 'R', 'D'), 'XX', 'YY' FROM PROVENTOS");
+        sql("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, FRMINGRESS) "
+            "SELECT '2024', '122024', 'X' || VF.MATRICULA, LPAD(O.NUM_ORGAO, 3, '0'), S.NUM_SETOR, 'C' "
+            "FROM VINCULOS_FUNCIONARIO VF JOIN ORGAO O ON O.CODIGO = VF.ORGAO JOIN SETOR S ON S.CODIGO = VF.SETOR");
+        sql("INSERT INTO INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, CDVINCULO, "
+            "CDITEMREMU, CLASSIITEM, VLITEMREMU) SELECT '2024', '122024', LPAD(O.NUM_ORGAO, 3, '0'), S.NUM_SETOR, "
+            "FO.TIPOFOLHA, 'X' || FO.MATRICULA, LPAD(FO.VINCULO, 2, '0'), FO.CD_PROVENTO, 'O', "
+            "SUM(COALESCE(FO.VL_TOTAL_PRO, 0) + COALESCE(FO.VL_TOTAL_DSP, 0)) FROM FOLHA FO "
+            "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = FO.MATRICULA JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
+            "JOIN SETOR S ON S.CODIGO = VF.SETOR WHERE FO.ANO_REF = '2024' AND FO.MES_REF = '12' "
+            "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9");
+        tx.commitRetaining();
+    }
+};
+
+TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwnSums)
+{
+    FuncaoGeral::SqlEnv env;
+    env.root = raiz.path();
+    env.mensagens = &mensagens;
+    TDmIntegra dm;
+    dm.createDatasets(FuncaoGeral::DbCtx{tx, env});
+    sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
+    analisador.fano = QStringLiteral("2024");
+    analisador.fmes = QStringLiteral("12");
+    sim::ParametrosIntegracao p;
+    p.ano = QStringLiteral("2024");
+    p.mes = QStringLiteral("12");
+    p.codmun = QStringLiteral("123");
+    p.caminho = raiz.filePath(QStringLiteral("temp/SIM"));
+    p.diaNormal = QStringLiteral("20");
+    sim::GeraFPIntegracao({tx, env, dm, analisador, nullptr}, p);
+
+    QFile f(sim::arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    QSet<QString> situacoes, letras;
+    int comPensao = 0, escritas = 0;
+    for (const QByteArray& l : linhas) {
+        if (l.trimmed().isEmpty())
+            continue;
+        ++escritas;
+        const QStringList c = QString::fromLatin1(l.trimmed()).split(u',');
+        ASSERT_EQ(c.size(), 17) << l.toStdString();
+        const auto semAspas = [](const QString& s) { return s.mid(1, s.size() - 2).trimmed(); };
+        const QString tp = semAspas(c.at(6));
+        const QString sit = tp.startsWith(u'A') ? QStringLiteral("1") : tp.startsWith(u'I') ? QStringLiteral("2")
+                                                                                              : QStringLiteral("3");
+        const sim::ValoresPM v = sim::geraValoresPM_integracao(tx, env, semAspas(c.at(3)), semAspas(c.at(4)), {}, sit,
+                                                               p.ano, p.mes, tp.mid(1, 1));
+        const auto campo = [](sys::Currency x) { return x.toString(2).rightJustified(13, u'0'); };
+        EXPECT_EQ(c.mid(12, 3), QStringList({campo(v.base), campo(v.empregados), campo(v.patronal)})) << l.toStdString();
+        situacoes << sit;
+        letras << tp.mid(1, 1);
+        comPensao += v.base > sys::Currency() ? 1 : 0;
+    }
+    // The case is wide enough to tell: several lines with amounts, every situation, the 13th's view.
+    EXPECT_GE(escritas, 6);
+    EXPECT_GE(comPensao, 3);
+    EXPECT_EQ(situacoes.size(), 3);
+    EXPECT_TRUE(letras.contains(QStringLiteral("D")));
 }
 
 } // namespace integracaosimteste
