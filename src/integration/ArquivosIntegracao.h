@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace ds {
 class ClientDataset;
@@ -73,6 +75,25 @@ QString tabelaRegistro(int registro);
 // the statement to the file. Returns the number of rows written.
 int gravarRegistro(db::Transaction& tx, int registro, const QString& arquivo, const QString& condicao = {},
                    const FuncaoGeral::SqlParams& params = {});
+
+// The rows of a record's file as they are stored: the table's columns in its
+// order (the columns of `select *`), each row's values as the table gives them back.
+class LinhasRegistro
+{
+public:
+    LinhasRegistro(db::Transaction& tx, int registro);
+    const std::vector<db::Column>& colunas() const { return m_colunas; }
+    // The position of a column in the row; std::invalid_argument when the table has none of the name.
+    int posicao(const QString& coluna) const;
+    // Writes `arquivo` (a temporary name renamed only when complete) with the
+    // rows `proxima` gives: it fills the next row, or returns false after the
+    // last. Rows go to the file one at a time, as they are stored, none kept.
+    // Returns the number of rows written.
+    int gravar(const QString& arquivo, const std::function<bool(std::vector<db::Value>& linha)>& proxima) const;
+
+private:
+    std::vector<db::Column> m_colunas;
+};
 
 // The columns a received record's file must carry (the ones the payroll
 // reads), in the file's names: file 240 calls the table's CLASSITEM CLASSIITEM.
