@@ -29,7 +29,7 @@
 
 namespace {
 
-qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
+[[gnu::noinline]] qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
 {
     db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"));
     q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
@@ -45,7 +45,7 @@ qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
 }
 
 // As many 540 rows through one prepared insert and one commit, then removed (not timed).
-double insercaoBruta(db::Attachment& att, qint64 linhas)
+[[gnu::noinline]] double insercaoBruta(db::Attachment& att, qint64 linhas)
 {
     db::Transaction tx(att);
     const auto t0 = benchentidade::Clock::now();
