@@ -173,22 +173,30 @@ int gravarRegistro(db::Transaction& tx, int registro, const QString& arquivo, co
     });
 }
 
-LinhasRegistro::LinhasRegistro(db::Transaction& tx, int registro)
-    : m_colunas(db::Query(tx, QStringLiteral("select * from ") + tabelaRegistro(registro)).columns())
+LinhasRegistro::LinhasRegistro(db::Transaction& tx, int registro, const QStringList& colunasDadas)
+    : m_colunas(db::Query(tx, QStringLiteral("select * from ") + tabelaRegistro(registro)).columns()),
+      m_dada(m_colunas.size(), -1), m_dadas(int(colunasDadas.size()))
 {
+    for (int i = 0; i < m_dadas; ++i) {
+        const auto c = std::find_if(m_colunas.begin(), m_colunas.end(),
+                                    [&](const db::Column& col) { return col.name == colunasDadas[i]; });
+        if (c == m_colunas.end())
+            throw std::invalid_argument("no such column in the record's table");
+        m_dada[std::size_t(c - m_colunas.begin())] = i;
+    }
 }
 
-int LinhasRegistro::posicao(const QString& coluna) const
+int LinhasRegistro::gravar(const QString& arquivo,
+                           const std::function<bool(std::vector<db::Value>& valores)>& proxima) const
 {
-    for (std::size_t i = 0; i < m_colunas.size(); ++i)
-        if (m_colunas[i].name == coluna)
-            return int(i);
-    throw std::invalid_argument("no such column in the record's table");
-}
-
-int LinhasRegistro::gravar(const QString& arquivo, const std::function<bool(std::vector<db::Value>& linha)>& proxima) const
-{
-    return gravarPacote(m_colunas, arquivo, proxima);
+    std::vector<db::Value> valores(static_cast<std::size_t>(m_dadas));
+    return gravarPacote(m_colunas, arquivo, [&](std::vector<db::Value>& linha) {
+        if (!proxima(valores))
+            return false;
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            linha[i] = m_dada[i] < 0 ? db::Value() : valores[std::size_t(m_dada[i])];
+        return true;
+    });
 }
 
 QStringList colunasRecebidas(int registro)

@@ -141,6 +141,26 @@ QHash<QString, QString> classificacao240(const ContextoIntegracao& c, const QStr
     return mapa;
 }
 
+// Stores a row of 480 or 540 through `grava` with its classification (null
+// when empty). A row the server refuses is skipped (the server undid only that
+// statement) and `texto` shown; false then.
+template <class Texto>
+bool gravarClassificada(const ContextoIntegracao& c, db::Query& grava, const QString& classe, Texto&& texto)
+{
+    if (classe.isEmpty())
+        grava.bindNull(QStringLiteral("CLASSE"));
+    else
+        grava.bind(QStringLiteral("CLASSE"), classe);
+    try {
+        grava.executeUpdate();
+        return true;
+    } catch (const db::Error&) {
+        if (c.mensagens)
+            c.mensagens->show(data::kAppTitle, texto(), data::MessageSink::Icon::None);
+        return false;
+    }
+}
+
 QString chave240(const QString& secreta, const QString& setor, const QString& vinculo, const QString& item)
 {
     return secreta + u'|' + setor + u'|' + vinculo + u'|' + item;
@@ -343,17 +363,7 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
             const QString classe = c240.value(chave240(k.sec, k.setor, k.vinc, k.item));
             grava.bind(QStringLiteral("SEC"), k.sec).bind(QStringLiteral("SETOR"), k.setor)
                 .bind(QStringLiteral("VINC"), k.vinc).bind(QStringLiteral("ITEM"), k.item);
-            if (classe.isEmpty())
-                grava.bindNull(QStringLiteral("CLASSE"));
-            else
-                grava.bind(QStringLiteral("CLASSE"), classe);
-            try {
-                grava.executeUpdate();
-            } catch (const db::Error&) {
-                // The row is skipped; the server undid only its own statement.
-                if (c.mensagens)
-                    c.mensagens->show(data::kAppTitle, k.item, data::MessageSink::Icon::None);
-            }
+            gravarClassificada(c, grava, classe, [&] { return k.item; });
         };
         const QString texto = QStringLiteral("Gerando enquadramento contábil ");
         if (chaves && chaves->lidas) {
@@ -446,17 +456,9 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             .bind(QStringLiteral("ANOINT"), ano.toInt());
 
         // The file is written as the rows are stored, in the same order.
-        const LinhasRegistro registro(c.tx(), 500);
-        const int pAno = registro.posicao(QStringLiteral("EXERCICIO")),
-                  pComp = registro.posicao(QStringLiteral("DTCOMPFPAG")),
-                  pMat = registro.posicao(QStringLiteral("CDMATRICUL")),
-                  pSec = registro.posicao(QStringLiteral("CDSECRETA")),
-                  pSetor = registro.posicao(QStringLiteral("CDSETOR")),
-                  pCpf = registro.posicao(QStringLiteral("CDCPFAGENT")),
-                  pNome = registro.posicao(QStringLiteral("NOMEAGENTE")),
-                  pFi = registro.posicao(QStringLiteral("FRMINGRESS")),
-                  pTv = registro.posicao(QStringLiteral("TIPOVINCUL")),
-                  pExp = registro.posicao(QStringLiteral("NUEXPENOME"));
+        const LinhasRegistro registro(c.tx(), 500,
+                                      {"EXERCICIO", "DTCOMPFPAG", "CDMATRICUL", "CDSECRETA", "CDSETOR", "CDCPFAGENT",
+                                       "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
         db::Query* fontes[] = {&pagos, &comDados};
         std::size_t fonte = 0;
         bool aberta = false;
@@ -489,16 +491,7 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                     .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
                     .bind(QStringLiteral("EXP"), exp);
                 grava.executeUpdate();
-                linha[std::size_t(pAno)] = ano;
-                linha[std::size_t(pComp)] = comp;
-                linha[std::size_t(pMat)] = mat;
-                linha[std::size_t(pSec)] = sec;
-                linha[std::size_t(pSetor)] = setor;
-                linha[std::size_t(pCpf)] = cpf;
-                linha[std::size_t(pNome)] = nome;
-                linha[std::size_t(pFi)] = fi;
-                linha[std::size_t(pTv)] = tv;
-                linha[std::size_t(pExp)] = exp;
+                linha = {ano, comp, mat, sec, setor, cpf, nome, fi, tv, exp};
                 return true;
             }
             return false;
@@ -567,18 +560,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                 ":MAT, :VINC, :ITEM, 'C', :CLASSE, :VALOR)"));
             // The file is written as the rows are stored: each stored row, as the
             // table keeps it, goes to the file, and none is read back.
-            const LinhasRegistro registro(c.tx(), 540);
-            const int pAno = registro.posicao(QStringLiteral("EXERCICIO")),
-                      pComp = registro.posicao(QStringLiteral("DTCOMPFPAG")),
-                      pSec = registro.posicao(QStringLiteral("CDSECRETA")),
-                      pSetor = registro.posicao(QStringLiteral("CDSETOR")),
-                      pTp = registro.posicao(QStringLiteral("TPFOPAGAME")),
-                      pMat = registro.posicao(QStringLiteral("CDMATRICUL")),
-                      pVinc = registro.posicao(QStringLiteral("CDVINCULO")),
-                      pItem = registro.posicao(QStringLiteral("CDITEMREMU")),
-                      pOrigem = registro.posicao(QStringLiteral("ORIGENQUAD")),
-                      pClasse = registro.posicao(QStringLiteral("CLASSIITEM")),
-                      pValor = registro.posicao(QStringLiteral("VLITEMREMU"));
+            const LinhasRegistro registro(c.tx(), 540,
+                                          {"EXERCICIO", "DTCOMPFPAG", "CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL",
+                                           "CDVINCULO", "CDITEMREMU", "ORIGENQUAD", "CLASSIITEM", "VLITEMREMU"});
             db::Query q(c.tx(), QStringLiteral(
                 "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
                 "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
@@ -615,37 +599,16 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                         .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
                         .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
                         .bind(QStringLiteral("VALOR"), valor);
-                    if (classe.isEmpty())
-                        grava.bindNull(QStringLiteral("CLASSE"));
-                    else
-                        grava.bind(QStringLiteral("CLASSE"), classe);
-                    try {
-                        grava.executeUpdate();
-                    } catch (const db::Error&) {
-                        if (c.mensagens)
-                            c.mensagens->show(data::kAppTitle,
-                                              QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
-                                                  + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ")
-                                                  + setor + QStringLiteral(" TPFOPAGAME ") + tp
-                                                  + QStringLiteral("CDMATRICUL ") + mat
-                                                  + QStringLiteral(" CDVINCULO ") + vinc
-                                                  + QStringLiteral(" cditemremu = ") + item,
-                                              data::MessageSink::Icon::None);
+                    const bool gravada = gravarClassificada(c, grava, classe, [&] {
+                        return QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
+                            + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ") + setor
+                            + QStringLiteral(" TPFOPAGAME ") + tp + QStringLiteral("CDMATRICUL ") + mat
+                            + QStringLiteral(" CDVINCULO ") + vinc + QStringLiteral(" cditemremu = ") + item;
+                    });
+                    if (!gravada)
                         continue;
-                    }
                     gravadas.insert(chave);
-                    std::fill(linha.begin(), linha.end(), db::Value());
-                    linha[std::size_t(pAno)] = ano;
-                    linha[std::size_t(pComp)] = comp;
-                    linha[std::size_t(pSec)] = sec;
-                    linha[std::size_t(pSetor)] = setor;
-                    linha[std::size_t(pTp)] = tp;
-                    linha[std::size_t(pMat)] = mat;
-                    linha[std::size_t(pVinc)] = vinc;
-                    linha[std::size_t(pItem)] = item;
-                    linha[std::size_t(pOrigem)] = QStringLiteral("C");
-                    linha[std::size_t(pClasse)] = classe;
-                    linha[std::size_t(pValor)] = valor;
+                    linha = {ano, comp, sec, setor, tp, mat, vinc, item, QStringLiteral("C"), classe, valor};
                     return true;
                 }
                 return false;
