@@ -6,6 +6,11 @@
 // Peak memory is printed so that runs at 10,000 and 50,000 show what grows.
 //
 //   bench_integracao [bonds] [folder of template databases | -]
+//
+// ZZ_BENCH_GUARDAR=DIR keeps a copy of the written entity's databases in DIR (folha.fdb,
+// auditoria.fdb); ZZ_BENCH_PRONTO=1 takes the folder given as such a copy, for the size given,
+// and measures again without writing the entity. ZZ_BENCH_SAIDA=DIR copies the run's packet
+// files there, the time-stamped 560 aside, so that two builds' outputs can be compared.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -17,13 +22,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 
 #include <cstdio>
 
 namespace {
 
-qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
+[[gnu::noinline]] qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
 {
     db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"));
     q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
@@ -39,7 +45,7 @@ qint64 leituraBruta(db::Transaction& tx, const QString& ano, const QString& mes)
 }
 
 // As many 540 rows through one prepared insert and one commit, then removed (not timed).
-double insercaoBruta(db::Attachment& att, qint64 linhas)
+[[gnu::noinline]] double insercaoBruta(db::Attachment& att, qint64 linhas)
 {
     db::Transaction tx(att);
     const auto t0 = benchentidade::Clock::now();
@@ -118,7 +124,7 @@ int main(int argc, char** argv)
     db::Attachment att = benchentidade::anexarSemAuditoria(dir);
     const QString ano = QStringLiteral("2024"), mes = QStringLiteral("05");
     const QString pasta = dir.filePath(QStringLiteral("contab"));
-    {
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
         db::Transaction tx(att);
         entidade::Parametros p;
         p.vinculos = n;
@@ -126,13 +132,25 @@ int main(int argc, char** argv)
         tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
                    "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
         tx.execute("UPDATE MUNICIPIO SET COD_UF = 'PI'");
-        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'PI', CAMINHO_INTEGRACAO = :P, COD_MUN_DODID = '123', "
-                                  "COD_ENT_DODID = '01'"),
-                   {{QStringLiteral("P"), pasta}});
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'PI', COD_MUN_DODID = '123', COD_ENT_DODID = '01'"));
         tx.execute("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES ('2024', '05', 'N', 'FECHADA')");
         tx.commit();
+        benchentidade::atualizarEstatisticas(att);
+        if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty()) {
+            att.detach();
+            QDir().mkpath(guardar);
+            for (const char* f : {"folha.fdb", "auditoria.fdb"}) {
+                QFile::remove(QDir(guardar).filePath(QString::fromLatin1(f)));
+                QFile::copy(dir.filePath(QString::fromLatin1(f)), QDir(guardar).filePath(QString::fromLatin1(f)));
+            }
+            att = benchentidade::anexar(dir.path());
+        }
     }
-    benchentidade::atualizarEstatisticas(att);
+    {
+        db::Transaction tx(att);
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET CAMINHO_INTEGRACAO = :P"), {{QStringLiteral("P"), pasta}});
+        tx.commit();
+    }
     {
         db::Transaction tx(att);
         QDir().mkpath(pasta + QStringLiteral("/m123/e01/fopag"));
@@ -188,5 +206,15 @@ int main(int argc, char** argv)
     for (auto it = passos.cbegin(); it != passos.cend(); ++it)
         std::printf("  %-60s from %.3f to %.3f s\n", qPrintable(it.key()), it->first, it->second);
     std::printf("peak memory %ld MiB before the run, %ld MiB after\n", memoriaAntes, benchentidade::picoProprioMiB());
+    if (const QString saida = qEnvironmentVariable("ZZ_BENCH_SAIDA"); !saida.isEmpty()) {
+        const QDir fopag(pasta + QStringLiteral("/m123/e01/fopag"));
+        QDir().mkpath(saida);
+        for (const QString& f : fopag.entryList(QDir::Files)) {
+            if (f.endsWith(QLatin1String(".560")))
+                continue;
+            QFile::remove(QDir(saida).filePath(f));
+            QFile::copy(fopag.filePath(f), QDir(saida).filePath(f));
+        }
+    }
     return r.contabilizada ? 0 : 1;
 }

@@ -73,6 +73,28 @@ ds::FieldDef campoDaColuna(const db::Column& c)
     return f;
 }
 
+// Writes a plain packet of `colunas` with the rows `proxima` fills, one at a time.
+int gravarPacote(const std::vector<db::Column>& colunas, const QString& arquivo,
+                 const std::function<bool(std::vector<db::Value>& linha)>& proxima)
+{
+    ds::ClientDataset pacote;
+    pacote.setPacketEncoding(ds::PacketEncoding::Windows1252);
+    for (const db::Column& c : colunas)
+        pacote.addField(campoDaColuna(c));
+    pacote.createDataset();
+    std::vector<db::Value> linha(colunas.size());
+    int linhas = 0;
+    pacote.saveRowsToFile(
+        arquivo,
+        [&] {
+            const bool ha = proxima(linha);
+            linhas += ha ? 1 : 0;
+            return ha;
+        },
+        [&](int, const ds::Field& f) { return linha[std::size_t(f.index())]; });
+    return linhas;
+}
+
 } // namespace
 
 QString zeros(const QString& valor, int largura)
@@ -142,22 +164,39 @@ int gravarRegistro(db::Transaction& tx, int registro, const QString& arquivo, co
     for (const auto& [nome, valor] : params)
         q.bind(nome, valor);
     q.execute();
+    return gravarPacote(q.columns(), arquivo, [&](std::vector<db::Value>& linha) {
+        if (!q.next())
+            return false;
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            linha[i] = q.value(int(i));
+        return true;
+    });
+}
 
-    ds::ClientDataset pacote;
-    pacote.setPacketEncoding(ds::PacketEncoding::Windows1252);
-    for (const db::Column& c : q.columns())
-        pacote.addField(campoDaColuna(c));
-    pacote.createDataset();
-    int linhas = 0;
-    pacote.saveRowsToFile(
-        arquivo,
-        [&] {
-            const bool ha = q.next();
-            linhas += ha ? 1 : 0;
-            return ha;
-        },
-        [&](int, const ds::Field& f) { return q.value(f.index()); });
-    return linhas;
+LinhasRegistro::LinhasRegistro(db::Transaction& tx, int registro, const QStringList& colunasDadas)
+    : m_colunas(db::Query(tx, QStringLiteral("select * from ") + tabelaRegistro(registro)).columns()),
+      m_dada(m_colunas.size(), -1), m_dadas(int(colunasDadas.size()))
+{
+    for (int i = 0; i < m_dadas; ++i) {
+        const auto c = std::find_if(m_colunas.begin(), m_colunas.end(),
+                                    [&](const db::Column& col) { return col.name == colunasDadas[i]; });
+        if (c == m_colunas.end())
+            throw std::invalid_argument("no such column in the record's table");
+        m_dada[std::size_t(c - m_colunas.begin())] = i;
+    }
+}
+
+int LinhasRegistro::gravar(const QString& arquivo,
+                           const std::function<bool(std::vector<db::Value>& valores)>& proxima) const
+{
+    std::vector<db::Value> valores(static_cast<std::size_t>(m_dadas));
+    return gravarPacote(m_colunas, arquivo, [&](std::vector<db::Value>& linha) {
+        if (!proxima(valores))
+            return false;
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            linha[i] = m_dada[i] < 0 ? db::Value() : valores[std::size_t(m_dada[i])];
+        return true;
+    });
 }
 
 QStringList colunasRecebidas(int registro)

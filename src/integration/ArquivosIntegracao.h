@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace ds {
 class ClientDataset;
@@ -73,6 +75,27 @@ QString tabelaRegistro(int registro);
 // the statement to the file. Returns the number of rows written.
 int gravarRegistro(db::Transaction& tx, int registro, const QString& arquivo, const QString& condicao = {},
                    const FuncaoGeral::SqlParams& params = {});
+
+// The rows of a record's file written as they are stored: the table's columns
+// in its order (the columns of `select *`); the caller gives the values of the
+// columns it names, in its own order, each as the table gives it back, and the
+// other columns are null.
+class LinhasRegistro
+{
+public:
+    // std::invalid_argument when the table has no column of one of the names.
+    LinhasRegistro(db::Transaction& tx, int registro, const QStringList& colunasDadas);
+    // Writes `arquivo` (a temporary name renamed only when complete) with the
+    // rows `proxima` gives: it sets the next row's values (one per column
+    // named, in that order), or returns false after the last. Rows go to the
+    // file one at a time, none kept. Returns the number of rows written.
+    int gravar(const QString& arquivo, const std::function<bool(std::vector<db::Value>& valores)>& proxima) const;
+
+private:
+    std::vector<db::Column> m_colunas;
+    std::vector<int> m_dada;   // per table column: its place among the values given, or -1
+    int m_dadas = 0;
+};
 
 // The columns a received record's file must carry (the ones the payroll
 // reads), in the file's names: file 240 calls the table's CLASSITEM CLASSIITEM.

@@ -50,9 +50,13 @@ QString competenciaPadrao(const FuncaoGeral::DbCtx& c)
     return db::scalar(c.tx, QStringLiteral("select max(ANO_REF || MES_REF) from FOLHA")).toString().trimmed();
 }
 
-ResultadoIntegracao executarIntegracao(const ContextoIntegracao& c, const QString& raiz, const QString& anoDigitado,
-                                       const QString& mesDigitado, ds::ClientDataset& erros)
+ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const QString& raiz,
+                                       const QString& anoDigitado, const QString& mesDigitado, ds::ClientDataset& erros)
 {
+    // The routines below take the competence's state from the run, which
+    // reads it once at the start and keeps it as it changes it.
+    ContextoIntegracao c = contexto;
+    c.competenciaLida.clear();
     ResultadoIntegracao r;
     criarListaErros(erros);
     const ParametrosIntegracao p = lerParametros(c.tx());
@@ -77,6 +81,8 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& c, const QStrin
         c.aviso(QStringLiteral("A folha deve estar fechada."));
         return r;
     }
+    c.competenciaLida = ano + mes;
+    c.situacaoLida = estado;
 
     QString pasta;
     try {
@@ -101,7 +107,8 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& c, const QStrin
     geraINTEGRAFOL440(c, arquivo(440), ano, mes);
     geraINTEGRAFOL460(c, arquivo(460), ano, mes);
     geraINTEGRAFOL470(c, arquivo(470), ano, mes);
-    geraINTEGRAFOL480(c, arquivo(480), ano, mes);
+    ChavesEnquadramento chaves480;
+    geraINTEGRAFOL480(c, arquivo(480), ano, mes, &chaves480);
     geraINTEGRAFOL500(c, arquivo(500), ano, mes);
 
     bool checados = false;
@@ -119,14 +126,22 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& c, const QStrin
         importaINTEGRAFOL200(c, arquivo(200));
         importaINTEGRAFOL220(c, arquivo(220));
         if (importaINTEGRAFOL240(c, arquivo(240))) {
-            geraINTEGRAFOL480(c, arquivo(480), ano, mes);
+            // The keys the first 480 read, written again with the new classification.
+            geraINTEGRAFOL480(c, arquivo(480), ano, mes, &chaves480);
             mudarEstado(c, ano, mes, QStringLiteral("ENQUADRADA"));
+            // Every payroll type of the month was closed (the run refuses an open
+            // one) and every closing row now says ENQUADRADA.
+            c.situacaoLida = QStringLiteral("ENQUADRADA");
             if (geraINTEGRAFOL520(c, arquivo(520), ano, mes, false) && geraINTEGRAFOL540(c, arquivo(540), ano, mes, false)) {
                 mudarEstado(c, ano, mes, QStringLiteral("CONTABILIZADA"));
+                c.situacaoLida = QStringLiteral("CONTABILIZADA");
                 r.contabilizada = true;
                 if (c.mensagens)
                     c.mensagens->show(data::kAppTitle, QStringLiteral("Folha Contabilizada."),
                                       data::MessageSink::Icon::Information);
+            } else {
+                // A rollback took the state back: read it again if anything asks.
+                c.competenciaLida.clear();
             }
         } else {
             geraINTEGRAFOL520(c, arquivo(520), ano, mes, false);

@@ -23,6 +23,8 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 
 QString situacao(const ContextoIntegracao& c, const QString& ano, const QString& mes)
 {
+    if (!c.competenciaLida.isEmpty() && c.competenciaLida == ano + mes)
+        return c.situacaoLida;
     return FuncaoGeral::SituacaoCompetencia(c.db, ano + mes);
 }
 
@@ -137,6 +139,26 @@ QHash<QString, QString> classificacao240(const ContextoIntegracao& c, const QStr
             mapa.insert(chave, txt(q, 4));
     }
     return mapa;
+}
+
+// Stores a row of 480 or 540 through `grava` with its classification (null
+// when empty). A row the server refuses is skipped (the server undid only that
+// statement) and `texto` shown; false then.
+template <class Texto>
+bool gravarClassificada(const ContextoIntegracao& c, db::Query& grava, const QString& classe, Texto&& texto)
+{
+    if (classe.isEmpty())
+        grava.bindNull(QStringLiteral("CLASSE"));
+    else
+        grava.bind(QStringLiteral("CLASSE"), classe);
+    try {
+        grava.executeUpdate();
+        return true;
+    } catch (const db::Error&) {
+        if (c.mensagens)
+            c.mensagens->show(data::kAppTitle, texto(), data::MessageSink::Icon::None);
+        return false;
+    }
 }
 
 QString chave240(const QString& secreta, const QString& setor, const QString& vinculo, const QString& item)
@@ -324,41 +346,64 @@ void geraINTEGRAFOL470(const ContextoIntegracao& c, const QString& arquivo, cons
 
 bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
 {
+    return geraINTEGRAFOL480(c, arquivo, ano, mes, nullptr);
+}
+
+bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       ChavesEnquadramento* chaves)
+{
     try {
         const QHash<QString, QString> c240 = classificacao240(c, ano);
         db::Query grava(c.tx(), QStringLiteral(
             "update or insert into INTEGRAFOL480 (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU, CLASSIITEM, "
             "COMPENVIO) values (:ANO, :SEC, :SETOR, :VINC, :ITEM, :CLASSE, :COMP) "
             "matching (EXERCICIO, CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU)"));
-        const QString sql = QStringLiteral(
-            "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
-            "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and F.TIPOFOLHA = TF.COD_TIPO "
-            "and F.ANO_REF = :ANO and (O.COMP_VIG is null or O.COMP_VIG <= :AM) and TF.ZAD_OVOV_UVUDU <> 'XX' "
-            "and F.MES_REF <= :MES group by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
-        percorrer(c, sql, {{"ANO", ano}, {"AM", ano + mes}, {"MES", mes}}, QStringLiteral("Gerando enquadramento contábil "),
-                  [&](const db::Query& q) {
-                      const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)),
-                                    vinc = cdVinculo(txt(q, 2)), item = cdItemRemu(txt(q, 3));
-                      const QString classe = c240.value(chave240(sec, setor, vinc, item));
-                      grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("SEC"), sec)
-                          .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("VINC"), vinc)
-                          .bind(QStringLiteral("ITEM"), item).bind(QStringLiteral("COMP"), mes + ano);
-                      if (classe.isEmpty())
-                          grava.bindNull(QStringLiteral("CLASSE"));
-                      else
-                          grava.bind(QStringLiteral("CLASSE"), classe);
-                      try {
-                          grava.executeUpdate();
-                      } catch (const db::Error&) {
-                          // The row is skipped; the server undid only its own statement.
-                          if (c.mensagens)
-                              c.mensagens->show(data::kAppTitle, item, data::MessageSink::Icon::None);
-                      }
-                  }, false);
+        grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), mes + ano);
+        const auto gravar = [&](const ChavesEnquadramento::Chave& k) {
+            const QString classe = c240.value(chave240(k.sec, k.setor, k.vinc, k.item));
+            grava.bind(QStringLiteral("SEC"), k.sec).bind(QStringLiteral("SETOR"), k.setor)
+                .bind(QStringLiteral("VINC"), k.vinc).bind(QStringLiteral("ITEM"), k.item);
+            gravarClassificada(c, grava, classe, [&] { return k.item; });
+        };
+        const QString texto = QStringLiteral("Gerando enquadramento contábil ");
+        if (chaves && chaves->lidas) {
+            int i = 0;
+            for (const ChavesEnquadramento::Chave& k : chaves->chaves) {
+                c.passo(texto, ++i, 0);
+                gravar(k);
+            }
+        } else {
+            if (chaves)
+                chaves->chaves.clear();
+            // The pay rows narrowed to their distinct sector, payroll type, bond
+            // type and item first (through the competence index), so that the
+            // organ, sector and payroll type are looked up once per combination.
+            const QString sql = QStringLiteral(
+                "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO from (select CD_SETOR, TIPOFOLHA, VINCULO, "
+                "CD_PROVENTO from FOLHA where ANO_REF = :ANO and MES_REF <= :MES "
+                "group by CD_SETOR, TIPOFOLHA, VINCULO, CD_PROVENTO) F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
+                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and F.TIPOFOLHA = TF.COD_TIPO "
+                "and (O.COMP_VIG is null or O.COMP_VIG <= :AM) and TF.ZAD_OVOV_UVUDU <> 'XX' "
+                "group by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
+            percorrer(c, sql, {{"ANO", ano}, {"AM", ano + mes}, {"MES", mes}}, texto,
+                      [&](const db::Query& q) {
+                          ChavesEnquadramento::Chave k{cdSecreta(txt(q, 0)), cdSetor(txt(q, 1)), cdVinculo(txt(q, 2)),
+                                                       cdItemRemu(txt(q, 3))};
+                          gravar(k);
+                          if (chaves)
+                              chaves->chaves.push_back(std::move(k));
+                      }, false);
+            if (chaves)
+                chaves->lidas = true;
+        }
         gravarRegistro(c.tx(), 480, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
         c.tx().commitRetaining();
         return true;
     } catch (const std::exception&) {
+        if (chaves) {
+            chaves->chaves.clear();
+            chaves->lidas = false;
+        }
         c.tx().rollbackRetaining();
         return false;
     }
@@ -369,60 +414,88 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
     const QString comp = mes + ano;
     try {
         const bool fechado = fechada(situacao(c, ano, mes));
-        if (fechado) {
-            c.tx().execute(QStringLiteral("delete from INTEGRAFOL500 where EXERCICIO = :ANO and DTCOMPFPAG = :COMP"),
-                           {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
-            db::Query grava(c.tx(), QStringLiteral(
-                "insert into INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, CDCPFAGENT, "
-                "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
-                ":FI, :TV, :EXP)"));
-            QSet<QString> gravadas;
-            const auto porLinha = [&](const db::Query& q) {
+        if (!fechado) {
+            gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG is null"));
+            c.tx().commitRetaining();
+            return true;
+        }
+        c.tx().execute(QStringLiteral("delete from INTEGRAFOL500 where EXERCICIO = :ANO and DTCOMPFPAG = :COMP"),
+                       {{QStringLiteral("ANO"), ano}, {QStringLiteral("COMP"), comp}});
+        db::Query grava(c.tx(), QStringLiteral(
+            "insert into INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, CDCPFAGENT, "
+            "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
+            ":FI, :TV, :EXP)"));
+        grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+        const QString colunas = QStringLiteral(
+            "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+            "FT.NUM_EXPED ");
+        // A bond has one person: sorting by organ, sector, bond and its court
+        // data gives the rows in the order of grouping by every column, and the
+        // first row of a key is the one kept, so the names need no sort.
+        const QString ordem = QStringLiteral(
+            " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED");
+        // The bonds paid in the competence, under the organ and sector of their
+        // pay rows: the pay rows narrowed to their bond and sector first, so
+        // that the sort orders bonds, not pay rows with names.
+        db::Query pagos(c.tx(), colunas + QStringLiteral(
+            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
+            "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
+            "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
+            "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + ordem);
+        pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+        // The bonds with court data active at the month's end or dismissed in
+        // the year, under their current organ and sector.
+        db::Query comDados(c.tx(), colunas + QStringLiteral(
+            "from ORGAO O, SETOR S, FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
+            "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
+            "and FUNC.MATRICULA = VF.CD_FUNCIONA and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
+            "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
+        const QDate primeiro(ano.toInt(), mes.toInt(), 1);
+        comDados.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
+            .bind(QStringLiteral("ANOINT"), ano.toInt());
+
+        // The file is written as the rows are stored, in the same order.
+        const LinhasRegistro registro(c.tx(), 500,
+                                      {"EXERCICIO", "DTCOMPFPAG", "CDMATRICUL", "CDSECRETA", "CDSETOR", "CDCPFAGENT",
+                                       "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
+        db::Query* fontes[] = {&pagos, &comDados};
+        std::size_t fonte = 0;
+        bool aberta = false;
+        int n = 0;
+        QSet<QString> gravadas;
+        registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
+            while (fonte < std::size(fontes)) {
+                db::Query& q = *fontes[fonte];
+                if (!aberta) {
+                    q.execute();
+                    aberta = true;
+                    n = 0;
+                }
+                if (!q.next()) {
+                    q.close();
+                    ++fonte;
+                    aberta = false;
+                    continue;
+                }
+                c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
                 const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), mat = cdMatricul(txt(q, 2));
                 const QString chave = sec + u'|' + setor + u'|' + mat;
                 if (gravadas.contains(chave))
-                    return;
+                    continue;
                 gravadas.insert(chave);
-                grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp).bind(QStringLiteral("MAT"), mat)
-                    .bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
-                    .bind(QStringLiteral("CPF"), cdCpfAgent(txt(q, 3))).bind(QStringLiteral("NOME"), corte(txt(q, 4), 60))
-                    .bind(QStringLiteral("FI"), corte(txt(q, 5), 1)).bind(QStringLiteral("TV"), corte(txt(q, 6), 1))
-                    .bind(QStringLiteral("EXP"), corte(txt(q, 7), 10));
+                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(txt(q, 5), 1),
+                              tv = corte(txt(q, 6), 1), exp = corte(txt(q, 7), 10);
+                grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
+                    .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("CPF"), cpf)
+                    .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
+                    .bind(QStringLiteral("EXP"), exp);
                 grava.executeUpdate();
-            };
-            const QString colunas = QStringLiteral(
-                "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
-                "FT.NUM_EXPED ");
-            const QString grupo = QStringLiteral(
-                " group by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, "
-                "FT.TR_SERV_PUBLICO, FT.NUM_EXPED");
-            // The bonds paid in the competence, under the organ and sector of their
-            // pay rows: the pay rows narrowed to their bond and sector first, so
-            // that the grouping sorts bonds, not pay rows with names.
-            percorrer(c,
-                      colunas + QStringLiteral(
-                          "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
-                          "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
-                          "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
-                          "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
-                          "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + grupo,
-                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando agentes públicos "), porLinha, false);
-            // The bonds with court data active at the month's end or dismissed in
-            // the year, under their current organ and sector.
-            const QDate ultimo(ano.toInt(), mes.toInt(), 1);
-            percorrer(c,
-                      colunas + QStringLiteral(
-                          "from ORGAO O, SETOR S, FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
-                          "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
-                          "and FUNC.MATRICULA = VF.CD_FUNCIONA and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
-                          "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + grupo,
-                      {{"FIM", QDate(ultimo.year(), ultimo.month(), ultimo.daysInMonth())}, {"ANOINT", ano.toInt()}},
-                      QStringLiteral("Gerando agentes públicos "), porLinha, false);
-        }
-        if (fechado)
-            gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
-        else
-            gravarRegistro(c.tx(), 500, arquivo, QStringLiteral("DTCOMPFPAG is null"));
+                linha = {ano, comp, mat, sec, setor, cpf, nome, fi, tv, exp};
+                return true;
+            }
+            return false;
+        });
         c.tx().commitRetaining();
         return true;
     } catch (const std::exception&) {
@@ -443,11 +516,15 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
                 "update or insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
                 "values (:ANO, :COMP, :SEC, :SETOR, :TP) matching (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME)"));
             percorrer(c,
+                      // The month's pay rows narrowed to their distinct sector,
+                      // payroll type, thirteenth kind and item before the look-ups.
                       QStringLiteral(
-                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU from FOLHA F, ORGAO O, SETOR S, "
+                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU from (select CD_SETOR, TIPOFOLHA, "
+                          "TIPODECIMO, CD_PROVENTO from FOLHA where ANO_REF = :ANO and MES_REF = :MES "
+                          "group by CD_SETOR, TIPOFOLHA, TIPODECIMO, CD_PROVENTO) F, ORGAO O, SETOR S, "
                           "TIPOS_FOLHA TF, PROVENTOS P where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
                           "and P.CODIGO = F.CD_PROVENTO and P.ACUM_LIQUIDO = 'S' and F.TIPOFOLHA = TF.COD_TIPO "
-                          "and F.TIPODECIMO = TF.TIPO_DECIMO and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                          "and F.TIPODECIMO = TF.TIPO_DECIMO "
                           "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU"),
                       {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando folhas de pagamento "),
                       [&](const db::Query& q) {
@@ -481,62 +558,66 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                 "insert into INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, "
                 "CDVINCULO, CDITEMREMU, ORIGENQUAD, CLASSIITEM, VLITEMREMU) values (:ANO, :COMP, :SEC, :SETOR, :TP, "
                 ":MAT, :VINC, :ITEM, 'C', :CLASSE, :VALOR)"));
+            // The file is written as the rows are stored: each stored row, as the
+            // table keeps it, goes to the file, and none is read back.
+            const LinhasRegistro registro(c.tx(), 540,
+                                          {"EXERCICIO", "DTCOMPFPAG", "CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL",
+                                           "CDVINCULO", "CDITEMREMU", "ORIGENQUAD", "CLASSIITEM", "VLITEMREMU"});
+            db::Query q(c.tx(), QStringLiteral(
+                "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
+                "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
+                "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
+                "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
+                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
+                "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
+                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"));
+            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+            q.execute();
+            grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
             // Keys of the rows already stored: the grouping also splits by the
             // event's classification and the row's side, which the key has not.
             QSet<QString> gravadas;
-            percorrer(c,
-                      QStringLiteral(
-                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
-                          "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
-                          "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
-                          "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
-                          "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
-                          "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                          "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
-                          "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
-                          "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"),
-                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando folhas de pagamento "),
-                      [&](const db::Query& q) {
-                          const sys::Currency valor = q.value(7).toCurrency();
-                          if (!(valor > sys::Currency()))
-                              return;
-                          const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), tp = txt(q, 2),
-                                        mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)),
-                                        item = cdItemRemu(txt(q, 5));
-                          const QString chave = sec + u'|' + setor + u'|' + tp + u'|' + mat + u'|' + vinc + u'|' + item;
-                          if (gravadas.contains(chave))
-                              return;
-                          const QString k240 = chave240(sec, setor, vinc, item);
-                          const QString classe = c240.contains(k240) ? c240.value(k240) : txt(q, 6);
-                          grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp)
-                              .bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
-                              .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
-                              .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
-                              .bind(QStringLiteral("VALOR"), valor);
-                          if (classe.isEmpty())
-                              grava.bindNull(QStringLiteral("CLASSE"));
-                          else
-                              grava.bind(QStringLiteral("CLASSE"), classe);
-                          try {
-                              grava.executeUpdate();
-                              gravadas.insert(chave);
-                          } catch (const db::Error&) {
-                              if (c.mensagens)
-                                  c.mensagens->show(data::kAppTitle,
-                                                    QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
-                                                        + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ")
-                                                        + setor + QStringLiteral(" TPFOPAGAME ") + tp
-                                                        + QStringLiteral("CDMATRICUL ") + mat
-                                                        + QStringLiteral(" CDVINCULO ") + vinc
-                                                        + QStringLiteral(" cditemremu = ") + item,
-                                                    data::MessageSink::Icon::None);
-                          }
-                      }, false);
-        }
-        if (enq)
+            int n = 0;
+            registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
+                while (q.next()) {
+                    c.passo(QStringLiteral("Gerando folhas de pagamento "), ++n, 0);
+                    const sys::Currency valor = q.value(7).toCurrency();
+                    if (!(valor > sys::Currency()))
+                        continue;
+                    const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), tp = txt(q, 2),
+                                  mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)),
+                                  item = cdItemRemu(txt(q, 5));
+                    const QString chave = sec + u'|' + setor + u'|' + tp + u'|' + mat + u'|' + vinc + u'|' + item;
+                    if (gravadas.contains(chave))
+                        continue;
+                    const QString k240 = chave240(sec, setor, vinc, item);
+                    const auto it240 = c240.constFind(k240);
+                    const QString classe = it240 != c240.constEnd() ? *it240 : txt(q, 6);
+                    grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
+                        .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
+                        .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
+                        .bind(QStringLiteral("VALOR"), valor);
+                    const bool gravada = gravarClassificada(c, grava, classe, [&] {
+                        return QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
+                            + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ") + setor
+                            + QStringLiteral(" TPFOPAGAME ") + tp + QStringLiteral("CDMATRICUL ") + mat
+                            + QStringLiteral(" CDVINCULO ") + vinc + QStringLiteral(" cditemremu = ") + item;
+                    });
+                    if (!gravada)
+                        continue;
+                    gravadas.insert(chave);
+                    linha = {ano, comp, sec, setor, tp, mat, vinc, item, QStringLiteral("C"), classe, valor};
+                    return true;
+                }
+                return false;
+            });
+        } else if (enq) {
             gravarRegistro(c.tx(), 540, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
-        else
+        } else {
             gravarRegistro(c.tx(), 540, arquivo, QStringLiteral("DTCOMPFPAG is null"));
+        }
         c.tx().commitRetaining();
         return true;
     } catch (const std::exception&) {

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace ds {
 class ClientDataset;
@@ -35,6 +36,12 @@ struct ContextoIntegracao
     std::function<void(const QString& texto, int n, int total)> progresso;
     // The run's clock (560's date and time).
     std::function<QDateTime()> agora;
+    // The state of `competenciaLida` ("YYYYMM") as the run last read it: a run
+    // that knows the state (it read it, or read it again after changing it)
+    // spares the routines reading it over the month's pay rows again. Empty:
+    // each routine reads the state itself.
+    QString competenciaLida;
+    QString situacaoLida;
 
     db::Transaction& tx() const { return db.tx; }
     void passo(const QString& texto, int n, int total) const
@@ -60,6 +67,22 @@ void geraINTEGRAFOL460(const ContextoIntegracao& c, const QString& arquivo, cons
 void geraINTEGRAFOL470(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
 // Return false when they rolled back (nothing of theirs kept).
 bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
+// The organ, sector, bond type and item keys 480 found over the pay rows of the
+// year up to the month, kept so that a second 480 of the same run and
+// competence (after the accounting's classification was imported) writes them
+// again without reading the pay rows a second time. Empty until read; a run
+// that rolled back leaves it empty.
+struct ChavesEnquadramento
+{
+    struct Chave
+    {
+        QString sec, setor, vinc, item;
+    };
+    std::vector<Chave> chaves;
+    bool lidas = false;
+};
+bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       ChavesEnquadramento* chaves);
 bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
 bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco);

@@ -497,6 +497,37 @@ TEST_F(Integracao, ExecucaoAteContabilizar)
     EXPECT_EQ(linhasArquivo(arq(560), {"SEQUEXPOR"}), QStringList({"1"}));
 }
 
+// 500 and 540 write their files as they store their rows: each file is the one
+// the stored rows give back, byte for byte, court data and a bond paid in two
+// organs included; a rerun replaces both.
+TEST_F(Integracao, ArquivosGravadosAoGuardarAsLinhasIguaisAosDaTabela)
+{
+    criarPasta();
+    const int outroSetor = int(db::scalar(tx, QStringLiteral("select first 1 S.CODIGO from SETOR S join ORGAO O on "
+                                                             "O.CODIGO = S.CD_ORGAO where O.NUM_ORGAO = '02'"))
+                                   .toInt());
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evInss, "80.35", "2015", "03");
+    pagar(3, entidade::evSalarioBase, "1200.55", "2015", "03");
+    pagar(3, entidade::evSalarioBase, "10", "2015", "03", "N", "N", outroSetor);
+    dadosTcm(3, "2", "1", "77/2010");
+    dadosTcm(5, "1", "2", "12/2011");
+    fechar("2015", "03", "ENQUADRADA");
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+        ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+        for (int reg : {500, 540}) {
+            const QString daTabela = arq(reg) + QStringLiteral(".tabela");
+            integration::gravarRegistro(tx, reg, daTabela, QStringLiteral("DTCOMPFPAG = '032015'"));
+            QFile a(arq(reg)), b(daTabela);
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << reg;
+            EXPECT_EQ(a.readAll(), b.readAll()) << reg;
+        }
+        EXPECT_EQ(linhasArquivo(arq(540), {"CDMATRICUL", "CDSECRETA", "VLITEMREMU"}).size(), 4);
+        EXPECT_TRUE(linhasArquivo(arq(500), {"CDMATRICUL", "FRMINGRESS", "NUEXPENOME"}).contains("00000003|2|77/2010"));
+    }
+}
+
 TEST_F(Integracao, ExecucaoCom520FalhandoMantemFechada)
 {
     pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
