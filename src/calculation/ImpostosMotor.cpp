@@ -208,14 +208,17 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
     // The rows the month's base reads, of every bond, in person order: the own-scheme
     // rows (events with AC_PMSS 'S' other than DP) and every row of a bond taxed over
     // the person's gross (INSS_BRUTO_2VINCULOS 'S', whose rows take the base from its
-    // person's other bonds), with the columns it reads. Each bond is reached by its
-    // registration, in the order of the persons' index, so nothing is sorted.
+    // person's other bonds), with the columns it reads. The bonds come in the order of
+    // the persons' index and each bond's rows through the pay rows' registration index
+    // (the bond's side of the join written as an expression, so that the database
+    // cannot start from the competence's rows, join them and sort them all), so
+    // nothing is sorted.
     QStringList condicoes;
     for (int i = 0; i < competencias.size(); ++i)
         condicoes << QStringLiteral("(F.ANO_REF = :A%1 AND F.MES_REF = :M%1)").arg(i);
     db::Query linhas(*m_tx, QStringLiteral(
         "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-        "VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA "
+        "VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA || '' "
         "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE (%1) "
         "AND ((P.AC_PMSS = 'S' AND COALESCE(P.CPROV, '') <> 'DP') OR VF.INSS_BRUTO_2VINCULOS = 'S') "
         "ORDER BY VF.CD_FUNCIONA").arg(condicoes.join(QStringLiteral(" OR "))));

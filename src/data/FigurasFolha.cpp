@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <unordered_map>
 
 namespace data {
 
@@ -524,6 +525,60 @@ void FigurasFolha::lerAgenteNocivo(const QString& nome)
         valores(it.key()).definir(nome, *it);
 }
 
+// A bond of a group with own-scheme rows, as its rows give it.
+struct VinculoBasePropria
+{
+    QStringList chave;
+    std::int64_t pessoa = 0;
+    QString matricula, ano, mes, tipo, decimo;
+};
+
+// The proportional 13th credit of each bond and payroll of the competences read
+// so far: its first DP row (the least code).
+struct DecimosProporcionais
+{
+    struct Dp
+    {
+        std::int64_t codigo = 0;
+        sys::Currency valor;
+    };
+    QSet<QString> competencias;
+    QHash<QString, Dp> valores; // "YYYYMM|type|registration"
+};
+
+namespace {
+namespace figurasfolha_impl {
+
+int compararVinculos(const VinculoBasePropria& a, const VinculoBasePropria& b)
+{
+    for (auto [x, y] : {std::pair{&a.matricula, &b.matricula}, std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes},
+                        std::pair{&a.tipo, &b.tipo}, std::pair{&a.decimo, &b.decimo}})
+        if (const int c = compararTextoComoBanco(*x, *y); c != 0)
+            return c;
+    return 0;
+}
+
+// Adds a bond unless it is the one before (the rows of a bond come mostly
+// together); the texts it shares with the one before are kept once.
+void juntarVinculo(std::vector<VinculoBasePropria>& vinculos, VinculoBasePropria&& v)
+{
+    if (!vinculos.empty()) {
+        const VinculoBasePropria& u = vinculos.back();
+        if (v.chave == u.chave)
+            v.chave = u.chave;
+        for (auto [x, y] : {std::pair{&v.ano, &u.ano}, std::pair{&v.mes, &u.mes}, std::pair{&v.tipo, &u.tipo},
+                            std::pair{&v.decimo, &u.decimo}})
+            if (*x == *y)
+                *x = *y;
+        if (v.pessoa == u.pessoa && v.chave == u.chave && compararVinculos(v, u) == 0)
+            return;
+    }
+    vinculos.push_back(std::move(v));
+}
+
+} // namespace figurasfolha_impl
+} // namespace
+
 void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
 {
     SelecaoFigura s;
@@ -545,32 +600,12 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const int n = int(m_escopo.grupo.size());
 
     // The bonds of every group with own-scheme rows, each once, read in one pass
-    // without the database sorting them: rows come in any order, the bonds are
-    // taken apart and put in person order here.
-    struct Vinculo
-    {
-        QStringList chave;
-        std::int64_t pessoa = 0;
-        QString matricula, ano, mes, tipo, decimo;
-    };
-    const auto comparar = [](const Vinculo& a, const Vinculo& b) {
-        for (auto [x, y] : {std::pair{&a.matricula, &b.matricula}, std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes},
-                            std::pair{&a.tipo, &b.tipo}, std::pair{&a.decimo, &b.decimo}})
-            if (const int c = compararTextoComoBanco(*x, *y); c != 0)
-                return c;
-        return 0;
-    };
-    std::vector<Vinculo> vinculos;
-    // As the collective base does, each group takes the payroll type and 13th kind
-    // of its first row (in the order of the group's rows: the least bond, competence,
-    // payroll type and 13th kind), and the competences whose proportional 13th
-    // credits count.
-    QHash<QStringList, size_t> menores;
-    QSet<QString> competencias;
+    // without the database sorting them.
+    std::vector<VinculoBasePropria> vinculos;
     {
         db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde);
         while (q.next()) {
-            Vinculo v;
+            VinculoBasePropria v;
             v.chave = chaveLinha(q);
             v.matricula = q.value(n).toString();
             v.ano = q.value(n + 1).toString();
@@ -578,27 +613,30 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
             v.tipo = q.value(n + 3).toString();
             v.decimo = q.value(n + 4).toString();
             v.pessoa = q.value(n + 5).toInt();
-            if (!vinculos.empty()) {
-                // The rows of a bond come mostly together: a row like the one before adds
-                // no bond, and the texts it shares with it are kept once.
-                const Vinculo& u = vinculos.back();
-                if (v.chave == u.chave)
-                    v.chave = u.chave;
-                for (auto [x, y] : {std::pair{&v.ano, &u.ano}, std::pair{&v.mes, &u.mes}, std::pair{&v.tipo, &u.tipo},
-                                    std::pair{&v.decimo, &u.decimo}})
-                    if (*x == *y)
-                        *x = *y;
-                if (v.pessoa == u.pessoa && v.chave == u.chave && comparar(v, u) == 0)
-                    continue;
-            }
-            competencias.insert(v.ano + v.mes);
-            auto it = menores.find(v.chave);
-            if (it == menores.end())
-                menores.insert(v.chave, vinculos.size());
-            else if (comparar(v, vinculos[*it]) < 0)
-                *it = vinculos.size();
-            vinculos.push_back(std::move(v));
+            juntarVinculo(vinculos, std::move(v));
         }
+    }
+    DecimosProporcionais dp;
+    basePropriaDosVinculos(nome, motor, decimo, vinculos, dp);
+}
+
+void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
+                                          std::vector<VinculoBasePropria>& vinculos, DecimosProporcionais& dp)
+{
+    // As the collective base does, each group takes the payroll type and 13th kind
+    // of its first row (in the order of the group's rows: the least bond, competence,
+    // payroll type and 13th kind), and the competences whose proportional 13th
+    // credits count.
+    QHash<QStringList, size_t> menores;
+    QSet<QString> competencias;
+    for (size_t i = 0; i < vinculos.size(); ++i) {
+        const VinculoBasePropria& v = vinculos[i];
+        competencias.insert(v.ano + v.mes);
+        auto it = menores.find(v.chave);
+        if (it == menores.end())
+            menores.insert(v.chave, i);
+        else if (compararVinculos(v, vinculos[*it]) < 0)
+            *it = i;
     }
     struct Primeira
     {
@@ -615,14 +653,11 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         ++*m_comandos;
     const bool usaBase13 = base13.toString().trimmed() == u"S";
 
-    // The proportional 13th credit of each bond and payroll: its first DP row (the least code).
-    struct Dp
-    {
-        std::int64_t codigo = 0;
-        sys::Currency valor;
-    };
-    QHash<QString, Dp> decimoProporcional;
+    // The proportional 13th credits of the competences not read before.
     for (const QString& comp : competencias) {
+        if (dp.competencias.contains(comp))
+            continue;
+        dp.competencias.insert(comp);
         db::Query q(m_tx, QStringLiteral("SELECT MATRICULA, TIPOFOLHA, COALESCE(VL_TOTAL_PRO, 0), CODIGO FROM FOLHA "
                                          "WHERE CPROV = 'DP' AND ANO_REF = :ANO AND MES_REF = :MES"));
         q.bind(QStringLiteral("ANO"), comp.left(4));
@@ -633,35 +668,35 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
         while (q.next()) {
             const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
             const std::int64_t codigo = q.value(3).toInt();
-            auto it = decimoProporcional.find(k);
-            if (it == decimoProporcional.end())
-                decimoProporcional.insert(k, Dp{codigo, q.value(2).toCurrency()});
+            auto it = dp.valores.find(k);
+            if (it == dp.valores.end())
+                dp.valores.insert(k, DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()});
             else if (codigo < it->codigo)
-                *it = Dp{codigo, q.value(2).toCurrency()};
+                *it = DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()};
         }
     }
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
+    std::sort(vinculos.begin(), vinculos.end(), [&](const VinculoBasePropria& a, const VinculoBasePropria& b) {
         if (a.pessoa != b.pessoa)
             return a.pessoa < b.pessoa;
-        if (const int c = comparar(a, b); c != 0)
+        if (const int c = compararVinculos(a, b); c != 0)
             return c < 0;
         return a.chave < b.chave;
     });
     // Each bond once per group, competence, payroll type and 13th kind (texts as the
     // database groups them: trailing blanks aside).
     vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
-                               [&](const Vinculo& a, const Vinculo& b) {
-                                   return a.pessoa == b.pessoa && a.chave == b.chave && comparar(a, b) == 0;
+                               [&](const VinculoBasePropria& a, const VinculoBasePropria& b) {
+                                   return a.pessoa == b.pessoa && a.chave == b.chave && compararVinculos(a, b) == 0;
                                }),
                    vinculos.end());
     size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
         if (proxima == vinculos.size())
             return false;
-        const Vinculo& v = vinculos[proxima++];
+        const VinculoBasePropria& v = vinculos[proxima++];
         const Primeira& primeira = primeiras[v.chave];
         const QString& tipo = primeira.tipo;
         const QString& decimoPrimeira = primeira.decimo;
@@ -679,7 +714,7 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
         ValoresGrupo& v = valores(p.chave);
         if (p.tipoFolha != u"D")
-            base += decimoProporcional.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
+            base += dp.valores.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.
@@ -716,6 +751,512 @@ sys::Currency FigurasFolha::somaPrefixo(const QString& nome, const QStringList& 
         if (it.key().mid(0, prefixo.size()) == prefixo)
             s += it.value().valor(nome);
     return s;
+}
+
+// ---------------------------------------------------------------- one pass
+
+namespace {
+namespace figurasfolha_impl {
+
+QString semBrancos(QString t)
+{
+    while (t.endsWith(u' '))
+        t.chop(1);
+    return t;
+}
+
+// The columns of an event, a bond type and a bond that the conditions look at.
+struct EventoLido
+{
+    QString inss, ir, acPmss, cprov, classificacao, acumLiquido;
+};
+struct TipoLido
+{
+    bool descRat = false, descPtr = false; // 'S'
+    QString regPrev;
+    bool calcFgts = false;                 // 'S'
+    int aliquota = 0;                      // among the distinct rates (the statement groups by V.ALIQ_FGTS)
+};
+struct VinculoLido
+{
+    std::int64_t pessoa = 0;
+    bool optPm = false;                    // 'S'
+    QString contraCheque;
+    int fatorAgente = 0;         // percent: 6, 9, 12 or none
+    bool lotacao = false;        // its posting exists
+};
+
+bool regimeAtende(RegimeFigura r, const TipoLido& t, const VinculoLido& v)
+{
+    const bool geral = t.regPrev == u"1";
+    const bool proprio = t.regPrev == u"2";
+    const bool proprioOuOptante = proprio || (t.regPrev == u"3" && v.optPm);
+    switch (r) {
+    case RegimeFigura::Todos: return true;
+    case RegimeFigura::Geral: return t.descRat && t.descPtr && geral;
+    case RegimeFigura::PatronalRat: return t.descRat && t.descPtr;
+    case RegimeFigura::RegimeGeral: return geral;
+    case RegimeFigura::Proprio: return proprio;
+    case RegimeFigura::ProprioOuOptante: return proprioOuOptante;
+    case RegimeFigura::Fgts: return t.calcFgts;
+    case RegimeFigura::PatronalGeral: return t.descPtr && geral;
+    case RegimeFigura::RatGeral: return t.descRat && geral;
+    case RegimeFigura::ProprioPatronal: return t.descPtr && proprioOuOptante;
+    }
+    return false;
+}
+
+bool eventoAtende(const SelecaoFigura& s, const EventoLido& e)
+{
+    if (!s.sinais.isEmpty()) {
+        bool algum = s.comDp && e.cprov == u"DP";
+        for (const QString& sinal : s.sinais)
+            algum = algum || (sinal == u"INSS" ? e.inss : sinal == u"IR" ? e.ir : e.acPmss) == u"S";
+        if (!algum)
+            return false;
+    }
+    if (!s.categorias.isEmpty() && !s.categorias.contains(e.cprov))
+        return false;
+    if (!s.classificacao.isEmpty() && e.classificacao != s.classificacao)
+        return false;
+    return !s.soLiquido || e.acumLiquido == u"S";
+}
+
+} // namespace figurasfolha_impl
+} // namespace
+
+void LeituraFiguras::somar(FigurasFolha& f, std::vector<Figura> figuras)
+{
+    m_pedidos.push_back({Pedido::Somas, &f, std::move(figuras), QString(), DecimoRescisao::ComoE});
+}
+
+void LeituraFiguras::lerFgts(FigurasFolha& f, const QString& nome)
+{
+    m_pedidos.push_back({Pedido::Fgts, &f, {}, nome, DecimoRescisao::ComoE});
+}
+
+void LeituraFiguras::lerAgenteNocivo(FigurasFolha& f, const QString& nome)
+{
+    m_pedidos.push_back({Pedido::Agente, &f, {}, nome, DecimoRescisao::ComoE});
+}
+
+void LeituraFiguras::lerBasePropria(FigurasFolha& f, const QString& nome, DecimoRescisao decimo)
+{
+    m_pedidos.push_back({Pedido::BasePropria, &f, {}, nome, decimo});
+}
+
+void LeituraFiguras::ler()
+{
+    std::vector<Pedido> pedidos = std::move(m_pedidos);
+    m_pedidos.clear();
+    if (pedidos.empty())
+        return;
+    FigurasFolha& primeiro = *pedidos.front().f;
+    for (const Pedido& p : pedidos)
+        if (&p.f->m_tx != &primeiro.m_tx || p.f->m_escopo.filtro.sql != primeiro.m_escopo.filtro.sql
+            || p.f->m_escopo.filtro.params != primeiro.m_escopo.filtro.params)
+            throw std::invalid_argument("figuras em conjunto sobre escopos diferentes");
+    db::Transaction& tx = primeiro.m_tx;
+    const auto contar = [&] {
+        if (primeiro.m_comandos)
+            ++*primeiro.m_comandos;
+    };
+
+    // The conditions, each once (as bits), and whether the bond's posting must exist.
+    std::vector<SelecaoFigura> selecoes;
+    QStringList textos;
+    std::vector<bool> semLotacao;
+    const auto bitDe = [&](const SelecaoFigura& s, bool lotacao = true) {
+        const QString t = condicaoSelecao(s) + (lotacao ? QString() : QStringLiteral(" /L"));
+        int b = int(textos.indexOf(t));
+        if (b < 0) {
+            b = int(textos.size());
+            if (b == 64)
+                throw std::invalid_argument("condições demais numa leitura de figuras");
+            textos << t;
+            selecoes.push_back(s);
+            semLotacao.push_back(!lotacao);
+        }
+        return b;
+    };
+    struct Estado
+    {
+        std::vector<int> bits;      // of each figure (Somas), or the family's one bit
+        std::vector<int> colunas;   // of each group column, among the pass's
+        std::uint64_t usados = 0;
+        bool contaVinculos = false;
+        struct Acumulado
+        {
+            std::vector<sys::Currency> creditos, debitos;
+            std::unordered_map<int, std::uint64_t> vinculos; // the bonds, with the conditions each met
+            std::map<int, std::pair<sys::Currency, sys::Currency>> porAliquota;
+            sys::Currency agente;
+        };
+        std::map<QStringList, Acumulado> grupos;
+        QStringList chave;
+        bool temChave = false;
+        Acumulado* atual = nullptr;
+        std::vector<VinculoBasePropria> vinculosBase;
+    };
+    std::vector<Estado> estados(pedidos.size());
+    QStringList colunas;
+    for (size_t k = 0; k < pedidos.size(); ++k) {
+        const Pedido& p = pedidos[k];
+        Estado& e = estados[k];
+        switch (p.tipo) {
+        case Pedido::Somas:
+            for (const Figura& fig : p.figuras) {
+                e.bits.push_back(bitDe(fig.selecao));
+                e.contaVinculos = e.contaVinculos || fig.montante == MontanteFigura::Vinculos;
+            }
+            break;
+        case Pedido::Fgts: {
+            SelecaoFigura s;
+            s.sinais = {QStringLiteral("INSS")};
+            s.regime = RegimeFigura::Fgts;
+            s.soLiquido = false;
+            e.bits.push_back(bitDe(s));
+            break;
+        }
+        case Pedido::Agente: {
+            SelecaoFigura s;
+            s.sinais = {QStringLiteral("INSS")};
+            s.comDp = true;
+            s.regime = RegimeFigura::RegimeGeral;
+            s.soLiquido = false;
+            e.bits.push_back(bitDe(s, false));
+            break;
+        }
+        case Pedido::BasePropria: {
+            SelecaoFigura s;
+            s.sinais = {QStringLiteral("AC_PMSS")};
+            s.regime = RegimeFigura::ProprioOuOptante;
+            e.bits.push_back(bitDe(s));
+            break;
+        }
+        }
+        for (const QString& g : p.f->m_escopo.grupo) {
+            int c = int(colunas.indexOf(g));
+            if (c < 0) {
+                c = int(colunas.size());
+                colunas << g;
+            }
+            e.colunas.push_back(c);
+        }
+        for (int b : e.bits)
+            e.usados |= std::uint64_t(1) << b;
+    }
+    std::uint64_t comLotacao = 0;
+    for (int b = 0; b < int(textos.size()); ++b)
+        if (!semLotacao[size_t(b)])
+            comLotacao |= std::uint64_t(1) << b;
+
+    // The registers, once.
+    struct EventoMascara
+    {
+        std::uint64_t condicoes = 0; // the conditions the event meets
+        int vezesAgente = 0;         // an INSS event counts once in the noxious agent's table, and a DP one again
+    };
+    QHash<std::int64_t, EventoMascara> eventos;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, INSS, IR, AC_PMSS, CPROV, CLASSIFICACAO, ACUM_LIQUIDO FROM PROVENTOS"));
+        q.execute();
+        contar();
+        while (q.next()) {
+            const EventoLido ev{semBrancos(q.value(1).toString()), semBrancos(q.value(2).toString()),
+                                semBrancos(q.value(3).toString()), semBrancos(q.value(4).toString()),
+                                semBrancos(q.value(5).toString()), semBrancos(q.value(6).toString())};
+            EventoMascara m;
+            for (size_t b = 0; b < selecoes.size(); ++b)
+                if (eventoAtende(selecoes[b], ev))
+                    m.condicoes |= std::uint64_t(1) << b;
+            m.vezesAgente = (ev.inss == u"S" ? 1 : 0) + (ev.cprov == u"DP" ? 1 : 0);
+            eventos.insert(q.value(0).toInt(), m);
+        }
+    }
+    std::vector<TipoLido> tipos;
+    QHash<std::int64_t, int> tipoPorCodigo;
+    std::vector<sys::Currency> aliquotas; // cast to two places, as the statement multiplies
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, DESC_RAT, DESC_PTR, REG_PREV, CALC_FGTS, ALIQ_FGTS, "
+                                       "CAST(COALESCE(ALIQ_FGTS, 0) AS NUMERIC(10, 2)) FROM VINCULOS"));
+        q.execute();
+        contar();
+        std::vector<db::Value> distintas;
+        while (q.next()) {
+            TipoLido t{semBrancos(q.value(1).toString()) == u"S", semBrancos(q.value(2).toString()) == u"S",
+                       semBrancos(q.value(3).toString()), semBrancos(q.value(4).toString()) == u"S", 0};
+            const db::Value aliquota = q.value(5);
+            const auto it = std::find(distintas.begin(), distintas.end(), aliquota);
+            t.aliquota = int(it - distintas.begin());
+            if (it == distintas.end()) {
+                distintas.push_back(aliquota);
+                aliquotas.push_back(q.value(6).toCurrency());
+            }
+            tipoPorCodigo.insert(q.value(0).toInt(), int(tipos.size()));
+            tipos.push_back(std::move(t));
+        }
+    }
+    std::vector<VinculoLido> vinculos;
+    QHash<QString, int> vinculoPorMatricula;
+    QSet<std::int64_t> lotacoes;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO FROM LOTACAO"));
+        q.execute();
+        contar();
+        while (q.next())
+            lotacoes.insert(q.value(0).toInt());
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, OPT_PM, CONTRA_CHEQUE, AGENT_NOCIV, LOTACAO "
+                                       "FROM VINCULOS_FUNCIONARIO"));
+        q.execute();
+        contar();
+        while (q.next()) {
+            const QString agente = semBrancos(q.value(4).toString());
+            VinculoLido v{q.value(1).toInt(), semBrancos(q.value(2).toString()) == u"S", semBrancos(q.value(3).toString()),
+                          agente == u"02" || agente == u"06"   ? 6
+                          : agente == u"03" || agente == u"07" ? 9
+                          : agente == u"04" || agente == u"08" ? 12
+                                                               : 0,
+                          !q.value(5).isNull() && lotacoes.contains(q.value(5).toInt())};
+            vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
+            vinculos.push_back(std::move(v));
+        }
+    }
+    // The conditions of the bond type and the bond, and of the row's own columns.
+    const auto mascaraVinculo = [&](const TipoLido& t, const VinculoLido& v) {
+        std::uint64_t m = 0;
+        for (size_t b = 0; b < selecoes.size(); ++b)
+            if (regimeAtende(selecoes[b].regime, t, v)
+                && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == v.contraCheque))
+                m |= std::uint64_t(1) << b;
+        return m;
+    };
+    std::uint64_t semPositivo = 0; // the conditions that take rows without a positive credit
+    for (size_t b = 0; b < selecoes.size(); ++b)
+        if (!selecoes[b].soCreditoPositivo)
+            semPositivo |= std::uint64_t(1) << b;
+    QHash<QString, std::uint64_t> porCategoriaLinha;
+    const auto mascaraCategoria = [&](const QString& cprov) {
+        auto it = porCategoriaLinha.constFind(cprov);
+        if (it != porCategoriaLinha.cend())
+            return *it;
+        std::uint64_t m = 0;
+        for (size_t b = 0; b < selecoes.size(); ++b)
+            if (selecoes[b].categoriasLinha.isEmpty() || selecoes[b].categoriasLinha.contains(cprov))
+                m |= std::uint64_t(1) << b;
+        porCategoriaLinha.insert(cprov, m);
+        return m;
+    };
+
+    // The pass: the rows alone, by the competence's index; the joins the selection
+    // itself names are made by the database (the rows they drop are dropped here too).
+    QString juntas;
+    const auto nomeia = [&](const char* apelido) {
+        return QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9_.])%1\\.").arg(QLatin1String(apelido)))
+            .match(primeiro.m_escopo.filtro.sql)
+            .hasMatch();
+    };
+    if (nomeia("P"))
+        juntas += QStringLiteral(" JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO");
+    if (nomeia("VF") || nomeia("L"))
+        juntas += QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA");
+    if (nomeia("L"))
+        juntas += QStringLiteral(" JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO");
+    if (nomeia("V"))
+        juntas += QStringLiteral(" JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+    const int n = int(colunas.size());
+    QStringList lista;
+    for (int i = 0; i < n; ++i)
+        lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
+    lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+                            "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
+    db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
+                                    + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+
+    const auto novoAcumulado = [&] {
+        Estado::Acumulado a;
+        a.creditos.resize(textos.size());
+        a.debitos.resize(textos.size());
+        return a;
+    };
+    // Without group columns the whole scope is one group, rows or not, for the sums
+    // and the noxious agent (a sum without GROUP BY gives its one row).
+    for (size_t k = 0; k < pedidos.size(); ++k)
+        if (estados[k].colunas.empty() && (pedidos[k].tipo == Pedido::Somas || pedidos[k].tipo == Pedido::Agente))
+            estados[k].grupos.emplace(QStringList(), novoAcumulado());
+
+    std::vector<db::Value> anteriores(static_cast<size_t>(n));
+    std::vector<bool> mudou(static_cast<size_t>(n), true);
+    bool primeiraLinha = true;
+    db::Value matriculaAnterior, eventoAnterior, tipoAnterior;
+    int vinculo = -1, tipo = -1;
+    const EventoMascara* evento = nullptr;
+    std::uint64_t mascaraTipo = 0;
+    bool temMascaraTipo = false;
+    db::Value categoriaAnterior;
+    bool primeiraCategoria = true;
+    std::uint64_t mascaraLinha = 0;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) {
+            db::Value v = q.value(i);
+            mudou[size_t(i)] = primeiraLinha || !(v == anteriores[size_t(i)]);
+            if (mudou[size_t(i)])
+                anteriores[size_t(i)] = std::move(v);
+        }
+        // A group column that changed asks each family for its group again (at its next row).
+        for (Estado& e : estados)
+            for (int c : e.colunas)
+                if (mudou[size_t(c)])
+                    e.temChave = false;
+        // The bond, event and bond type of the row, looked up when they change.
+        if (db::Value m = q.value(n); primeiraLinha || !(m == matriculaAnterior)) {
+            vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
+            matriculaAnterior = std::move(m);
+            temMascaraTipo = false;
+        }
+        if (db::Value ev = q.value(n + 1); primeiraLinha || !(ev == eventoAnterior)) {
+            const auto it = eventos.constFind(ev.toInt());
+            evento = ev.isNull() || it == eventos.cend() ? nullptr : &*it;
+            eventoAnterior = std::move(ev);
+        }
+        if (db::Value t = q.value(n + 2); primeiraLinha || !(t == tipoAnterior)) {
+            tipo = t.isNull() ? -1 : tipoPorCodigo.value(t.toInt(), -1);
+            tipoAnterior = std::move(t);
+            temMascaraTipo = false;
+        }
+        primeiraLinha = false;
+        if (vinculo < 0 || tipo < 0 || !evento)
+            continue; // the joins drop the row
+        if (!temMascaraTipo) {
+            mascaraTipo = mascaraVinculo(tipos[size_t(tipo)], vinculos[size_t(vinculo)]);
+            temMascaraTipo = true;
+        }
+        const VinculoLido& vl = vinculos[size_t(vinculo)];
+        const sys::Currency credito = q.value(n + 4).toCurrency(); // null as zero
+        const sys::Currency debito = q.value(n + 5).toCurrency();
+        if (db::Value c = q.value(n + 3); primeiraCategoria || !(c == categoriaAnterior)) {
+            mascaraLinha = mascaraCategoria(semBrancos(c.toString()));
+            categoriaAnterior = std::move(c);
+            primeiraCategoria = false;
+        }
+        std::uint64_t linha = evento->condicoes & mascaraTipo & mascaraLinha
+                              & (credito > sys::Currency() ? ~std::uint64_t(0) : semPositivo);
+        if (!vl.lotacao)
+            linha &= ~comLotacao;
+
+        for (size_t k = 0; k < pedidos.size(); ++k) {
+            const Pedido& p = pedidos[k];
+            Estado& e = estados[k];
+            const std::uint64_t meus = linha & e.usados;
+            // The sums see every row of the scope (their groups); the other families only their own rows.
+            if (p.tipo == Pedido::Somas ? !vl.lotacao : meus == 0)
+                continue;
+            if (!e.temChave) {
+                e.chave.clear();
+                for (int c : e.colunas)
+                    e.chave << anteriores[size_t(c)].toString();
+                if (p.tipo == Pedido::BasePropria) {
+                    e.atual = nullptr;
+                } else {
+                    auto it = e.grupos.find(e.chave);
+                    if (it == e.grupos.end())
+                        it = e.grupos.emplace(e.chave, novoAcumulado()).first;
+                    e.atual = &it->second;
+                }
+                e.temChave = true;
+            }
+            switch (p.tipo) {
+            case Pedido::Somas: {
+                Estado::Acumulado& a = *e.atual;
+                for (std::uint64_t bits = meus; bits; bits &= bits - 1) {
+                    const int b = std::countr_zero(bits);
+                    a.creditos[size_t(b)] += credito;
+                    a.debitos[size_t(b)] += debito;
+                }
+                if (e.contaVinculos && meus)
+                    a.vinculos[vinculo] |= meus;
+                break;
+            }
+            case Pedido::Fgts: {
+                auto& s = e.atual->porAliquota[tipos[size_t(tipo)].aliquota];
+                s.first += credito;
+                s.second += debito;
+                break;
+            }
+            case Pedido::Agente: {
+                // Net times the bond's factor (exact: amounts of cents times whole percents).
+                const sys::Currency liquido = credito - debito;
+                e.atual->agente += sys::Currency::fromRaw(liquido.raw() * vl.fatorAgente / 100 * evento->vezesAgente);
+                break;
+            }
+            case Pedido::BasePropria: {
+                VinculoBasePropria v;
+                v.chave = e.chave;
+                v.pessoa = vl.pessoa;
+                v.matricula = matriculaAnterior.toString();
+                v.ano = q.value(n + 6).toString();
+                v.mes = q.value(n + 7).toString();
+                v.tipo = q.value(n + 8).toString();
+                v.decimo = q.value(n + 9).toString();
+                if (p.decimo == DecimoRescisao::ComoNormal && semBrancos(v.decimo) == u"R")
+                    v.decimo = QStringLiteral("N");
+                juntarVinculo(e.vinculosBase, std::move(v));
+                break;
+            }
+            }
+        }
+    }
+
+    // Each family's figures, as its own statement gives them.
+    DecimosProporcionais dp;
+    for (size_t k = 0; k < pedidos.size(); ++k) {
+        const Pedido& p = pedidos[k];
+        Estado& e = estados[k];
+        FigurasFolha& f = *p.f;
+        switch (p.tipo) {
+        case Pedido::Somas:
+            for (const auto& [chave, a] : e.grupos) {
+                ValoresGrupo& v = f.valores(chave);
+                for (size_t i = 0; i < p.figuras.size(); ++i) {
+                    const size_t b = size_t(e.bits[i]);
+                    const QString& nome = p.figuras[i].nome;
+                    switch (p.figuras[i].montante) {
+                    case MontanteFigura::Creditos: v.definir(nome, a.creditos[b]); break;
+                    case MontanteFigura::Debitos: v.definir(nome, a.debitos[b]); break;
+                    case MontanteFigura::Liquido: v.definir(nome, a.creditos[b] - a.debitos[b]); break;
+                    case MontanteFigura::Vinculos: {
+                        std::int64_t qtde = 0;
+                        for (const auto& [vinc, condicoes] : a.vinculos)
+                            qtde += (condicoes >> b) & 1;
+                        v.definir(nome, sys::Currency::fromUnits(qtde));
+                        break;
+                    }
+                    }
+                }
+            }
+            break;
+        case Pedido::Fgts:
+            // Per rate: the net of the group's rows times the rate, over 100, as the
+            // database divides (four places, cut).
+            for (const auto& [chave, a] : e.grupos) {
+                ValoresGrupo& v = f.valores(chave);
+                for (const auto& [aliquota, s] : a.porAliquota) {
+                    const __int128 produto = __int128((s.first - s.second).raw() / 100) * (aliquotas[size_t(aliquota)].raw() / 100);
+                    v.somar(p.nome, sys::Currency::fromRaw(std::int64_t(produto / 100)));
+                }
+            }
+            break;
+        case Pedido::Agente:
+            for (const auto& [chave, a] : e.grupos)
+                f.valores(chave).definir(p.nome, a.agente);
+            break;
+        case Pedido::BasePropria:
+            f.basePropriaDosVinculos(p.nome, m_motor, p.decimo, e.vinculosBase, dp);
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- employer rates

@@ -158,6 +158,9 @@ public:
                                     const std::function<void(const PedidoBasePropria&, sys::Currency)>& resposta) = 0;
 };
 
+struct VinculoBasePropria;
+struct DecimosProporcionais;
+
 class FigurasFolha
 {
 public:
@@ -218,6 +221,10 @@ public:
     sys::Currency somaPrefixo(const QString& nome, const QStringList& prefixo) const;
 
 private:
+    friend class LeituraFiguras;
+    // The own-scheme base from the bonds of its rows (each group's bonds, in any order).
+    void basePropriaDosVinculos(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
+                                std::vector<VinculoBasePropria>& vinculos, DecimosProporcionais& dp);
     QString tabelas() const;
     QString colunasGrupo(const QString& alias = QStringLiteral("F")) const;
     QString apelidosGrupo() const;
@@ -229,6 +236,48 @@ private:
     EscopoFiguras m_escopo;
     int* m_comandos;
     QHash<QStringList, ValoresGrupo> m_grupos;
+};
+
+// Several families of figures of several runs over one selection (the same
+// condition and values; each run groups as it likes, an organ's run beside its
+// sectors'), from one pass over the selection's pay rows: the rows alone, by the
+// competence's index, with nothing sorted or joined by the database. The events,
+// bond types and bonds the figures' conditions look at are read once into arrays
+// and the conditions are met here, with the database's rules (an inner join drops
+// a row whose event, bond, bond type or the bond's posting is missing; texts
+// compare with trailing blanks aside). Each run's figures are those its own
+// somar, lerFgts, lerAgenteNocivo and lerBasePropria give.
+//
+//   data::LeituraFiguras l(motor);
+//   l.somar(setores, figuras);
+//   l.lerFgts(orgaos, "fgts");
+//   l.lerBasePropria(orgaos, "pm", data::DecimoRescisao::ComoNormal);
+//   l.ler();
+class LeituraFiguras
+{
+public:
+    explicit LeituraFiguras(FuncaoGeral::MotorBases& motor) : m_motor(motor) {}
+
+    void somar(FigurasFolha& f, std::vector<Figura> figuras);
+    void lerFgts(FigurasFolha& f, const QString& nome);
+    void lerAgenteNocivo(FigurasFolha& f, const QString& nome);
+    void lerBasePropria(FigurasFolha& f, const QString& nome, DecimoRescisao decimo);
+
+    // Reads every figure asked for. Throws std::invalid_argument when the runs'
+    // selections differ.
+    void ler();
+
+private:
+    struct Pedido
+    {
+        enum Tipo { Somas, Fgts, Agente, BasePropria } tipo;
+        FigurasFolha* f;
+        std::vector<Figura> figuras;
+        QString nome;
+        DecimoRescisao decimo = DecimoRescisao::ComoE;
+    };
+    FuncaoGeral::MotorBases& m_motor;
+    std::vector<Pedido> m_pedidos;
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -439,6 +439,107 @@ TEST_F(EncargosTest, WhichLinesASectorAndAnOrganShow)
     EXPECT_EQ(e.linhasSetor(true, true).size(), linhas.size() + 2);
 }
 
+// Every family read in one pass over the pay rows equals what its own statement gives,
+// group by group, with rows the joins drop among a bond's rows: an event that does not
+// exist, a bond type that does not exist, and a bond whose posting does not exist (its
+// noxious agent still counts, as that statement does not join the postings).
+TEST_F(EncargosTest, OnePassEqualsEachFamilysOwnStatement)
+{
+    pagar(dm.VADIravid, 1, 26, "77.77");
+    exec("update FOLHA set CD_PROVENTO = 999 where VL_TOTAL_PRO = 77.77");
+    pagar(dm.VADIravid, 1, 21, "11.11");
+    pagar(dm.VADIravid, 2, 1, "88.88");
+    exec("update FOLHA set VINCULO = 77 where VL_TOTAL_PRO = 88.88");
+    pagar(dm.VADIravid, 2, 6, "9.99");
+    exec("update VINCULOS_FUNCIONARIO set LOTACAO = 9999 where MATRICULA = '0000009'");
+    exec("update VINCULOS_FUNCIONARIO set CONTRA_CHEQUE = 'S' where MATRICULA in ('0000001', '0000006')");
+    dm.commitRetaining();
+
+    using data::Figura;
+    using data::MontanteFigura;
+    using data::RegimeFigura;
+    using data::SelecaoFigura;
+    const auto sel = [](QStringList sinais, bool comDp, QStringList categorias, QStringList categoriasLinha,
+                        RegimeFigura regime, bool soLiquido = true) {
+        SelecaoFigura s;
+        s.sinais = std::move(sinais);
+        s.comDp = comDp;
+        s.categorias = std::move(categorias);
+        s.categoriasLinha = std::move(categoriasLinha);
+        s.regime = regime;
+        s.soLiquido = soLiquido;
+        return s;
+    };
+    SelecaoFigura orcamento;
+    orcamento.classificacao = "O";
+    SelecaoFigura porContraCheque;
+    porContraCheque.contraCheque = "S";
+    porContraCheque.soCreditoPositivo = true;
+    const std::vector<Figura> figuras = {
+        {"proventos", SelecaoFigura{}, MontanteFigura::Creditos},
+        {"dt", sel({}, false, {}, {"DT"}, RegimeFigura::Todos, false), MontanteFigura::Debitos},
+        {"inss", sel({"INSS"}, true, {}, {}, RegimeFigura::Geral), MontanteFigura::Liquido},
+        {"empregados", sel({}, false, {"IN"}, {}, RegimeFigura::PatronalRat), MontanteFigura::Debitos},
+        {"lmPm", sel({}, false, {"LM"}, {}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {"pmPtr", sel({"AC_PMSS"}, false, {}, {}, RegimeFigura::ProprioPatronal), MontanteFigura::Liquido},
+        {"fgtsBase", sel({"INSS"}, false, {}, {}, RegimeFigura::Fgts, false), MontanteFigura::Liquido},
+        {"orc", orcamento, MontanteFigura::Creditos},
+        {"contraCheque", porContraCheque, MontanteFigura::Creditos},
+        {"vinculos", SelecaoFigura{}, MontanteFigura::Vinculos},
+        {"vinculosPm", sel({"AC_PMSS"}, false, {}, {}, RegimeFigura::ProprioOuOptante), MontanteFigura::Vinculos},
+    };
+    // Every figure of every group as "group: figure" = value.
+    const auto todos = [](data::FigurasFolha& f, const QStringList& nomes) {
+        std::map<std::string, std::string> r;
+        f.completar([&](const QStringList& chave, data::ValoresGrupo& v) {
+            for (const QString& nome : nomes)
+                if (v.tem(nome))
+                    r[(chave.join(u'/') + u':' + nome).toStdString()] = v.valor(nome).toString(4).toStdString();
+        });
+        return r;
+    };
+    QStringList nomes = {"fgts", "agente", "pm"};
+    for (const Figura& fig : figuras)
+        nomes << fig.nome;
+
+    for (const char* tipoFolha : {"N", "D"}) {
+        SCOPED_TRACE(tipoFolha);
+        const data::CondicaoFiltro f = listings::filtroPagamentos(opcoes(tipoFolha));
+        const QStringList setor = {"F.CD_ORGAO", "F.CD_SETOR"}, orgao = {"F.CD_ORGAO"};
+        data::FigurasFolha setoresJuntos(dm.VADIravid, {f, setor}), orgaosJuntos(dm.VADIravid, {f, orgao});
+        data::LeituraFiguras leitura(motor);
+        leitura.somar(setoresJuntos, figuras);
+        leitura.somar(orgaosJuntos, figuras);
+        leitura.lerFgts(setoresJuntos, "fgts");
+        leitura.lerAgenteNocivo(setoresJuntos, "agente");
+        leitura.lerBasePropria(setoresJuntos, "pm", data::DecimoRescisao::ComoE);
+        leitura.lerFgts(orgaosJuntos, "fgts");
+        leitura.lerAgenteNocivo(orgaosJuntos, "agente");
+        leitura.lerBasePropria(orgaosJuntos, "pm", data::DecimoRescisao::ComoNormal);
+        leitura.ler();
+
+        calculation::MotorImpostos outro(dm.VADIravid);
+        data::FigurasFolha setores(dm.VADIravid, {f, setor}), orgaos(dm.VADIravid, {f, orgao});
+        for (auto [g, decimo] : {std::pair{&setores, data::DecimoRescisao::ComoE},
+                                 std::pair{&orgaos, data::DecimoRescisao::ComoNormal}}) {
+            g->somar(figuras);
+            g->lerFgts("fgts");
+            g->lerAgenteNocivo("agente");
+            g->lerBasePropria("pm", outro, decimo);
+        }
+        EXPECT_EQ(todos(setoresJuntos, nomes), todos(setores, nomes));
+        EXPECT_EQ(todos(orgaosJuntos, nomes), todos(orgaos, nomes));
+        // The dropped rows are out of the sums, the bond without a posting still in the agent.
+        if (QByteArray(tipoFolha) == "N") {
+            const data::ValoresGrupo& s11 = setoresJuntos.grupo({"1", "1"});
+            EXPECT_EQ(s11.valor("proventos"), M("2000") + M("50") + M("150") + M("100") + M("11.11") + M("1500"));
+            EXPECT_EQ(setoresJuntos.grupo({"2", "4"}).valor("proventos"), M("2800") + M("900"));
+            // 6 % of bond 9's 1,300.01.
+            EXPECT_EQ(setoresJuntos.grupo({"2", "4"}).valor("agente"), M("78.0006"));
+        }
+    }
+}
+
 TEST_F(EncargosTest, NoxiousAgentOfAPersonsSelection)
 {
     // A selection by person names the pay row's person, which the surcharge's rows carry.

@@ -170,14 +170,21 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
         somasOrgao.push_back({QStringLiteral("vinculos"), SelecaoFigura{}, MontanteFigura::Vinculos});
         juntas.push_back({&*m_orgaos, std::move(somasOrgao)});
     }
-    data::FigurasFolha::somarJuntos(juntas);
-
-    s.lerFgts(QStringLiteral("fgts"));
+    // The sums, FGTS, noxious agent and own-scheme bases of the sectors and organs
+    // come from one pass over the pay rows.
+    data::LeituraFiguras leitura(motor);
+    for (auto& [f, figuras] : juntas)
+        leitura.somar(*f, std::move(figuras));
+    leitura.lerFgts(s, QStringLiteral("fgts"));
+    leitura.lerBasePropria(s, QStringLiteral("pm"), data::DecimoRescisao::ComoE);
+    leitura.lerAgenteNocivo(*porSetor, QStringLiteral("agente"));
+    if (o.resumoGeral) {
+        leitura.lerFgts(*m_orgaos, QStringLiteral("fgts"));
+        leitura.lerBasePropria(*m_orgaos, QStringLiteral("pm"), data::DecimoRescisao::ComoNormal);
+    }
+    leitura.ler();
     s.lerMaternidade(QStringLiteral("salmat"), m_config.abaterLm13 ? data::MaternidadeGeral::Decimo
                                                                  : data::MaternidadeGeral::PrimeiroGrupo);
-    s.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoE);
-
-    porSetor->lerAgenteNocivo(QStringLiteral("agente"));
 
     const ConfigEncargos cfg = m_config;
     const data::TaxasPatronais t = m_taxas;
@@ -209,8 +216,6 @@ EncargosFolhaSetor::EncargosFolhaSetor(db::Transaction& tx, const OpcoesFolhaSet
 
     // ---- organs
     data::FigurasFolha& g = *m_orgaos;
-    g.lerFgts(QStringLiteral("fgts"));
-    g.lerBasePropria(QStringLiteral("pm"), motor, data::DecimoRescisao::ComoNormal);
     g.completar([&](const QStringList& chave, ValoresGrupo& v) {
         // The noxious agent is a plain sum over the organ's rows: the sum of its sectors'.
         v.definir(QStringLiteral("agente"), porSetor->somaPrefixo(QStringLiteral("agente"), chave));
