@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -73,12 +74,55 @@ void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& para
 }
 qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 
+// Opens `colunas` + `de` + `ordem` and gives the number of rows `contagem` (a FROM and WHERE) holds,
+// counted by a statement of its own: over a long sorted selection a window count costs the server
+// more than the selection, and a count over the driving table alone costs little (it may then
+// exceed the selection's rows: the gauge is completed at the end). Each statement takes the
+// parameters its text names.
+qint64 abrirContado(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
+                    const QString& contagem, const SqlParams& params)
+{
+    auto usados = [&params](const QString& texto) {
+        SqlParams u;
+        for (const auto& par : params)
+            if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
+                u.push_back(par);
+        return u;
+    };
+    QryTemp n(c.tx);
+    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usados(contagem), false, c.env);
+    const qint64 linhas = n.next() ? n.value(0).toInt() : 0;
+    const QString sql = colunas + u' ' + de + u' ' + ordem;
+    FuncaoGeral::SelectSQL(q, sql, usados(sql), false, c.env);
+    return linhas;
+}
+
+// A registration or act number as the history tables key it: the text without blanks at either
+// end when it is one to nine digits; none otherwise.
+std::optional<qint64> numeroChave(const db::Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QString t = v.toString();
+    qsizetype i = 0, j = t.size();
+    while (i < j && t[i] == u' ')
+        ++i;
+    while (j > i && t[j - 1] == u' ')
+        --j;
+    if (j - i < 1 || j - i > 9)
+        return std::nullopt;
+    qint64 n = 0;
+    for (qsizetype k = i; k < j; ++k) {
+        if (t[k] < u'0' || t[k] > u'9')
+            return std::nullopt;
+        n = n * 10 + (t[k].unicode() - u'0');
+    }
+    return n;
+}
 
 // A bond with pay rows of the competence.
 const char* kComFolha = "exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO "
                         "and fx.MES_REF = :MES)";
-// The bond's registration as the history tables key it (null when it is not a number).
-const char* kIdServidor = "(case when trim(v.MATRICULA) similar to '[0-9]{1,9}' then cast(trim(v.MATRICULA) as integer) end)";
 
 // The whole number a text holds, as the history tables' integer columns take it; null when
 // empty; nullopt-with-error when it is not a number.
@@ -407,11 +451,13 @@ struct Montantes
 
 QString linhasTexto(const QStringList& linhas) { return linhas.join(u'\n'); }
 
-// Reads the competence's pay rows once, sorted by registration by the server (narrow rows, every
-// payroll type, also the rows of a registration without a bond), beside the bonds in the same
-// order and the small registers in memory. Each registration's rows are grouped in memory: the
-// item lines (grouped as the file groups them, ordered as the database orders those keys), the pay
-// summary lines of a bond with step D's sums, and the bond's sectors.
+// Reads the competence's pay rows once, in registration order, with the small registers in
+// memory: the bonds in their registration index's order, each one's rows through the pay rows'
+// index by registration and competence (no sort); when that does not read every row of the month
+// (a registration without a bond, a bond without its person), the month's rows sorted by
+// registration by the server beside the bonds in the same order. Each registration's rows are
+// grouped in memory: the item lines (grouped as the file groups them, ordered as the database
+// orders those keys), the pay summary lines of a bond with step D's sums, and the bond's sectors.
 Folha folhaDoMes(const DbCtx& c, const Parametros& p)
 {
     auto guardada = std::make_shared<std::shared_ptr<FolhaDoMes>>();
@@ -452,262 +498,300 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             while (q.next())
                 tiposTcm.insert(chave(q.value(0)), q.value(1));
         }
-        auto m = std::make_shared<FolhaDoMes>();
-        m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
-            throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
-        });
+        const qint64 linhasDoMes =
+            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
+                       {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}})
+                .toInt();
+        // `pelosVinculos`: the bonds in their registration index's order, each one's rows through
+        // the pay rows' index by registration and competence (no sort, nothing held by the
+        // server); null when some row of the month is not read so (a registration without a bond
+        // or a bond without its person), and the month's rows are then sorted by registration.
+        auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
+            auto m = std::make_shared<FolhaDoMes>();
+            m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
+                throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
+            });
 
-        // The bonds in registration order, with their person's CPF and name.
-        QryTemp v(c.tx);
-        abrir(c, v,
-              QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.NOME, f.MATRICULA "
-                             "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                             "where v.MATRICULA is not null order by v.MATRICULA"),
-              {});
-        bool temVinculo = v.next();
-        const qint64 vinculos = temVinculo ? total(v) : 0;
-        qint64 vinculoN = temVinculo ? 1 : 0;
-        // A pay row's person other than its bond's (or of a registration without a bond).
-        db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF, NOME from FUNCIONARIO where MATRICULA = :P"));
-        struct Pessoa
-        {
-            qint64 codigo = -1;
-            bool existe = false;
-            db::Value cpf, nome;
-        } outra;
-        auto pessoa = [&](qint64 codigo) -> const Pessoa& {
-            if (outra.codigo != codigo) {
-                outra = Pessoa{codigo, false, {}, {}};
-                pessoaDaLinha.bind(QStringLiteral("P"), db::Value(codigo));
-                pessoaDaLinha.execute();
-                if (pessoaDaLinha.next())
-                    outra = Pessoa{codigo, true, pessoaDaLinha.value(0), pessoaDaLinha.value(1)};
-                pessoaDaLinha.close();
-            }
-            return outra;
-        };
+            // The bonds in registration order, with their person's CPF and name.
+            QryTemp v(c.tx);
+            const QString vinculosDe = QStringLiteral("from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null");
+            const qint64 vinculos =
+                pelosVinculos
+                    ? db::scalar(c.tx, QStringLiteral("select count(*) ") + vinculosDe).toInt()
+                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.NOME, f.MATRICULA"),
+                                   QStringLiteral("from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                                                  "where v.MATRICULA is not null"),
+                                   QStringLiteral("order by v.MATRICULA"), vinculosDe, {});
+            bool temVinculo = !pelosVinculos && v.next();
+            qint64 vinculoN = temVinculo ? 1 : 0;
+            // A pay row's person other than its bond's (or of a registration without a bond).
+            db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF, NOME from FUNCIONARIO where MATRICULA = :P"));
+            struct Pessoa
+            {
+                qint64 codigo = -1;
+                bool existe = false;
+                db::Value cpf, nome;
+            } outra;
+            auto pessoa = [&](qint64 codigo) -> const Pessoa& {
+                if (outra.codigo != codigo) {
+                    outra = Pessoa{codigo, false, {}, {}};
+                    pessoaDaLinha.bind(QStringLiteral("P"), db::Value(codigo));
+                    pessoaDaLinha.execute();
+                    if (pessoaDaLinha.next())
+                        outra = Pessoa{codigo, true, pessoaDaLinha.value(0), pessoaDaLinha.value(1)};
+                    pessoaDaLinha.close();
+                }
+                return outra;
+            };
 
-        QryTemp q(c.tx);
-        FuncaoGeral::SelectSQL(
-            q,
-            QStringLiteral("select fo.MATRICULA, fo.CD_FUNCIONA, fo.CD_CARGO, fo.CD_SETOR, fo.CD_FONTE, fo.CD_ORGAO, "
-                           "fo.CD_PROVENTO, fo.TIPOPROV, fo.TIPOFOLHA, fo.TIPODECIMO, fo.VL_TOTAL_PRO, fo.VL_TOTAL_DSP "
-                           "from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                           "plan sort (fo index (IDX_FOLHA_COMP)) order by fo.MATRICULA"),
-            {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}, false, c.env);
+            const QString colunas = QStringLiteral(
+                "select fo.MATRICULA, fo.CD_FUNCIONA, fo.CD_CARGO, fo.CD_SETOR, fo.CD_FONTE, fo.CD_ORGAO, fo.CD_PROVENTO, "
+                "fo.TIPOPROV, fo.TIPOFOLHA, fo.TIPODECIMO, fo.VL_TOTAL_PRO, fo.VL_TOTAL_DSP");
+            QryTemp q(c.tx);
+            FuncaoGeral::SelectSQL(
+                q,
+                pelosVinculos
+                    ? colunas
+                          + QStringLiteral(", v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.NOME from VINCULOS_FUNCIONARIO v "
+                                           "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                                           "join FOLHA fo on fo.MATRICULA = v.MATRICULA and fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                           "where v.MATRICULA is not null "
+                                           "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), "
+                                           "fo index (IDX_FOLHA_MAT_COMP_DESC)) order by v.MATRICULA")
+                    : colunas
+                          + QStringLiteral(" from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                           "plan sort (fo index (IDX_FOLHA_COMP)) order by fo.MATRICULA"),
+                {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}, false, c.env);
 
-        // One item group: its keys in the file's grouping order and its amount.
-        struct Item
-        {
-            db::Value cpf, tipoProv, cargoTce;
-            qint64 cargo = 0;
-            db::Value eventoTce, orgao, tipoFolha;
-            sys::Currency valor;
-        };
-        // One pay summary group, in the file's order.
-        struct Resumo
-        {
-            QString tp;
-            qint64 cargo = 0;
-            db::Value fonte, cargoTce;
-            qint64 pessoa = 0;
-            db::Value cpf, nome;
-        };
-        auto ordemItem = [](const Item& x, const Item& y) {
-            for (const auto& [u, w] : {std::pair{&x.cpf, &y.cpf}, std::pair{&x.tipoProv, &y.tipoProv},
-                                       std::pair{&x.cargoTce, &y.cargoTce}})
-                if (const int o = data::compararComoBanco(*u, *w))
+            // One item group: its keys in the file's grouping order and its amount.
+            struct Item
+            {
+                db::Value cpf, tipoProv, cargoTce;
+                qint64 cargo = 0;
+                db::Value eventoTce, orgao, tipoFolha;
+                sys::Currency valor;
+            };
+            // One pay summary group, in the file's order.
+            struct Resumo
+            {
+                QString tp;
+                qint64 cargo = 0;
+                db::Value fonte, cargoTce;
+                qint64 pessoa = 0;
+                db::Value cpf, nome;
+            };
+            auto ordemItem = [](const Item& x, const Item& y) {
+                for (const auto& [u, w] : {std::pair{&x.cpf, &y.cpf}, std::pair{&x.tipoProv, &y.tipoProv},
+                                           std::pair{&x.cargoTce, &y.cargoTce}})
+                    if (const int o = data::compararComoBanco(*u, *w))
+                        return o;
+                if (x.cargo != y.cargo)
+                    return x.cargo < y.cargo ? -1 : 1;
+                for (const auto& [u, w] : {std::pair{&x.eventoTce, &y.eventoTce}, std::pair{&x.orgao, &y.orgao},
+                                           std::pair{&x.tipoFolha, &y.tipoFolha}})
+                    if (const int o = data::compararComoBanco(*u, *w))
+                        return o;
+                return 0;
+            };
+            auto ordemResumo = [](const Resumo& x, const Resumo& y) {
+                if (x.tp != y.tp)
+                    return x.tp < y.tp ? -1 : 1;
+                if (x.cargo != y.cargo)
+                    return x.cargo < y.cargo ? -1 : 1;
+                if (const int o = data::compararComoBanco(x.fonte, y.fonte))
                     return o;
-            if (x.cargo != y.cargo)
-                return x.cargo < y.cargo ? -1 : 1;
-            for (const auto& [u, w] : {std::pair{&x.eventoTce, &y.eventoTce}, std::pair{&x.orgao, &y.orgao},
-                                       std::pair{&x.tipoFolha, &y.tipoFolha}})
-                if (const int o = data::compararComoBanco(*u, *w))
+                if (const int o = data::compararComoBanco(x.cargoTce, y.cargoTce))
                     return o;
-            return 0;
-        };
-        auto ordemResumo = [](const Resumo& x, const Resumo& y) {
-            if (x.tp != y.tp)
-                return x.tp < y.tp ? -1 : 1;
-            if (x.cargo != y.cargo)
-                return x.cargo < y.cargo ? -1 : 1;
-            if (const int o = data::compararComoBanco(x.fonte, y.fonte))
-                return o;
-            if (const int o = data::compararComoBanco(x.cargoTce, y.cargoTce))
-                return o;
-            if (x.pessoa != y.pessoa)
-                return x.pessoa < y.pessoa ? -1 : 1;
-            if (const int o = data::compararComoBanco(x.cpf, y.cpf))
-                return o;
-            return data::compararComoBanco(x.nome, y.nome);
-        };
+                if (x.pessoa != y.pessoa)
+                    return x.pessoa < y.pessoa ? -1 : 1;
+                if (const int o = data::compararComoBanco(x.cpf, y.cpf))
+                    return o;
+                return data::compararComoBanco(x.nome, y.nome);
+            };
 
-        QString matricula; // the group's registration as its first row holds it
-        bool temGrupo = false, comVinculo = false;
-        db::Value horaSem;
-        qint64 pessoaVinculo = -1;
-        Pessoa doVinculo;
-        Pago pago;
-        std::vector<Item> itens;
-        std::vector<Resumo> resumos;
-        Montantes somas[3];
-        const QString mesAno = p.mes + p.ano;
+            QString matricula; // the group's registration as its first row holds it
+            bool temGrupo = false, comVinculo = false;
+            db::Value horaSem;
+            qint64 pessoaVinculo = -1;
+            Pessoa doVinculo;
+            Pago pago;
+            std::vector<Item> itens;
+            std::vector<Resumo> resumos;
+            Montantes somas[3];
+            const QString mesAno = p.mes + p.ano;
 
-        auto fecharGrupo = [&] {
-            if (!temGrupo)
-                return;
-            if (comVinculo) {
-                std::sort(pago.setores.begin(), pago.setores.end());
-                pago.setores.erase(std::unique(pago.setores.begin(), pago.setores.end()), pago.setores.end());
-                m->pagos.insert(data::semBrancosFinais(matricula).toString(), std::move(pago));
-            }
-            pago = Pago();
-            // The item lines: equal keys summed, in the keys' order, one block per person.
-            std::stable_sort(itens.begin(), itens.end(), [&](const Item& x, const Item& y) { return ordemItem(x, y) < 0; });
-            QStringList bloco;
-            const QString matriculaLinha = matricula.trimmed();
-            for (std::size_t i = 0; i < itens.size();) {
-                Item soma = itens[i];
-                std::size_t j = i + 1;
-                for (; j < itens.size() && ordemItem(itens[j], soma) == 0; ++j)
-                    soma.valor += itens[j].valor;
-                bloco << RegistroItensFolha({matriculaLinha,
-                                             pi ? QString::number(soma.cargo) : chave(soma.cargoTce).trimmed(),
-                                             soma.cpf.isNull() ? QString() : soma.cpf.toString().trimmed(), mesAno,
-                                             tipoFolhaItem(soma.tipoFolha.isNull() ? QString() : soma.tipoFolha.toString()),
-                                             soma.eventoTce.isNull() ? QString() : soma.eventoTce.toString().trimmed(),
-                                             soma.valor});
-                ++m->linhasItens;
-                if (j == itens.size() || data::compararComoBanco(itens[j].cpf, soma.cpf) != 0) {
-                    m->itens.push_back({soma.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
-                    bloco.clear();
-                }
-                i = j;
-            }
-            itens.clear();
-            // The bond's pay summary lines, each with the sums of its payroll code.
-            if (comVinculo && !resumos.empty()) {
-                std::stable_sort(resumos.begin(), resumos.end(),
-                                 [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) < 0; });
-                resumos.erase(std::unique(resumos.begin(), resumos.end(),
-                                          [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) == 0; }),
-                              resumos.end());
-                QStringList linhas;
-                for (const Resumo& g : resumos) {
-                    const Montantes& s = somas[g.tp == QLatin1String("0") ? 0 : g.tp == QLatin1String("1") ? 1 : 2];
-                    FolhaPagamento r;
-                    r.matricula = matricula.trimmed();
-                    r.cargo = pi ? QString::number(g.cargo) : (g.cargoTce.isNull() ? QString() : g.cargoTce.toString().trimmed());
-                    r.cpf = g.cpf.isNull() ? QString() : g.cpf.toString().trimmed();
-                    r.mes = p.mes.trimmed();
-                    r.ano = p.ano.trimmed();
-                    r.tipoFolha = g.tp;
-                    r.tipoRecurso = g.fonte.isNull() ? QString() : g.fonte.toString().trimmed();
-                    r.cargaHoraria = horaSem.isNull() ? QString() : horaSem.toString().trimmed();
-                    r.vencimentoBase = s.base;
-                    r.gratificacoes = s.grat;
-                    r.outrasVantagens = s.outrasVant;
-                    r.remTotal = s.base + s.grat + s.outrasVant;
-                    r.remLiquida = r.remTotal - (s.descPrev + s.irrf + s.outrosDesc + s.consig);
-                    r.baseCalculoPrevidencia = s.basePrev;
-                    r.descPrevidenciario = s.descPrev;
-                    r.irrf = s.irrf;
-                    r.outrosDescontos = s.outrosDesc;
-                    r.consignacoes = s.consig;
-                    linhas << RegistroFolhaPagamento(r, var);
-                }
-                m->linhasFolha += linhas.size();
-                m->folha.push_back(m->spool->gravar(linhasTexto(linhas).toUtf8()));
-            }
-            resumos.clear();
-            for (Montantes& s : somas)
-                s = Montantes();
-            temGrupo = false;
-        };
-
-        auto moedaDe = [](const db::Value& v) { return v.isNull() ? sys::Currency() : v.toCurrency(); };
-        while (q.next()) {
-            const db::Value valorMatricula = q.value(0);
-            const QString texto = valorMatricula.toString();
-            if (!temGrupo || data::compararTextoComoBanco(texto, matricula) != 0) {
-                fecharGrupo();
-                temGrupo = true;
-                matricula = texto;
-                while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
-                    temVinculo = v.next();
-                    data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), ++vinculoN, vinculos);
-                }
-                comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
+            auto fecharGrupo = [&] {
+                if (!temGrupo)
+                    return;
                 if (comVinculo) {
-                    horaSem = v.value(1);
-                    pessoaVinculo = v.value(2).toInt();
-                    doVinculo = Pessoa{pessoaVinculo, !v.value(5).isNull(), v.value(3), v.value(4)};
+                    std::sort(pago.setores.begin(), pago.setores.end());
+                    pago.setores.erase(std::unique(pago.setores.begin(), pago.setores.end()), pago.setores.end());
+                    m->pagos.insert(data::semBrancosFinais(matricula).toString(), std::move(pago));
+                }
+                pago = Pago();
+                // The item lines: equal keys summed, in the keys' order, one block per person.
+                std::stable_sort(itens.begin(), itens.end(), [&](const Item& x, const Item& y) { return ordemItem(x, y) < 0; });
+                QStringList bloco;
+                const QString matriculaLinha = matricula.trimmed();
+                for (std::size_t i = 0; i < itens.size();) {
+                    Item soma = itens[i];
+                    std::size_t j = i + 1;
+                    for (; j < itens.size() && ordemItem(itens[j], soma) == 0; ++j)
+                        soma.valor += itens[j].valor;
+                    bloco << RegistroItensFolha({matriculaLinha,
+                                                 pi ? QString::number(soma.cargo) : chave(soma.cargoTce).trimmed(),
+                                                 soma.cpf.isNull() ? QString() : soma.cpf.toString().trimmed(), mesAno,
+                                                 tipoFolhaItem(soma.tipoFolha.isNull() ? QString() : soma.tipoFolha.toString()),
+                                                 soma.eventoTce.isNull() ? QString() : soma.eventoTce.toString().trimmed(),
+                                                 soma.valor});
+                    ++m->linhasItens;
+                    if (j == itens.size() || data::compararComoBanco(itens[j].cpf, soma.cpf) != 0) {
+                        m->itens.push_back({soma.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
+                        bloco.clear();
+                    }
+                    i = j;
+                }
+                itens.clear();
+                // The bond's pay summary lines, each with the sums of its payroll code.
+                if (comVinculo && !resumos.empty()) {
+                    std::stable_sort(resumos.begin(), resumos.end(),
+                                     [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) < 0; });
+                    resumos.erase(std::unique(resumos.begin(), resumos.end(),
+                                              [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) == 0; }),
+                                  resumos.end());
+                    QStringList linhas;
+                    for (const Resumo& g : resumos) {
+                        const Montantes& s = somas[g.tp == QLatin1String("0") ? 0 : g.tp == QLatin1String("1") ? 1 : 2];
+                        FolhaPagamento r;
+                        r.matricula = matricula.trimmed();
+                        r.cargo = pi ? QString::number(g.cargo) : (g.cargoTce.isNull() ? QString() : g.cargoTce.toString().trimmed());
+                        r.cpf = g.cpf.isNull() ? QString() : g.cpf.toString().trimmed();
+                        r.mes = p.mes.trimmed();
+                        r.ano = p.ano.trimmed();
+                        r.tipoFolha = g.tp;
+                        r.tipoRecurso = g.fonte.isNull() ? QString() : g.fonte.toString().trimmed();
+                        r.cargaHoraria = horaSem.isNull() ? QString() : horaSem.toString().trimmed();
+                        r.vencimentoBase = s.base;
+                        r.gratificacoes = s.grat;
+                        r.outrasVantagens = s.outrasVant;
+                        r.remTotal = s.base + s.grat + s.outrasVant;
+                        r.remLiquida = r.remTotal - (s.descPrev + s.irrf + s.outrosDesc + s.consig);
+                        r.baseCalculoPrevidencia = s.basePrev;
+                        r.descPrevidenciario = s.descPrev;
+                        r.irrf = s.irrf;
+                        r.outrosDescontos = s.outrosDesc;
+                        r.consignacoes = s.consig;
+                        linhas << RegistroFolhaPagamento(r, var);
+                    }
+                    m->linhasFolha += linhas.size();
+                    m->folha.push_back(m->spool->gravar(linhasTexto(linhas).toUtf8()));
+                }
+                resumos.clear();
+                for (Montantes& s : somas)
+                    s = Montantes();
+                temGrupo = false;
+            };
+
+            auto moedaDe = [](const db::Value& v) { return v.isNull() ? sys::Currency() : v.toCurrency(); };
+            qint64 lidas = 0;
+            while (q.next()) {
+                ++lidas;
+                const db::Value valorMatricula = q.value(0);
+                const QString texto = valorMatricula.toString();
+                if (!temGrupo || data::compararTextoComoBanco(texto, matricula) != 0) {
+                    fecharGrupo();
+                    temGrupo = true;
+                    matricula = texto;
+                    if (pelosVinculos) {
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
+                        comVinculo = true;
+                        horaSem = q.value(12);
+                        pessoaVinculo = q.value(13).toInt();
+                        doVinculo = Pessoa{pessoaVinculo, true, q.value(14), q.value(15)};
+                    }
+                    while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
+                        temVinculo = v.next();
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), ++vinculoN, vinculos);
+                    }
+                    if (!pelosVinculos)
+                        comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
+                    if (comVinculo && !pelosVinculos) {
+                        horaSem = v.value(1);
+                        pessoaVinculo = v.value(2).toInt();
+                        doVinculo = Pessoa{pessoaVinculo, !v.value(5).isNull(), v.value(3), v.value(4)};
+                    }
+                }
+                const qint64 codigoPessoa = q.value(1).toInt(), cargo = q.value(2).toInt(), setor = q.value(3).toInt(),
+                             fonte = q.value(4).toInt(), orgao = q.value(5).toInt(), evento = q.value(6).toInt();
+                const db::Value tipoProv = q.value(7), tipoFolha = q.value(8), decimo = q.value(9);
+                const db::Value pro = q.value(10), dsp = q.value(11);
+                const QString folhaTipo = chave(tipoFolha);
+                const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
+                const auto ev = eventos.constFind(evento);
+                const auto cg = cargos.constFind(cargo);
+                const auto fn = fontes.constFind(fonte);
+                const bool setorExiste = setores.contains(setor);
+                if (comVinculo) {
+                    pago.setores.push_back(setor);
+                    pago.noSetor = pago.noSetor || setorExiste;
+                }
+                // The items: the reported payroll types, a value, an event that adds to the net pay and
+                // every register of the row.
+                const auto og = orgaos.constFind(orgao);
+                if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
+                    && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
+                    && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
+                    const QString prov = chave(tipoProv);
+                    const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
+                    itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
+                }
+                if (!comVinculo)
+                    continue;
+                // The pay summary: a line per payroll code, post, source and the post's court code.
+                const auto tcm = tiposTcm.constFind(folhaTipo);
+                if (fn != fontes.cend() && tcm != tiposTcm.cend() && setorExiste && cg != cargos.cend() && dono.existe) {
+                    const QString t = chave(*tcm);
+                    resumos.push_back({t == u"N" ? QStringLiteral("0") : t == u"D" ? QStringLiteral("1") : QStringLiteral("2"),
+                                       cargo, *fn, *cg, codigoPessoa, dono.cpf, dono.nome});
+                }
+                // Step D: the sums of the bond by the row's own payroll code.
+                if (ev != eventos.cend()
+                    && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
+                        || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
+                    Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
+                    const QString cprov = ev->cprov.isNull() ? QString() : chave(ev->cprov);
+                    const bool temCprov = !ev->cprov.isNull() && !cprov.trimmed().isEmpty();
+                    const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
+                    if (!ev->cprov.isNull()) {
+                        if (cprov == u"SB")
+                            s.base += vp;
+                        if (cprov == u"PM" || cprov == u"IN")
+                            s.descPrev += vd;
+                        if (cprov == u"GR")
+                            s.grat += vp;
+                        if (cprov == u"IR")
+                            s.irrf += vd;
+                        if (cprov == u"EC")
+                            s.consig += vd;
+                    }
+                    if (ev->previdencia)
+                        s.basePrev += vp;
+                    if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
+                        s.outrosDesc += vd;
+                    if (temCprov && cprov != u"SB" && cprov != u"GR" && chave(tipoProv) == u"P")
+                        s.outrasVant += vp;
                 }
             }
-            const qint64 codigoPessoa = q.value(1).toInt(), cargo = q.value(2).toInt(), setor = q.value(3).toInt(),
-                         fonte = q.value(4).toInt(), orgao = q.value(5).toInt(), evento = q.value(6).toInt();
-            const db::Value tipoProv = q.value(7), tipoFolha = q.value(8), decimo = q.value(9);
-            const db::Value pro = q.value(10), dsp = q.value(11);
-            const QString folhaTipo = chave(tipoFolha);
-            const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
-            const auto ev = eventos.constFind(evento);
-            const auto cg = cargos.constFind(cargo);
-            const auto fn = fontes.constFind(fonte);
-            const bool setorExiste = setores.contains(setor);
-            if (comVinculo) {
-                pago.setores.push_back(setor);
-                pago.noSetor = pago.noSetor || setorExiste;
-            }
-            // The items: the reported payroll types, a value, an event that adds to the net pay and
-            // every register of the row.
-            const auto og = orgaos.constFind(orgao);
-            if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
-                && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
-                && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
-                const QString prov = chave(tipoProv);
-                const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
-                itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
-            }
-            if (!comVinculo)
-                continue;
-            // The pay summary: a line per payroll code, post, source and the post's court code.
-            const auto tcm = tiposTcm.constFind(folhaTipo);
-            if (fn != fontes.cend() && tcm != tiposTcm.cend() && setorExiste && cg != cargos.cend() && dono.existe) {
-                const QString t = chave(*tcm);
-                resumos.push_back({t == u"N" ? QStringLiteral("0") : t == u"D" ? QStringLiteral("1") : QStringLiteral("2"),
-                                   cargo, *fn, *cg, codigoPessoa, dono.cpf, dono.nome});
-            }
-            // Step D: the sums of the bond by the row's own payroll code.
-            if (ev != eventos.cend()
-                && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
-                    || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
-                Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
-                const QString cprov = ev->cprov.isNull() ? QString() : chave(ev->cprov);
-                const bool temCprov = !ev->cprov.isNull() && !cprov.trimmed().isEmpty();
-                const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
-                if (!ev->cprov.isNull()) {
-                    if (cprov == u"SB")
-                        s.base += vp;
-                    if (cprov == u"PM" || cprov == u"IN")
-                        s.descPrev += vd;
-                    if (cprov == u"GR")
-                        s.grat += vp;
-                    if (cprov == u"IR")
-                        s.irrf += vd;
-                    if (cprov == u"EC")
-                        s.consig += vd;
-                }
-                if (ev->previdencia)
-                    s.basePrev += vp;
-                if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
-                    s.outrosDesc += vd;
-                if (temCprov && cprov != u"SB" && cprov != u"GR" && chave(tipoProv) == u"P")
-                    s.outrasVant += vp;
-            }
-        }
-        fecharGrupo();
-        if (vinculos > 0)
-            data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), vinculos, vinculos);
+            fecharGrupo();
+            if (pelosVinculos && lidas != linhasDoMes)
+                return nullptr;
+            if (vinculos > 0)
+                data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), vinculos, vinculos);
+            return m;
+        };
+        std::shared_ptr<FolhaDoMes> m = ler(true);
+        if (!m)
+            m = ler(false);
         *guardada = std::move(m);
         return **guardada;
     };
@@ -742,15 +826,19 @@ void gerarDependentes(const DbCtx& c, const Parametros& p, const FolhaDoMes& fol
                       AndamentoExportacao& a)
 {
     QryTemp q(c.tx);
-    abrir(c, q,
-          QStringLiteral("select v.MATRICULA, f.CPF, d.CPF as CPF_DEPENDENTE, d.NOME, d.DAT_NASC, d.DTA_INCLUSAO, d.TIPO_DEP "
-                         "from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
-                         "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
-                         "where d.DTA_INCLUSAO <= :ULTIMO order by v.MATRICULA, d.CODIGO"),
-          {{QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const qint64 linhas =
+        abrirContado(c, q,
+                     QStringLiteral("select v.MATRICULA, f.CPF, d.CPF as CPF_DEPENDENTE, d.NOME, d.DAT_NASC, d.DTA_INCLUSAO, "
+                                    "d.TIPO_DEP"),
+                     QStringLiteral("from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
+                                    "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA where d.DTA_INCLUSAO <= :ULTIMO"),
+                     QStringLiteral("order by v.MATRICULA, d.CODIGO"),
+                     QStringLiteral("from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
+                                    "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA where d.DTA_INCLUSAO <= :ULTIMO"),
+                     {{QStringLiteral("ULTIMO"), p.ultimoDia()}});
     textfile::Writer& w = abrirArquivo(saida, p, "dependentes.txt", kDependentes);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, total(q));
+        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, linhas);
         if (!folha.pagoNoSetor(q.value(0)))
             continue;
         w.write(RegistroDependentes({aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "CPF_DEPENDENTE"),
@@ -860,16 +948,15 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     // The bonds admitted up to the competence; those active, paid in it in a registered sector
     // or dismissed in it are written (the gauge counts the bonds read).
     QryTemp q(c.tx);
-    abrir(c, q,
-          QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
-                         "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
-                         "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as ESCRITO, "
-                         "%1 as SERVIDOR "
-                         "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                         "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE "
-                         "where v.DAT_ADMISS <= :ULTIMO order by v.MATRICULA")
-              .arg(QLatin1String(kIdServidor)),
-          {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const qint64 linhas = abrirContado(
+        c, q,
+        QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
+                       "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
+                       "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as ESCRITO"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                       "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("order by v.MATRICULA"), QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -879,8 +966,10 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                                      ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"));
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, total(q));
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
         if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
             continue;
         HistoricoPessoal h{aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "RUA"), aparado(q, "NRUA"),
@@ -895,9 +984,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                                              {&h.complemento, 10}, {&h.conta, 12}, {&h.foneFixo, 10},
                                              {&h.logradouro, 255}, {&h.municipio, 40}})
             acrescentarCampo(campos, valor->left(tamanho));
-        const db::Value servidor = q.value(QStringLiteral("SERVIDOR"));
-        if (guardados.igual(servidor.isNull() ? std::nullopt : std::optional(servidor.toInt()), campos, banco.valor,
-                            escola.valor))
+        if (guardados.igual(numeroChave(q.value(0)), campos, banco.valor, escola.valor))
             continue;
         w.write(RegistroHistoricoPessoal(h));
         inserir.clearBindings();
@@ -919,6 +1006,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
             .bind(QStringLiteral("BANCO"), valorInteiro(banco.valor));
         inserir.executeUpdate();
     }
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
 }
 
 // What the functional history compares and stores of one line.
@@ -953,11 +1042,11 @@ public:
             m_linhas.emplace_back(k, Funcional{g(2), g(1), g(3), g(4), g(5), g(6)});
         }
     }
-    std::optional<Funcional> ultima(const db::Value& servidor, const db::Value& ato) const
+    std::optional<Funcional> ultima(const std::optional<qint64>& servidor, const std::optional<qint64>& ato) const
     {
-        if (servidor.isNull() || ato.isNull())
+        if (!servidor || !ato)
             return std::nullopt;
-        const Chave k{servidor.toInt(), ato.toInt()};
+        const Chave k{*servidor, *ato};
         const auto i = std::lower_bound(m_linhas.begin(), m_linhas.end(), k,
                                         [](const auto& l, const Chave& x) { return l.first < x; });
         if (i == m_linhas.end() || i->first != k)
@@ -982,23 +1071,22 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     // The bonds active or dismissed in the competence; each gives a line per sector of its pay rows
     // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
     // bond paid in two sectors gives two lines). The gauge counts the bonds read.
-    abrir(c, q,
-          QStringLiteral(
-              "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
-              "ap.NUMERO as ATO, mi.NUMERO as INATIVACAO, rt.NUMERO as REGIME, vi.REG_PREV, vi.NOME as VINCULO_NOME, "
-              "%1 as SERVIDOR, "
-              "(case when trim(ap.NUMERO) similar to '[0-9]{1,9}' then cast(trim(ap.NUMERO) as integer) end) as ATO_ID "
-              "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-              "join CARGOS c on c.CODIGO = v.CARGO join VINCULOS vi on vi.CODIGO = v.VINCULO "
-              "join TP_ATOPESSOAL ap on ap.CODIGO = v.TP_ATOPESSOALPI "
-              "join TP_VINCULOSSAGRES ts on ts.CODIGO = vi.CD_VINCULO_SAGRES_PI "
-              "join TP_REGIMETRABALHO rt on rt.CODIGO = vi.CD_REGIME_SAGRES_PI "
-              "join SETOR se on se.CODIGO = v.SETOR "
-              "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
-              "where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO "
-              "order by v.MATRICULA")
-              .arg(QLatin1String(kIdServidor)),
-          {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const qint64 linhas = abrirContado(
+        c, q,
+        QStringLiteral(
+            "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
+            "ap.NUMERO as ATO, mi.NUMERO as INATIVACAO, rt.NUMERO as REGIME, vi.REG_PREV, vi.NOME as VINCULO_NOME"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                       "join CARGOS c on c.CODIGO = v.CARGO join VINCULOS vi on vi.CODIGO = v.VINCULO "
+                       "join TP_ATOPESSOAL ap on ap.CODIGO = v.TP_ATOPESSOALPI "
+                       "join TP_VINCULOSSAGRES ts on ts.CODIGO = vi.CD_VINCULO_SAGRES_PI "
+                       "join TP_REGIMETRABALHO rt on rt.CODIGO = vi.CD_REGIME_SAGRES_PI "
+                       "join SETOR se on se.CODIGO = v.SETOR "
+                       "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
+                       "where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
+        QStringLiteral("order by v.MATRICULA"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
                                      "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
@@ -1007,8 +1095,10 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                                      ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"));
     const QString dataMovimento = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, total(q));
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
         if (const Pago* pago = folha.pago(q.value(QStringLiteral("MATRICULA"))))
             lotacoes = pago->setores;
@@ -1043,7 +1133,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
             const std::optional<Funcional> anterior =
                 ultimoGuardado ? ultimoGuardado
-                               : guardados.ultima(q.value(QStringLiteral("SERVIDOR")), q.value(QStringLiteral("ATO_ID")));
+                               : guardados.ultima(numeroChave(q.value(QStringLiteral("MATRICULA"))), numeroChave(q.value(QStringLiteral("ATO"))));
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
@@ -1064,6 +1154,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             ultimoGuardado = agora;
         }
     }
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
 
 // The item lines, spooled by the month's pass in registration order, written by person (CPF)
@@ -1108,7 +1200,10 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
                             AndamentoExportacao& a)
 {
     QryTemp q(c.tx);
-    const QString sql =
+    // The bonds admitted up to the competence; those active, paid in it in a registered sector,
+    // on leave or dismissed in it are written (the gauge counts the bonds read).
+    const qint64 linhas = abrirContado(
+        c, q,
         QStringLiteral(
             "select v.MATRICULA, f.CPF, f.RG, f.ORG_EMISSOR, f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.T_ELEITOR, "
             "v.DTA_OBITOSAGRES, v.SIT_FUNCIONALSAGRES, o.CODIGO as ORGAO, o.NOME as ORGAO_NOME, f.PAI, f.MAE, "
@@ -1116,18 +1211,16 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO "
             " or exists (select 1 from AFASTAMENTO ax where ax.MATRICULA = v.MATRICULA and "
             " ((ax.DATA_INICIAL <= :ULTIMO and ax.DATA_FINAL >= :PRIMEIRO) or "
-            "  (ax.ANO_INI || ax.MES_INI <= :COMP and ax.ANO_FIM || ax.MES_FIM >= :COMP))) then 1 else 0 end) as ESCRITO "
+            "  (ax.ANO_INI || ax.MES_INI <= :COMP and ax.ANO_FIM || ax.MES_FIM >= :COMP))) then 1 else 0 end) as ESCRITO"),
+        QStringLiteral(
             "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
             "join ORGAO o on o.CODIGO = v.ORGAO "
             "left join VINCULOS_FUNCIONARIO vo on trim(v.SIT_FUNCIONALSAGRES) = '2' and vo.MATRICULA = v.MATRICULA_PESIONISTASAGRES "
             "left join FUNCIONARIO fo2 on fo2.MATRICULA = vo.CD_FUNCIONA "
-            "where v.DAT_ADMISS <= :ULTIMO "
-            "order by f.CPF, v.MATRICULA");
-    // The bonds admitted up to the competence; those active, paid in it in a registered sector,
-    // on leave or dismissed in it are written (the gauge counts the bonds read).
-    abrir(c, q, sql,
-          {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
-           {QStringLiteral("COMP"), p.ano + p.mes}});
+            "where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("order by f.CPF, v.MATRICULA"), QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
+         {QStringLiteral("COMP"), p.ano + p.mes}});
     db::Query gravar(c.tx,
                      QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
                                     "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
@@ -1136,8 +1229,10 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
                                     "matching (ID_SERVIDOR)"));
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, total(q));
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, linhas);
         if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(QStringLiteral("MATRICULA"))))
             continue;
         ServidorPensionista s;
@@ -1182,6 +1277,8 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             .bind(QStringLiteral("UG"), p.unidade.left(10));
         gravar.executeUpdate();
     }
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), linhas, linhas);
 }
 
 // The pay summary lines, made by the month's pass in registration order.
