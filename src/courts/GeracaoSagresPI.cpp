@@ -945,8 +945,9 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     c.tx.execute(QStringLiteral("delete from TCE_PI_HISTORICO_PESSOAL where DT_ANOREFERENCIA = :A and DT_MESREFERENCIA = :M"),
                  comp);
     const PessoaisGuardados guardados(c);
-    // The bonds admitted up to the competence; those active, paid in it in a registered sector
-    // or dismissed in it are written (the gauge counts the bonds read).
+    // The bonds admitted up to the competence, in their registration index's order (nothing
+    // sorted); those active, paid in it in a registered sector or dismissed in it are written (the
+    // gauge counts the bonds read).
     QryTemp q(c.tx);
     const qint64 linhas = abrirContado(
         c, q,
@@ -955,7 +956,9 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                        "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as ESCRITO"),
         QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                        "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
-        QStringLiteral("order by v.MATRICULA"), QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
+                       "order by v.MATRICULA"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
@@ -1070,7 +1073,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     QryTemp q(c.tx);
     // The bonds active or dismissed in the competence; each gives a line per sector of its pay rows
     // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
-    // bond paid in two sectors gives two lines). The gauge counts the bonds read.
+    // bond paid in two sectors gives two lines). The bonds are read in their registration index's
+    // order (nothing sorted); the gauge counts the bonds read.
     const qint64 linhas = abrirContado(
         c, q,
         QStringLiteral(
@@ -1084,7 +1088,10 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                        "join SETOR se on se.CODIGO = v.SETOR "
                        "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
                        "where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
-        QStringLiteral("order by v.MATRICULA"),
+        QStringLiteral("plan join (join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), c index (PK_CARGOS), "
+                       "vi index (PK_VINCULOS), ap index (PK_TP_ATOPESSOAL), ts index (PK_TP_VINCULOSSAGRES), "
+                       "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
+                       "order by v.MATRICULA"),
         QStringLiteral("from VINCULOS_FUNCIONARIO v where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
@@ -1218,7 +1225,10 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             "left join VINCULOS_FUNCIONARIO vo on trim(v.SIT_FUNCIONALSAGRES) = '2' and vo.MATRICULA = v.MATRICULA_PESIONISTASAGRES "
             "left join FUNCIONARIO fo2 on fo2.MATRICULA = vo.CD_FUNCIONA "
             "where v.DAT_ADMISS <= :ULTIMO"),
-        QStringLiteral("order by f.CPF, v.MATRICULA"), QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("plan join (join (join (f order IDX_FUNCIONARIO_CPF, v index (IDX_VINCULOS_FUNCIONARIO_FUNC), "
+                       "o index (PK_ORGAO)), vo index (UNQ_VINCULOS_FUNCIONARIO_MAT)), fo2 index (PK_FUNCIONARIO)) "
+                       "order by f.CPF"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
          {QStringLiteral("COMP"), p.ano + p.mes}});
     db::Query gravar(c.tx,
@@ -1229,10 +1239,52 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
                                     "matching (ID_SERVIDOR)"));
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
+    // The persons come in their CPF index's order; the bonds of one CPF are put in registration
+    // order here (a CPF has one or a few bonds), so the server sorts nothing.
+    struct Linha
+    {
+        db::Value matricula;
+        ServidorPensionista s;
+    };
+    std::vector<Linha> doCpf;
+    db::Value cpfAtual;
+    auto escrever = [&] {
+        std::stable_sort(doCpf.begin(), doCpf.end(), [](const Linha& x, const Linha& y) {
+            return data::compararComoBanco(x.matricula, y.matricula) < 0;
+        });
+        for (const Linha& l : doCpf) {
+            const ServidorPensionista& s = l.s;
+            w.write(RegistroServidorPensionista(s, var));
+            const Inteiro situacao = inteiro(s.situacao);
+            if (!situacao.valido)
+                throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
+                                          .arg(s.matricula, s.situacao));
+            gravar.clearBindings();
+            gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
+                .bind(QStringLiteral("A"), p.ano.toInt())
+                .bind(QStringLiteral("M"), p.mes.toInt())
+                .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
+                .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
+                .bind(QStringLiteral("NOME"), s.nome.left(100))
+                .bind(QStringLiteral("SEXO"), s.sexo.left(1))
+                .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
+                .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
+                .bind(QStringLiteral("UG"), p.unidade.left(10));
+            gravar.executeUpdate();
+        }
+        doCpf.clear();
+    };
     qint64 n = 0;
     while (q.next()) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, linhas);
+        const db::Value cpf = q.value(QStringLiteral("CPF"));
+        if (n == 1 || data::compararComoBanco(cpf, cpfAtual) != 0) {
+            escrever();
+            cpfAtual = cpf;
+        }
         if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(QStringLiteral("MATRICULA"))))
             continue;
         ServidorPensionista s;
@@ -1257,26 +1309,9 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             s.nomeOrigem = aparado(q, "ORIGEM_NOME");
             s.cpfOrigem = aparado(q, "ORIGEM_CPF");
         }
-        w.write(RegistroServidorPensionista(s, var));
-        const Inteiro situacao = inteiro(s.situacao);
-        if (!situacao.valido)
-            throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
-                                      .arg(s.matricula, s.situacao));
-        gravar.clearBindings();
-        gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
-            .bind(QStringLiteral("A"), p.ano.toInt())
-            .bind(QStringLiteral("M"), p.mes.toInt())
-            .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
-            .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
-            .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
-            .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
-            .bind(QStringLiteral("NOME"), s.nome.left(100))
-            .bind(QStringLiteral("SEXO"), s.sexo.left(1))
-            .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
-            .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
-            .bind(QStringLiteral("UG"), p.unidade.left(10));
-        gravar.executeUpdate();
+        doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
     }
+    escrever();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), linhas, linhas);
 }
