@@ -518,27 +518,27 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             const qint64 vinculos =
                 pelosVinculos
                     ? db::scalar(c.tx, QStringLiteral("select count(*) ") + vinculosDe).toInt()
-                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.NOME, f.MATRICULA"),
+                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA"),
                                    QStringLiteral("from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                                                   "where v.MATRICULA is not null"),
                                    QStringLiteral("order by v.MATRICULA"), vinculosDe, {});
             bool temVinculo = !pelosVinculos && v.next();
             qint64 vinculoN = temVinculo ? 1 : 0;
             // A pay row's person other than its bond's (or of a registration without a bond).
-            db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF, NOME from FUNCIONARIO where MATRICULA = :P"));
+            db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
             struct Pessoa
             {
                 qint64 codigo = -1;
                 bool existe = false;
-                db::Value cpf, nome;
+                db::Value cpf;
             } outra;
             auto pessoa = [&](qint64 codigo) -> const Pessoa& {
                 if (outra.codigo != codigo) {
-                    outra = Pessoa{codigo, false, {}, {}};
+                    outra = Pessoa{codigo, false, {}};
                     pessoaDaLinha.bind(QStringLiteral("P"), db::Value(codigo));
                     pessoaDaLinha.execute();
                     if (pessoaDaLinha.next())
-                        outra = Pessoa{codigo, true, pessoaDaLinha.value(0), pessoaDaLinha.value(1)};
+                        outra = Pessoa{codigo, true, pessoaDaLinha.value(0)};
                     pessoaDaLinha.close();
                 }
                 return outra;
@@ -552,7 +552,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 q,
                 pelosVinculos
                     ? colunas
-                          + QStringLiteral(", v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.NOME from VINCULOS_FUNCIONARIO v "
+                          + QStringLiteral(", v.HORA_SEM, v.CD_FUNCIONA, f.CPF from VINCULOS_FUNCIONARIO v "
                                            "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
                                            "join FOLHA fo on fo.MATRICULA = v.MATRICULA and fo.ANO_REF = :ANO and fo.MES_REF = :MES "
                                            "where v.MATRICULA is not null "
@@ -578,7 +578,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 qint64 cargo = 0;
                 db::Value fonte, cargoTce;
                 qint64 pessoa = 0;
-                db::Value cpf, nome;
+                db::Value cpf; // the person's name, which the file also groups on, follows from the person
             };
             auto ordemItem = [](const Item& x, const Item& y) {
                 for (const auto& [u, w] : {std::pair{&x.cpf, &y.cpf}, std::pair{&x.tipoProv, &y.tipoProv},
@@ -604,9 +604,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     return o;
                 if (x.pessoa != y.pessoa)
                     return x.pessoa < y.pessoa ? -1 : 1;
-                if (const int o = data::compararComoBanco(x.cpf, y.cpf))
-                    return o;
-                return data::compararComoBanco(x.nome, y.nome);
+                return data::compararComoBanco(x.cpf, y.cpf);
             };
 
             QString matricula; // the group's registration as its first row holds it
@@ -707,7 +705,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                         comVinculo = true;
                         horaSem = q.value(12);
                         pessoaVinculo = q.value(13).toInt();
-                        doVinculo = Pessoa{pessoaVinculo, true, q.value(14), q.value(15)};
+                        doVinculo = Pessoa{pessoaVinculo, true, q.value(14)};
                     }
                     while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
                         temVinculo = v.next();
@@ -718,7 +716,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     if (comVinculo && !pelosVinculos) {
                         horaSem = v.value(1);
                         pessoaVinculo = v.value(2).toInt();
-                        doVinculo = Pessoa{pessoaVinculo, !v.value(5).isNull(), v.value(3), v.value(4)};
+                        doVinculo = Pessoa{pessoaVinculo, !v.value(4).isNull(), v.value(3)};
                     }
                 }
                 const qint64 codigoPessoa = q.value(1).toInt(), cargo = q.value(2).toInt(), setor = q.value(3).toInt(),
@@ -752,7 +750,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 if (fn != fontes.cend() && tcm != tiposTcm.cend() && setorExiste && cg != cargos.cend() && dono.existe) {
                     const QString t = chave(*tcm);
                     resumos.push_back({t == u"N" ? QStringLiteral("0") : t == u"D" ? QStringLiteral("1") : QStringLiteral("2"),
-                                       cargo, *fn, *cg, codigoPessoa, dono.cpf, dono.nome});
+                                       cargo, *fn, *cg, codigoPessoa, dono.cpf});
                 }
                 // Step D: the sums of the bond by the row's own payroll code.
                 if (ev != eventos.cend()
