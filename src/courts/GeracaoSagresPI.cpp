@@ -888,7 +888,7 @@ void acrescentarCampo(QByteArray& campos, const QString& valor)
 class PessoaisGuardados
 {
 public:
-    PessoaisGuardados(const DbCtx& c)
+    explicit PessoaisGuardados(const DbCtx& c)
     {
         QryTemp q(c.tx);
         FuncaoGeral::SelectSQL(
