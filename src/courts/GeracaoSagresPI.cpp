@@ -1165,7 +1165,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
 
 // The item lines, spooled by the month's pass in registration order, written by person (CPF)
 // and registration, as the database orders those keys.
-void geraItensFolha(const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida, AndamentoExportacao& a)
+void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                    AndamentoExportacao& a)
 {
     std::vector<const BlocoItens*> blocos;
     blocos.reserve(folha.itens.size());
@@ -1315,7 +1316,8 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
 }
 
 // The pay summary lines, made by the month's pass in registration order.
-void folhaPagamento(const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida, AndamentoExportacao& a)
+void folhaPagamento(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                    AndamentoExportacao& a)
 {
     textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(p.variante()));
     qint64 n = 0;
@@ -1387,26 +1389,23 @@ std::vector<data::EscritorExportacao> escritores(const DbCtx& c, const Parametro
     };
     // The writers that take the competence's pay rows share one pass over them, made by the first.
     const Folha folha = folhaDoMes(c, p);
-    using ComFolha = std::function<void(const FolhaDoMes&, textfile::Output&, AndamentoExportacao&)>;
-    auto f = [&folha](const char* nome, ComFolha g) {
-        return data::EscritorExportacao{QString::fromLatin1(nome), [folha, g](textfile::Output& s, AndamentoExportacao& a) {
-                                            g(folha(a), s, a);
+    using ComFolha = void (*)(const DbCtx&, const Parametros&, const FolhaDoMes&, textfile::Output&, AndamentoExportacao&);
+    auto f = [&c, &p, &folha](const char* nome, ComFolha g) {
+        return data::EscritorExportacao{QString::fromLatin1(nome),
+                                        [c, p, folha, g](textfile::Output& s, AndamentoExportacao& a) {
+                                            g(c, p, folha(a), s, a);
                                         }};
     };
-    std::vector<data::EscritorExportacao> w{
-        e("lotacao.txt", gerarLotacoes),
-        f("dependentes.txt", [c, p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { gerarDependentes(c, p, m, s, a); }),
-        e("cargos.txt", gerarCargos),
-        f("historicoPessoal.txt",
-          [c, p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { gerarHistoricoPessoal(c, p, m, s, a); }),
-        f("historicofuncional.txt",
-          [c, p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { gerarHistoricoFuncional(c, p, m, s, a); }),
-        f("VantagemDesconto.txt", [p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { geraItensFolha(p, m, s, a); })};
+    std::vector<data::EscritorExportacao> w{e("lotacao.txt", gerarLotacoes),
+                                            f("dependentes.txt", gerarDependentes),
+                                            e("cargos.txt", gerarCargos),
+                                            f("historicoPessoal.txt", gerarHistoricoPessoal),
+                                            f("historicofuncional.txt", gerarHistoricoFuncional),
+                                            f("VantagemDesconto.txt", geraItensFolha)};
     if (p.variante() == Variante::PE)
         w.push_back(e("CodigoVantagemDesconto.txt", gerarProventos));
-    w.push_back(f("ServidoresPensionistas.txt",
-                  [c, p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { servidoresPensionistas(c, p, m, s, a); }));
-    w.push_back(f("FolhaPagamento.txt", [p](const FolhaDoMes& m, textfile::Output& s, AndamentoExportacao& a) { folhaPagamento(p, m, s, a); }));
+    w.push_back(f("ServidoresPensionistas.txt", servidoresPensionistas));
+    w.push_back(f("FolhaPagamento.txt", folhaPagamento));
     return w;
 }
 
