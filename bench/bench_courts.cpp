@@ -424,7 +424,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     for (const data::EscritorExportacao& w : courts::sagrespi::escritores(c, p)) {
         const auto t1 = Clock::now();
         w.escrever(saida, andamento);
-        tempos << QStringLiteral("%1 %2 s").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2);
+        tempos << QStringLiteral("%1 %2 s (peak %3 MiB)").arg(w.nome).arg(secondsSince(t1), 0, 'f', 2).arg(picoMiB());
     }
     const QStringList arquivos = saida.commit([&tx] { tx.commitRetaining(); });
     const double t = secondsSince(t0);

@@ -3,10 +3,16 @@
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/OrdemBanco.h"
+#include "platform/system/BlocosTemporarios.h"
 
 #include <QDir>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -68,20 +74,55 @@ void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& para
 }
 qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 
-SqlParams competencia(const Parametros& p)
+// Opens `colunas` + `de` + `ordem` and gives the number of rows `contagem` (a FROM and WHERE) holds,
+// counted by a statement of its own: over a long sorted selection a window count costs the server
+// more than the selection, and a count over the driving table alone costs little (it may then
+// exceed the selection's rows: the gauge is completed at the end). Each statement takes the
+// parameters its text names.
+qint64 abrirContado(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
+                    const QString& contagem, const SqlParams& params)
 {
-    return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes},
-            {QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}};
+    auto usados = [&params](const QString& texto) {
+        SqlParams u;
+        for (const auto& par : params)
+            if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
+                u.push_back(par);
+        return u;
+    };
+    QryTemp n(c.tx);
+    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usados(contagem), false, c.env);
+    const qint64 linhas = n.next() ? n.value(0).toInt() : 0;
+    const QString sql = colunas + u' ' + de + u' ' + ordem;
+    FuncaoGeral::SelectSQL(q, sql, usados(sql), false, c.env);
+    return linhas;
 }
 
-// A bond with pay rows of the competence in an existing sector.
-const char* kComFolhaNoSetor = "exists (select 1 from FOLHA fx join SETOR sx on sx.CODIGO = fx.CD_SETOR "
-                               "where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO and fx.MES_REF = :MES)";
+// A registration or act number as the history tables key it: the text without blanks at either
+// end when it is one to nine digits; none otherwise.
+std::optional<qint64> numeroChave(const db::Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QString t = v.toString();
+    qsizetype i = 0, j = t.size();
+    while (i < j && t[i] == u' ')
+        ++i;
+    while (j > i && t[j - 1] == u' ')
+        --j;
+    if (j - i < 1 || j - i > 9)
+        return std::nullopt;
+    qint64 n = 0;
+    for (qsizetype k = i; k < j; ++k) {
+        if (t[k] < u'0' || t[k] > u'9')
+            return std::nullopt;
+        n = n * 10 + (t[k].unicode() - u'0');
+    }
+    return n;
+}
+
 // A bond with pay rows of the competence.
 const char* kComFolha = "exists (select 1 from FOLHA fx where fx.MATRICULA = v.MATRICULA and fx.ANO_REF = :ANO "
                         "and fx.MES_REF = :MES)";
-// The bond's registration as the history tables key it (null when it is not a number).
-const char* kIdServidor = "(case when trim(v.MATRICULA) similar to '[0-9]{1,9}' then cast(trim(v.MATRICULA) as integer) end)";
 
 // The whole number a text holds, as the history tables' integer columns take it; null when
 // empty; nullopt-with-error when it is not a number.
@@ -356,6 +397,405 @@ Verificacao validaProventos(const DbCtx& c, const Parametros& p)
 
 // ------------------------------------------------------------------ writers
 
+// ------------------------------------------------------------------ the month's pay rows
+
+// A text as the database compares it (trailing blanks do not count).
+QString chave(const db::Value& v) { return v.isNull() ? QString() : data::semBrancosFinais(v.toString()).toString(); }
+bool igual(const db::Value& v, const char* texto) { return !v.isNull() && chave(v) == QLatin1String(texto); }
+
+// A bond paid in the competence: the distinct sectors of its pay rows, ascending, and whether one
+// of them is a registered sector.
+struct Pago
+{
+    std::vector<qint64> setores;
+    bool noSetor = false;
+};
+
+// The item lines of one person and registration, spooled, with the keys the file is ordered by.
+struct BlocoItens
+{
+    db::Value cpf;
+    QString matricula;
+    sys::BlocosTemporarios::Lugar lugar;
+};
+
+// What the writers take from the competence's pay rows, read once: the paid bonds (keys only),
+// and the lines of the items and pay summary files spooled to a temporary file.
+struct FolhaDoMes
+{
+    QHash<QString, Pago> pagos; // by the bond's registration, as the database compares it
+    std::unique_ptr<sys::BlocosTemporarios> spool;
+    std::vector<BlocoItens> itens; // in registration order; the file sorts them by person
+    qint64 linhasItens = 0;
+    std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
+    qint64 linhasFolha = 0;
+
+    const Pago* pago(const db::Value& matricula) const
+    {
+        const auto i = pagos.constFind(chave(matricula));
+        return i == pagos.cend() ? nullptr : &*i;
+    }
+    bool pagoNoSetor(const db::Value& matricula) const
+    {
+        const Pago* pg = pago(matricula);
+        return pg && pg->noSetor;
+    }
+};
+using Folha = std::function<const FolhaDoMes&(AndamentoExportacao&)>;
+
+// The month's eight amounts of a bond and payroll code.
+struct Montantes
+{
+    sys::Currency base, basePrev, descPrev, grat, irrf, consig, outrosDesc, outrasVant;
+};
+
+QString linhasTexto(const QStringList& linhas) { return linhas.join(u'\n'); }
+
+// Reads the competence's pay rows once, in registration order, with the small registers in
+// memory: the bonds in their registration index's order, each one's rows through the pay rows'
+// index by registration and competence (no sort); when that does not read every row of the month
+// (a registration without a bond, a bond without its person), the month's rows sorted by
+// registration by the server beside the bonds in the same order. Each registration's rows are
+// grouped in memory: the item lines (grouped as the file groups them, ordered as the database
+// orders those keys), the pay summary lines of a bond with step D's sums, and the bond's sectors.
+Folha folhaDoMes(const DbCtx& c, const Parametros& p)
+{
+    auto guardada = std::make_shared<std::shared_ptr<FolhaDoMes>>();
+    return [c, p, guardada](AndamentoExportacao& a) -> const FolhaDoMes& {
+        if (*guardada)
+            return **guardada;
+        const bool pi = p.variante() == Variante::PI;
+        const Variante var = p.variante();
+        struct Evento
+        {
+            db::Value tce;
+            bool liquido = false, previdencia = false;
+            db::Value cprov;
+        };
+        QHash<qint64, Evento> eventos;
+        QHash<qint64, db::Value> cargos, orgaos, fontes;
+        QSet<qint64> setores;
+        QHash<QString, db::Value> tiposTcm;
+        {
+            QryTemp q(c.tx);
+            FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO, CPROV, INSS, AC_PMSS from PROVENTOS"),
+                                   {}, false, c.env);
+            while (q.next())
+                eventos.insert(q.value(0).toInt(), Evento{q.value(1), igual(q.value(2), "S"),
+                                                          igual(q.value(4), "S") || igual(q.value(5), "S"), q.value(3)});
+            auto ler = [&](const char* sql, QHash<qint64, db::Value>& m) {
+                FuncaoGeral::SelectSQL(q, QString::fromLatin1(sql), {}, false, c.env);
+                while (q.next())
+                    m.insert(q.value(0).toInt(), q.value(1));
+            };
+            ler("select CODIGO, CD_TCE from CARGOS", cargos);
+            ler("select CODIGO, NUM_ORGAO from ORGAO", orgaos);
+            ler("select CODIGO, FONTES_SAGRESPI from FONTE", fontes);
+            FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO from SETOR"), {}, false, c.env);
+            while (q.next())
+                setores.insert(q.value(0).toInt());
+            FuncaoGeral::SelectSQL(q, QStringLiteral("select COD_TIPO, COD_TIPO_TCM from TIPO_FOLHA_TCM"), {}, false, c.env);
+            while (q.next())
+                tiposTcm.insert(chave(q.value(0)), q.value(1));
+        }
+        const qint64 linhasDoMes =
+            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
+                       {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}})
+                .toInt();
+        // `pelosVinculos`: the bonds in their registration index's order, each one's rows through
+        // the pay rows' index by registration and competence (no sort, nothing held by the
+        // server); null when some row of the month is not read so (a registration without a bond
+        // or a bond without its person), and the month's rows are then sorted by registration.
+        auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
+            auto m = std::make_shared<FolhaDoMes>();
+            m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
+                throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
+            });
+
+            // The bonds in registration order, with their person's CPF and name.
+            QryTemp v(c.tx);
+            const QString vinculosDe = QStringLiteral("from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null");
+            const qint64 vinculos =
+                pelosVinculos
+                    ? db::scalar(c.tx, QStringLiteral("select count(*) ") + vinculosDe).toInt()
+                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA"),
+                                   QStringLiteral("from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                                                  "where v.MATRICULA is not null"),
+                                   QStringLiteral("order by v.MATRICULA"), vinculosDe, {});
+            bool temVinculo = !pelosVinculos && v.next();
+            qint64 vinculoN = temVinculo ? 1 : 0;
+            // A pay row's person other than its bond's (or of a registration without a bond).
+            db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
+            struct Pessoa
+            {
+                qint64 codigo = -1;
+                bool existe = false;
+                db::Value cpf;
+            } outra;
+            auto pessoa = [&](qint64 codigo) -> const Pessoa& {
+                if (outra.codigo != codigo) {
+                    outra = Pessoa{codigo, false, {}};
+                    pessoaDaLinha.bind(QStringLiteral("P"), db::Value(codigo));
+                    pessoaDaLinha.execute();
+                    if (pessoaDaLinha.next())
+                        outra = Pessoa{codigo, true, pessoaDaLinha.value(0)};
+                    pessoaDaLinha.close();
+                }
+                return outra;
+            };
+
+            const QString colunas = QStringLiteral(
+                "select fo.MATRICULA, fo.CD_FUNCIONA, fo.CD_CARGO, fo.CD_SETOR, fo.CD_FONTE, fo.CD_ORGAO, fo.CD_PROVENTO, "
+                "fo.TIPOPROV, fo.TIPOFOLHA, fo.TIPODECIMO, fo.VL_TOTAL_PRO, fo.VL_TOTAL_DSP");
+            QryTemp q(c.tx);
+            FuncaoGeral::SelectSQL(
+                q,
+                pelosVinculos
+                    ? colunas
+                          + QStringLiteral(", v.HORA_SEM, v.CD_FUNCIONA, f.CPF from VINCULOS_FUNCIONARIO v "
+                                           "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                                           "join FOLHA fo on fo.MATRICULA = v.MATRICULA and fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                           "where v.MATRICULA is not null "
+                                           "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), "
+                                           "fo index (IDX_FOLHA_MAT_COMP_DESC)) order by v.MATRICULA")
+                    : colunas
+                          + QStringLiteral(" from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
+                                           "plan sort (fo index (IDX_FOLHA_COMP)) order by fo.MATRICULA"),
+                {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}, false, c.env);
+
+            // One item group: its keys in the file's grouping order and its amount.
+            struct Item
+            {
+                db::Value cpf, tipoProv, cargoTce;
+                qint64 cargo = 0;
+                db::Value eventoTce, orgao, tipoFolha;
+                sys::Currency valor;
+            };
+            // One pay summary group, in the file's order.
+            struct Resumo
+            {
+                QString tp;
+                qint64 cargo = 0;
+                db::Value fonte, cargoTce;
+                qint64 pessoa = 0;
+                db::Value cpf; // the person's name, which the file also groups on, follows from the person
+            };
+            auto ordemItem = [](const Item& x, const Item& y) {
+                for (const auto& [u, w] : {std::pair{&x.cpf, &y.cpf}, std::pair{&x.tipoProv, &y.tipoProv},
+                                           std::pair{&x.cargoTce, &y.cargoTce}})
+                    if (const int o = data::compararComoBanco(*u, *w))
+                        return o;
+                if (x.cargo != y.cargo)
+                    return x.cargo < y.cargo ? -1 : 1;
+                for (const auto& [u, w] : {std::pair{&x.eventoTce, &y.eventoTce}, std::pair{&x.orgao, &y.orgao},
+                                           std::pair{&x.tipoFolha, &y.tipoFolha}})
+                    if (const int o = data::compararComoBanco(*u, *w))
+                        return o;
+                return 0;
+            };
+            auto ordemResumo = [](const Resumo& x, const Resumo& y) {
+                if (x.tp != y.tp)
+                    return x.tp < y.tp ? -1 : 1;
+                if (x.cargo != y.cargo)
+                    return x.cargo < y.cargo ? -1 : 1;
+                if (const int o = data::compararComoBanco(x.fonte, y.fonte))
+                    return o;
+                if (const int o = data::compararComoBanco(x.cargoTce, y.cargoTce))
+                    return o;
+                if (x.pessoa != y.pessoa)
+                    return x.pessoa < y.pessoa ? -1 : 1;
+                return data::compararComoBanco(x.cpf, y.cpf);
+            };
+
+            QString matricula; // the group's registration as its first row holds it
+            bool temGrupo = false, comVinculo = false;
+            db::Value horaSem;
+            qint64 pessoaVinculo = -1;
+            Pessoa doVinculo;
+            Pago pago;
+            std::vector<Item> itens;
+            std::vector<Resumo> resumos;
+            Montantes somas[3];
+            const QString mesAno = p.mes + p.ano;
+
+            auto fecharGrupo = [&] {
+                if (!temGrupo)
+                    return;
+                if (comVinculo) {
+                    std::sort(pago.setores.begin(), pago.setores.end());
+                    pago.setores.erase(std::unique(pago.setores.begin(), pago.setores.end()), pago.setores.end());
+                    m->pagos.insert(data::semBrancosFinais(matricula).toString(), std::move(pago));
+                }
+                pago = Pago();
+                // The item lines: equal keys summed, in the keys' order, one block per person.
+                std::stable_sort(itens.begin(), itens.end(), [&](const Item& x, const Item& y) { return ordemItem(x, y) < 0; });
+                QStringList bloco;
+                const QString matriculaLinha = matricula.trimmed();
+                for (std::size_t i = 0; i < itens.size();) {
+                    Item soma = itens[i];
+                    std::size_t j = i + 1;
+                    for (; j < itens.size() && ordemItem(itens[j], soma) == 0; ++j)
+                        soma.valor += itens[j].valor;
+                    bloco << RegistroItensFolha({matriculaLinha,
+                                                 pi ? QString::number(soma.cargo) : chave(soma.cargoTce).trimmed(),
+                                                 soma.cpf.isNull() ? QString() : soma.cpf.toString().trimmed(), mesAno,
+                                                 tipoFolhaItem(soma.tipoFolha.isNull() ? QString() : soma.tipoFolha.toString()),
+                                                 soma.eventoTce.isNull() ? QString() : soma.eventoTce.toString().trimmed(),
+                                                 soma.valor});
+                    ++m->linhasItens;
+                    if (j == itens.size() || data::compararComoBanco(itens[j].cpf, soma.cpf) != 0) {
+                        m->itens.push_back({soma.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
+                        bloco.clear();
+                    }
+                    i = j;
+                }
+                itens.clear();
+                // The bond's pay summary lines, each with the sums of its payroll code.
+                if (comVinculo && !resumos.empty()) {
+                    std::stable_sort(resumos.begin(), resumos.end(),
+                                     [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) < 0; });
+                    resumos.erase(std::unique(resumos.begin(), resumos.end(),
+                                              [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) == 0; }),
+                                  resumos.end());
+                    QStringList linhas;
+                    for (const Resumo& g : resumos) {
+                        const Montantes& s = somas[g.tp == QLatin1String("0") ? 0 : g.tp == QLatin1String("1") ? 1 : 2];
+                        FolhaPagamento r;
+                        r.matricula = matricula.trimmed();
+                        r.cargo = pi ? QString::number(g.cargo) : (g.cargoTce.isNull() ? QString() : g.cargoTce.toString().trimmed());
+                        r.cpf = g.cpf.isNull() ? QString() : g.cpf.toString().trimmed();
+                        r.mes = p.mes.trimmed();
+                        r.ano = p.ano.trimmed();
+                        r.tipoFolha = g.tp;
+                        r.tipoRecurso = g.fonte.isNull() ? QString() : g.fonte.toString().trimmed();
+                        r.cargaHoraria = horaSem.isNull() ? QString() : horaSem.toString().trimmed();
+                        r.vencimentoBase = s.base;
+                        r.gratificacoes = s.grat;
+                        r.outrasVantagens = s.outrasVant;
+                        r.remTotal = s.base + s.grat + s.outrasVant;
+                        r.remLiquida = r.remTotal - (s.descPrev + s.irrf + s.outrosDesc + s.consig);
+                        r.baseCalculoPrevidencia = s.basePrev;
+                        r.descPrevidenciario = s.descPrev;
+                        r.irrf = s.irrf;
+                        r.outrosDescontos = s.outrosDesc;
+                        r.consignacoes = s.consig;
+                        linhas << RegistroFolhaPagamento(r, var);
+                    }
+                    m->linhasFolha += linhas.size();
+                    m->folha.push_back(m->spool->gravar(linhasTexto(linhas).toUtf8()));
+                }
+                resumos.clear();
+                for (Montantes& s : somas)
+                    s = Montantes();
+                temGrupo = false;
+            };
+
+            auto moedaDe = [](const db::Value& v) { return v.isNull() ? sys::Currency() : v.toCurrency(); };
+            qint64 lidas = 0;
+            while (q.next()) {
+                ++lidas;
+                const db::Value valorMatricula = q.value(0);
+                const QString texto = valorMatricula.toString();
+                if (!temGrupo || data::compararTextoComoBanco(texto, matricula) != 0) {
+                    fecharGrupo();
+                    temGrupo = true;
+                    matricula = texto;
+                    if (pelosVinculos) {
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
+                        comVinculo = true;
+                        horaSem = q.value(12);
+                        pessoaVinculo = q.value(13).toInt();
+                        doVinculo = Pessoa{pessoaVinculo, true, q.value(14)};
+                    }
+                    while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
+                        temVinculo = v.next();
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), ++vinculoN, vinculos);
+                    }
+                    if (!pelosVinculos)
+                        comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
+                    if (comVinculo && !pelosVinculos) {
+                        horaSem = v.value(1);
+                        pessoaVinculo = v.value(2).toInt();
+                        doVinculo = Pessoa{pessoaVinculo, !v.value(4).isNull(), v.value(3)};
+                    }
+                }
+                const qint64 codigoPessoa = q.value(1).toInt(), cargo = q.value(2).toInt(), setor = q.value(3).toInt(),
+                             fonte = q.value(4).toInt(), orgao = q.value(5).toInt(), evento = q.value(6).toInt();
+                const db::Value tipoProv = q.value(7), tipoFolha = q.value(8), decimo = q.value(9);
+                const db::Value pro = q.value(10), dsp = q.value(11);
+                const QString folhaTipo = chave(tipoFolha);
+                const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
+                const auto ev = eventos.constFind(evento);
+                const auto cg = cargos.constFind(cargo);
+                const auto fn = fontes.constFind(fonte);
+                const bool setorExiste = setores.contains(setor);
+                if (comVinculo) {
+                    pago.setores.push_back(setor);
+                    pago.noSetor = pago.noSetor || setorExiste;
+                }
+                // The items: the reported payroll types, a value, an event that adds to the net pay and
+                // every register of the row.
+                const auto og = orgaos.constFind(orgao);
+                if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
+                    && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
+                    && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
+                    const QString prov = chave(tipoProv);
+                    const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
+                    itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
+                }
+                if (!comVinculo)
+                    continue;
+                // The pay summary: a line per payroll code, post, source and the post's court code.
+                const auto tcm = tiposTcm.constFind(folhaTipo);
+                if (fn != fontes.cend() && tcm != tiposTcm.cend() && setorExiste && cg != cargos.cend() && dono.existe) {
+                    const QString t = chave(*tcm);
+                    resumos.push_back({t == u"N" ? QStringLiteral("0") : t == u"D" ? QStringLiteral("1") : QStringLiteral("2"),
+                                       cargo, *fn, *cg, codigoPessoa, dono.cpf});
+                }
+                // Step D: the sums of the bond by the row's own payroll code.
+                if (ev != eventos.cend()
+                    && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
+                        || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
+                    Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
+                    const QString cprov = ev->cprov.isNull() ? QString() : chave(ev->cprov);
+                    const bool temCprov = !ev->cprov.isNull() && !cprov.trimmed().isEmpty();
+                    const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
+                    if (!ev->cprov.isNull()) {
+                        if (cprov == u"SB")
+                            s.base += vp;
+                        if (cprov == u"PM" || cprov == u"IN")
+                            s.descPrev += vd;
+                        if (cprov == u"GR")
+                            s.grat += vp;
+                        if (cprov == u"IR")
+                            s.irrf += vd;
+                        if (cprov == u"EC")
+                            s.consig += vd;
+                    }
+                    if (ev->previdencia)
+                        s.basePrev += vp;
+                    if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
+                        s.outrosDesc += vd;
+                    if (temCprov && cprov != u"SB" && cprov != u"GR" && chave(tipoProv) == u"P")
+                        s.outrasVant += vp;
+                }
+            }
+            fecharGrupo();
+            if (pelosVinculos && lidas != linhasDoMes)
+                return nullptr;
+            if (vinculos > 0)
+                data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), vinculos, vinculos);
+            return m;
+        };
+        std::shared_ptr<FolhaDoMes> m = ler(true);
+        if (!m)
+            m = ler(false);
+        *guardada = std::move(m);
+        return **guardada;
+    };
+}
+
+
 textfile::Writer& abrirArquivo(textfile::Output& saida, const Parametros& p, const char* nome, int tamanho)
 {
     return saida.open(p.prefixo() + QString::fromLatin1(nome), {.lineLength = tamanho});
@@ -378,21 +818,27 @@ void gerarLotacoes(const DbCtx& c, const Parametros& p, textfile::Output& saida,
     }
 }
 
-void gerarDependentes(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
+// The dependants of the bonds paid in the competence in a registered sector (the gauge counts the
+// dependants read).
+void gerarDependentes(const DbCtx& c, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                      AndamentoExportacao& a)
 {
     QryTemp q(c.tx);
-    const QString sql =
-        QStringLiteral("select v.MATRICULA, f.CPF, d.CPF as CPF_DEPENDENTE, d.NOME, d.DAT_NASC, d.DTA_INCLUSAO, d.TIPO_DEP "
-                       "from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
-                       "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA "
-                       "where d.DTA_INCLUSAO <= :ULTIMO and %1 order by v.MATRICULA, d.CODIGO")
-            .arg(QLatin1String(kComFolhaNoSetor));
-    abrir(c, q, sql,
-                           {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes},
-                            {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const qint64 linhas =
+        abrirContado(c, q,
+                     QStringLiteral("select v.MATRICULA, f.CPF, d.CPF as CPF_DEPENDENTE, d.NOME, d.DAT_NASC, d.DTA_INCLUSAO, "
+                                    "d.TIPO_DEP"),
+                     QStringLiteral("from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
+                                    "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA where d.DTA_INCLUSAO <= :ULTIMO"),
+                     QStringLiteral("order by v.MATRICULA, d.CODIGO"),
+                     QStringLiteral("from DEPENDENTES d join FUNCIONARIO f on f.MATRICULA = d.COD_FUNCIO "
+                                    "join VINCULOS_FUNCIONARIO v on v.CD_FUNCIONA = f.MATRICULA where d.DTA_INCLUSAO <= :ULTIMO"),
+                     {{QStringLiteral("ULTIMO"), p.ultimoDia()}});
     textfile::Writer& w = abrirArquivo(saida, p, "dependentes.txt", kDependentes);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, total(q));
+        data::avancar(a, QStringLiteral("Gerando os Dependentes "), n, linhas);
+        if (!folha.pagoNoSetor(q.value(0)))
+            continue;
         w.write(RegistroDependentes({aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "CPF_DEPENDENTE"),
                                      aparado(q, "NOME"), dataDe(q, "DAT_NASC"), parentesco(texto(q, "TIPO_DEP")),
                                      dataDe(q, "DTA_INCLUSAO")}));
@@ -426,34 +872,92 @@ void gerarCargos(const DbCtx& c, const Parametros& p, textfile::Output& saida, A
         a.maximo(0);
 }
 
-bool mesmoTexto(const db::Value& guardado, const QString& valor, int tamanho)
+
+// The compared fields of a stored personal line, each as its length and its UTF-8 bytes (a null
+// the same as an empty text, as the comparison takes it).
+void acrescentarCampo(QByteArray& campos, const QString& valor)
 {
-    return (guardado.isNull() ? QString() : guardado.toString()) == valor.left(tamanho);
+    const QByteArray b = valor.toUtf8();
+    const quint32 n = quint32(b.size());
+    campos.append(reinterpret_cast<const char*>(&n), sizeof n);
+    campos.append(b);
 }
 
-void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
+// The latest stored personal line of each registration number (after this competence's lines
+// were deleted), read once in number order: its compared fields in one pool.
+class PessoaisGuardados
+{
+public:
+    explicit PessoaisGuardados(const DbCtx& c)
+    {
+        QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(
+            q,
+            QStringLiteral("select ID_SERVIDOR, NU_AGENCIA, NO_BAIRRO, NU_CELULAR, NU_CEP, DE_COMPLEMENTO, NU_CONTA, "
+                           "NU_FONEFIXO, NO_LOGRADOURO, NO_MUNICIPIO, ID_BANCO, ID_TIPOESCOLARIDADE "
+                           "from TCE_PI_HISTORICO_PESSOAL where ID_SERVIDOR is not null "
+                           "order by ID_SERVIDOR, DT_ALTERACAO desc, ID_HISTORICOPESSOAL desc"),
+            {}, false, c.env);
+        while (q.next()) {
+            const qint64 servidor = q.value(0).toInt();
+            if (!m_linhas.empty() && m_linhas.back().servidor == servidor)
+                continue;
+            QByteArray campos;
+            for (int i = 1; i <= 9; ++i)
+                acrescentarCampo(campos, q.value(i).isNull() ? QString() : q.value(i).toString());
+            Linha l{servidor, m_campos.size(), campos.size(), lido(q.value(10)), lido(q.value(11))};
+            m_campos.append(campos);
+            m_linhas.push_back(l);
+        }
+    }
+    // True when the registration number has a stored line and every compared field equals it.
+    bool igual(const std::optional<qint64>& servidor, const QByteArray& campos, const std::optional<qint64>& banco,
+               const std::optional<qint64>& escolaridade) const
+    {
+        if (!servidor)
+            return false;
+        const auto i = std::lower_bound(m_linhas.begin(), m_linhas.end(), *servidor,
+                                        [](const Linha& l, qint64 s) { return l.servidor < s; });
+        if (i == m_linhas.end() || i->servidor != *servidor)
+            return false;
+        return i->banco == banco && i->escolaridade == escolaridade
+            && QByteArrayView(m_campos).sliced(i->inicio, i->tamanho) == QByteArrayView(campos);
+    }
+
+private:
+    static std::optional<qint64> lido(const db::Value& v) { return v.isNull() ? std::nullopt : std::optional(v.toInt()); }
+    struct Linha
+    {
+        qint64 servidor;
+        qsizetype inicio, tamanho;
+        std::optional<qint64> banco, escolaridade;
+    };
+    std::vector<Linha> m_linhas;
+    QByteArray m_campos;
+};
+
+void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                           AndamentoExportacao& a)
 {
     const SqlParams comp{{QStringLiteral("A"), p.ano.toInt()}, {QStringLiteral("M"), p.mes.toInt()}};
     c.tx.execute(QStringLiteral("delete from TCE_PI_HISTORICO_PESSOAL where DT_ANOREFERENCIA = :A and DT_MESREFERENCIA = :M"),
                  comp);
+    const PessoaisGuardados guardados(c);
+    // The bonds admitted up to the competence, in their registration index's order (nothing
+    // sorted); those active, paid in it in a registered sector or dismissed in it are written (the
+    // gauge counts the bonds read).
     QryTemp q(c.tx);
-    const QString sql =
-        QStringLiteral(
-            "select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
-            "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
-            "h.ID_HISTORICOPESSOAL as H_ID, h.NU_AGENCIA as H_AGENCIA, h.NO_BAIRRO as H_BAIRRO, h.NU_CELULAR as H_CELULAR, "
-            "h.NU_CEP as H_CEP, h.DE_COMPLEMENTO as H_COMPLEMENTO, h.NU_CONTA as H_CONTA, h.NU_FONEFIXO as H_FONE, "
-            "h.NO_LOGRADOURO as H_LOGRADOURO, h.NO_MUNICIPIO as H_MUNICIPIO, h.ID_BANCO as H_BANCO, "
-            "h.ID_TIPOESCOLARIDADE as H_ESCOLARIDADE "
-            "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-            "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE "
-            "left join TCE_PI_HISTORICO_PESSOAL h on h.ID_HISTORICOPESSOAL = (select first 1 hx.ID_HISTORICOPESSOAL "
-            " from TCE_PI_HISTORICO_PESSOAL hx where hx.ID_SERVIDOR = %1 "
-            " order by hx.DT_ALTERACAO desc, hx.ID_HISTORICOPESSOAL desc) "
-            "where (v.ATIVO = 'S' or %2 or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO) and v.DAT_ADMISS <= :ULTIMO "
-            "order by v.MATRICULA")
-            .arg(QLatin1String(kIdServidor), QLatin1String(kComFolhaNoSetor));
-    abrir(c, q, sql, competencia(p));
+    const qint64 linhas = abrirContado(
+        c, q,
+        QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
+                       "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
+                       "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as ESCRITO"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                       "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
+                       "order by v.MATRICULA"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -463,8 +967,12 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output
                                      ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"));
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, total(q));
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
+        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
+            continue;
         HistoricoPessoal h{aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "RUA"), aparado(q, "NRUA"),
                            aparado(q, "COMPLEMENTO"), aparado(q, "BAIRRO"), aparado(q, "CEP"), aparado(q, "NOME_MUNICIPIO"),
                            aparado(q, "COD_UF"), aparado(q, "TELEFONE1"), aparado(q, "TELEFONE2"),
@@ -472,17 +980,12 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output
                            aparado(q, "AGENCIA"), aparado(q, "CONTA")};
         const Inteiro banco = inteiro(h.banco);
         const Inteiro escola = inteiro(h.escolaridade);
-        bool mudou = q.isNull(QStringLiteral("H_ID"));
-        if (!mudou) {
-            auto v = [&](const char* col) { return q.value(QString::fromLatin1(col)); };
-            mudou = !mesmoTexto(v("H_AGENCIA"), h.agencia, 6) || !mesmoTexto(v("H_BAIRRO"), h.bairro, 40)
-                 || !mesmoTexto(v("H_CELULAR"), h.celular, 10) || !mesmoTexto(v("H_CEP"), h.cep, 8)
-                 || !mesmoTexto(v("H_COMPLEMENTO"), h.complemento, 10) || !mesmoTexto(v("H_CONTA"), h.conta, 12)
-                 || !mesmoTexto(v("H_FONE"), h.foneFixo, 10) || !mesmoTexto(v("H_LOGRADOURO"), h.logradouro, 255)
-                 || !mesmoTexto(v("H_MUNICIPIO"), h.municipio, 40) || lido(q, "H_BANCO") != banco.valor
-                 || lido(q, "H_ESCOLARIDADE") != escola.valor;
-        }
-        if (!mudou)
+        QByteArray campos;
+        for (const auto& [valor, tamanho] : {std::pair{&h.agencia, 6}, {&h.bairro, 40}, {&h.celular, 10}, {&h.cep, 8},
+                                             {&h.complemento, 10}, {&h.conta, 12}, {&h.foneFixo, 10},
+                                             {&h.logradouro, 255}, {&h.municipio, 40}})
+            acrescentarCampo(campos, valor->left(tamanho));
+        if (guardados.igual(numeroChave(q.value(0)), campos, banco.valor, escola.valor))
             continue;
         w.write(RegistroHistoricoPessoal(h));
         inserir.clearBindings();
@@ -504,6 +1007,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, textfile::Output
             .bind(QStringLiteral("BANCO"), valorInteiro(banco.valor));
         inserir.executeUpdate();
     }
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
 }
 
 // What the functional history compares and stores of one line.
@@ -513,44 +1018,80 @@ struct Funcional
     bool operator==(const Funcional&) const = default;
 };
 
-void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
+// The latest stored functional line of each registration number and act this year before the
+// competence's last day (after this competence's lines were deleted), read once in key order.
+class FuncionaisGuardados
+{
+public:
+    FuncionaisGuardados(const DbCtx& c, const Parametros& p)
+    {
+        QryTemp q(c.tx);
+        FuncaoGeral::SelectSQL(
+            q,
+            QStringLiteral("select ID_SERVIDOR, ID_TIPOATOPESSOAL, ID_CARGO, ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, "
+                           "ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO from TCE_PI_HISTORICO_FUNCIONAL "
+                           "where ID_SERVIDOR is not null and ID_TIPOATOPESSOAL is not null "
+                           "and DT_MOVIMENTACAO >= :INICIO_ANO and DT_MOVIMENTACAO < :ULTIMO "
+                           "order by ID_SERVIDOR, ID_TIPOATOPESSOAL, DT_MOVIMENTACAO desc, ID_HISTORICOFUNCIONAL desc"),
+            {{QStringLiteral("INICIO_ANO"), QDate(p.ano.toInt(), 1, 1)}, {QStringLiteral("ULTIMO"), p.ultimoDia()}}, false,
+            c.env);
+        auto g = [&q](int i) { return q.value(i).isNull() ? std::nullopt : std::optional<qint64>(q.value(i).toInt()); };
+        while (q.next()) {
+            const Chave k{q.value(0).toInt(), q.value(1).toInt()};
+            if (!m_linhas.empty() && m_linhas.back().first == k)
+                continue;
+            m_linhas.emplace_back(k, Funcional{g(2), g(1), g(3), g(4), g(5), g(6)});
+        }
+    }
+    std::optional<Funcional> ultima(const std::optional<qint64>& servidor, const std::optional<qint64>& ato) const
+    {
+        if (!servidor || !ato)
+            return std::nullopt;
+        const Chave k{*servidor, *ato};
+        const auto i = std::lower_bound(m_linhas.begin(), m_linhas.end(), k,
+                                        [](const auto& l, const Chave& x) { return l.first < x; });
+        if (i == m_linhas.end() || i->first != k)
+            return std::nullopt;
+        return i->second;
+    }
+
+private:
+    using Chave = std::pair<qint64, qint64>;
+    std::vector<std::pair<Chave, Funcional>> m_linhas;
+};
+
+void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                             AndamentoExportacao& a)
 {
     const bool pe = p.variante() == Variante::PE;
     const SqlParams comp{{QStringLiteral("A"), p.ano.toInt()}, {QStringLiteral("M"), p.mes.toInt()}};
     c.tx.execute(QStringLiteral("delete from TCE_PI_HISTORICO_FUNCIONAL where DT_ANOREFERENCIA = :A and DT_MESREFERENCIA = :M"),
                  comp);
+    const FuncionaisGuardados guardados(c, p);
     QryTemp q(c.tx);
-    // The union of the bonds admitted up to the competence (with their pay rows' sectors, if
-    // any) and the bonds paid in it: a bond paid in two sectors gives two rows.
-    const QString sql =
+    // The bonds active or dismissed in the competence; each gives a line per sector of its pay rows
+    // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
+    // bond paid in two sectors gives two lines). The bonds are read in their registration index's
+    // order (nothing sorted); the gauge counts the bonds read.
+    const qint64 linhas = abrirContado(
+        c, q,
         QStringLiteral(
-            "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, "
-            "coalesce(fo.CD_SETOR, v.SETOR) as LOTACAO, ap.NUMERO as ATO, mi.NUMERO as INATIVACAO, rt.NUMERO as REGIME, "
-            "vi.REG_PREV, vi.NOME as VINCULO_NOME, vi.CODIGO as VINCULO, "
-            "(select first 1 hx.ID_HISTORICOFUNCIONAL from TCE_PI_HISTORICO_FUNCIONAL hx where hx.ID_SERVIDOR = %1 "
-            " and hx.ID_TIPOATOPESSOAL = (case when trim(ap.NUMERO) similar to '[0-9]{1,9}' then cast(trim(ap.NUMERO) as integer) end) "
-            " and hx.DT_MOVIMENTACAO >= :INICIO_ANO and hx.DT_MOVIMENTACAO < :ULTIMO "
-            " order by hx.DT_MOVIMENTACAO desc, hx.ID_HISTORICOFUNCIONAL desc) as H_ID "
-            "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-            "join CARGOS c on c.CODIGO = v.CARGO join VINCULOS vi on vi.CODIGO = v.VINCULO "
-            "join TP_ATOPESSOAL ap on ap.CODIGO = v.TP_ATOPESSOALPI "
-            "join TP_VINCULOSSAGRES ts on ts.CODIGO = vi.CD_VINCULO_SAGRES_PI "
-            "join TP_REGIMETRABALHO rt on rt.CODIGO = vi.CD_REGIME_SAGRES_PI "
-            "join SETOR se on se.CODIGO = v.SETOR "
-            "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
-            "left join FOLHA fo on fo.MATRICULA = v.MATRICULA and fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-            "where (v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO) "
-            "and (v.DAT_ADMISS <= :ULTIMO or fo.MATRICULA is not null) "
-            "group by v.MATRICULA, ts.NUMERO, f.CPF, c.CODIGO, c.CD_TCE, coalesce(fo.CD_SETOR, v.SETOR), ap.NUMERO, "
-            "mi.NUMERO, rt.NUMERO, vi.REG_PREV, vi.NOME, vi.CODIGO, v.TP_ATOPESSOALPI "
-            "order by v.MATRICULA, 6")
-            .arg(QLatin1String(kIdServidor));
-    SqlParams params = competencia(p);
-    params.push_back({QStringLiteral("INICIO_ANO"), QDate(p.ano.toInt(), 1, 1)});
-    abrir(c, q, sql, params);
-    db::Query guardado(c.tx, QStringLiteral("select ID_CARGO, ID_TIPOATOPESSOAL, ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, "
-                                            "ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO from TCE_PI_HISTORICO_FUNCIONAL "
-                                            "where ID_HISTORICOFUNCIONAL = :ID"));
+            "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
+            "ap.NUMERO as ATO, mi.NUMERO as INATIVACAO, rt.NUMERO as REGIME, vi.REG_PREV, vi.NOME as VINCULO_NOME"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                       "join CARGOS c on c.CODIGO = v.CARGO join VINCULOS vi on vi.CODIGO = v.VINCULO "
+                       "join TP_ATOPESSOAL ap on ap.CODIGO = v.TP_ATOPESSOALPI "
+                       "join TP_VINCULOSSAGRES ts on ts.CODIGO = vi.CD_VINCULO_SAGRES_PI "
+                       "join TP_REGIMETRABALHO rt on rt.CODIGO = vi.CD_REGIME_SAGRES_PI "
+                       "join SETOR se on se.CODIGO = v.SETOR "
+                       "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
+                       "where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
+        QStringLiteral("plan join (join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), c index (PK_CARGOS), "
+                       "vi index (PK_VINCULOS), ap index (PK_TP_ATOPESSOAL), ts index (PK_TP_VINCULOSSAGRES), "
+                       "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
+                       "order by v.MATRICULA"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
                                      "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
@@ -558,100 +1099,91 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, textfile::Outp
                                      "ID_TIPOVINCULO, ID_UGESTORA) values (gen_id(GEN_TCE_PI_HIST_FUNCIONAL_ID, 1), :SERVIDOR, "
                                      ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"));
     const QString dataMovimento = QStringLiteral("01") + p.mes + p.ano;
-    // The line just stored for the bond, which a later line of the same bond and act compares with.
-    QString ultimaMatricula;
-    std::optional<Funcional> ultimoGuardado;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, total(q));
-        HistoricoFuncional h;
-        h.matricula = aparado(q, "MATRICULA");
-        h.cpf = aparado(q, "CPF");
-        h.cargo = pe ? aparado(q, "CD_TCE") : aparado(q, "CARGO");
-        h.tipoAto = aparado(q, "ATO");
-        h.dataMovimento = dataMovimento;
-        h.regimePrevidencia = regimePrevidencia(texto(q, "REG_PREV"));
-        h.regimeTrabalho = aparado(q, "REGIME");
-        h.lotacao = aparado(q, "LOTACAO");
-        h.motivoInativacao = aparado(q, "INATIVACAO");
-        h.tipoVinculo = aparado(q, "TP_VINCULO");
-        if (pe) {
-            h.nivel = aparado(q, "CD_TCE");
-            h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(q, "VINCULO_NOME") : QString();
-        }
-        const Inteiro cargo = inteiro(h.cargo), ato = inteiro(h.tipoAto), lotacao = inteiro(h.lotacao),
-                      inativacao = inteiro(h.motivoInativacao.left(1)), previdencia = inteiro(h.regimePrevidencia),
-                      regime = inteiro(h.regimeTrabalho.left(1)), vinculo = inteiro(h.tipoVinculo);
-        if (!cargo.valido || !ato.valido || !lotacao.valido || !inativacao.valido || !previdencia.valido || !regime.valido
-            || !vinculo.valido)
-            throw textfile::Error(QStringLiteral("Matrícula: %1 possui divergência entre folhas desta competência, verifique "
-                                                 "os dados do servidor.")
-                                      .arg(h.matricula));
-        const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
-        std::optional<Funcional> anterior;
-        if (h.matricula == ultimaMatricula && ultimoGuardado && ultimoGuardado->ato == agora.ato) {
-            anterior = ultimoGuardado;
-        } else if (!q.isNull(QStringLiteral("H_ID"))) {
-            guardado.clearBindings();
-            guardado.bind(QStringLiteral("ID"), q.value(QStringLiteral("H_ID")));
-            guardado.execute();
-            if (guardado.next()) {
-                auto g = [&](int i) -> std::optional<qint64> {
-                    const db::Value v = guardado.value(i);
-                    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toInt());
-                };
-                anterior = Funcional{g(0), g(1), g(2), g(3), g(4), g(5)};
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
+        std::vector<qint64> lotacoes;
+        if (const Pago* pago = folha.pago(q.value(QStringLiteral("MATRICULA"))))
+            lotacoes = pago->setores;
+        else if (dataDe(q, "DAT_ADMISS").isValid() && dataDe(q, "DAT_ADMISS") <= p.ultimoDia())
+            lotacoes.push_back(q.value(QStringLiteral("SETOR")).toInt());
+        // The line just stored for the bond, which its next line compares with.
+        std::optional<Funcional> ultimoGuardado;
+        for (const qint64 setor : lotacoes) {
+            HistoricoFuncional h;
+            h.matricula = aparado(q, "MATRICULA");
+            h.cpf = aparado(q, "CPF");
+            h.cargo = pe ? aparado(q, "CD_TCE") : aparado(q, "CARGO");
+            h.tipoAto = aparado(q, "ATO");
+            h.dataMovimento = dataMovimento;
+            h.regimePrevidencia = regimePrevidencia(texto(q, "REG_PREV"));
+            h.regimeTrabalho = aparado(q, "REGIME");
+            h.lotacao = QString::number(setor);
+            h.motivoInativacao = aparado(q, "INATIVACAO");
+            h.tipoVinculo = aparado(q, "TP_VINCULO");
+            if (pe) {
+                h.nivel = aparado(q, "CD_TCE");
+                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(q, "VINCULO_NOME") : QString();
             }
-            guardado.close();
+            const Inteiro cargo = inteiro(h.cargo), ato = inteiro(h.tipoAto), lotacao = inteiro(h.lotacao),
+                          inativacao = inteiro(h.motivoInativacao.left(1)), previdencia = inteiro(h.regimePrevidencia),
+                          regime = inteiro(h.regimeTrabalho.left(1)), vinculo = inteiro(h.tipoVinculo);
+            if (!cargo.valido || !ato.valido || !lotacao.valido || !inativacao.valido || !previdencia.valido
+                || !regime.valido || !vinculo.valido)
+                throw textfile::Error(QStringLiteral("Matrícula: %1 possui divergência entre folhas desta competência, "
+                                                     "verifique os dados do servidor.")
+                                          .arg(h.matricula));
+            const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
+            const std::optional<Funcional> anterior =
+                ultimoGuardado ? ultimoGuardado
+                               : guardados.ultima(numeroChave(q.value(QStringLiteral("MATRICULA"))), numeroChave(q.value(QStringLiteral("ATO"))));
+            if (anterior && *anterior == agora)
+                continue;
+            w.write(RegistroHistoricoFuncional(h, p.variante()));
+            inserir.clearBindings();
+            inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
+                .bind(QStringLiteral("A"), p.ano.toInt())
+                .bind(QStringLiteral("M"), p.mes.toInt())
+                .bind(QStringLiteral("DATA"), p.primeiroDia())
+                .bind(QStringLiteral("ATO"), valorInteiro(agora.ato))
+                .bind(QStringLiteral("CARGO"), valorInteiro(agora.cargo))
+                .bind(QStringLiteral("LOTACAO"), valorInteiro(agora.lotacao))
+                .bind(QStringLiteral("INATIVACAO"), valorInteiro(agora.inativacao))
+                .bind(QStringLiteral("PREVIDENCIA"), valorInteiro(agora.previdencia))
+                .bind(QStringLiteral("REGIME"), valorInteiro(agora.regime))
+                .bind(QStringLiteral("VINCULO"), valorInteiro(vinculo.valor))
+                .bind(QStringLiteral("UG"), p.unidade.left(10));
+            inserir.executeUpdate();
+            ultimoGuardado = agora;
         }
-        if (h.matricula != ultimaMatricula) {
-            ultimaMatricula = h.matricula;
-            ultimoGuardado.reset();
-        }
-        if (anterior && *anterior == agora)
-            continue;
-        w.write(RegistroHistoricoFuncional(h, p.variante()));
-        inserir.clearBindings();
-        inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
-            .bind(QStringLiteral("A"), p.ano.toInt())
-            .bind(QStringLiteral("M"), p.mes.toInt())
-            .bind(QStringLiteral("DATA"), p.primeiroDia())
-            .bind(QStringLiteral("ATO"), valorInteiro(agora.ato))
-            .bind(QStringLiteral("CARGO"), valorInteiro(agora.cargo))
-            .bind(QStringLiteral("LOTACAO"), valorInteiro(agora.lotacao))
-            .bind(QStringLiteral("INATIVACAO"), valorInteiro(agora.inativacao))
-            .bind(QStringLiteral("PREVIDENCIA"), valorInteiro(agora.previdencia))
-            .bind(QStringLiteral("REGIME"), valorInteiro(agora.regime))
-            .bind(QStringLiteral("VINCULO"), valorInteiro(vinculo.valor))
-            .bind(QStringLiteral("UG"), p.unidade.left(10));
-        inserir.executeUpdate();
-        ultimoGuardado = agora;
     }
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
 
-void geraItensFolha(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
+// The item lines, spooled by the month's pass in registration order, written by person (CPF)
+// and registration, as the database orders those keys.
+void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                    AndamentoExportacao& a)
 {
-    const bool pi = p.variante() == Variante::PI;
-    QryTemp q(c.tx);
-    const QString sql = QStringLiteral(
-        "select f.CPF, fo.MATRICULA, fo.TIPOPROV, c.CD_TCE as CARGO_TCE, fo.CD_CARGO, p.CD_TCE as PROVENTO_TCE, "
-        "o.NUM_ORGAO, fo.TIPOFOLHA, "
-        "sum(case fo.TIPOPROV when 'P' then fo.VL_TOTAL_PRO when 'D' then fo.VL_TOTAL_DSP end) as VALOR "
-        "from FOLHA fo join PROVENTOS p on p.CODIGO = fo.CD_PROVENTO join ORGAO o on o.CODIGO = fo.CD_ORGAO "
-        "join SETOR s on s.CODIGO = fo.CD_SETOR join CARGOS c on c.CODIGO = fo.CD_CARGO join FONTE fn on fn.CODIGO = fo.CD_FONTE "
-        "join FUNCIONARIO f on f.MATRICULA = fo.CD_FUNCIONA "
-        "where fo.ANO_REF = :ANO and fo.MES_REF = :MES and fo.TIPOFOLHA in ('N', 'D', 'C', 'O') "
-        "and (fo.VL_TOTAL_PRO is not null or fo.VL_TOTAL_DSP is not null) and p.ACUM_LIQUIDO = 'S' "
-        "group by f.CPF, fo.MATRICULA, fo.TIPOPROV, c.CD_TCE, fo.CD_CARGO, p.CD_TCE, o.NUM_ORGAO, fo.TIPOFOLHA");
-    abrir(c, q, sql, {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+    std::vector<const BlocoItens*> blocos;
+    blocos.reserve(folha.itens.size());
+    for (const BlocoItens& b : folha.itens)
+        blocos.push_back(&b);
+    std::stable_sort(blocos.begin(), blocos.end(), [](const BlocoItens* x, const BlocoItens* y) {
+        if (const int o = data::compararComoBanco(x->cpf, y->cpf))
+            return o < 0;
+        return data::compararTextoComoBanco(x->matricula, y->matricula) < 0;
+    });
     textfile::Writer& w = abrirArquivo(saida, p, "VantagemDesconto.txt", kItensFolha);
-    const QString mesAno = p.mes + p.ano;
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), n, total(q));
-        w.write(RegistroItensFolha({aparado(q, "MATRICULA"), pi ? aparado(q, "CD_CARGO") : aparado(q, "CARGO_TCE"),
-                                    aparado(q, "CPF"), mesAno, tipoFolhaItem(texto(q, "TIPOFOLHA")),
-                                    aparado(q, "PROVENTO_TCE"), moeda(q, "VALOR")}));
-    }
+    qint64 n = 0;
+    for (const BlocoItens* b : blocos)
+        for (const QString& linha : QString::fromUtf8(folha.spool->ler(b->lugar)).split(u'\n')) {
+            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
+            w.write(linha);
+        }
 }
 
 void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
@@ -670,27 +1202,34 @@ void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida
     }
 }
 
-void servidoresPensionistas(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
+void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                            AndamentoExportacao& a)
 {
     QryTemp q(c.tx);
-    const QString sql =
+    // The bonds admitted up to the competence; those active, paid in it in a registered sector,
+    // on leave or dismissed in it are written (the gauge counts the bonds read).
+    const qint64 linhas = abrirContado(
+        c, q,
         QStringLiteral(
             "select v.MATRICULA, f.CPF, f.RG, f.ORG_EMISSOR, f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.T_ELEITOR, "
             "v.DTA_OBITOSAGRES, v.SIT_FUNCIONALSAGRES, o.CODIGO as ORGAO, o.NOME as ORGAO_NOME, f.PAI, f.MAE, "
-            "vo.MATRICULA as ORIGEM, fo2.NOME as ORIGEM_NOME, fo2.CPF as ORIGEM_CPF "
+            "vo.MATRICULA as ORIGEM, fo2.NOME as ORIGEM_NOME, fo2.CPF as ORIGEM_CPF, "
+            "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO "
+            " or exists (select 1 from AFASTAMENTO ax where ax.MATRICULA = v.MATRICULA and "
+            " ((ax.DATA_INICIAL <= :ULTIMO and ax.DATA_FINAL >= :PRIMEIRO) or "
+            "  (ax.ANO_INI || ax.MES_INI <= :COMP and ax.ANO_FIM || ax.MES_FIM >= :COMP))) then 1 else 0 end) as ESCRITO"),
+        QStringLiteral(
             "from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
             "join ORGAO o on o.CODIGO = v.ORGAO "
             "left join VINCULOS_FUNCIONARIO vo on trim(v.SIT_FUNCIONALSAGRES) = '2' and vo.MATRICULA = v.MATRICULA_PESIONISTASAGRES "
             "left join FUNCIONARIO fo2 on fo2.MATRICULA = vo.CD_FUNCIONA "
-            "where (v.ATIVO = 'S' or %1 or exists (select 1 from AFASTAMENTO ax where ax.MATRICULA = v.MATRICULA and "
-            " ((ax.DATA_INICIAL <= :ULTIMO and ax.DATA_FINAL >= :PRIMEIRO) or "
-            "  (ax.ANO_INI || ax.MES_INI <= :COMP and ax.ANO_FIM || ax.MES_FIM >= :COMP))) "
-            " or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO) and v.DAT_ADMISS <= :ULTIMO "
-            "order by f.CPF, v.MATRICULA")
-            .arg(QLatin1String(kComFolhaNoSetor));
-    SqlParams params = competencia(p);
-    params.push_back({QStringLiteral("COMP"), p.ano + p.mes});
-    abrir(c, q, sql, params);
+            "where v.DAT_ADMISS <= :ULTIMO"),
+        QStringLiteral("plan join (join (join (f order IDX_FUNCIONARIO_CPF, v index (IDX_VINCULOS_FUNCIONARIO_FUNC), "
+                       "o index (PK_ORGAO)), vo index (UNQ_VINCULOS_FUNCIONARIO_MAT)), fo2 index (PK_FUNCIONARIO)) "
+                       "order by f.CPF"),
+        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
+         {QStringLiteral("COMP"), p.ano + p.mes}});
     db::Query gravar(c.tx,
                      QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
                                     "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
@@ -699,8 +1238,54 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, textfile::Outpu
                                     "matching (ID_SERVIDOR)"));
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, total(q));
+    // The persons come in their CPF index's order; the bonds of one CPF are put in registration
+    // order here (a CPF has one or a few bonds), so the server sorts nothing.
+    struct Linha
+    {
+        db::Value matricula;
+        ServidorPensionista s;
+    };
+    std::vector<Linha> doCpf;
+    db::Value cpfAtual;
+    auto escrever = [&] {
+        std::stable_sort(doCpf.begin(), doCpf.end(), [](const Linha& x, const Linha& y) {
+            return data::compararComoBanco(x.matricula, y.matricula) < 0;
+        });
+        for (const Linha& l : doCpf) {
+            const ServidorPensionista& s = l.s;
+            w.write(RegistroServidorPensionista(s, var));
+            const Inteiro situacao = inteiro(s.situacao);
+            if (!situacao.valido)
+                throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
+                                          .arg(s.matricula, s.situacao));
+            gravar.clearBindings();
+            gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
+                .bind(QStringLiteral("A"), p.ano.toInt())
+                .bind(QStringLiteral("M"), p.mes.toInt())
+                .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
+                .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
+                .bind(QStringLiteral("NOME"), s.nome.left(100))
+                .bind(QStringLiteral("SEXO"), s.sexo.left(1))
+                .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
+                .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
+                .bind(QStringLiteral("UG"), p.unidade.left(10));
+            gravar.executeUpdate();
+        }
+        doCpf.clear();
+    };
+    qint64 n = 0;
+    while (q.next()) {
+        ++n;
+        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, linhas);
+        const db::Value cpf = q.value(QStringLiteral("CPF"));
+        if (n == 1 || data::compararComoBanco(cpf, cpfAtual) != 0) {
+            escrever();
+            cpfAtual = cpf;
+        }
+        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(QStringLiteral("MATRICULA"))))
+            continue;
         ServidorPensionista s;
         s.matricula = aparado(q, "MATRICULA");
         s.cpf = aparado(q, "CPF");
@@ -723,107 +1308,24 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, textfile::Outpu
             s.nomeOrigem = aparado(q, "ORIGEM_NOME");
             s.cpfOrigem = aparado(q, "ORIGEM_CPF");
         }
-        w.write(RegistroServidorPensionista(s, var));
-        const Inteiro situacao = inteiro(s.situacao);
-        if (!situacao.valido)
-            throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
-                                      .arg(s.matricula, s.situacao));
-        gravar.clearBindings();
-        gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
-            .bind(QStringLiteral("A"), p.ano.toInt())
-            .bind(QStringLiteral("M"), p.mes.toInt())
-            .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
-            .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
-            .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
-            .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
-            .bind(QStringLiteral("NOME"), s.nome.left(100))
-            .bind(QStringLiteral("SEXO"), s.sexo.left(1))
-            .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
-            .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
-            .bind(QStringLiteral("UG"), p.unidade.left(10));
-        gravar.executeUpdate();
+        doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
     }
+    escrever();
+    if (n < linhas)
+        data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), linhas, linhas);
 }
 
-// The ten amounts of a bond and payroll code, summed in one read per competence.
-struct Montantes
+// The pay summary lines, made by the month's pass in registration order.
+void folhaPagamento(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
+                    AndamentoExportacao& a)
 {
-    sys::Currency base, basePrev, descPrev, grat, irrf, consig, outrosDesc, outrasVant;
-};
-
-void folhaPagamento(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
-{
-    const Variante var = p.variante();
-    const bool pi = var == Variante::PI;
-    const SqlParams comp{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}};
-    QryTemp q(c.tx);
-    const QString sql = QStringLiteral(
-        "select v.HORA_SEM, fo.CD_FUNCIONA, fo.CD_CARGO, f.CPF, fo.MATRICULA, fo.ANO_REF, fo.MES_REF, fn.FONTES_SAGRESPI, "
-        "c.CD_TCE, (case t.COD_TIPO_TCM when 'N' then '0' when 'D' then '1' else '2' end) as TP "
-        "from FOLHA fo join VINCULOS_FUNCIONARIO v on v.MATRICULA = fo.MATRICULA "
-        "join FUNCIONARIO f on f.MATRICULA = fo.CD_FUNCIONA join FONTE fn on fn.CODIGO = fo.CD_FONTE "
-        "join TIPO_FOLHA_TCM t on t.COD_TIPO = fo.TIPOFOLHA join SETOR s on s.CODIGO = fo.CD_SETOR "
-        "join CARGOS c on c.CODIGO = fo.CD_CARGO "
-        "where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-        "group by fo.MATRICULA, 10, v.HORA_SEM, fo.CD_FUNCIONA, fo.CD_CARGO, f.CPF, f.NOME, fo.ANO_REF, fo.MES_REF, "
-        "fn.FONTES_SAGRESPI, c.CD_TCE "
-        "order by fo.MATRICULA, 10, fo.CD_CARGO, fn.FONTES_SAGRESPI, c.CD_TCE");
-    abrir(c, q, sql, comp);
-    // Step D: every bond's sums by payroll code, in the same order as the lines.
-    QryTemp d(c.tx);
-    FuncaoGeral::SelectSQL(
-        d,
-        QStringLiteral(
-            "select fo.MATRICULA, (case when fo.TIPOFOLHA = 'N' then '0' when fo.TIPOFOLHA = 'D' then '1' else '2' end) as TP, "
-            "sum(case when p.CPROV = 'SB' then fo.VL_TOTAL_PRO end) as BASE, "
-            "sum(case when p.INSS = 'S' or p.AC_PMSS = 'S' then fo.VL_TOTAL_PRO end) as BASE_PREV, "
-            "sum(case when p.CPROV in ('PM', 'IN') then fo.VL_TOTAL_DSP end) as DESC_PREV, "
-            "sum(case when p.CPROV = 'GR' then fo.VL_TOTAL_PRO end) as GRAT, "
-            "sum(case when p.CPROV = 'IR' then fo.VL_TOTAL_DSP end) as IRRF, "
-            "sum(case when p.CPROV = 'EC' then fo.VL_TOTAL_DSP end) as CONSIG, "
-            "sum(case when trim(p.CPROV) <> '' and p.CPROV not in ('IN', 'PM', 'IR', 'EC') then fo.VL_TOTAL_DSP end) as OUTROS_DESC, "
-            "sum(case when trim(p.CPROV) <> '' and p.CPROV not in ('SB', 'GR') and fo.TIPOPROV = 'P' then fo.VL_TOTAL_PRO end) as OUTRAS_VANT "
-            "from FOLHA fo join PROVENTOS p on p.CODIGO = fo.CD_PROVENTO "
-            "where fo.ANO_REF = :ANO and fo.MES_REF = :MES and (fo.TIPOFOLHA in ('N', 'C', 'O') or "
-            "(fo.TIPOFOLHA = 'D' and fo.TIPODECIMO in ('A', 'F'))) "
-            "group by 1, 2 order by 1, 2"),
-        comp, false, c.env);
-    bool temD = d.next();
-    textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(var));
-    for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), n, total(q));
-        const QString matricula = texto(q, "MATRICULA"), tp = texto(q, "TP");
-        while (temD) {
-            const int ordem = QString::compare(texto(d, "MATRICULA"), matricula);
-            if (ordem > 0 || (ordem == 0 && texto(d, "TP") >= tp))
-                break;
-            temD = d.next();
+    textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(p.variante()));
+    qint64 n = 0;
+    for (const sys::BlocosTemporarios::Lugar& lugar : folha.folha)
+        for (const QString& linha : QString::fromUtf8(folha.spool->ler(lugar)).split(u'\n')) {
+            data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
+            w.write(linha);
         }
-        Montantes s;
-        if (temD && texto(d, "MATRICULA") == matricula && texto(d, "TP") == tp)
-            s = {moeda(d, "BASE"), moeda(d, "BASE_PREV"), moeda(d, "DESC_PREV"), moeda(d, "GRAT"), moeda(d, "IRRF"),
-                 moeda(d, "CONSIG"), moeda(d, "OUTROS_DESC"), moeda(d, "OUTRAS_VANT")};
-        FolhaPagamento r;
-        r.matricula = matricula.trimmed();
-        r.cargo = pi ? aparado(q, "CD_CARGO") : aparado(q, "CD_TCE");
-        r.cpf = aparado(q, "CPF");
-        r.mes = aparado(q, "MES_REF");
-        r.ano = aparado(q, "ANO_REF");
-        r.tipoFolha = tp;
-        r.tipoRecurso = aparado(q, "FONTES_SAGRESPI");
-        r.cargaHoraria = aparado(q, "HORA_SEM");
-        r.vencimentoBase = s.base;
-        r.gratificacoes = s.grat;
-        r.outrasVantagens = s.outrasVant;
-        r.remTotal = s.base + s.grat + s.outrasVant;
-        r.remLiquida = r.remTotal - (s.descPrev + s.irrf + s.outrosDesc + s.consig);
-        r.baseCalculoPrevidencia = s.basePrev;
-        r.descPrevidenciario = s.descPrev;
-        r.irrf = s.irrf;
-        r.outrosDescontos = s.outrosDesc;
-        r.consignacoes = s.consig;
-        w.write(RegistroFolhaPagamento(r, var));
-    }
 }
 
 } // namespace
@@ -885,16 +1387,25 @@ std::vector<data::EscritorExportacao> escritores(const DbCtx& c, const Parametro
                                             f(c, p, s, a);
                                         }};
     };
+    // The writers that take the competence's pay rows share one pass over them, made by the first.
+    const Folha folha = folhaDoMes(c, p);
+    using ComFolha = void (*)(const DbCtx&, const Parametros&, const FolhaDoMes&, textfile::Output&, AndamentoExportacao&);
+    auto f = [&c, &p, &folha](const char* nome, ComFolha g) {
+        return data::EscritorExportacao{QString::fromLatin1(nome),
+                                        [c, p, folha, g](textfile::Output& s, AndamentoExportacao& a) {
+                                            g(c, p, folha(a), s, a);
+                                        }};
+    };
     std::vector<data::EscritorExportacao> w{e("lotacao.txt", gerarLotacoes),
-                                            e("dependentes.txt", gerarDependentes),
+                                            f("dependentes.txt", gerarDependentes),
                                             e("cargos.txt", gerarCargos),
-                                            e("historicoPessoal.txt", gerarHistoricoPessoal),
-                                            e("historicofuncional.txt", gerarHistoricoFuncional),
-                                            e("VantagemDesconto.txt", geraItensFolha)};
+                                            f("historicoPessoal.txt", gerarHistoricoPessoal),
+                                            f("historicofuncional.txt", gerarHistoricoFuncional),
+                                            f("VantagemDesconto.txt", geraItensFolha)};
     if (p.variante() == Variante::PE)
         w.push_back(e("CodigoVantagemDesconto.txt", gerarProventos));
-    w.push_back(e("ServidoresPensionistas.txt", servidoresPensionistas));
-    w.push_back(e("FolhaPagamento.txt", folhaPagamento));
+    w.push_back(f("ServidoresPensionistas.txt", servidoresPensionistas));
+    w.push_back(f("FolhaPagamento.txt", folhaPagamento));
     return w;
 }
 

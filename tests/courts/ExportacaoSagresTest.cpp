@@ -199,6 +199,37 @@ TEST_F(ExportacaoSagres, DoisSetoresDaoDuasLinhasFuncionais)
     EXPECT_EQ(f[1].mid(6, 15), z("0000001", 15));
 }
 
+TEST_F(ExportacaoSagres, ItensPorCpfEMatriculaComLinhasSemVinculo)
+{
+    entidade(tx);
+    // Carla's CPF sorts first; rows of registration 0000009 (no bond) belong to Ana's person: the
+    // items file takes them after Ana's own registration, the pay summary has no line for them.
+    pessoa(tx, {3, "CARLA SOUZA", "11144477735", 2, "001"});
+    linha(tx, 3, 2, 1, "800.00");
+    exec(tx, "insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+             "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+             "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) values (null, '2024-05-31', "
+             "'2024', '05', 'maria', 1, '0000009', 3, 'SB', 'P', 'M', 'S', 1, 0, 77, 'C', 'N', 'N', '1', 1, 1, 1, 1, 1, 0, 12, 1)");
+    tx.commitRetaining();
+    ASSERT_EQ(rodar(parametros("PI")).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
+    const QString pasta = root.filePath(QStringLiteral("SagrePI/123456/123456052024"));
+    QStringList chaves;
+    for (const QString& l : linhas(pasta + "VantagemDesconto.txt"))
+        chaves << l.mid(29, 11) + " " + l.mid(6, 15).right(7) + " " + l.mid(47, 6) + " " + l.mid(53, 16);
+    // Within a person and registration: discounts ("D") before credits, then by the event's code.
+    EXPECT_EQ(chaves, QStringList({"11144477735 0000003 001001 0000000000800,00",
+                                   "12345678909 0000001 002001 0000000000135,80",
+                                   "12345678909 0000001 001001 0000000001234,50",
+                                   "12345678909 0000001 001002 0000000000100,00",
+                                   "12345678909 0000009 001002 0000000000077,00",
+                                   "98765432100 0000002 002001 0000000000220,00",
+                                   "98765432100 0000002 001001 0000000002000,00"}));
+    QStringList folha;
+    for (const QString& l : linhas(pasta + "FolhaPagamento.txt"))
+        folha << l.mid(6, 15).right(7);
+    EXPECT_EQ(folha, QStringList({"0000001", "0000002", "0000003"}));
+}
+
 TEST_F(ExportacaoSagres, PortaoECriticaNaoGravamNada)
 {
     entidade(tx);
