@@ -15,6 +15,8 @@
 // peak memory each reports is its own. Printed: T/R per report, the statements
 // each run prepared (equal at every size: holidays, levels and leaves are read
 // once), pages and peak memory.
+//   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
+//                         read as they are by the later ones.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -179,10 +181,12 @@ int main(int argc, char** argv)
         std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        bool escrever = true;
+        const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
+        if (pasta.isEmpty())
             return 1;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+        if (escrever) {
+            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
             db::Transaction tx(att);
             entidade::Parametros p;
             p.vinculos = n;
@@ -194,11 +198,11 @@ int main(int argc, char** argv)
             tx.commit();
             benchentidade::atualizarEstatisticas(att);
         }
-        const Medida r = melhor(dir.path(), "R");
+        const Medida r = melhor(pasta, "R");
         std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
                     r.statements, r.picoMiB);
         for (const char* job : {"M1", "M2", "B"}) {
-            const Medida t = melhor(dir.path(), job);
+            const Medida t = melhor(pasta, job);
             std::printf("  %-2s %.3f s (%d pages, %llu statements, peak %ld MiB)  T/R %.2f\n", job, t.segundos,
                         t.paginas, t.statements, t.picoMiB, r.segundos > 0 ? t.segundos / r.segundos : 0.0);
         }

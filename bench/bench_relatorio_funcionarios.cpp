@@ -12,6 +12,8 @@
 // reports is its own. Printed: A/R and C/R, the statements each run prepared
 // (equal at every size: the names of courses and specialisations are read
 // once), pages, and the peak memory at each size.
+//   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
+//                         read as they are by the later ones.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -128,10 +130,12 @@ int main(int argc, char** argv)
         std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        bool escrever = true;
+        const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
+        if (pasta.isEmpty())
             return 1;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+        if (escrever) {
+            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
             db::Transaction tx(att);
             entidade::Parametros p;
             p.vinculos = n;
@@ -140,8 +144,8 @@ int main(int argc, char** argv)
             benchentidade::atualizarEstatisticas(att);
         }
         // Twice each, the best kept, so a burst on the shared machine weighs less.
-        const Medida r1 = medir(dir.path(), "R"), a1 = medir(dir.path(), "A"), c1 = medir(dir.path(), "C");
-        const Medida r2 = medir(dir.path(), "R"), a2 = medir(dir.path(), "A"), c2 = medir(dir.path(), "C");
+        const Medida r1 = medir(pasta, "R"), a1 = medir(pasta, "A"), c1 = medir(pasta, "C");
+        const Medida r2 = medir(pasta, "R"), a2 = medir(pasta, "A"), c2 = medir(pasta, "C");
         const Medida &r = melhor(r1, r2), &a = melhor(a1, a2), &c = melhor(c1, c2);
         std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
                     r.statements, r.picoMiB);

@@ -83,6 +83,26 @@ ElementLook readLook(QDataStream& in, const std::vector<ChartPtr>& charts)
     return e;
 }
 
+// What a look is compared by when it is stored once: every field writeLook writes.
+bool sameLook(const ElementLook& a, const ElementLook& b)
+{
+    return a.kind == b.kind && a.system == b.system && a.font.pointSize == b.font.pointSize
+        && a.font.bold == b.font.bold && a.font.italic == b.font.italic && a.font.underline == b.font.underline
+        && a.align == b.align && a.wordWrap == b.wordWrap && a.autoGrow == b.autoGrow && a.rotation == b.rotation
+        && a.color == b.color && a.background == b.background && a.penWidth == b.penWidth
+        && a.keepAspect == b.keepAspect && a.chart == b.chart && a.chartPage == b.chartPage
+        && a.symbology == b.symbology && a.moduleWidth == b.moduleWidth && a.name == b.name
+        && a.font.family == b.font.family;
+}
+
+size_t lookHash(const ElementLook& e)
+{
+    return qHashMulti(0, e.name, int(e.kind), int(e.system), e.font.family, e.font.pointSize, e.font.bold,
+                      e.font.italic, e.font.underline, int(e.align), e.wordWrap, e.autoGrow, e.rotation,
+                      e.color.rgba(), e.background.isValid() ? e.background.rgba() : 0u, e.penWidth, e.keepAspect,
+                      quintptr(e.chart.get()), e.chartPage, int(e.symbology), e.moduleWidth);
+}
+
 } // namespace store_impl
 
 using namespace store_impl;
@@ -151,22 +171,21 @@ QByteArray PageStore::imageBytes(int id) const
 
 int PageStore::lookId(const ElementLook& look)
 {
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        writeLook(out, look, chartId(look.chart));
-    }
-    auto it = m_lookIds.constFind(key);
-    if (it != m_lookIds.constEnd())
-        return *it;
+    // Looked up by a hash of the look's fields and compared field by field: a page holds
+    // hundreds of elements, most of them sharing a handful of looks.
+    const size_t h = lookHash(look);
+    for (auto it = m_lookIds.constFind(h); it != m_lookIds.constEnd() && it.key() == h; ++it)
+        if (sameLook(m_looks[size_t(*it)], look))
+            return *it;
     if (m_looks.size() >= kMaxLooks) // hooks that vary the look row by row: written with each element
         return -1;
     ElementLook kept = look;
     kept.rect = QRectF();
     kept.text.clear();
+    if (kept.chart)
+        chartId(kept.chart);
     m_looks.push_back(std::move(kept));
-    m_lookIds.insert(key, int(m_looks.size()) - 1);
+    m_lookIds.insert(h, int(m_looks.size()) - 1);
     return int(m_looks.size()) - 1;
 }
 
