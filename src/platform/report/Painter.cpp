@@ -61,16 +61,22 @@ QPen pen(const ElementLook& e, const Scale& s)
     return p;
 }
 
-// The font as painted, made once per run of elements sharing it (most of a page).
+// The font as painted, made once per font of the run (a page alternates a few fonts).
 const QFont& qfont(const Font& f)
 {
-    thread_local Font last{QString(), -1};
-    thread_local QFont font;
-    if (!sameFont(f, last)) {
-        last = f;
-        font = f.toQFont();
-    }
-    return font;
+    struct Made
+    {
+        Font font;
+        QFont qfont;
+    };
+    thread_local std::deque<Made> made;
+    for (const Made& m : made)
+        if (sameFont(m.font, f))
+            return m.qfont;
+    if (made.size() >= 16)
+        made.clear();
+    made.push_back(Made{f, f.toQFont()});
+    return made.back().qfont;
 }
 
 // Single lines of text shaped once per font, device resolution and text: a caption
