@@ -60,22 +60,22 @@ Value readValue(QDataStream& in)
 class PageWriter
 {
 public:
-    explicit PageWriter(QByteArray& out) : m_out(out) {}
+    explicit PageWriter(std::vector<char>& out) : m_out(out) {}
 
     template <class T>
     void pod(T v)
     {
-        m_out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+        put(&v, sizeof(T));
     }
     void text(const QString& t)
     {
         pod(qint32(t.isNull() ? -1 : t.size()));
-        m_out.append(reinterpret_cast<const char*>(t.constData()), t.size() * qsizetype(sizeof(QChar)));
+        put(t.constData(), size_t(t.size()) * sizeof(QChar));
     }
     void bytes(const QByteArray& b)
     {
         pod(qint32(b.size()));
-        m_out.append(b);
+        put(b.constData(), size_t(b.size()));
     }
     void rect(const QRectF& r)
     {
@@ -116,7 +116,8 @@ public:
                 QDataStream out(&b, QIODevice::WriteOnly);
                 out.setVersion(QDataStream::Qt_6_0);
                 out << d;
-                w.pod(quint8(DateTime)); w.bytes(b);
+                w.pod(quint8(DateTime));
+                w.bytes(b);
             }
             void operator()(std::int64_t i) const { w.pod(quint8(Integer)); w.pod(qint64(i)); }
             void operator()(double d) const { w.pod(quint8(Real)); w.pod(d); }
@@ -145,7 +146,13 @@ public:
     }
 
 private:
-    QByteArray& m_out;
+    void put(const void* p, size_t n)
+    {
+        const size_t at = m_out.size();
+        m_out.resize(at + n);
+        std::memcpy(m_out.data() + at, p, n);
+    }
+    std::vector<char>& m_out;
 };
 
 // Reads what PageWriter wrote; past the end every read gives zero and the reader is bad.
@@ -423,11 +430,11 @@ void PageStore::append(const Page& page)
             out.pod(pe.lineHeight);
         }
     }
-    const qint64 at = write(qCompress(m_buffer, 1));
+    const qint64 at = write(qCompress(reinterpret_cast<const uchar*>(m_buffer.data()), qsizetype(m_buffer.size()), 1));
     m_pages.push_back({at, m_end - at});
     // A page far larger than the usual does not keep its buffer for the rest of the run.
     if (m_buffer.capacity() > 4 * 1024 * 1024)
-        m_buffer = QByteArray();
+        std::vector<char>().swap(m_buffer);
 }
 
 Page PageStore::read(int index) const

@@ -66,7 +66,7 @@ private:
     std::vector<ChartPtr> m_charts;    // charts stay in memory (one per chart, shared by its pages)
     std::vector<ElementLook> m_looks;  // the distinct looks of the run's elements (bounded)
     QMultiHash<size_t, int> m_lookIds; // hash of a look's fields -> look
-    QByteArray m_buffer; // the page being appended, its room kept for the next
+    std::vector<char> m_buffer; // the page being appended, its room kept for the next
     mutable QHash<int, QByteArray> m_imageCache;
     mutable int m_cachedIndex = -1;
     mutable std::shared_ptr<const Page> m_cached;
