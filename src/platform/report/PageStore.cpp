@@ -94,12 +94,18 @@ public:
             pod(quint64(c.rgba64()));
         } else {
             pod(quint8(2));
-            QByteArray b;
-            QDataStream out(&b, QIODevice::WriteOnly);
-            out.setVersion(QDataStream::Qt_6_0);
-            out << c;
-            bytes(b);
+            streamed(c);
         }
+    }
+    // A value kept in its own stream form, as bytes.
+    template <class T>
+    void streamed(const T& v)
+    {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << v;
+        bytes(b);
     }
     void value(const Value& v)
     {
@@ -112,12 +118,8 @@ public:
             void operator()(const QDate& d) const { w.pod(quint8(Date)); w.pod(qint64(d.toJulianDay())); }
             void operator()(const QDateTime& d) const
             {
-                QByteArray b;
-                QDataStream out(&b, QIODevice::WriteOnly);
-                out.setVersion(QDataStream::Qt_6_0);
-                out << d;
                 w.pod(quint8(DateTime));
-                w.bytes(b);
+                w.streamed(d);
             }
             void operator()(std::int64_t i) const { w.pod(quint8(Integer)); w.pod(qint64(i)); }
             void operator()(double d) const { w.pod(quint8(Real)); w.pod(d); }
@@ -198,15 +200,18 @@ public:
         switch (pod<quint8>()) {
         case 0: return QColor();
         case 1: return QColor::fromRgba64(QRgba64::fromRgba64(pod<quint64>()));
-        default: {
-            const QByteArray b = bytes();
-            QDataStream in(b);
-            in.setVersion(QDataStream::Qt_6_0);
-            QColor c;
-            in >> c;
-            return c;
+        default: return streamed<QColor>();
         }
-        }
+    }
+    template <class T>
+    T streamed()
+    {
+        const QByteArray b = bytes();
+        QDataStream in(b);
+        in.setVersion(QDataStream::Qt_6_0);
+        T v{};
+        in >> v;
+        return v;
     }
     Value value(const QString& sameAsText)
     {
@@ -214,14 +219,7 @@ public:
         case Text: return text();
         case Money: return sys::Currency::fromRaw(pod<qint64>());
         case Date: return QDate::fromJulianDay(pod<qint64>());
-        case DateTime: {
-            const QByteArray b = bytes();
-            QDataStream in(b);
-            in.setVersion(QDataStream::Qt_6_0);
-            QDateTime d;
-            in >> d;
-            return d;
-        }
+        case DateTime: return streamed<QDateTime>();
         case Integer: return std::int64_t(pod<qint64>());
         case Real: return pod<double>();
         case Bytes: return bytes();
