@@ -184,6 +184,30 @@ inline bool prepararBancos(const QTemporaryDir& dir, int argc, char** argv, int 
     return true;
 }
 
+// The folder whose databases a size's runs read. Without ZZ_BENCH_PRONTO: `dir`, prepared
+// from argument `posicao` as prepararBancos does, `escrever` set. With ZZ_BENCH_PRONTO=DIR:
+// DIR/N, kept from an earlier run (`escrever` cleared) or prepared there now (`escrever` set)
+// so the caller writes the entity once. Empty, said on stderr, when preparing fails.
+inline QString pastaDoTamanho(const QTemporaryDir& dir, int n, int argc, char** argv, int posicao, bool& escrever)
+{
+    const QString guardadas = qEnvironmentVariable("ZZ_BENCH_PRONTO");
+    if (guardadas.isEmpty()) {
+        escrever = true;
+        return prepararBancos(dir, argc, argv, posicao) ? dir.path() : QString();
+    }
+    const QString pasta = QDir(guardadas).filePath(QString::number(n));
+    escrever = !QFile::exists(QDir(pasta).filePath(QStringLiteral("folha.fdb")));
+    if (!escrever)
+        return pasta;
+    const QString from = argc > posicao && QByteArray(argv[posicao]) != "-" ? QString::fromLocal8Bit(argv[posicao])
+                                                                          : QString();
+    if (!QDir().mkpath(pasta) || !prepareDatabases(from, pasta)) {
+        std::fprintf(stderr, "cannot prepare the databases in %s\n", qPrintable(pasta));
+        return QString();
+    }
+    return pasta;
+}
+
 // The main database of the folder `pasta`.
 inline db::Attachment anexar(const QString& pasta)
 {

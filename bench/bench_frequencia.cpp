@@ -12,9 +12,12 @@
 //
 // Each size's entity is written once; R, M1, M2 and B then run each in a fresh
 // process of this program (`--run FOLDER JOB`), twice, the faster kept, so the
-// peak memory each reports is its own. Printed: T/R per report, the statements
+// peak memory each reports is its own. Printed: T/R per report (by wall time, and by
+// the processes' CPU time, steadier on a loaded machine), the statements
 // each run prepared (equal at every size: holidays, levels and leaves are read
 // once), pages and peak memory.
+//   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
+//                         read as they are by the later ones.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -32,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -78,6 +82,7 @@ int rodar(const QString& pasta, const QString& qual)
     const FuncaoGeral::DbCtx c{tx, env};
     const std::uint64_t antes = att.prepareCount();
     const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     long linhas = 0;
     int paginas = 0;
     if (qual == "R") {
@@ -121,8 +126,9 @@ int rodar(const QString& pasta, const QString& qual)
         paginas = doc->pageCount();
     }
     const double s = secondsSince(t0);
-    std::printf("%s %.3f %ld %llu %ld %d\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas);
+    const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+    std::printf("%s %.3f %ld %llu %ld %d %.3f\n", qPrintable(qual), s, linhas,
+                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas, cpu);
     tx.commit();
     return 0;
 }
@@ -134,6 +140,7 @@ struct Medida
     unsigned long long statements = 0;
     long picoMiB = 0;
     int paginas = 0;
+    double cpu = 0; // the process's CPU time over the same span (steadier on a loaded machine)
 };
 
 Medida medir(const QString& pasta, const char* qual)
@@ -143,7 +150,7 @@ Medida medir(const QString& pasta, const char* qual)
     p.waitForFinished(-1);
     const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
     Medida m;
-    if (p.exitCode() != 0 || partes.size() < 6) {
+    if (p.exitCode() != 0 || partes.size() < 7) {
         std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
         return m;
     }
@@ -152,6 +159,7 @@ Medida medir(const QString& pasta, const char* qual)
     m.statements = partes[3].toULongLong();
     m.picoMiB = partes[4].toLong();
     m.paginas = partes[5].toInt();
+    m.cpu = partes[6].toDouble();
     return m;
 }
 
@@ -179,10 +187,12 @@ int main(int argc, char** argv)
         std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        bool escrever = true;
+        const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
+        if (pasta.isEmpty())
             return 1;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+        if (escrever) {
+            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
             db::Transaction tx(att);
             entidade::Parametros p;
             p.vinculos = n;
@@ -194,13 +204,14 @@ int main(int argc, char** argv)
             tx.commit();
             benchentidade::atualizarEstatisticas(att);
         }
-        const Medida r = melhor(dir.path(), "R");
-        std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
-                    r.statements, r.picoMiB);
+        const Medida r = melhor(pasta, "R");
+        std::printf("%d bonds: R %.3f s, CPU %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.cpu,
+                    r.linhas, r.statements, r.picoMiB);
         for (const char* job : {"M1", "M2", "B"}) {
-            const Medida t = melhor(dir.path(), job);
-            std::printf("  %-2s %.3f s (%d pages, %llu statements, peak %ld MiB)  T/R %.2f\n", job, t.segundos,
-                        t.paginas, t.statements, t.picoMiB, r.segundos > 0 ? t.segundos / r.segundos : 0.0);
+            const Medida t = melhor(pasta, job);
+            std::printf("  %-2s %.3f s, CPU %.3f s (%d pages, %llu statements, peak %ld MiB)  T/R %.2f, by CPU %.2f\n", job,
+                        t.segundos, t.cpu, t.paginas, t.statements, t.picoMiB,
+                        r.segundos > 0 ? t.segundos / r.segundos : 0.0, r.cpu > 0 ? t.cpu / r.cpu : 0.0);
         }
         std::fflush(stdout);
     }

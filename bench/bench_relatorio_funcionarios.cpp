@@ -9,9 +9,12 @@
 //
 // Each size's entity is written once; R, A and C then run each in a fresh
 // process of this program (`--run FOLDER R|A|C`), so the peak memory each
-// reports is its own. Printed: A/R and C/R, the statements each run prepared
+// reports is its own. Printed: A/R and C/R (by wall time, and by the processes' CPU
+// time, steadier on a loaded machine), the statements each run prepared
 // (equal at every size: the names of courses and specialisations are read
 // once), pages, and the peak memory at each size.
+//   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
+//                         read as they are by the later ones.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -52,6 +56,7 @@ int rodar(const QString& pasta, const QString& qual)
     const data::SelecaoFuncionariosEscolhas e = todos();
     const std::uint64_t antes = att.prepareCount();
     const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     long linhas = 0;
     int paginas = 0;
     if (qual == "R") {
@@ -75,8 +80,9 @@ int rodar(const QString& pasta, const QString& qual)
         linhas = UMalaDireta::GeraCSV(QDir(pasta).filePath("funcionarios.csv"), o, l, mensagens);
     }
     const double s = secondsSince(t0);
-    std::printf("%s %.3f %ld %llu %ld %d\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas);
+    const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+    std::printf("%s %.3f %ld %llu %ld %d %.3f\n", qPrintable(qual), s, linhas,
+                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas, cpu);
     tx.commit();
     return 0;
 }
@@ -88,6 +94,7 @@ struct Medida
     unsigned long long statements = 0;
     long picoMiB = 0;
     int paginas = 0;
+    double cpu = 0; // the process's CPU time over the same span (steadier on a loaded machine)
 };
 
 Medida medir(const QString& pasta, const char* qual)
@@ -97,7 +104,7 @@ Medida medir(const QString& pasta, const char* qual)
     p.waitForFinished(-1);
     const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
     Medida m;
-    if (p.exitCode() != 0 || partes.size() < 6) {
+    if (p.exitCode() != 0 || partes.size() < 7) {
         std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
         return m;
     }
@@ -106,6 +113,7 @@ Medida medir(const QString& pasta, const char* qual)
     m.statements = partes[3].toULongLong();
     m.picoMiB = partes[4].toLong();
     m.paginas = partes[5].toInt();
+    m.cpu = partes[6].toDouble();
     return m;
 }
 
@@ -128,10 +136,12 @@ int main(int argc, char** argv)
         std::printf("load average %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+        bool escrever = true;
+        const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
+        if (pasta.isEmpty())
             return 1;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
+        if (escrever) {
+            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
             db::Transaction tx(att);
             entidade::Parametros p;
             p.vinculos = n;
@@ -140,15 +150,17 @@ int main(int argc, char** argv)
             benchentidade::atualizarEstatisticas(att);
         }
         // Twice each, the best kept, so a burst on the shared machine weighs less.
-        const Medida r1 = medir(dir.path(), "R"), a1 = medir(dir.path(), "A"), c1 = medir(dir.path(), "C");
-        const Medida r2 = medir(dir.path(), "R"), a2 = medir(dir.path(), "A"), c2 = medir(dir.path(), "C");
+        const Medida r1 = medir(pasta, "R"), a1 = medir(pasta, "A"), c1 = medir(pasta, "C");
+        const Medida r2 = medir(pasta, "R"), a2 = medir(pasta, "A"), c2 = medir(pasta, "C");
         const Medida &r = melhor(r1, r2), &a = melhor(a1, a2), &c = melhor(c1, c2);
-        std::printf("%d bonds: R %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.linhas,
-                    r.statements, r.picoMiB);
-        std::printf("  analytic PDF %.3f s (%d pages, %llu statements, peak %ld MiB)  A/R %.2f\n", a.segundos,
-                    a.paginas, a.statements, a.picoMiB, r.segundos > 0 ? a.segundos / r.segundos : 0.0);
-        std::printf("  CSV %.3f s (%ld rows, %llu statements, peak %ld MiB)  C/R %.2f\n", c.segundos, c.linhas,
-                    c.statements, c.picoMiB, r.segundos > 0 ? c.segundos / r.segundos : 0.0);
+        std::printf("%d bonds: R %.3f s, CPU %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.cpu,
+                    r.linhas, r.statements, r.picoMiB);
+        std::printf("  analytic PDF %.3f s, CPU %.3f s (%d pages, %llu statements, peak %ld MiB)  A/R %.2f, by CPU %.2f\n",
+                    a.segundos, a.cpu, a.paginas, a.statements, a.picoMiB, r.segundos > 0 ? a.segundos / r.segundos : 0.0,
+                    r.cpu > 0 ? a.cpu / r.cpu : 0.0);
+        std::printf("  CSV %.3f s, CPU %.3f s (%ld rows, %llu statements, peak %ld MiB)  C/R %.2f, by CPU %.2f\n",
+                    c.segundos, c.cpu, c.linhas, c.statements, c.picoMiB, r.segundos > 0 ? c.segundos / r.segundos : 0.0,
+                    r.cpu > 0 ? c.cpu / r.cpu : 0.0);
         std::fflush(stdout);
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace report {
 
@@ -223,6 +224,53 @@ struct FlowItem
     bool keepTogether = false;
 };
 
+// A wrapped text as the layout breaks it. The same text in the same font and width
+// (a grid repeated on every sheet, a caption) breaks alike: broken once per run.
+struct Wrapped
+{
+    QStringList lines;
+    QList<bool> paragraphEnds;
+    double lineHeight = 0;
+};
+
+class WrappedTexts
+{
+public:
+    const Wrapped& get(const QString& text, const Font& font, double widthMm)
+    {
+        Key key{text, font.family, font.pointSize, font.bold, font.italic, font.underline, widthMm};
+        auto it = m_texts.find(key);
+        if (it != m_texts.end())
+            return it->second;
+        if (m_texts.size() >= kMax)
+            m_texts.clear();
+        Wrapped w;
+        w.lines = wrappedLines(text, font, widthMm, &w.paragraphEnds);
+        w.lineHeight = lineHeightMm(font);
+        return m_texts.emplace(std::move(key), std::move(w)).first->second;
+    }
+
+private:
+    static constexpr size_t kMax = 512;
+    struct Key
+    {
+        QString text;
+        QString family;
+        double pointSize;
+        bool bold, italic, underline;
+        double width;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return qHashMulti(0, k.text, k.family, k.pointSize, k.bold, k.italic, k.underline, k.width);
+        }
+    };
+    std::unordered_map<Key, Wrapped, KeyHash> m_texts;
+};
+
 class Engine
 {
 public:
@@ -256,6 +304,7 @@ private:
     PageStorage m_storage = PageStorage::Memory;
     Aggregator m_agg;
     Aggregator m_pageAgg;
+    WrappedTexts m_wrapped;
 
     // A misspelt column or total would print nothing; refuse it instead.
     void validate() const
@@ -475,8 +524,10 @@ private:
                 break;
             }
             if (isTextKind(e.kind) && e.wordWrap && !pe.text.isEmpty()) {
-                pe.lines = wrappedLines(pe.text, e.font, e.rect.width(), &pe.paragraphEnds);
-                pe.lineHeight = lineHeightMm(e.font);
+                const Wrapped& w = m_wrapped.get(pe.text, e.font, e.rect.width());
+                pe.lines = w.lines;
+                pe.paragraphEnds = w.paragraphEnds;
+                pe.lineHeight = w.lineHeight;
                 if (e.autoGrow) {
                     const double need = pe.lines.size() * pe.lineHeight;
                     if (need > pe.element.rect.height())

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QIODevice>
+#include <cstring>
 #include <stdexcept>
 
 namespace report {
@@ -53,34 +54,240 @@ Value readValue(QDataStream& in)
     return readValue(in, tag);
 }
 
-// The look of an element without its place (and, but for system values, its caption,
-// which the placed text carries): what many elements of a run share.
-void writeLook(QDataStream& out, const ElementLook& e, int chart)
+// A page's bytes as the store keeps them: plain values copied as they are in memory
+// (the file lives only as long as the process that wrote it), texts as their length and
+// UTF-16 units.
+class PageWriter
 {
-    out << e.name << qint8(e.kind) << qint8(e.system) << e.font.family << e.font.pointSize << e.font.bold
-        << e.font.italic << e.font.underline << qint8(e.align) << e.wordWrap << e.autoGrow << qint16(e.rotation)
-        << e.color << e.background << e.penWidth << e.keepAspect << qint32(chart) << qint32(e.chartPage)
-        << qint8(e.symbology) << e.moduleWidth;
+public:
+    explicit PageWriter(std::vector<char>& out) : m_out(out) {}
+
+    template <class T>
+    void pod(T v)
+    {
+        put(&v, sizeof(T));
+    }
+    void text(const QString& t)
+    {
+        pod(qint32(t.isNull() ? -1 : t.size()));
+        put(t.constData(), size_t(t.size()) * sizeof(QChar));
+    }
+    void bytes(const QByteArray& b)
+    {
+        pod(qint32(b.size()));
+        put(b.constData(), size_t(b.size()));
+    }
+    void rect(const QRectF& r)
+    {
+        pod(r.x());
+        pod(r.y());
+        pod(r.width());
+        pod(r.height());
+    }
+    // Plain RGB as its 16-bit channels; any other kind of colour through its own stream form.
+    void color(const QColor& c)
+    {
+        if (!c.isValid()) {
+            pod(quint8(0));
+        } else if (c.spec() == QColor::Rgb) {
+            pod(quint8(1));
+            pod(quint64(c.rgba64()));
+        } else {
+            pod(quint8(2));
+            streamed(c);
+        }
+    }
+    // A value kept in its own stream form, as bytes.
+    template <class T>
+    void streamed(const T& v)
+    {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << v;
+        bytes(b);
+    }
+    void value(const Value& v)
+    {
+        struct W
+        {
+            PageWriter& w;
+            void operator()(std::monostate) const { w.pod(quint8(Null)); }
+            void operator()(const QString& t) const { w.pod(quint8(Text)); w.text(t); }
+            void operator()(sys::Currency c) const { w.pod(quint8(Money)); w.pod(qint64(c.raw())); }
+            void operator()(const QDate& d) const { w.pod(quint8(Date)); w.pod(qint64(d.toJulianDay())); }
+            void operator()(const QDateTime& d) const
+            {
+                w.pod(quint8(DateTime));
+                w.streamed(d);
+            }
+            void operator()(std::int64_t i) const { w.pod(quint8(Integer)); w.pod(qint64(i)); }
+            void operator()(double d) const { w.pod(quint8(Real)); w.pod(d); }
+            void operator()(const QByteArray& b) const { w.pod(quint8(Bytes)); w.bytes(b); }
+        };
+        std::visit(W{*this}, v);
+    }
+    void look(const ElementLook& e, int chart)
+    {
+        text(e.name);
+        pod(qint8(e.kind));
+        pod(qint8(e.system));
+        text(e.font.family);
+        pod(e.font.pointSize);
+        pod(quint8(e.font.bold | e.font.italic << 1 | e.font.underline << 2 | e.wordWrap << 3 | e.autoGrow << 4
+                    | e.keepAspect << 5));
+        pod(qint8(e.align));
+        pod(qint16(e.rotation));
+        color(e.color);
+        color(e.background);
+        pod(e.penWidth);
+        pod(qint32(chart));
+        pod(qint32(e.chartPage));
+        pod(qint8(e.symbology));
+        pod(e.moduleWidth);
+    }
+
+private:
+    void put(const void* p, size_t n)
+    {
+        const size_t at = m_out.size();
+        m_out.resize(at + n);
+        std::memcpy(m_out.data() + at, p, n);
+    }
+    std::vector<char>& m_out;
+};
+
+// Reads what PageWriter wrote; past the end every read gives zero and the reader is bad.
+class PageReader
+{
+public:
+    explicit PageReader(const QByteArray& in) : m_p(in.constData()), m_end(in.constData() + in.size()) {}
+
+    bool ok() const { return m_ok; }
+
+    template <class T>
+    T pod()
+    {
+        T v{};
+        if (!take(sizeof(T)))
+            return v;
+        std::memcpy(&v, m_p - sizeof(T), sizeof(T));
+        return v;
+    }
+    QString text()
+    {
+        const qint32 n = pod<qint32>();
+        if (n < 0)
+            return QString();
+        if (!take(size_t(n) * sizeof(QChar)))
+            return QString();
+        return QString(reinterpret_cast<const QChar*>(m_p - size_t(n) * sizeof(QChar)), n);
+    }
+    QByteArray bytes()
+    {
+        const qint32 n = pod<qint32>();
+        if (n < 0 || !take(size_t(n)))
+            return QByteArray();
+        return QByteArray(m_p - n, n);
+    }
+    QRectF rect()
+    {
+        const double x = pod<double>(), y = pod<double>(), w = pod<double>(), h = pod<double>();
+        return QRectF(x, y, w, h);
+    }
+    QColor color()
+    {
+        switch (pod<quint8>()) {
+        case 0: return QColor();
+        case 1: return QColor::fromRgba64(QRgba64::fromRgba64(pod<quint64>()));
+        default: return streamed<QColor>();
+        }
+    }
+    template <class T>
+    T streamed()
+    {
+        const QByteArray b = bytes();
+        QDataStream in(b);
+        in.setVersion(QDataStream::Qt_6_0);
+        T v{};
+        in >> v;
+        return v;
+    }
+    Value value(const QString& sameAsText)
+    {
+        switch (pod<quint8>()) {
+        case Text: return text();
+        case Money: return sys::Currency::fromRaw(pod<qint64>());
+        case Date: return QDate::fromJulianDay(pod<qint64>());
+        case DateTime: return streamed<QDateTime>();
+        case Integer: return std::int64_t(pod<qint64>());
+        case Real: return pod<double>();
+        case Bytes: return bytes();
+        case SameAsText: return sameAsText;
+        default: return Value();
+        }
+    }
+    ElementLook look(const std::vector<ChartPtr>& charts)
+    {
+        ElementLook e;
+        e.name = text();
+        e.kind = ElementKind(pod<qint8>());
+        e.system = SystemValue(pod<qint8>());
+        e.font.family = text();
+        e.font.pointSize = pod<double>();
+        const quint8 flags = pod<quint8>();
+        e.font.bold = flags & 1;
+        e.font.italic = flags & 2;
+        e.font.underline = flags & 4;
+        e.wordWrap = flags & 8;
+        e.autoGrow = flags & 16;
+        e.keepAspect = flags & 32;
+        e.align = Align(pod<qint8>());
+        e.rotation = pod<qint16>();
+        e.color = color();
+        e.background = color();
+        e.penWidth = pod<double>();
+        const qint32 chart = pod<qint32>();
+        e.chart = chart >= 0 && chart < int(charts.size()) ? charts[size_t(chart)] : ChartPtr();
+        e.chartPage = pod<qint32>();
+        e.symbology = Symbology(pod<qint8>());
+        e.moduleWidth = pod<double>();
+        return e;
+    }
+
+private:
+    bool take(size_t n)
+    {
+        if (!m_ok || size_t(m_end - m_p) < n) {
+            m_ok = false;
+            return false;
+        }
+        m_p += n;
+        return true;
+    }
+    const char* m_p;
+    const char* m_end;
+    bool m_ok = true;
+};
+
+// What a look is compared by when it is stored once: every field PageWriter::look writes.
+bool sameLook(const ElementLook& a, const ElementLook& b)
+{
+    return a.kind == b.kind && a.system == b.system && a.font.pointSize == b.font.pointSize
+        && a.font.bold == b.font.bold && a.font.italic == b.font.italic && a.font.underline == b.font.underline
+        && a.align == b.align && a.wordWrap == b.wordWrap && a.autoGrow == b.autoGrow && a.rotation == b.rotation
+        && a.color == b.color && a.background == b.background && a.penWidth == b.penWidth
+        && a.keepAspect == b.keepAspect && a.chart == b.chart && a.chartPage == b.chartPage
+        && a.symbology == b.symbology && a.moduleWidth == b.moduleWidth && a.name == b.name
+        && a.font.family == b.font.family;
 }
 
-ElementLook readLook(QDataStream& in, const std::vector<ChartPtr>& charts)
+size_t lookHash(const ElementLook& e)
 {
-    ElementLook e;
-    qint8 kind = 0, system = 0, align = 0;
-    qint16 rotation = 0;
-    qint32 chart = -1, chartPage = 0;
-    qint8 symbology = 0;
-    in >> e.name >> kind >> system >> e.font.family >> e.font.pointSize >> e.font.bold >> e.font.italic
-        >> e.font.underline >> align >> e.wordWrap >> e.autoGrow >> rotation >> e.color >> e.background >> e.penWidth
-        >> e.keepAspect >> chart >> chartPage >> symbology >> e.moduleWidth;
-    e.symbology = Symbology(symbology);
-    e.kind = ElementKind(kind);
-    e.system = SystemValue(system);
-    e.align = Align(align);
-    e.rotation = rotation;
-    e.chart = chart >= 0 && chart < int(charts.size()) ? charts[size_t(chart)] : ChartPtr();
-    e.chartPage = chartPage;
-    return e;
+    return qHashMulti(0, e.name, int(e.kind), int(e.system), e.font.family, e.font.pointSize, e.font.bold,
+                      e.font.italic, e.font.underline, int(e.align), e.wordWrap, e.autoGrow, e.rotation,
+                      e.color.rgba(), e.background.isValid() ? e.background.rgba() : 0u, e.penWidth, e.keepAspect,
+                      quintptr(e.chart.get()), e.chartPage, int(e.symbology), e.moduleWidth);
 }
 
 } // namespace store_impl
@@ -151,22 +358,21 @@ QByteArray PageStore::imageBytes(int id) const
 
 int PageStore::lookId(const ElementLook& look)
 {
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        writeLook(out, look, chartId(look.chart));
-    }
-    auto it = m_lookIds.constFind(key);
-    if (it != m_lookIds.constEnd())
-        return *it;
+    // Looked up by a hash of the look's fields and compared field by field: a page holds
+    // hundreds of elements, most of them sharing a handful of looks.
+    const size_t h = lookHash(look);
+    for (auto it = m_lookIds.constFind(h); it != m_lookIds.constEnd() && it.key() == h; ++it)
+        if (sameLook(m_looks[size_t(*it)], look))
+            return *it;
     if (m_looks.size() >= kMaxLooks) // hooks that vary the look row by row: written with each element
         return -1;
     ElementLook kept = look;
     kept.rect = QRectF();
     kept.text.clear();
+    if (kept.chart)
+        chartId(kept.chart);
     m_looks.push_back(std::move(kept));
-    m_lookIds.insert(key, int(m_looks.size()) - 1);
+    m_lookIds.insert(h, int(m_looks.size()) - 1);
     return int(m_looks.size()) - 1;
 }
 
@@ -184,36 +390,49 @@ int PageStore::chartId(const ChartPtr& chart)
 void PageStore::append(const Page& page)
 {
     std::lock_guard lock(m_mutex);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << qint32(page.bands.size());
-        for (const PlacedBand& b : page.bands) {
-            out << b.name << qint8(b.kind) << qint32(b.group) << b.rect << b.background << b.borderTop << b.borderBottom
-                << b.repeated << qint32(b.row) << qint32(b.elements.size());
-            for (const PlacedElement& pe : b.elements) {
-                const ElementLook& e = pe.element;
-                const int look = lookId(e);
-                out << qint32(look);
-                if (look < 0)
-                    writeLook(out, e, chartId(e.chart));
-                out << e.rect << pe.text;
-                const bool captionIsText = e.text == pe.text;
-                out << captionIsText;
-                if (!captionIsText)
-                    out << e.text;
-                if (const QString* s = std::get_if<QString>(&pe.value); s && *s == pe.text)
-                    out << quint8(SameAsText);
-                else
-                    writeValue(out, pe.value);
-                out << qint32(pe.imageData.isEmpty() ? -1 : imageId(pe.imageData)) << pe.lines << pe.paragraphEnds
-                    << pe.lineHeight;
-            }
+    m_buffer.clear();
+    PageWriter out(m_buffer);
+    out.pod(qint32(page.bands.size()));
+    for (const PlacedBand& b : page.bands) {
+        out.text(b.name);
+        out.pod(qint8(b.kind));
+        out.pod(qint32(b.group));
+        out.rect(b.rect);
+        out.color(b.background);
+        out.pod(quint8(b.borderTop | b.borderBottom << 1 | b.repeated << 2));
+        out.pod(qint32(b.row));
+        out.pod(qint32(b.elements.size()));
+        for (const PlacedElement& pe : b.elements) {
+            const ElementLook& e = pe.element;
+            const int look = lookId(e);
+            out.pod(qint32(look));
+            if (look < 0)
+                out.look(e, chartId(e.chart));
+            out.rect(e.rect);
+            out.text(pe.text);
+            const bool captionIsText = e.text == pe.text;
+            out.pod(quint8(captionIsText));
+            if (!captionIsText)
+                out.text(e.text);
+            if (const QString* t = std::get_if<QString>(&pe.value); t && *t == pe.text)
+                out.pod(quint8(SameAsText));
+            else
+                out.value(pe.value);
+            out.pod(qint32(pe.imageData.isEmpty() ? -1 : imageId(pe.imageData)));
+            out.pod(qint32(pe.lines.size()));
+            for (const QString& l : pe.lines)
+                out.text(l);
+            out.pod(qint32(pe.paragraphEnds.size()));
+            for (const bool end : pe.paragraphEnds)
+                out.pod(quint8(end));
+            out.pod(pe.lineHeight);
         }
     }
-    const qint64 at = write(qCompress(bytes, 1));
+    const qint64 at = write(qCompress(reinterpret_cast<const uchar*>(m_buffer.data()), qsizetype(m_buffer.size()), 1));
     m_pages.push_back({at, m_end - at});
+    // A page far larger than the usual does not keep its buffer for the rest of the run.
+    if (m_buffer.capacity() > 4 * 1024 * 1024)
+        std::vector<char>().swap(m_buffer);
 }
 
 Page PageStore::read(int index) const
@@ -222,44 +441,50 @@ Page PageStore::read(int index) const
     if (index < 0 || index >= count())
         throw std::out_of_range("page store: no such page");
     const QByteArray bytes = qUncompress(readExtent(m_pages[size_t(index)]));
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_0);
+    PageReader in(bytes);
     Page page;
-    qint32 bands = 0;
-    in >> bands;
-    page.bands.reserve(bands);
-    for (qint32 i = 0; i < bands; ++i) {
+    const qint32 bands = in.pod<qint32>();
+    page.bands.reserve(std::max(0, bands));
+    for (qint32 i = 0; i < bands && in.ok(); ++i) {
         PlacedBand b;
-        qint8 kind = 0;
-        qint32 group = 0, row = 0, elements = 0;
-        in >> b.name >> kind >> group >> b.rect >> b.background >> b.borderTop >> b.borderBottom >> b.repeated >> row
-            >> elements;
-        b.kind = BandKind(kind);
-        b.group = group;
-        b.row = row;
-        b.elements.reserve(elements);
-        for (qint32 j = 0; j < elements; ++j) {
+        b.name = in.text();
+        b.kind = BandKind(in.pod<qint8>());
+        b.group = in.pod<qint32>();
+        b.rect = in.rect();
+        b.background = in.color();
+        const quint8 borders = in.pod<quint8>();
+        b.borderTop = borders & 1;
+        b.borderBottom = borders & 2;
+        b.repeated = borders & 4;
+        b.row = in.pod<qint32>();
+        const qint32 elements = in.pod<qint32>();
+        b.elements.reserve(std::max(0, elements));
+        for (qint32 j = 0; j < elements && in.ok(); ++j) {
             PlacedElement pe;
-            qint32 look = -1, image = -1;
-            in >> look;
-            pe.element = look >= 0 && look < int(m_looks.size()) ? m_looks[size_t(look)] : readLook(in, m_charts);
+            const qint32 look = in.pod<qint32>();
+            pe.element = look >= 0 && look < int(m_looks.size()) ? m_looks[size_t(look)] : in.look(m_charts);
             ElementLook& e = pe.element;
-            bool captionIsText = true;
-            in >> e.rect >> pe.text >> captionIsText;
-            if (captionIsText)
+            e.rect = in.rect();
+            pe.text = in.text();
+            if (in.pod<quint8>())
                 e.text = pe.text;
             else
-                in >> e.text;
-            quint8 tag = 0;
-            in >> tag;
-            pe.value = tag == SameAsText ? Value(pe.text) : readValue(in, tag);
-            in >> image >> pe.lines >> pe.paragraphEnds >> pe.lineHeight;
+                e.text = in.text();
+            pe.value = in.value(pe.text);
+            const qint32 image = in.pod<qint32>();
+            const qint32 lines = in.pod<qint32>();
+            for (qint32 k = 0; k < lines && in.ok(); ++k)
+                pe.lines << in.text();
+            const qint32 ends = in.pod<qint32>();
+            for (qint32 k = 0; k < ends && in.ok(); ++k)
+                pe.paragraphEnds << bool(in.pod<quint8>());
+            pe.lineHeight = in.pod<double>();
             pe.imageData = imageBytes(image);
             b.elements.append(std::move(pe));
         }
         page.bands.append(std::move(b));
     }
-    if (in.status() != QDataStream::Ok)
+    if (!in.ok())
         throw PageStoreError(QStringLiteral("Não foi possível ler as páginas do relatório do arquivo temporário.")
                                  .toStdString());
     return page;

@@ -65,7 +65,8 @@ private:
     QHash<QByteArray, int> m_imageIds; // digest of the bytes -> image
     std::vector<ChartPtr> m_charts;    // charts stay in memory (one per chart, shared by its pages)
     std::vector<ElementLook> m_looks;  // the distinct looks of the run's elements (bounded)
-    QHash<QByteArray, int> m_lookIds;
+    QMultiHash<size_t, int> m_lookIds; // hash of a look's fields -> look
+    std::vector<char> m_buffer; // the page being appended, its room kept for the next
     mutable QHash<int, QByteArray> m_imageCache;
     mutable int m_cachedIndex = -1;
     mutable std::shared_ptr<const Page> m_cached;

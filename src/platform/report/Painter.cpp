@@ -10,6 +10,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
 
 
 namespace report {
@@ -37,6 +42,17 @@ int alignFlags(const ElementLook& e)
     return flags;
 }
 
+bool sameFont(const Font& a, const Font& b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+        && a.family == b.family;
+}
+
+struct TextHash
+{
+    size_t operator()(const QString& s) const noexcept { return qHash(s); }
+};
+
 QPen pen(const ElementLook& e, const Scale& s)
 {
     QPen p(e.color);
@@ -45,28 +61,182 @@ QPen pen(const ElementLook& e, const Scale& s)
     return p;
 }
 
-// The font as painted, made once per run of elements sharing it (most of a page).
+// The font as painted, made once per font of the run (a page alternates a few fonts).
 const QFont& qfont(const Font& f)
 {
-    thread_local Font last{QString(), -1};
-    thread_local QFont font;
-    if (f.pointSize != last.pointSize || f.bold != last.bold || f.italic != last.italic
-        || f.underline != last.underline || f.family != last.family) {
-        last = f;
-        font = f.toQFont();
-    }
-    return font;
+    struct Made
+    {
+        Font font;
+        QFont qfont;
+    };
+    thread_local std::deque<Made> made;
+    for (const Made& m : made)
+        if (sameFont(m.font, f))
+            return m.qfont;
+    if (made.size() >= 16)
+        made.clear();
+    made.push_back(Made{f, f.toQFont()});
+    return made.back().qfont;
 }
 
-void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
+// Single lines of text shaped once per font, device resolution and text: a caption
+// printed on every page, or a line repeated on every sheet, is laid out the first time
+// and then only drawn. Bounded: when full, the texts not drawn again since the last
+// sweep go.
+class ShapedLines
 {
+public:
+    struct Line
+    {
+        std::unique_ptr<QTextLayout> layout;
+        double advance = 0; // as the line is drawn, trailing blanks included
+        double height = 0;  // ascent plus descent
+        bool reused = false;
+    };
+
+    // The line for `text` in the painter's font (described by `f`), laid out as QPainter
+    // lays out a single line it draws in a rectangle.
+    Line& line(QPainter& painter, const Font& f, const QString& text)
+    {
+        if (m_count >= kMaxLines)
+            sweep();
+        const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+        FontLines* fl = nullptr;
+        for (FontLines& c : m_fonts)
+            if (c.dpi == dpi && sameFont(c.font, f)) {
+                fl = &c;
+                break;
+            }
+        if (!fl) {
+            if (m_fonts.size() >= kMaxFonts)
+                clear();
+            m_fonts.push_back(FontLines{f, dpi, {}});
+            fl = &m_fonts.back();
+        }
+        auto it = fl->lines.find(text);
+        if (it != fl->lines.end()) {
+            it->second.reused = true;
+            return it->second;
+        }
+        Line l;
+        l.layout = std::make_unique<QTextLayout>(text, painter.font(), painter.device());
+        l.layout->setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(painter.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        l.layout->setTextOption(option);
+        l.layout->beginLayout();
+        QTextLine tl = l.layout->createLine();
+        tl.setLineWidth(0x01000000);
+        tl.setPosition(QPointF(0, 0));
+        l.layout->endLayout();
+        l.advance = tl.horizontalAdvance();
+        l.height = tl.ascent() + tl.descent();
+        ++m_count;
+        return fl->lines.emplace(text, std::move(l)).first->second;
+    }
+
+    void clear()
+    {
+        m_fonts.clear();
+        m_count = 0;
+    }
+
+private:
+    static constexpr size_t kMaxLines = 512;
+    static constexpr size_t kMaxFonts = 32;
+    struct FontLines
+    {
+        Font font;
+        int dpi = 0;
+        std::unordered_map<QString, Line, TextHash> lines;
+    };
+
+    void sweep()
+    {
+        m_count = 0;
+        for (FontLines& fl : m_fonts) {
+            for (auto it = fl.lines.begin(); it != fl.lines.end();) {
+                if (!it->second.reused) {
+                    it = fl.lines.erase(it);
+                } else {
+                    it->second.reused = false;
+                    ++it;
+                }
+            }
+            m_count += fl.lines.size();
+        }
+        if (m_count >= kMaxLines / 2)
+            clear();
+    }
+
+    std::deque<FontLines> m_fonts;
+    size_t m_count = 0;
+};
+
+// What one page's painting keeps between its elements: the font the painter holds (set
+// again only when it changes, so the painter keeps the font it resolved for its device),
+// and the run's shaped lines.
+struct PageState
+{
+    Scale s;
+    ShapedLines* lines = nullptr; // none: every text laid out as it is drawn
+    Font font{QString(), -1};
+    bool fontSet = false;
+
+    void useFont(QPainter& painter, const Font& f)
+    {
+        if (fontSet && sameFont(f, font))
+            return;
+        painter.setFont(qfont(f));
+        font = f;
+        fontSet = true;
+    }
+};
+
+// Whether QPainter would draw `text` in a rectangle as one plain line: no line or
+// paragraph break, no tab or carriage return it would turn into a blank, no length
+// variants, no right-to-left or complex script.
+bool plainLine(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x9c || u >= 0x0590 || u == 0x7f)
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// Draws one line of text in `rect` aligned as QPainter::drawText(rect, flags, text) with
+// Qt::AlignVCenter and Qt::TextDontClip would, its shaping kept for the next time.
+// False, with nothing drawn, when that text or font needs QPainter's own handling.
+bool drawPlainLine(QPainter& painter, PageState& st, const Font& f, const QRectF& rect, Align align,
+                   const QString& text)
+{
+    if (!st.lines || f.underline || align == Align::Justify || !plainLine(text))
+        return false;
+    ShapedLines::Line& l = st.lines->line(painter, f, text);
+    if (l.layout->lineCount() != 1)
+        return false;
+    double x = rect.x();
+    if (align == Align::Right)
+        x += rect.width() - l.advance;
+    else if (align == Align::Center)
+        x += (rect.width() - l.advance) / 2;
+    l.layout->lineAt(0).draw(&painter, QPointF(x, rect.y() + (rect.height() - l.height) / 2));
+    return true;
+}
+
+void paintText(QPainter& painter, const PlacedElement& pe, PageState& st)
+{
+    const Scale& s = st.s;
     const ElementLook& e = pe.element;
     const QRectF rect = s.r(e.rect);
     if (e.background.isValid())
         painter.fillRect(rect, e.background);
     if (pe.text.isEmpty())
         return;
-    painter.setFont(qfont(e.font));
+    st.useFont(painter, e.font);
     painter.setPen(e.color);
     if (!pe.lines.isEmpty() && e.rotation == 0) {
         // Lines broken by the layout: drawn one by one at the layout's line height. A
@@ -79,27 +249,31 @@ void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
             hAlign = Qt::AlignRight;
         const int shown = e.autoGrow ? int(pe.lines.size())
                                      : std::clamp(int((rect.height() + 0.01) / std::max(lh, 0.01)), 1, int(pe.lines.size()));
-        const QFontMetricsF fm(painter.font(), painter.device());
         for (int i = 0; i < shown; ++i) {
             const QRectF lineRect(rect.left(), rect.top() + i * lh, rect.width(), lh);
             const QString& line = pe.lines[i];
             const bool lastOfParagraph = i >= pe.paragraphEnds.size() || pe.paragraphEnds[i];
-            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-            if (e.align == Align::Justify && !lastOfParagraph && words.size() > 1) {
-                // Justified: the room left is shared between the gaps of the line.
-                double used = 0;
-                for (const QString& w : words)
-                    used += fm.horizontalAdvance(w);
-                const double gap = std::max(fm.horizontalAdvance(u' '), (rect.width() - used) / (words.size() - 1));
-                double x = rect.left();
-                for (const QString& w : words) {
-                    painter.drawText(QRectF(x, lineRect.top(), fm.horizontalAdvance(w) + 1, lh),
-                                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, w);
-                    x += fm.horizontalAdvance(w) + gap;
+            if (e.align == Align::Justify && !lastOfParagraph) {
+                const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+                if (words.size() > 1) {
+                    // Justified: the room left is shared between the gaps of the line.
+                    const QFontMetricsF fm(painter.font(), painter.device());
+                    double used = 0;
+                    for (const QString& w : words)
+                        used += fm.horizontalAdvance(w);
+                    const double gap = std::max(fm.horizontalAdvance(u' '), (rect.width() - used) / (words.size() - 1));
+                    double x = rect.left();
+                    for (const QString& w : words) {
+                        painter.drawText(QRectF(x, lineRect.top(), fm.horizontalAdvance(w) + 1, lh),
+                                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, w);
+                        x += fm.horizontalAdvance(w) + gap;
+                    }
+                    continue;
                 }
-                continue;
             }
-            painter.drawText(lineRect, hAlign | Qt::AlignVCenter | Qt::TextDontClip, line);
+            const Align lineAlign = e.align == Align::Justify ? Align::Left : e.align;
+            if (!drawPlainLine(painter, st, e.font, lineRect, lineAlign, line))
+                painter.drawText(lineRect, hAlign | Qt::AlignVCenter | Qt::TextDontClip, line);
         }
         return;
     }
@@ -119,6 +293,8 @@ void paintText(QPainter& painter, const PlacedElement& pe, const Scale& s)
         painter.restore();
         return;
     }
+    if (e.rotation == 0 && !e.wordWrap && drawPlainLine(painter, st, e.font, rect, e.align, pe.text))
+        return;
     painter.drawText(rect, flags, pe.text);
 }
 
@@ -169,12 +345,14 @@ void paintBarcode(QPainter& painter, const PlacedElement& pe, const Scale& s)
 
 } // namespace painter_impl
 
-void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
+namespace painter_impl {
+
+void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi, ShapedLines* lines)
 {
-    using namespace painter_impl;
     if (page < 0 || page >= doc.pageCount())
         return;
     const Scale s{dpi / 25.4};
+    PageState st{s, lines};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -203,12 +381,13 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
             case ElementKind::Chart:
                 if (e.chart)
                     paintChart(painter, *e.chart, e.chartPage, s.r(e.rect), dpi);
+                st.fontSet = false;
                 break;
             case ElementKind::Barcode:
                 paintBarcode(painter, pe, s);
                 break;
             default:
-                paintText(painter, pe, s);
+                paintText(painter, pe, st);
                 break;
             }
         }
@@ -221,6 +400,13 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
             painter.drawLine(br.bottomLeft(), br.bottomRight());
     }
     painter.restore();
+}
+
+} // namespace painter_impl
+
+void paintPage(QPainter& painter, const Document& doc, int page, double dpi)
+{
+    painter_impl::paintPageWith(painter, doc, page, dpi, nullptr);
 }
 
 QImage renderPage(const Document& doc, int page, double dpi)
@@ -280,6 +466,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
         file.cancelWriting();
         return fail(cannot);
     }
+    painter_impl::ShapedLines lines; // the run's repeated texts shaped once
     const int pages = std::max(1, doc.pageCount());
     for (int p = 0; p < pages; ++p) {
         if (progress && !progress->go(p + 1, pages)) {
@@ -289,7 +476,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
         }
         if (p > 0)
             writer.newPage();
-        paintPage(painter, doc, p, writer.resolution());
+        painter_impl::paintPageWith(painter, doc, p, writer.resolution(), &lines);
     }
     if (!painter.end() || !file.commit())
         return fail(cannot);
@@ -317,6 +504,7 @@ bool print(const Document& doc, QPrinter& printer, QString* error, const Progres
         from = std::max(1, printer.fromPage());
         to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
     }
+    painter_impl::ShapedLines lines; // the run's repeated texts shaped once
     bool first = true;
     for (int p = from; p <= to; ++p) {
         if (progress && !progress->go(p - from + 1, to - from + 1)) {
@@ -333,7 +521,7 @@ bool print(const Document& doc, QPrinter& printer, QString* error, const Progres
             return false;
         }
         first = false;
-        paintPage(painter, doc, p - 1, printer.resolution());
+        painter_impl::paintPageWith(painter, doc, p - 1, printer.resolution(), &lines);
     }
     if (!painter.end()) {
         if (error)

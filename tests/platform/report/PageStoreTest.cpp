@@ -123,6 +123,106 @@ TEST(PageStore, TwoThousandStoredPagesPrintAsTheInMemoryLayout)
     EXPECT_EQ(tmp.files(), QStringList());
 }
 
+// Every kind of value, colour and look a page can hold comes back from the store as it
+// was appended, also past the looks the store keeps once (written with each element).
+TEST(PageStore, EveryValueColourAndLookComesBackAsAppended)
+{
+    auto element = [](const QString& name, const Value& v, const QString& text) {
+        PlacedElement pe;
+        pe.element.name = name;
+        pe.element.kind = ElementKind::Field;
+        pe.element.rect = QRectF(1.5, 2.25, 30, 4);
+        pe.element.text = QStringLiteral("caption");
+        pe.value = v;
+        pe.text = text;
+        return pe;
+    };
+    Page page;
+    PlacedBand band;
+    band.name = QStringLiteral("detalhe");
+    band.kind = BandKind::GroupHeader;
+    band.group = 2;
+    band.rect = QRectF(10, 20, 190, 12.5);
+    band.background = QColor::fromHsv(120, 40, 200);
+    band.borderBottom = true;
+    band.repeated = true;
+    band.row = 7;
+    const std::vector<Value> values = {Value(), Value(QString()), Value(QStringLiteral("")), Value(QStringLiteral("outro")),
+                                       Value(sys::Currency::fromRaw(-123456)), Value(QDate(2024, 2, 29)), Value(QDate()),
+                                       Value(QDateTime(QDate(2024, 5, 31), QTime(17, 45, 1))), Value(std::int64_t(-5)),
+                                       Value(0.1), Value(QByteArray("\x00\x01z", 3))};
+    for (size_t i = 0; i < values.size(); ++i)
+        band.elements << element(QStringLiteral("v%1").arg(i), values[i], QStringLiteral("texto %1").arg(i));
+    PlacedElement same = element(QStringLiteral("same"), Value(QStringLiteral("caption")), QStringLiteral("caption"));
+    same.element.color = QColor(10, 20, 30, 128);
+    same.element.background = QColor::fromCmykF(0.1, 0.2, 0.3, 0.4);
+    same.element.font = Font::courier(6.5, true);
+    same.element.font.italic = true;
+    same.element.align = Align::Justify;
+    same.element.wordWrap = same.element.autoGrow = true;
+    same.element.rotation = 270;
+    same.lines = {QStringLiteral("primeira"), QString(), QStringLiteral("última")};
+    same.paragraphEnds = {false, true, true};
+    same.lineHeight = 2.875;
+    band.elements << same;
+    page.bands << band;
+
+    Page many; // more distinct looks than the store keeps once
+    PlacedBand wide;
+    for (int i = 0; i < 4200; ++i)
+        wide.elements << element(QStringLiteral("e%1").arg(i), Value(std::int64_t(i)), QString::number(i));
+    many.bands << wide;
+
+    PageStore store;
+    store.append(page);
+    store.append(many);
+    store.append(page);
+    for (int index : {0, 2}) {
+        const Page back = store.read(index);
+        ASSERT_EQ(back.bands.size(), 1);
+        const PlacedBand& b = back.bands[0];
+        EXPECT_EQ(b.name, band.name);
+        EXPECT_EQ(b.kind, band.kind);
+        EXPECT_EQ(b.group, 2);
+        EXPECT_EQ(b.rect, band.rect);
+        EXPECT_EQ(b.background, band.background);
+        EXPECT_TRUE(b.borderBottom && !b.borderTop && b.repeated);
+        EXPECT_EQ(b.row, 7);
+        ASSERT_EQ(b.elements.size(), band.elements.size());
+        for (qsizetype i = 0; i < b.elements.size(); ++i) {
+            const PlacedElement& x = b.elements[i];
+            const PlacedElement& y = band.elements[i];
+            EXPECT_EQ(x.value, y.value) << i;
+            EXPECT_EQ(x.text.isNull(), y.text.isNull()) << i;
+            EXPECT_EQ(x.text, y.text);
+            EXPECT_EQ(x.element.text, y.element.text);
+            EXPECT_EQ(x.element.rect, y.element.rect);
+            EXPECT_EQ(x.element.name, y.element.name);
+            EXPECT_EQ(x.lines, y.lines);
+            EXPECT_EQ(x.paragraphEnds, y.paragraphEnds);
+            EXPECT_EQ(x.lineHeight, y.lineHeight);
+        }
+        EXPECT_TRUE(std::get<QString>(b.elements[1].value).isNull());
+        EXPECT_FALSE(std::get<QString>(b.elements[2].value).isNull());
+        const ElementLook& l = b.elements.back().element;
+        EXPECT_EQ(l.color, same.element.color);
+        EXPECT_EQ(l.background, same.element.background);
+        EXPECT_EQ(l.font.family, QStringLiteral("Courier New"));
+        EXPECT_TRUE(l.font.bold && l.font.italic && !l.font.underline);
+        EXPECT_EQ(l.font.pointSize, 6.5);
+        EXPECT_EQ(l.align, Align::Justify);
+        EXPECT_TRUE(l.wordWrap && l.autoGrow);
+        EXPECT_EQ(l.rotation, 270);
+    }
+    const Page back = store.read(1);
+    ASSERT_EQ(back.bands.size(), 1);
+    ASSERT_EQ(back.bands[0].elements.size(), 4200);
+    for (int i : {0, 4095, 4096, 4199}) {
+        EXPECT_EQ(back.bands[0].elements[i].element.name, QStringLiteral("e%1").arg(i));
+        EXPECT_EQ(back.bands[0].elements[i].value, Value(std::int64_t(i)));
+    }
+}
+
 TEST(PageStore, AStoppedRunLeavesNoFile)
 {
     const auto rows = payslipRows(300);

@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -345,6 +349,71 @@ TEST(ReportOutput, JustifiedMemoFillsItsLinesButTheLast)
     EXPECT_GT(justified.first, 99.0) << "a justified line reaches the right edge";
     EXPECT_LT(left.first, justified.first - 1.0);
     EXPECT_NEAR(justified.second, left.second, 0.2) << "the last line is not stretched";
+}
+
+// A PDF run lays each repeated line of text out once and draws it again where QPainter
+// would draw it itself: every word sits where painting each page on its own puts it.
+TEST(ReportOutput, PdfTextSitsWherePaintingEachPageAloneSetsIt)
+{
+    using report::Align;
+    using report::Element;
+    report::Report r;
+    r.page = report::PageSetup::letter().margins(10, 10, 10, 10);
+    report::Band b(QStringLiteral("b"), report::BandKind::Detail, 120);
+    b.pageBreakAfter = true;
+    double y = 0;
+    for (Align a : {Align::Left, Align::Center, Align::Right}) {
+        b.add(Element::label(QStringLiteral("Matrícula:"), QRectF(0, y, 60, 4), a).withFont(report::Font::arial(8, true)));
+        Element nome = Element::column(QStringLiteral("NOME"), QRectF(60, y, 80, 4));
+        nome.align = a;
+        b.add(nome);
+        b.add(Element::label(QStringLiteral("blanks after   "), QRectF(140, y, 50, 4), a).withFont(report::Font::courier(6.5)));
+        y += 5;
+    }
+    b.add(Element::label(QStringLiteral("tab\there"), QRectF(0, y, 60, 4)));
+    b.add(Element::label(QStringLiteral("duas\nlinhas"), QRectF(60, y, 60, 8)));
+    y += 10;
+    for (Align a : {Align::Left, Align::Center, Align::Right, Align::Justify}) {
+        Element memo = Element::memo(QStringLiteral("Declaro para os devidos fins que o servidor acima exerce suas "
+                                                    "funções neste órgão, cumprindo a carga horária."),
+                                     QRectF(0, y, 90, 4));
+        memo.align = a;
+        b.add(memo);
+        y += 14;
+    }
+    r.addBand(b);
+    report::DataSource rows(QStringList{QStringLiteral("NOME")});
+    for (const char* nome : {"JOSÉ DA SILVA", "MARIA DAS DORES", "JOSÉ DA SILVA"})
+        rows.appendRow(std::vector<report::Value>{report::Value(QString::fromUtf8(nome))});
+    const report::Document doc = report::layout(r, rows);
+    ASSERT_EQ(doc.pageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString run1 = dir.filePath(QStringLiteral("run.pdf")), pages = dir.filePath(QStringLiteral("pages.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, run1, &error)) << error.toStdString();
+    {
+        QPdfWriter writer(pages);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            report::paintPage(painter, doc, p, writer.resolution());
+        }
+    }
+    auto words = [](const QString& pdf) {
+        QStringList out;
+        for (const QString& line : run("pdftotext", {"-bbox", pdf, "-"}).split(u'\n'))
+            if (line.contains(QStringLiteral("<word")))
+                out << line.trimmed();
+        return out;
+    };
+    const QStringList expected = words(pages);
+    ASSERT_GT(expected.size(), 60);
+    EXPECT_TRUE(expected.join(u' ').contains(QStringLiteral(">Matrícula:<")));
+    EXPECT_EQ(words(run1), expected);
 }
 
 TEST(ReportOutput, ChartPagesThroughItsBars)
