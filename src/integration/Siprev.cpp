@@ -728,8 +728,13 @@ Historico lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro)
             p.rg = texto(q.value(4));
             p.nascimento = q.value(5).isNull() ? QDate() : q.value(5).toDate();
             p.mae = texto(q.value(6));
+            // A plain name equal to the stored one shares its text.
             p.nomePlano = udf_CollateBr(p.nome);
+            if (p.nomePlano == p.nome)
+                p.nomePlano = p.nome;
             p.maePlano = udf_CollateBr(p.mae);
+            if (p.maePlano == p.mae)
+                p.maePlano = p.mae;
             h.pessoas.insert(codigo, p);
         }
     }
