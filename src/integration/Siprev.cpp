@@ -2,12 +2,16 @@
 
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
+#include "data/OrdemBanco.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <stdexcept>
 
 namespace integration::siprev {
@@ -465,65 +469,384 @@ void cargos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
     }
 }
 
-// The servant's description shared by both history files.
-void servidor(XmlElement& s, const db::Query& q)
+// ------------------------------------------------------------------ history files
+//
+// Both history files list the own-scheme bonds' competences with their person, post,
+// career and organ, grouped and ordered by the person's name and CPF, the registration
+// and the competence. The pay rows are read once over the competences asked, grouped
+// by their narrow codes alone (and, for the financial file, with its three sums); the
+// registers' wide columns are read once into memory and the groups are put in order
+// here by the database's own text order (data::compararTextoComoBanco).
+
+struct Pessoa
 {
-    s.set(QStringLiteral("nome"), plano(q.value(QStringLiteral("NOME"))));
-    s.set(QStringLiteral("numeroCPF"), texto(q.value(QStringLiteral("CPF"))));
-    auto quando = [&](const char* atributo, const char* coluna, bool comoData, bool simples) {
-        const db::Value v = q.value(QLatin1String(coluna));
-        if (v.isNull() || v.toString().isEmpty())
-            return;
-        s.set(QLatin1String(atributo), comoData ? dataDe(v) : simples ? plano(v) : texto(v));
-    };
-    quando("numeroNIT", "PIS_PASEP", false, false);
-    quando("numeroRG", "RG", false, false);
-    quando("dataNascimento", "DATANASC", true, false);
-    quando("nomeMae", "MAE", false, true);
+    QString nome, cpf, pis, rg, mae;
+    QDate nascimento;
+    QString nomePlano, maePlano;
+    int ordem = 0;   // place by name and CPF (equal for equal ones)
+    int ordemTodos = 0;   // place by every column the files show (equal for equal ones)
+    bool temMae = false;
+};
+
+struct CargoHistorico
+{
+    QString nomePlano;
+    int carreira = 0;
+};
+
+struct OrgaoHistorico
+{
+    QString nome, nomePlano;
+};
+
+struct VinculoHistorico
+{
+    QDate admissao;
+    QString situacao;
+    bool semSituacao = true;
+};
+
+// One group of pay rows: a bond's competence with its post, organ, bond type and person.
+struct GrupoFolha
+{
+    int vinculoFuncionario;   // index into Historico::matriculas
+    int competencia;          // index into Historico::competencias
+    int cargo, orgao, vinculo, funcionario;
+    bool noPeriodo;           // of the competences the history lists (the month, when typed)
+};
+
+// The financial file's three sums of a group.
+struct SomasGrupo
+{
+    sys::Currency bruta, cargoSoma, contribuicao;
+    SomasGrupo& operator+=(const SomasGrupo& o)
+    {
+        bruta += o.bruta;
+        cargoSoma += o.cargoSoma;
+        contribuicao += o.contribuicao;
+        return *this;
+    }
+};
+
+auto chaveGrupo(const GrupoFolha& g)
+{
+    return std::tuple(g.vinculoFuncionario, g.competencia, g.cargo, g.orgao, g.vinculo, g.funcionario);
 }
 
-void cargo(XmlElement& pai, const db::Query& q)
+bool mesmoGrupo(const GrupoFolha& a, const GrupoFolha& b) { return chaveGrupo(a) == chaveGrupo(b); }
+
+// One line of a history file: a group with its registers, in the file's order.
+struct LinhaHistorico
 {
+    const Pessoa* pessoa;
+    int vinculoFuncionario, competencia, cargo, orgao, tipoVinculo;
+};
+
+struct Historico
+{
+    std::vector<QString> matriculas;
+    std::vector<int> ordemMatricula;
+    std::vector<std::pair<QString, QString>> competencias;   // year, month
+    std::vector<int> ordemCompetencia;
+    std::vector<GrupoFolha> grupos;
+    std::vector<SomasGrupo> somas;   // by index of grupos, for the financial file
+    QHash<int, Pessoa> pessoas;
+    QHash<int, CargoHistorico> cargos;
+    QHash<int, QString> carreiras;   // plain names
+    QHash<int, OrgaoHistorico> orgaos;
+    QHash<int, int> tiposVinculo;    // own-scheme bond type code -> index into tipos
+    std::vector<QString> tipos;
+    std::vector<VinculoHistorico> vinculos;   // by index of matriculas
+    std::vector<bool> temVinculo;
+    std::vector<LinhaHistorico> linhas;
+};
+
+std::vector<int> ordemDe(int n, const std::function<int(int, int)>& comparar)
+{
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i)
+        idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return comparar(a, b) < 0; });
+    std::vector<int> ordem(n);
+    int lugar = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && comparar(idx[i - 1], idx[i]) != 0)
+            ++lugar;
+        ordem[idx[i]] = lugar;
+    }
+    return ordem;
+}
+
+int compararTexto(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
+
+// The pay rows' groups of the options' competences, the registers they name and the
+// history's lines in order. `financeiro`: with the three sums over the typed year (the
+// lines still of the typed month) and without the functional situation's filter.
+Historico lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro)
+{
+    Historico h;
+    QHash<QString, int> porMatricula;
+    QHash<QString, int> porCompetencia;
+    {
+        // Each pay row with its codes, read with no sort in the engine: rows of one group
+        // coming together are joined as they pass; groups of equal codes that come apart
+        // are joined where the lines are put in order and the sums added up.
+        QSet<int> eventosPrevidencia;   // the events counted in the pension base
+        if (financeiro) {
+            db::Query q = abrir(tx, QStringLiteral("select codigo from proventos where ac_pmss = 'S'"), {});
+            while (q.next())
+                eventosPrevidencia.insert(int(q.value(0).toInt()));
+        }
+        const data::CondicaoFiltro comp = competencia(o, !financeiro);
+        db::Query q = abrir(tx,
+            QStringLiteral("select f.matricula, f.ano_ref, f.mes_ref, f.cd_cargo, f.cd_orgao, f.vinculo, f.cd_funciona")
+                + (financeiro ? QStringLiteral(", f.tipofolha, f.cd_provento, f.cprov, f.vl_total_pro, f.vl_total_dsp") : QString())
+                + QStringLiteral(" from folha f where 1 = 1") + comp.sql,
+            comp.params);
+        const bool soMes = financeiro && !o.ano.isEmpty() && !o.mes.isEmpty();
+        const QStringView mes = data::semBrancosFinais(o.mes);
+        QString matriculaAnterior, anoAnterior, mesAnterior;
+        int m = -1, c = -1;
+        bool noPeriodo = true;
+        while (q.next()) {
+            const QString matricula = texto(q.value(0));
+            if (m < 0 || matricula != matriculaAnterior) {
+                auto it = porMatricula.constFind(matricula);
+                if (it == porMatricula.cend()) {
+                    it = porMatricula.insert(matricula, int(h.matriculas.size()));
+                    h.matriculas.push_back(matricula);
+                }
+                m = *it;
+                matriculaAnterior = matricula;
+            }
+            const QString ano = texto(q.value(1)), mesRef = texto(q.value(2));
+            if (c < 0 || ano != anoAnterior || mesRef != mesAnterior) {
+                const QString chave = ano + u'\x1f' + mesRef;
+                auto it = porCompetencia.constFind(chave);
+                if (it == porCompetencia.cend()) {
+                    it = porCompetencia.insert(chave, int(h.competencias.size()));
+                    h.competencias.emplace_back(ano, mesRef);
+                }
+                c = *it;
+                anoAnterior = ano;
+                mesAnterior = mesRef;
+                noPeriodo = !soMes || data::semBrancosFinais(mesRef) == mes;
+            }
+            const GrupoFolha g {m, c, int(q.value(3).toInt()), int(q.value(4).toInt()), int(q.value(5).toInt()),
+                                int(q.value(6).toInt()), noPeriodo};
+            SomasGrupo s;
+            if (financeiro) {
+                const QStringView tipo = data::semBrancosFinais(texto(q.value(7)));
+                const bool normal = !(tipo == u"D" || tipo == u"A" || tipo == u"F" || tipo == u"P");
+                if (normal) {
+                    const db::Value provento = q.value(8);
+                    const bool previdencia = !provento.isNull() && eventosPrevidencia.contains(int(provento.toInt()));
+                    const sys::Currency pro = q.value(10).isNull() ? sys::Currency() : q.value(10).toCurrency();
+                    const sys::Currency dsp = q.value(11).isNull() ? sys::Currency() : q.value(11).toCurrency();
+                    if (previdencia) {
+                        s.bruta = pro;
+                        s.contribuicao = pro - dsp;
+                    }
+                    if (data::semBrancosFinais(texto(q.value(9))) == u"SB")
+                        s.cargoSoma = pro;
+                }
+            }
+            if (!h.grupos.empty() && mesmoGrupo(h.grupos.back(), g)) {
+                if (financeiro)
+                    h.somas.back() += s;
+                continue;
+            }
+            h.grupos.push_back(g);
+            if (financeiro)
+                h.somas.push_back(s);
+        }
+    }
+    h.ordemMatricula = ordemDe(int(h.matriculas.size()),
+                               [&](int a, int b) { return compararTexto(h.matriculas[a], h.matriculas[b]); });
+    h.ordemCompetencia = ordemDe(int(h.competencias.size()), [&](int a, int b) {
+        const int r = compararTexto(h.competencias[a].first, h.competencias[b].first);
+        return r != 0 ? r : compararTexto(h.competencias[a].second, h.competencias[b].second);
+    });
+
+    {
+        db::Query q = abrir(tx, QStringLiteral("select codigo, nome, cd_carreira from cargos where cd_carreira is not null"), {});
+        while (q.next())
+            h.cargos.insert(int(q.value(0).toInt()), CargoHistorico {plano(q.value(1)), int(q.value(2).toInt())});
+    }
+    {
+        db::Query q = abrir(tx, QStringLiteral("select codigo, nome from carreira"), {});
+        while (q.next())
+            h.carreiras.insert(int(q.value(0).toInt()), plano(q.value(1)));
+    }
+    {
+        db::Query q = abrir(tx, QStringLiteral("select codigo, nome from orgao"), {});
+        while (q.next())
+            h.orgaos.insert(int(q.value(0).toInt()), OrgaoHistorico {texto(q.value(1)), plano(q.value(1))});
+    }
+    {
+        db::Query q = abrir(tx, QStringLiteral("select codigo, tipo_vinculo from vinculos where reg_prev = '2'"), {});
+        QHash<QString, int> porTipo;
+        while (q.next()) {
+            const QString tipo = texto(q.value(1));
+            auto t = porTipo.constFind(tipo);
+            if (t == porTipo.cend()) {
+                t = porTipo.insert(tipo, int(h.tipos.size()));
+                h.tipos.push_back(tipo);
+            }
+            h.tiposVinculo.insert(int(q.value(0).toInt()), *t);
+        }
+    }
+    h.vinculos.resize(h.matriculas.size());
+    h.temVinculo.assign(h.matriculas.size(), false);
+    {
+        db::Query q = abrir(tx, QStringLiteral("select matricula, dat_admiss, situacao_funcional from vinculos_funcionario "
+                                               "where matricula is not null"), {});
+        while (q.next()) {
+            const auto m = porMatricula.constFind(texto(q.value(0)));
+            if (m == porMatricula.cend())
+                continue;
+            VinculoHistorico& v = h.vinculos[*m];
+            v.admissao = q.value(1).isNull() ? QDate() : q.value(1).toDate();
+            v.semSituacao = q.value(2).isNull();
+            v.situacao = texto(q.value(2));
+            h.temVinculo[*m] = true;
+        }
+    }
+    {
+        QSet<int> usados;
+        for (const GrupoFolha& g : h.grupos)
+            usados.insert(g.funcionario);
+        db::Query q = abrir(tx, QStringLiteral("select matricula, nome, cpf, pis_pasep, rg, datanasc, mae from funcionario"), {});
+        while (q.next()) {
+            const int codigo = int(q.value(0).toInt());
+            if (!usados.contains(codigo))
+                continue;
+            Pessoa p;
+            p.nome = texto(q.value(1));
+            p.cpf = texto(q.value(2));
+            p.pis = texto(q.value(3));
+            p.rg = texto(q.value(4));
+            p.nascimento = q.value(5).isNull() ? QDate() : q.value(5).toDate();
+            p.mae = texto(q.value(6));
+            // A plain name equal to the stored one shares its text.
+            p.nomePlano = udf_CollateBr(p.nome);
+            if (p.nomePlano == p.nome)
+                p.nomePlano = p.nome;
+            p.maePlano = udf_CollateBr(p.mae);
+            if (p.maePlano == p.mae)
+                p.maePlano = p.mae;
+            h.pessoas.insert(codigo, p);
+        }
+    }
+    {
+        std::vector<Pessoa*> ps;
+        ps.reserve(h.pessoas.size());
+        for (Pessoa& p : h.pessoas)
+            ps.push_back(&p);
+        auto nomeCpf = [&](int a, int b) {
+            const int r = compararTexto(ps[a]->nome, ps[b]->nome);
+            return r != 0 ? r : compararTexto(ps[a]->cpf, ps[b]->cpf);
+        };
+        const std::vector<int> ordem = ordemDe(int(ps.size()), nomeCpf);
+        const std::vector<int> todos = ordemDe(int(ps.size()), [&](int a, int b) {
+            int r = nomeCpf(a, b);
+            if (r == 0)
+                r = compararTexto(ps[a]->pis, ps[b]->pis);
+            if (r == 0)
+                r = compararTexto(ps[a]->rg, ps[b]->rg);
+            if (r == 0)
+                r = ps[a]->nascimento < ps[b]->nascimento ? -1 : ps[b]->nascimento < ps[a]->nascimento ? 1 : 0;
+            if (r == 0)
+                r = compararTexto(ps[a]->mae, ps[b]->mae);
+            return r;
+        });
+        // The files show the plain names only: the stored ones served the order.
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+            ps[i]->ordem = ordem[i];
+            ps[i]->ordemTodos = todos[i];
+            ps[i]->nome = QString();
+            ps[i]->temMae = !ps[i]->mae.isEmpty();
+            ps[i]->mae = QString();
+        }
+    }
+
+    // The groups that reach a line: an own-scheme bond type, a post of a career, an
+    // organ, a person and a bond register row (for the functional file, with a
+    // situation other than "14").
+    for (const GrupoFolha& g : h.grupos) {
+        if (!g.noPeriodo || !h.temVinculo[g.vinculoFuncionario])
+            continue;
+        const VinculoHistorico& v = h.vinculos[g.vinculoFuncionario];
+        if (!financeiro && (v.semSituacao || data::semBrancosFinais(v.situacao) == u"14"))
+            continue;
+        const auto tipo = h.tiposVinculo.constFind(g.vinculo);
+        const auto cargo = h.cargos.constFind(g.cargo);
+        const auto pessoa = h.pessoas.constFind(g.funcionario);
+        if (tipo == h.tiposVinculo.cend() || cargo == h.cargos.cend() || !h.carreiras.contains(cargo->carreira)
+            || !h.orgaos.contains(g.orgao) || pessoa == h.pessoas.cend())
+            continue;
+        h.linhas.push_back({&*pessoa, g.vinculoFuncionario, g.competencia, g.cargo, g.orgao, *tipo});
+    }
+    auto chave = [&](const LinhaHistorico& l) {
+        return std::tuple(l.pessoa->ordem, h.ordemMatricula[l.vinculoFuncionario], h.ordemCompetencia[l.competencia],
+                          l.pessoa->ordemTodos, l.cargo, l.orgao, l.tipoVinculo);
+    };
+    std::sort(h.linhas.begin(), h.linhas.end(),
+              [&](const LinhaHistorico& a, const LinhaHistorico& b) { return chave(a) < chave(b); });
+    h.linhas.erase(std::unique(h.linhas.begin(), h.linhas.end(),
+                               [&](const LinhaHistorico& a, const LinhaHistorico& b) { return chave(a) == chave(b); }),
+                   h.linhas.end());
+    h.linhas.shrink_to_fit();
+    if (!financeiro)
+        std::vector<GrupoFolha>().swap(h.grupos);
+    return h;
+}
+
+// The servant's description shared by both history files.
+void servidor(XmlElement& s, const Pessoa& p)
+{
+    s.set(QStringLiteral("nome"), p.nomePlano);
+    s.set(QStringLiteral("numeroCPF"), p.cpf);
+    if (!p.pis.isEmpty())
+        s.set(QStringLiteral("numeroNIT"), p.pis);
+    if (!p.rg.isEmpty())
+        s.set(QStringLiteral("numeroRG"), p.rg);
+    if (p.nascimento.isValid())
+        s.set(QStringLiteral("dataNascimento"), data(p.nascimento));
+    if (p.temMae)
+        s.set(QStringLiteral("nomeMae"), p.maePlano);
+}
+
+void cargo(XmlElement& pai, const Historico& h, const LinhaHistorico& l)
+{
+    const CargoHistorico& cg = h.cargos[l.cargo];
     XmlElement& c = pai.add(QStringLiteral("cargo"));
-    c.set(QStringLiteral("nome"), plano(q.value(QStringLiteral("CARGO"))));
+    c.set(QStringLiteral("nome"), cg.nomePlano);
     XmlElement& car = c.add(QStringLiteral("carreira"));
-    car.set(QStringLiteral("nome"), plano(q.value(QStringLiteral("CARREIRA"))));
+    car.set(QStringLiteral("nome"), h.carreiras[cg.carreira]);
     XmlElement& org = car.add(QStringLiteral("orgao"));
-    org.set(QStringLiteral("nome"), plano(q.value(QStringLiteral("ORGAO"))));
+    org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nomePlano);
     org.set(QStringLiteral("poder"), QStringLiteral("1"));
 }
 
-const QString kHistoricoFrom = QStringLiteral(
-    " from funcionario func, folha f, vinculos v, cargos c, orgao o, carreira cr, vinculos_funcionario vf "
-    "where f.cd_cargo = c.codigo and o.codigo = f.cd_orgao and c.cd_carreira = cr.codigo "
-    "and vf.matricula = f.matricula and f.cd_funciona = func.matricula and v.codigo = f.vinculo "
-    "and v.reg_prev = '2'");
-const QString kHistoricoColunas = QStringLiteral(
-    "func.nome, func.cpf, func.pis_pasep, func.rg, func.datanasc, func.mae, f.matricula, vf.dat_admiss, "
-    "f.cd_cargo, f.cd_orgao, f.ano_ref, f.mes_ref, c.nome, cr.nome, o.nome, v.tipo_vinculo");
+std::optional<QDate> cortar(CortePeriodos& corte, const Historico& h, const LinhaHistorico& l)
+{
+    const auto& [ano, mes] = h.competencias[l.competencia];
+    return corte.linha(h.matriculas[l.vinculoFuncionario], h.vinculos[l.vinculoFuncionario].admissao, ano, mes,
+                       h.orgaos[l.orgao].nome);
+}
 
 void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Progresso& prog)
 {
-    const data::CondicaoFiltro comp = competencia(o, true);
-    const QString sql = QStringLiteral("select ") + kHistoricoColunas.section(QStringLiteral(", c.nome"), 0, 0)
-        + QStringLiteral(", c.nome cargo, cr.nome carreira, o.nome orgao, v.tipo_vinculo, vf.situacao_funcional")
-        + kHistoricoFrom + comp.sql + QStringLiteral(" and vf.situacao_funcional <> '14' group by ")
-        + kHistoricoColunas + QStringLiteral(", vf.situacao_funcional");
-    prog.total = contar(tx, sql, comp.params);
-    db::Query q = abrir(tx,
-        sql + QStringLiteral(" order by func.nome, func.cpf, f.matricula, f.ano_ref, f.mes_ref, vf.situacao_funcional"),
-        comp.params);
+    const Historico h = lerHistorico(tx, o, false);
+    prog.total = int(h.linhas.size());
     CortePeriodos corte;
     int n = 0;
-    while (q.next()) {
-        const QString matricula = texto(q.value(QStringLiteral("MATRICULA")));
-        const db::Value adm = q.value(QStringLiteral("DAT_ADMISS"));
-        const auto periodo = corte.linha(matricula, adm.isNull() ? QDate() : adm.toDate(),
-            texto(q.value(QStringLiteral("ANO_REF"))), texto(q.value(QStringLiteral("MES_REF"))),
-            texto(q.value(QStringLiteral("ORGAO"))));
-        if (periodo) {
+    for (const LinhaHistorico& l : h.linhas) {
+        if (const auto periodo = cortar(corte, h, l)) {
             const QString dia = data(*periodo);
-            QString situacao = texto(q.value(QStringLiteral("SITUACAO_FUNCIONAL")));
+            const QString& matricula = h.matriculas[l.vinculoFuncionario];
+            QString situacao = h.vinculos[l.vinculoFuncionario].situacao;
             if (situacao.isEmpty())
                 situacao = QStringLiteral("1");
             XmlElement v(QStringLiteral("vinculosFuncionaisRpps"));
@@ -532,27 +855,27 @@ void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Prog
             v.set(QStringLiteral("regime"), QStringLiteral("1"));
             v.set(QStringLiteral("situacaoFuncional"), situacao);
             v.set(QStringLiteral("tipoServidor"), QStringLiteral("1"));
-            v.set(QStringLiteral("tipoVinculo"), texto(q.value(QStringLiteral("TIPO_VINCULO"))));
+            v.set(QStringLiteral("tipoVinculo"), h.tipos[l.tipoVinculo]);
             v.set(QStringLiteral("dataIngressoOrgao"), dia);
             v.set(QStringLiteral("dataIngressoCarreira"), dia);
             v.set(QStringLiteral("dataExercicioCargo"), dia);
             XmlElement& org = v.add(QStringLiteral("orgao"));
-            org.set(QStringLiteral("nome"), texto(q.value(QStringLiteral("ORGAO"))));
+            org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nome);
             org.set(QStringLiteral("poder"), QStringLiteral("1"));
-            servidor(v.add(QStringLiteral("servidor")), q);
-            cargo(v, q);
-            XmlElement& h = v.add(QStringLiteral("historicosFuncionaisRpps"));
-            h.set(QStringLiteral("descricaoLocalTrabalho"), QString());
-            h.set(QStringLiteral("abonoPermanencia"), QStringLiteral("0"));
+            servidor(v.add(QStringLiteral("servidor")), *l.pessoa);
+            cargo(v, h, l);
+            XmlElement& hf = v.add(QStringLiteral("historicosFuncionaisRpps"));
+            hf.set(QStringLiteral("descricaoLocalTrabalho"), QString());
+            hf.set(QStringLiteral("abonoPermanencia"), QStringLiteral("0"));
             for (const char* vazio : {"dataFimRgps", "dataInicioAbonoPermanencia", "dataInicioRgps",
                      "dataPublicacaoCessao", "dataSaidaCargo", "descricaoAtoNomeacao", "descricaoClasseCargo",
                      "descricaoDuracaoJornada"})
-                h.set(QLatin1String(vazio), QString());
-            h.set(QStringLiteral("descricaoPadraoCargo"), QStringLiteral("I"));
-            h.set(QStringLiteral("descricaoPortariaCessao"), QString());
-            h.set(QStringLiteral("periodoRgps"), QString());
-            h.set(QStringLiteral("situacaoFuncional"), situacao);
-            h.set(QStringLiteral("dataMovimentacao"), dia);
+                hf.set(QLatin1String(vazio), QString());
+            hf.set(QStringLiteral("descricaoPadraoCargo"), QStringLiteral("I"));
+            hf.set(QStringLiteral("descricaoPortariaCessao"), QString());
+            hf.set(QStringLiteral("periodoRgps"), QString());
+            hf.set(QStringLiteral("situacaoFuncional"), situacao);
+            hf.set(QStringLiteral("dataMovimentacao"), dia);
             arq.write(v);
         }
         prog(++n);
@@ -561,96 +884,102 @@ void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Prog
 
 void historicoFinanceiro(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Progresso& prog)
 {
-    const data::CondicaoFiltro comp = competencia(o, true);
-    const QString onde = kHistoricoFrom + comp.sql;
-    const QString sql = QStringLiteral("select ") + kHistoricoColunas.section(QStringLiteral(", c.nome"), 0, 0)
-        + QStringLiteral(", c.nome cargo, cr.nome carreira, o.nome orgao, v.tipo_vinculo") + onde
-        + QStringLiteral(" group by ") + kHistoricoColunas;
-    prog.total = contar(tx, sql, comp.params);
-    db::Query q = abrir(tx, sql + QStringLiteral(" order by func.nome, func.cpf, f.matricula, f.ano_ref, f.mes_ref"),
-                        comp.params);
+    Historico h = lerHistorico(tx, o, true);
+    prog.total = int(h.linhas.size());
 
-    // Each bond's competences (of the typed year only) with their three sums, in the
-    // order of the bonds above: one grouped read for the whole file.
-    data::CondicaoFiltro ano;
-    if (!o.ano.isEmpty()) {
-        ano.sql = QStringLiteral(" and f.ano_ref = :SP_ANO2");
-        ano.params.emplace_back(QStringLiteral("SP_ANO2"), db::Value(o.ano));
+    // Each bond's competences of the typed year with their three sums, per person (by
+    // name and CPF): every pay row of the bond and year counts, whatever its post.
+    struct Soma
+    {
+        int vinculoFuncionario, pessoa, competencia;
+        sys::Currency bruta, cargoSoma, contribuicao;
+    };
+    std::vector<Soma> somas;
+    somas.reserve(h.grupos.size());
+    for (std::size_t i = 0; i < h.grupos.size(); ++i) {
+        const GrupoFolha& g = h.grupos[i];
+        const auto p = h.pessoas.constFind(g.funcionario);
+        if (p != h.pessoas.cend())
+            somas.push_back({h.ordemMatricula[g.vinculoFuncionario], p->ordem, h.ordemCompetencia[g.competencia],
+                             h.somas[i].bruta, h.somas[i].cargoSoma, h.somas[i].contribuicao});
     }
-    Params pSomas = ano.params;
-    pSomas.insert(pSomas.end(), comp.params.begin(), comp.params.end());
-    const QString normal = QStringLiteral("f.tipofolha not in ('D','A','F','P')");
-    db::Query somas = abrir(tx,
-        QStringLiteral("select f.matricula, f.ano_ref, f.mes_ref, "
-                       "sum(iif(%1 and p.ac_pmss = 'S', coalesce(f.vl_total_pro, 0), 0)), "
-                       "sum(iif(%1 and f.cprov = 'SB', coalesce(f.vl_total_pro, 0), 0)), "
-                       "sum(iif(%1 and p.ac_pmss = 'S', coalesce(f.vl_total_pro, 0) - coalesce(f.vl_total_dsp, 0), 0)) "
-                       "from folha f join funcionario func on func.matricula = f.cd_funciona "
-                       "left join proventos p on p.codigo = f.cd_provento where 1 = 1")
-                .arg(normal)
-            + ano.sql
-            + QStringLiteral(" and f.matricula in (select f.matricula") + onde
-            + QStringLiteral(") group by func.nome, func.cpf, f.matricula, f.ano_ref, f.mes_ref "
-                             "order by func.nome, func.cpf, f.matricula, f.ano_ref, f.mes_ref"),
-        pSomas);
-    bool temSoma = somas.next();
+    std::vector<GrupoFolha>().swap(h.grupos);
+    std::vector<SomasGrupo>().swap(h.somas);
+    auto chaveSoma = [](const Soma& s) { return std::tuple(s.vinculoFuncionario, s.pessoa, s.competencia); };
+    std::sort(somas.begin(), somas.end(), [&](const Soma& a, const Soma& b) { return chaveSoma(a) < chaveSoma(b); });
+    {
+        std::size_t fim = 0;
+        for (std::size_t i = 0; i < somas.size(); ++i) {
+            if (fim > 0 && chaveSoma(somas[fim - 1]) == chaveSoma(somas[i])) {
+                somas[fim - 1].bruta += somas[i].bruta;
+                somas[fim - 1].cargoSoma += somas[i].cargoSoma;
+                somas[fim - 1].contribuicao += somas[i].contribuicao;
+            } else {
+                somas[fim++] = somas[i];
+            }
+        }
+        somas.resize(fim);
+    }
+    std::vector<int> competenciaPorOrdem(h.competencias.size());
+    for (std::size_t c = 0; c < h.competencias.size(); ++c)
+        competenciaPorOrdem[h.ordemCompetencia[c]] = int(c);
 
     std::optional<XmlElement> atual;
-    QString matriculaAtual;
-    CortePeriodos corte;
+    int vinculoAtual = -1;
+    std::vector<int> pessoasAtuais;   // the persons' places the bond's lines came under, in order
     auto fechar = [&] {
         if (!atual)
             return;
-        while (temSoma && texto(somas.value(0)) != matriculaAtual)
-            temSoma = somas.next();
-        while (temSoma && texto(somas.value(0)) == matriculaAtual) {
-            const QString a = texto(somas.value(1));
-            const QString m = texto(somas.value(2));
-            XmlElement& d = atual->add(QStringLiteral("dadosHistoricoFinanceiro"));
-            d.set(QStringLiteral("anoContribuicao"), a);
-            d.set(QStringLiteral("mesContribuicao"), m);
-            d.set(QStringLiteral("compoeMediaBeneficio"), QStringLiteral("1"));
-            d.set(QStringLiteral("decimoTerceiroSalario"), QStringLiteral("0"));
-            d.set(QStringLiteral("folhaPagamento"), a + m + QStringLiteral("01"));
-            d.set(QStringLiteral("remuneracaoBruta"), FuncaoGeral::FormatarValor(somas.value(3).toCurrency()));
-            d.set(QStringLiteral("remuneracaoCargo"), FuncaoGeral::FormatarValor(somas.value(4).toCurrency()));
-            d.set(QStringLiteral("remuneracaoContrib"), FuncaoGeral::FormatarValor(somas.value(5).toCurrency()));
-            temSoma = somas.next();
+        const int ordemVinculo = h.ordemMatricula[vinculoAtual];
+        for (const int pessoa : pessoasAtuais) {
+            auto it = std::lower_bound(somas.begin(), somas.end(), std::tuple(ordemVinculo, pessoa, -1),
+                                       [&](const Soma& s, const auto& k) { return chaveSoma(s) < k; });
+            for (; it != somas.end() && it->vinculoFuncionario == ordemVinculo && it->pessoa == pessoa; ++it) {
+                const auto& [a, m] = h.competencias[competenciaPorOrdem[it->competencia]];
+                XmlElement& d = atual->add(QStringLiteral("dadosHistoricoFinanceiro"));
+                d.set(QStringLiteral("anoContribuicao"), a);
+                d.set(QStringLiteral("mesContribuicao"), m);
+                d.set(QStringLiteral("compoeMediaBeneficio"), QStringLiteral("1"));
+                d.set(QStringLiteral("decimoTerceiroSalario"), QStringLiteral("0"));
+                d.set(QStringLiteral("folhaPagamento"), a + m + QStringLiteral("01"));
+                d.set(QStringLiteral("remuneracaoBruta"), FuncaoGeral::FormatarValor(it->bruta));
+                d.set(QStringLiteral("remuneracaoCargo"), FuncaoGeral::FormatarValor(it->cargoSoma));
+                d.set(QStringLiteral("remuneracaoContrib"), FuncaoGeral::FormatarValor(it->contribuicao));
+            }
         }
         arq.write(*atual);
         atual.reset();
     };
 
+    CortePeriodos corte;
     int n = 0;
-    while (q.next()) {
-        const QString matricula = texto(q.value(QStringLiteral("MATRICULA")));
-        if (!atual || matricula != matriculaAtual) {
+    for (const LinhaHistorico& l : h.linhas) {
+        if (!atual || l.vinculoFuncionario != vinculoAtual) {
             fechar();
-            matriculaAtual = matricula;
+            vinculoAtual = l.vinculoFuncionario;
+            pessoasAtuais.clear();
             atual.emplace(QStringLiteral("historicosFinanceiros"));
             atual->set(QStringLiteral("operacao"), QStringLiteral("I"));
             XmlElement& vf = atual->add(QStringLiteral("vinculoFuncional"));
             XmlElement& org = vf.add(QStringLiteral("orgao"));
-            org.set(QStringLiteral("nome"), plano(q.value(QStringLiteral("ORGAO"))));
+            org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nomePlano);
             org.set(QStringLiteral("poder"), QStringLiteral("1"));
-            servidor(vf.add(QStringLiteral("servidor")), q);
+            servidor(vf.add(QStringLiteral("servidor")), *l.pessoa);
             vf.set(QStringLiteral("tipoServidor"), QStringLiteral("1"));
             vf.set(QStringLiteral("regime"), QStringLiteral("1"));
         }
-        const db::Value adm = q.value(QStringLiteral("DAT_ADMISS"));
-        const auto periodo = corte.linha(matricula, adm.isNull() ? QDate() : adm.toDate(),
-            texto(q.value(QStringLiteral("ANO_REF"))), texto(q.value(QStringLiteral("MES_REF"))),
-            texto(q.value(QStringLiteral("ORGAO"))));
-        if (periodo) {
+        if (pessoasAtuais.empty() || pessoasAtuais.back() != l.pessoa->ordem)
+            pessoasAtuais.push_back(l.pessoa->ordem);
+        if (const auto periodo = cortar(corte, h, l)) {
             const QString dia = data(*periodo);
             XmlElement& vf = *atual->child(QStringLiteral("vinculoFuncional"));
             vf.set(QStringLiteral("dataIngressoOrgao"), dia);
             vf.set(QStringLiteral("dataExercicioCargo"), dia);
             vf.set(QStringLiteral("dataIngressoCarreira"), dia);
-            vf.set(QStringLiteral("matricula"), matricula);
+            vf.set(QStringLiteral("matricula"), h.matriculas[l.vinculoFuncionario]);
             vf.set(QStringLiteral("situacaoFuncional"), QStringLiteral("1"));
-            vf.set(QStringLiteral("tipoVinculo"), texto(q.value(QStringLiteral("TIPO_VINCULO"))));
-            cargo(vf, q);
+            vf.set(QStringLiteral("tipoVinculo"), h.tipos[l.tipoVinculo]);
+            cargo(vf, h, l);
             vf.add(QStringLiteral("historicoFuncionalRpps")).set(QStringLiteral("situacaoFuncional"), QStringLiteral("1"));
         }
         prog(++n);

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
+#include "data/FuncaoGeral.h"
 #include "integration/UGeradorRH.h"
 #include "calculation/ImpostosMotor.h"
 
@@ -358,6 +359,110 @@ TEST_F(PortalComFolha, HistoricosDoAno)
                                               "F.MATRICULA WHERE V.REG_PREV = '2' AND F.MES_REF = '05' "
                                               "AND VF.SITUACAO_FUNCIONAL <> '14'").toInt();
     EXPECT_EQ(fun.count("<vinculosFuncionaisRpps "), comSituacao);
+}
+
+// The history files put their lines in the database's order of names (accented and
+// small letters after capitals, equal names by CPF) and add up a month's pay rows that
+// are stored apart, as the grouped statement over the registers does.
+TEST_F(PortalComFolha, HistoricosNaOrdemEComAsSomasDoBanco)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100.50 + CD_FUNCIONA, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (1, 'GERAL', NULL)");
+    tx.execute("UPDATE CARGOS SET CD_CARREIRA = 1");
+    const char* nomes[] = {"ÁLVARO", "ana", "ZE", "MARIA", "MARIA", "ANA"};
+    const char* cpfs[] = {"1", "2", "3", "9", "4", "5"};
+    {
+        db::Query q(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO ORDER BY MATRICULA"));
+        q.execute();
+        for (int i = 0; q.next(); ++i)
+            tx.execute("UPDATE FUNCIONARIO SET NOME = :N, CPF = :C WHERE MATRICULA = :M",
+                       {{QStringLiteral("N"), QString::fromUtf8(nomes[i % 6])},
+                        {QStringLiteral("C"), QString::fromLatin1(cpfs[i % 6]) + QString::number(i)},
+                        {QStringLiteral("M"), q.value(0)}});
+    }
+    // Every bond's May rows again, stored after all others: a normal row that counts and a
+    // thirteenth's row that does not, both of the groups read before.
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+               "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO) "
+               "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+               "OPERACAO, FIXO, 1, 0, ACAO, T.TIPO, 'F', TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, "
+               "CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, 7.25 FROM FOLHA "
+               "CROSS JOIN (SELECT 'N' TIPO FROM RDB$DATABASE UNION ALL SELECT 'D' FROM RDB$DATABASE) T "
+               "WHERE ANO_REF = '2024' AND MES_REF = '05' AND CPROV = 'SB'");
+    tx.execute("UPDATE PROVENTOS SET AC_PMSS = IIF(MOD(CODIGO, 2) = 0, 'S', 'N')");
+
+    const QString grupo = QStringLiteral(
+        " FROM FOLHA F JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = F.CD_FUNCIONA JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+        "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN CARREIRA CR ON CR.CODIGO = C.CD_CARREIRA "
+        "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
+        "WHERE V.REG_PREV = '2' AND F.ANO_REF = '2024'");
+    QStringList ordem;
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA") + grupo
+                            + QStringLiteral(" GROUP BY FUNC.NOME, FUNC.CPF, F.MATRICULA ORDER BY FUNC.NOME, FUNC.CPF, F.MATRICULA"));
+        q.execute();
+        while (q.next())
+            ordem << q.value(0).toString();
+    }
+    ASSERT_GE(ordem.size(), 3);
+    QStringList somas;
+    {
+        const QString normal = QStringLiteral("F.TIPOFOLHA NOT IN ('D','A','F','P')");
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.MES_REF, "
+                                       "SUM(IIF(%1 AND P.AC_PMSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0), 0)), "
+                                       "SUM(IIF(%1 AND F.CPROV = 'SB', COALESCE(F.VL_TOTAL_PRO, 0), 0)), "
+                                       "SUM(IIF(%1 AND P.AC_PMSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - "
+                                       "COALESCE(F.VL_TOTAL_DSP, 0), 0)) FROM FOLHA F "
+                                       "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.ANO_REF = '2024' "
+                                       "AND F.MATRICULA IN (SELECT F.MATRICULA")
+                            .arg(normal)
+                        + grupo + QStringLiteral(") GROUP BY F.MATRICULA, F.MES_REF"));
+        q.execute();
+        while (q.next())
+            somas << q.value(0).toString() + u' ' + q.value(1).toString() + u' '
+                    + FuncaoGeral::FormatarValor(q.value(2).toCurrency()) + u' '
+                    + FuncaoGeral::FormatarValor(q.value(3).toCurrency()) + u' '
+                    + FuncaoGeral::FormatarValor(q.value(4).toCurrency());
+    }
+
+    siprev::Opcoes o;
+    o.ano = QStringLiteral("2024");
+    o.pasta = pasta.path();
+    const QString fin = QString::fromLatin1(lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricosFinanceiros, o)));
+    QStringList noArquivo, somasNoArquivo;
+    for (const QString& bloco : fin.split(QStringLiteral("<historicosFinanceiros ")).mid(1)) {
+        const int i = bloco.indexOf(QStringLiteral(" matricula=\"")) + 12;
+        const QString matricula = bloco.mid(i, bloco.indexOf(u'"', i) - i);
+        noArquivo << matricula;
+        for (const QString& d : bloco.split(QStringLiteral("<dadosHistoricoFinanceiro ")).mid(1)) {
+            auto attr = [&](const QString& nome) {
+                const int a = d.indexOf(nome + QStringLiteral("=\"")) + nome.size() + 2;
+                return d.mid(a, d.indexOf(u'"', a) - a);
+            };
+            somasNoArquivo << matricula + u' ' + attr(QStringLiteral("mesContribuicao")) + u' '
+                    + attr(QStringLiteral("remuneracaoBruta")) + u' ' + attr(QStringLiteral("remuneracaoCargo")) + u' '
+                    + attr(QStringLiteral("remuneracaoContrib"));
+        }
+    }
+    EXPECT_EQ(noArquivo, ordem);
+    somas.sort();
+    somasNoArquivo.sort();
+    EXPECT_EQ(somasNoArquivo, somas);
+    EXPECT_TRUE(fin.contains(QStringLiteral("remuneracaoCargo=\"")));
+
+    const QString fun = QString::fromLatin1(lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricoFuncional, o)));
+    QStringList funcional;
+    for (const QString& bloco : fun.split(QStringLiteral("<vinculosFuncionaisRpps matricula=\"")).mid(1))
+        if (const QString m = bloco.left(bloco.indexOf(u'"')); funcional.isEmpty() || funcional.back() != m)
+            funcional << m;
+    QStringList comSituacao;
+    for (const QString& m : ordem)
+        if (db::scalar(tx, "SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M AND SITUACAO_FUNCIONAL <> '14'",
+                       {{QStringLiteral("M"), m}}).toInt() > 0)
+            comSituacao << m;
+    EXPECT_EQ(funcional, comSituacao);
 }
 
 // The masters' income-tax base is the bond's income-tax sum less its deductions, the
