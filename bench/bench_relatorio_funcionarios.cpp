@@ -13,16 +13,25 @@
 // time, steadier on a loaded machine), the statements each run prepared
 // (equal at every size: the names of courses and specialisations are read
 // once), pages, and the peak memory at each size.
+//
+// Then the movements report over twelve competences: a copy of each size's databases gets the
+// generated month copied to the other eleven months of its year (untimed; one bond in ten moved to
+// another posting from the seventh month on), and in the same way
+//   MR  the raw read of the report's grouped rows, every column converted,
+//   MV  the movements report laid out and written to one PDF,
+// each twice in a fresh process, the better kept. Target MV <= 3 x MR.
 //   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
 //                         read as they are by the later ones.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
 
+#include "data/PayRowStore.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "data/reports/UMalaDireta.h"
 #include "platform/report/Painter.h"
 #include "reports/employees/reports/RelFuncionarios.h"
+#include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +83,21 @@ int rodar(const QString& pasta, const QString& qual)
             return 1;
         }
         paginas = doc.pageCount();
+    } else if (qual == "MR") {
+        db::Query q = reports_employees::abrirConsulta(tx, reports_employees::consultaMovFunc(e.base));
+        while (q.next()) {
+            (void)data::linhaRelatorio(q);
+            ++linhas;
+        }
+    } else if (qual == "MV") {
+        const report::Document doc =
+            reports_employees::documentoMovFunc(c, e.base, "bench", report::PageStorage::TemporaryFile);
+        QString erro;
+        if (!report::writePdf(doc, QDir(pasta).filePath("movimentos.pdf"), &erro)) {
+            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            return 1;
+        }
+        paginas = doc.pageCount();
     } else {
         UMalaDireta::LinhasCSV l = reports_employees::fonteCsv(tx, data::selecaoFuncionarios(e))();
         UMalaDireta::OpcoesCSV o;
@@ -119,6 +143,52 @@ Medida medir(const QString& pasta, const char* qual)
 
 const Medida& melhor(const Medida& a, const Medida& b) { return a.segundos <= b.segundos ? a : b; }
 
+// The generated month copied to the other eleven months of its year, one bond in ten moved to the
+// lowest posting from the seventh month on; the pay-row triggers off in this copy (nothing here is
+// the payroll's own work).
+bool dozeCompetencias(const QString& pasta)
+{
+    db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
+    {
+        db::Transaction tx(att);
+        tx.execute(QStringLiteral("ALTER TRIGGER TRG_FOLHA_INSERIR INACTIVE"));
+        tx.commit();
+    }
+    db::Transaction tx(att);
+    const QString ano = db::scalar(tx, QStringLiteral("SELECT MIN(ANO_REF) FROM FOLHA")).toString();
+    const QString mes = db::scalar(tx, QStringLiteral("SELECT MIN(MES_REF) FROM FOLHA WHERE ANO_REF = :A"),
+                                   {{QStringLiteral("A"), ano}}).toString();
+    if (ano.isEmpty() || mes.isEmpty())
+        return false;
+    QStringList colunas, valores;
+    for (const calculation::PayRowColumn& col : calculation::payRowColumns()) {
+        const QString nome = QLatin1String(col.name);
+        if (nome == QLatin1String("CODIGO"))
+            continue;
+        colunas << nome;
+        if (nome == QLatin1String("MES_REF"))
+            valores << QStringLiteral(":M");
+        else if (nome == QLatin1String("CD_LOTA"))
+            valores << QStringLiteral("IIF(:MOVE = 1 AND MOD(CD_FUNCIONA, 10) = 7, "
+                                      "(SELECT MIN(CODIGO) FROM LOTACAO), CD_LOTA)");
+        else
+            valores << nome;
+    }
+    db::Query copia(tx, QStringLiteral("INSERT INTO FOLHA (CODIGO, %1) SELECT NEXT VALUE FOR GEN_FOLHA, %2 FROM FOLHA "
+                                       "WHERE ANO_REF = :A AND MES_REF = :ORIGEM")
+                            .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    for (int m = 1; m <= 12; ++m) {
+        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        if (mm == mes)
+            continue;
+        copia.bind("A", ano).bind("ORIGEM", mes).bind("M", mm).bind("MOVE", m >= 7 ? 1 : 0);
+        copia.executeUpdate();
+    }
+    tx.commit();
+    benchentidade::atualizarEstatisticas(att);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +231,22 @@ int main(int argc, char** argv)
         std::printf("  CSV %.3f s, CPU %.3f s (%ld rows, %llu statements, peak %ld MiB)  C/R %.2f, by CPU %.2f\n",
                     c.segundos, c.cpu, c.linhas, c.statements, c.picoMiB, r.segundos > 0 ? c.segundos / r.segundos : 0.0,
                     r.cpu > 0 ? c.cpu / r.cpu : 0.0);
+        std::fflush(stdout);
+
+        QTemporaryDir movDir;
+        if (!movDir.isValid() || !benchentidade::prepareDatabases(pasta, movDir.path()) || !dozeCompetencias(movDir.path())) {
+            std::fprintf(stderr, "the twelve competences were not written\n");
+            return 1;
+        }
+        const Medida mr1 = medir(movDir.path(), "MR"), mv1 = medir(movDir.path(), "MV");
+        const Medida mr2 = medir(movDir.path(), "MR"), mv2 = medir(movDir.path(), "MV");
+        const Medida &mr = melhor(mr1, mr2), &mv = melhor(mv1, mv2);
+        std::printf("  movements, twelve competences: MR %.3f s, CPU %.3f s (%ld grouped rows, %llu statements, peak %ld MiB)\n",
+                    mr.segundos, mr.cpu, mr.linhas, mr.statements, mr.picoMiB);
+        std::printf("  movements PDF %.3f s, CPU %.3f s (%d pages, %llu statements, peak %ld MiB)  MV/MR %.2f, by CPU %.2f "
+                    "(target <= 3)\n",
+                    mv.segundos, mv.cpu, mv.paginas, mv.statements, mv.picoMiB,
+                    mr.segundos > 0 ? mv.segundos / mr.segundos : 0.0, mr.cpu > 0 ? mv.cpu / mr.cpu : 0.0);
         std::fflush(stdout);
     }
     return 0;
