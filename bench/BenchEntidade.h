@@ -229,6 +229,14 @@ inline db::Attachment anexarSemAuditoria(const QString& pasta)
 
 inline db::Attachment anexarSemAuditoria(const QTemporaryDir& dir) { return anexarSemAuditoria(dir.path()); }
 
+// Amounts on every generated pay row (credits 100 to 196, debits 10 to 22, by person), for the
+// benchmarks whose files sum them.
+inline void valoresNaFolha(db::Transaction& tx)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
+}
+
 // Refreshes the selectivity of every user index, as a restored database has
 // it after the tables were filled.
 inline void atualizarEstatisticas(db::Attachment& att)

@@ -129,8 +129,7 @@ int main(int argc, char** argv)
         entidade::Parametros p;
         p.vinculos = n;
         entidade::gerar(tx, p);
-        tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
-                   "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
+        benchentidade::valoresNaFolha(tx);
         tx.execute("UPDATE MUNICIPIO SET COD_UF = 'PI'");
         tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'PI', COD_MUN_DODID = '123', COD_ENT_DODID = '01'"));
         tx.execute("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES ('2024', '05', 'N', 'FECHADA')");

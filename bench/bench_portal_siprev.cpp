@@ -103,8 +103,7 @@ int main(int argc, char** argv)
             entidade::Parametros p;
             p.vinculos = n;
             entidade::gerar(tx, p);
-            tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + MOD(CD_FUNCIONA, 97), NULL), "
-                       "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10 + MOD(CD_FUNCIONA, 13), NULL)");
+            valoresNaFolha(tx);
             // The history files join every post to its career: two careers, one of an organ.
             tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (1, 'CARREIRA GERAL', NULL)");
             tx.execute("INSERT INTO CARREIRA (CODIGO, NOME, CD_ORGAO) VALUES (2, 'CARREIRA DA SAÚDE', 1)");
