@@ -758,11 +758,9 @@ sys::Currency FigurasFolha::somaPrefixo(const QString& nome, const QStringList& 
 namespace {
 namespace figurasfolha_impl {
 
-QString semBrancos(QString t)
+QString semBrancos(const QString& t)
 {
-    while (t.endsWith(u' '))
-        t.chop(1);
-    return t;
+    return data::semBrancosFinais(t).toString();
 }
 
 // The columns of an event, a bond type and a bond that the conditions look at.

@@ -100,12 +100,7 @@ CampoSIM inicio(const char* registro, const Agente& a)
     return c;
 }
 
-// A selection with its number of rows given on each of its rows (the gauge's maximum, without a
-// second run of it); the rows keep the selection's own order.
-QString comTotal(const QString& selecao)
-{
-    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
-}
+using geradores::comTotal;
 
 // The retirees' and pensioners' selection: the bonds of the own scheme in the situation with pay
 // rows in the competence. The amount condition keeps the grouping the database gives it: a

@@ -60,12 +60,7 @@ struct Progresso
     }
 };
 
-// A selection with its number of rows on each of its rows (COUNT(*) OVER () around it; the rows
-// keep its order).
-QString comTotal(const QString& selecao)
-{
-    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
-}
+using geradores::comTotal;
 
 // A selection read with its gauge: with a progress display the number of rows rides on the rows
 // (TOTAL_LINHAS: comTotal around the whole selection, or, `contada`, already in it, counted on

@@ -47,6 +47,11 @@ QDate Selecao::d(const QString& coluna) const { return valor(coluna).toDate(); }
 qint64 Selecao::i(const QString& coluna) const { return valor(coluna).toInt(); }
 bool Selecao::nulo(const QString& coluna) const { return valor(coluna).isNull(); }
 
+QString comTotal(const QString& selecao)
+{
+    return QStringLiteral("SELECT X.*, COUNT(*) OVER () AS TOTAL_LINHAS FROM (") + selecao + QStringLiteral(") X");
+}
+
 QString condicaoVinculos(const QString& coluna, const QList<qint64>& vinculos, FuncaoGeral::SqlParams& params)
 {
     if (vinculos.isEmpty())

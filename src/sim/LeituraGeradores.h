@@ -105,6 +105,10 @@ private:
     size_t m_chaves = 0;
 };
 
+// A selection with its number of rows given on each of its rows as TOTAL_LINHAS (the gauge's
+// maximum, without a second run of it); the rows keep the selection's own order.
+QString comTotal(const QString& selecao);
+
 // The number of rows of a selection (for the gauge), run only when a progress display is there.
 int contarLinhas(const ContextoGeracao& ctx, const QString& de, const FuncaoGeral::SqlParams& params);
 

@@ -167,14 +167,6 @@ struct ChaveMenor
     }
 };
 
-// The text of a key as the database joins on it: trailing blanks do not count.
-QString semBrancosFinais(QString s)
-{
-    while (s.endsWith(u' '))
-        s.chop(1);
-    return s;
-}
-
 // The registers the month's rows point at, read once per report (they grow with the structure,
 // never with the bonds).
 struct Cadastros
@@ -215,7 +207,7 @@ struct Cadastros
         {
             Leitor q(ctx, QStringLiteral("SELECT COD_TIPO, COD_TIPO_TCM FROM TIPO_FOLHA_TCM"), {});
             while (q.next())
-                tiposTcm.insert(semBrancosFinais(q.v(QStringLiteral("COD_TIPO")).toString()),
+                tiposTcm.insert(data::semBrancosFinais(q.v(QStringLiteral("COD_TIPO")).toString()).toString(),
                                 Campo::de(q.v(QStringLiteral("COD_TIPO_TCM")), false));
         }
         {
@@ -496,7 +488,7 @@ Competencia lerCompetencia(const ContextoLiquidacao& ctx, const Forma& f, const 
         const db::Value& cod = r.codigo;
         const qint64 codigo = cod.toInt();
         const QString tf = r.tipoFolha.toString();
-        const auto tipoTcm = cad.tiposTcm.constFind(semBrancosFinais(tf));
+        const auto tipoTcm = cad.tiposTcm.constFind(data::semBrancosFinais(tf).toString());
         const bool temTipoTcm = tipoTcm != cad.tiposTcm.constEnd();
         const db::Value& sit = r.situacao;
         const bool doMes = !dezembro || r.mes.toString().trimmed() == p.mes;
