@@ -1,6 +1,7 @@
 #include "reports/summaries/ResumoFlexivel.h"
 
 #include "data/FigurasFolha.h"
+#include "reports/summaries/LeituraFlexivel.h"
 
 #include <QRegularExpression>
 
@@ -82,13 +83,9 @@ QString sufixoFlexivel(TipoResumoGeral tipo)
 namespace {
 namespace flexivel_impl {
 
-// The group list's statement; `maisColunas` adds columns after the group's and `maisGrupo`
-// to its grouping and order, `linha` sees each row with the group it belongs to.
-using LinhaGrupo = std::function<void(const db::Query&, int desde, const std::vector<NivelFlexivel>&)>;
+// The group list's statement.
 std::vector<std::vector<NivelFlexivel>> lerGruposFlexivel(db::Transaction& tx, TipoResumoGeral tipo,
-                                                          const data::CondicaoFiltro& filtro1, int* comandos,
-                                                          const QString& maisColunas = {},
-                                                          const QString& maisGrupo = {}, const LinhaGrupo& linha = {})
+                                                          const data::CondicaoFiltro& filtro1, int* comandos)
 {
     QString colunas, tabelas, juncoes, cauda, campo2;
     const QString orgao = QStringLiteral("F.CD_ORGAO, O.NUM_ORGAO, O.NOME ONOME");
@@ -138,17 +135,12 @@ std::vector<std::vector<NivelFlexivel>> lerGruposFlexivel(db::Transaction& tx, T
         break;
     case TipoResumoGeral::Geral: break;
     }
-    if (!maisGrupo.isEmpty())
-        cauda = cauda.replace(QStringLiteral(" ORDER BY"), QStringLiteral(", ") + maisGrupo + QStringLiteral(" ORDER BY"))
-                + QStringLiteral(", ") + maisGrupo;
-    db::Query q(tx, QStringLiteral("SELECT ") + colunas + (maisColunas.isEmpty() ? QString() : QStringLiteral(", ") + maisColunas)
-                        + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
+    db::Query q(tx, QStringLiteral("SELECT ") + colunas + tabelas + QStringLiteral(" WHERE 1 = 1") + filtro1.sql + cauda);
     for (const auto& [nome, valor] : filtro1.params)
         q.bind(nome, valor);
     q.execute();
     if (comandos)
         ++*comandos;
-    const int desde = tipo == TipoResumoGeral::Vinculo ? 2 : campo2.isEmpty() ? 3 : 5;
     std::vector<std::vector<NivelFlexivel>> grupos;
     const auto mesmo = [](const std::vector<NivelFlexivel>& a, const std::vector<NivelFlexivel>& b) {
         if (a.size() != b.size())
@@ -167,11 +159,8 @@ std::vector<std::vector<NivelFlexivel>> lerGruposFlexivel(db::Transaction& tx, T
             if (!campo2.isEmpty())
                 g.push_back({campo2, q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
         }
-        // With further columns a group comes in several rows, one after the other.
         if (grupos.empty() || !mesmo(grupos.back(), g))
             grupos.push_back(std::move(g));
-        if (linha)
-            linha(q, desde, grupos.back());
     }
     return grupos;
 }
@@ -290,9 +279,6 @@ ResumoFlexivel::Evento evento(const db::Query& q, int desde, bool creditos)
             talvez(q.value(desde + (creditos ? 1 : 2)))};
 }
 
-// A group's key: its levels' codes.
-QString chave(const QStringList& codigos) { return codigos.join(QChar(0x1f)); }
-
 // "A, B, " before the columns that follow (nothing for no columns).
 QString antes(const QStringList& colunas)
 {
@@ -322,94 +308,16 @@ std::array<db::Value, 3> ResumoFlexivel::taxasCompetencia(const QString& ano, co
     return r;
 }
 
-namespace {
-namespace flexivel_impl {
-
-// General totals and bank and payslip by payroll and payment form: a bond has one payment
-// form, so each form's sums add up to the payroll's; each block takes a group's first
-// payroll, as the group's own statements do.
-const QString kGrupoTotais = QStringLiteral("F.ANO_REF, F.MES_REF, F.TIPOFOLHA, VF.CONTRA_CHEQUE");
-const QString kColunasTotais = kGrupoTotais
-    + QStringLiteral(", COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0), COUNT(DISTINCT(F.MATRICULA)), "
-                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_PRO END), "
-                     "SUM(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN F.VL_TOTAL_DSP END), "
-                     "COUNT(CASE WHEN P.ACUM_LIQUIDO = 'S' THEN 1 END)");
-
-struct LeituraTotais
-{
-    QHash<QString, ResumoFlexivel::Figuras>& figuras;
-    // The payroll being summed for the general totals: group, payroll, sums, whether it has net-pay rows.
-    QString grupoAtual, folhaAtual;
-    Currency pro, dsp;
-    bool liquido = false;
-    bool primeira = true;
-
-    void fechar()
-    {
-        if (liquido && !figuras[grupoAtual].gerais)
-            figuras[grupoAtual].gerais = std::pair{pro, dsp};
-        pro = dsp = Currency();
-        liquido = false;
-    }
-    // A row of kColunasTotais from column `k`, of the group `grupo`.
-    void linha(const db::Query& q, int k, const QString& grupo)
-    {
-        const QString folha = q.value(k).toString() + u'\x1f' + q.value(k + 1).toString() + u'\x1f'
-                              + q.value(k + 2).toString();
-        if (primeira || grupo != grupoAtual || folha != folhaAtual) {
-            if (!primeira)
-                fechar();
-            primeira = false;
-            grupoAtual = grupo;
-            folhaAtual = folha;
-        }
-        const int c = k + 3;
-        pro += moeda(q.value(c + 3));
-        dsp += moeda(q.value(c + 4));
-        liquido = liquido || q.value(c + 5).toInt() > 0;
-        const QString forma = q.value(c).toString().trimmed();
-        if (forma != u"N" && forma != u"S")
-            return;
-        auto& p = figuras[grupo].pagamento[forma == u"N" ? 0 : 1];
-        if (!p)
-            p = std::pair{moeda(q.value(c + 1)), std::int64_t(q.value(c + 2).toInt())};
-    }
-    void fim()
-    {
-        if (!primeira)
-            fechar();
-    }
-};
-
-} // namespace flexivel_impl
-} // namespace
-
 std::vector<std::vector<NivelFlexivel>> ResumoFlexivel::grupos(TipoResumoGeral tipo)
 {
-    if (tipo == TipoResumoGeral::Geral) {
-        lerFiguras({}, true);
-        return {{}};
-    }
-    // The group list with each group's general totals and bank and payslip: the same pay rows.
-    m_figuras.clear();
-    LeituraTotais totais{m_figuras};
-    const auto grupos = lerGruposFlexivel(m_tx, tipo, m_filtro1, m_comandos, kColunasTotais, kGrupoTotais,
-                                          [&](const db::Query& q, int desde, const std::vector<NivelFlexivel>& g) {
-                                              QStringList codigos;
-                                              for (const NivelFlexivel& n : g)
-                                                  codigos << n.codigo;
-                                              totais.linha(q, desde, chave(codigos));
-                                          });
-    totais.fim();
-    if (!grupos.empty()) {
-        QStringList campos;
-        for (const NivelFlexivel& n : grupos.front())
-            campos << n.campo;
-        lerFiguras(campos, false);
-    } else {
-        m_figuras.clear();
-    }
-    return grupos;
+    // The pay rows' figures of every group in one pass, then the guides' in one statement.
+    LeituraFlexivel l = lerFlexivel(m_tx, tipo, m_filtro1, m_abaterDt, m_comandos);
+    m_figuras = std::move(l.figuras);
+    m_campos = l.campos;
+    m_lidos = true;
+    if (tipo == TipoResumoGeral::Geral || !l.grupos.empty())
+        lerGuias();
+    return l.grupos;
 }
 
 ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel>& niveis)
@@ -486,55 +394,18 @@ ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel
     return f;
 }
 
-void ResumoFlexivel::lerFiguras(const QStringList& campos, bool comTotais)
+void ResumoFlexivel::lerGuias()
 {
-    static const QRegularExpression coluna(QStringLiteral("^F\\.[A-Z_0-9]+$"));
-    for (const QString& c : campos)
-        if (!coluna.match(c).hasMatch())
-            throw std::invalid_argument("coluna de grupo inválida");
-    if (comTotais)
-        m_figuras.clear();
-    m_campos = campos;
-    m_lidos = true;
+    const QStringList& campos = m_campos;
     const int k = int(campos.size());
     const data::CondicaoFiltro nenhum;
-    // The group of a row: its first k columns. The rows come in group order; each
-    // block takes, as a group's own statement does, its first row per group only.
     const auto grupoDe = [&](const db::Query& q) {
         QStringList codigos;
         for (int i = 0; i < k; ++i)
             codigos << q.value(i).toString().trimmed();
-        return chave(codigos);
+        return chaveFlexivel(codigos);
     };
-    const QString g = antes(campos);
 
-    // ---- events, credits and debits
-    {
-        db::Query q = executar(
-            QStringLiteral("SELECT ") + g
-                + QStringLiteral("F.TIPOPROV, COUNT(DISTINCT(F.MATRICULA)), SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP), "
-                                 "P.NOME, F.CD_PROVENTO")
-                + kJuncao + QStringLiteral(" AND P.ACUM_LIQUIDO = 'S' AND F.TIPOPROV IN ('P', 'D')") + m_filtro1.sql
-                + QStringLiteral(" GROUP BY ") + g
-                + QStringLiteral("F.TIPOPROV, F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY ") + g
-                + QStringLiteral("F.TIPOPROV DESC, P.ORDEM, P.TIPO, F.CD_PROVENTO"),
-            m_filtro1, nenhum);
-        while (q.next()) {
-            const bool creditos = q.value(k).toString().trimmed() == u"P";
-            m_figuras[grupoDe(q)].eventos[creditos ? 0 : 1].push_back(evento(q, k + 1, creditos));
-        }
-    }
-    // ---- general totals (the net-pay events) and bank and payslip (every event)
-    if (comTotais) {
-        db::Query q = executar(QStringLiteral("SELECT ") + g + kColunasTotais + kJuncao + m_filtro1.sql
-                                   + QStringLiteral(" GROUP BY ") + g + kGrupoTotais + QStringLiteral(" ORDER BY ") + g
-                                   + kGrupoTotais,
-                               m_filtro1, nenhum);
-        LeituraTotais totais{m_figuras};
-        while (q.next())
-            totais.linha(q, k, grupoDe(q));
-        totais.fim();
-    }
     // ---- the guides' figures: a bond's contribution row counts for a group when the bond has
     // pay rows of the base selection in that group (the modality is the pay rows', X's). Both
     // guides in one read of FOLHA_CONTRIBUICOES, the rows VIEW_DADOS_GPS and VIEW_DADOS_GPM (or
@@ -596,38 +467,6 @@ void ResumoFlexivel::lerFiguras(const QStringList& campos, bool comTotais)
                     f.gpm = std::move(v);
         }
     }
-    // ---- accounting totals; the budgetary one less the group's DT debits with ABATER_DT
-    {
-        QHash<QString, Currency> dt;
-        if (m_abaterDt) {
-            db::Query q = executar(QStringLiteral("SELECT ") + g
-                                       + QStringLiteral("COALESCE(SUM(F.VL_TOTAL_DSP),0) FROM FOLHA F JOIN "
-                                                        "VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE "
-                                                        "F.CPROV = 'DT'")
-                                       + m_filtro1.sql + (k > 0 ? QStringLiteral(" GROUP BY ") + campos.join(u',') : QString()),
-                                   m_filtro1, nenhum);
-            while (q.next())
-                dt.insert(grupoDe(q), moeda(q.value(k)));
-        }
-        db::Query q = executar(QStringLiteral("SELECT ") + g
-                                   + QStringLiteral("P.CLASSIFICACAO, COALESCE(SUM(F.VL_TOTAL_PRO),0), "
-                                                    "COUNT(DISTINCT(F.MATRICULA))")
-                                   + kContabil + QStringLiteral(" AND P.CLASSIFICACAO IN ('O', 'E')") + m_filtro1.sql
-                                   + QStringLiteral(" GROUP BY ") + g + QStringLiteral("P.CLASSIFICACAO, ") + kPorFolha
-                                   + QStringLiteral(" ORDER BY ") + g + QStringLiteral("P.CLASSIFICACAO DESC, ") + kPorFolha,
-                               m_filtro1, nenhum);
-        while (q.next()) {
-            const QString grupo = grupoDe(q);
-            const bool orcamentario = q.value(k).toString().trimmed() == u"O";
-            auto& c = m_figuras[grupo].contabil[orcamentario ? 0 : 1];
-            if (c)
-                continue;
-            Currency valor = moeda(q.value(k + 1));
-            if (orcamentario)
-                valor -= dt.value(grupo);
-            c = std::pair{valor, std::int64_t(q.value(k + 2).toInt())};
-        }
-    }
 }
 
 void ResumoFlexivel::eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos)
@@ -674,7 +513,7 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
             codigos << niveis[i].codigo;
         }
         if (mesmos) {
-            const auto it = m_figuras.constFind(chave(codigos));
+            const auto it = m_figuras.constFind(chaveFlexivel(codigos));
             lidas = it == m_figuras.cend() ? Figuras() : *it;
         }
     }

@@ -63,10 +63,10 @@ public:
                    data::CondicaoFiltro comum, int* comandos = nullptr);
 
     // The group list of a kind (as gruposFlexivel over this run's selection) with the
-    // figures of every group read at once, a fixed few statements over the whole
-    // selection whatever the number of groups (the list's statement brings each group's
-    // general totals and bank and payslip sums too). `gerar` then takes a group's figures
-    // from them; without this call it reads each group by its own statements.
+    // figures of every group read at once: the pay rows' in one pass over the selection
+    // (lerFlexivel), the guides' in one statement, whatever the number of bonds or groups.
+    // `gerar` then takes a group's figures from them; without this call it reads each
+    // group by its own statements.
     std::vector<std::vector<NivelFlexivel>> grupos(TipoResumoGeral tipo);
 
     // The lines of one group (GeraResFlex); whether it had a credit event.
@@ -104,9 +104,9 @@ public:
 private:
     db::Query executar(const QString& sql, const data::CondicaoFiltro& filtro, const data::CondicaoFiltro& grupo);
     Figuras lerGrupo(const std::vector<NivelFlexivel>& niveis);
-    // Every group's figures, grouped by the levels' pay-row columns `campos` ({} for the
-    // one group of "Geral"); the general totals and bank and payslip too with `comTotais`.
-    void lerFiguras(const QStringList& campos, bool comTotais);
+    // Every group's guide figures, grouped by the levels' pay-row columns m_campos ({} for
+    // the one group of "Geral").
+    void lerGuias();
     void eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos);
     std::array<db::Value, 3> taxasCompetencia(const QString& ano, const QString& mes);
     LinhaFlexivel& nova(const std::vector<NivelFlexivel>& niveis, const QString& tipo);
@@ -119,7 +119,7 @@ private:
     bool m_vistaDecimo = false; // the own scheme read from VIEW_DADOS_GPM13
     QHash<QString, std::array<db::Value, 3>> m_taxas; // FAP_COMPETENCIA by competence
     std::vector<LinhaFlexivel> m_linhas;
-    bool m_lidos = false; // lerFiguras ran over the levels m_campos: the groups' figures are in m_figuras
+    bool m_lidos = false; // grupos() read the figures over the levels m_campos: the groups' figures are in m_figuras
     QStringList m_campos;
     QHash<QString, Figuras> m_figuras; // by the group's codes
 };

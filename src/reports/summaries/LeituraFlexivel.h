@@ -1,0 +1,36 @@
+#pragma once
+// The two-column summary's figures of every group that come from the pay rows
+// (the group list, the general totals, bank and payslip, the credit and debit
+// events, the accounting totals) from one pass over the selection's pay rows:
+// the rows alone by the competence's index, nothing joined, grouped or sorted by
+// the database. The events, bonds, postings, bond types and the groups' tables
+// are read once into arrays, and every rule of the statements the summary used
+// to run is kept here: an inner join drops a row whose event, bond, posting,
+// bond type or group table row is missing (each block as its statement joined);
+// texts compare as the database compares them; each block takes a group's first
+// payroll in the order its statement sorted. The guides' figures are not read here.
+
+#include "reports/summaries/ResumoFlexivel.h"
+
+namespace summaries {
+
+// A group's key: its levels' codes.
+QString chaveFlexivel(const QStringList& codigos);
+
+struct LeituraFlexivel
+{
+    // The pay-row columns of the kind's levels ({} for "Geral").
+    QStringList campos;
+    // The kind's group list, in its order, as gruposFlexivel gives it ({{}} for "Geral").
+    std::vector<std::vector<NivelFlexivel>> grupos;
+    // Each group's figures (by chaveFlexivel of its codes), the guides' left empty.
+    QHash<QString, ResumoFlexivel::Figuras> figuras;
+};
+
+// Reads the kind's groups over the pay-row selection `filtro1` (conditions over F and
+// VF only), the budgetary total less the group's DT debits with `abaterDt`. A fixed
+// few statements whatever the number of bonds or groups, counted in `comandos`.
+LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const data::CondicaoFiltro& filtro1,
+                            bool abaterDt, int* comandos = nullptr);
+
+} // namespace summaries
