@@ -230,10 +230,15 @@ TEST_F(ResumoFlexivelTest, WholeCodesAndGroupsWithoutCredits)
 // Every kind's group list with all its groups read at once gives the same groups and
 // lines as the list's statement and each group read by its own statements: a bond whose
 // rows carry two modalities, a DT advance with ABATER_DT, a payroll D with the own
-// scheme's 13th view.
+// scheme's 13th view; an event without an order (first) and two of one order, a bond
+// whose posting is missing (no accounting total), a credit without a value.
 TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
 {
     exec("update PARAMS_SYSTEM set ABATER_DT = 'S', BASE_PMSS13 = 'S'");
+    exec("update PROVENTOS set ORDEM = null where CODIGO = 21");
+    exec("update PROVENTOS set ORDEM = (select ORDEM from PROVENTOS where CODIGO = 1) where CODIGO = 26");
+    exec("update VINCULOS_FUNCIONARIO set LOTACAO = 9999 where MATRICULA = '0000002'");
+    exec("update FOLHA set VL_TOTAL_PRO = null where MATRICULA = '0000003' and CD_PROVENTO = 20");
     for (int m = 1; m <= 2; ++m)
         exec(QStringLiteral("update or insert into MODALIDADE_SIOPE (CODIGO, NUMERO, DESCRICAO) values (%1, '10%1', "
                             "'MODALIDADE %1') matching (CODIGO)")
