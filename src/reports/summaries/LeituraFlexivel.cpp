@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -23,6 +25,15 @@ using sys::Currency;
 QString semBrancos(const QString& t)
 {
     return data::semBrancosFinais(t).toString();
+}
+
+// The bonds' register joined when a selection names it (its other rows are read once).
+QString juncaoVf(const data::CondicaoFiltro& filtro)
+{
+    static const QRegularExpression nomeiaVf(QStringLiteral("(^|[^A-Za-z0-9_.])VF\\."));
+    return nomeiaVf.match(filtro.sql).hasMatch()
+               ? QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+               : QString();
 }
 
 // A level of a kind: the pay-row column, the table it names and that table's name column.
@@ -168,7 +179,7 @@ struct Indice
 using namespace leituraflexivel_impl;
 
 LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const data::CondicaoFiltro& filtro1,
-                            bool abaterDt, int* comandos)
+                            const data::CondicaoFiltro& comum, bool abaterDt, bool vistaDecimo, int* comandos)
 {
     const auto contar = [&] {
         if (comandos)
@@ -237,19 +248,24 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
     QStringList colunas;
     for (int i = 0; i < k; ++i)
         colunas << QString::fromLatin1(niveis[size_t(i)].campo);
-    colunas << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.CPROV, F.VINCULO, F.VL_TOTAL_PRO, "
-                              "F.VL_TOTAL_DSP, F.ANO_REF, F.MES_REF, F.TIPOFOLHA");
-    static const QRegularExpression nomeiaVf(QStringLiteral("(^|[^A-Za-z0-9_.])VF\\."));
-    const QString juncao = nomeiaVf.match(filtro1.sql).hasMatch()
-                               ? QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
-                               : QString();
-    db::Query q(tx, QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
-                        + juncao + QStringLiteral(" WHERE 1 = 1") + filtro1.sql);
-    for (const auto& [nome, valor] : filtro1.params)
-        if (q.hasParameter(nome))
-            q.bind(nome, valor);
-    q.execute();
-    contar();
+    const QString colunasGrupo = colunas.join(QStringLiteral(", ")) + (k > 0 ? QStringLiteral(", ") : QString());
+    const auto ler = [&](const QString& colunasLinha, const QString& tabela, const data::CondicaoFiltro& filtro) {
+        db::Query q(tx, QStringLiteral("SELECT ") + colunasLinha + QStringLiteral(" FROM ") + tabela
+                            + juncaoVf(filtro) + QStringLiteral(" WHERE 1 = 1") + filtro.sql);
+        for (const auto& [nome, valor] : filtro.params)
+            if (q.hasParameter(nome))
+                q.bind(nome, valor);
+        q.execute();
+        contar();
+        return q;
+    };
+    // The guides count a bond's contribution rows once per modality of its pay rows in the
+    // group under the base selection `comum`: read with the pass when it is the same selection.
+    const bool comumNaPassagem = comum.sql == filtro1.sql && comum.params == filtro1.params;
+    db::Query q = ler(colunasGrupo + QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.CPROV, F.VINCULO, "
+                                                    "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, "
+                                                    "F.CODIGO_MOD_SIOPE"),
+                      QStringLiteral("FOLHA F"), filtro1);
 
     std::vector<Grupo> grupos;
     QHash<QString, int> grupoPorChave;
@@ -261,6 +277,44 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
     std::unordered_map<std::uint64_t, Evento> porEvento;
     std::unordered_map<std::uint64_t, Contabil> contabeis;
     std::vector<Currency> dts;
+
+    // The group of a row's first k values, made when first seen.
+    const auto grupoDe = [&](const std::vector<db::Value>& valores) {
+        QStringList codigos;
+        for (int i = 0; i < k; ++i)
+            codigos << valores[size_t(i)].toString().trimmed();
+        const QString chave = chaveFlexivel(codigos);
+        auto it = grupoPorChave.constFind(chave);
+        if (it == grupoPorChave.cend()) {
+            Grupo g;
+            g.valores = valores;
+            g.codigos = codigos;
+            g.listado = true;
+            for (int i = 0; i < k; ++i) {
+                const db::Value& v = valores[size_t(i)];
+                const auto n = v.isNull() ? nomes[size_t(i)].cend() : nomes[size_t(i)].constFind(v.toInt());
+                g.listado = g.listado && n != nomes[size_t(i)].cend();
+                g.nomes << (n == nomes[size_t(i)].cend() ? QString() : *n);
+            }
+            if (grupos.size() >= (size_t(1) << 24))
+                throw std::runtime_error("grupos demais no resumo");
+            it = grupoPorChave.insert(chave, int(grupos.size()));
+            grupos.push_back(std::move(g));
+            dts.emplace_back();
+        }
+        return *it;
+    };
+    // The distinct (bond, group, modality) of the base selection's rows.
+    std::vector<std::uint64_t> doComum;
+    Indice modalidades;
+    const auto noComum = [&](int vinculo, int grupo, const db::Value& modalidade) {
+        const int m = modalidades.de(modalidade.isNull() ? QString() : u'=' + modalidade.toString());
+        if (m >= (1 << 16) || vinculos.size() >= (size_t(1) << 24))
+            throw std::runtime_error("modalidades demais no resumo");
+        const std::uint64_t x = std::uint64_t(vinculo) << 40 | std::uint64_t(grupo) << 16 | std::uint64_t(m);
+        if (doComum.empty() || doComum.back() != x)
+            doComum.push_back(x);
+    };
 
     std::vector<db::Value> anteriores(static_cast<size_t>(k));
     bool primeira = true;
@@ -276,31 +330,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
                 anteriores[size_t(i)] = std::move(v);
                 mudouGrupo = true;
             }
-        if (mudouGrupo) {
-            QStringList codigos;
-            for (int i = 0; i < k; ++i)
-                codigos << anteriores[size_t(i)].toString().trimmed();
-            const QString chave = chaveFlexivel(codigos);
-            auto it = grupoPorChave.constFind(chave);
-            if (it == grupoPorChave.cend()) {
-                Grupo g;
-                g.valores = anteriores;
-                g.codigos = codigos;
-                g.listado = true;
-                for (int i = 0; i < k; ++i) {
-                    const db::Value& v = anteriores[size_t(i)];
-                    const auto n = v.isNull() ? nomes[size_t(i)].cend() : nomes[size_t(i)].constFind(v.toInt());
-                    g.listado = g.listado && n != nomes[size_t(i)].cend();
-                    g.nomes << (n == nomes[size_t(i)].cend() ? QString() : *n);
-                }
-                if (grupos.size() >= (size_t(1) << 24))
-                    throw std::runtime_error("grupos demais no resumo");
-                it = grupoPorChave.insert(chave, int(grupos.size()));
-                grupos.push_back(std::move(g));
-                dts.emplace_back();
-            }
-            grupo = *it;
-        }
+        if (mudouGrupo)
+            grupo = grupoDe(anteriores);
         if (db::Value m = q.value(k); primeira || !(m == matriculaAnterior)) {
             vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
             matriculaAnterior = std::move(m);
@@ -333,6 +364,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         primeira = false;
         if (vinculo < 0)
             continue; // every block joins the bond's register
+        if (comumNaPassagem)
+            noComum(vinculo, grupo, q.value(k + 10));
         const VinculoLido& vl = vinculos[size_t(vinculo)];
         const db::Value vPro = q.value(k + 5), vDsp = q.value(k + 6);
         const Currency credito = vPro.toCurrency(), debito = vDsp.toCurrency(); // null as zero
@@ -407,6 +440,18 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         }
     }
     const std::vector<std::int64_t> qtde = distintos.totais();
+    if (!comumNaPassagem) {
+        db::Query c = ler(colunasGrupo + QStringLiteral("F.MATRICULA, F.CODIGO_MOD_SIOPE"), QStringLiteral("FOLHA F"), comum);
+        std::vector<db::Value> valores(static_cast<size_t>(k));
+        while (c.next()) {
+            const int v = vinculoPorMatricula.value(semBrancos(c.value(k).toString()), -1);
+            if (v < 0)
+                continue;
+            for (int i = 0; i < k; ++i)
+                valores[size_t(i)] = c.value(i);
+            noComum(v, grupoDe(valores), c.value(k + 1));
+        }
+    }
 
     // ---- each group's blocks, in the order their statements sorted them
     std::vector<PorGrupo> porGrupo(grupos.size());
@@ -487,6 +532,182 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         }
         r.figuras.insert(chaveFlexivel(grupos[i].codigos), std::move(f));
     }
+    // ---- the guides: the contribution rows (FOLHA_CONTRIBUICOES, the rows VIEW_DADOS_GPS and
+    // VIEW_DADOS_GPM or GPM13 spread into kinds) of the base selection, each counted for a group
+    // once per modality the bond's pay rows carry in it, where the row's own structure codes
+    // equal the group's (the modality is the pay rows'); the row's organ, sector and source
+    // must exist, and the entity in use with its municipality. Each kind's amount as the views
+    // pass it (four places), counted where it is not 0, as the views give a row only then.
+    {
+        // Each bond's groups, with the number of modalities of each.
+        std::sort(doComum.begin(), doComum.end());
+        doComum.erase(std::unique(doComum.begin(), doComum.end()), doComum.end());
+        std::vector<int> inicio(vinculos.size() + 1, 0);
+        std::vector<std::pair<int, int>> gruposDoVinculo;
+        for (size_t i = 0; i < doComum.size();) {
+            const std::uint64_t par = doComum[i] >> 16;
+            size_t j = i;
+            while (j < doComum.size() && doComum[j] >> 16 == par)
+                ++j;
+            const int v = int(par >> 24);
+            gruposDoVinculo.emplace_back(int(par & 0xffffff), int(j - i));
+            ++inicio[size_t(v) + 1];
+            i = j;
+        }
+        std::vector<std::uint64_t>().swap(doComum);
+        for (size_t v = 0; v < vinculos.size(); ++v)
+            inicio[v + 1] += inicio[v];
+
+        // The entities in use with their municipality: (RAT, FAP, name) and how many share them.
+        struct Entidade
+        {
+            db::Value rat, fap, razao;
+            int vezes = 1;
+        };
+        std::vector<Entidade> entidades;
+        {
+            db::Query e(tx, QStringLiteral("SELECT E.RAT, E.FAP, E.RAZAO_SOCIAL FROM ENTIDADE E JOIN MUNICIPIO M ON "
+                                           "M.COD_IBGE = E.COD_IBGE WHERE E.ENT_PADRAO = 'S'"));
+            e.execute();
+            contar();
+            while (e.next()) {
+                Entidade x{e.value(0), e.value(1), e.value(2)};
+                const auto it = std::find_if(entidades.begin(), entidades.end(), [&](const Entidade& y) {
+                    return data::compararComoBanco(x.rat, y.rat) == 0 && data::compararComoBanco(x.fap, y.fap) == 0
+                           && data::compararComoBanco(x.razao, y.razao) == 0;
+                });
+                if (it == entidades.end())
+                    entidades.push_back(std::move(x));
+                else
+                    ++it->vezes;
+            }
+        }
+        std::array<QSet<std::int64_t>, 3> estrutura; // organs, sectors, sources
+        {
+            db::Query e(tx, QStringLiteral("SELECT 0, CODIGO FROM ORGAO UNION ALL SELECT 1, CODIGO FROM SETOR "
+                                           "UNION ALL SELECT 2, CODIGO FROM FONTE"));
+            e.execute();
+            contar();
+            while (e.next())
+                estrutura[size_t(e.value(0).toInt())].insert(e.value(1).toInt());
+        }
+
+        const auto montante = [&](const char* coluna, bool soDecimo) {
+            const QString v = QStringLiteral("CAST(F.%1 AS NUMERIC(18, 4))").arg(QLatin1String(coluna));
+            return soDecimo ? QStringLiteral("IIF(F.TIPOFOLHA = 'D', %1, NULL)").arg(v) : v;
+        };
+        QStringList colunasVista{QStringLiteral("F.MATRICULA"), QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"),
+                                 QStringLiteral("F.TIPOFOLHA"), QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR"),
+                                 QStringLiteral("F.CD_FONTE")};
+        // The levels compared with the row's own codes (not the modality).
+        std::vector<int> comparados;
+        for (int i = 0; i < k; ++i)
+            if (QLatin1String(niveis[size_t(i)].campo) != QLatin1String("F.CODIGO_MOD_SIOPE")) {
+                comparados.push_back(i);
+                colunasVista << QString::fromLatin1(niveis[size_t(i)].campo);
+            }
+        const int desde = int(colunasVista.size());
+        for (const char* c : {"BASE_INSS", "PATRONAL", "RAT", "OUTRAS", "EMPREGADOS", "SAL_FAM", "LIC_MAT", "AGENTE_NOCIVO"})
+            colunasVista << montante(c, false);
+        for (const char* c : {vistaDecimo ? "BASE_PM13" : "BASE_PM", vistaDecimo ? "PATRONAL_PM13" : "PATRONAL_PM",
+                              "EMPREGADOS_PM", "SAL_FAM_PM", "LIC_MAT_PM"})
+            colunasVista << montante(c, vistaDecimo);
+        constexpr int kGps = 8, kTipos = 13;
+
+        // The sums and counts of each group and payroll.
+        struct Soma
+        {
+            Currency valor[kTipos];
+            std::int64_t qtde[kTipos] = {};
+        };
+        std::vector<Folha> folhasVista;
+        Indice indiceVista;
+        std::map<std::pair<int, int>, Soma> somas;
+        db::Query c = ler(colunasVista.join(QStringLiteral(", ")), QStringLiteral("FOLHA_CONTRIBUICOES F"), comum);
+        while (c.next()) {
+            const int v = vinculoPorMatricula.value(semBrancos(c.value(0).toString()), -1);
+            if (v < 0 || inicio[size_t(v)] == inicio[size_t(v) + 1])
+                continue;
+            bool existe = true;
+            for (int e = 0; e < 3; ++e)
+                existe = existe && !c.value(4 + e).isNull() && estrutura[size_t(e)].contains(c.value(4 + e).toInt());
+            if (!existe)
+                continue;
+            const Folha f{c.value(1).toString(), c.value(2).toString(), c.value(3).toString()};
+            const int fv = indiceVista.de(semBrancos(f.ano) + u'|' + semBrancos(f.mes) + u'|' + semBrancos(f.tipo));
+            if (fv == int(folhasVista.size()))
+                folhasVista.push_back(f);
+            for (int i = inicio[size_t(v)]; i < inicio[size_t(v) + 1]; ++i) {
+                const auto [g, vezes] = gruposDoVinculo[size_t(i)];
+                bool mesmo = true;
+                for (size_t j = 0; j < comparados.size() && mesmo; ++j) {
+                    const db::Value& a = c.value(7 + int(j));
+                    const db::Value& b = grupos[size_t(g)].valores[size_t(comparados[j])];
+                    mesmo = !a.isNull() && !b.isNull() && a.toInt() == b.toInt();
+                }
+                if (!mesmo)
+                    continue;
+                Soma& s = somas[{g, fv}];
+                for (int t = 0; t < kTipos; ++t) {
+                    const db::Value x = c.value(desde + t);
+                    if (x.isNull() || x.toCurrency() == Currency())
+                        continue;
+                    s.valor[t] += Currency::fromRaw(x.toCurrency().raw() * vezes);
+                    s.qtde[t] += vezes;
+                }
+            }
+        }
+        // A group's rows in the order the statement sorted them (competence year, RAT, FAP,
+        // month, payroll type, entity name); each guide takes the first whose kinds have a row.
+        struct Linha
+        {
+            const Soma* soma;
+            const Folha* folha;
+            const Entidade* entidade;
+        };
+        std::map<int, std::vector<Linha>> linhas;
+        for (const auto& [chave, soma] : somas)
+            for (const Entidade& e : entidades)
+                linhas[chave.first].push_back({&soma, &folhasVista[size_t(chave.second)], &e});
+        for (auto& [g, lista] : linhas) {
+            std::sort(lista.begin(), lista.end(), [](const Linha& a, const Linha& b) {
+                if (const int x = data::compararTextoComoBanco(a.folha->ano, b.folha->ano))
+                    return x < 0;
+                if (const int x = data::compararComoBanco(a.entidade->rat, b.entidade->rat))
+                    return x < 0;
+                if (const int x = data::compararComoBanco(a.entidade->fap, b.entidade->fap))
+                    return x < 0;
+                if (const int x = data::compararTextoComoBanco(a.folha->mes, b.folha->mes))
+                    return x < 0;
+                if (const int x = data::compararTextoComoBanco(a.folha->tipo, b.folha->tipo))
+                    return x < 0;
+                return data::compararComoBanco(a.entidade->razao, b.entidade->razao) < 0;
+            });
+            ResumoFlexivel::Figuras& f = r.figuras[chaveFlexivel(grupos[size_t(g)].codigos)];
+            for (const Linha& l : lista)
+                for (const auto& [de, ate, guia] :
+                     {std::tuple{0, kGps, &f.gps}, std::tuple{kGps, kTipos, &f.gpm}}) {
+                    if (*guia)
+                        continue;
+                    bool comLinhas = false;
+                    for (int t = de; t < ate; ++t)
+                        comLinhas = comLinhas || l.soma->qtde[t] * l.entidade->vezes > 0;
+                    if (!comLinhas)
+                        continue;
+                    ResumoFlexivel::SomaVista sv;
+                    sv.ano = l.folha->ano;
+                    sv.mes = l.folha->mes;
+                    for (int t = de; t < ate; ++t) {
+                        sv.valores.emplace_back(Currency::fromRaw(l.soma->valor[t].raw() * l.entidade->vezes));
+                        sv.valores.emplace_back(l.soma->qtde[t] * l.entidade->vezes);
+                    }
+                    sv.rat = l.entidade->rat;
+                    sv.fap = l.entidade->fap;
+                    *guia = std::move(sv);
+                }
+        }
+    }
+
     // ---- the group list: the groups with a row of the list's statement, by their codes
     if (tipo == TipoResumoGeral::Geral) {
         r.grupos = {{}};

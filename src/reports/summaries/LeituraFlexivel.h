@@ -8,7 +8,8 @@
 // to run is kept here: an inner join drops a row whose event, bond, posting,
 // bond type or group table row is missing (each block as its statement joined);
 // texts compare as the database compares them; each block takes a group's first
-// payroll in the order its statement sorted. The guides' figures are not read here.
+// payroll in the order its statement sorted. The guides' figures come from one read
+// of the contribution rows of the base selection, matched to the groups here.
 
 #include "reports/summaries/ResumoFlexivel.h"
 
@@ -23,14 +24,16 @@ struct LeituraFlexivel
     QStringList campos;
     // The kind's group list, in its order, as gruposFlexivel gives it ({{}} for "Geral").
     std::vector<std::vector<NivelFlexivel>> grupos;
-    // Each group's figures (by chaveFlexivel of its codes), the guides' left empty.
+    // Each group's figures (by chaveFlexivel of its codes).
     QHash<QString, ResumoFlexivel::Figuras> figuras;
 };
 
 // Reads the kind's groups over the pay-row selection `filtro1` (conditions over F and
-// VF only), the budgetary total less the group's DT debits with `abaterDt`. A fixed
-// few statements whatever the number of bonds or groups, counted in `comandos`.
+// VF only), the budgetary total less the group's DT debits with `abaterDt`; the guides
+// over the base selection `comum`, the own scheme's from its 13th view with `vistaDecimo`.
+// A fixed few statements whatever the number of bonds or groups, counted in `comandos`.
 LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const data::CondicaoFiltro& filtro1,
-                            bool abaterDt, int* comandos = nullptr);
+                            const data::CondicaoFiltro& comum, bool abaterDt, bool vistaDecimo,
+                            int* comandos = nullptr);
 
 } // namespace summaries

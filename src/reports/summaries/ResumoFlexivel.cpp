@@ -279,12 +279,6 @@ ResumoFlexivel::Evento evento(const db::Query& q, int desde, bool creditos)
             talvez(q.value(desde + (creditos ? 1 : 2)))};
 }
 
-// "A, B, " before the columns that follow (nothing for no columns).
-QString antes(const QStringList& colunas)
-{
-    return colunas.isEmpty() ? QString() : colunas.join(QStringLiteral(", ")) + QStringLiteral(", ");
-}
-
 } // namespace flexivel_impl
 } // namespace
 
@@ -310,13 +304,11 @@ std::array<db::Value, 3> ResumoFlexivel::taxasCompetencia(const QString& ano, co
 
 std::vector<std::vector<NivelFlexivel>> ResumoFlexivel::grupos(TipoResumoGeral tipo)
 {
-    // The pay rows' figures of every group in one pass, then the guides' in one statement.
-    LeituraFlexivel l = lerFlexivel(m_tx, tipo, m_filtro1, m_abaterDt, m_comandos);
+    // Every group's figures in one pass over the pay rows and one read of the contribution rows.
+    LeituraFlexivel l = lerFlexivel(m_tx, tipo, m_filtro1, m_comum, m_abaterDt, m_vistaDecimo, m_comandos);
     m_figuras = std::move(l.figuras);
     m_campos = l.campos;
     m_lidos = true;
-    if (tipo == TipoResumoGeral::Geral || !l.grupos.empty())
-        lerGuias();
     return l.grupos;
 }
 
@@ -392,81 +384,6 @@ ResumoFlexivel::Figuras ResumoFlexivel::lerGrupo(const std::vector<NivelFlexivel
             f.contabil[i] = std::pair{moeda(q.value(0)), std::int64_t(q.value(1).toInt())};
     }
     return f;
-}
-
-void ResumoFlexivel::lerGuias()
-{
-    const QStringList& campos = m_campos;
-    const int k = int(campos.size());
-    const data::CondicaoFiltro nenhum;
-    const auto grupoDe = [&](const db::Query& q) {
-        QStringList codigos;
-        for (int i = 0; i < k; ++i)
-            codigos << q.value(i).toString().trimmed();
-        return chaveFlexivel(codigos);
-    };
-
-    // ---- the guides' figures: a bond's contribution row counts for a group when the bond has
-    // pay rows of the base selection in that group (the modality is the pay rows', X's). Both
-    // guides in one read of FOLHA_CONTRIBUICOES, the rows VIEW_DADOS_GPS and VIEW_DADOS_GPM (or
-    // GPM13) spread into kinds: each kind's amount as the views pass it (four places), counted
-    // where it is not 0, as the views give a row only then.
-    {
-        QStringList colunasX, grupoX, juncaoX;
-        for (int i = 0; i < k; ++i) {
-            const QString nome = QStringLiteral("RF_G%1").arg(i + 1);
-            colunasX << campos[i] + QStringLiteral(" ") + nome;
-            grupoX << QStringLiteral("X.") + nome;
-            if (campos[i] != u"F.CODIGO_MOD_SIOPE")
-                juncaoX << QStringLiteral(" AND ") + campos[i] + QStringLiteral(" = X.") + nome;
-        }
-        const QString gx = antes(grupoX);
-        const auto somas = [](const QStringList& montantes) {
-            QStringList c{QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
-            for (const QString& m : montantes)
-                c << QStringLiteral("SUM(CASE WHEN %1 <> 0 THEN %1 ELSE 0 END)").arg(m)
-                  << QStringLiteral("COUNT(CASE WHEN %1 <> 0 THEN 1 END)").arg(m);
-            return c.join(QStringLiteral(", ")) + QStringLiteral(", E.RAT, E.FAP");
-        };
-        const auto montante = [](const QString& coluna, bool soDecimo = false) {
-            const QString v = QStringLiteral("CAST(F.%1 AS NUMERIC(18, 4))").arg(coluna);
-            return soDecimo ? QStringLiteral("IIF(F.TIPOFOLHA = 'D', %1, NULL)").arg(v) : v;
-        };
-        QStringList gps, gpm;
-        for (const QString& t : kTiposGps)
-            gps << montante(t);
-        // The own scheme's kinds in kTiposGpm's order; the 13th view: the 13th base and share, 'D' rows only.
-        const bool d = m_vistaDecimo;
-        for (const char* c : {d ? "BASE_PM13" : "BASE_PM", d ? "PATRONAL_PM13" : "PATRONAL_PM", "EMPREGADOS_PM",
-                              "SAL_FAM_PM", "LIC_MAT_PM"})
-            gpm << montante(QString::fromLatin1(c), d);
-        db::Query q = executar(
-            QStringLiteral("SELECT ") + gx + somas(gps) + QStringLiteral(", ") + somas(gpm)
-                + QStringLiteral(" FROM FOLHA_CONTRIBUICOES F JOIN (SELECT DISTINCT ") + antes(colunasX)
-                + QStringLiteral("F.MATRICULA, F.CODIGO_MOD_SIOPE FROM FOLHA F"
-                                 " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA WHERE 1 = 1")
-                + m_comum.sql + QStringLiteral(") X ON X.MATRICULA = F.MATRICULA") + juncaoX.join(QString())
-                + kVistaJuncao + m_comum.sql + QStringLiteral(" GROUP BY ") + gx + kVistaGrupos
-                + QStringLiteral(" ORDER BY ") + gx + kVistaGrupos,
-            m_comum, nenhum);
-        // A guide's row of a group: the first whose kinds have a row.
-        const auto comLinhas = [](const SomaVista& v) {
-            for (std::size_t i = 1; i < v.valores.size(); i += 2)
-                if (v.valores[i].toInt() > 0)
-                    return true;
-            return false;
-        };
-        const int nGps = int(kTiposGps.size()), nGpm = int(kTiposGpm.size());
-        while (q.next()) {
-            Figuras& f = m_figuras[grupoDe(q)];
-            if (!f.gps)
-                if (SomaVista v = somaVista(q, k, nGps); comLinhas(v))
-                    f.gps = std::move(v);
-            if (!f.gpm)
-                if (SomaVista v = somaVista(q, k + 2 * nGps + 4, nGpm); comLinhas(v))
-                    f.gpm = std::move(v);
-        }
-    }
 }
 
 void ResumoFlexivel::eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos)

@@ -63,8 +63,8 @@ public:
                    data::CondicaoFiltro comum, int* comandos = nullptr);
 
     // The group list of a kind (as gruposFlexivel over this run's selection) with the
-    // figures of every group read at once: the pay rows' in one pass over the selection
-    // (lerFlexivel), the guides' in one statement, whatever the number of bonds or groups.
+    // figures of every group read at once (lerFlexivel: one pass over the pay rows, one read
+    // of the contribution rows), whatever the number of bonds or groups.
     // `gerar` then takes a group's figures from them; without this call it reads each
     // group by its own statements.
     std::vector<std::vector<NivelFlexivel>> grupos(TipoResumoGeral tipo);
@@ -104,9 +104,6 @@ public:
 private:
     db::Query executar(const QString& sql, const data::CondicaoFiltro& filtro, const data::CondicaoFiltro& grupo);
     Figuras lerGrupo(const std::vector<NivelFlexivel>& niveis);
-    // Every group's guide figures, grouped by the levels' pay-row columns m_campos ({} for
-    // the one group of "Geral").
-    void lerGuias();
     void eventos(const std::vector<NivelFlexivel>& niveis, const std::vector<Evento>& lista, bool creditos);
     std::array<db::Value, 3> taxasCompetencia(const QString& ano, const QString& mes);
     LinhaFlexivel& nova(const std::vector<NivelFlexivel>& niveis, const QString& tipo);
