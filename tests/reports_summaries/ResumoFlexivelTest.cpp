@@ -255,13 +255,17 @@ TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
                && a.qtdeCol2 == b.qtdeCol2 && a.vlrCol2 == b.vlrCol2 && a.negrito1 == b.negrito1
                && a.negrito2 == b.negrito2;
     };
-    for (const char* folha : {"N", "D"})
+    // The last case narrows the pay-row selection (over the bond's register) below the base
+    // selection the guides read.
+    for (const auto& [folha, soBanco] : {std::pair{"N", false}, std::pair{"D", false}, std::pair{"N", true}})
         for (const TipoResumoGeral tipo : {TipoResumoGeral::Geral, TipoResumoGeral::Orgao, TipoResumoGeral::Fonte,
                                            TipoResumoGeral::Setor, TipoResumoGeral::Lotacao, TipoResumoGeral::Vinculo,
                                            TipoResumoGeral::ModSiope}) {
-            const ParametrosResumo p = parametros(folha);
+            ParametrosResumo p = parametros(folha);
+            if (soBanco)
+                p.filtro1.sql += " AND VF.CONTRA_CHEQUE = 'N'";
             const auto grupos = summaries::gruposFlexivel(dm.VADIravid, tipo, p.filtro1);
-            SCOPED_TRACE(std::string(folha) + " " + summaries::sufixoFlexivel(tipo).toStdString());
+            SCOPED_TRACE(std::string(folha) + (soBanco ? " banco " : " ") + summaries::sufixoFlexivel(tipo).toStdString());
             ASSERT_FALSE(grupos.empty());
             summaries::ResumoFlexivel umPorUm(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
             summaries::ResumoFlexivel juntos(dm.VADIravid, p.ano, p.mes, folha, p.filtro1, comum(folha));
