@@ -1,6 +1,7 @@
 #include "reports/summaries/LeituraFlexivel.h"
 
 #include "data/OrdemBanco.h"
+#include "reports/summaries/ContagemDistinta.h"
 
 #include <QRegularExpression>
 
@@ -96,33 +97,6 @@ int compararFolhas(const Folha& a, const Folha& b)
         return c;
     return data::compararTextoComoBanco(a.tipo, b.tipo);
 }
-
-// Counts of distinct bonds of many sets: each set keeps the last bond it saw (a
-// bond's rows mostly come together), the pairs are made unique at the end.
-struct Distintos
-{
-    std::vector<std::uint64_t> pares;
-    int conjuntos = 0;
-
-    int novo() { return conjuntos++; }
-    void contar(int conjunto, int& ultimo, int vinculo)
-    {
-        if (ultimo == vinculo)
-            return;
-        ultimo = vinculo;
-        pares.push_back(std::uint64_t(std::uint32_t(conjunto)) << 32 | std::uint32_t(vinculo));
-    }
-    std::vector<std::int64_t> totais()
-    {
-        std::sort(pares.begin(), pares.end());
-        pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
-        std::vector<std::int64_t> t(size_t(conjuntos), 0);
-        for (std::uint64_t p : pares)
-            ++t[size_t(p >> 32)];
-        std::vector<std::uint64_t>().swap(pares);
-        return t;
-    }
-};
 
 // The list's totals of a group, payroll and payment form.
 struct Totais
@@ -272,7 +246,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
     std::vector<Folha> folhas;
     Indice indiceFolhas, indiceCompetencias;
     std::vector<std::pair<QString, QString>> competencias;
-    Distintos distintos;
+    ContagemDistinta distintos;
     std::unordered_map<std::uint64_t, Totais> totais;
     std::unordered_map<std::uint64_t, Evento> porEvento;
     std::unordered_map<std::uint64_t, Contabil> contabeis;

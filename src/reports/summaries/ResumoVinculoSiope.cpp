@@ -1,5 +1,10 @@
 #include "reports/summaries/ResumoVinculoSiope.h"
 
+#include "data/OrdemBanco.h"
+#include "reports/summaries/ContagemDistinta.h"
+
+#include <bit>
+
 namespace summaries {
 
 namespace {
@@ -73,37 +78,97 @@ db::Query executarPor(db::Transaction& tx, const QString& sql, const data::Condi
     return q;
 }
 
-QString colunaPor(const Figura& f)
-{
-    const QString c = data::condicaoSelecao(f.selecao);
-    switch (f.montante) {
-    case MontanteFigura::Creditos: return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) ELSE 0 END)").arg(c);
-    case MontanteFigura::Debitos: return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)").arg(c);
-    case MontanteFigura::Liquido:
-        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) ELSE 0 END)")
-            .arg(c);
-    case MontanteFigura::Vinculos: return QStringLiteral("COUNT(DISTINCT CASE WHEN %1 THEN F.MATRICULA END)").arg(c);
-    }
-    return {};
-}
-
-// The sums of the figures by bond type, over the pay rows without the posting: one statement.
+// The sums of the figures by bond type, over the pay rows without the posting: one
+// statement that gives each row with the figures' conditions it meets (a bit each,
+// set by the database), summed here: a bond counts once in each set it has a row in.
 void somarPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, const std::vector<Figura>& figuras,
                      QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
 {
-    QStringList colunas;
-    for (const Figura& f : figuras)
-        colunas << colunaPor(f);
-    db::Query q = executarPor(tx, QStringLiteral("SELECT F.VINCULO, ") + colunas.join(QStringLiteral(", ")) + kTabelasVinculo
-                                   + QStringLiteral(" WHERE 1 = 1") + escopo.sql + QStringLiteral(" GROUP BY F.VINCULO"),
-                           escopo, comandos);
+    QStringList condicoes;
+    std::vector<int> bits;
+    for (const Figura& f : figuras) {
+        const QString c = data::condicaoSelecao(f.selecao);
+        int b = int(condicoes.indexOf(c));
+        if (b < 0) {
+            b = int(condicoes.size());
+            if (b == 62)
+                throw std::invalid_argument("condições demais no resumo por vínculo");
+            condicoes << c;
+        }
+        bits.push_back(b);
+    }
+    QStringList partes;
+    for (int b = 0; b < int(condicoes.size()); ++b)
+        partes << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) ELSE 0 END").arg(condicoes[b]).arg(std::int64_t(1) << b);
+    db::Query q = executarPor(tx, QStringLiteral("SELECT F.VINCULO, F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ")
+                                      + (partes.isEmpty() ? QStringLiteral("0") : partes.join(QStringLiteral(" + ")))
+                                      + kTabelasVinculo + QStringLiteral(" WHERE 1 = 1") + escopo.sql,
+                              escopo, comandos);
+    struct Soma
+    {
+        std::vector<Currency> creditos, debitos;
+        std::vector<int> conjuntos, ultimos;
+    };
+    const int n = int(condicoes.size());
+    ContagemDistinta distintos;
+    QHash<QString, Soma> somas;
+    QHash<QString, int> vinculos;
+    QString grupoAnterior;
+    Soma* atual = nullptr;
+    db::Value matriculaAnterior;
+    int vinculo = -1;
+    bool primeira = true;
     while (q.next()) {
-        ValoresGrupo& g = grupos[{q.value(0).toString()}];
+        const QString grupo = q.value(0).toString();
+        if (!atual || grupo != grupoAnterior) {
+            auto it = somas.find(grupo);
+            if (it == somas.end()) {
+                Soma s;
+                s.creditos.resize(size_t(n));
+                s.debitos.resize(size_t(n));
+                for (int b = 0; b < n; ++b)
+                    s.conjuntos.push_back(distintos.novo());
+                s.ultimos.assign(size_t(n), -1);
+                it = somas.insert(grupo, std::move(s));
+            }
+            atual = &*it;
+            grupoAnterior = grupo;
+        }
+        // A bond by its registration as the database compares it (trailing blanks aside); null counts for no one.
+        if (db::Value m = q.value(1); primeira || !(m == matriculaAnterior)) {
+            if (m.isNull()) {
+                vinculo = -1;
+            } else {
+                const QString chave = data::semBrancosFinais(m.toString()).toString();
+                vinculo = vinculos.value(chave, int(vinculos.size()));
+                if (vinculo == int(vinculos.size()))
+                    vinculos.insert(chave, vinculo);
+            }
+            matriculaAnterior = std::move(m);
+            primeira = false;
+        }
+        const Currency credito = q.value(2).toCurrency(), debito = q.value(3).toCurrency(); // null as zero
+        for (std::uint64_t b = std::uint64_t(q.value(4).toInt()); b; b &= b - 1) {
+            const size_t i = size_t(std::countr_zero(b));
+            atual->creditos[i] += credito;
+            atual->debitos[i] += debito;
+            if (vinculo >= 0)
+                distintos.contar(atual->conjuntos[i], atual->ultimos[i], vinculo);
+        }
+    }
+    const std::vector<std::int64_t> qtde = distintos.totais();
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+        ValoresGrupo& g = grupos[{it.key()}];
         for (size_t i = 0; i < figuras.size(); ++i) {
-            const db::Value x = q.value(1 + int(i));
-            g.definir(figuras[i].nome, figuras[i].montante == MontanteFigura::Vinculos
-                                           ? Currency::fromUnits(x.toInt())
-                                           : x.toCurrency());
+            const size_t b = size_t(bits[i]);
+            Currency v;
+            switch (figuras[i].montante) {
+            case MontanteFigura::Creditos: v = it->creditos[b]; break;
+            case MontanteFigura::Debitos: v = it->debitos[b]; break;
+            case MontanteFigura::Liquido: v = it->creditos[b] - it->debitos[b]; break;
+            case MontanteFigura::Vinculos: v = Currency::fromUnits(qtde[size_t(it->conjuntos[b])]); break;
+            }
+            g.definir(figuras[i].nome, v);
         }
     }
 }
