@@ -60,6 +60,24 @@ SqlParams folhaParams(const std::pair<QString, QString>& comp, const QString& ti
     return {{kAno, comp.first}, {kMes, comp.second}, {kTipo, ParamTexto(tipo, 1)}};
 }
 
+// The smallest one-character payroll type after `tipo` in the column's order (by code
+// point): on the one-character column, `tipofolha >= next` holds exactly where
+// `tipofolha > tipo` does. nullopt when nothing can follow (or `tipo` is no
+// one-character type, which no row can hold).
+std::optional<QString> tipoSeguinte(const QString& tipo)
+{
+    const QList<uint> pontos = tipo.toUcs4();
+    if (pontos.size() > 1)
+        return std::nullopt;
+    char32_t p = pontos.isEmpty() ? U' ' : char32_t(pontos.first());   // a blank CHAR(1) may come back empty
+    ++p;
+    if (p >= 0xD800 && p <= 0xDFFF)
+        p = 0xE000;
+    if (p > 0x10FFFF)
+        return std::nullopt;
+    return QString::fromUcs4(&p, 1);
+}
+
 bool existeFechamentoGeral(const DbCtx& c, const std::pair<QString, QString>& comp, const QString& tipo)
 {
     return fgdb::Primeiro(c,
@@ -121,16 +139,23 @@ QString SituacaoCompetencia(const DbCtx& c, const QString& competencia)
     const auto comp = cpimpl::partes(competencia);
     if (!comp)
         return cpimpl::kAberta;
-    // The month's payroll types, each found as the first row past the one before in the
-    // competence index: a few index probes instead of a read of every pay row of the month.
+    // The month's payroll types, each found as the first row at or past the type after the
+    // one before in the competence index: a few index probes instead of a read of every pay
+    // row of the month. (A walk that starts at the type before and skips its keys reads all
+    // of that type's rows: the bound is the next possible type, not the last one found.)
     QStringList tipos;
     for (;;) {
-        const SqlParams params = tipos.isEmpty()
-                                     ? SqlParams{{cpimpl::kAno, comp->first}, {cpimpl::kMes, comp->second}}
-                                     : cpimpl::folhaParams(*comp, tipos.last());
+        std::optional<QString> desde;
+        if (!tipos.isEmpty()) {
+            desde = cpimpl::tipoSeguinte(tipos.last());
+            if (!desde)
+                break;
+        }
+        const SqlParams params = desde ? cpimpl::folhaParams(*comp, *desde)
+                                       : SqlParams{{cpimpl::kAno, comp->first}, {cpimpl::kMes, comp->second}};
         auto q = fgdb::Abrir(c,
             QStringLiteral("select first 1 tipofolha from folha where ano_ref = :ANO and mes_ref = :MES")
-                + (tipos.isEmpty() ? QString() : QStringLiteral(" and tipofolha > :") + cpimpl::kTipo)
+                + (desde ? QStringLiteral(" and tipofolha >= :") + cpimpl::kTipo : QString())
                 + QStringLiteral(" order by ano_ref, mes_ref, tipofolha"),
             params);
         if (!q->next())

@@ -72,6 +72,26 @@ TEST_F(PayrollState, StateOfTheCompetenceAsAWhole)
     expectNoFailure();
 }
 
+// Types next to each other in the column's order (C, D) and the last one (N):
+// each is found, so one left open keeps the competence open.
+TEST_F(PayrollState, EveryTypeOfTheMonthCountsWhateverItsNeighbours)
+{
+    folha({"2024", "01", "D", "0000011", 1, 1, "SB", 700});
+    folha({"2024", "01", "D", "0000022", 2, 1, "SB", 800});
+    commit();
+    const DbCtx c = ctx();
+    fechamento("2024", "01", "N", 0);
+    fechamento("2024", "01", "C", 0);
+    EXPECT_EQ(SituacaoCompetencia(c, "202401"), "ABERTA");
+    fechamento("2024", "01", "D", 0, "ENQUADRADA");
+    EXPECT_EQ(SituacaoCompetencia(c, "202401"), "FECHADA");
+    sql("UPDATE FP_GERADA SET TIPO_FECHAMENTO = 'CONTABILIZADA' WHERE TIPOFOLHA IN ('N', 'C')");
+    EXPECT_EQ(SituacaoCompetencia(c, "202401"), "ENQUADRADA");
+    sql("DELETE FROM FP_GERADA WHERE TIPOFOLHA = 'N'");
+    EXPECT_EQ(SituacaoCompetencia(c, "202401"), "ABERTA");
+    expectNoFailure();
+}
+
 TEST_F(PayrollState, ClosedPayrollByEntityAndByOrgan)
 {
     const DbCtx c = ctx();

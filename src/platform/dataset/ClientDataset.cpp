@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace ds {
 
@@ -147,6 +146,160 @@ std::optional<QString> decodePacket(const QByteArray& xml, QString& encodingName
     return std::nullopt;
 }
 
+
+// The packet's markup, written straight to its bytes: elements, their
+// attributes (the values escaped as XML wants them: <, >, &, the quote, tab and
+// line breaks as references) and an empty element closed as "<X/>". Texts go
+// to Windows-1252 (`plain`) or to UTF-8; the UTF-8 text is encoded at each
+// read of bytes(), so that a character split across two texts never is.
+class PacketWriter
+{
+public:
+    explicit PacketWriter(bool plain) : m_plain(plain) { m_bytes.reserve(80 * 1024); }
+
+    void raw(QStringView s) { put(s); }
+    void startElement(QStringView name)
+    {
+        open(name);
+        m_pending = Pending::Start;
+        m_open.push_back(name.toString());
+    }
+    void emptyElement(QStringView name)
+    {
+        open(name);
+        m_pending = Pending::Empty;
+    }
+    void endElement()
+    {
+        const QString name = m_open.back();
+        m_open.pop_back();
+        if (m_pending == Pending::Start) {
+            put(u"/>");
+            m_pending = Pending::None;
+            return;
+        }
+        closePending();
+        put(u"</");
+        put(name);
+        put(u">");
+    }
+    // False, with nothing written, when `value` has a character Windows-1252
+    // lacks in a plain packet.
+    bool attribute(QStringView name, QStringView value)
+    {
+        if (m_plain) {
+            // Straight into the buffer, sized for the longest form (a reference of 6 bytes per character).
+            const qsizetype inicio = m_bytes.size();
+            m_bytes.resize(inicio + name.size() + 4 + value.size() * 6);
+            char* const base = m_bytes.data();
+            char* d = base + inicio;
+            *d++ = ' ';
+            for (const QChar ch : name)
+                *d++ = char(ch.unicode());
+            *d++ = '=';
+            *d++ = '"';
+            for (const QChar ch : value) {
+                const char16_t c = ch.unicode();
+                if (c >= 0x20 && c < 0x80 && c != u'<' && c != u'>' && c != u'&' && c != u'"') {
+                    *d++ = char(c);
+                } else if (const char* ref = referencia(c)) {
+                    while (*ref)
+                        *d++ = *ref++;
+                } else if (c < 0x20) {
+                    m_error = true;   // (U+FFFE and U+FFFF have no Windows-1252 byte either)
+                } else {
+                    const int b = cp1252Byte(c);
+                    if (b < 0) {
+                        m_bytes.resize(inicio);
+                        return false;
+                    }
+                    *d++ = char(b);
+                }
+            }
+            *d++ = '"';
+            m_bytes.resize(d - base);
+            return true;
+        }
+        m_text.append(u' ');
+        m_text.append(name);
+        m_text.append(u"=\"");
+        for (const QChar ch : value) {
+            const char16_t c = ch.unicode();
+            if (const char* ref = referencia(c))
+                m_text.append(QLatin1StringView(ref));
+            else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+                m_error = true;
+            else
+                m_text.append(ch);
+        }
+        m_text.append(u'"');
+        return true;
+    }
+
+    // The bytes written since the last clearBytes(); an open tag's end comes later.
+    const QByteArray& bytes()
+    {
+        if (!m_text.isEmpty()) {
+            m_bytes.append(m_text.toUtf8());
+            m_text.resize(0);
+        }
+        return m_bytes;
+    }
+    void clearBytes() { m_bytes.resize(0); }   // the buffer is kept for the next rows
+    bool hasError() const { return m_error; }
+
+private:
+    enum class Pending { None, Start, Empty };
+
+    static const char* referencia(char16_t c)
+    {
+        switch (c) {
+        case u'<': return "&lt;";
+        case u'>': return "&gt;";
+        case u'&': return "&amp;";
+        case u'"': return "&quot;";
+        case u'\t': return "&#9;";
+        case u'\n': return "&#10;";
+        case u'\r': return "&#13;";
+        default: return nullptr;
+        }
+    }
+    static int cp1252Byte(char16_t c) { return sys::cp1252Byte(c); }
+    void appendAscii(QStringView s)
+    {
+        for (const QChar ch : s)
+            m_bytes.append(char(ch.unicode()));
+    }
+    void put(QStringView s)
+    {
+        if (m_plain)
+            appendAscii(s);
+        else
+            m_text.append(s);
+    }
+    void open(QStringView name)
+    {
+        closePending();
+        put(u"<");
+        put(name);
+    }
+    void closePending()
+    {
+        if (m_pending == Pending::Start)
+            put(u">");
+        else if (m_pending == Pending::Empty)
+            put(u"/>");
+        m_pending = Pending::None;
+    }
+
+    bool m_plain;
+    bool m_error = false;
+    Pending m_pending = Pending::None;
+    std::vector<QString> m_open;
+    QByteArray m_bytes;
+    QString m_text;
+};
+
 } // namespace packet_impl
 
 ClientDataset::ClientDataset(QObject* parent) : Dataset(parent)
@@ -258,64 +411,63 @@ void ClientDataset::writePacket(QIODevice& device, int rows, const RowValue& val
         if (!packet_impl::isXmlName(f->name()))
             throw DatasetError(QStringLiteral("O nome do campo %1 não pode ser gravado em arquivo").arg(f->name()));
 
-    // The packet is built as text and written in its encoding (Windows-1252
-    // or UTF-8) some rows at a time: memory stays flat however many rows
+    // The packet is written as it is built, some rows at a time, in its
+    // encoding (Windows-1252 or UTF-8): memory stays flat however many rows
     // there are, and the device sees a few large writes, not one per value.
     const bool plain = m_encoding == PacketEncoding::Windows1252;
-    QString text = plain ? QStringLiteral(R"(<?xml version="1.0" standalone="yes"?>)")
-                         : QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
+    packet_impl::PacketWriter w(plain);
     auto flush = [&] {
-        if (text.isEmpty())
-            return;
-        const std::optional<QByteArray> bytes = plain ? sys::toCp1252Exact(text) : std::optional(text.toUtf8());
-        if (!bytes || device.write(*bytes) != bytes->size())
+        const QByteArray& bytes = w.bytes();
+        if (!bytes.isEmpty() && device.write(bytes) != bytes.size())
             throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(target));
-        text.clear();
+        w.clearBytes();
     };
-    QXmlStreamWriter w(&text);
-    w.writeStartElement(QStringLiteral("DATAPACKET"));
-    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
-    w.writeStartElement(QStringLiteral("METADATA"));
-    w.writeStartElement(QStringLiteral("FIELDS"));
+    w.raw(plain ? QStringView(u"<?xml version=\"1.0\" standalone=\"yes\"?>")
+                : QStringView(u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    w.startElement(u"DATAPACKET");
+    w.attribute(u"Version", u"2.0");
+    w.startElement(u"METADATA");
+    w.startElement(u"FIELDS");
     for (const Field* f : fields) {
         const auto t = packet_impl::typeOf(*f);
-        w.writeEmptyElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), f->name());
-        w.writeAttribute(QStringLiteral("fieldtype"), t.fieldtype);
+        w.emptyElement(u"FIELD");
+        w.attribute(u"attrname", f->name());
+        w.attribute(u"fieldtype", t.fieldtype);
         if (!t.decimals.isEmpty())
-            w.writeAttribute(QStringLiteral("DECIMALS"), t.decimals);
+            w.attribute(u"DECIMALS", t.decimals);
         if (!t.width.isEmpty())
-            w.writeAttribute(QStringLiteral("WIDTH"), t.width);
+            w.attribute(u"WIDTH", t.width);
         if (!t.subtype.isEmpty())
-            w.writeAttribute(QStringLiteral("SUBTYPE"), t.subtype);
+            w.attribute(u"SUBTYPE", t.subtype);
         if (f->isRequired())
-            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+            w.attribute(u"required", u"true");
         if (f->isReadOnly())
-            w.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
+            w.attribute(u"readonly", u"true");
     }
-    w.writeEndElement(); // FIELDS
-    w.writeEmptyElement(QStringLiteral("PARAMS"));
-    w.writeEndElement(); // METADATA
-    w.writeStartElement(QStringLiteral("ROWDATA"));
+    w.endElement(); // FIELDS
+    w.emptyElement(u"PARAMS");
+    w.endElement(); // METADATA
+    w.startElement(u"ROWDATA");
     for (int row = 0; next ? next() : row < rows; ++row) {
-        w.writeEmptyElement(QStringLiteral("ROW"));
+        w.emptyElement(u"ROW");
         for (const Field* f : fields) {
             const db::Value v = value(row, *f);
             if (v.isNull())
                 continue;
             const QString shown = packet_impl::valueText(*f, v);
-            if (plain && !sys::isCp1252Encodable(shown))
+            if (!w.attribute(f->name(), shown))
                 throw DatasetError(QStringLiteral("Arquivo %1: o valor \"%2\" do campo %3 do registro %4 não tem forma em Windows-1252")
                                        .arg(target, shown.left(60), f->name())
                                        .arg(row + 1));
-            w.writeAttribute(f->name(), shown);
         }
-        if (text.size() > 64 * 1024)
+        if (w.bytes().size() > 64 * 1024)
             flush();
     }
-    w.writeEndElement(); // ROWDATA
-    w.writeEndElement(); // DATAPACKET
-    w.writeEndDocument();
+    w.endElement(); // ROWDATA
+    w.endElement(); // DATAPACKET
+    w.raw(u"\n");
+    // A character XML cannot carry (a control other than tab and line breaks)
+    // is left out of the text, and the packet refused.
     if (w.hasError())
         throw DatasetError(QStringLiteral("Não foi possível montar o arquivo da tabela %1").arg(datasetLabel()));
     flush();

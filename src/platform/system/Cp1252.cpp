@@ -74,6 +74,11 @@ QByteArray toCp1252(const QString& text, char replacement)
     return out;
 }
 
+int cp1252Byte(char16_t c)
+{
+    return cp1252_table::encodeOne(c);
+}
+
 bool isCp1252Encodable(const QString& text)
 {
     for (QChar c : text)

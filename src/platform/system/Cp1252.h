@@ -21,6 +21,9 @@ std::optional<QByteArray> toCp1252Exact(const QString& text);
 // no single-byte form.
 QByteArray toCp1252(const QString& text, char replacement = '?');
 
+// The Windows-1252 byte of one UTF-16 unit (0..255), or -1 when it has none.
+int cp1252Byte(char16_t c);
+
 // True when every character of the text has a Windows-1252 form.
 bool isCp1252Encodable(const QString& text);
 

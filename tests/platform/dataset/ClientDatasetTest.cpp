@@ -849,3 +849,52 @@ TEST(ClientDataset, CancelOfANewRecordSurvivesAViewMovingTheDataset)
 }
 
 } // namespace
+
+// The markup's exact bytes, as the systems reading these packets get them:
+// each value escaped (the quote, <, >, & and the tab and line breaks as
+// references; the apostrophe and DEL as they are) in either encoding, an
+// empty row set closed on itself, and a control character XML cannot carry
+// refusing the packet.
+TEST(ClientDataset, PacketBytesAreEscapedAsTheFormatWants)
+{
+    const auto pacote = [](ds::PacketEncoding enc, const QList<QString>& valores) {
+        ClientDataset d;
+        d.setPacketEncoding(enc);
+        d.addField("T", "T", FieldKind::Text, 20);
+        d.createDataset();
+        for (const QString& v : valores) {
+            d.append();
+            d.fieldByName("T").setAsString(v);
+            d.post();
+        }
+        return d.toXml();
+    };
+    const QByteArray campos = R"(<DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="T" fieldtype="string" WIDTH="20"/>)"
+                              R"(</FIELDS><PARAMS/></METADATA>)";
+    const QByteArray semLinhas = pacote(ds::PacketEncoding::Windows1252, {});
+    EXPECT_EQ(semLinhas, R"(<?xml version="1.0" standalone="yes"?>)" + campos + "<ROWDATA/></DATAPACKET>\n");
+
+    const struct
+    {
+        QString valor;
+        QByteArray plano, utf8;
+    } casos[] = {
+        {QStringLiteral("a\"b<c>d&e'f"), "a&quot;b&lt;c&gt;d&amp;e'f", "a&quot;b&lt;c&gt;d&amp;e'f"},
+        {QStringLiteral("l1\r\nl2\tx\x7f"), "l1&#13;&#10;l2&#9;x\x7f", "l1&#13;&#10;l2&#9;x\x7f"},
+        {QStringLiteral("Ação €Š"), "A\xE7\xE3o \x80\x8A", "A\xC3\xA7\xC3\xA3o \xE2\x82\xAC\xC5\xA0"},
+        {QStringLiteral(""), "", ""},
+    };
+    for (const auto& c : casos) {
+        const QByteArray linhas = "<ROWDATA><ROW T=\"" + c.plano + "\"/><ROW T=\"z\"/></ROWDATA></DATAPACKET>\n";
+        EXPECT_EQ(pacote(ds::PacketEncoding::Windows1252, {c.valor, "z"}),
+                  R"(<?xml version="1.0" standalone="yes"?>)" + campos + linhas)
+            << c.valor.toStdString();
+        EXPECT_EQ(pacote(ds::PacketEncoding::Utf8, {c.valor, "z"}),
+                  R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" + campos + "<ROWDATA><ROW T=\"" + c.utf8
+                      + "\"/><ROW T=\"z\"/></ROWDATA></DATAPACKET>\n")
+            << c.valor.toStdString();
+    }
+    for (const QChar controle : {QChar(0x01), QChar(0x0B), QChar(0x1F)})
+        for (const auto enc : {ds::PacketEncoding::Windows1252, ds::PacketEncoding::Utf8})
+            EXPECT_THROW(pacote(enc, {QStringLiteral("a") + controle}), ds::DatasetError) << int(controle.unicode());
+}
