@@ -11,7 +11,8 @@
 //
 //   bench_sim_integracao [N,N... [DIR]]   with the options of BenchArquivosSIM.h
 //                                         (ZZ_BENCH_JOBS=SIM leaves the long whole flow out);
-//   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER.
+//   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER, and the
+//                                         error list's rows into FOLDER/erros.txt.
 
 #include "BenchArquivosSIM.h"
 #include "BenchDadosSim.h"
@@ -176,6 +177,19 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
                 const QString destino = QDir(saida).filePath(QFileInfo(arquivo).fileName());
                 QFile::remove(destino);
                 QFile::copy(arquivo, destino);
+            }
+        }
+        if (const QString saida = qEnvironmentVariable("ZZ_BENCH_SAIDA"); !saida.isEmpty()) {
+            // The error list's rows as the report would take them, one a line.
+            QFile f(QDir(saida).filePath(QStringLiteral("erros.txt")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                ds::Dataset& e = dm.cdsErros;
+                for (e.first(); !e.eof(); e.next()) {
+                    QStringList campos;
+                    for (const char* nome : {"TIPO", "TIPO_DESC", "CHAVE", "DESC_CHAVE", "MENSAGEM"})
+                        campos << e.fieldByName(QLatin1String(nome)).asString();
+                    f.write(campos.join(u'|').toUtf8() + '\n');
+                }
             }
         }
         std::printf("  lines: %s; history keys %lld bytes; findings held for the error list %d + %d\n",
