@@ -3,7 +3,8 @@
 //   R  the raw read of the integration rows the generators read (INTEGRAFOL500 and 540 of the
 //      competence with their 420 and 440 rows, 220 of the year, 100), every column to its end;
 //   T  job SIM: the five generators IR, AP, CR, FP and AF writing their files (fresh record sets,
-//      the history's keys checked, a progress display attached that shows nothing);
+//      the history's keys checked, a progress display attached that shows nothing, their shared
+//      reads made once, as the flow has them);
 //      job FLUXO: the whole flow (critiques, generators, analyser, copy into the SIM folder),
 //      printed beside it without a target.
 // Each side runs in a fresh process, twice, the faster pass counting; the peak memory is that
@@ -148,7 +149,8 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
         sim::AnalisadorSIM analisador(txSim, pasta, &sink);
         analisador.fano = p.ano;
         analisador.fmes = p.mes;
-        const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+        sim::LeiturasIntegracao leituras;
+        const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso, &leituras};
         using Gerador = void (*)(const sim::ContextoIntegracao&, const sim::ParametrosIntegracao&);
         const Gerador geradores[] = {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
                                      sim::GeraFPIntegracao, sim::GeraAFIntegracao};

@@ -268,12 +268,13 @@ QString estadoCivil(const QString& e)
 }
 
 // Each person's dependants for the family allowance in the competence, by person code: the
-// payroll's rule (calculation::NumDepend with "N") applied to each dependant as it is read, so
-// only the counts are held.
+// payroll's rule (calculation::NumDepend with "N", which counts only those marked for the
+// allowance) applied to each dependant as it is read, so only the counts are held.
 QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<std::int64_t, int> r;
-    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES"),
+    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                                                "WHERE DEP_SF = 'S'"),
                     {});
     std::vector<calculation::DependenteImposto> um(1);
     calculation::DependenteImposto& dep = um.front();
@@ -693,6 +694,63 @@ private:
 
 using namespace integracao_detail;
 
+struct LeiturasIntegracao::Dados
+{
+    QString competencia;
+    std::optional<QSet<QString>> classeO;
+    std::optional<TabelasItens> tabelas;
+    std::optional<CadastroVinculos> cadastro;
+    std::optional<QHash<QString, Adiantamento>> adiant;
+
+    const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!classeO)
+            classeO.emplace(matriculasClasseO(c, p));
+        return *classeO;
+    }
+    const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!tabelas)
+            tabelas.emplace(c, p);
+        return *tabelas;
+    }
+    const CadastroVinculos& vinculos(const ContextoIntegracao& c)
+    {
+        if (!cadastro)
+            cadastro.emplace(c);
+        return *cadastro;
+    }
+    const QHash<QString, Adiantamento>& adiantamentos13(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!adiant)
+            adiant.emplace(adiantamentos(c, p));
+        return *adiant;
+    }
+};
+
+LeiturasIntegracao::LeiturasIntegracao() = default;
+LeiturasIntegracao::~LeiturasIntegracao() = default;
+
+namespace integracao_detail {
+
+// The context's shared reads for the competence (those of another competence dropped), or
+// `proprias` when the context has none.
+LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const ParametrosIntegracao& p,
+                                    LeiturasIntegracao::Dados& proprias)
+{
+    if (!c.leituras)
+        return proprias;
+    const QString competencia = p.ano + kSep + p.mes;
+    std::unique_ptr<LeiturasIntegracao::Dados>& d = c.leituras->dados;
+    if (!d || d->competencia != competencia) {
+        d = std::make_unique<LeiturasIntegracao::Dados>();
+        d->competencia = competencia;
+    }
+    return *d;
+}
+
+} // namespace integracao_detail
+
 QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes)
 {
     return QDir(caminho).filePath(codigo + ano + mes + QStringLiteral(".CPF"));
@@ -730,7 +788,9 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     ds::Dataset& cds = c.dm.cdsAP;
     c.dm.cdsAP.emptyDataset();
     const Setores220 setores(c, p.ano);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
 
     QSet<QString> chaves6, chaves3;
@@ -911,9 +971,11 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
-    const TabelasItens tabelas(c, p);
-    const CadastroVinculos cadastro(c);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
+    const CadastroVinculos& cadastro = lidas.vinculos(c);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
     const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
@@ -1004,8 +1066,10 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
-    const TabelasItens tabelas(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
 
     // The sums of each payroll (organ, unit, court payroll type), in the order first met.
     struct Soma
@@ -1173,10 +1237,12 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
-    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
-    const TabelasItens tabelas(c, p);
-    const CadastroVinculos cadastro(c);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
+    const CadastroVinculos& cadastro = lidas.vinculos(c);
 
     struct Registro
     {
