@@ -74,11 +74,17 @@ public:
         : m_q(c.tx, c.env, c.progresso && !contada ? comTotal(selecao) : selecao, params), m_prog{c.progresso, rotulo}
     {
     }
+    // A selection whose number of rows is known already.
+    LeituraContada(const ContextoIntegracao& c, const QString& selecao, const FuncaoGeral::SqlParams& params,
+                   const QString& rotulo, int total)
+        : m_q(c.tx, c.env, selecao, params), m_prog{c.progresso, rotulo, total}, m_total(true)
+    {
+    }
     bool next()
     {
         if (!m_q.next())
             return false;
-        if (m_n == 0 && m_prog.sink)
+        if (m_n == 0 && m_prog.sink && !m_total)
             m_prog.total = int(m_q.i(QStringLiteral("TOTAL_LINHAS")));
         m_prog.passo(++m_n);
         return true;
@@ -88,6 +94,7 @@ public:
 private:
     LeitorGerador m_q;
     Progresso m_prog;
+    bool m_total = false;
     int m_n = 0;
 };
 
@@ -450,13 +457,26 @@ public:
                                {q.s(QStringLiteral("TPITEMREMU")), q.s(QStringLiteral("GRITEMREMU")),
                                 q.s(QStringLiteral("SUGRUPITEM"))});
         }
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
-                                       "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
-                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
-        while (q.next())
-            m_pagos.insert(chavePago(q));
+        const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
+                                           "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
+                            competencia);
+            while (q.next())
+                m_pagos.insert(chavePago(q));
+        }
+        // The gauge's maximum for the selections of the items (counted here once, not by each).
+        if (c.progresso) {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT COUNT(*) AS N FROM INTEGRAFOL540 WHERE EXERCICIO = :ANO "
+                                           "AND DTCOMPFPAG = :COMP"),
+                            competencia);
+            m_linhas = q.next() ? int(q.i(QStringLiteral("N"))) : 0;
+        }
     }
+    // The number of items of the competence (0 without a progress display).
+    int linhas() const { return m_linhas; }
     // The selection of the items of the competence, ordered by `ordem`.
     static QString selecao(const QString& ordem)
     {
@@ -485,6 +505,7 @@ private:
     QHash<QString, QString> m_vinculos;
     QHash<QString, Item> m_itens;
     QSet<QString> m_pagos;
+    int m_linhas = 0;
 };
 
 // What the concession and item lines take of each bond's register (the person's CPF, the
@@ -979,8 +1000,9 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
     const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-    LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 9, 6")),
-                           params, QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "));
+    LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 9, 6")), params,
+                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "),
+                           tabelas.linhas());
     const LeitorGerador& q = leitura.q();
     QSet<QString> chaves;
     QString anterior;
@@ -1083,7 +1105,7 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         // In the key's order (sector, payroll letter, registration, bond type, item, class).
         LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 5, 3, 4, 6, 7")), params,
-                               QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
+                               QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "), tabelas.linhas());
         const LeitorGerador& q = leitura.q();
         while (leitura.next()) {
             if (!tabelas.pago(q))
@@ -1255,7 +1277,8 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         // In the order of sector, registration, payroll letter, item and class (then bond type).
         LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 3, 5, 6, 7, 4")), params,
-                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "));
+                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
+                               tabelas.linhas());
         const LeitorGerador& q = leitura.q();
         while (leitura.next()) {
             if (!tabelas.pago(q))
