@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -239,6 +240,41 @@ QString campo(const ds::Dataset& d, const char* nome) { return d.fieldByName(QLa
 
 void guardar(ds::Dataset& d, const char* nome, const QString& valor) { guardarCampo(d, QLatin1String(nome), valor); }
 
+// A record set whose fields are looked up by name once each (a generator stores some fifteen to
+// forty fields a line).
+class Campos
+{
+public:
+    explicit Campos(ds::Dataset& d) : m_d(d) {}
+    operator ds::Dataset&() { return m_d; }
+    operator const ds::Dataset&() const { return m_d; }
+    void append() { m_d.append(); }
+    void post() { m_d.post(); }
+    ds::Field& fieldByName(const QString& nome) { return m_d.fieldByName(nome); }
+    // The field of a name given as a literal (found by the literal's address after the first time).
+    ds::Field& campo(const char* nome)
+    {
+        for (const auto& [n, f] : m_campos)
+            if (n == nome)
+                return *f;
+        ds::Field& f = m_d.fieldByName(QLatin1String(nome));
+        m_campos.emplace_back(nome, &f);
+        return f;
+    }
+
+private:
+    ds::Dataset& m_d;
+    std::vector<std::pair<const char*, ds::Field*>> m_campos;
+};
+
+QString campo(Campos& d, const char* nome) { return d.campo(nome).asString(); }
+
+void guardar(Campos& d, const char* nome, const QString& valor)
+{
+    ds::Field& f = d.campo(nome);
+    f.setAsString(f.size() > 0 ? valor.left(f.size()) : valor);
+}
+
 // The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
 // the post CG and the town M.
 const QString kColunasCadastro = QStringLiteral(
@@ -307,7 +343,7 @@ struct ValoresB
     db::Value inicio;
 };
 
-void registroAP(ds::Dataset& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
+void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
                 const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps)
 {
     const bool a = origem == OrigemAP::A;
@@ -806,7 +842,7 @@ QString GeraLinha(const ds::Dataset& cds)
 void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsAP;
+    Campos cds(c.dm.cdsAP);
     c.dm.cdsAP.emptyDataset();
     const Setores220 setores(c, p.ano);
     LeiturasIntegracao::Dados proprias;
@@ -988,7 +1024,7 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsCR;
+    Campos cds(c.dm.cdsCR);
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
@@ -1255,7 +1291,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     const ParametrosIntegracao p = comDias(pIn);
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsAF;
+    Campos cds(c.dm.cdsAF);
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
@@ -1266,10 +1302,24 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const TabelasItens& tabelas = lidas.itens(c, p);
     const CadastroVinculos& cadastro = lidas.vinculos(c);
 
+    // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
+    // act, item: each cut to its width, so a few characters) in one text with their lengths beside,
+    // the hours, the later row's class and the sum: a small part of a record each.
+    enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
     struct Registro
     {
-        QString orgao, unidade, tpFol, emissao, cpf, ingresso, vinculo, ato, item, classe, horas;
+        QString texto;
+        std::array<quint8, kChaves> tamanhos{};
+        QChar classe;
+        QString horas;
         Currency valor;
+        QString parte(int i) const
+        {
+            int inicio = 0;
+            for (int j = 0; j < i; ++j)
+                inicio += tamanhos[std::size_t(j)];
+            return texto.mid(inicio, tamanhos[std::size_t(i)]);
+        }
     };
     std::vector<Registro> registros;
     QHash<QString, std::size_t> indice;
@@ -1302,28 +1352,34 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 valor -= adiant.value(matricula7(cdmatricul)).df;
             else if (receita && e.cprov == u"DP")
                 valor -= adiant.value(matricula7(cdmatricul)).todas;
-            Registro r{orgao.left(2),
-                       unidade.left(2),
-                       tp.left(2),
-                       dataEmissao(p, tp),
-                       d.cpf.left(11),
-                       d.ingresso.left(1),
-                       d.vinculo.left(1),
-                       d.ato.left(10),
-                       codigoItemIntegracao(p, e, item).left(4),
-                       receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString(),
-                       d.horas,
-                       {}};
-            const QString k = chave({p.codmun, r.tpFol, r.orgao, r.unidade, r.emissao, r.cpf, r.ingresso, r.vinculo,
-                                     r.ato, r.item});
+            const QString partes[kChaves] = {tp.left(2),
+                                             orgao.left(2),
+                                             unidade.left(2),
+                                             dataEmissao(p, tp),
+                                             d.cpf.left(11),
+                                             d.ingresso.left(1),
+                                             d.vinculo.left(1),
+                                             d.ato.left(10),
+                                             codigoItemIntegracao(p, e, item).left(4)};
+            const QString k = chave({p.codmun, partes[kTpFol], partes[kOrgao], partes[kUnidade], partes[kEmissao],
+                                     partes[kCpf], partes[kIngresso], partes[kVinculo], partes[kAto], partes[kItem]});
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
                 it = indice.insert(k, registros.size());
-                registros.push_back(r);
+                Registro r;
+                for (int i = 0; i < kChaves; ++i) {
+                    r.texto += partes[i];
+                    r.tamanhos[std::size_t(i)] = quint8(partes[i].size());
+                }
+                r.texto.squeeze();
+                r.horas = d.horas;
+                registros.push_back(std::move(r));
             }
             Registro& reg = registros[*it];
             reg.valor += valor;
-            reg.classe = r.classe; // the later row's class (empty for a deduction)
+            // The later row's class (none for a deduction).
+            const QString classe = receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString();
+            reg.classe = classe.isEmpty() ? QChar() : classe.at(0);
             }
         }
     }
@@ -1345,22 +1401,22 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         guardar(cds, "TP_DOC", QStringLiteral("959"));
         guardar(cds, "COD_MUN", p.codmun);
         guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", r.orgao);
-        guardar(cds, "COD_UND", r.unidade);
+        guardar(cds, "COD_ORG", r.parte(kOrgao));
+        guardar(cds, "COD_UND", r.parte(kUnidade));
         guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", r.tpFol);
-        guardar(cds, "DTA_EMI", r.emissao);
-        guardar(cds, "NUM_CPF", r.cpf);
-        guardar(cds, "FRM_ING", r.ingresso);
-        guardar(cds, "COD_VINC", r.vinculo);
-        guardar(cds, "NUM_EXP", r.ato);
-        guardar(cds, "COD_ITN", r.item);
+        guardar(cds, "TP_FOL", r.parte(kTpFol));
+        guardar(cds, "DTA_EMI", r.parte(kEmissao));
+        guardar(cds, "NUM_CPF", r.parte(kCpf));
+        guardar(cds, "FRM_ING", r.parte(kIngresso));
+        guardar(cds, "COD_VINC", r.parte(kVinculo));
+        guardar(cds, "NUM_EXP", r.parte(kAto));
+        guardar(cds, "COD_ITN", r.parte(kItem));
         cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
-        guardar(cds, "CLA_ITN", r.classe);
+        guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
         guardar(cds, "DTA_REF", p.ano + p.mes);
         guardar(cds, "CH_MEN", r.horas);
         cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({r.orgao, r.unidade, r.tpFol})))
+        if (r.valor > Currency() && folhasOrc.contains(chave({r.parte(kOrgao), r.parte(kUnidade), r.parte(kTpFol)})))
             arquivo.escrever(GeraLinha(cds));
         c.dm.cdsAF.emptyDataset(); // no record is held
     }
