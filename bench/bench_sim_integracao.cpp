@@ -3,7 +3,8 @@
 //   R  the raw read of the integration rows the generators read (INTEGRAFOL500 and 540 of the
 //      competence with their 420 and 440 rows, 220 of the year, 100), every column to its end;
 //   T  job SIM: the five generators IR, AP, CR, FP and AF writing their files (fresh record sets,
-//      the history's keys checked, a progress display attached that shows nothing);
+//      the history's keys checked, a progress display attached that shows nothing, their shared
+//      reads made once, as the flow has them);
 //      job FLUXO: the whole flow (critiques, generators, analyser, copy into the SIM folder),
 //      printed beside it without a target.
 // Each side runs in a fresh process, twice, the faster pass counting; the peak memory is that
@@ -11,7 +12,8 @@
 //
 //   bench_sim_integracao [N,N... [DIR]]   with the options of BenchArquivosSIM.h
 //                                         (ZZ_BENCH_JOBS=SIM leaves the long whole flow out);
-//   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER.
+//   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER, and the
+//                                         error list's rows into FOLDER/erros.txt.
 
 #include "BenchArquivosSIM.h"
 #include "BenchDadosSim.h"
@@ -147,7 +149,8 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
         sim::AnalisadorSIM analisador(txSim, pasta, &sink);
         analisador.fano = p.ano;
         analisador.fmes = p.mes;
-        const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+        sim::LeiturasIntegracao leituras;
+        const sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso, &leituras};
         using Gerador = void (*)(const sim::ContextoIntegracao&, const sim::ParametrosIntegracao&);
         const Gerador geradores[] = {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
                                      sim::GeraFPIntegracao, sim::GeraAFIntegracao};
@@ -176,6 +179,19 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
                 const QString destino = QDir(saida).filePath(QFileInfo(arquivo).fileName());
                 QFile::remove(destino);
                 QFile::copy(arquivo, destino);
+            }
+        }
+        if (const QString saida = qEnvironmentVariable("ZZ_BENCH_SAIDA"); !saida.isEmpty()) {
+            // The error list's rows as the report would take them, one a line.
+            QFile f(QDir(saida).filePath(QStringLiteral("erros.txt")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                ds::Dataset& e = dm.cdsErros;
+                for (e.first(); !e.eof(); e.next()) {
+                    QStringList campos;
+                    for (const char* nome : {"TIPO", "TIPO_DESC", "CHAVE", "DESC_CHAVE", "MENSAGEM"})
+                        campos << e.fieldByName(QLatin1String(nome)).asString();
+                    f.write(campos.join(u'|').toUtf8() + '\n');
+                }
             }
         }
         std::printf("  lines: %s; history keys %lld bytes; findings held for the error list %d + %d\n",

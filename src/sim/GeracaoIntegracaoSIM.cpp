@@ -114,7 +114,6 @@ FimIntegracao processaSIMIntegracao(const ContextoGeracao& ctx, TDmIntegra& dm, 
             pastaTrabalho.remove(nome);
     dm.cdsErros.emptyDataset();
 
-    const ContextoIntegracao ci{ctx.tx, ctx.env, dm, analisador, ctx.progresso};
     ParametrosIntegracao pi;
     pi.ano = p.ano;
     pi.mes = p.mes;
@@ -124,11 +123,16 @@ FimIntegracao processaSIMIntegracao(const ContextoGeracao& ctx, TDmIntegra& dm, 
     pi.diaNormal = p.diaNormal;
     pi.diaComplementar = p.diaComplementar;
     pi.diaDecimo = p.diaDecimo;
-    GeraIRIntegracao(ci, pi);
-    GeraAPIntegracao(ci, pi);
-    GeraCRIntegracao(ci, pi);
-    GeraFPIntegracao(ci, pi);
-    GeraAFIntegracao(ci, pi);
+    {
+        // The five read what they share once.
+        LeiturasIntegracao leituras;
+        const ContextoIntegracao ci{ctx.tx, ctx.env, dm, analisador, ctx.progresso, &leituras};
+        GeraIRIntegracao(ci, pi);
+        GeraAPIntegracao(ci, pi);
+        GeraCRIntegracao(ci, pi);
+        GeraFPIntegracao(ci, pi);
+        GeraAFIntegracao(ci, pi);
+    }
 
     // The dismissal, pensioner and benefit critiques, their findings also in the error list.
     {

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -74,11 +75,17 @@ public:
         : m_q(c.tx, c.env, c.progresso && !contada ? comTotal(selecao) : selecao, params), m_prog{c.progresso, rotulo}
     {
     }
+    // A selection whose number of rows is known already.
+    LeituraContada(const ContextoIntegracao& c, const QString& selecao, const FuncaoGeral::SqlParams& params,
+                   const QString& rotulo, int total)
+        : m_q(c.tx, c.env, selecao, params), m_prog{c.progresso, rotulo, total}, m_total(true)
+    {
+    }
     bool next()
     {
         if (!m_q.next())
             return false;
-        if (m_n == 0 && m_prog.sink)
+        if (m_n == 0 && m_prog.sink && !m_total)
             m_prog.total = int(m_q.i(QStringLiteral("TOTAL_LINHAS")));
         m_prog.passo(++m_n);
         return true;
@@ -88,6 +95,7 @@ public:
 private:
     LeitorGerador m_q;
     Progresso m_prog;
+    bool m_total = false;
     int m_n = 0;
 };
 
@@ -190,8 +198,7 @@ QSet<QString> matriculasClasseO(const ContextoIntegracao& c, const ParametrosInt
 {
     QSet<QString> r;
     LeitorGerador q(c.tx, c.env,
-                    QStringLiteral("SELECT DISTINCT CDMATRICUL FROM INTEGRAFOL540 "
-                                   "WHERE DTCOMPFPAG = :COMP AND CLASSIITEM = 'O'"),
+                    QStringLiteral("SELECT CDMATRICUL FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP AND CLASSIITEM = 'O'"),
                     {{QStringLiteral("COMP"), compIntegracao(p)}});
     while (q.next())
         r.insert(q.s(QStringLiteral("CDMATRICUL")).mid(1));
@@ -233,6 +240,41 @@ QString campo(const ds::Dataset& d, const char* nome) { return d.fieldByName(QLa
 
 void guardar(ds::Dataset& d, const char* nome, const QString& valor) { guardarCampo(d, QLatin1String(nome), valor); }
 
+// A record set whose fields are looked up by name once each (a generator stores some fifteen to
+// forty fields a line).
+class Campos
+{
+public:
+    explicit Campos(ds::Dataset& d) : m_d(d) {}
+    operator ds::Dataset&() { return m_d; }
+    operator const ds::Dataset&() const { return m_d; }
+    void append() { m_d.append(); }
+    void post() { m_d.post(); }
+    ds::Field& fieldByName(const QString& nome) { return m_d.fieldByName(nome); }
+    // The field of a name given as a literal (found by the literal's address after the first time).
+    ds::Field& campo(const char* nome)
+    {
+        for (const auto& [n, f] : m_campos)
+            if (n == nome)
+                return *f;
+        ds::Field& f = m_d.fieldByName(QLatin1String(nome));
+        m_campos.emplace_back(nome, &f);
+        return f;
+    }
+
+private:
+    ds::Dataset& m_d;
+    std::vector<std::pair<const char*, ds::Field*>> m_campos;
+};
+
+QString campo(Campos& d, const char* nome) { return d.campo(nome).asString(); }
+
+void guardar(Campos& d, const char* nome, const QString& valor)
+{
+    ds::Field& f = d.campo(nome);
+    f.setAsString(f.size() > 0 ? valor.left(f.size()) : valor);
+}
+
 // The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
 // the post CG and the town M.
 const QString kColunasCadastro = QStringLiteral(
@@ -269,12 +311,13 @@ QString estadoCivil(const QString& e)
 }
 
 // Each person's dependants for the family allowance in the competence, by person code: the
-// payroll's rule (calculation::NumDepend with "N") applied to each dependant as it is read, so
-// only the counts are held.
+// payroll's rule (calculation::NumDepend with "N", which counts only those marked for the
+// allowance) applied to each dependant as it is read, so only the counts are held.
 QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<std::int64_t, int> r;
-    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES"),
+    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                                                "WHERE DEP_SF = 'S'"),
                     {});
     std::vector<calculation::DependenteImposto> um(1);
     calculation::DependenteImposto& dep = um.front();
@@ -300,7 +343,7 @@ struct ValoresB
     db::Value inicio;
 };
 
-void registroAP(ds::Dataset& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
+void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
                 const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps)
 {
     const bool a = origem == OrigemAP::A;
@@ -417,21 +460,146 @@ QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const Pa
 
 QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
 
-// The items of the competence with their bond's payroll type and the item's group, of bonds of
-// INTEGRAFOL500 with a form of entry.
-const QString kItensFolha = QStringLiteral(
-    "FROM INTEGRAFOL540 I "
-    "JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO AND B.DTCOMPFPAG = I.DTCOMPFPAG "
-    " AND B.CDMATRICUL = I.CDMATRICUL AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR "
-    " AND B.FRMINGRESS IS NOT NULL "
-    "LEFT JOIN INTEGRAFOL420 V ON V.EXERCICIO = I.EXERCICIO AND V.CDVINCULO = I.CDVINCULO "
-    "LEFT JOIN INTEGRAFOL440 T ON T.EXERCICIO = I.EXERCICIO AND T.CDITEMREMU = I.CDITEMREMU "
-    "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ");
+// A text as the database's equality sees it: trailing blanks do not count.
+QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
-QString tipoFolha(const LeitorGerador& q)
+// The items of the competence read alone, each row's bond-type kind (INTEGRAFOL420), item
+// kind and group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry) looked up
+// in maps of those small tables read once, as the database's joins matched them.
+class TabelasItens
 {
-    return q.s(QStringLiteral("TPVINCULO")) + q.s(QStringLiteral("TPFOPAGAME")).left(1);
-}
+public:
+    struct Item
+    {
+        QString tipo, grupo, subgrupo;
+    };
+
+    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
+        {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT CDVINCULO, TPVINCULO FROM INTEGRAFOL420 WHERE EXERCICIO = :ANO"), ano);
+            while (q.next())
+                m_vinculos.insert(comoBanco(q.v(QStringLiteral("CDVINCULO"))), q.s(QStringLiteral("TPVINCULO")));
+        }
+        {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM FROM INTEGRAFOL440 "
+                                           "WHERE EXERCICIO = :ANO"),
+                            ano);
+            while (q.next())
+                m_itens.insert(comoBanco(q.v(QStringLiteral("CDITEMREMU"))),
+                               {q.s(QStringLiteral("TPITEMREMU")), q.s(QStringLiteral("GRITEMREMU")),
+                                q.s(QStringLiteral("SUGRUPITEM"))});
+        }
+        const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
+                                           "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
+                            competencia);
+            while (q.next())
+                m_pagos.insert(chavePago(q));
+        }
+        // The gauge's maximum for the selections of the items (counted here once, not by each).
+        if (c.progresso) {
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT COUNT(*) AS N FROM INTEGRAFOL540 WHERE EXERCICIO = :ANO "
+                                           "AND DTCOMPFPAG = :COMP"),
+                            competencia);
+            m_linhas = q.next() ? int(q.i(QStringLiteral("N"))) : 0;
+        }
+    }
+    // The number of items of the competence (0 without a progress display).
+    int linhas() const { return m_linhas; }
+    // The selection of the items of the competence, ordered by `ordem`.
+    static QString selecao(const QString& ordem)
+    {
+        return QStringLiteral("SELECT I.CDSECRETA, I.CDSETOR, I.CDMATRICUL, I.CDVINCULO, I.TPFOPAGAME, I.CDITEMREMU, "
+                              "I.CLASSIITEM, I.VLITEMREMU, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL540 I "
+                              "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ORDER BY ") +
+               ordem;
+    }
+    // Whether the row's bond is in INTEGRAFOL500 with a form of entry.
+    bool pago(const LeitorGerador& q) const { return m_pagos.contains(chavePago(q)); }
+    // The row's bond-type kind and its payroll letter: the court payroll type.
+    QString tipoFolha(const LeitorGerador& q) const
+    {
+        return m_vinculos.value(comoBanco(q.v(QStringLiteral("CDVINCULO")))) +
+               q.s(QStringLiteral("TPFOPAGAME")).left(1);
+    }
+    Item item(const LeitorGerador& q) const { return m_itens.value(comoBanco(q.v(QStringLiteral("CDITEMREMU")))); }
+
+private:
+    static QString chavePago(const LeitorGerador& q)
+    {
+        return comoBanco(q.v(QStringLiteral("CDMATRICUL"))) + kSep + comoBanco(q.v(QStringLiteral("CDSECRETA"))) + kSep +
+               comoBanco(q.v(QStringLiteral("CDSETOR")));
+    }
+
+    QHash<QString, QString> m_vinculos;
+    QHash<QString, Item> m_itens;
+    QSet<QString> m_pagos;
+    int m_linhas = 0;
+};
+
+// What the concession and item lines take of each bond's register (the person's CPF, the
+// court data's form of entry, relation, act with its kind and date, the weekly hours, the
+// sector's reporting flag), read once for every bond, by registration. A bond with several
+// court rows has each (the database's join gave a line for each); a registration no bond has
+// gives one row of empty values, as the outer join did.
+class CadastroVinculos
+{
+public:
+    struct Dados
+    {
+        QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
+    };
+
+    explicit CadastroVinculos(const ContextoIntegracao& c)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
+                                       "FT.TIPO_EXPED, FT.DATA_EXPED, VF.HORAS_TRAB, S.INF_TCM FROM VINCULOS_FUNCIONARIO VF "
+                                       "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                                       "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
+                                       "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR WHERE VF.MATRICULA IS NOT NULL"),
+                        {});
+        while (q.next()) {
+            // One text per bond (rows apart by kLinha, fields by kSep): far less than a record each.
+            const QString linha = QStringList{q.s(QStringLiteral("CPF")),       q.s(QStringLiteral("F_INGRESSO")),
+                                              q.s(QStringLiteral("TR_SERV_PUBLICO")), q.s(QStringLiteral("NUM_EXPED")),
+                                              q.s(QStringLiteral("TIPO_EXPED")), data8(q.v(QStringLiteral("DATA_EXPED"))),
+                                              q.s(QStringLiteral("HORAS_TRAB")), q.s(QStringLiteral("INF_TCM"))}
+                                      .join(kSep);
+            QString& dados = m_dados[comoBanco(q.v(QStringLiteral("MATRICULA")))];
+            if (!dados.isEmpty())
+                dados += kLinha;
+            dados += linha;
+        }
+    }
+    // The rows of a registration (at least one).
+    std::vector<Dados> de(const QString& matricula) const
+    {
+        std::vector<Dados> r;
+        const auto it = m_dados.constFind(data::semBrancosFinais(matricula).toString());
+        if (it == m_dados.cend()) {
+            r.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
+            return r;
+        }
+        for (const QStringView linha : QStringView(*it).split(kLinha)) {
+            const QList<QStringView> f = linha.split(kSep);
+            r.push_back({f.at(0).toString(), f.at(1).toString(), f.at(2).toString(), f.at(3).toString(),
+                         f.at(4).toString(), f.at(5).toString(), f.at(6).toString(), f.at(7).toString()});
+        }
+        return r;
+    }
+
+private:
+    static constexpr QChar kLinha = QChar(0x1e);
+    QHash<QString, QString> m_dados;
+};
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
 {
@@ -484,9 +652,6 @@ void somarPM(ValoresPM& r, const QString& tipo, Currency v)
         r.empregados += v;
 }
 
-// A text as the database's equality sees it: trailing blanks do not count.
-QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
-
 // The municipal-pension amounts of every payroll line of FP at once, equal to calling
 // geraValoresPM_integracao for each (without bond types): INTEGRAFOL220 of the year read once,
 // and each view summed once by secretariat, sector, functional situation, court payroll letter
@@ -520,8 +685,12 @@ public:
         ValoresPM r;
         for (const Soma& s : somas(letra == u"D"))
             if (s.sit == sitBanco && s.letra == letraBanco && it->secretarias.contains(s.secretaria) &&
-                it->setores.contains(s.setor))
-                somarPM(r, s.tipo, s.valor);
+                it->setores.contains(s.setor)) {
+                r.base += s.base;
+                r.patronal += s.patronal;
+                r.patronal += s.reserva;
+                r.empregados += s.empregados;
+            }
         return r;
     }
 
@@ -532,8 +701,8 @@ private:
     };
     struct Soma
     {
-        QString secretaria, setor, sit, letra, tipo;
-        Currency valor;
+        QString secretaria, setor, sit, letra;
+        Currency base, patronal, reserva, empregados;
     };
 
     const std::vector<Soma>& somas(bool decimo)
@@ -542,18 +711,33 @@ private:
         if (lidas)
             return *lidas;
         lidas.emplace();
+        // The pension views are the contribution amounts of FOLHA_CONTRIBUICOES spread into a row
+        // per kind (each amount taken as NUMERIC(18, 4), a zero amount left out): summing its
+        // columns so taken gives the sums of the kinds read here at a fraction of the cost. The
+        // 13th salary's view is its 'D' payrolls with the 13th's own base and shares.
+        const QString colunas =
+            decimo ? QStringLiteral("G.BASE_PM13, G.PATRONAL_PM13, G.RESERVA_PM13") : QStringLiteral("G.BASE_PM, G.PATRONAL_PM, G.RESERVA_PM");
+        const QStringList nomes = colunas.split(QStringLiteral(", "));
+        QString somasSql;
+        int n = 0;
+        for (const QString& coluna : nomes + QStringList{QStringLiteral("G.EMPREGADOS_PM")})
+            somasSql += QStringLiteral(", SUM(CAST(%1 AS NUMERIC(18, 4))) AS V%2").arg(coluna).arg(n++);
         LeitorGerador q(m_c.tx, m_c.env,
-                        QStringLiteral("SELECT O.NUM_ORGAO, S.NUM_SETOR, TC.SIT_FUNC, TF.COD_TIPO_TCM, G.TIPO, "
-                                       "SUM(G.VALOR) AS VALOR ") +
-                            fontePM(decimo ? QStringLiteral("D") : QString()) +
+                        QStringLiteral("SELECT O.NUM_ORGAO, S.NUM_SETOR, TC.SIT_FUNC, TF.COD_TIPO_TCM") + somasSql +
+                            QStringLiteral(" FROM FOLHA_CONTRIBUICOES G JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
+                                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
+                                           "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                                           "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES ") +
+                            (decimo ? QStringLiteral("AND G.TIPOFOLHA = 'D' ") : QString()) +
                             QStringLiteral("AND O.NUM_ORGAO IS NOT NULL AND S.NUM_SETOR IS NOT NULL "
                                            "AND TC.SIT_FUNC IS NOT NULL AND TF.COD_TIPO_TCM IS NOT NULL "
-                                           "GROUP BY 1, 2, 3, 4, 5"),
+                                           "GROUP BY 1, 2, 3, 4"),
                         {{QStringLiteral("ANO"), m_ano}, {QStringLiteral("MES"), m_mes}});
         while (q.next())
             lidas->push_back({comoBanco(q.v(QStringLiteral("NUM_ORGAO"))), comoBanco(q.v(QStringLiteral("NUM_SETOR"))),
                               comoBanco(q.v(QStringLiteral("SIT_FUNC"))), comoBanco(q.v(QStringLiteral("COD_TIPO_TCM"))),
-                              q.s(QStringLiteral("TIPO")), q.m(QStringLiteral("VALOR"))});
+                              q.m(QStringLiteral("V0")), q.m(QStringLiteral("V1")), q.m(QStringLiteral("V2")),
+                              q.m(QStringLiteral("V3"))});
         return *lidas;
     }
 
@@ -566,6 +750,63 @@ private:
 } // namespace integracao_detail
 
 using namespace integracao_detail;
+
+struct LeiturasIntegracao::Dados
+{
+    QString competencia;
+    std::optional<QSet<QString>> classeO;
+    std::optional<TabelasItens> tabelas;
+    std::optional<CadastroVinculos> cadastro;
+    std::optional<QHash<QString, Adiantamento>> adiant;
+
+    const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!classeO)
+            classeO.emplace(matriculasClasseO(c, p));
+        return *classeO;
+    }
+    const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!tabelas)
+            tabelas.emplace(c, p);
+        return *tabelas;
+    }
+    const CadastroVinculos& vinculos(const ContextoIntegracao& c)
+    {
+        if (!cadastro)
+            cadastro.emplace(c);
+        return *cadastro;
+    }
+    const QHash<QString, Adiantamento>& adiantamentos13(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!adiant)
+            adiant.emplace(adiantamentos(c, p));
+        return *adiant;
+    }
+};
+
+LeiturasIntegracao::LeiturasIntegracao() = default;
+LeiturasIntegracao::~LeiturasIntegracao() = default;
+
+namespace integracao_detail {
+
+// The context's shared reads for the competence (those of another competence dropped), or
+// `proprias` when the context has none.
+LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const ParametrosIntegracao& p,
+                                    LeiturasIntegracao::Dados& proprias)
+{
+    if (!c.leituras)
+        return proprias;
+    const QString competencia = p.ano + kSep + p.mes;
+    std::unique_ptr<LeiturasIntegracao::Dados>& d = c.leituras->dados;
+    if (!d || d->competencia != competencia) {
+        d = std::make_unique<LeiturasIntegracao::Dados>();
+        d->competencia = competencia;
+    }
+    return *d;
+}
+
+} // namespace integracao_detail
 
 QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes)
 {
@@ -601,10 +842,12 @@ QString GeraLinha(const ds::Dataset& cds)
 void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsAP;
+    Campos cds(c.dm.cdsAP);
     c.dm.cdsAP.emptyDataset();
     const Setores220 setores(c, p.ano);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
 
     QSet<QString> chaves6, chaves3;
@@ -781,70 +1024,75 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsCR;
+    Campos cds(c.dm.cdsCR);
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
+    const CadastroVinculos& cadastro = lidas.vinculos(c);
+    // The distinct sector, registration (second character on) and item of the paid bonds: the
+    // items in that order, a row equal to the one kept before it left out.
     const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-    const QString de =
-        QStringLiteral("SELECT G.CDSECRETA, G.CDSETOR, G.MAT, G.CDITEMREMU, G.TOTAL_LINHAS, F.CPF, FT.F_INGRESSO, "
-                       "FT.TR_SERV_PUBLICO, FT.NUM_EXPED, FT.DATA_EXPED, FT.TIPO_EXPED, S.INF_TCM AS SETOR_INF FROM (") +
-        comTotal(QStringLiteral("SELECT DISTINCT I.CDSECRETA, I.CDSETOR, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT, "
-                                "I.CDITEMREMU FROM INTEGRAFOL540 I JOIN INTEGRAFOL500 B ON B.EXERCICIO = I.EXERCICIO "
-                                "AND B.DTCOMPFPAG = I.DTCOMPFPAG AND B.CDMATRICUL = I.CDMATRICUL "
-                                "AND B.CDSECRETA = I.CDSECRETA AND B.CDSETOR = I.CDSETOR AND B.FRMINGRESS IS NOT NULL "
-                                "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ORDER BY 1, 2, 3, 4")) +
-        QStringLiteral(") G "
-                       "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = G.MAT "
-                       "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                       "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                       "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
-    LeituraContada leitura(c, de, params,
-                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "), true);
+    LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 9, 6")), params,
+                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "),
+                           tabelas.linhas());
     const LeitorGerador& q = leitura.q();
     QSet<QString> chaves;
+    QString anterior;
     // Each concession posted is written when the history database does not hold it yet, and let
     // go: no record is held.
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
     while (leitura.next()) {
+        if (!tabelas.pago(q))
+            continue;
+        const QString linha = comoBanco(q.v(QStringLiteral("CDSECRETA"))) + kSep + comoBanco(q.v(QStringLiteral("CDSETOR"))) +
+                              kSep + comoBanco(q.v(QStringLiteral("MAT"))) + kSep +
+                              comoBanco(q.v(QStringLiteral("CDITEMREMU")));
+        if (linha == anterior)
+            continue;
+        anterior = linha;
         const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
         const QString item = q.s(QStringLiteral("CDITEMREMU"));
         const QString codigo = codigoItemIntegracao(p, eventos.de(item), item);
-        const QString cpf = q.s(QStringLiteral("CPF")).left(11);
-        const QString ingresso = q.s(QStringLiteral("F_INGRESSO")).left(1);
-        const QString vinculo = q.s(QStringLiteral("TR_SERV_PUBLICO")).left(1);
-        const QString ato = q.s(QStringLiteral("NUM_EXPED")).left(10);
-        const QString k = chave({orgao.left(2), unidade.left(2), ingresso, vinculo, cpf, ato, codigo.left(4)});
-        if (chaves.contains(k))
-            continue;
-        if (!classeO.contains(q.s(QStringLiteral("MAT"))) && q.s(QStringLiteral("SETOR_INF")) == u"N")
-            continue;
-        chaves.insert(k);
-        cds.append();
-        guardar(cds, "TP_DOC", QStringLiteral("956"));
-        guardar(cds, "COD_MUN", p.codmun);
-        guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", orgao);
-        guardar(cds, "COD_UND", unidade);
-        guardar(cds, "NUM_CPF", cpf);
-        guardar(cds, "FRM_ING", ingresso);
-        guardar(cds, "COD_VINC", vinculo);
-        guardar(cds, "NUM_EXP_NOM", ato);
-        guardar(cds, "COD_ITN", codigo);
-        guardar(cds, "NUM_EXP", ato);
-        guardar(cds, "TP_EXP", q.s(QStringLiteral("TIPO_EXPED")));
-        const QString dataAto = data8(q.v(QStringLiteral("DATA_EXPED")));
-        guardar(cds, "DTA_EXP", dataAto);
-        guardar(cds, "DTP_EXP", dataAto);
-        guardar(cds, "DTA_REF", p.ano + p.mes);
-        cds.post();
-        const ChaveAgente ka{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                             campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                             campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-        if (c.analisador.VerificaChaveCR(ka, campo(cds, "COD_ITN")))
-            arquivo.escrever(GeraLinha(cds));
-        c.dm.cdsCR.emptyDataset();
+        const QString mat = q.s(QStringLiteral("MAT"));
+        for (const CadastroVinculos::Dados& r : cadastro.de(q.v(QStringLiteral("MAT")).toString())) {
+            const QString cpf = r.cpf.left(11);
+            const QString ingresso = r.ingresso.left(1);
+            const QString vinculo = r.vinculo.left(1);
+            const QString ato = r.ato.left(10);
+            const QString k = chave({orgao.left(2), unidade.left(2), ingresso, vinculo, cpf, ato, codigo.left(4)});
+            if (chaves.contains(k))
+                continue;
+            if (!classeO.contains(mat) && r.setorInf == u"N")
+                continue;
+            chaves.insert(k);
+            cds.append();
+            guardar(cds, "TP_DOC", QStringLiteral("956"));
+            guardar(cds, "COD_MUN", p.codmun);
+            guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
+            guardar(cds, "COD_ORG", orgao);
+            guardar(cds, "COD_UND", unidade);
+            guardar(cds, "NUM_CPF", cpf);
+            guardar(cds, "FRM_ING", ingresso);
+            guardar(cds, "COD_VINC", vinculo);
+            guardar(cds, "NUM_EXP_NOM", ato);
+            guardar(cds, "COD_ITN", codigo);
+            guardar(cds, "NUM_EXP", ato);
+            guardar(cds, "TP_EXP", r.tipoAto);
+            guardar(cds, "DTA_EXP", r.dataAto);
+            guardar(cds, "DTP_EXP", r.dataAto);
+            guardar(cds, "DTA_REF", p.ano + p.mes);
+            cds.post();
+            const ChaveAgente ka{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
+                                 campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
+                                 campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
+            if (c.analisador.VerificaChaveCR(ka, campo(cds, "COD_ITN")))
+                arquivo.escrever(GeraLinha(cds));
+            c.dm.cdsCR.emptyDataset();
+        }
     }
     arquivo.concluir();
 }
@@ -876,7 +1124,10 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
 
     // The sums of each payroll (organ, unit, court payroll type), in the order first met.
     struct Soma
@@ -888,19 +1139,19 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QHash<QString, std::size_t> indice;
     {
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-        const QString de = QStringLiteral("SELECT I.CDSECRETA, I.CDSETOR, I.CDMATRICUL, I.CDITEMREMU, I.CLASSIITEM, "
-                                          "I.VLITEMREMU, I.TPFOPAGAME, V.TPVINCULO, T.GRITEMREMU, T.SUGRUPITEM, "
-                                          "T.TPITEMREMU ") +
-                           kItensFolha;
-        LeituraContada leitura(c, de + QStringLiteral(" ORDER BY I.CDSECRETA, I.CDSETOR"), params, QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
+        // In the key's order (sector, payroll letter, registration, bond type, item, class).
+        LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 5, 3, 4, 6, 7")), params,
+                               QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "), tabelas.linhas());
         const LeitorGerador& q = leitura.q();
         while (leitura.next()) {
+            if (!tabelas.pago(q))
+                continue;
             const Evento e = eventos.de(q.s(QStringLiteral("CDITEMREMU")));
-            if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
-                e.infTcm == u"N")
+            const TabelasItens::Item t = tabelas.item(q);
+            if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
             const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            const QString tp = tipoFolha(q);
+            const QString tp = tabelas.tipoFolha(q);
             const QString k = chave({orgao, unidade, tp});
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
@@ -909,7 +1160,7 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             }
             Soma& s = somas[*it];
             Currency valor = q.m(QStringLiteral("VLITEMREMU"));
-            if (q.s(QStringLiteral("TPITEMREMU")) != u"R") {
+            if (t.tipo != u"R") {
                 s.dsp += valor;
             } else if (q.s(QStringLiteral("CLASSIITEM")) != u"O") {
                 s.ext += valor;
@@ -1040,47 +1291,60 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     const ParametrosIntegracao p = comDias(pIn);
     QDir().mkpath(p.caminho);
-    ds::Dataset& cds = c.dm.cdsAF;
+    Campos cds(c.dm.cdsAF);
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    const QSet<QString> classeO = matriculasClasseO(c, p);
-    const QHash<QString, Adiantamento> adiant = adiantamentos(c, p);
+    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p);
+    const CadastroVinculos& cadastro = lidas.vinculos(c);
 
+    // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
+    // act, item: each cut to its width, so a few characters) in one text with their lengths beside,
+    // the hours, the later row's class and the sum: a small part of a record each.
+    enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
     struct Registro
     {
-        QString orgao, unidade, tpFol, emissao, cpf, ingresso, vinculo, ato, item, classe, horas;
+        QString texto;
+        std::array<quint8, kChaves> tamanhos{};
+        QChar classe;
+        QString horas;
         Currency valor;
+        QString parte(int i) const
+        {
+            int inicio = 0;
+            for (int j = 0; j < i; ++j)
+                inicio += tamanhos[std::size_t(j)];
+            return texto.mid(inicio, tamanhos[std::size_t(i)]);
+        }
     };
     std::vector<Registro> registros;
     QHash<QString, std::size_t> indice;
     {
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-        const QString de =
-            QStringLiteral("SELECT G.*, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, VF.HORAS_TRAB, "
-                           "S.INF_TCM AS SETOR_INF FROM (") +
-            comTotal(QStringLiteral("SELECT I.CDMATRICUL, I.CLASSIITEM, I.CDSECRETA, I.CDSETOR, I.CDVINCULO, "
-                                    "I.TPFOPAGAME, I.CDITEMREMU, V.TPVINCULO, T.TPITEMREMU, T.GRITEMREMU, T.SUGRUPITEM, "
-                                    "SUM(I.VLITEMREMU) AS VLITEMREMU ") +
-                     kItensFolha + QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 3, 4, 1, 6, 7, 2")) +
-            QStringLiteral(") G "
-                           "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = SUBSTRING(G.CDMATRICUL FROM 2 FOR 7) "
-                           "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                           "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                           "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR");
-        LeituraContada leitura(c, de, params,
-                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "), true);
+        // In the order of sector, registration, payroll letter, item and class (then bond type).
+        LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 3, 5, 6, 7, 4")), params,
+                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
+                               tabelas.linhas());
         const LeitorGerador& q = leitura.q();
         while (leitura.next()) {
+            if (!tabelas.pago(q))
+                continue;
             const QString item = q.s(QStringLiteral("CDITEMREMU"));
             const Evento e = eventos.de(item);
-            if (q.s(QStringLiteral("GRITEMREMU")) == u"DA" && q.s(QStringLiteral("SUGRUPITEM")) == u"DD" &&
-                e.infTcm == u"N")
+            const TabelasItens::Item t = tabelas.item(q);
+            if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
             const QString cdmatricul = q.s(QStringLiteral("CDMATRICUL"));
-            if (!classeO.contains(cdmatricul.mid(1)) && q.s(QStringLiteral("SETOR_INF")) == u"N")
+            const bool receita = t.tipo == u"R";
+            const QString tp = tabelas.tipoFolha(q);
+            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
+            for (const CadastroVinculos::Dados& d : cadastro.de(q.v(QStringLiteral("MAT")).toString().left(7))) {
+            if (!classeO.contains(cdmatricul.mid(1)) && d.setorInf == u"N")
                 continue;
-            const bool receita = q.s(QStringLiteral("TPITEMREMU")) == u"R";
             if (!receita && e.cprov == u"DT")
                 continue;
             Currency valor = q.m(QStringLiteral("VLITEMREMU"));
@@ -1088,29 +1352,35 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 valor -= adiant.value(matricula7(cdmatricul)).df;
             else if (receita && e.cprov == u"DP")
                 valor -= adiant.value(matricula7(cdmatricul)).todas;
-            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            Registro r{orgao.left(2),
-                       unidade.left(2),
-                       tipoFolha(q).left(2),
-                       dataEmissao(p, tipoFolha(q)),
-                       q.s(QStringLiteral("CPF")).left(11),
-                       q.s(QStringLiteral("F_INGRESSO")).left(1),
-                       q.s(QStringLiteral("TR_SERV_PUBLICO")).left(1),
-                       q.s(QStringLiteral("NUM_EXPED")).left(10),
-                       codigoItemIntegracao(p, e, item).left(4),
-                       receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString(),
-                       q.s(QStringLiteral("HORAS_TRAB")),
-                       {}};
-            const QString k = chave({p.codmun, r.tpFol, r.orgao, r.unidade, r.emissao, r.cpf, r.ingresso, r.vinculo,
-                                     r.ato, r.item});
+            const QString partes[kChaves] = {tp.left(2),
+                                             orgao.left(2),
+                                             unidade.left(2),
+                                             dataEmissao(p, tp),
+                                             d.cpf.left(11),
+                                             d.ingresso.left(1),
+                                             d.vinculo.left(1),
+                                             d.ato.left(10),
+                                             codigoItemIntegracao(p, e, item).left(4)};
+            const QString k = chave({p.codmun, partes[kTpFol], partes[kOrgao], partes[kUnidade], partes[kEmissao],
+                                     partes[kCpf], partes[kIngresso], partes[kVinculo], partes[kAto], partes[kItem]});
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
                 it = indice.insert(k, registros.size());
-                registros.push_back(r);
+                Registro r;
+                for (int i = 0; i < kChaves; ++i) {
+                    r.texto += partes[i];
+                    r.tamanhos[std::size_t(i)] = quint8(partes[i].size());
+                }
+                r.texto.squeeze();
+                r.horas = d.horas;
+                registros.push_back(std::move(r));
             }
             Registro& reg = registros[*it];
             reg.valor += valor;
-            reg.classe = r.classe; // the later row's class (empty for a deduction)
+            // The later row's class (none for a deduction).
+            const QString classe = receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString();
+            reg.classe = classe.isEmpty() ? QChar() : classe.at(0);
+            }
         }
     }
 
@@ -1131,22 +1401,22 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         guardar(cds, "TP_DOC", QStringLiteral("959"));
         guardar(cds, "COD_MUN", p.codmun);
         guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", r.orgao);
-        guardar(cds, "COD_UND", r.unidade);
+        guardar(cds, "COD_ORG", r.parte(kOrgao));
+        guardar(cds, "COD_UND", r.parte(kUnidade));
         guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", r.tpFol);
-        guardar(cds, "DTA_EMI", r.emissao);
-        guardar(cds, "NUM_CPF", r.cpf);
-        guardar(cds, "FRM_ING", r.ingresso);
-        guardar(cds, "COD_VINC", r.vinculo);
-        guardar(cds, "NUM_EXP", r.ato);
-        guardar(cds, "COD_ITN", r.item);
+        guardar(cds, "TP_FOL", r.parte(kTpFol));
+        guardar(cds, "DTA_EMI", r.parte(kEmissao));
+        guardar(cds, "NUM_CPF", r.parte(kCpf));
+        guardar(cds, "FRM_ING", r.parte(kIngresso));
+        guardar(cds, "COD_VINC", r.parte(kVinculo));
+        guardar(cds, "NUM_EXP", r.parte(kAto));
+        guardar(cds, "COD_ITN", r.parte(kItem));
         cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
-        guardar(cds, "CLA_ITN", r.classe);
+        guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
         guardar(cds, "DTA_REF", p.ano + p.mes);
         guardar(cds, "CH_MEN", r.horas);
         cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({r.orgao, r.unidade, r.tpFol})))
+        if (r.valor > Currency() && folhasOrc.contains(chave({r.parte(kOrgao), r.parte(kUnidade), r.parte(kTpFol)})))
             arquivo.escrever(GeraLinha(cds));
         c.dm.cdsAF.emptyDataset(); // no record is held
     }

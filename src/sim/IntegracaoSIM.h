@@ -6,7 +6,8 @@
 // each record (its checks run), write it and let it go, so their record sets end empty and no
 // row is held; IR and FP leave theirs filled, and AF reads what FP left in cdsFP, so FP runs first.
 //
-//   sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso};
+//   sim::LeiturasIntegracao leituras;
+//   sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso, &leituras};
 //   sim::ParametrosIntegracao p{"2024", "03", "001", pasta, "1", "5", "", ""};
 //   sim::GeraIRIntegracao(c, p); sim::GeraAPIntegracao(c, p); sim::GeraCRIntegracao(c, p);
 //   sim::GeraFPIntegracao(c, p); sim::GeraAFIntegracao(c, p);
@@ -24,6 +25,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TDmIntegra;
 
 namespace ds {
@@ -32,6 +35,21 @@ class Dataset;
 
 namespace sim {
 
+// What the generators of one run read alike (each bond's register data, the paid bonds with the
+// bond-type and item tables, the registrations with class-"O" items, the 13th-salary
+// advances): given in the context, each is read by the first generator of the competence that
+// needs it and kept for the others; without it each generator reads its own.
+class LeiturasIntegracao
+{
+public:
+    LeiturasIntegracao();
+    ~LeiturasIntegracao();
+    LeiturasIntegracao(const LeiturasIntegracao&) = delete;
+    LeiturasIntegracao& operator=(const LeiturasIntegracao&) = delete;
+    struct Dados;
+    std::unique_ptr<Dados> dados;
+};
+
 struct ContextoIntegracao
 {
     db::Transaction& tx;       // main database
@@ -39,6 +57,7 @@ struct ContextoIntegracao
     TDmIntegra& dm;            // the record sets and the error list
     AnalisadorSIM& analisador; // the history database's keys (its fano is the year)
     ProgressoSIM* progresso = nullptr;
+    LeiturasIntegracao* leituras = nullptr; // shared by the generators of one run
 };
 
 struct ParametrosIntegracao

@@ -290,6 +290,68 @@ TEST_F(IntegracaoSIM, TheFiveFilesOfMarchByHand)
                                "39053344705|1001|500.00|O|" + n(db::scalar(tx, QStringLiteral("SELECT HORAS_TRAB FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000003'")).toString(), 3)}));
 }
 
+// The items are read alone and matched in memory to the paid bonds, bond types, item kinds and
+// register the database used to join; reads shared by a run are kept for its competence only.
+TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence)
+{
+    // Items of bond 2, which INTEGRAFOL500 does not list, and of bond 1 in a sector it is not paid in.
+    pagamento(2, "001", "N", "1", "O", "700.00");
+    pagamento(1, "002", "N", "1", "O", "900.00");
+    tx.commitRetaining();
+    FuncaoGeral::SqlEnv env;
+    env.root = raiz.path();
+    env.mensagens = &mensagens;
+    // The five files of a competence into `pasta`, over fresh history keys.
+    const auto cinco = [&](sim::LeiturasIntegracao* leituras, const QString& mes, const QString& pasta) {
+        sim::AnalisadorSIM a(txSim, raiz.path(), &mensagens);
+        a.fano = QStringLiteral("2024");
+        a.fmes = mes;
+        const sim::ContextoIntegracao c{tx, env, *dm, a, nullptr, leituras};
+        sim::ParametrosIntegracao p = pi;
+        p.mes = mes;
+        p.caminho = raiz.filePath(pasta);
+        for (auto gerador : {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
+                             sim::GeraFPIntegracao, sim::GeraAFIntegracao})
+            gerador(c, p);
+        QStringList r;
+        for (const QString& nome : QDir(p.caminho).entryList(QDir::Files, QDir::Name)) {
+            QFile f(QDir(p.caminho).filePath(nome));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            r << nome + u'\n' + QString::fromLatin1(f.readAll());
+        }
+        return r;
+    };
+    sim::LeiturasIntegracao leituras;
+    const QStringList marco = cinco(&leituras, QStringLiteral("03"), QStringLiteral("marco"));
+    ASSERT_EQ(marco.size(), 5);
+    EXPECT_EQ(marco, cinco(nullptr, QStringLiteral("03"), QStringLiteral("marco2")));
+    pi.caminho = raiz.filePath(QStringLiteral("marco"));
+    EXPECT_EQ(arquivo("CR").size(), 7);
+    EXPECT_EQ(arquivo("FP").at(0).split(u',').mid(9, 3), QStringList({"2110.00", "160.00", "200.00"}));
+    for (const QString& l : arquivo("AF"))
+        EXPECT_FALSE(l.contains(QStringLiteral("700.00")) || l.contains(QStringLiteral("900.00")) ||
+                     l.contains(QStringLiteral("2100.00")))
+            << l.toStdString();
+
+    // April: bond 3 no longer paid, bond 1's item 1 at another value. The reads kept for March
+    // are not taken for it.
+    sql("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, FRMINGRESS) "
+        "SELECT EXERCICIO, '042024', CDMATRICUL, CDSECRETA, CDSETOR, FRMINGRESS FROM INTEGRAFOL500 "
+        "WHERE DTCOMPFPAG = '032024' AND CDMATRICUL <> 'X0000003'");
+    sql("INSERT INTO INTEGRAFOL540 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, CDVINCULO, "
+        "CDITEMREMU, CLASSIITEM, VLITEMREMU) SELECT EXERCICIO, '042024', CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, "
+        "CDVINCULO, CDITEMREMU, CLASSIITEM, IIF(CDITEMREMU = '1', VLITEMREMU + 1, VLITEMREMU) FROM INTEGRAFOL540 "
+        "WHERE DTCOMPFPAG = '032024'");
+    tx.commitRetaining();
+    const QStringList abril = cinco(&leituras, QStringLiteral("04"), QStringLiteral("abril"));
+    EXPECT_EQ(abril, cinco(nullptr, QStringLiteral("04"), QStringLiteral("abril2")));
+    pi.mes = QStringLiteral("04");
+    pi.caminho = raiz.filePath(QStringLiteral("abril"));
+    // Item 1 one more, bond 3's 500.00 gone, no 13th-salary advance in April.
+    EXPECT_EQ(arquivo("FP").at(0).split(u',').mid(9, 1), QStringList({"2011.00"}));
+    EXPECT_EQ(arquivo("CR").size(), 5); // bond 3's two concessions gone
+}
+
 TEST_F(IntegracaoSIM, AgentsSentByTheAccountingUpToTheCompetence)
 {
     // No act: looked up by CPF with an active bond; the year and month of COMPENVIO compared.
