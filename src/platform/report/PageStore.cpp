@@ -174,9 +174,27 @@ public:
         std::memcpy(&v, m_p - sizeof(T), sizeof(T));
         return v;
     }
-    QString text()
+    // A text written whole, or one of `kept` named by its number.
+    QString text(const std::vector<QString>& kept)
     {
         const qint32 n = pod<qint32>();
+        if (n <= -2)
+            return keptAt(kept, n);
+        return text(n);
+    }
+    QStringList lines(const std::vector<QString>& keptTexts, const std::vector<QStringList>& kept)
+    {
+        const qint32 n = pod<qint32>();
+        if (n <= -2)
+            return keptAt(kept, n);
+        QStringList l;
+        for (qint32 k = 0; k < n && m_ok; ++k)
+            l << text(keptTexts);
+        return l;
+    }
+    QString text() { return text(pod<qint32>()); }
+    QString text(qint32 n)
+    {
         if (n < 0)
             return QString();
         if (!take(size_t(n) * sizeof(QChar)))
@@ -256,6 +274,16 @@ public:
     }
 
 private:
+    template <class T>
+    T keptAt(const std::vector<T>& kept, qint32 n)
+    {
+        const size_t id = size_t(-2 - qint64(n));
+        if (id < kept.size())
+            return kept[id];
+        m_ok = false;
+        return T();
+    }
+
     bool take(size_t n)
     {
         if (!m_ok || size_t(m_end - m_p) < n) {
@@ -376,6 +404,60 @@ int PageStore::lookId(const ElementLook& look)
     return int(m_looks.size()) - 1;
 }
 
+namespace store_impl {
+
+// The characters copied, so that what is kept never points into its caller's memory.
+QString ownCopy(const QString& s)
+{
+    return s.isNull() ? QString() : QString(s.constData(), s.size());
+}
+
+} // namespace store_impl
+
+int PageStore::longTextId(const QString& text)
+{
+    if (text.size() < kLongText)
+        return -1;
+    // Page after page the same text comes back.
+    if (m_lastLongText >= 0 && m_longTexts[size_t(m_lastLongText)] == text)
+        return m_lastLongText;
+    const size_t h = qHash(text);
+    for (auto it = m_longTextIds.constFind(h); it != m_longTextIds.constEnd() && it.key() == h; ++it)
+        if (m_longTexts[size_t(*it)] == text)
+            return m_lastLongText = *it;
+    if (m_longChars + text.size() > kLongTextsBudget)
+        return -1;
+    m_longChars += text.size();
+    m_longTexts.push_back(ownCopy(text));
+    m_longTextIds.insert(h, int(m_longTexts.size()) - 1);
+    return m_lastLongText = int(m_longTexts.size()) - 1;
+}
+
+int PageStore::longLinesId(const QStringList& lines)
+{
+    qsizetype chars = 0;
+    for (const QString& l : lines)
+        chars += l.size();
+    if (chars < kLongText)
+        return -1;
+    if (m_lastLongLines >= 0 && m_longLines[size_t(m_lastLongLines)] == lines)
+        return m_lastLongLines;
+    const size_t h = qHashRange(lines.cbegin(), lines.cend());
+    for (auto it = m_longLinesIds.constFind(h); it != m_longLinesIds.constEnd() && it.key() == h; ++it)
+        if (m_longLines[size_t(*it)] == lines)
+            return m_lastLongLines = *it;
+    if (m_longChars + chars > kLongTextsBudget)
+        return -1;
+    m_longChars += chars;
+    QStringList kept;
+    kept.reserve(lines.size());
+    for (const QString& l : lines)
+        kept << ownCopy(l);
+    m_longLines.push_back(std::move(kept));
+    m_longLinesIds.insert(h, int(m_longLines.size()) - 1);
+    return m_lastLongLines = int(m_longLines.size()) - 1;
+}
+
 int PageStore::chartId(const ChartPtr& chart)
 {
     if (!chart)
@@ -409,19 +491,30 @@ void PageStore::append(const Page& page)
             if (look < 0)
                 out.look(e, chartId(e.chart));
             out.rect(e.rect);
-            out.text(pe.text);
+            const auto text = [&](const QString& t) {
+                const int id = longTextId(t);
+                if (id >= 0)
+                    out.pod(qint32(-2 - id));
+                else
+                    out.text(t);
+            };
+            text(pe.text);
             const bool captionIsText = e.text == pe.text;
             out.pod(quint8(captionIsText));
             if (!captionIsText)
-                out.text(e.text);
+                text(e.text);
             if (const QString* t = std::get_if<QString>(&pe.value); t && *t == pe.text)
                 out.pod(quint8(SameAsText));
             else
                 out.value(pe.value);
             out.pod(qint32(pe.imageData.isEmpty() ? -1 : imageId(pe.imageData)));
-            out.pod(qint32(pe.lines.size()));
-            for (const QString& l : pe.lines)
-                out.text(l);
+            if (const int id = longLinesId(pe.lines); id >= 0) {
+                out.pod(qint32(-2 - id));
+            } else {
+                out.pod(qint32(pe.lines.size()));
+                for (const QString& l : pe.lines)
+                    text(l);
+            }
             out.pod(qint32(pe.paragraphEnds.size()));
             for (const bool end : pe.paragraphEnds)
                 out.pod(quint8(end));
@@ -465,16 +558,14 @@ Page PageStore::read(int index) const
             pe.element = look >= 0 && look < int(m_looks.size()) ? m_looks[size_t(look)] : in.look(m_charts);
             ElementLook& e = pe.element;
             e.rect = in.rect();
-            pe.text = in.text();
+            pe.text = in.text(m_longTexts);
             if (in.pod<quint8>())
                 e.text = pe.text;
             else
-                e.text = in.text();
+                e.text = in.text(m_longTexts);
             pe.value = in.value(pe.text);
             const qint32 image = in.pod<qint32>();
-            const qint32 lines = in.pod<qint32>();
-            for (qint32 k = 0; k < lines && in.ok(); ++k)
-                pe.lines << in.text();
+            pe.lines = in.lines(m_longTexts, m_longLines);
             const qint32 ends = in.pod<qint32>();
             for (qint32 k = 0; k < ends && in.ok(); ++k)
                 pe.paragraphEnds << bool(in.pod<quint8>());

@@ -55,6 +55,8 @@ private:
     QByteArray imageBytes(int id) const;
     int chartId(const ChartPtr& chart);
     int lookId(const ElementLook& look);
+    int longTextId(const QString& text);
+    int longLinesId(const QStringList& lines);
 
     static constexpr size_t kMaxLooks = 4096;
     mutable QTemporaryFile m_file;
@@ -66,6 +68,17 @@ private:
     std::vector<ChartPtr> m_charts;    // charts stay in memory (one per chart, shared by its pages)
     std::vector<ElementLook> m_looks;  // the distinct looks of the run's elements (bounded)
     QMultiHash<size_t, int> m_lookIds; // hash of a look's fields -> look
+    // Long texts and broken lines a run repeats page after page (a form's fixed grid),
+    // kept once in memory and named by their number in the pages (bounded).
+    static constexpr qsizetype kLongText = 256;
+    static constexpr qsizetype kLongTextsBudget = qsizetype(1) << 20; // characters
+    std::vector<QString> m_longTexts;
+    QMultiHash<size_t, int> m_longTextIds;
+    std::vector<QStringList> m_longLines;
+    QMultiHash<size_t, int> m_longLinesIds;
+    qsizetype m_longChars = 0;
+    int m_lastLongText = -1; // the last kept text and lines named: tried first
+    int m_lastLongLines = -1;
     std::vector<char> m_buffer; // the page being appended, its room kept for the next
     mutable QHash<int, QByteArray> m_imageCache;
     mutable int m_cachedIndex = -1;

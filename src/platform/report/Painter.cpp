@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -92,6 +93,9 @@ public:
         double advance = 0; // as the line is drawn, trailing blanks included
         double height = 0;  // ascent plus descent
         bool reused = false;
+        // The line's glyphs without its blanks, each where the line puts it: a blank
+        // leaves no mark, and a PDF writer spends as much on one as on a letter.
+        std::vector<QGlyphRun> ink;
     };
 
     // The line for `text` in the painter's font (described by `f`), laid out as QPainter
@@ -132,6 +136,7 @@ public:
         l.layout->endLayout();
         l.advance = tl.horizontalAdvance();
         l.height = tl.ascent() + tl.descent();
+        l.ink = inkOf(*l.layout);
         ++m_count;
         return fl->lines.emplace(text, std::move(l)).first->second;
     }
@@ -143,6 +148,33 @@ public:
     }
 
 private:
+    static std::vector<QGlyphRun> inkOf(const QTextLayout& layout)
+    {
+        std::vector<QGlyphRun> ink;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QList<quint32> blank = run.rawFont().glyphIndexesForString(QStringLiteral(" "));
+            const quint32 b = blank.isEmpty() ? 0 : blank.front();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> g;
+            QList<QPointF> p;
+            g.reserve(glyphs.size());
+            p.reserve(glyphs.size());
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                if (b == 0 || glyphs[i] != b) {
+                    g << glyphs[i];
+                    p << positions[i];
+                }
+            if (g.isEmpty())
+                continue;
+            QGlyphRun r = run;
+            r.setGlyphIndexes(g);
+            r.setPositions(p);
+            ink.push_back(std::move(r));
+        }
+        return ink;
+    }
+
     static constexpr size_t kMaxLines = 512;
     static constexpr size_t kMaxFonts = 32;
     struct FontLines
@@ -223,7 +255,9 @@ bool drawPlainLine(QPainter& painter, PageState& st, const Font& f, const QRectF
         x += rect.width() - l.advance;
     else if (align == Align::Center)
         x += (rect.width() - l.advance) / 2;
-    l.layout->lineAt(0).draw(&painter, QPointF(x, rect.y() + (rect.height() - l.height) / 2));
+    const QPointF at(x, rect.y() + (rect.height() - l.height) / 2);
+    for (const QGlyphRun& r : l.ink)
+        painter.drawGlyphRun(at, r);
     return true;
 }
 
@@ -347,6 +381,39 @@ void paintBarcode(QPainter& painter, const PlacedElement& pe, const Scale& s)
 
 namespace painter_impl {
 
+// Straight lines waiting to be drawn, all with one pen (colour, width and cap).
+class PendingLines
+{
+public:
+    void add(QPainter& painter, const QColor& color, double width, Qt::PenCapStyle cap, const QLineF& line)
+    {
+        if (!m_lines.empty() && (color != m_color || width != m_width || cap != m_cap))
+            draw(painter);
+        m_color = color;
+        m_width = width;
+        m_cap = cap;
+        m_lines.push_back(line);
+    }
+
+    void draw(QPainter& painter)
+    {
+        if (m_lines.empty())
+            return;
+        QPen p(m_color);
+        p.setWidthF(m_width);
+        p.setCapStyle(m_cap);
+        painter.setPen(p);
+        painter.drawLines(m_lines.data(), int(m_lines.size()));
+        m_lines.clear();
+    }
+
+private:
+    std::vector<QLineF> m_lines;
+    QColor m_color;
+    double m_width = 0;
+    Qt::PenCapStyle m_cap = Qt::FlatCap;
+};
+
 void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi, ShapedLines* lines)
 {
     if (page < 0 || page >= doc.pageCount())
@@ -358,17 +425,23 @@ void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi,
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const auto placed = doc.pageAt(page);
+    // Lines in a row with one pen go to the painter in one call, still in their turn.
+    PendingLines rules;
     for (const PlacedBand& b : placed->bands) {
         const QRectF br = s.r(b.rect);
-        if (b.background.isValid())
+        if (b.background.isValid()) {
+            rules.draw(painter);
             painter.fillRect(br, b.background);
+        }
         for (const PlacedElement& pe : b.elements) {
             const ElementLook& e = pe.element;
+            if (e.kind == ElementKind::Line) {
+                rules.add(painter, e.color, std::max(0.5, s.d(e.penWidth)), Qt::FlatCap,
+                          QLineF(s.p(e.rect.topLeft()), s.p(e.rect.bottomRight())));
+                continue;
+            }
+            rules.draw(painter);
             switch (e.kind) {
-            case ElementKind::Line:
-                painter.setPen(pen(e, s));
-                painter.drawLine(s.p(e.rect.topLeft()), s.p(e.rect.bottomRight()));
-                break;
             case ElementKind::Box:
                 painter.setPen(e.penWidth > 0 ? pen(e, s) : QPen(Qt::NoPen));
                 painter.setBrush(e.background.isValid() ? QBrush(e.background) : QBrush(Qt::NoBrush));
@@ -391,14 +464,14 @@ void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi,
                 break;
             }
         }
-        QPen border(Qt::black);
-        border.setWidthF(std::max(0.5, s.d(0.2)));
-        painter.setPen(border);
+        // A band's borders keep QPen's own square caps.
+        const double border = std::max(0.5, s.d(0.2));
         if (b.borderTop)
-            painter.drawLine(br.topLeft(), br.topRight());
+            rules.add(painter, Qt::black, border, Qt::SquareCap, QLineF(br.topLeft(), br.topRight()));
         if (b.borderBottom)
-            painter.drawLine(br.bottomLeft(), br.bottomRight());
+            rules.add(painter, Qt::black, border, Qt::SquareCap, QLineF(br.bottomLeft(), br.bottomRight()));
     }
+    rules.draw(painter);
     painter.restore();
 }
 

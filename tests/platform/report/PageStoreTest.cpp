@@ -223,6 +223,66 @@ TEST(PageStore, EveryValueColourAndLookComesBackAsAppended)
     }
 }
 
+TEST(PageStore, LongTextsRepeatedOnEveryPageAreKeptOnceAndComeBackAsAppended)
+{
+    // A form's grid: the same long text and its lines on every page, another on one page,
+    // a long caption apart from its text, and texts past what the store keeps once.
+    auto memo = [](const QString& text, const QString& caption) {
+        PlacedElement pe;
+        pe.element.kind = ElementKind::Label;
+        pe.element.rect = QRectF(0, 40.5, 195.9, 4);
+        pe.element.text = caption;
+        pe.text = text;
+        pe.value = text;
+        pe.lines = text.split(u'\n');
+        pe.paragraphEnds = QList<bool>(pe.lines.size(), true);
+        pe.lineHeight = 3;
+        return pe;
+    };
+    QStringList linhas;
+    for (int i = 0; i < 66; ++i)
+        linhas << QStringLiteral("|%1|%2|").arg(i, 2).arg(QString(80, i % 2 ? u'_' : u' '));
+    const QString grade = linhas.join(u'\n');
+    const QString outra = QString(grade).replace(u'_', u'-');
+    const QString enorme = QString(700 * 1024, u'x'); // two of these pass the store's budget
+    std::vector<Page> pages;
+    for (int i = 0; i < 200; ++i) {
+        Page p;
+        PlacedBand b;
+        b.name = QStringLiteral("ficha");
+        b.elements << memo(i == 7 ? outra : grade, i == 9 ? QString(300, u'c') : grade);
+        p.bands << b;
+        pages.push_back(p);
+    }
+    for (const QChar c : {u'y', u'z'}) {
+        Page p;
+        PlacedBand b;
+        b.elements << memo(QString(enorme).replace(u'x', c) + QStringLiteral("\nfim"), QString());
+        p.bands << b;
+        pages.push_back(p);
+    }
+    PageStore store;
+    for (int i = 0; i < 200; ++i)
+        store.append(pages[size_t(i)]);
+    // The grid is kept once: a page names it in a few bytes (written whole, a page takes
+    // over 500 compressed bytes).
+    EXPECT_LT(store.fileSize(), 200 * 100);
+    for (size_t i = 200; i < pages.size(); ++i)
+        store.append(pages[i]);
+    for (int i : {0, 7, 9, 199, 200, 201}) {
+        const PlacedElement& want = pages[size_t(i)].bands[0].elements[0];
+        const Page back = store.read(i);
+        ASSERT_EQ(back.bands.size(), 1) << i;
+        ASSERT_EQ(back.bands[0].elements.size(), 1) << i;
+        const PlacedElement& got = back.bands[0].elements[0];
+        EXPECT_EQ(got.text, want.text) << i;
+        EXPECT_EQ(got.element.text, want.element.text) << i;
+        EXPECT_EQ(got.value, want.value) << i;
+        EXPECT_EQ(got.lines, want.lines) << i;
+        EXPECT_EQ(got.paragraphEnds, want.paragraphEnds) << i;
+    }
+}
+
 TEST(PageStore, AStoppedRunLeavesNoFile)
 {
     const auto rows = payslipRows(300);
