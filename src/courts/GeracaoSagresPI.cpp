@@ -74,6 +74,24 @@ void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& para
 }
 qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 
+// The parameters of `params` that the statement's text names.
+SqlParams usadosEm(const QString& texto, const SqlParams& params)
+{
+    SqlParams u;
+    for (const auto& par : params)
+        if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
+            u.push_back(par);
+    return u;
+}
+
+// Opens `colunas` + `de` + `ordem` with the parameters its text names.
+void abrirSelecao(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
+                  const SqlParams& params)
+{
+    const QString sql = colunas + u' ' + de + u' ' + ordem;
+    FuncaoGeral::SelectSQL(q, sql, usadosEm(sql, params), false, c.env);
+}
+
 // Opens `colunas` + `de` + `ordem` and gives the number of rows `contagem` (a FROM and WHERE) holds,
 // counted by a statement of its own: over a long sorted selection a window count costs the server
 // more than the selection, and a count over the driving table alone costs little (it may then
@@ -82,19 +100,32 @@ qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 qint64 abrirContado(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
                     const QString& contagem, const SqlParams& params)
 {
-    auto usados = [&params](const QString& texto) {
-        SqlParams u;
-        for (const auto& par : params)
-            if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
-                u.push_back(par);
-        return u;
-    };
     QryTemp n(c.tx);
-    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usados(contagem), false, c.env);
+    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usadosEm(contagem, params), false, c.env);
     const qint64 linhas = n.next() ? n.value(0).toInt() : 0;
-    const QString sql = colunas + u' ' + de + u' ' + ordem;
-    FuncaoGeral::SelectSQL(q, sql, usados(sql), false, c.env);
+    abrirSelecao(c, q, colunas, de, ordem, params);
     return linhas;
+}
+
+// The bonds each walk over them reads, counted together in one pass over the bonds (the gauges'
+// maximums): those with a registration, those admitted up to the competence, and those active or
+// dismissed in it.
+struct VinculosContados
+{
+    qint64 comMatricula = 0, admitidos = 0, ativosOuDesligados = 0;
+};
+VinculosContados contarVinculos(const DbCtx& c, const Parametros& p)
+{
+    QryTemp n(c.tx);
+    FuncaoGeral::SelectSQL(
+        n,
+        QStringLiteral("select count(v.MATRICULA), count(case when v.DAT_ADMISS <= :ULTIMO then 1 end), "
+                       "count(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 end) "
+                       "from VINCULOS_FUNCIONARIO v"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}}, false, c.env);
+    if (!n.next())
+        return {};
+    return {n.value(0).toInt(), n.value(1).toInt(), n.value(2).toInt()};
 }
 
 // A registration or act number as the history tables key it: the text without blanks at either
@@ -429,6 +460,7 @@ struct FolhaDoMes
     qint64 linhasItens = 0;
     std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
     qint64 linhasFolha = 0;
+    VinculosContados vinculos; // the bonds each walk over them reads
 
     const Pago* pago(const db::Value& matricula) const
     {
@@ -506,6 +538,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
         // the pay rows' index by registration and competence (no sort, nothing held by the
         // server); null when some row of the month is not read so (a registration without a bond
         // or a bond without its person), and the month's rows are then sorted by registration.
+        const VinculosContados contados = contarVinculos(c, p);
         auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
             auto m = std::make_shared<FolhaDoMes>();
             m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
@@ -514,14 +547,14 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
 
             // The bonds in registration order, with their person's CPF and name.
             QryTemp v(c.tx);
-            const QString vinculosDe = QStringLiteral("from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null");
-            const qint64 vinculos =
-                pelosVinculos
-                    ? db::scalar(c.tx, QStringLiteral("select count(*) ") + vinculosDe).toInt()
-                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA"),
-                                   QStringLiteral("from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                                                  "where v.MATRICULA is not null"),
-                                   QStringLiteral("order by v.MATRICULA"), vinculosDe, {});
+            m->vinculos = contados;
+            const qint64 vinculos = contados.comMatricula;
+            if (!pelosVinculos)
+                FuncaoGeral::SelectSQL(v,
+                                       QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
+                                                      "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
+                                                      "v.CD_FUNCIONA where v.MATRICULA is not null order by v.MATRICULA"),
+                                       {}, false, c.env);
             bool temVinculo = !pelosVinculos && v.next();
             qint64 vinculoN = temVinculo ? 1 : 0;
             // A pay row's person other than its bond's (or of a registration without a bond).
@@ -873,6 +906,97 @@ void gerarCargos(const DbCtx& c, const Parametros& p, textfile::Output& saida, A
 }
 
 
+// The history rows of a writer, stored in blocks: each block one statement of `porBloco` rows
+// (an execute block repeating the row's statement with each row's own parameters), so the rows
+// cost one call each block; the rows go in the order they were given (the generators number
+// them as one statement each would). `comando` names its parameters ":NAME"; `parametros` gives
+// each name with its type ("type of column T.C"), in the order `adicionar` takes the values
+// (those given a value here are shared by every row). `concluir` stores what is left; a failure leaves the rows to the run's rollback.
+class HistoricoEmBlocos
+{
+public:
+    // A parameter of every row, or one the rows share (`valor` set): bound once per block.
+    struct Parametro
+    {
+        QString nome, tipo;
+        std::optional<db::Value> valor;
+    };
+
+    HistoricoEmBlocos(db::Transaction& tx, QString comando, std::vector<Parametro> parametros, int porBloco = 16)
+        : m_tx(tx), m_comando(std::move(comando)), m_porBloco(porBloco)
+    {
+        for (Parametro& p : parametros)
+            (p.valor ? m_comuns : m_parametros).push_back(std::move(p));
+        m_valores.reserve(std::size_t(m_porBloco) * m_parametros.size());
+    }
+
+    void adicionar(std::initializer_list<db::Value> linha)
+    {
+        if (linha.size() != m_parametros.size())
+            throw std::logic_error("HistoricoEmBlocos: a row with another number of values");
+        m_valores.insert(m_valores.end(), linha.begin(), linha.end());
+        if (m_valores.size() == std::size_t(m_porBloco) * m_parametros.size()) {
+            if (!m_cheio)
+                m_cheio.emplace(m_tx, bloco(m_porBloco));
+            gravar(*m_cheio);
+        }
+    }
+
+    void concluir()
+    {
+        if (m_valores.empty())
+            return;
+        db::Query resto(m_tx, bloco(int(m_valores.size() / m_parametros.size())));
+        gravar(resto);
+    }
+
+private:
+    QString bloco(int linhas) const
+    {
+        static const QRegularExpression nome(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
+        QStringList cabecalho;
+        for (const Parametro& p : m_comuns)
+            cabecalho << p.nome + u' ' + p.tipo + QStringLiteral(" = :") + p.nome;
+        QString corpo;
+        for (int i = 0; i < linhas; ++i) {
+            const QString prefixo = QStringLiteral("L%1_").arg(i);
+            for (const Parametro& p : m_parametros)
+                cabecalho << prefixo + p.nome + u' ' + p.tipo + QStringLiteral(" = :") + prefixo + p.nome;
+            qsizetype desde = 0;
+            for (auto it = nome.globalMatch(m_comando); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const bool comum = std::any_of(m_comuns.begin(), m_comuns.end(),
+                                               [&](const Parametro& p) { return p.nome == m.captured(1); });
+                corpo += QStringView(m_comando).sliced(desde, m.capturedStart() - desde);
+                corpo += comum ? m.captured(0) : QStringLiteral(":") + prefixo + m.captured(1);
+                desde = m.capturedEnd();
+            }
+            corpo += QStringView(m_comando).sliced(desde);
+            corpo += QStringLiteral("; ");
+        }
+        return QStringLiteral("execute block (") + cabecalho.join(QStringLiteral(", ")) + QStringLiteral(") as begin ")
+             + corpo + QStringLiteral("end");
+    }
+
+    void gravar(db::Query& q)
+    {
+        int k = 0;
+        for (const Parametro& p : m_comuns)
+            q.bindAt(k++, *p.valor);
+        for (const db::Value& v : m_valores)
+            q.bindAt(k++, v);
+        q.executeUpdate();
+        m_valores.clear();
+    }
+
+    db::Transaction& m_tx;
+    QString m_comando;
+    std::vector<Parametro> m_comuns, m_parametros;
+    int m_porBloco;
+    std::vector<db::Value> m_valores;
+    std::optional<db::Query> m_cheio;
+};
+
 // The compared fields of a stored personal line, each as its length and its UTF-8 bytes (a null
 // the same as an empty text, as the comparison takes it).
 void acrescentarCampo(QByteArray& campos, const QString& valor)
@@ -947,7 +1071,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     // sorted); those active, paid in it in a registered sector or dismissed in it are written (the
     // gauge counts the bonds read).
     QryTemp q(c.tx);
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.admitidos;
+    abrirSelecao(
         c, q,
         QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
                        "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
@@ -956,15 +1081,32 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                        "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
         QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
                        "order by v.MATRICULA"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    db::Query inserir(c.tx,
-                      QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
-                                     "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
-                                     "NU_CEP, NO_MUNICIPIO, NU_FONEFIXO, NU_CELULAR, NU_AGENCIA, NU_CONTA, ID_TIPOESCOLARIDADE, "
-                                     "ID_BANCO, ID_CODIGOUF) values (gen_id(GEN_TCE_PI_HISTORICO_PESSOAL_ID, 1), :SERVIDOR, :A, "
-                                     ":M, :DATA, :LOGRADOURO, :NUMERO, :COMPLEMENTO, :BAIRRO, :CEP, :MUNICIPIO, :FONE, :CELULAR, "
-                                     ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"));
+    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_HISTORICO_PESSOAL.") + QLatin1String(nome); };
+    HistoricoEmBlocos inserir(
+        c.tx,
+        QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
+                       "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
+                       "NU_CEP, NO_MUNICIPIO, NU_FONEFIXO, NU_CELULAR, NU_AGENCIA, NU_CONTA, ID_TIPOESCOLARIDADE, "
+                       "ID_BANCO, ID_CODIGOUF) values (gen_id(GEN_TCE_PI_HISTORICO_PESSOAL_ID, 1), :SERVIDOR, :A, "
+                       ":M, :DATA, :LOGRADOURO, :NUMERO, :COMPLEMENTO, :BAIRRO, :CEP, :MUNICIPIO, :FONE, :CELULAR, "
+                       ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"),
+        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
+         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
+         {QStringLiteral("DATA"), coluna("DT_ALTERACAO"), db::Value(p.primeiroDia())},
+         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
+         {QStringLiteral("LOGRADOURO"), coluna("NO_LOGRADOURO"), {}},
+         {QStringLiteral("NUMERO"), coluna("NU_LOGRADOURO"), {}},
+         {QStringLiteral("COMPLEMENTO"), coluna("DE_COMPLEMENTO"), {}},
+         {QStringLiteral("BAIRRO"), coluna("NO_BAIRRO"), {}},
+         {QStringLiteral("CEP"), coluna("NU_CEP"), {}},
+         {QStringLiteral("MUNICIPIO"), coluna("NO_MUNICIPIO"), {}},
+         {QStringLiteral("FONE"), coluna("NU_FONEFIXO"), {}},
+         {QStringLiteral("CELULAR"), coluna("NU_CELULAR"), {}},
+         {QStringLiteral("AGENCIA"), coluna("NU_AGENCIA"), {}},
+         {QStringLiteral("CONTA"), coluna("NU_CONTA"), {}},
+         {QStringLiteral("ESCOLARIDADE"), coluna("ID_TIPOESCOLARIDADE"), {}},
+         {QStringLiteral("BANCO"), coluna("ID_BANCO"), {}}});
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
     qint64 n = 0;
@@ -988,25 +1130,12 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
         if (guardados.igual(numeroChave(q.value(0)), campos, banco.valor, escola.valor))
             continue;
         w.write(RegistroHistoricoPessoal(h));
-        inserir.clearBindings();
-        inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
-            .bind(QStringLiteral("A"), p.ano.toInt())
-            .bind(QStringLiteral("M"), p.mes.toInt())
-            .bind(QStringLiteral("DATA"), p.primeiroDia())
-            .bind(QStringLiteral("LOGRADOURO"), h.logradouro.left(255))
-            .bind(QStringLiteral("NUMERO"), h.numero.left(5))
-            .bind(QStringLiteral("COMPLEMENTO"), h.complemento.left(10))
-            .bind(QStringLiteral("BAIRRO"), h.bairro.left(40))
-            .bind(QStringLiteral("CEP"), h.cep.left(8))
-            .bind(QStringLiteral("MUNICIPIO"), h.municipio.left(40))
-            .bind(QStringLiteral("FONE"), h.foneFixo.left(10))
-            .bind(QStringLiteral("CELULAR"), h.celular.left(10))
-            .bind(QStringLiteral("AGENCIA"), h.agencia.left(6))
-            .bind(QStringLiteral("CONTA"), h.conta.left(12))
-            .bind(QStringLiteral("ESCOLARIDADE"), valorInteiro(escola.valor))
-            .bind(QStringLiteral("BANCO"), valorInteiro(banco.valor));
-        inserir.executeUpdate();
+        inserir.adicionar({db::Value(idServidor(h.matricula)), h.logradouro.left(255), h.numero.left(5),
+                           h.complemento.left(10), h.bairro.left(40), h.cep.left(8), h.municipio.left(40),
+                           h.foneFixo.left(10), h.celular.left(10), h.agencia.left(6), h.conta.left(12),
+                           valorInteiro(escola.valor), valorInteiro(banco.valor)});
     }
+    inserir.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
 }
@@ -1073,7 +1202,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
     // bond paid in two sectors gives two lines). The bonds are read in their registration index's
     // order (nothing sorted); the gauge counts the bonds read.
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.ativosOuDesligados;
+    abrirSelecao(
         c, q,
         QStringLiteral(
             "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
@@ -1090,14 +1220,27 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                        "vi index (PK_VINCULOS), ap index (PK_TP_ATOPESSOAL), ts index (PK_TP_VINCULOSSAGRES), "
                        "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
                        "order by v.MATRICULA"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    db::Query inserir(c.tx,
-                      QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
-                                     "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
-                                     "ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO, "
-                                     "ID_TIPOVINCULO, ID_UGESTORA) values (gen_id(GEN_TCE_PI_HIST_FUNCIONAL_ID, 1), :SERVIDOR, "
-                                     ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"));
+    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_HISTORICO_FUNCIONAL.") + QLatin1String(nome); };
+    HistoricoEmBlocos inserir(
+        c.tx,
+        QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
+                       "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
+                       "ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO, "
+                       "ID_TIPOVINCULO, ID_UGESTORA) values (gen_id(GEN_TCE_PI_HIST_FUNCIONAL_ID, 1), :SERVIDOR, "
+                       ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"),
+        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
+         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
+         {QStringLiteral("DATA"), coluna("DT_MOVIMENTACAO"), db::Value(p.primeiroDia())},
+         {QStringLiteral("UG"), coluna("ID_UGESTORA"), db::Value(p.unidade.left(10))},
+         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
+         {QStringLiteral("ATO"), coluna("ID_TIPOATOPESSOAL"), {}},
+         {QStringLiteral("CARGO"), coluna("ID_CARGO"), {}},
+         {QStringLiteral("LOTACAO"), coluna("ID_LOTACAO"), {}},
+         {QStringLiteral("INATIVACAO"), coluna("ID_TIPOMOTIVOINATIVACAO"), {}},
+         {QStringLiteral("PREVIDENCIA"), coluna("ID_TIPOREGIMEPREVIDENCIARIO"), {}},
+         {QStringLiteral("REGIME"), coluna("ID_TIPOREGIMETRABALHO"), {}},
+         {QStringLiteral("VINCULO"), coluna("ID_TIPOVINCULO"), {}}});
     const QString dataMovimento = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
     qint64 n = 0;
@@ -1142,23 +1285,13 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
-            inserir.clearBindings();
-            inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
-                .bind(QStringLiteral("A"), p.ano.toInt())
-                .bind(QStringLiteral("M"), p.mes.toInt())
-                .bind(QStringLiteral("DATA"), p.primeiroDia())
-                .bind(QStringLiteral("ATO"), valorInteiro(agora.ato))
-                .bind(QStringLiteral("CARGO"), valorInteiro(agora.cargo))
-                .bind(QStringLiteral("LOTACAO"), valorInteiro(agora.lotacao))
-                .bind(QStringLiteral("INATIVACAO"), valorInteiro(agora.inativacao))
-                .bind(QStringLiteral("PREVIDENCIA"), valorInteiro(agora.previdencia))
-                .bind(QStringLiteral("REGIME"), valorInteiro(agora.regime))
-                .bind(QStringLiteral("VINCULO"), valorInteiro(vinculo.valor))
-                .bind(QStringLiteral("UG"), p.unidade.left(10));
-            inserir.executeUpdate();
+            inserir.adicionar({db::Value(idServidor(h.matricula)), valorInteiro(agora.ato), valorInteiro(agora.cargo),
+                               valorInteiro(agora.lotacao), valorInteiro(agora.inativacao),
+                               valorInteiro(agora.previdencia), valorInteiro(agora.regime), valorInteiro(vinculo.valor)});
             ultimoGuardado = agora;
         }
     }
+    inserir.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
@@ -1208,7 +1341,8 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
     QryTemp q(c.tx);
     // The bonds admitted up to the competence; those active, paid in it in a registered sector,
     // on leave or dismissed in it are written (the gauge counts the bonds read).
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.admitidos;
+    abrirSelecao(
         c, q,
         QStringLiteral(
             "select v.MATRICULA, f.CPF, f.RG, f.ORG_EMISSOR, f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.T_ELEITOR, "
@@ -1227,15 +1361,28 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
         QStringLiteral("plan join (join (join (f order IDX_FUNCIONARIO_CPF, v index (IDX_VINCULOS_FUNCIONARIO_FUNC), "
                        "o index (PK_ORGAO)), vo index (UNQ_VINCULOS_FUNCIONARIO_MAT)), fo2 index (PK_FUNCIONARIO)) "
                        "order by f.CPF"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
          {QStringLiteral("COMP"), p.ano + p.mes}});
-    db::Query gravar(c.tx,
-                     QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
-                                    "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
-                                    "NO_SIGLAEMISSOR, ID_TIPOSITUACAOFUNCIONAL, ID_CODIGOUF, ID_UGESTORA) values (:SERVIDOR, :A, "
-                                    ":M, :CPF, :MATRICULA, :RG, :NASCIMENTO, :NOME, :SEXO, :SIGLA, :SITUACAO, 0, :UG) "
-                                    "matching (ID_SERVIDOR)"));
+    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_SERVIDOR_PENSIONISTA.") + QLatin1String(nome); };
+    HistoricoEmBlocos gravar(
+        c.tx,
+        QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
+                       "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
+                       "NO_SIGLAEMISSOR, ID_TIPOSITUACAOFUNCIONAL, ID_CODIGOUF, ID_UGESTORA) values (:SERVIDOR, :A, "
+                       ":M, :CPF, :MATRICULA, :RG, :NASCIMENTO, :NOME, :SEXO, :SIGLA, :SITUACAO, 0, :UG) "
+                       "matching (ID_SERVIDOR)"),
+        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
+         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
+         {QStringLiteral("UG"), coluna("ID_UGESTORA"), db::Value(p.unidade.left(10))},
+         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
+         {QStringLiteral("CPF"), coluna("NU_CPF"), {}},
+         {QStringLiteral("MATRICULA"), coluna("NU_MATRICULA"), {}},
+         {QStringLiteral("RG"), coluna("NU_RG"), {}},
+         {QStringLiteral("NASCIMENTO"), coluna("DT_NASCIMENTO"), {}},
+         {QStringLiteral("NOME"), coluna("NO_SERVIDOR"), {}},
+         {QStringLiteral("SEXO"), coluna("TP_SEXO"), {}},
+         {QStringLiteral("SIGLA"), coluna("NO_SIGLAEMISSOR"), {}},
+         {QStringLiteral("SITUACAO"), coluna("ID_TIPOSITUACAOFUNCIONAL"), {}}});
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
     // The persons come in their CPF index's order; the bonds of one CPF are put in registration
@@ -1258,20 +1405,10 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             if (!situacao.valido)
                 throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
                                           .arg(s.matricula, s.situacao));
-            gravar.clearBindings();
-            gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
-                .bind(QStringLiteral("A"), p.ano.toInt())
-                .bind(QStringLiteral("M"), p.mes.toInt())
-                .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
-                .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
-                .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
-                .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
-                .bind(QStringLiteral("NOME"), s.nome.left(100))
-                .bind(QStringLiteral("SEXO"), s.sexo.left(1))
-                .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
-                .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
-                .bind(QStringLiteral("UG"), p.unidade.left(10));
-            gravar.executeUpdate();
+            gravar.adicionar({db::Value(idServidor(s.matricula)), s.cpf.left(11).rightJustified(11, u'0'),
+                              s.matricula.left(15).rightJustified(15, u'0'), s.rg.left(15).rightJustified(15, u'0'),
+                              s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value(), s.nome.left(100),
+                              s.sexo.left(1), s.siglaRg.left(20), valorInteiro(situacao.valor)});
         }
         doCpf.clear();
     };
@@ -1311,6 +1448,7 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
         doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
     }
     escrever();
+    gravar.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), linhas, linhas);
 }
