@@ -451,11 +451,11 @@ struct BlocoItens
 };
 
 // What the writers take from the competence's pay rows, read once: the paid bonds (keys only),
-// and the lines of the items and pay summary files spooled to a temporary file.
+// and the lines of the items and pay summary files spooled to a temporary file each.
 struct FolhaDoMes
 {
     QHash<QString, Pago> pagos; // by the bond's registration, as the database compares it
-    std::unique_ptr<sys::BlocosTemporarios> spool;
+    std::unique_ptr<sys::BlocosTemporarios> spool, spoolFolha; // the item lines; the pay summary lines
     std::vector<BlocoItens> itens; // in registration order; the file sorts them by person
     qint64 linhasItens = 0;
     std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
@@ -541,9 +541,11 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
         const VinculosContados contados = contarVinculos(c, p);
         auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
             auto m = std::make_shared<FolhaDoMes>();
-            m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
+            const sys::BlocosTemporarios::Falha falha = [](const QString& acao, const QString& motivo) {
                 throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
-            });
+            };
+            m->spool = std::make_unique<sys::BlocosTemporarios>(falha);
+            m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
 
             // The bonds in registration order, with their person's CPF and name.
             QryTemp v(c.tx);
@@ -715,7 +717,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                         linhas << RegistroFolhaPagamento(r, var);
                     }
                     m->linhasFolha += linhas.size();
-                    m->folha.push_back(m->spool->gravar(linhasTexto(linhas).toUtf8()));
+                    m->folha.push_back(m->spoolFolha->gravar(linhasTexto(linhas).toUtf8()));
                 }
                 resumos.clear();
                 for (Montantes& s : somas)
@@ -1296,6 +1298,26 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
 
+// Gives the lines of the spooled blocks in the order of `lugares`, reading each run of blocks that
+// lie one after another in the file at once (up to 1 MiB a read).
+void linhasDosBlocos(sys::BlocosTemporarios& spool, const std::vector<sys::BlocosTemporarios::Lugar>& lugares,
+                     const std::function<void(const QString&)>& linha)
+{
+    constexpr qint64 kLeitura = 1 << 20;
+    for (std::size_t i = 0; i < lugares.size();) {
+        std::size_t j = i + 1;
+        qint64 fim = lugares[i].inicio + lugares[i].tamanho;
+        while (j < lugares.size() && lugares[j].inicio == fim && fim + lugares[j].tamanho - lugares[i].inicio <= kLeitura)
+            fim += lugares[j++].tamanho;
+        const qint64 base = lugares[i].inicio;
+        const QByteArray lidos = spool.ler({base, qint32(fim - base)});
+        for (; i < j; ++i)
+            for (const QString& l :
+                 QString::fromUtf8(QByteArrayView(lidos).sliced(lugares[i].inicio - base, lugares[i].tamanho)).split(u'\n'))
+                linha(l);
+    }
+}
+
 // The item lines, spooled by the month's pass in registration order, written by person (CPF)
 // and registration, as the database orders those keys.
 void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
@@ -1310,13 +1332,16 @@ void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, 
             return o < 0;
         return data::compararTextoComoBanco(x->matricula, y->matricula) < 0;
     });
+    std::vector<sys::BlocosTemporarios::Lugar> lugares;
+    lugares.reserve(blocos.size());
+    for (const BlocoItens* b : blocos)
+        lugares.push_back(b->lugar);
     textfile::Writer& w = abrirArquivo(saida, p, "VantagemDesconto.txt", kItensFolha);
     qint64 n = 0;
-    for (const BlocoItens* b : blocos)
-        for (const QString& linha : QString::fromUtf8(folha.spool->ler(b->lugar)).split(u'\n')) {
-            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
-            w.write(linha);
-        }
+    linhasDosBlocos(*folha.spool, lugares, [&](const QString& linha) {
+        data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
+        w.write(linha);
+    });
 }
 
 void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
@@ -1459,11 +1484,10 @@ void folhaPagamento(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, 
 {
     textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(p.variante()));
     qint64 n = 0;
-    for (const sys::BlocosTemporarios::Lugar& lugar : folha.folha)
-        for (const QString& linha : QString::fromUtf8(folha.spool->ler(lugar)).split(u'\n')) {
-            data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
-            w.write(linha);
-        }
+    linhasDosBlocos(*folha.spoolFolha, folha.folha, [&](const QString& linha) {
+        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
+        w.write(linha);
+    });
 }
 
 } // namespace
