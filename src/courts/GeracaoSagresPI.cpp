@@ -908,97 +908,6 @@ void gerarCargos(const DbCtx& c, const Parametros& p, textfile::Output& saida, A
 }
 
 
-// The history rows of a writer, stored in blocks: each block one statement of `porBloco` rows
-// (an execute block repeating the row's statement with each row's own parameters), so the rows
-// cost one call each block; the rows go in the order they were given (the generators number
-// them as one statement each would). `comando` names its parameters ":NAME"; `parametros` gives
-// each name with its type ("type of column T.C"), in the order `adicionar` takes the values
-// (those given a value here are shared by every row). `concluir` stores what is left; a failure leaves the rows to the run's rollback.
-class HistoricoEmBlocos
-{
-public:
-    // A parameter of every row, or one the rows share (`valor` set): bound once per block.
-    struct Parametro
-    {
-        QString nome, tipo;
-        std::optional<db::Value> valor;
-    };
-
-    HistoricoEmBlocos(db::Transaction& tx, QString comando, std::vector<Parametro> parametros, int porBloco = 16)
-        : m_tx(tx), m_comando(std::move(comando)), m_porBloco(porBloco)
-    {
-        for (Parametro& p : parametros)
-            (p.valor ? m_comuns : m_parametros).push_back(std::move(p));
-        m_valores.reserve(std::size_t(m_porBloco) * m_parametros.size());
-    }
-
-    void adicionar(std::initializer_list<db::Value> linha)
-    {
-        if (linha.size() != m_parametros.size())
-            throw std::logic_error("HistoricoEmBlocos: a row with another number of values");
-        m_valores.insert(m_valores.end(), linha.begin(), linha.end());
-        if (m_valores.size() == std::size_t(m_porBloco) * m_parametros.size()) {
-            if (!m_cheio)
-                m_cheio.emplace(m_tx, bloco(m_porBloco));
-            gravar(*m_cheio);
-        }
-    }
-
-    void concluir()
-    {
-        if (m_valores.empty())
-            return;
-        db::Query resto(m_tx, bloco(int(m_valores.size() / m_parametros.size())));
-        gravar(resto);
-    }
-
-private:
-    QString bloco(int linhas) const
-    {
-        static const QRegularExpression nome(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
-        QStringList cabecalho;
-        for (const Parametro& p : m_comuns)
-            cabecalho << p.nome + u' ' + p.tipo + QStringLiteral(" = :") + p.nome;
-        QString corpo;
-        for (int i = 0; i < linhas; ++i) {
-            const QString prefixo = QStringLiteral("L%1_").arg(i);
-            for (const Parametro& p : m_parametros)
-                cabecalho << prefixo + p.nome + u' ' + p.tipo + QStringLiteral(" = :") + prefixo + p.nome;
-            qsizetype desde = 0;
-            for (auto it = nome.globalMatch(m_comando); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                const bool comum = std::any_of(m_comuns.begin(), m_comuns.end(),
-                                               [&](const Parametro& p) { return p.nome == m.captured(1); });
-                corpo += QStringView(m_comando).sliced(desde, m.capturedStart() - desde);
-                corpo += comum ? m.captured(0) : QStringLiteral(":") + prefixo + m.captured(1);
-                desde = m.capturedEnd();
-            }
-            corpo += QStringView(m_comando).sliced(desde);
-            corpo += QStringLiteral("; ");
-        }
-        return QStringLiteral("execute block (") + cabecalho.join(QStringLiteral(", ")) + QStringLiteral(") as begin ")
-             + corpo + QStringLiteral("end");
-    }
-
-    void gravar(db::Query& q)
-    {
-        int k = 0;
-        for (const Parametro& p : m_comuns)
-            q.bindAt(k++, *p.valor);
-        for (const db::Value& v : m_valores)
-            q.bindAt(k++, v);
-        q.executeUpdate();
-        m_valores.clear();
-    }
-
-    db::Transaction& m_tx;
-    QString m_comando;
-    std::vector<Parametro> m_comuns, m_parametros;
-    int m_porBloco;
-    std::vector<db::Value> m_valores;
-    std::optional<db::Query> m_cheio;
-};
-
 // The compared fields of a stored personal line, each as its length and its UTF-8 bytes (a null
 // the same as an empty text, as the comparison takes it).
 void acrescentarCampo(QByteArray& campos, const QString& valor)
@@ -1084,31 +993,13 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
         QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
                        "order by v.MATRICULA"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_HISTORICO_PESSOAL.") + QLatin1String(nome); };
-    HistoricoEmBlocos inserir(
-        c.tx,
-        QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
-                       "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
-                       "NU_CEP, NO_MUNICIPIO, NU_FONEFIXO, NU_CELULAR, NU_AGENCIA, NU_CONTA, ID_TIPOESCOLARIDADE, "
-                       "ID_BANCO, ID_CODIGOUF) values (gen_id(GEN_TCE_PI_HISTORICO_PESSOAL_ID, 1), :SERVIDOR, :A, "
-                       ":M, :DATA, :LOGRADOURO, :NUMERO, :COMPLEMENTO, :BAIRRO, :CEP, :MUNICIPIO, :FONE, :CELULAR, "
-                       ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"),
-        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
-         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
-         {QStringLiteral("DATA"), coluna("DT_ALTERACAO"), db::Value(p.primeiroDia())},
-         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
-         {QStringLiteral("LOGRADOURO"), coluna("NO_LOGRADOURO"), {}},
-         {QStringLiteral("NUMERO"), coluna("NU_LOGRADOURO"), {}},
-         {QStringLiteral("COMPLEMENTO"), coluna("DE_COMPLEMENTO"), {}},
-         {QStringLiteral("BAIRRO"), coluna("NO_BAIRRO"), {}},
-         {QStringLiteral("CEP"), coluna("NU_CEP"), {}},
-         {QStringLiteral("MUNICIPIO"), coluna("NO_MUNICIPIO"), {}},
-         {QStringLiteral("FONE"), coluna("NU_FONEFIXO"), {}},
-         {QStringLiteral("CELULAR"), coluna("NU_CELULAR"), {}},
-         {QStringLiteral("AGENCIA"), coluna("NU_AGENCIA"), {}},
-         {QStringLiteral("CONTA"), coluna("NU_CONTA"), {}},
-         {QStringLiteral("ESCOLARIDADE"), coluna("ID_TIPOESCOLARIDADE"), {}},
-         {QStringLiteral("BANCO"), coluna("ID_BANCO"), {}}});
+    db::Query inserir(c.tx,
+                      QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
+                                     "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
+                                     "NU_CEP, NO_MUNICIPIO, NU_FONEFIXO, NU_CELULAR, NU_AGENCIA, NU_CONTA, ID_TIPOESCOLARIDADE, "
+                                     "ID_BANCO, ID_CODIGOUF) values (gen_id(GEN_TCE_PI_HISTORICO_PESSOAL_ID, 1), :SERVIDOR, :A, "
+                                     ":M, :DATA, :LOGRADOURO, :NUMERO, :COMPLEMENTO, :BAIRRO, :CEP, :MUNICIPIO, :FONE, :CELULAR, "
+                                     ":AGENCIA, :CONTA, :ESCOLARIDADE, :BANCO, 0)"));
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
     qint64 n = 0;
@@ -1132,12 +1023,25 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
         if (guardados.igual(numeroChave(q.value(0)), campos, banco.valor, escola.valor))
             continue;
         w.write(RegistroHistoricoPessoal(h));
-        inserir.adicionar({db::Value(idServidor(h.matricula)), h.logradouro.left(255), h.numero.left(5),
-                           h.complemento.left(10), h.bairro.left(40), h.cep.left(8), h.municipio.left(40),
-                           h.foneFixo.left(10), h.celular.left(10), h.agencia.left(6), h.conta.left(12),
-                           valorInteiro(escola.valor), valorInteiro(banco.valor)});
+        inserir.clearBindings();
+        inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
+            .bind(QStringLiteral("A"), p.ano.toInt())
+            .bind(QStringLiteral("M"), p.mes.toInt())
+            .bind(QStringLiteral("DATA"), p.primeiroDia())
+            .bind(QStringLiteral("LOGRADOURO"), h.logradouro.left(255))
+            .bind(QStringLiteral("NUMERO"), h.numero.left(5))
+            .bind(QStringLiteral("COMPLEMENTO"), h.complemento.left(10))
+            .bind(QStringLiteral("BAIRRO"), h.bairro.left(40))
+            .bind(QStringLiteral("CEP"), h.cep.left(8))
+            .bind(QStringLiteral("MUNICIPIO"), h.municipio.left(40))
+            .bind(QStringLiteral("FONE"), h.foneFixo.left(10))
+            .bind(QStringLiteral("CELULAR"), h.celular.left(10))
+            .bind(QStringLiteral("AGENCIA"), h.agencia.left(6))
+            .bind(QStringLiteral("CONTA"), h.conta.left(12))
+            .bind(QStringLiteral("ESCOLARIDADE"), valorInteiro(escola.valor))
+            .bind(QStringLiteral("BANCO"), valorInteiro(banco.valor));
+        inserir.executeUpdate();
     }
-    inserir.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
 }
@@ -1223,26 +1127,12 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                        "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
                        "order by v.MATRICULA"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_HISTORICO_FUNCIONAL.") + QLatin1String(nome); };
-    HistoricoEmBlocos inserir(
-        c.tx,
-        QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
-                       "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
-                       "ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO, "
-                       "ID_TIPOVINCULO, ID_UGESTORA) values (gen_id(GEN_TCE_PI_HIST_FUNCIONAL_ID, 1), :SERVIDOR, "
-                       ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"),
-        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
-         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
-         {QStringLiteral("DATA"), coluna("DT_MOVIMENTACAO"), db::Value(p.primeiroDia())},
-         {QStringLiteral("UG"), coluna("ID_UGESTORA"), db::Value(p.unidade.left(10))},
-         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
-         {QStringLiteral("ATO"), coluna("ID_TIPOATOPESSOAL"), {}},
-         {QStringLiteral("CARGO"), coluna("ID_CARGO"), {}},
-         {QStringLiteral("LOTACAO"), coluna("ID_LOTACAO"), {}},
-         {QStringLiteral("INATIVACAO"), coluna("ID_TIPOMOTIVOINATIVACAO"), {}},
-         {QStringLiteral("PREVIDENCIA"), coluna("ID_TIPOREGIMEPREVIDENCIARIO"), {}},
-         {QStringLiteral("REGIME"), coluna("ID_TIPOREGIMETRABALHO"), {}},
-         {QStringLiteral("VINCULO"), coluna("ID_TIPOVINCULO"), {}}});
+    db::Query inserir(c.tx,
+                      QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
+                                     "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
+                                     "ID_LOTACAO, ID_TIPOMOTIVOINATIVACAO, ID_TIPOREGIMEPREVIDENCIARIO, ID_TIPOREGIMETRABALHO, "
+                                     "ID_TIPOVINCULO, ID_UGESTORA) values (gen_id(GEN_TCE_PI_HIST_FUNCIONAL_ID, 1), :SERVIDOR, "
+                                     ":A, :M, :DATA, :ATO, :CARGO, :LOTACAO, :INATIVACAO, :PREVIDENCIA, :REGIME, :VINCULO, :UG)"));
     const QString dataMovimento = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
     qint64 n = 0;
@@ -1287,13 +1177,23 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
-            inserir.adicionar({db::Value(idServidor(h.matricula)), valorInteiro(agora.ato), valorInteiro(agora.cargo),
-                               valorInteiro(agora.lotacao), valorInteiro(agora.inativacao),
-                               valorInteiro(agora.previdencia), valorInteiro(agora.regime), valorInteiro(vinculo.valor)});
+            inserir.clearBindings();
+            inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
+                .bind(QStringLiteral("A"), p.ano.toInt())
+                .bind(QStringLiteral("M"), p.mes.toInt())
+                .bind(QStringLiteral("DATA"), p.primeiroDia())
+                .bind(QStringLiteral("ATO"), valorInteiro(agora.ato))
+                .bind(QStringLiteral("CARGO"), valorInteiro(agora.cargo))
+                .bind(QStringLiteral("LOTACAO"), valorInteiro(agora.lotacao))
+                .bind(QStringLiteral("INATIVACAO"), valorInteiro(agora.inativacao))
+                .bind(QStringLiteral("PREVIDENCIA"), valorInteiro(agora.previdencia))
+                .bind(QStringLiteral("REGIME"), valorInteiro(agora.regime))
+                .bind(QStringLiteral("VINCULO"), valorInteiro(vinculo.valor))
+                .bind(QStringLiteral("UG"), p.unidade.left(10));
+            inserir.executeUpdate();
             ultimoGuardado = agora;
         }
     }
-    inserir.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
@@ -1388,26 +1288,12 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
                        "order by f.CPF"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
          {QStringLiteral("COMP"), p.ano + p.mes}});
-    const auto coluna = [](const char* nome) { return QStringLiteral("type of column TCE_PI_SERVIDOR_PENSIONISTA.") + QLatin1String(nome); };
-    HistoricoEmBlocos gravar(
-        c.tx,
-        QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
-                       "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
-                       "NO_SIGLAEMISSOR, ID_TIPOSITUACAOFUNCIONAL, ID_CODIGOUF, ID_UGESTORA) values (:SERVIDOR, :A, "
-                       ":M, :CPF, :MATRICULA, :RG, :NASCIMENTO, :NOME, :SEXO, :SIGLA, :SITUACAO, 0, :UG) "
-                       "matching (ID_SERVIDOR)"),
-        {{QStringLiteral("A"), coluna("DT_ANOREFERENCIA"), db::Value(p.ano.toInt())},
-         {QStringLiteral("M"), coluna("DT_MESREFERENCIA"), db::Value(p.mes.toInt())},
-         {QStringLiteral("UG"), coluna("ID_UGESTORA"), db::Value(p.unidade.left(10))},
-         {QStringLiteral("SERVIDOR"), coluna("ID_SERVIDOR"), {}},
-         {QStringLiteral("CPF"), coluna("NU_CPF"), {}},
-         {QStringLiteral("MATRICULA"), coluna("NU_MATRICULA"), {}},
-         {QStringLiteral("RG"), coluna("NU_RG"), {}},
-         {QStringLiteral("NASCIMENTO"), coluna("DT_NASCIMENTO"), {}},
-         {QStringLiteral("NOME"), coluna("NO_SERVIDOR"), {}},
-         {QStringLiteral("SEXO"), coluna("TP_SEXO"), {}},
-         {QStringLiteral("SIGLA"), coluna("NO_SIGLAEMISSOR"), {}},
-         {QStringLiteral("SITUACAO"), coluna("ID_TIPOSITUACAOFUNCIONAL"), {}}});
+    db::Query gravar(c.tx,
+                     QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
+                                    "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
+                                    "NO_SIGLAEMISSOR, ID_TIPOSITUACAOFUNCIONAL, ID_CODIGOUF, ID_UGESTORA) values (:SERVIDOR, :A, "
+                                    ":M, :CPF, :MATRICULA, :RG, :NASCIMENTO, :NOME, :SEXO, :SIGLA, :SITUACAO, 0, :UG) "
+                                    "matching (ID_SERVIDOR)"));
     const Variante var = p.variante();
     textfile::Writer& w = abrirArquivo(saida, p, "ServidoresPensionistas.txt", tamanhoServidorPensionista(var));
     // The persons come in their CPF index's order; the bonds of one CPF are put in registration
@@ -1430,10 +1316,20 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
             if (!situacao.valido)
                 throw textfile::Error(QStringLiteral("Matrícula %1: a situação funcional \"%2\" não é um número.")
                                           .arg(s.matricula, s.situacao));
-            gravar.adicionar({db::Value(idServidor(s.matricula)), s.cpf.left(11).rightJustified(11, u'0'),
-                              s.matricula.left(15).rightJustified(15, u'0'), s.rg.left(15).rightJustified(15, u'0'),
-                              s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value(), s.nome.left(100),
-                              s.sexo.left(1), s.siglaRg.left(20), valorInteiro(situacao.valor)});
+            gravar.clearBindings();
+            gravar.bind(QStringLiteral("SERVIDOR"), idServidor(s.matricula))
+                .bind(QStringLiteral("A"), p.ano.toInt())
+                .bind(QStringLiteral("M"), p.mes.toInt())
+                .bind(QStringLiteral("CPF"), s.cpf.left(11).rightJustified(11, u'0'))
+                .bind(QStringLiteral("MATRICULA"), s.matricula.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("RG"), s.rg.left(15).rightJustified(15, u'0'))
+                .bind(QStringLiteral("NASCIMENTO"), s.nascimento.isValid() ? db::Value(s.nascimento) : db::Value())
+                .bind(QStringLiteral("NOME"), s.nome.left(100))
+                .bind(QStringLiteral("SEXO"), s.sexo.left(1))
+                .bind(QStringLiteral("SIGLA"), s.siglaRg.left(20))
+                .bind(QStringLiteral("SITUACAO"), valorInteiro(situacao.valor))
+                .bind(QStringLiteral("UG"), p.unidade.left(10));
+            gravar.executeUpdate();
         }
         doCpf.clear();
     };
@@ -1473,7 +1369,6 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
         doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
     }
     escrever();
-    gravar.concluir();
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), linhas, linhas);
 }
