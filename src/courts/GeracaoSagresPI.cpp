@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,32 @@ sys::Currency moeda(const QryTemp& q, const char* coluna)
     const db::Value v = q.value(QString::fromLatin1(coluna));
     return v.isNull() ? sys::Currency() : v.toCurrency();
 }
+// The columns of an open selection by name, each looked up once: for the walks that read many
+// columns of every bond.
+class Colunas
+{
+public:
+    explicit Colunas(const QryTemp& q) : m_q(q) {}
+    db::Value valor(const char* nome) const { return m_q.value(indice(nome)); }
+
+private:
+    int indice(const char* nome) const
+    {
+        for (const auto& [n, i] : m_indices)
+            if (std::strcmp(n, nome) == 0)
+                return i;
+        const int i = const_cast<QryTemp&>(m_q).query().columnIndex(QString::fromLatin1(nome));
+        if (i < 0)
+            throw std::invalid_argument(std::string("unknown column ") + nome);
+        m_indices.emplace_back(nome, i);
+        return i;
+    }
+    const QryTemp& m_q;
+    mutable std::vector<std::pair<const char*, int>> m_indices;
+};
+QString texto(const Colunas& q, const char* coluna) { return q.valor(coluna).toString(); }
+QString aparado(const Colunas& q, const char* coluna) { return texto(q, coluna).trimmed(); }
+QDate dataDe(const Colunas& q, const char* coluna) { return q.valor(coluna).toDate(); }
 bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
 bool vazioOuZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 
@@ -993,6 +1020,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
         QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
                        "order by v.MATRICULA"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -1006,13 +1034,13 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     while (q.next()) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
-        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
+        if (r.valor("ESCRITO").toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
             continue;
-        HistoricoPessoal h{aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "RUA"), aparado(q, "NRUA"),
-                           aparado(q, "COMPLEMENTO"), aparado(q, "BAIRRO"), aparado(q, "CEP"), aparado(q, "NOME_MUNICIPIO"),
-                           aparado(q, "COD_UF"), aparado(q, "TELEFONE1"), aparado(q, "TELEFONE2"),
-                           escolaridade(texto(q, "GRAU_INSTRUCAO")), dataAlteracao, aparado(q, "BANCO"),
-                           aparado(q, "AGENCIA"), aparado(q, "CONTA")};
+        HistoricoPessoal h{aparado(r, "MATRICULA"), aparado(r, "CPF"), aparado(r, "RUA"), aparado(r, "NRUA"),
+                           aparado(r, "COMPLEMENTO"), aparado(r, "BAIRRO"), aparado(r, "CEP"), aparado(r, "NOME_MUNICIPIO"),
+                           aparado(r, "COD_UF"), aparado(r, "TELEFONE1"), aparado(r, "TELEFONE2"),
+                           escolaridade(texto(r, "GRAU_INSTRUCAO")), dataAlteracao, aparado(r, "BANCO"),
+                           aparado(r, "AGENCIA"), aparado(r, "CONTA")};
         const Inteiro banco = inteiro(h.banco);
         const Inteiro escola = inteiro(h.escolaridade);
         QByteArray campos;
@@ -1127,6 +1155,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                        "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
                        "order by v.MATRICULA"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
                                      "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
@@ -1140,27 +1169,27 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
-        if (const Pago* pago = folha.pago(q.value(QStringLiteral("MATRICULA"))))
+        if (const Pago* pago = folha.pago(r.valor("MATRICULA")))
             lotacoes = pago->setores;
-        else if (dataDe(q, "DAT_ADMISS").isValid() && dataDe(q, "DAT_ADMISS") <= p.ultimoDia())
-            lotacoes.push_back(q.value(QStringLiteral("SETOR")).toInt());
+        else if (dataDe(r, "DAT_ADMISS").isValid() && dataDe(r, "DAT_ADMISS") <= p.ultimoDia())
+            lotacoes.push_back(r.valor("SETOR").toInt());
         // The line just stored for the bond, which its next line compares with.
         std::optional<Funcional> ultimoGuardado;
         for (const qint64 setor : lotacoes) {
             HistoricoFuncional h;
-            h.matricula = aparado(q, "MATRICULA");
-            h.cpf = aparado(q, "CPF");
-            h.cargo = pe ? aparado(q, "CD_TCE") : aparado(q, "CARGO");
-            h.tipoAto = aparado(q, "ATO");
+            h.matricula = aparado(r, "MATRICULA");
+            h.cpf = aparado(r, "CPF");
+            h.cargo = pe ? aparado(r, "CD_TCE") : aparado(r, "CARGO");
+            h.tipoAto = aparado(r, "ATO");
             h.dataMovimento = dataMovimento;
-            h.regimePrevidencia = regimePrevidencia(texto(q, "REG_PREV"));
-            h.regimeTrabalho = aparado(q, "REGIME");
+            h.regimePrevidencia = regimePrevidencia(texto(r, "REG_PREV"));
+            h.regimeTrabalho = aparado(r, "REGIME");
             h.lotacao = QString::number(setor);
-            h.motivoInativacao = aparado(q, "INATIVACAO");
-            h.tipoVinculo = aparado(q, "TP_VINCULO");
+            h.motivoInativacao = aparado(r, "INATIVACAO");
+            h.tipoVinculo = aparado(r, "TP_VINCULO");
             if (pe) {
-                h.nivel = aparado(q, "CD_TCE");
-                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(q, "VINCULO_NOME") : QString();
+                h.nivel = aparado(r, "CD_TCE");
+                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(r, "VINCULO_NOME") : QString();
             }
             const Inteiro cargo = inteiro(h.cargo), ato = inteiro(h.tipoAto), lotacao = inteiro(h.lotacao),
                           inativacao = inteiro(h.motivoInativacao.left(1)), previdencia = inteiro(h.regimePrevidencia),
@@ -1173,7 +1202,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
             const std::optional<Funcional> anterior =
                 ultimoGuardado ? ultimoGuardado
-                               : guardados.ultima(numeroChave(q.value(QStringLiteral("MATRICULA"))), numeroChave(q.value(QStringLiteral("ATO"))));
+                               : guardados.ultima(numeroChave(r.valor("MATRICULA")), numeroChave(r.valor("ATO")));
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
@@ -1288,6 +1317,7 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
                        "order by f.CPF"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
          {QStringLiteral("COMP"), p.ano + p.mes}});
+    const Colunas r(q);
     db::Query gravar(c.tx,
                      QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
                                     "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
@@ -1337,36 +1367,36 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
     while (q.next()) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, linhas);
-        const db::Value cpf = q.value(QStringLiteral("CPF"));
+        const db::Value cpf = r.valor("CPF");
         if (n == 1 || data::compararComoBanco(cpf, cpfAtual) != 0) {
             escrever();
             cpfAtual = cpf;
         }
-        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(QStringLiteral("MATRICULA"))))
+        if (r.valor("ESCRITO").toInt() == 0 && !folha.pagoNoSetor(r.valor("MATRICULA")))
             continue;
         ServidorPensionista s;
-        s.matricula = aparado(q, "MATRICULA");
-        s.cpf = aparado(q, "CPF");
-        s.rg = aparado(q, "RG");
-        s.siglaRg = aparado(q, "ORG_EMISSOR");
-        s.ufRg = aparado(q, "RG_UFORGEMIS");
-        s.nome = aparado(q, "NOME");
-        s.nascimento = dataDe(q, "DATANASC");
-        s.sexo = aparado(q, "SEXO");
-        s.tituloEleitor = aparado(q, "T_ELEITOR");
-        s.obito = dataDe(q, "DTA_OBITOSAGRES");
-        s.situacao = aparado(q, "SIT_FUNCIONALSAGRES");
-        s.numOrgaoClasse = aparado(q, "ORGAO");
-        s.nomeOrgaoClasse = aparado(q, "ORGAO_NOME");
+        s.matricula = aparado(r, "MATRICULA");
+        s.cpf = aparado(r, "CPF");
+        s.rg = aparado(r, "RG");
+        s.siglaRg = aparado(r, "ORG_EMISSOR");
+        s.ufRg = aparado(r, "RG_UFORGEMIS");
+        s.nome = aparado(r, "NOME");
+        s.nascimento = dataDe(r, "DATANASC");
+        s.sexo = aparado(r, "SEXO");
+        s.tituloEleitor = aparado(r, "T_ELEITOR");
+        s.obito = dataDe(r, "DTA_OBITOSAGRES");
+        s.situacao = aparado(r, "SIT_FUNCIONALSAGRES");
+        s.numOrgaoClasse = aparado(r, "ORGAO");
+        s.nomeOrgaoClasse = aparado(r, "ORGAO_NOME");
         s.ufOrgao = QStringLiteral("  ");
-        s.nomePai = aparado(q, "PAI");
-        s.nomeMae = aparado(q, "MAE");
-        s.matriculaOrigem = aparado(q, "ORIGEM");
+        s.nomePai = aparado(r, "PAI");
+        s.nomeMae = aparado(r, "MAE");
+        s.matriculaOrigem = aparado(r, "ORIGEM");
         if (!s.matriculaOrigem.isEmpty()) {
-            s.nomeOrigem = aparado(q, "ORIGEM_NOME");
-            s.cpfOrigem = aparado(q, "ORIGEM_CPF");
+            s.nomeOrigem = aparado(r, "ORIGEM_NOME");
+            s.cpfOrigem = aparado(r, "ORIGEM_CPF");
         }
-        doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
+        doCpf.push_back({r.valor("MATRICULA"), std::move(s)});
     }
     escrever();
     if (n < linhas)
