@@ -1228,11 +1228,11 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
 }
 
 // Gives the lines of the spooled blocks in the order of `lugares`, reading each run of blocks that
-// lie one after another in the file at once (up to 1 MiB a read).
+// lie one after another in the file at once (up to 256 KiB a read).
 void linhasDosBlocos(sys::BlocosTemporarios& spool, const std::vector<sys::BlocosTemporarios::Lugar>& lugares,
                      const std::function<void(const QString&)>& linha)
 {
-    constexpr qint64 kLeitura = 1 << 20;
+    constexpr qint64 kLeitura = 1 << 18;
     for (std::size_t i = 0; i < lugares.size();) {
         std::size_t j = i + 1;
         qint64 fim = lugares[i].inicio + lugares[i].tamanho;
