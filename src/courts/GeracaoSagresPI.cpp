@@ -44,7 +44,7 @@ sys::Currency moeda(const QryTemp& q, const char* coluna)
 class Colunas
 {
 public:
-    explicit Colunas(const QryTemp& q) : m_q(q) {}
+    explicit Colunas(QryTemp& q) : m_q(q) {}
     db::Value valor(const char* nome) const { return m_q.value(indice(nome)); }
 
 private:
@@ -53,13 +53,13 @@ private:
         for (const auto& [n, i] : m_indices)
             if (std::strcmp(n, nome) == 0)
                 return i;
-        const int i = const_cast<QryTemp&>(m_q).query().columnIndex(QString::fromLatin1(nome));
+        const int i = m_q.query().columnIndex(QString::fromLatin1(nome));
         if (i < 0)
             throw std::invalid_argument(std::string("unknown column ") + nome);
         m_indices.emplace_back(nome, i);
         return i;
     }
-    const QryTemp& m_q;
+    QryTemp& m_q;
     mutable std::vector<std::pair<const char*, int>> m_indices;
 };
 QString texto(const Colunas& q, const char* coluna) { return q.valor(coluna).toString(); }
