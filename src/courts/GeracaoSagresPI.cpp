@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,32 @@ sys::Currency moeda(const QryTemp& q, const char* coluna)
     const db::Value v = q.value(QString::fromLatin1(coluna));
     return v.isNull() ? sys::Currency() : v.toCurrency();
 }
+// The columns of an open selection by name, each looked up once: for the walks that read many
+// columns of every bond.
+class Colunas
+{
+public:
+    explicit Colunas(QryTemp& q) : m_q(q) {}
+    db::Value valor(const char* nome) const { return m_q.value(indice(nome)); }
+
+private:
+    int indice(const char* nome) const
+    {
+        for (const auto& [n, i] : m_indices)
+            if (std::strcmp(n, nome) == 0)
+                return i;
+        const int i = m_q.query().columnIndex(QString::fromLatin1(nome));
+        if (i < 0)
+            throw std::invalid_argument(std::string("unknown column ") + nome);
+        m_indices.emplace_back(nome, i);
+        return i;
+    }
+    QryTemp& m_q;
+    mutable std::vector<std::pair<const char*, int>> m_indices;
+};
+QString texto(const Colunas& q, const char* coluna) { return q.valor(coluna).toString(); }
+QString aparado(const Colunas& q, const char* coluna) { return texto(q, coluna).trimmed(); }
+QDate dataDe(const Colunas& q, const char* coluna) { return q.valor(coluna).toDate(); }
 bool vazio(const QString& v) { return v.trimmed().isEmpty(); }
 bool vazioOuZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 
@@ -74,6 +101,24 @@ void abrir(const DbCtx& c, QryTemp& q, const QString& sql, const SqlParams& para
 }
 qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 
+// The parameters of `params` that the statement's text names.
+SqlParams usadosEm(const QString& texto, const SqlParams& params)
+{
+    SqlParams u;
+    for (const auto& par : params)
+        if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
+            u.push_back(par);
+    return u;
+}
+
+// Opens `colunas` + `de` + `ordem` with the parameters its text names.
+void abrirSelecao(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
+                  const SqlParams& params)
+{
+    const QString sql = colunas + u' ' + de + u' ' + ordem;
+    FuncaoGeral::SelectSQL(q, sql, usadosEm(sql, params), false, c.env);
+}
+
 // Opens `colunas` + `de` + `ordem` and gives the number of rows `contagem` (a FROM and WHERE) holds,
 // counted by a statement of its own: over a long sorted selection a window count costs the server
 // more than the selection, and a count over the driving table alone costs little (it may then
@@ -82,19 +127,32 @@ qint64 total(const QryTemp& q) { return q.value(kTotalDeLinhas).toInt(); }
 qint64 abrirContado(const DbCtx& c, QryTemp& q, const QString& colunas, const QString& de, const QString& ordem,
                     const QString& contagem, const SqlParams& params)
 {
-    auto usados = [&params](const QString& texto) {
-        SqlParams u;
-        for (const auto& par : params)
-            if (QRegularExpression(QStringLiteral(":%1\\b").arg(par.first)).match(texto).hasMatch())
-                u.push_back(par);
-        return u;
-    };
     QryTemp n(c.tx);
-    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usados(contagem), false, c.env);
+    FuncaoGeral::SelectSQL(n, QStringLiteral("select count(*) ") + contagem, usadosEm(contagem, params), false, c.env);
     const qint64 linhas = n.next() ? n.value(0).toInt() : 0;
-    const QString sql = colunas + u' ' + de + u' ' + ordem;
-    FuncaoGeral::SelectSQL(q, sql, usados(sql), false, c.env);
+    abrirSelecao(c, q, colunas, de, ordem, params);
     return linhas;
+}
+
+// The bonds each walk over them reads, counted together in one pass over the bonds (the gauges'
+// maximums): those with a registration, those admitted up to the competence, and those active or
+// dismissed in it.
+struct VinculosContados
+{
+    qint64 comMatricula = 0, admitidos = 0, ativosOuDesligados = 0;
+};
+VinculosContados contarVinculos(const DbCtx& c, const Parametros& p)
+{
+    QryTemp n(c.tx);
+    FuncaoGeral::SelectSQL(
+        n,
+        QStringLiteral("select count(v.MATRICULA), count(case when v.DAT_ADMISS <= :ULTIMO then 1 end), "
+                       "count(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 end) "
+                       "from VINCULOS_FUNCIONARIO v"),
+        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}}, false, c.env);
+    if (!n.next())
+        return {};
+    return {n.value(0).toInt(), n.value(1).toInt(), n.value(2).toInt()};
 }
 
 // A registration or act number as the history tables key it: the text without blanks at either
@@ -420,15 +478,16 @@ struct BlocoItens
 };
 
 // What the writers take from the competence's pay rows, read once: the paid bonds (keys only),
-// and the lines of the items and pay summary files spooled to a temporary file.
+// and the lines of the items and pay summary files spooled to a temporary file each.
 struct FolhaDoMes
 {
     QHash<QString, Pago> pagos; // by the bond's registration, as the database compares it
-    std::unique_ptr<sys::BlocosTemporarios> spool;
+    std::unique_ptr<sys::BlocosTemporarios> spool, spoolFolha; // the item lines; the pay summary lines
     std::vector<BlocoItens> itens; // in registration order; the file sorts them by person
     qint64 linhasItens = 0;
     std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
     qint64 linhasFolha = 0;
+    VinculosContados vinculos; // the bonds each walk over them reads
 
     const Pago* pago(const db::Value& matricula) const
     {
@@ -506,22 +565,25 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
         // the pay rows' index by registration and competence (no sort, nothing held by the
         // server); null when some row of the month is not read so (a registration without a bond
         // or a bond without its person), and the month's rows are then sorted by registration.
+        const VinculosContados contados = contarVinculos(c, p);
         auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
             auto m = std::make_shared<FolhaDoMes>();
-            m->spool = std::make_unique<sys::BlocosTemporarios>([](const QString& acao, const QString& motivo) {
+            const sys::BlocosTemporarios::Falha falha = [](const QString& acao, const QString& motivo) {
                 throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
-            });
+            };
+            m->spool = std::make_unique<sys::BlocosTemporarios>(falha);
+            m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
 
             // The bonds in registration order, with their person's CPF and name.
             QryTemp v(c.tx);
-            const QString vinculosDe = QStringLiteral("from VINCULOS_FUNCIONARIO v where v.MATRICULA is not null");
-            const qint64 vinculos =
-                pelosVinculos
-                    ? db::scalar(c.tx, QStringLiteral("select count(*) ") + vinculosDe).toInt()
-                    : abrirContado(c, v, QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA"),
-                                   QStringLiteral("from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                                                  "where v.MATRICULA is not null"),
-                                   QStringLiteral("order by v.MATRICULA"), vinculosDe, {});
+            m->vinculos = contados;
+            const qint64 vinculos = contados.comMatricula;
+            if (!pelosVinculos)
+                FuncaoGeral::SelectSQL(v,
+                                       QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
+                                                      "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
+                                                      "v.CD_FUNCIONA where v.MATRICULA is not null order by v.MATRICULA"),
+                                       {}, false, c.env);
             bool temVinculo = !pelosVinculos && v.next();
             qint64 vinculoN = temVinculo ? 1 : 0;
             // A pay row's person other than its bond's (or of a registration without a bond).
@@ -682,7 +744,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                         linhas << RegistroFolhaPagamento(r, var);
                     }
                     m->linhasFolha += linhas.size();
-                    m->folha.push_back(m->spool->gravar(linhasTexto(linhas).toUtf8()));
+                    m->folha.push_back(m->spoolFolha->gravar(linhasTexto(linhas).toUtf8()));
                 }
                 resumos.clear();
                 for (Montantes& s : somas)
@@ -947,7 +1009,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     // sorted); those active, paid in it in a registered sector or dismissed in it are written (the
     // gauge counts the bonds read).
     QryTemp q(c.tx);
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.admitidos;
+    abrirSelecao(
         c, q,
         QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
                        "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
@@ -956,8 +1019,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                        "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
         QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
                        "order by v.MATRICULA"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -971,13 +1034,13 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     while (q.next()) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
-        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
+        if (r.valor("ESCRITO").toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
             continue;
-        HistoricoPessoal h{aparado(q, "MATRICULA"), aparado(q, "CPF"), aparado(q, "RUA"), aparado(q, "NRUA"),
-                           aparado(q, "COMPLEMENTO"), aparado(q, "BAIRRO"), aparado(q, "CEP"), aparado(q, "NOME_MUNICIPIO"),
-                           aparado(q, "COD_UF"), aparado(q, "TELEFONE1"), aparado(q, "TELEFONE2"),
-                           escolaridade(texto(q, "GRAU_INSTRUCAO")), dataAlteracao, aparado(q, "BANCO"),
-                           aparado(q, "AGENCIA"), aparado(q, "CONTA")};
+        HistoricoPessoal h{aparado(r, "MATRICULA"), aparado(r, "CPF"), aparado(r, "RUA"), aparado(r, "NRUA"),
+                           aparado(r, "COMPLEMENTO"), aparado(r, "BAIRRO"), aparado(r, "CEP"), aparado(r, "NOME_MUNICIPIO"),
+                           aparado(r, "COD_UF"), aparado(r, "TELEFONE1"), aparado(r, "TELEFONE2"),
+                           escolaridade(texto(r, "GRAU_INSTRUCAO")), dataAlteracao, aparado(r, "BANCO"),
+                           aparado(r, "AGENCIA"), aparado(r, "CONTA")};
         const Inteiro banco = inteiro(h.banco);
         const Inteiro escola = inteiro(h.escolaridade);
         QByteArray campos;
@@ -1073,7 +1136,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
     // bond paid in two sectors gives two lines). The bonds are read in their registration index's
     // order (nothing sorted); the gauge counts the bonds read.
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.ativosOuDesligados;
+    abrirSelecao(
         c, q,
         QStringLiteral(
             "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
@@ -1090,8 +1154,8 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
                        "vi index (PK_VINCULOS), ap index (PK_TP_ATOPESSOAL), ts index (PK_TP_VINCULOSSAGRES), "
                        "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
                        "order by v.MATRICULA"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
+    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
                                      "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
@@ -1105,27 +1169,27 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
-        if (const Pago* pago = folha.pago(q.value(QStringLiteral("MATRICULA"))))
+        if (const Pago* pago = folha.pago(r.valor("MATRICULA")))
             lotacoes = pago->setores;
-        else if (dataDe(q, "DAT_ADMISS").isValid() && dataDe(q, "DAT_ADMISS") <= p.ultimoDia())
-            lotacoes.push_back(q.value(QStringLiteral("SETOR")).toInt());
+        else if (dataDe(r, "DAT_ADMISS").isValid() && dataDe(r, "DAT_ADMISS") <= p.ultimoDia())
+            lotacoes.push_back(r.valor("SETOR").toInt());
         // The line just stored for the bond, which its next line compares with.
         std::optional<Funcional> ultimoGuardado;
         for (const qint64 setor : lotacoes) {
             HistoricoFuncional h;
-            h.matricula = aparado(q, "MATRICULA");
-            h.cpf = aparado(q, "CPF");
-            h.cargo = pe ? aparado(q, "CD_TCE") : aparado(q, "CARGO");
-            h.tipoAto = aparado(q, "ATO");
+            h.matricula = aparado(r, "MATRICULA");
+            h.cpf = aparado(r, "CPF");
+            h.cargo = pe ? aparado(r, "CD_TCE") : aparado(r, "CARGO");
+            h.tipoAto = aparado(r, "ATO");
             h.dataMovimento = dataMovimento;
-            h.regimePrevidencia = regimePrevidencia(texto(q, "REG_PREV"));
-            h.regimeTrabalho = aparado(q, "REGIME");
+            h.regimePrevidencia = regimePrevidencia(texto(r, "REG_PREV"));
+            h.regimeTrabalho = aparado(r, "REGIME");
             h.lotacao = QString::number(setor);
-            h.motivoInativacao = aparado(q, "INATIVACAO");
-            h.tipoVinculo = aparado(q, "TP_VINCULO");
+            h.motivoInativacao = aparado(r, "INATIVACAO");
+            h.tipoVinculo = aparado(r, "TP_VINCULO");
             if (pe) {
-                h.nivel = aparado(q, "CD_TCE");
-                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(q, "VINCULO_NOME") : QString();
+                h.nivel = aparado(r, "CD_TCE");
+                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(r, "VINCULO_NOME") : QString();
             }
             const Inteiro cargo = inteiro(h.cargo), ato = inteiro(h.tipoAto), lotacao = inteiro(h.lotacao),
                           inativacao = inteiro(h.motivoInativacao.left(1)), previdencia = inteiro(h.regimePrevidencia),
@@ -1138,7 +1202,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
             const std::optional<Funcional> anterior =
                 ultimoGuardado ? ultimoGuardado
-                               : guardados.ultima(numeroChave(q.value(QStringLiteral("MATRICULA"))), numeroChave(q.value(QStringLiteral("ATO"))));
+                               : guardados.ultima(numeroChave(r.valor("MATRICULA")), numeroChave(r.valor("ATO")));
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
@@ -1163,6 +1227,26 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }
 
+// Gives the lines of the spooled blocks in the order of `lugares`, reading each run of blocks that
+// lie one after another in the file at once (up to 256 KiB a read).
+void linhasDosBlocos(sys::BlocosTemporarios& spool, const std::vector<sys::BlocosTemporarios::Lugar>& lugares,
+                     const std::function<void(const QString&)>& linha)
+{
+    constexpr qint64 kLeitura = 1 << 18;
+    for (std::size_t i = 0; i < lugares.size();) {
+        std::size_t j = i + 1;
+        qint64 fim = lugares[i].inicio + lugares[i].tamanho;
+        while (j < lugares.size() && lugares[j].inicio == fim && fim + lugares[j].tamanho - lugares[i].inicio <= kLeitura)
+            fim += lugares[j++].tamanho;
+        const qint64 base = lugares[i].inicio;
+        const QByteArray lidos = spool.ler({base, qint32(fim - base)});
+        for (; i < j; ++i)
+            for (const QString& l :
+                 QString::fromUtf8(QByteArrayView(lidos).sliced(lugares[i].inicio - base, lugares[i].tamanho)).split(u'\n'))
+                linha(l);
+    }
+}
+
 // The item lines, spooled by the month's pass in registration order, written by person (CPF)
 // and registration, as the database orders those keys.
 void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
@@ -1177,13 +1261,16 @@ void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, 
             return o < 0;
         return data::compararTextoComoBanco(x->matricula, y->matricula) < 0;
     });
+    std::vector<sys::BlocosTemporarios::Lugar> lugares;
+    lugares.reserve(blocos.size());
+    for (const BlocoItens* b : blocos)
+        lugares.push_back(b->lugar);
     textfile::Writer& w = abrirArquivo(saida, p, "VantagemDesconto.txt", kItensFolha);
     qint64 n = 0;
-    for (const BlocoItens* b : blocos)
-        for (const QString& linha : QString::fromUtf8(folha.spool->ler(b->lugar)).split(u'\n')) {
-            data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
-            w.write(linha);
-        }
+    linhasDosBlocos(*folha.spool, lugares, [&](const QString& linha) {
+        data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
+        w.write(linha);
+    });
 }
 
 void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
@@ -1208,7 +1295,8 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
     QryTemp q(c.tx);
     // The bonds admitted up to the competence; those active, paid in it in a registered sector,
     // on leave or dismissed in it are written (the gauge counts the bonds read).
-    const qint64 linhas = abrirContado(
+    const qint64 linhas = folha.vinculos.admitidos;
+    abrirSelecao(
         c, q,
         QStringLiteral(
             "select v.MATRICULA, f.CPF, f.RG, f.ORG_EMISSOR, f.RG_UFORGEMIS, f.NOME, f.DATANASC, f.SEXO, f.T_ELEITOR, "
@@ -1227,9 +1315,9 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
         QStringLiteral("plan join (join (join (f order IDX_FUNCIONARIO_CPF, v index (IDX_VINCULOS_FUNCIONARIO_FUNC), "
                        "o index (PK_ORGAO)), vo index (UNQ_VINCULOS_FUNCIONARIO_MAT)), fo2 index (PK_FUNCIONARIO)) "
                        "order by f.CPF"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v where v.DAT_ADMISS <= :ULTIMO"),
         {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()},
          {QStringLiteral("COMP"), p.ano + p.mes}});
+    const Colunas r(q);
     db::Query gravar(c.tx,
                      QStringLiteral("update or insert into TCE_PI_SERVIDOR_PENSIONISTA (ID_SERVIDOR, DT_ANOREFERENCIA, "
                                     "DT_MESREFERENCIA, NU_CPF, NU_MATRICULA, NU_RG, DT_NASCIMENTO, NO_SERVIDOR, TP_SEXO, "
@@ -1279,36 +1367,36 @@ void servidoresPensionistas(const DbCtx& c, const Parametros& p, const FolhaDoMe
     while (q.next()) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando os Servidores/Pensionistas "), n, linhas);
-        const db::Value cpf = q.value(QStringLiteral("CPF"));
+        const db::Value cpf = r.valor("CPF");
         if (n == 1 || data::compararComoBanco(cpf, cpfAtual) != 0) {
             escrever();
             cpfAtual = cpf;
         }
-        if (q.value(QStringLiteral("ESCRITO")).toInt() == 0 && !folha.pagoNoSetor(q.value(QStringLiteral("MATRICULA"))))
+        if (r.valor("ESCRITO").toInt() == 0 && !folha.pagoNoSetor(r.valor("MATRICULA")))
             continue;
         ServidorPensionista s;
-        s.matricula = aparado(q, "MATRICULA");
-        s.cpf = aparado(q, "CPF");
-        s.rg = aparado(q, "RG");
-        s.siglaRg = aparado(q, "ORG_EMISSOR");
-        s.ufRg = aparado(q, "RG_UFORGEMIS");
-        s.nome = aparado(q, "NOME");
-        s.nascimento = dataDe(q, "DATANASC");
-        s.sexo = aparado(q, "SEXO");
-        s.tituloEleitor = aparado(q, "T_ELEITOR");
-        s.obito = dataDe(q, "DTA_OBITOSAGRES");
-        s.situacao = aparado(q, "SIT_FUNCIONALSAGRES");
-        s.numOrgaoClasse = aparado(q, "ORGAO");
-        s.nomeOrgaoClasse = aparado(q, "ORGAO_NOME");
+        s.matricula = aparado(r, "MATRICULA");
+        s.cpf = aparado(r, "CPF");
+        s.rg = aparado(r, "RG");
+        s.siglaRg = aparado(r, "ORG_EMISSOR");
+        s.ufRg = aparado(r, "RG_UFORGEMIS");
+        s.nome = aparado(r, "NOME");
+        s.nascimento = dataDe(r, "DATANASC");
+        s.sexo = aparado(r, "SEXO");
+        s.tituloEleitor = aparado(r, "T_ELEITOR");
+        s.obito = dataDe(r, "DTA_OBITOSAGRES");
+        s.situacao = aparado(r, "SIT_FUNCIONALSAGRES");
+        s.numOrgaoClasse = aparado(r, "ORGAO");
+        s.nomeOrgaoClasse = aparado(r, "ORGAO_NOME");
         s.ufOrgao = QStringLiteral("  ");
-        s.nomePai = aparado(q, "PAI");
-        s.nomeMae = aparado(q, "MAE");
-        s.matriculaOrigem = aparado(q, "ORIGEM");
+        s.nomePai = aparado(r, "PAI");
+        s.nomeMae = aparado(r, "MAE");
+        s.matriculaOrigem = aparado(r, "ORIGEM");
         if (!s.matriculaOrigem.isEmpty()) {
-            s.nomeOrigem = aparado(q, "ORIGEM_NOME");
-            s.cpfOrigem = aparado(q, "ORIGEM_CPF");
+            s.nomeOrigem = aparado(r, "ORIGEM_NOME");
+            s.cpfOrigem = aparado(r, "ORIGEM_CPF");
         }
-        doCpf.push_back({q.value(QStringLiteral("MATRICULA")), std::move(s)});
+        doCpf.push_back({r.valor("MATRICULA"), std::move(s)});
     }
     escrever();
     if (n < linhas)
@@ -1321,11 +1409,10 @@ void folhaPagamento(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, 
 {
     textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(p.variante()));
     qint64 n = 0;
-    for (const sys::BlocosTemporarios::Lugar& lugar : folha.folha)
-        for (const QString& linha : QString::fromUtf8(folha.spool->ler(lugar)).split(u'\n')) {
-            data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
-            w.write(linha);
-        }
+    linhasDosBlocos(*folha.spoolFolha, folha.folha, [&](const QString& linha) {
+        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
+        w.write(linha);
+    });
 }
 
 } // namespace

@@ -199,6 +199,23 @@ TEST_F(ExportacaoSagres, DoisSetoresDaoDuasLinhasFuncionais)
     EXPECT_EQ(f[1].mid(6, 15), z("0000001", 15));
 }
 
+TEST_F(ExportacaoSagres, CadaLeituraDosVinculosContaOsSeus)
+{
+    // Carla inactive, admitted before the competence; Davi inactive, admitted after it: the
+    // gauges count every registration, those admitted, and those active or dismissed.
+    entidade(tx);
+    pessoa(tx, {3, "CARLA SOUZA", "11144477735", 2, "001", 1, "N"});
+    pessoa(tx, {4, "DAVI COSTA", "52998224725", 1, "001", 1, "N"});
+    exec(tx, "update VINCULOS_FUNCIONARIO set DAT_ADMISS = '2024-06-10' where MATRICULA = '0000004'");
+    tx.commitRetaining();
+    Andamento a;
+    ASSERT_EQ(rodar(parametros("PI"), a).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
+    for (const char* passo : {"Lendo a folha de pagamento 4 de 4", "Gerando o Historico Pessoal 3 de 3",
+                              "Gerando o Historico Funcional 2 de 2", "Gerando os Servidores/Pensionistas 3 de 3"})
+        EXPECT_TRUE(a.passos.contains(QString::fromUtf8(passo))) << passo;
+    EXPECT_FALSE(a.passos.contains(QStringLiteral("Gerando o Historico Pessoal 4 de 4")));
+}
+
 TEST_F(ExportacaoSagres, ItensPorCpfEMatriculaComLinhasSemVinculo)
 {
     entidade(tx);
