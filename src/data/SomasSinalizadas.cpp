@@ -18,6 +18,14 @@ QString entre(const QStringList& codigos)
 
 } // namespace
 
+QString categoriasQueReduzemRendimentoIrrf()
+{
+    QStringList reduz;
+    for (const char* c : kReduzemRendimento)
+        reduz << QStringLiteral("'%1'").arg(QLatin1String(c));
+    return reduz.join(u',');
+}
+
 bool reduzRendimentoIrrf(QStringView cprov)
 {
     for (const char* c : kReduzemRendimento)
@@ -65,14 +73,11 @@ void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QSt
     };
     const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
     {
-        QStringList reduz;
-        for (const char* c : kReduzemRendimento)
-            reduz << QStringLiteral("'%1'").arg(QLatin1String(c));
         db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1, %4, 0)), SUM(IIF(%2, %4, 0)), "
                                        "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)), "
                                        "SUM(IIF(%2 AND F.CPROV NOT IN (%5), COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
                                        "FROM FOLHA F")
-                            .arg(entre(inss), entre(ir), entre(pm), liquido, reduz.join(u','))
+                            .arg(entre(inss), entre(ir), entre(pm), liquido, categoriasQueReduzemRendimentoIrrf())
                             + onde + QStringLiteral(" GROUP BY F.MATRICULA"));
         ligar(q);
         q.execute();

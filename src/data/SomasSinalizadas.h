@@ -29,6 +29,8 @@ struct SomasSinalizadas
 // (INSS, own scheme, alimony ...) is a legal deduction, which the simplified
 // discount replaces where it is greater.
 bool reduzRendimentoIrrf(QStringView cprov);
+// Those categories as a statement's list of texts: 'FA','DA',...
+QString categoriasQueReduzemRendimentoIrrf();
 
 // Every bond with rows in the payroll, or, with `pessoa`, every bond of that
 // person with rows in it: `soma` gets each bond's sums, then `salario` the

@@ -71,14 +71,20 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 // type `tipo`, by registration: the flagged sums say which bonds have rows and what
 // legal deductions their income-tax sums hold; the bonds and dependants are read a
 // block of persons at a time, so memory stays flat however many bonds there are.
+// `lidos`, when given, holds those legal-deduction debits already (every bond with rows in
+// that payroll, by registration without surrounding blanks), read with the masters' bases.
 QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
-                                                const QString& ano, const QString& mes, const QString& tipo)
+                                                const QString& ano, const QString& mes, const QString& tipo,
+                                                const QHash<QString, sys::Currency>* lidos = nullptr)
 {
     QHash<QString, sys::Currency> eventos;
-    data::lerSomasSinalizadasFolha(
-        tx, ano, mes, tipo, std::nullopt, nullptr,
-        [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
-        [](const QString&, sys::Currency) {});
+    if (lidos)
+        eventos = *lidos;
+    else
+        data::lerSomasSinalizadasFolha(
+            tx, ano, mes, tipo, std::nullopt, nullptr,
+            [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
+            [](const QString&, sys::Currency) {});
     QHash<QString, sys::Currency> r;
     if (eventos.isEmpty())
         return r;
@@ -101,8 +107,11 @@ struct Bases
     bool temSb = false;
 };
 
-// The flagged sums of RetornaBases for every bond of the payroll at once.
-QHash<QString, Bases> lerBases(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo)
+// The flagged sums of RetornaBases for every bond of the payroll at once; `deducoesIr` gets
+// every bond's legal-deduction debits inside its income-tax sum (as data::SomasSinalizadas
+// counts them), by registration without surrounding blanks.
+QHash<QString, Bases> lerBases(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo,
+                               QHash<QString, sys::Currency>& deducoesIr)
 {
     QStringList inss, ir, pm;
     {
@@ -131,16 +140,19 @@ QHash<QString, Bases> lerBases(db::Transaction& tx, const QString& ano, const QS
     {
         db::Query q = abrir(tx,
             QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1 AND V.REG_PREV = '1', %4, 0)), SUM(IIF(%2, %4, 0)), "
-                           "SUM(IIF(%3 AND V.REG_PREV IN ('2','3'), %4, 0)) FROM FOLHA F "
+                           "SUM(IIF(%3 AND V.REG_PREV IN ('2','3'), %4, 0)), "
+                           "SUM(IIF(%2 AND F.CPROV NOT IN (%5), COALESCE(F.VL_TOTAL_DSP, 0), 0)) FROM FOLHA F "
                            "LEFT JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
                            "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = :TIPO GROUP BY F.MATRICULA")
-                .arg(entre(inss), entre(ir), entre(pm), liquido),
+                .arg(entre(inss), entre(ir), entre(pm), liquido, data::categoriasQueReduzemRendimentoIrrf()),
             p);
         while (q.next()) {
-            Bases& b = r[t(q.value(0))];
+            const QString matricula = t(q.value(0));
+            Bases& b = r[matricula];
             b.inss = q.value(1).toCurrency();
             b.ir = q.value(2).toCurrency();
             b.pm = q.value(3).toCurrency();
+            deducoesIr.insert(matricula.trimmed(), q.value(4).toCurrency());
         }
     }
     {
@@ -195,14 +207,18 @@ private:
     // to show, the lines of each row are kept in a temporary file while the rows are read
     // (so the count is known without a second statement) and then written, each row's
     // with its number and the count.
+    // A row for which `cada` calls foraDaLista() is not one of the list's (the engine's
+    // join or filter would have left it out): it writes nothing and is not counted.
     // `fim`, when given, runs after the last row (for lines a row leaves pending).
     void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada,
                const std::function<void()>& fim = {})
     {
         if (!m_o.progresso) {
             db::Query q = abrir(m_tx, sql, p);
-            while (q.next())
+            while (q.next()) {
                 cada(q);
+                m_foraDaLista = false;
+            }
             if (fim)
                 fim();
             return;
@@ -223,6 +239,10 @@ private:
             db::Query q = abrir(m_tx, sql, p);
             while (q.next()) {
                 cada(q);
+                if (m_foraDaLista) {
+                    m_foraDaLista = false;
+                    continue;
+                }
                 ds << linhas;
                 linhas.clear();
                 ++total;
@@ -262,6 +282,8 @@ private:
     int m_linhas = 0;
     int m_linhasK = 0;
     QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
+    bool m_foraDaLista = false;          // set by a list's row that is not one of it
+    void foraDaLista() { m_foraDaLista = true; }
 };
 
 ResultadoPortal Execucao::run()
@@ -293,6 +315,41 @@ ResultadoPortal Execucao::run()
     m_g.setRegK001(QStringLiteral("0"));
     linha(m_g.RegK001(), true);
 
+    // The small registers the lists name, read once.
+    QHash<std::int64_t, db::Value> numOrgao, numUo;
+    QHash<std::int64_t, std::pair<db::Value, db::Value>> setores; // name and number
+    QHash<std::int64_t, std::pair<db::Value, db::Value>> cargos;  // CBO and name
+    QHash<std::int64_t, db::Value> nomeVinculo;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_ORGAO FROM ORGAO"), {}); q.next();)
+        numOrgao.insert(q.value(0).toInt(), q.value(1));
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_UO FROM UNID_ORC"), {}); q.next();)
+        numUo.insert(q.value(0).toInt(), q.value(1));
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR FROM SETOR"), {}); q.next();)
+        setores.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CBO, NOME FROM CARGOS"), {}); q.next();)
+        cargos.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS"), {}); q.next();)
+        nomeVinculo.insert(q.value(0).toInt(), q.value(1));
+    // The bonds of the filter, by registration without trailing blanks (as the database
+    // compares them): the lists of bonds and the sectors keep theirs by looking them up
+    // here, where a subquery would look each row's pay rows up again.
+    QSet<QString> doFiltro;
+    for (db::Query q = abrir(m_tx, m_folhas, m_pFolhas); q.next();)
+        doFiltro.insert(data::semBrancosFinais(q.value(0).toString()).toString());
+    // A bond of the filter whose bond type, organ, budget unit and sector are in their
+    // registers (as joins with them would keep it); `q` has its VF_MATRICULA and those codes.
+    const auto doFiltroRegistrado = [&](const db::Query& q) {
+        const db::Value matricula = q.value(QStringLiteral("VF_MATRICULA"));
+        return !matricula.isNull() && doFiltro.contains(data::semBrancosFinais(matricula.toString()).toString())
+            && nomeVinculo.contains(q.value(QStringLiteral("VF_VINCULO")).toInt())
+            && numOrgao.contains(q.value(QStringLiteral("VF_ORGAO")).toInt())
+            && setores.contains(q.value(QStringLiteral("VF_SETOR")).toInt())
+            && numUo.contains(q.value(QStringLiteral("VF_UNID_ORC")).toInt());
+    };
+    const QString codigosDoVinculo = QStringLiteral(
+        "VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, VF.SETOR AS VF_SETOR, "
+        "VF.CD_UNID_ORC AS VF_UNID_ORC");
+
     // 1. Employees, by name and registration.
     std::vector<std::pair<QString, QString>> mesmoNome; // registration and line of the bonds of one name
     QString nomeAtual;
@@ -307,7 +364,7 @@ ResultadoPortal Execucao::run()
         mesmoNome.clear();
     };
     lista(QStringLiteral(" Gerando cadastro de Funcionários "),
-        QStringLiteral("SELECT VF.MATRICULA AS VF_MATRICULA, VF.DAT_ADMISS, VF.DATA_DESLIG, VF.VINCULO, FUNC.CPF, FUNC.PIS_PASEP, "
+        QStringLiteral("SELECT ") + codigosDoVinculo + QStringLiteral(", VF.DAT_ADMISS, VF.DATA_DESLIG, FUNC.CPF, FUNC.PIS_PASEP, "
                        "FUNC.NOME, FUNC.DATANASC, FUNC.RG, FUNC.PAI, FUNC.MAE, FUNC.SEXO, FUNC.ESTADO_CIVIL, "
                        "FUNC.NACIONALIDADE, FUNC.RUA, FUNC.NRUA, FUNC.BAIRRO, FUNC.CIDADE, FUNC.GRAU_INSTRUCAO, "
                        "FUNC.DATA_EMISS_RG, FUNC.ORG_EMISSOR, FUNC.DATA_CAD_PASEP, FUNC.T_ELEITOR, FUNC.ZONA_ELEITORAL, "
@@ -315,18 +372,18 @@ ResultadoPortal Execucao::run()
                        "FUNC.NOMECONJUGE, FUNC.CPFCONJUGE, FUNC.DATA_NASCCONJUGE, V.CATEGORIA, "
                        "MUN.NOME_MUNICIPIO, TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
                        "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                       "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                       "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN UNID_ORC UO ON UO.CODIGO = VF.CD_UNID_ORC "
+                       "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
                        "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
-                       "WHERE VF.MATRICULA IN (")
-            + m_folhas
             // Read in the order of the names' index (the engine would otherwise sort these
-            // wide rows); the bonds of one name are put in registration order here.
-            + QStringLiteral(") PLAN JOIN (JOIN (FUNC ORDER IDX_FUNCIONARIO_NOME, VF INDEX (IDX_VINCULOS_FUNCIONARIO_FUNC), "
-                             "V INDEX (PK_VINCULOS), O INDEX (PK_ORGAO), S INDEX (PK_SETOR), UO INDEX (PK_UNID_ORC), "
-                             "MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) ORDER BY FUNC.NOME"),
-        m_pFolhas, [&](db::Query& q) {
+            // wide rows); the bonds of one name are put in registration order here. The
+            // bonds of the filter are picked here, from the set read above.
+                       "PLAN JOIN (JOIN (FUNC ORDER IDX_FUNCIONARIO_NOME, VF INDEX (IDX_VINCULOS_FUNCIONARIO_FUNC), "
+                       "V INDEX (PK_VINCULOS), MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) "
+                       "ORDER BY FUNC.NOME"),
+        {}, [&](db::Query& q) {
+            if (!doFiltroRegistrado(q))
+                return foraDaLista();
             const QString nome = t(q, "NOME");
             if (!mesmoNome.empty() && data::compararTextoComoBanco(nome, nomeAtual) != 0)
                 escreverMesmoNome();
@@ -346,7 +403,7 @@ ResultadoPortal Execucao::run()
             k.tipoExped = opt(q, "TIPO_EXPED");
             k.numExped = t(q, "NUM_EXPED");
             k.dataExped = d(q, "DATA_EXPED");
-            k.vinculo = t(q, "VINCULO");
+            k.vinculo = t(q, "VF_VINCULO");
             k.rg = t(q, "RG");
             k.pai = t(q, "PAI");
             k.mae = t(q, "MAE");
@@ -379,17 +436,34 @@ ResultadoPortal Execucao::run()
         escreverMesmoNome);
 
     // 2. Dependants, each once.
+    // The rows of one person's CPF, name and birth date come together; the first of the
+    // filter's bonds writes the line (a dependant of two bonds or persons sharing a CPF once).
+    struct Dependente
+    {
+        QString cpf, nome;
+        QDate nascimento;
+        bool operator==(const Dependente& o) const
+        {
+            return nascimento == o.nascimento && data::semBrancosFinais(nome) == data::semBrancosFinais(o.nome)
+                && data::semBrancosFinais(cpf) == data::semBrancosFinais(o.cpf);
+        }
+    };
+    std::optional<Dependente> escrito;
     lista(QStringLiteral(" Gerando cadastro de Dependentes "),
-        QStringLiteral("SELECT FUNC.CPF, DEP.NOME, DEP.DAT_NASC FROM VINCULOS_FUNCIONARIO VF "
-                       "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                       "JOIN DEPENDENTES DEP ON DEP.COD_FUNCIO = FUNC.MATRICULA "
-                       "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO JOIN ORGAO O ON O.CODIGO = VF.ORGAO "
-                       "JOIN SETOR S ON S.CODIGO = VF.SETOR JOIN UNID_ORC UO ON UO.CODIGO = VF.CD_UNID_ORC "
-                       "WHERE VF.MATRICULA IN (")
-            + m_folhas + QStringLiteral(") GROUP BY FUNC.CPF, DEP.NOME, DEP.DAT_NASC ORDER BY DEP.NOME, FUNC.CPF"),
-        m_pFolhas, [&](db::Query& q) {
-            m_g.setRegK051(t(q, "NOME"), d(q, "DAT_NASC"), t(q, "CPF"));
+        QStringLiteral("SELECT ") + codigosDoVinculo
+            + QStringLiteral(", FUNC.CPF, DEP.NOME, DEP.DAT_NASC FROM VINCULOS_FUNCIONARIO VF "
+                             "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                             "JOIN DEPENDENTES DEP ON DEP.COD_FUNCIO = FUNC.MATRICULA "
+                             "ORDER BY DEP.NOME, FUNC.CPF, DEP.DAT_NASC"),
+        {}, [&](db::Query& q) {
+            if (!doFiltroRegistrado(q))
+                return foraDaLista();
+            Dependente dep {t(q, "CPF"), t(q, "NOME"), d(q, "DAT_NASC")};
+            if (escrito && *escrito == dep)
+                return foraDaLista();
+            m_g.setRegK051(dep.nome, dep.nascimento, dep.cpf);
             linha(m_g.RegK051(), true);
+            escrito = std::move(dep);
         });
 
     // 3. The ticked bond types.
@@ -472,37 +546,25 @@ ResultadoPortal Execucao::run()
                 m_g.setRegK110(t(q, "CODIGO"), t(q, "CD_ORGAO"), t(q, "NOME"));
             linha(m_g.RegK110(), true);
         });
-    // The small registers the sectors and masters name, read once.
-    QHash<std::int64_t, db::Value> numOrgao, numUo;
-    QHash<std::int64_t, std::pair<db::Value, db::Value>> setores; // name and number
-    QHash<std::int64_t, std::pair<db::Value, db::Value>> cargos;  // CBO and name
-    QHash<std::int64_t, db::Value> nomeVinculo;
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_ORGAO FROM ORGAO"), {}); q.next();)
-        numOrgao.insert(q.value(0).toInt(), q.value(1));
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_UO FROM UNID_ORC"), {}); q.next();)
-        numUo.insert(q.value(0).toInt(), q.value(1));
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR FROM SETOR"), {}); q.next();)
-        setores.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CBO, NOME FROM CARGOS"), {}); q.next();)
-        cargos.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS"), {}); q.next();)
-        nomeVinculo.insert(q.value(0).toInt(), q.value(1));
     // 9. Sectors: each organ, budget unit and sector of the month's pay rows of the bonds paid
     // in it, once, in the order of the three codes; names and numbers from the registers
     // (a pay row whose organ, unit or sector is not in them is left out, as by a join).
     {
+        // The month's pay rows of any type of the filter's bonds, by the competence's index.
         std::vector<std::array<std::int64_t, 3>> trios;
         for (db::Query q = abrir(m_tx,
-                 QStringLiteral("SELECT DISTINCT F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR FROM FOLHA F "
-                                "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.MATRICULA IN (")
-                     + m_folhas + u')',
-                 m_pFolhas);
+                 QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR FROM FOLHA F "
+                                "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
+                 {{QStringLiteral("PT_ANO"), m_o.ano}, {QStringLiteral("PT_MES"), m_o.mes}});
              q.next();) {
-            const std::array<std::int64_t, 3> c {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+            if (!doFiltro.contains(data::semBrancosFinais(q.value(0).toString()).toString()))
+                continue;
+            const std::array<std::int64_t, 3> c {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
             if (numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
                 trios.push_back(c);
         }
         std::sort(trios.begin(), trios.end());
+        trios.erase(std::unique(trios.begin(), trios.end()), trios.end());
         // "||" as the database joins texts: null when either is.
         auto junta = [](const db::Value& a, const db::Value& b) {
             return a.isNull() || b.isNull() ? db::Value() : db::Value(a.toString() + b.toString());
@@ -556,7 +618,8 @@ ResultadoPortal Execucao::run()
 
     // 11. Masters: one per bond, payroll, organ and competence.
     {
-        const QHash<QString, Bases> bases = lerBases(m_tx, m_o.ano, m_o.mes, letra);
+        QHash<QString, sys::Currency> deducoesLetra; // of the payroll `letra`, read with its bases
+        const QHash<QString, Bases> bases = lerBases(m_tx, m_o.ano, m_o.mes, letra, deducoesLetra);
         bool fgts = false;
         {
             db::Query q = abrir(m_tx, QStringLiteral("SELECT FGTS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"), {});
@@ -577,13 +640,21 @@ ResultadoPortal Execucao::run()
         lista(QStringLiteral(" Gerando Mestres de Folha de Pagamento "),
             QStringLiteral("SELECT ") + colunas
                 + QStringLiteral(" FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                                 "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                                 "JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC "
-                                 "JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
+                                 "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
                                  "AND (TF.TIPO_DECIMO = F.TIPODECIMO OR F.TIPODECIMO = 'R') "
                                  "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
                 + m_o.filtro.sql + tipoExtra + QStringLiteral(" GROUP BY ") + grupo,
             pTipo, [&](db::Query& q) {
+                // A row whose post, bond type, organ, budget unit or sector is not in its
+                // register is left out, as a join with the register would leave it (the
+                // codes are never null); looked up here, the engine neither joins nor carries them.
+                const auto registrado = [&q](const auto& registro, const char* coluna) {
+                    return registro.contains(q.value(QLatin1String(coluna)).toInt());
+                };
+                if (!registrado(cargos, "CD_CARGO") || !registrado(nomeVinculo, "VINCULO")
+                    || !registrado(numOrgao, "CD_ORGAO") || !registrado(numUo, "CD_UNID_ORC")
+                    || !registrado(setores, "CD_SETOR"))
+                    return foraDaLista();
                 const QString matricula = t(q, "MATRICULA");
                 const QString tipo = t(q, "TIPOFOLHA");
                 const QString decimo = t(q, "TIPODECIMO");
@@ -604,7 +675,12 @@ ResultadoPortal Execucao::run()
                 const Bases b = bases.value(matricula.trimmed());
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end())
-                    porTipo = deducoes.emplace(tipo, deducoesIrrfFolha(m_tx, registros, ano, mes, tipo)).first;
+                    porTipo = deducoes
+                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, ano, mes, tipo,
+                                                                   tipo == letra && ano == m_o.ano && mes == m_o.mes
+                                                                       ? &deducoesLetra
+                                                                       : nullptr))
+                                  .first;
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
@@ -673,14 +749,17 @@ ResultadoPortal Execucao::run()
             QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
                            "F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, "
                            "F.BASE_CALCULO, F.OPERACAO, F.TIPOFALTA, P.CPROV AS P_CPROV, P.INSS AS P_INSS, "
-                           "P.IR AS P_IR, O.CODIGO AS ORGAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                           "JOIN VINCULOS V ON V.CODIGO = F.VINCULO JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
-                           "LEFT JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
+                           "P.IR AS P_IR, F.VINCULO, F.CD_ORGAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
                            "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
                 + m_o.filtro.sql + tipoExtra
                 + QStringLiteral(" ORDER BY F.TIPOFOLHA, F.CD_ORGAO, F.MATRICULA, F.MES_REF, F.ANO_REF, F.TIPODECIMO, "
                                  "P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP"),
             pTipo, [&](db::Query& q) {
+                // The bond type must be in its register (a join would drop the row); the
+                // organ is written when it is in its (empty otherwise, as by an outer join).
+                if (!nomeVinculo.contains(q.value(QStringLiteral("VINCULO")).toInt()))
+                    return foraDaLista();
                 const QString tipoProv = t(q, "TIPOPROV");
                 const sys::Currency valor = (tipoProv == u"P" ? q.value(QStringLiteral("VL_TOTAL_PRO"))
                                                               : q.value(QStringLiteral("VL_TOTAL_DSP")))
@@ -716,7 +795,8 @@ ResultadoPortal Execucao::run()
                 DadosK300 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
-                k.orgao = t(q, "ORGAO");
+                const db::Value orgao = q.value(QStringLiteral("CD_ORGAO"));
+                k.orgao = numOrgao.contains(orgao.toInt()) ? t(orgao) : QString();
                 k.matricula = matricula;
                 k.competencia = competenciaPortal(ano, mes, tipo, decimo);
                 k.evento = t(q, "CD_PROVENTO");

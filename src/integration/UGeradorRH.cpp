@@ -107,9 +107,22 @@ QString TGeradorPortalRH::Pipe(const QString& texto)
 
 QString TGeradorPortalRH::linha(const QString& codigo, const QStringList& campos)
 {
-    QString r = codigo;
+    // Built in one buffer: each field as Pipe gives it, without a copy per field.
+    qsizetype tamanho = codigo.size();
     for (const QString& c : campos)
-        r += Pipe(c);
+        tamanho += 1 + c.size();
+    QString r;
+    r.reserve(tamanho);
+    r += codigo;
+    for (const QString& c : campos) {
+        r += u'|';
+        if (c.contains(u'|')) {
+            for (const QChar ch : c)
+                r += ch == u'|' ? QChar(u' ') : ch;
+        } else {
+            r += c;
+        }
+    }
     return r;
 }
 

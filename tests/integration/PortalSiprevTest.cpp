@@ -266,6 +266,66 @@ TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
     }
 }
 
+TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
+{
+    // A person holding two bonds of the filter, with two dependants of one name (other birth
+    // dates) and one more; the person of a bond outside the filter with one of their own.
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, IIF(VF.MATRICULA IN (SELECT F.MATRICULA FROM "
+                                   "FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' "
+                                   "AND F.VINCULO IN (1, 2)), 1, 0) FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.MATRICULA"));
+    q.execute();
+    QStringList noFiltro;
+    qint64 pessoa = 0;
+    while (q.next())
+        if (q.value(2).toInt() == 1) {
+            noFiltro << q.value(0).toString();
+            if (!pessoa)
+                pessoa = q.value(1).toInt();
+        }
+    q.close();
+    ASSERT_GE(noFiltro.size(), 3);
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M"),
+               {{QStringLiteral("P"), db::Value(pessoa)}, {QStringLiteral("M"), db::Value(noFiltro.at(1))}});
+    // The last bond leaves the filter (its pay rows go), and with it its person.
+    tx.execute(QStringLiteral("DELETE FROM FOLHA WHERE MATRICULA = :M"), {{QStringLiteral("M"), db::Value(noFiltro.last())}});
+    const qint64 fora = db::scalar(tx, QStringLiteral("SELECT VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE "
+                                                      "VF.MATRICULA = '%1' AND NOT EXISTS (SELECT 1 FROM "
+                                                      "VINCULOS_FUNCIONARIO V2 JOIN FOLHA F ON F.MATRICULA = V2.MATRICULA "
+                                                      "WHERE V2.CD_FUNCIONA = VF.CD_FUNCIONA AND F.VINCULO IN (1, 2))")
+                                           .arg(noFiltro.last()))
+                              .toInt();
+    ASSERT_NE(fora, 0);
+    ASSERT_NE(fora, pessoa);
+    const QString cpf = db::scalar(tx, QStringLiteral("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = %1").arg(pessoa)).toString();
+    tx.execute("DELETE FROM DEPENDENTES");
+    for (const auto& [dono, nome, nascimento] : {std::tuple {pessoa, "BRUNO", "2011-03-04"}, {pessoa, "ANA", "2012-01-01"},
+                                                 {pessoa, "ANA", "2010-01-01"}, {fora, "CARLA", "2009-09-09"}})
+        tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                                  "VALUES (:P, :N, 'FILHO', :D, 'S', 'S')"),
+                   {{QStringLiteral("P"), db::Value(dono)}, {QStringLiteral("N"), db::Value(QString::fromLatin1(nome))},
+                    {QStringLiteral("D"), db::Value(QDate::fromString(QLatin1String(nascimento), Qt::ISODate))}});
+
+    const QByteArray c = cpf.toLatin1();
+    const QList<QByteArray> esperadas {"K051|ANA|01/01/2010|" + c, "K051|ANA|01/01/2012|" + c, "K051|BRUNO|04/03/2011|" + c};
+    for (const bool comProgresso : {false, true}) {
+        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+        int total = -1;
+        if (comProgresso)
+            o.progresso = [&](const QString& texto, int, int t) {
+                if (texto.contains(QStringLiteral("Dependentes")))
+                    total = t;
+            };
+        exportarPortal(tx, o);
+        QList<QByteArray> vistas;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+            if (l.startsWith("K051|"))
+                vistas << l.chopped(1);
+        EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
+        if (comProgresso)
+            EXPECT_EQ(total, 3);
+    }
+}
+
 TEST_F(PortalComFolha, EstruturaNumerada)
 {
     // Numbers of the structure in place of its codes; one budget unit without a number.
