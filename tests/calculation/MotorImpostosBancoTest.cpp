@@ -210,6 +210,22 @@ struct MotorLote : calctest::EntidadeCarga, ::testing::Test
                    {{"MAT", matricula}, {"TF", tipoFolha}, {"EV", evento}, {"MES", mes},
                     {"PRO", *pro ? db::Value(M(pro)) : db::Value()}, {"DSP", *dsp ? db::Value(M(dsp)) : db::Value()}});
     }
+
+    // Runs the engine's batch over `pedidos` (in person order) into `obtido`; the statements it ran.
+    static int emLote(MotorImpostos& m, const QStringList& competencias,
+                      const std::vector<data::PedidoBasePropria>& pedidos, QHash<QStringList, Currency>& obtido)
+    {
+        size_t i = 0;
+        return m.basesPropriasEmLote(
+            competencias,
+            [&](data::PedidoBasePropria& p) {
+                if (i == pedidos.size())
+                    return false;
+                p = pedidos[i++];
+                return true;
+            },
+            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
+    }
 };
 
 TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
@@ -247,17 +263,8 @@ TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
     for (int bloco : {1, 2, 1000}) {
         MotorImpostos m(tx);
         m.definirPessoasPorBloco(bloco);
-        size_t i = 0;
         QHash<QStringList, Currency> obtido;
-        comandos.push_back(m.basesPropriasEmLote(
-            {QStringLiteral("202405")},
-            [&](data::PedidoBasePropria& p) {
-                if (i == pedidos.size())
-                    return false;
-                p = pedidos[i++];
-                return true;
-            },
-            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); }));
+        comandos.push_back(emLote(m, {QStringLiteral("202405")}, pedidos, obtido));
         EXPECT_EQ(obtido, esperado) << "blocks of " << bloco << " persons";
     }
     // The same statements whatever the block.
@@ -267,18 +274,7 @@ TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
     // A second run over the competence (the organs after the sectors) reads nothing again.
     MotorImpostos m(tx);
     QHash<QStringList, Currency> obtido;
-    const auto rodar = [&] {
-        size_t i = 0;
-        return m.basesPropriasEmLote(
-            {QStringLiteral("202405")},
-            [&](data::PedidoBasePropria& p) {
-                if (i == pedidos.size())
-                    return false;
-                p = pedidos[i++];
-                return true;
-            },
-            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
-    };
+    const auto rodar = [&] { return emLote(m, {QStringLiteral("202405")}, pedidos, obtido); };
     EXPECT_GT(rodar(), 0);
     obtido.clear();
     EXPECT_EQ(rodar(), 0);
@@ -317,17 +313,8 @@ TEST_F(MotorLote, BasesDeDuasCompetenciasIguaisAsDeCadaVinculo)
     for (int bloco : {1, 1000}) {
         MotorImpostos m(tx);
         m.definirPessoasPorBloco(bloco);
-        size_t i = 0;
         QHash<QStringList, Currency> obtido;
-        m.basesPropriasEmLote(
-            {QStringLiteral("202404"), QStringLiteral("202405")},
-            [&](data::PedidoBasePropria& p) {
-                if (i == pedidos.size())
-                    return false;
-                p = pedidos[i++];
-                return true;
-            },
-            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
+        emLote(m, {QStringLiteral("202404"), QStringLiteral("202405")}, pedidos, obtido);
         EXPECT_EQ(obtido, esperado) << "blocks of " << bloco << " persons";
     }
 }
