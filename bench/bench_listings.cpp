@@ -15,7 +15,8 @@
 // must not grow with the bonds) and the peaks against the smallest size's.
 // ZZ_BENCH_JOBS=RX,TX (say) runs only the jobs named. ZZ_BENCH_GUARDAR=FOLDER keeps a copy of
 // each size's written databases there (folha-N.fdb, auditoria-N.fdb); ZZ_BENCH_PRONTO=1 with DIR
-// takes DIR's databases as already written for the one size given, to measure again.
+// takes DIR's databases as already written for the one size given, to measure again;
+// ZZ_BENCH_PDF=FOLDER keeps the listing by sector's PDF (job T) there.
 // The listing by posting runs the same way (jobs RL and TL) against its own R, and so does
 // the simplified text-mode payroll (jobs RX and TX: its statement read raw, then the whole
 // listing written a line at a time to its file on disk and from there as the printer's byte
@@ -25,6 +26,7 @@
 // and TG).
 
 #include "BenchFolha.h"
+#include "BenchPdf.h"
 
 #include "calculation/ImpostosMotor.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -235,6 +237,32 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
     return 0;
 }
 
+// The F job's two sides, each a function of its own so that a profiler can tell them
+// apart: the competence's pay rows read raw (R'), every value converted; the figures of
+// every sector and organ as the listing reads them.
+[[gnu::noinline]] std::int64_t linhasBrutasF(db::Transaction& run, const QString& ano, const QString& mes)
+{
+    db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
+                                    "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
+                                    "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
+    q.bind(QStringLiteral("A"), ano);
+    q.bind(QStringLiteral("M"), mes);
+    q.execute();
+    std::int64_t linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        static_cast<void>(data::linhaRelatorio(q));
+    }
+    return linhas;
+}
+
+[[gnu::noinline]] void figurasF(db::Transaction& run, const listings::OpcoesFolhaSetor& o, const QString& ano,
+                                const QString& mes, int& comandos)
+{
+    calculation::MotorImpostos motor(run);
+    const listings::EncargosFolhaSetor e(run, o, data::lerTaxasPatronais(run, ano, mes, &comandos), motor, &comandos);
+}
+
 // One job in this fresh process: "R" reads the main statement to its end with every
 // column converted; "T" makes the whole listing into one PDF.
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
@@ -276,24 +304,12 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     if (job == u"F") {
         // R: the competence's pay rows read to their end, every value converted.
         auto t0 = Clock::now();
-        db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
-                                        "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
-                                        "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
-        q.bind(QStringLiteral("A"), ano);
-        q.bind(QStringLiteral("M"), mes);
-        q.execute();
-        std::int64_t linhas = 0, valores = 0;
-        while (q.next()) {
-            ++linhas;
-            valores += std::int64_t(data::linhaRelatorio(q).size());
-        }
-        q.close();
+        const std::int64_t linhas = linhasBrutasF(run, ano, mes);
         const double tr = secondsSince(t0);
         // The figures of every sector and organ, as the listing reads them.
         t0 = Clock::now();
         int comandos = 0;
-        calculation::MotorImpostos motor(run);
-        const listings::EncargosFolhaSetor e(run, o, data::lerTaxasPatronais(run, ano, mes, &comandos), motor, &comandos);
+        figurasF(run, o, ano, mes, comandos);
         const double tf = secondsSince(t0);
         std::printf("  F  pay rows read raw (R'), %lld rows: %.2f s; figures of every sector and organ: %.2f s; "
                     "F/R' %.2f (target <= 3); statements %d\n",
@@ -340,7 +356,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
     gravar(pasta, "t-comandos.txt", QByteArray::number(execucao.comandos()));
     gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
-    QFile::remove(pdf);
+    benchentidade::guardarPdf(pdf);
     return 0;
 }
 

@@ -123,13 +123,16 @@ void CargaImpostos::vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t>
 }
 
 void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<std::int64_t> pessoa,
-                                     int pessoasPorBloco, const std::function<void(const DadosImpostos&)>& cada)
+                                     int pessoasPorBloco, const std::function<void(const DadosImpostos&)>& cada,
+                                     bool comDependentes)
 {
     const QString soPessoa = pessoa ? QStringLiteral("WHERE VF.CD_FUNCIONA = :P ") : QString();
     db::Query v = executar(QString::fromLatin1(kVinculosImposto) + soPessoa
                                + QStringLiteral("ORDER BY VF.CD_FUNCIONA"),
                            pessoa);
-    db::Query dep = executar(dependentesEmOrdem(pessoa.has_value()), pessoa);
+    std::optional<db::Query> dep;
+    if (comDependentes)
+        dep.emplace(executar(dependentesEmOrdem(pessoa.has_value()), pessoa));
     DadosImpostos bloco;
     bloco.configuracao = base.configuracao;
     bloco.tabelas = base.tabelas;
@@ -138,7 +141,7 @@ void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<st
     // as vinculosPessoa reads it): a block takes whole persons of the bonds, then the
     // dependants up to its last person.
     bool haVinculo = v.next();
-    bool haDependente = dep.next();
+    bool haDependente = dep && dep->next();
     const int limite = std::max(pessoasPorBloco, 1);
     while (haVinculo) {
         int pessoas = 0;
@@ -154,11 +157,11 @@ void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<st
             lerVinculoImposto(v, bloco);
             haVinculo = v.next();
         }
-        for (; haDependente; haDependente = dep.next()) {
-            const std::int64_t p = dep.value(0).toInt();
+        for (; haDependente; haDependente = dep->next()) {
+            const std::int64_t p = dep->value(0).toInt();
             if (p > ultima)
                 break;
-            bloco.dependentes[p].push_back(lerDependente(dep));
+            bloco.dependentes[p].push_back(lerDependente(*dep));
         }
         bloco.indexar();
         cada(bloco);

@@ -32,9 +32,10 @@ public:
     // at a time, for a run that needs them once and need not hold them all: each call
     // of `cada` gets `base`'s settings, tables and events with the bonds and
     // dependants of up to `pessoasPorBloco` persons (in person order), indexed as
-    // vinculosPessoa indexes them. Two statements, whatever the number of blocks.
+    // vinculosPessoa indexes them. Two statements, whatever the number of blocks;
+    // without `comDependentes` the bonds alone (one statement, no dependant held).
     void vinculosEmBlocos(const DadosImpostos& base, std::optional<std::int64_t> pessoa, int pessoasPorBloco,
-                          const std::function<void(const DadosImpostos& bloco)>& cada);
+                          const std::function<void(const DadosImpostos& bloco)>& cada, bool comDependentes = true);
     // Every person's dependants (or one person's), one person at a time in person
     // order; persons without dependants are not named. One statement.
     void dependentesPorPessoa(std::optional<std::int64_t> pessoa,

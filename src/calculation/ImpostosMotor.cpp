@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace calculation {
@@ -125,7 +126,125 @@ TTipoDecimo tipoDecimoDoCodigo(int codigo)
     default: return tdNone;
     }
 }
+
+// What the month's own-scheme base reads of each bond's rows of some competences,
+// per competence and payroll type: the credits and debits of its own-scheme rows
+// (an event the routine counts stands for them all), and whether it has rows at all.
+class SomasPropriasMes
+{
+public:
+    // The rows of a block's bonds, one per competence and payroll type.
+    FolhasItens folhas(const DadosImpostos& bloco, const QStringList& competencias) const
+    {
+        FolhasItens f;
+        for (auto it = bloco.vinculos.cbegin(); it != bloco.vinculos.cend(); ++it) {
+            const auto s = m_porMatricula.constFind(it.key());
+            if (s == m_porMatricula.cend())
+                continue;
+            std::vector<PayRow>& linhas = f.porMatricula[it.key()];
+            for (const Soma& x : *s) {
+                PayRow r;
+                r.matricula = it.key();
+                r.anoRef = competencias[x.competencia].left(4);
+                r.mesRef = competencias[x.competencia].mid(4);
+                r.tipoFolha = x.tipoFolha;
+                if (x.evento) {
+                    r.cdProvento = *x.evento;
+                    r.vlTotalPro = x.creditos;
+                    r.vlTotalDsp = x.debitos;
+                }
+                linhas.push_back(std::move(r));
+            }
+        }
+        return f;
+    }
+
+    // A row of `matricula` in a competence and payroll type; with `evento`, an
+    // own-scheme row the routine counts, its amounts added.
+    void somar(const QString& matricula, int competencia, QChar tipoFolha, std::optional<std::int64_t> evento = {},
+               sys::Currency creditos = {}, sys::Currency debitos = {})
+    {
+        std::vector<Soma>& somas = m_porMatricula[matricula];
+        auto it = std::find_if(somas.begin(), somas.end(), [&](const Soma& x) {
+            return x.competencia == competencia && x.tipoFolha == tipoFolha;
+        });
+        if (it == somas.end())
+            it = somas.insert(somas.end(), Soma{competencia, tipoFolha, std::nullopt, {}, {}});
+        if (!evento)
+            return;
+        if (!it->evento)
+            it->evento = evento;
+        it->creditos += creditos;
+        it->debitos += debitos;
+    }
+
+private:
+    struct Soma
+    {
+        int competencia; // among the run's competences
+        QChar tipoFolha;
+        std::optional<std::int64_t> evento; // none: no own-scheme row the routine counts
+        sys::Currency creditos, debitos;
+    };
+    QHash<QString, std::vector<Soma>> m_porMatricula;
+};
+
+// Reads the sums of every bond of the competences ("YYYYMM"): the own-scheme rows
+// through the events' index (the database starts from the few own-scheme events),
+// and the rows of the bonds taxed over the person's gross, each such bond's rows of
+// the competences through the registration index. Two statements, nothing sorted.
+SomasPropriasMes lerSomasPropriasMes(db::Transaction& tx, const QStringList& competencias, const TabelasItens& registros)
+{
+    QStringList condicoes;
+    for (int i = 0; i < competencias.size(); ++i)
+        condicoes << QStringLiteral("(F.ANO_REF = :A%1 AND F.MES_REF = :M%1)").arg(i);
+    const QString nasCompetencias = QStringLiteral("(") + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    const auto vincular = [&](db::Query& q) {
+        for (int i = 0; i < competencias.size(); ++i) {
+            q.bind(QStringLiteral("A%1").arg(i), competencias[i].left(4));
+            q.bind(QStringLiteral("M%1").arg(i), competencias[i].mid(4));
+        }
+        q.execute();
+    };
+    const auto competenciaDe = [&](const db::Query& q) {
+        return int(competencias.indexOf(q.value(1).toString() + q.value(2).toString()));
+    };
+    const auto tipoDe = [](const db::Value& v) {
+        const QString t = v.toString();
+        return t.isEmpty() ? QChar(kFolhaNormal) : t.at(0);
+    };
+    SomasPropriasMes s;
+    db::Query proprias(tx, QStringLiteral(
+        "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP "
+        "FROM PROVENTOS P JOIN FOLHA F ON F.CD_PROVENTO = P.CODIGO WHERE %1 "
+        "AND P.AC_PMSS = 'S' AND COALESCE(P.CPROV, '') <> 'DP'").arg(nasCompetencias));
+    vincular(proprias);
+    while (proprias.next()) {
+        const int c = competenciaDe(proprias);
+        if (c < 0)
+            continue;
+        const std::int64_t codigo = proprias.value(4).toInt();
+        const EventoItem* e = registros.evento(codigo);
+        // A row the routine does not count still tells that the bond has rows.
+        if (e && e->acPmss && e->cprov != QLatin1String("DP"))
+            s.somar(proprias.value(0).toString(), c, tipoDe(proprias.value(3)), codigo,
+                    proprias.value(5).toCurrency(), proprias.value(6).toCurrency());
+        else
+            s.somar(proprias.value(0).toString(), c, tipoDe(proprias.value(3)));
+    }
+    db::Query brutos(tx, QStringLiteral(
+        "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA FROM VINCULOS_FUNCIONARIO VF "
+        "JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA || '' WHERE VF.INSS_BRUTO_2VINCULOS = 'S' AND %1")
+                         .arg(nasCompetencias));
+    vincular(brutos);
+    while (brutos.next())
+        if (const int c = competenciaDe(brutos); c >= 0)
+            s.somar(brutos.value(0).toString(), c, tipoDe(brutos.value(3)));
+    return s;
+}
 } // namespace motor_impostos_detail
+using motor_impostos_detail::lerSomasPropriasMes;
+using motor_impostos_detail::SomasPropriasMes;
 using motor_impostos_detail::tipoDecimoDoCodigo;
 
 sys::Currency MotorImpostos::BaseCalculoPMSS(const QString& matricula, const QString& mes, const QString& ano,
@@ -205,31 +324,14 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
     if (!haPedido)
         return comandos;
 
-    // The rows the month's base reads, of every bond, in person order: the own-scheme
-    // rows (events with AC_PMSS 'S' other than DP) and every row of a bond taxed over
-    // the person's gross (INSS_BRUTO_2VINCULOS 'S', whose rows take the base from its
-    // person's other bonds), with the columns it reads. The bonds come in the order of
-    // the persons' index and each bond's rows through the pay rows' registration index
-    // (the bond's side of the join written as an expression, so that the database
-    // cannot start from the competence's rows, join them and sort them all), so
-    // nothing is sorted.
-    QStringList condicoes;
-    for (int i = 0; i < competencias.size(); ++i)
-        condicoes << QStringLiteral("(F.ANO_REF = :A%1 AND F.MES_REF = :M%1)").arg(i);
-    db::Query linhas(*m_tx, QStringLiteral(
-        "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-        "VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF JOIN FOLHA F ON F.MATRICULA = VF.MATRICULA || '' "
-        "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE (%1) "
-        "AND ((P.AC_PMSS = 'S' AND COALESCE(P.CPROV, '') <> 'DP') OR VF.INSS_BRUTO_2VINCULOS = 'S') "
-        "ORDER BY VF.CD_FUNCIONA").arg(condicoes.join(QStringLiteral(" OR "))));
-    for (int i = 0; i < competencias.size(); ++i) {
-        linhas.bind(QStringLiteral("A%1").arg(i), competencias[i].left(4));
-        linhas.bind(QStringLiteral("M%1").arg(i), competencias[i].mid(4));
-    }
-    linhas.execute();
-    ++comandos;
-    bool haLinha = linhas.next();
-
+    // The rows the month's base reads, as sums: of every bond, per competence and
+    // payroll type, its own-scheme rows (events with AC_PMSS 'S' other than DP: their
+    // credits and debits summed where the routine would sum them) and whether a bond
+    // taxed over the person's gross (INSS_BRUTO_2VINCULOS 'S', whose rows take the base
+    // from its person's other bonds) has rows there. Two narrow reads over the
+    // competences' rows, neither fetching a bond's rows by its registration.
+    const SomasPropriasMes somas = lerSomasPropriasMes(*m_tx, competencias, registros);
+    comandos += 2;
     // The month's base of a bond of the block (the routine reads of the bond only its
     // registration; the rest comes from the tax data); a bond the block lacks by its routine.
     const auto responder = [&](const PedidoBasePropria& p, const DadosImpostos& bloco, const FolhasItens& folhas) {
@@ -253,24 +355,10 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
         std::int64_t ultima = std::numeric_limits<std::int64_t>::min();
         for (auto it = bloco.porPessoa.cbegin(); it != bloco.porPessoa.cend(); ++it)
             ultima = std::max(ultima, it.key());
-        FolhasItens folhas;
-        for (; haLinha && linhas.value(7).toInt() <= ultima; haLinha = linhas.next()) {
-            PayRow r;
-            r.matricula = linhas.value(0).toString();
-            r.anoRef = linhas.value(1).toString();
-            r.mesRef = linhas.value(2).toString();
-            const QString tipo = linhas.value(3).toString();
-            r.tipoFolha = tipo.isEmpty() ? QChar(kFolhaNormal) : tipo.at(0);
-            r.cdProvento = linhas.value(4).toInt();
-            if (!linhas.value(5).isNull())
-                r.vlTotalPro = linhas.value(5).toCurrency();
-            if (!linhas.value(6).isNull())
-                r.vlTotalDsp = linhas.value(6).toCurrency();
-            folhas.porMatricula[r.matricula].push_back(std::move(r));
-        }
+        const FolhasItens folhas = somas.folhas(bloco, competencias);
         for (; haPedido && pedido.pessoa <= ultima; haPedido = proximo(pedido))
             responder(pedido, bloco, folhas);
-    });
+    }, false);
     comandos += impostos.comandos();
     for (; haPedido; haPedido = proximo(pedido))
         if (!semBloco(pedido))

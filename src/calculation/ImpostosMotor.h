@@ -48,12 +48,13 @@ public:
                                     const QString& tipoFolha, int tipoDecimo) override;
 
     // data::MotorBasesEmLote: the month's bases (BaseCalculoPMSS outside the final
-    // 13th's accumulated base) from the bonds and the rows they read of up to
-    // `pessoasPorBloco` persons at a time (2,000 unless set), read by three
-    // statements in person order, and kept for later runs over the same
-    // competences (one amount a bond); the 13th's bases, which need the year's
-    // rows, as BaseCalculoPMSS13 answers them. An engine built from inputs in
-    // memory answers each request as the routines above do.
+    // 13th's accumulated base) from the bonds of up to `pessoasPorBloco` persons at a
+    // time (2,000 unless set; one statement in person order, no dependant read) and
+    // the sums the routine reads of the competences' rows, held as one amount per
+    // bond, competence and payroll type (two statements, nothing sorted); the bases
+    // are kept for later runs over the same competences (one amount a bond); the
+    // 13th's bases, which need the year's rows, as BaseCalculoPMSS13 answers them. An
+    // engine built from inputs in memory answers each request as the routines above do.
     int basesPropriasEmLote(const QStringList& competencias,
                             const std::function<bool(data::PedidoBasePropria&)>& proximo,
                             const std::function<void(const data::PedidoBasePropria&, sys::Currency)>& resposta) override;

@@ -784,22 +784,31 @@ struct VinculoLido
     bool lotacao = false;        // its posting exists
 };
 
-bool regimeAtende(RegimeFigura r, const TipoLido& t, const VinculoLido& v)
+// What the regimes of the figures look at of a row's bond type and bond, worked out once.
+struct RegimeLido
 {
-    const bool geral = t.regPrev == u"1";
+    bool descRat, descPtr, geral, proprio, proprioOuOptante, calcFgts;
+};
+
+RegimeLido regimeDe(const TipoLido& t, const VinculoLido& v)
+{
     const bool proprio = t.regPrev == u"2";
-    const bool proprioOuOptante = proprio || (t.regPrev == u"3" && v.optPm);
+    return {t.descRat, t.descPtr, t.regPrev == u"1", proprio, proprio || (t.regPrev == u"3" && v.optPm), t.calcFgts};
+}
+
+bool regimeAtende(RegimeFigura r, const RegimeLido& x)
+{
     switch (r) {
     case RegimeFigura::Todos: return true;
-    case RegimeFigura::Geral: return t.descRat && t.descPtr && geral;
-    case RegimeFigura::PatronalRat: return t.descRat && t.descPtr;
-    case RegimeFigura::RegimeGeral: return geral;
-    case RegimeFigura::Proprio: return proprio;
-    case RegimeFigura::ProprioOuOptante: return proprioOuOptante;
-    case RegimeFigura::Fgts: return t.calcFgts;
-    case RegimeFigura::PatronalGeral: return t.descPtr && geral;
-    case RegimeFigura::RatGeral: return t.descRat && geral;
-    case RegimeFigura::ProprioPatronal: return t.descPtr && proprioOuOptante;
+    case RegimeFigura::Geral: return x.descRat && x.descPtr && x.geral;
+    case RegimeFigura::PatronalRat: return x.descRat && x.descPtr;
+    case RegimeFigura::RegimeGeral: return x.geral;
+    case RegimeFigura::Proprio: return x.proprio;
+    case RegimeFigura::ProprioOuOptante: return x.proprioOuOptante;
+    case RegimeFigura::Fgts: return x.calcFgts;
+    case RegimeFigura::PatronalGeral: return x.descPtr && x.geral;
+    case RegimeFigura::RatGeral: return x.descRat && x.geral;
+    case RegimeFigura::ProprioPatronal: return x.descPtr && x.proprioOuOptante;
     }
     return false;
 }
@@ -1024,9 +1033,10 @@ void LeituraFiguras::ler()
     }
     // The conditions of the bond type and the bond, and of the row's own columns.
     const auto mascaraVinculo = [&](const TipoLido& t, const VinculoLido& v) {
+        const RegimeLido regime = regimeDe(t, v);
         std::uint64_t m = 0;
         for (size_t b = 0; b < selecoes.size(); ++b)
-            if (regimeAtende(selecoes[b].regime, t, v)
+            if (regimeAtende(selecoes[b].regime, regime)
                 && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == v.contraCheque))
                 m |= std::uint64_t(1) << b;
         return m;

@@ -194,15 +194,37 @@ struct MotorLote : calctest::EntidadeCarga, ::testing::Test
         const char* linhas[][5] = {{"3", "", "250.55", "0000003", "N"}, {"3", "80.10", "", "0000003", "N"},
                                    {"2", "700", "", "0000006", "C"}, {"1", "500", "", "0000004", "C"}};
         for (const auto& l : linhas)
-            tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
-                       "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, "
-                       "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
-                       "CD_DEPTO, CD_CARGO, VINCULO) VALUES ('2024-05-31', '2024', '05', 'teste', 1, :MAT, :EV, 'CS', "
-                       "'P', 'M', 'N', 1, 0, :PRO, :DSP, 'C', :TF, 'N', '1', 1, 1, 1, 1, 1, 1, 1, 1)",
-                       {{"MAT", l[3]}, {"TF", l[4]}, {"EV", QString::fromLatin1(l[0]).toInt()},
-                        {"PRO", *l[1] ? db::Value(M(l[1])) : db::Value()},
-                        {"DSP", *l[2] ? db::Value(M(l[2])) : db::Value()}});
+            linha(l[3], QString::fromLatin1(l[0]).toInt(), l[1], l[2], l[4]);
         tx.commitRetaining();
+    }
+
+    // A pay row of the bond (empty amounts null).
+    void linha(const char* matricula, int evento, const char* pro, const char* dsp, const char* tipoFolha,
+               const char* mes = "05")
+    {
+        tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                   "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, "
+                   "TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, "
+                   "CD_DEPTO, CD_CARGO, VINCULO) VALUES ('2024-05-31', '2024', :MES, 'teste', 1, :MAT, :EV, 'CS', "
+                   "'P', 'M', 'N', 1, 0, :PRO, :DSP, 'C', :TF, 'N', '1', 1, 1, 1, 1, 1, 1, 1, 1)",
+                   {{"MAT", matricula}, {"TF", tipoFolha}, {"EV", evento}, {"MES", mes},
+                    {"PRO", *pro ? db::Value(M(pro)) : db::Value()}, {"DSP", *dsp ? db::Value(M(dsp)) : db::Value()}});
+    }
+
+    // Runs the engine's batch over `pedidos` (in person order) into `obtido`; the statements it ran.
+    static int emLote(MotorImpostos& m, const QStringList& competencias,
+                      const std::vector<data::PedidoBasePropria>& pedidos, QHash<QStringList, Currency>& obtido)
+    {
+        size_t i = 0;
+        return m.basesPropriasEmLote(
+            competencias,
+            [&](data::PedidoBasePropria& p) {
+                if (i == pedidos.size())
+                    return false;
+                p = pedidos[i++];
+                return true;
+            },
+            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
     }
 };
 
@@ -241,17 +263,8 @@ TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
     for (int bloco : {1, 2, 1000}) {
         MotorImpostos m(tx);
         m.definirPessoasPorBloco(bloco);
-        size_t i = 0;
         QHash<QStringList, Currency> obtido;
-        comandos.push_back(m.basesPropriasEmLote(
-            {QStringLiteral("202405")},
-            [&](data::PedidoBasePropria& p) {
-                if (i == pedidos.size())
-                    return false;
-                p = pedidos[i++];
-                return true;
-            },
-            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); }));
+        comandos.push_back(emLote(m, {QStringLiteral("202405")}, pedidos, obtido));
         EXPECT_EQ(obtido, esperado) << "blocks of " << bloco << " persons";
     }
     // The same statements whatever the block.
@@ -261,22 +274,49 @@ TEST_F(MotorLote, BasesEmBlocosDePessoasIguaisAsDeCadaVinculo)
     // A second run over the competence (the organs after the sectors) reads nothing again.
     MotorImpostos m(tx);
     QHash<QStringList, Currency> obtido;
-    const auto rodar = [&] {
-        size_t i = 0;
-        return m.basesPropriasEmLote(
-            {QStringLiteral("202405")},
-            [&](data::PedidoBasePropria& p) {
-                if (i == pedidos.size())
-                    return false;
-                p = pedidos[i++];
-                return true;
-            },
-            [&](const data::PedidoBasePropria& p, Currency base) { obtido.insert(p.chave, base); });
-    };
+    const auto rodar = [&] { return emLote(m, {QStringLiteral("202405")}, pedidos, obtido); };
     EXPECT_GT(rodar(), 0);
     obtido.clear();
     EXPECT_EQ(rodar(), 0);
     EXPECT_EQ(obtido, esperado);
+}
+
+TEST_F(MotorLote, BasesDeDuasCompetenciasIguaisAsDeCadaVinculo)
+{
+    // April rows added to the generated ones: several own-scheme rows of one bond summed,
+    // and a row outside the own scheme of a bond taxed over the gross (which takes its
+    // person's other bond's base); both competences answered in one run.
+    linha("0000001", 1, "1000", "", "N", "04");
+    linha("0000001", 3, "200.50", "10.25", "N", "04");
+    linha("0000003", 3, "", "30", "N", "04");
+    linha("0000006", 2, "70", "", "N", "04");
+    linha("0000004", 1, "400", "", "N", "04");
+    linha("0000005", 1, "100", "", "N", "04");
+    tx.commitRetaining();
+    const std::pair<int, const char*> vinculos[] = {{1, "0000001"}, {1, "0000003"}, {2, "0000002"},
+                                                     {4, "0000004"}, {4, "0000006"}, {5, "0000005"}};
+    std::vector<data::PedidoBasePropria> pedidos;
+    for (const auto& [pessoa, mat] : vinculos)
+        for (const char* mes : {"04", "05"})
+            for (const char* tipo : {"N", "C"})
+                pedidos.push_back({pessoa, QString::fromLatin1(mat), QStringLiteral("2024"), QString::fromLatin1(mes),
+                                   QString::fromLatin1(tipo), 0, false,
+                                   {QString::fromLatin1(mat), QString::fromLatin1(mes), QString::fromLatin1(tipo)}});
+    MotorImpostos referencia(tx);
+    QHash<QStringList, Currency> esperado;
+    for (const data::PedidoBasePropria& p : pedidos)
+        esperado.insert(p.chave, referencia.BaseCalculoPMSS(p.matricula, p.mes, p.ano, p.tipoFolha, p.tipoDecimo));
+    EXPECT_EQ(esperado.value({"0000001", "04", "N"}), M("7160.25"));
+    EXPECT_EQ(esperado.value({"0000004", "04", "N"}), Currency());
+    EXPECT_EQ(esperado.value({"0000006", "04", "N"}), M("6400.00"));
+
+    for (int bloco : {1, 1000}) {
+        MotorImpostos m(tx);
+        m.definirPessoasPorBloco(bloco);
+        QHash<QStringList, Currency> obtido;
+        emLote(m, {QStringLiteral("202404"), QStringLiteral("202405")}, pedidos, obtido);
+        EXPECT_EQ(obtido, esperado) << "blocks of " << bloco << " persons";
+    }
 }
 
 } // namespace
