@@ -864,19 +864,12 @@ void LeituraFiguras::restringir(FigurasFolha& f, RestricaoLinhas r)
     m_restricoes.emplace_back(&f, std::move(r));
 }
 
-void LeituraFiguras::observar(QStringList colunas, std::function<void(const std::vector<db::Value>&)> f)
-{
-    m_observadores.emplace_back(std::move(colunas), std::move(f));
-}
-
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
     m_pedidos.clear();
     const auto restricoes = std::move(m_restricoes);
     m_restricoes.clear();
-    const auto observadores = std::move(m_observadores);
-    m_observadores.clear();
     if (pedidos.empty())
         return;
     FigurasFolha& primeiro = *pedidos.front().f;
@@ -1105,16 +1098,7 @@ void LeituraFiguras::ler()
         lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
     lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
-    // The observers' columns after the pass's own.
-    std::vector<int> inicioObservador;
-    int extras = 0;
-    for (const auto& [cols, f] : observadores) {
-        inicioObservador.push_back(n + 10 + extras);
-        for (const QString& c : cols)
-            lista << c + QStringLiteral(" AS X%1").arg(extras++);
-    }
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
-    std::vector<db::Value> valoresObservador;
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
                                     + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
 
@@ -1170,13 +1154,6 @@ void LeituraFiguras::ler()
             temMascaraTipo = false;
         }
         primeiraLinha = false;
-        for (size_t o = 0; o < observadores.size(); ++o) {
-            const QStringList& cols = observadores[o].first;
-            valoresObservador.resize(size_t(cols.size()));
-            for (int i = 0; i < int(cols.size()); ++i)
-                valoresObservador[size_t(i)] = q.value(inicioObservador[o] + i);
-            observadores[o].second(valoresObservador);
-        }
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
         // The runs' own conditions over the row's columns.

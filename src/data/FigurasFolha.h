@@ -281,9 +281,6 @@ public:
     // The runs of `f` take, of the common selection's rows, only those that meet
     // `r` (as if its conditions were part of their own selection).
     void restringir(FigurasFolha& f, RestricaoLinhas r);
-    // Every row of the pass, whether the figures' joins keep it or not, handed
-    // over with the values of `colunas` (expressions over F), in their order.
-    void observar(QStringList colunas, std::function<void(const std::vector<db::Value>&)> f);
 
     // Reads every figure asked for. Throws std::invalid_argument when the runs'
     // selections differ.
@@ -303,7 +300,6 @@ private:
     FuncaoGeral::MotorBases& m_motor;
     std::vector<Pedido> m_pedidos;
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
-    std::vector<std::pair<QStringList, std::function<void(const std::vector<db::Value>&)>>> m_observadores;
 };
 
 // A group key as the report's rows give it (each value as text).
