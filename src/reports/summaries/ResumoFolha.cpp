@@ -280,13 +280,6 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
     // ---- budgetary credits: v_filtro and G only
     data::FigurasFolha orcamento(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
     {
-        SelecaoFigura orc;
-        orc.classificacao = QStringLiteral("O");
-        orc.soCreditoPositivo = true;
-        SelecaoFigura extra = orc;
-        extra.classificacao = QStringLiteral("E");
-        std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-                                       {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
         bool abaterDt = false;
         {
             db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_DT FROM PARAMS_SYSTEM"));
@@ -295,12 +288,7 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
                 ++*comandos;
             abaterDt = q.next() && q.value(0).toString().trimmed() == u"S";
         }
-        SelecaoFigura dt;
-        dt.categoriasLinha = {QStringLiteral("DT")};
-        dt.soLiquido = false;
-        if (abaterDt)
-            figuras.push_back({QStringLiteral("dt"), dt, MontanteFigura::Debitos});
-        leitura.somar(orcamento, figuras);
+        leitura.somar(orcamento, figurasOrcamento(abaterDt ? QStringLiteral("dt") : QString()));
     }
 
     // ---- harmful agent
@@ -422,6 +410,24 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     static const ValoresGrupo vazio;
     const auto it = m_grupos.constFind(chave);
     return it == m_grupos.cend() ? vazio : *it;
+}
+
+std::vector<data::Figura> figurasOrcamento(const QString& nomeDt)
+{
+    SelecaoFigura orc;
+    orc.classificacao = QStringLiteral("O");
+    orc.soCreditoPositivo = true;
+    SelecaoFigura extra = orc;
+    extra.classificacao = QStringLiteral("E");
+    std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
+                                   {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
+    if (!nomeDt.isEmpty()) {
+        SelecaoFigura dt;
+        dt.categoriasLinha = {QStringLiteral("DT")};
+        dt.soLiquido = false;
+        figuras.push_back({nomeDt, dt, MontanteFigura::Debitos});
+    }
+    return figuras;
 }
 
 std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t)

@@ -231,20 +231,7 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
 
         // The harmful agent (no competence condition of its own) and the budget totals.
         leitura.lerAgenteNocivo(toda, QStringLiteral("agente"));
-        SelecaoFigura orc;
-        orc.classificacao = QStringLiteral("O");
-        orc.soCreditoPositivo = true;
-        SelecaoFigura extra = orc;
-        extra.classificacao = QStringLiteral("E");
-        std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-                                       {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
-        if (abaterDt) {
-            SelecaoFigura dt;
-            dt.categoriasLinha = {QStringLiteral("DT")};
-            dt.soLiquido = false;
-            figuras.push_back({QStringLiteral("dtOrcamento"), dt, MontanteFigura::Debitos});
-        }
-        leitura.somar(toda, figuras);
+        leitura.somar(toda, figurasOrcamento(abaterDt ? QStringLiteral("dtOrcamento") : QString()));
         leitura.ler();
 
         // The maternity pay: its own statement (the twelfths stay the database's).
