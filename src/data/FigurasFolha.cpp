@@ -9,6 +9,7 @@
 #include <bit>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace data {
 
@@ -852,10 +853,32 @@ void LeituraFiguras::lerBasePropria(FigurasFolha& f, const QString& nome, Decimo
     m_pedidos.push_back({Pedido::BasePropria, &f, {}, nome, decimo});
 }
 
+void LeituraFiguras::lerFgts(FigurasFolha& f, const QString& nome, const QString& nomeQtde)
+{
+    Pedido p{Pedido::Fgts, &f, {}, nome, DecimoRescisao::ComoE};
+    p.nomeQtde = nomeQtde;
+    m_pedidos.push_back(std::move(p));
+}
+
+void LeituraFiguras::lerBasePropria(FigurasFolha& f, const QString& nome, DecimoRescisao decimo,
+                                    const SelecaoFigura& selecao)
+{
+    Pedido p{Pedido::BasePropria, &f, {}, nome, decimo};
+    p.selecao = selecao;
+    m_pedidos.push_back(std::move(p));
+}
+
+void LeituraFiguras::restringir(FigurasFolha& f, RestricaoLinhas r)
+{
+    m_restricoes.emplace_back(&f, std::move(r));
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
     m_pedidos.clear();
+    const auto restricoes = std::move(m_restricoes);
+    m_restricoes.clear();
     if (pedidos.empty())
         return;
     FigurasFolha& primeiro = *pedidos.front().f;
@@ -897,6 +920,7 @@ void LeituraFiguras::ler()
             std::vector<sys::Currency> creditos, debitos;
             std::unordered_map<int, std::uint64_t> vinculos; // the bonds, with the conditions each met
             std::map<int, std::pair<sys::Currency, sys::Currency>> porAliquota;
+            std::map<int, std::unordered_set<int>> vinculosPorAliquota; // with a count of bonds asked
             sys::Currency agente;
         };
         std::map<QStringList, Acumulado> grupos;
@@ -904,6 +928,7 @@ void LeituraFiguras::ler()
         bool temChave = false;
         Acumulado* atual = nullptr;
         std::vector<VinculoBasePropria> vinculosBase;
+        const RestricaoLinhas* restricao = nullptr;
     };
     std::vector<Estado> estados(pedidos.size());
     QStringList colunas;
@@ -938,10 +963,13 @@ void LeituraFiguras::ler()
             SelecaoFigura s;
             s.sinais = {QStringLiteral("AC_PMSS")};
             s.regime = RegimeFigura::ProprioOuOptante;
-            e.bits.push_back(bitDe(s));
+            e.bits.push_back(bitDe(p.selecao ? *p.selecao : s));
             break;
         }
         }
+        for (const auto& [f, r] : restricoes)
+            if (f == p.f)
+                e.restricao = &r;
         for (const QString& g : p.f->m_escopo.grupo) {
             int c = int(colunas.indexOf(g));
             if (c < 0) {
@@ -1080,6 +1108,7 @@ void LeituraFiguras::ler()
         lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
     lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
+    const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
                                     + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
 
@@ -1137,6 +1166,29 @@ void LeituraFiguras::ler()
         primeiraLinha = false;
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
+        // The runs' own conditions over the row's columns.
+        QString anoLinha, mesLinha;
+        std::int64_t tipoLinha = 0;
+        bool temTipoLinha = false;
+        if (temRestricao) {
+            anoLinha = q.value(n + 6).toString();
+            mesLinha = q.value(n + 7).toString();
+            temTipoLinha = !tipoAnterior.isNull();
+            tipoLinha = temTipoLinha ? tipoAnterior.toInt() : 0;
+        }
+        const auto atende = [&](const RestricaoLinhas& r) {
+            if (!r.de.isEmpty()) {
+                if (r.de == r.ate) {
+                    if (semBrancos(anoLinha) != r.de.left(4) || semBrancos(mesLinha) != r.de.mid(4))
+                        return false;
+                } else {
+                    const QString comp = anoLinha + mesLinha;
+                    if (comp < r.de || comp > r.ate)
+                        return false;
+                }
+            }
+            return !r.vinculos || (temTipoLinha && r.vinculos->contains(tipoLinha));
+        };
         if (!temMascaraTipo) {
             mascaraTipo = mascaraVinculo(tipos[size_t(tipo)], vinculos[size_t(vinculo)]);
             temMascaraTipo = true;
@@ -1160,6 +1212,8 @@ void LeituraFiguras::ler()
             const std::uint64_t meus = linha & e.usados;
             // The sums see every row of the scope (their groups); the other families only their own rows.
             if (p.tipo == Pedido::Somas ? !vl.lotacao : meus == 0)
+                continue;
+            if (e.restricao && !atende(*e.restricao))
                 continue;
             if (!e.temChave) {
                 e.chave.clear();
@@ -1191,6 +1245,8 @@ void LeituraFiguras::ler()
                 auto& s = e.atual->porAliquota[tipos[size_t(tipo)].aliquota];
                 s.first += credito;
                 s.second += debito;
+                if (!p.nomeQtde.isEmpty())
+                    e.atual->vinculosPorAliquota[tipos[size_t(tipo)].aliquota].insert(vinculo);
                 break;
             }
             case Pedido::Agente: {
@@ -1253,6 +1309,9 @@ void LeituraFiguras::ler()
                 for (const auto& [aliquota, s] : a.porAliquota) {
                     const __int128 produto = __int128((s.first - s.second).raw() / 100) * (aliquotas[size_t(aliquota)].raw() / 100);
                     v.somar(p.nome, sys::Currency::fromRaw(std::int64_t(produto / 100)));
+                    if (!p.nomeQtde.isEmpty())
+                        v.somar(p.nomeQtde, sys::Currency::fromUnits(
+                                                std::int64_t(a.vinculosPorAliquota.at(aliquota).size())));
                 }
             }
             break;

@@ -238,6 +238,16 @@ private:
     QHash<QStringList, ValoresGrupo> m_grupos;
 };
 
+// Conditions over a pay row's own columns that a run of LeituraFiguras adds to
+// the common selection, met in memory: the competence (" AND F.ANO_REF||F.MES_REF
+// BETWEEN :de AND :ate", one competence when both are the same) and the bond
+// types (" AND F.VINCULO IN (...)"). Empty: no condition.
+struct RestricaoLinhas
+{
+    QString de, ate; // "YYYYMM"
+    std::optional<QList<std::int64_t>> vinculos;
+};
+
 // Several families of figures of several runs over one selection (the same
 // condition and values; each run groups as it likes, an organ's run beside its
 // sectors'), from one pass over the selection's pay rows: the rows alone, by the
@@ -263,6 +273,15 @@ public:
     void lerAgenteNocivo(FigurasFolha& f, const QString& nome);
     void lerBasePropria(FigurasFolha& f, const QString& nome, DecimoRescisao decimo);
 
+    // The same, with `nomeQtde` the bonds of each rate summed over the rates.
+    void lerFgts(FigurasFolha& f, const QString& nome, const QString& nomeQtde);
+    // The own-scheme base over the bonds of another selection of own-scheme rows.
+    void lerBasePropria(FigurasFolha& f, const QString& nome, DecimoRescisao decimo, const SelecaoFigura& selecao);
+
+    // The runs of `f` take, of the common selection's rows, only those that meet
+    // `r` (as if its conditions were part of their own selection).
+    void restringir(FigurasFolha& f, RestricaoLinhas r);
+
     // Reads every figure asked for. Throws std::invalid_argument when the runs'
     // selections differ.
     void ler();
@@ -275,9 +294,12 @@ private:
         std::vector<Figura> figuras;
         QString nome;
         DecimoRescisao decimo = DecimoRescisao::ComoE;
+        QString nomeQtde;
+        std::optional<SelecaoFigura> selecao;
     };
     FuncaoGeral::MotorBases& m_motor;
     std::vector<Pedido> m_pedidos;
+    std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -47,11 +47,20 @@ TEST_F(ResumosTest, EveryGroupsFiguresEqualTheGroupsOwnStatements)
         bool outrasComGrupo;
         bool agenteComCompetencia;
     };
+    // The selection as the summary filter makes it, and a wider one (every competence, payroll
+    // type and bond type): the figures under B and C keep to them, the others follow the selection.
+    ParametrosResumo largo = parametros();
+    {
+        data::FiltroBaseEscolhas e;
+        e.filtrarVinculos = false;
+        largo.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, false);
+    }
+    for (const ParametrosResumo& p : {parametros(), largo})
     for (const Caso& caso : {Caso{Variante::Setor, "CD_SETOR", true, true, true},
                              Caso{Variante::Fonte, "CD_FONTE", false, false, false},
                              Caso{Variante::Lotacao, "CD_LOTA", false, false, true}}) {
         SCOPED_TRACE(caso.coluna);
-        const ParametrosResumo p = parametros();
+        SCOPED_TRACE(p.filtro1.sql.toStdString());
         summaries::FigurasResumo figuras(dm.VADIravid, caso.variante, p, motor);
         const auto& grupos_ = grupos(caso.coluna);
         ASSERT_EQ(grupos_.size(), caso.variante == Variante::Setor ? 3 : 4);

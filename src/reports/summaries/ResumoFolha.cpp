@@ -233,9 +233,14 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
     const bool intervalo = d.parcialEIntervalo && !p.intervaloInicio.isEmpty();
     const Figura vinculos{QStringLiteral("vinculos"), selecao({}, RegimeFigura::Todos), MontanteFigura::Vinculos};
 
-    // ---- T with B, C, v_filtro and G
+    // ---- the figures over the pay rows, in one pass over the v_filtro selection: T under B
+    // and C, the budgetary credits under v_filtro and G only, the harmful agent with or
+    // without C (B and C met per row)
+    const QString comp = p.ano + p.mes;
+    data::LeituraFiguras leitura(motor);
+    data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+    leitura.restringir(f, data::RestricaoLinhas{comp, comp, p.vinculos});
     {
-        data::FigurasFolha f(tx, data::EscopoFiguras{juntas({b, c, p.filtro1}), grupo}, comandos);
         SelecaoFigura inss = selecao({}, RegimeFigura::PatronalGeral);
         inss.sinais = {QStringLiteral("INSS")};
         inss.comDp = true;
@@ -265,9 +270,38 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
         // Over the single competence the bonds of the group come with the other sums.
         if (!intervalo)
             somas.push_back(vinculos);
-        f.somar(somas);
-        f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        leitura.somar(f, somas);
+        leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        SelecaoFigura pm = selecao({}, RegimeFigura::ProprioPatronal);
+        pm.sinais = {QStringLiteral("AC_PMSS")};
+        leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, pm);
+    }
 
+    // ---- budgetary credits: v_filtro and G only
+    data::FigurasFolha orcamento(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+    {
+        bool abaterDt = false;
+        {
+            db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_DT FROM PARAMS_SYSTEM"));
+            q.execute();
+            if (comandos)
+                ++*comandos;
+            abaterDt = q.next() && q.value(0).toString().trimmed() == u"S";
+        }
+        leitura.somar(orcamento, figurasOrcamento(abaterDt ? QStringLiteral("dt") : QString()));
+    }
+
+    // ---- harmful agent
+    data::FigurasFolha agente(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+    if (!d.agenteSemCompetencia)
+        leitura.restringir(agente, data::RestricaoLinhas{comp, comp, std::nullopt});
+    leitura.lerAgenteNocivo(agente, QStringLiteral("agente"));
+
+    leitura.ler();
+
+    // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
+    {
+        data::FigurasFolha m(tx, data::EscopoFiguras{juntas({b, c, p.filtro1}), grupo}, comandos);
         bool abaterLm13 = false;
         {
             db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_LM13 FROM PARAMS_SYSTEM"));
@@ -279,21 +313,22 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
         SelecaoFigura lm = selecao({}, RegimeFigura::RegimeGeral);
         // The sector summary reads the category the pay row carries, the others the event's.
         (d.maternidadeDaLinha ? lm.categoriasLinha : lm.categorias) = QStringList{QStringLiteral("LM")};
-        f.lerMaternidade(QStringLiteral("salmat"),
+        m.lerMaternidade(QStringLiteral("salmat"),
                          abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
                          QStringLiteral("qtdeSalmat"));
-
-        SelecaoFigura pm = selecao({}, RegimeFigura::ProprioPatronal);
-        pm.sinais = {QStringLiteral("AC_PMSS")};
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
-        juntar(f, {QStringLiteral("baseInss"), QStringLiteral("qtdeInss"), QStringLiteral("baseRat"),
-                   QStringLiteral("qtdeRat"), QStringLiteral("salfam"), QStringLiteral("qtdeSalfam"),
-                   QStringLiteral("salfamPm"), QStringLiteral("qtdeSalfamPm"), QStringLiteral("salmatPm"),
-                   QStringLiteral("qtdeSalmatPm"), QStringLiteral("faltas"), QStringLiteral("banco"),
-                   QStringLiteral("qtdeBanco"), QStringLiteral("contraCheque"), QStringLiteral("qtdeContraCheque"),
-                   QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("salmat"),
-                   QStringLiteral("qtdeSalmat"), QStringLiteral("basePm"), QStringLiteral("vinculos")});
+        juntar(m, {QStringLiteral("salmat"), QStringLiteral("qtdeSalmat")});
     }
+    juntar(f, {QStringLiteral("baseInss"), QStringLiteral("qtdeInss"), QStringLiteral("baseRat"),
+               QStringLiteral("qtdeRat"), QStringLiteral("salfam"), QStringLiteral("qtdeSalfam"),
+               QStringLiteral("salfamPm"), QStringLiteral("qtdeSalfamPm"), QStringLiteral("salmatPm"),
+               QStringLiteral("qtdeSalmatPm"), QStringLiteral("faltas"), QStringLiteral("banco"),
+               QStringLiteral("qtdeBanco"), QStringLiteral("contraCheque"), QStringLiteral("qtdeContraCheque"),
+               QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("basePm"), QStringLiteral("vinculos")});
+    orcamento.completar([](const QStringList&, ValoresGrupo& g) {
+        g.definir(QStringLiteral("orcamentario"), g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
+    });
+    juntar(orcamento, {QStringLiteral("orcamentario"), QStringLiteral("extraorcamentario")});
+    juntar(agente, {QStringLiteral("agente")});
 
     // ---- bonds of the group over the interval, in place of C
     if (intervalo) {
@@ -301,48 +336,9 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
             QStringLiteral(" AND F.ANO_REF||F.MES_REF BETWEEN :RS_INI AND :RS_FIM"),
             {{QStringLiteral("RS_INI"), p.intervaloInicio},
              {QStringLiteral("RS_FIM"), p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim}}};
-        data::FigurasFolha f(tx, data::EscopoFiguras{juntas({b, quando, p.filtro1}), grupo}, comandos);
-        f.somar({vinculos});
-        juntar(f, {QStringLiteral("vinculos")});
-    }
-
-    // ---- budgetary credits: v_filtro and G only
-    {
-        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
-        SelecaoFigura orc;
-        orc.classificacao = QStringLiteral("O");
-        orc.soCreditoPositivo = true;
-        SelecaoFigura extra = orc;
-        extra.classificacao = QStringLiteral("E");
-        std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-                                       {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
-        bool abaterDt = false;
-        {
-            db::Query q(tx, QStringLiteral("SELECT FIRST 1 ABATER_DT FROM PARAMS_SYSTEM"));
-            q.execute();
-            if (comandos)
-                ++*comandos;
-            abaterDt = q.next() && q.value(0).toString().trimmed() == u"S";
-        }
-        SelecaoFigura dt;
-        dt.categoriasLinha = {QStringLiteral("DT")};
-        dt.soLiquido = false;
-        if (abaterDt)
-            figuras.push_back({QStringLiteral("dt"), dt, MontanteFigura::Debitos});
-        f.somar(figuras);
-        f.completar([](const QStringList&, ValoresGrupo& g) {
-            g.definir(QStringLiteral("orcamentario"),
-                      g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
-        });
-        juntar(f, {QStringLiteral("orcamentario"), QStringLiteral("extraorcamentario")});
-    }
-
-    // ---- harmful agent
-    {
-        const data::CondicaoFiltro escopo = d.agenteSemCompetencia ? p.filtro1 : juntas({c, p.filtro1});
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        f.lerAgenteNocivo(QStringLiteral("agente"));
-        juntar(f, {QStringLiteral("agente")});
+        data::FigurasFolha fi(tx, data::EscopoFiguras{juntas({b, quando, p.filtro1}), grupo}, comandos);
+        fi.somar({vinculos});
+        juntar(fi, {QStringLiteral("vinculos")});
     }
 
     // ---- other entities (VIEW_DADOS_GPS), under the mode "2" selection
@@ -414,6 +410,24 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     static const ValoresGrupo vazio;
     const auto it = m_grupos.constFind(chave);
     return it == m_grupos.cend() ? vazio : *it;
+}
+
+std::vector<data::Figura> figurasOrcamento(const QString& nomeDt)
+{
+    SelecaoFigura orc;
+    orc.classificacao = QStringLiteral("O");
+    orc.soCreditoPositivo = true;
+    SelecaoFigura extra = orc;
+    extra.classificacao = QStringLiteral("E");
+    std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
+                                   {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
+    if (!nomeDt.isEmpty()) {
+        SelecaoFigura dt;
+        dt.categoriasLinha = {QStringLiteral("DT")};
+        dt.soLiquido = false;
+        figuras.push_back({nomeDt, dt, MontanteFigura::Debitos});
+    }
+    return figuras;
 }
 
 std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t)

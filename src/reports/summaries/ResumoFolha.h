@@ -142,6 +142,11 @@ private:
     QHash<QStringList, data::ValoresGrupo> m_grupos;
 };
 
+// The budget totals "orcamentario" and "extraorcamentario" (positive credits of the
+// budgetary and extra-budgetary events) and, named `nomeDt` unless empty, the debits
+// of the rows of category DT.
+std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
+
 // The closing lines of a group after its event lines, from "Total de Proventos" to
 // "Total de Vínculos:", in the variant's order: the figures of FigurasResumo plus
 // "proventos", "descontos" and "liquido" (the group's sums of its lines).

@@ -194,8 +194,15 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
 
     // ---- the pay rows of the competences
     const Figura vinculos{QStringLiteral("vinculos"), selGeral({}, RegimeFigura::Todos), MontanteFigura::Vinculos};
+    // The sums, FGTS and own-scheme base of the competences and the figures of the whole
+    // selection in one pass over the v_filtro selection (the competences met per row).
+    data::LeituraFiguras leitura(motor);
+    data::FigurasFolha toda(tx, data::EscopoFiguras{p.filtro1, {}}, comandos);
     {
-        data::FigurasFolha f(tx, data::EscopoFiguras{juntarCond({c, p.filtro1}), grupo}, comandos);
+        const QString de = m_emIntervalo ? p.intervaloInicio : p.ano + p.mes;
+        const QString ate = !m_emIntervalo ? de : p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim;
+        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+        leitura.restringir(f, data::RestricaoLinhas{de, ate, std::nullopt});
         SelecaoFigura inss = selGeral({}, RegimeFigura::PatronalGeral);
         inss.sinais = {QStringLiteral("INSS")};
         inss.comDp = true;
@@ -216,14 +223,23 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         };
         if (!m_emIntervalo)
             somas.push_back(vinculos);
-        f.somar(somas);
-        f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
-        f.lerMaternidade(QStringLiteral("salmat"),
-                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo,
-                         selGeral({QStringLiteral("LM")}, RegimeFigura::RegimeGeral), QStringLiteral("qtdeSalmat"));
+        leitura.somar(f, somas);
+        leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
         SelecaoFigura pm = selGeral({}, RegimeFigura::ProprioPatronal);
         pm.sinais = {QStringLiteral("AC_PMSS")};
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
+        leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, pm);
+
+        // The harmful agent (no competence condition of its own) and the budget totals.
+        leitura.lerAgenteNocivo(toda, QStringLiteral("agente"));
+        leitura.somar(toda, figurasOrcamento(abaterDt ? QStringLiteral("dtOrcamento") : QString()));
+        leitura.ler();
+
+        // The maternity pay: its own statement (the twelfths stay the database's).
+        data::FigurasFolha m(tx, data::EscopoFiguras{juntarCond({c, p.filtro1}), grupo}, comandos);
+        m.lerMaternidade(QStringLiteral("salmat"),
+                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo,
+                         selGeral({QStringLiteral("LM")}, RegimeFigura::RegimeGeral), QStringLiteral("qtdeSalmat"));
+        juntar(m, {QStringLiteral("salmat"), QStringLiteral("qtdeSalmat")});
         juntar(f, {QStringLiteral("baseInss"), QStringLiteral("qtdeInss"), QStringLiteral("baseRat"),
                    QStringLiteral("qtdeRat"), QStringLiteral("salfam"), QStringLiteral("qtdeSalfam"),
                    QStringLiteral("salfamPm"), QStringLiteral("qtdeSalfamPm"), QStringLiteral("salmatPm"),
@@ -283,26 +299,9 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         }
     }
 
-    // ---- figures of the whole selection, the same for every competence
+    // ---- figures of the whole selection (read with the competences'), the same for every competence
     {
-        // The harmful agent: no competence condition of its own.
-        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, {}}, comandos);
-        f.lerAgenteNocivo(QStringLiteral("agente"));
-        SelecaoFigura orc;
-        orc.classificacao = QStringLiteral("O");
-        orc.soCreditoPositivo = true;
-        SelecaoFigura extra = orc;
-        extra.classificacao = QStringLiteral("E");
-        std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-                                       {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
-        if (abaterDt) {
-            SelecaoFigura dt;
-            dt.categoriasLinha = {QStringLiteral("DT")};
-            dt.soLiquido = false;
-            figuras.push_back({QStringLiteral("dtOrcamento"), dt, MontanteFigura::Debitos});
-        }
-        f.somar(figuras);
-        const ValoresGrupo& g = f.grupo({});
+        const ValoresGrupo& g = toda.grupo({});
         paraTodas(QStringLiteral("agente"), g.valor(QStringLiteral("agente")));
         paraTodas(QStringLiteral("orcamentario"),
                   g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dtOrcamento")));
