@@ -26,6 +26,7 @@
 // and TG).
 
 #include "BenchFolha.h"
+#include "BenchFolhaBruta.h"
 #include "BenchPdf.h"
 
 #include "calculation/ImpostosMotor.h"
@@ -242,18 +243,7 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
 // every sector and organ as the listing reads them.
 [[gnu::noinline]] std::int64_t linhasBrutasF(db::Transaction& run, const QString& ano, const QString& mes)
 {
-    db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
-                                    "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
-                                    "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
-    q.bind(QStringLiteral("A"), ano);
-    q.bind(QStringLiteral("M"), mes);
-    q.execute();
-    std::int64_t linhas = 0;
-    while (q.next()) {
-        ++linhas;
-        static_cast<void>(data::linhaRelatorio(q));
-    }
-    return linhas;
+    return benchentidade::lerFolhaBruta(run, ano, mes);
 }
 
 [[gnu::noinline]] void figurasF(db::Transaction& run, const listings::OpcoesFolhaSetor& o, const QString& ano,

@@ -18,6 +18,7 @@
 // ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
 #include "BenchFolha.h"
+#include "BenchFolhaBruta.h"
 #include "BenchPdf.h"
 
 #include "data/reports/EntidadeRelatorio.h"
@@ -76,17 +77,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     if (job == u"R") {
         // The competence's pay rows read to their end, every value converted.
         const auto t0 = Clock::now();
-        db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_SETOR, F.VINCULO, F.CD_PROVENTO, F.CPROV, "
-                                        "F.TIPOFOLHA, F.TIPODECIMO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
-                                        "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
-        q.bind(QStringLiteral("A"), ano);
-        q.bind(QStringLiteral("M"), mes);
-        q.execute();
-        std::int64_t linhas = 0, valores = 0;
-        while (q.next()) {
-            ++linhas;
-            valores += std::int64_t(data::linhaRelatorio(q).size());
-        }
+        std::int64_t valores = 0;
+        const std::int64_t linhas = benchentidade::lerFolhaBruta(run, ano, mes, &valores);
         const double tr = secondsSince(t0);
         std::printf("  R  pay rows read, %lld rows, %lld values converted: %.2f s (%.0f rows/s); peak %ld MiB\n",
                     static_cast<long long>(linhas), static_cast<long long>(valores), tr, tr > 0 ? linhas / tr : 0.0,

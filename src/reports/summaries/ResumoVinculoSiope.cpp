@@ -401,20 +401,7 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
         // ---- budget totals: v_filtro and the bond type, bonds with a posting
         {
             data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
-            SelecaoFigura orc;
-            orc.classificacao = QStringLiteral("O");
-            orc.soCreditoPositivo = true;
-            SelecaoFigura extra = orc;
-            extra.classificacao = QStringLiteral("E");
-            std::vector<Figura> figuras = {{QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-                                           {QStringLiteral("extraorcamentario"), extra, MontanteFigura::Creditos}};
-            if (parametroSPor(tx, "ABATER_DT", comandos)) {
-                SelecaoFigura dt;
-                dt.categoriasLinha = {QStringLiteral("DT")};
-                dt.soLiquido = false;
-                figuras.push_back({QStringLiteral("dt"), dt, MontanteFigura::Debitos});
-            }
-            f.somar(figuras);
+            f.somar(figurasOrcamento(parametroSPor(tx, "ABATER_DT", comandos) ? QStringLiteral("dt") : QString()));
             f.completar([](const QStringList&, ValoresGrupo& g) {
                 g.definir(QStringLiteral("orcamentario"),
                           g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
