@@ -5,6 +5,8 @@
 //      place together and the commit (as the run does after a clean critique);
 //   C  the critique of the registers (every check), its findings counted.
 // Targets: T <= 2 x R; memory flat in the number of bonds (lines streamed, keys only in memory).
+// R (each pass) and T also print the database's page reads, writes, fetches and marks, and
+// whether the database has forced writes on (then every page written waits for the disk).
 //
 //   bench_courts [N,N... [DIR]]
 //       the numbers of bonds (default 10000,50000); DIR holds folha.fdb and auditoria.fdb to
@@ -318,6 +320,40 @@ int corridaPB(const QString& pasta, const QString& job, double r)
     return s.resultado == data::ResultadoExportacao::Gerada ? 0 : 1;
 }
 
+// The database's page traffic so far (the job's process is its only user, with the engine's
+// own threads) and whether it writes its pages through (forced writes), read from the
+// monitoring tables in a transaction of their own (outside the timed part). With forced writes every page written waits for the disk; without them the
+// system flushes later.
+struct PaginasMotor
+{
+    bool gravacaoForcada = false;
+    qint64 buffers = 0, lidas = 0, gravadas = 0, buscas = 0, marcas = 0;
+};
+
+PaginasMotor paginasMotor(db::Attachment& att)
+{
+    db::Transaction t(att);
+    db::Query q(t, QStringLiteral("SELECT D.MON$FORCED_WRITES, D.MON$PAGE_BUFFERS, I.MON$PAGE_READS, I.MON$PAGE_WRITES, "
+                                  "I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS FROM MON$DATABASE D "
+                                  "JOIN MON$IO_STATS I ON I.MON$STAT_ID = D.MON$STAT_ID"));
+    q.execute();
+    PaginasMotor m;
+    if (q.next())
+        m = {q.value(0).toInt() != 0, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+             q.value(5).toInt()};
+    t.commit();
+    return m;
+}
+
+void imprimirPaginas(const char* job, const PaginasMotor& antes, const PaginasMotor& depois)
+{
+    std::printf("   %s engine pages (forced writes %s, cache %lld buffers): %lld read, %lld written, %lld fetched, "
+                "%lld marked\n",
+                job, depois.gravacaoForcada ? "on" : "off", static_cast<long long>(depois.buffers),
+                static_cast<long long>(depois.lidas - antes.lidas), static_cast<long long>(depois.gravadas - antes.gravadas),
+                static_cast<long long>(depois.buscas - antes.buscas), static_cast<long long>(depois.marcas - antes.marcas));
+}
+
 int corrida(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
@@ -339,6 +375,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     if (job == u"R") {
         double tr = 0;
         qint64 linhas = 0;
+        PaginasMotor antes = paginasMotor(att);
         for (int passo = 0; passo < 2; ++passo) {
             const auto t0 = Clock::now();
             db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
@@ -353,6 +390,9 @@ int corrida(const QString& pasta, const QString& job, double r)
             }
             const double t = secondsSince(t0);
             std::printf("R  pass %d: %.2f s\n", passo + 1, t);
+            const PaginasMotor depois = paginasMotor(att);
+            imprimirPaginas(passo == 0 ? "R pass 1" : "R pass 2", antes, depois);
+            antes = depois;
             tr = passo == 0 ? t : std::min(tr, t);
         }
         std::printf("R  the competence's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
@@ -418,6 +458,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     }
     // T: the writers, the files put in place and the commit.
     QDir().mkpath(p.pasta());
+    const PaginasMotor antes = paginasMotor(att);
     const auto t0 = Clock::now();
     textfile::Output saida;
     QStringList tempos;
@@ -434,6 +475,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     std::printf("T  the writers with step D and the history: %lld files, %.1f MB, in %.2f s\n",
                 static_cast<long long>(arquivos.size()), bytes / 1048576.0, t);
     std::printf("   %s\n", qPrintable(tempos.join(QStringLiteral("; "))));
+    imprimirPaginas("T", antes, paginasMotor(att));
     std::printf("ratio to R: T/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
     std::printf("peak memory of T: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
     return 0;
