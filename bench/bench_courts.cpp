@@ -225,6 +225,9 @@ int semear(const QString& pasta)
     return 0;
 }
 
+// R's statement: the competence's pay rows, every column.
+const QString kFolhaDoMes = QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M");
+
 int corridaPB(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
@@ -255,7 +258,7 @@ int corridaPB(const QString& pasta, const QString& job, double r)
                 }
                 return n;
             };
-            linhas = ler(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
+            linhas = ler(tx, kFolhaDoMes,
                          {{QStringLiteral("A"), QStringLiteral("2024")}, {QStringLiteral("M"), QStringLiteral("05")}});
             chaves = 0;
             for (const char* sql : {"select CD_UGESTORA, CD_CARGO, TP_CARGO from CARGOS",
@@ -378,7 +381,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         PaginasMotor antes = paginasMotor(att);
         for (int passo = 0; passo < 2; ++passo) {
             const auto t0 = Clock::now();
-            db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
+            db::Query q(tx, kFolhaDoMes);
             q.bind(QStringLiteral("A"), p.ano).bind(QStringLiteral("M"), p.mes);
             q.execute();
             linhas = 0;
@@ -456,8 +459,17 @@ int corrida(const QString& pasta, const QString& job, double r)
         std::printf("peak memory of C: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
         return 0;
     }
-    // T: the writers, the files put in place and the commit.
+    // T: the writers, the files put in place and the commit. R keeps the quicker of two passes, the
+    // second one over the engine's warm cache; T starts from the same state: the month's rows read
+    // once, untimed, before it.
     QDir().mkpath(p.pasta());
+    {
+        db::Query q(tx, kFolhaDoMes);
+        q.bind(QStringLiteral("A"), p.ano).bind(QStringLiteral("M"), p.mes);
+        q.execute();
+        while (q.next()) {
+        }
+    }
     const PaginasMotor antes = paginasMotor(att);
     const auto t0 = Clock::now();
     textfile::Output saida;
