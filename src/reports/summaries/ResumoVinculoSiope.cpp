@@ -2,6 +2,9 @@
 
 #include "data/OrdemBanco.h"
 #include "reports/summaries/ContagemDistinta.h"
+#include "reports/summaries/ContribuicoesFolha.h"
+
+#include <QRegularExpression>
 
 #include <bit>
 
@@ -235,6 +238,85 @@ void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& esco
     }
 }
 
+// The other entities' contribution ('OUTRAS' of the general scheme's guide) of the whole
+// selection of kind "2" (`filtro2`, over the bonds' register and the contribution row's
+// own columns) in the payroll: its sum and the bonds with an amount. The amounts of each
+// bond's payroll are worked out from one pass over the payroll's pay rows; the selection
+// is tested once a bond when it names the register alone, else on the row that stands for
+// the payroll (the contribution row's columns are that row's).
+std::pair<Currency, std::int64_t> outrasDaSelecao(db::Transaction& tx, const QString& ano, const QString& mes,
+                                                  const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                                  int* comandos)
+{
+    static const QRegularExpression nomeiaF(QStringLiteral("(^|[^A-Za-z0-9_.$])F\\."));
+    const bool porLinha = nomeiaF.match(filtro2.sql).hasMatch();
+    const QString selecao = QStringLiteral("IIF(1 = 1") + filtro2.sql + QStringLiteral(", 1, 0)");
+    const auto ligar = [&](db::Query& q) {
+        for (const auto& [nome, valor] : filtro2.params)
+            if (q.hasParameter(nome))
+                q.bind(nome, valor);
+    };
+    SomasContribuicao somas(tx, ano, mes, tipoFolha, comandos);
+    QHash<QString, int> porMatricula;
+    std::vector<bool> selecionados;
+    {
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, ") + (porLinha ? QStringLiteral("0") : selecao)
+                            + QStringLiteral(", ") + SomasContribuicao::kColunasVinculo
+                            + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
+        if (!porLinha)
+            ligar(q);
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next()) {
+            porMatricula.insert(data::semBrancosFinais(q.value(0).toString()).toString(), int(selecionados.size()));
+            selecionados.push_back(q.value(1).toInt() == 1);
+            somas.vinculo(q, 2);
+        }
+    }
+    db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
+                                   "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.TIPODECIMO, ")
+                        + (porLinha ? selecao + QStringLiteral(" FROM FOLHA F LEFT JOIN VINCULOS_FUNCIONARIO VF ON "
+                                                               "VF.MATRICULA = F.MATRICULA")
+                                    : QStringLiteral("0 FROM FOLHA F"))
+                        + QStringLiteral(" WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"));
+    q.bind(QStringLiteral("RV_MES"), mes);
+    q.bind(QStringLiteral("RV_ANO"), ano);
+    q.bind(QStringLiteral("RV_TF"), tipoFolha);
+    if (porLinha)
+        ligar(q);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    db::Value matriculaAnterior;
+    int vinculo = -1;
+    bool primeira = true;
+    while (q.next()) {
+        if (db::Value m = q.value(0); primeira || !(m == matriculaAnterior)) {
+            vinculo = m.isNull() ? -1 : porMatricula.value(data::semBrancosFinais(m.toString()).toString(), -1);
+            matriculaAnterior = std::move(m);
+            primeira = false;
+        }
+        if (vinculo < 0)
+            continue; // the guide's rows join the bonds' register
+        if (LinhaRepresentante* l = somas.linha(vinculo, q.value(1).toInt(), q.value(2), q.value(3).toString(),
+                                                q.value(4), q.value(5), q.value(6))) {
+            l->vinculoTipo = q.value(7).isNull() ? LinhaRepresentante::kNulo : q.value(7).toInt();
+            l->decimoFinal = data::semBrancosFinais(q.value(8).toString()) == u"F";
+            l->selecionada = porLinha ? q.value(9).toInt() == 1 : selecionados[size_t(vinculo)];
+        }
+    }
+    Currency soma;
+    std::int64_t bonds = 0;
+    somas.concluir([&](int, const LinhaRepresentante& l, const ContribuicaoFolha& x) {
+        if (!l.selecionada || x.outras == Currency())
+            return;
+        soma += x.outras;
+        ++bonds;
+    });
+    return {soma, bonds};
+}
+
 LinhaFechamento linhaPor(const char* rotulo, const char* nome, ExibirLinha exibir, const char* qtde = nullptr,
                       const char* mascara = "###,###,##0.00")
 {
@@ -410,24 +492,9 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
         }
         // ---- other entities: the whole selection of kind "2", the same in every group
         {
-            db::Query q(tx, QStringLiteral("SELECT COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM "
-                                           "VIEW_DADOS_GPS F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                           " WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"
-                                           " AND F.TIPO = 'OUTRAS'")
-                                + p.filtro2.sql);
-            q.bind(QStringLiteral("RV_MES"), p.mes);
-            q.bind(QStringLiteral("RV_ANO"), p.ano);
-            q.bind(QStringLiteral("RV_TF"), p.tipoFolha.left(1));
-            for (const auto& [nome, valor] : p.filtro2.params)
-                q.bind(nome, valor);
-            q.execute();
-            if (comandos)
-                ++*comandos;
-            Currency outras, qtde;
-            if (q.next()) {
-                outras = q.value(0).toCurrency();
-                qtde = Currency::fromUnits(q.value(1).toInt());
-            }
+            const auto [outras, bonds] =
+                outrasDaSelecao(tx, p.ano, p.mes, p.tipoFolha.left(1), p.filtro2, comandos);
+            const Currency qtde = Currency::fromUnits(bonds);
             m_comuns.definir(QStringLiteral("outras"), outras);
             m_comuns.definir(QStringLiteral("qtdeOutras"), qtde);
             for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
