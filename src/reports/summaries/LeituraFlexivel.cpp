@@ -19,6 +19,17 @@ QString chaveFlexivel(const QStringList& codigos)
     return codigos.join(QChar(0x1f));
 }
 
+data::CondicaoFiltro renomearParametros(const data::CondicaoFiltro& filtro, const QString& prefixo)
+{
+    data::CondicaoFiltro r = filtro;
+    for (auto& [nome, valor] : r.params) {
+        const QRegularExpression uso(u':' + QRegularExpression::escape(nome) + QStringLiteral("(?![A-Za-z0-9_$])"));
+        r.sql.replace(uso, u':' + prefixo + nome);
+        nome = prefixo + nome;
+    }
+    return r;
+}
+
 namespace {
 namespace leituraflexivel_impl {
 
@@ -36,17 +47,6 @@ bool nomeiaVf(const data::CondicaoFiltro& filtro)
     return vf.match(filtro.sql).hasMatch();
 }
 
-// A selection with its parameters renamed (prefix added), to be bound beside another's.
-data::CondicaoFiltro renomeada(const data::CondicaoFiltro& filtro, const QString& prefixo)
-{
-    data::CondicaoFiltro r = filtro;
-    for (auto& [nome, valor] : r.params) {
-        const QRegularExpression uso(u':' + QRegularExpression::escape(nome) + QStringLiteral("(?![A-Za-z0-9_$])"));
-        r.sql.replace(uso, u':' + prefixo + nome);
-        nome = prefixo + nome;
-    }
-    return r;
-}
 
 // A level of a kind: the pay-row column, the table it names and that table's name column.
 struct Nivel
@@ -244,7 +244,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     // The guides count a bond's contribution rows once per modality of its pay rows in the
     // group under the base selection `comum`.
     const bool mesmaSelecao = comum.sql == filtro1.sql && comum.params == filtro1.params;
-    const data::CondicaoFiltro base = mesmaSelecao ? comum : renomeada(comum, QStringLiteral("LFB_"));
+    const data::CondicaoFiltro base = mesmaSelecao ? comum : renomearParametros(comum, QStringLiteral("LFB_"));
     db::Query q(tx, QStringLiteral("SELECT ") + colunasGrupo
                         + QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.CPROV, F.VINCULO, F.VL_TOTAL_PRO, "
                                          "F.VL_TOTAL_DSP, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CODIGO_MOD_SIOPE, F.CODIGO, "

@@ -19,6 +19,9 @@ namespace summaries {
 // A group's key: its levels' codes.
 QString chaveFlexivel(const QStringList& codigos);
 
+// A selection with its parameters renamed (the prefix added), to be bound beside another's.
+data::CondicaoFiltro renomearParametros(const data::CondicaoFiltro& filtro, const QString& prefixo);
+
 struct LeituraFlexivel
 {
     // The pay-row columns of the kind's levels ({} for "Geral").
