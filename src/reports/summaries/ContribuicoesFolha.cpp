@@ -3,6 +3,7 @@
 #include "data/OrdemBanco.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace summaries {
 
