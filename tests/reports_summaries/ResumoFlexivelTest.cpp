@@ -8,6 +8,7 @@
 
 #include "ResumosFixture.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "reports/summaries/ContribuicoesFolha.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,136 @@ TEST_F(ResumoFlexivelTest, GroupsReadAtOnceEqualEachGroupsStatements)
                 EXPECT_TRUE(igual(a[i], b[i])) << "line " << i << ": " << a[i].tipo.toStdString() << " "
                                                << a[i].descCol1.toStdString() << " / " << b[i].descCol1.toStdString();
         }
+}
+
+// The contribution amounts worked out from the pay rows equal the contribution view's
+// row of every bond's payroll, on the view's edge cases: a payroll's copy of an event's
+// flags unlike the register's (and one left null), rows of one bond under two sectors
+// with the base-salary row not the first, a bond without a base-salary row, a net-pay
+// row of an event no longer registered, a bond type that does not exist, a retired
+// own-scheme bond over the INSS ceiling (a division that does not end), a fixed
+// own-scheme base, the 13th advance deducted in a final 13th, rates that need rounding,
+// a competence without its rates, and an optional-scheme bond with no option recorded.
+TEST_F(ResumoFlexivelTest, ContributionAmountsWorkedOutEqualTheView)
+{
+    exec("update PROVENTOS_HISTORICOS set INSS = 'N' where CD_PROVENTO = 26 and TIPOFOLHA = 'N'");
+    exec("update PROVENTOS_HISTORICOS set ACUM_LIQUIDO = 'S', INSS = null where CD_PROVENTO = 28");
+    // Bond 2's base-salary row paid again, after its other rows, which move to sector 12.
+    exec("delete from FOLHA where MATRICULA = '0000002' and CD_PROVENTO = 1");
+    resumos_fixture::pagar(dm.VADIravid, 2, 1, "1500");
+    exec("update FOLHA set CD_SETOR = 12 where MATRICULA = '0000002' and CD_PROVENTO <> 1");
+    exec("update FOLHA set CPROV = 'PM', BASE_PM = 777.77 where TIPOFOLHA = 'D' and MATRICULA = '0000007'");
+    exec("delete from FOLHA where MATRICULA = '0000004' and CD_PROVENTO = 1");
+    resumos_fixture::pagar(dm.VADIravid, 5, 26, "70.07");
+    exec("update FOLHA set CD_PROVENTO = 9999 where MATRICULA = '0000005' and CD_PROVENTO = 26");
+    exec("update FOLHA set VINCULO = 999 where MATRICULA = '0000006' and TIPOFOLHA = 'N'");
+    exec("update VINCULOS_FUNCIONARIO set APOSENTADO = 'S' where MATRICULA = '0000003'");
+    exec("update VINCULOS_FUNCIONARIO set FIXAR_BASE_PM = 'S', BASE_PM = 1234.56 where MATRICULA = '0000007'");
+    exec("delete from INSS_DESC_PREV");
+    for (const auto& [codigo, ano, mes, teto] : {std::tuple{1, "2025", "01", "250.03"}, std::tuple{2, "2026", "02", "61.17"},
+                                                 std::tuple{3, "2026", "04", "999.99"}})
+        exec(QStringLiteral("insert into INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, ANO_VIRG, "
+                            "MES_VIRG) values (%1, 0, 9999, 8, 20, %2, '%3', '%4')")
+                 .arg(codigo)
+                 .arg(QString::fromLatin1(teto), QString::fromLatin1(ano), QString::fromLatin1(mes)));
+    exec("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = 'S'");
+    exec("update ENTIDADE set RAT = 2.37, INSS_EMPRESA = 20.5");
+    exec("update FAP_COMPETENCIA set FAP = 1.0573, PERC_PMSS = 11.115, PM_FUND_RESERVA = 2.3333, PERC_OUTRAS_INSS = 5.8125");
+
+    const char* colunas[] = {"BASE_INSS", "PATRONAL", "OUTRAS", "RAT", "SAL_FAM", "LIC_MAT", "EMPREGADOS",
+                             "AGENTE_NOCIVO", "BASE_PM", "PATRONAL_PM", "RESERVA_PM", "BASE_PM13", "PATRONAL_PM13",
+                             "RESERVA_PM13", "SAL_FAM_PM", "AUX_DOENCA", "LIC_MAT_PM", "EMPREGADOS_PM"};
+    const auto valores = [](const summaries::ContribuicaoFolha& x) {
+        return std::vector<Currency>{x.baseInss,   x.patronal,     x.outras,       x.rat,      x.salFam,
+                                     x.licMat,     x.empregados,   x.agenteNocivo, x.basePm,   x.patronalPm,
+                                     x.reservaPm,  x.basePm13,     x.patronalPm13, x.reservaPm13, x.salFamPm,
+                                     x.auxDoenca,  x.licMatPm,     x.empregadosPm};
+    };
+    for (const bool semTaxas : {false, true})
+        for (const char* folha : {"N", "D"}) {
+            SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : ""));
+            if (semTaxas) {
+                exec("delete from FAP_COMPETENCIA");
+                exec("update VINCULOS_FUNCIONARIO set OPT_PM = null where MATRICULA = '0000004'");
+            }
+            summaries::SomasContribuicao somas(dm.VADIravid, "2026", "03", folha);
+            QStringList matriculas;
+            {
+                db::Query q(dm.VADIravid, QStringLiteral("SELECT VF.MATRICULA, ")
+                                              + summaries::SomasContribuicao::kColunasVinculo
+                                              + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
+                q.execute();
+                while (q.next()) {
+                    matriculas << q.value(0).toString().trimmed();
+                    somas.vinculo(q, 1);
+                }
+            }
+            {
+                db::Query q(dm.VADIravid, "SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
+                                          "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, "
+                                          "F.CD_LOTA, F.TIPODECIMO FROM FOLHA F WHERE F.ANO_REF = '2026' AND "
+                                          "F.MES_REF = '03' AND F.TIPOFOLHA = :T ORDER BY F.CD_SETOR DESC, F.CODIGO DESC");
+                q.bind("T", folha);
+                q.execute();
+                while (q.next()) {
+                    const int v = int(matriculas.indexOf(q.value(0).toString().trimmed()));
+                    ASSERT_GE(v, 0);
+                    if (summaries::LinhaRepresentante* l = somas.linha(v, q.value(1).toInt(), q.value(2),
+                                                                        q.value(3).toString(), q.value(4), q.value(5),
+                                                                        q.value(6))) {
+                        l->vinculoTipo = q.value(7).toInt();
+                        l->orgao = q.value(8).toInt();
+                        l->setor = q.value(9).toInt();
+                        l->fonte = q.value(10).toInt();
+                        l->lotacao = q.value(11).toInt();
+                        l->decimoFinal = q.value(12).toString() == u"F";
+                    }
+                }
+            }
+            std::map<QString, std::pair<summaries::LinhaRepresentante, summaries::ContribuicaoFolha>> lidas;
+            somas.concluir([&](int v, const summaries::LinhaRepresentante& l, const summaries::ContribuicaoFolha& x) {
+                lidas[matriculas[v]] = {l, x};
+            });
+            db::Query q(dm.VADIravid, QStringLiteral("SELECT MATRICULA, VINCULO, CD_ORGAO, CD_SETOR, CD_FONTE, CD_LOTA, ")
+                                          + QStringList(std::begin(colunas), std::end(colunas)).join(u", ")
+                                          + QStringLiteral(" FROM FOLHA_CONTRIBUICOES WHERE ANO_REF = '2026' AND "
+                                                           "MES_REF = '03' AND TIPOFOLHA = :T"));
+            q.bind("T", folha);
+            q.execute();
+            int linhas = 0;
+            Currency naoZero;
+            while (q.next()) {
+                ++linhas;
+                const QString m = q.value(0).toString().trimmed();
+                SCOPED_TRACE(m.toStdString());
+                const auto it = lidas.find(m);
+                ASSERT_NE(it, lidas.end());
+                const auto& [l, x] = it->second;
+                EXPECT_EQ(l.vinculoTipo, q.value(1).toInt());
+                EXPECT_EQ(l.orgao, q.value(2).toInt());
+                EXPECT_EQ(l.setor, q.value(3).toInt());
+                EXPECT_EQ(l.fonte, q.value(4).toInt());
+                EXPECT_EQ(l.lotacao, q.value(5).toInt());
+                const std::vector<Currency> v = valores(x);
+                for (size_t i = 0; i < v.size(); ++i) {
+                    EXPECT_EQ(v[i], q.value(6 + int(i)).toCurrency()) << colunas[i];
+                    naoZero += v[i] < Currency() ? Currency() - v[i] : v[i];
+                }
+            }
+            EXPECT_EQ(size_t(linhas), lidas.size());
+            EXPECT_GE(linhas, 3);
+            EXPECT_GT(naoZero, Currency());
+        }
+    // The cases reached: bond 2's standing row is its base-salary row (sector 1, not 12);
+    // bond 3's own-scheme base is cut at the ceiling; bond 7 takes its fixed base.
+    const auto vista = [&](const char* coluna, const char* matricula) {
+        return valor(QStringLiteral("SELECT %1 FROM FOLHA_CONTRIBUICOES WHERE MATRICULA = '%2' AND TIPOFOLHA = 'N'")
+                         .arg(QString::fromLatin1(coluna), QString::fromLatin1(matricula)),
+                     parametros());
+    };
+    EXPECT_EQ(vista("CD_SETOR", "0000002"), Currency::fromUnits(1));
+    EXPECT_GT(vista("BASE_PM", "0000003"), Currency());
+    EXPECT_EQ(vista("BASE_PM", "0000007"), M("1234.56"));
 }
 
 // The pages: a new page per organ and sector, the title, the reference, the blocks in

@@ -131,7 +131,8 @@ protected:
 
 // By bond type: every figure of each type equals its statement; a bond whose posting
 // is not in the register counts in every figure but the budget totals; the other
-// entities are the whole selection's in every group.
+// entities are the whole selection's in every group (the 13th advance deducted; a
+// selection over the contribution row's columns).
 TEST_F(ResumoVinculoSiopeTest, FiguresByBondTypeEqualTheirStatements)
 {
     exec("update VINCULOS_FUNCIONARIO set LOTACAO = 99 where MATRICULA = '0000002'");
@@ -180,6 +181,26 @@ TEST_F(ResumoVinculoSiopeTest, FiguresByBondTypeEqualTheirStatements)
         }
         EXPECT_GT(outras[0], Currency());
     }
+
+    // The other entities with the 13th advance deducted in a final 13th (bond 1), and with
+    // a selection of kind "2" over the contribution row's own columns as well as the register.
+    exec("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = 'S'");
+    for (const auto& [tipo, extra] : {std::pair{"D", ""}, std::pair{"N", " AND F.CD_SETOR = 3"}}) {
+        SCOPED_TRACE(std::string(tipo) + extra);
+        ParametrosResumo p = parametros(tipo);
+        p.filtro2.sql += QString::fromLatin1(extra);
+        const auto outras = linha(QStringLiteral("SELECT COALESCE(SUM(F.VALOR),0), COUNT(DISTINCT F.MATRICULA) FROM "
+                                                 "VIEW_DADOS_GPS F, VINCULOS_FUNCIONARIO VF WHERE F.MES_REF = '03' AND "
+                                                 "F.ANO_REF ='2026' AND F.TIPOFOLHA = '")
+                                      + tipo + "' AND F.tipo = 'OUTRAS' AND F.matricula = VF.MATRICULA " + p.filtro2.sql,
+                                  p, 2);
+        EXPECT_GT(outras[0], Currency());
+        const summaries::FigurasPorTipo f(dm.VADIravid, ResumoPor::Vinculo, p, motor);
+        const data::ValoresGrupo& v = f.grupo({"23"});
+        EXPECT_EQ(v.valor("outras"), outras[0]);
+        EXPECT_EQ(v.valor("qtdeOutras"), outras[1]);
+    }
+    exec("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = 'N'");
 
     // Maternity pay of 3.000,00 in months 1 to 4: 1.000,00 in the final 13th of April.
     for (const char* mes : {"01", "02", "03", "04"})

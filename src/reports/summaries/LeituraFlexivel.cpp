@@ -2,6 +2,7 @@
 
 #include "data/OrdemBanco.h"
 #include "reports/summaries/ContagemDistinta.h"
+#include "reports/summaries/ContribuicoesFolha.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +19,17 @@ QString chaveFlexivel(const QStringList& codigos)
     return codigos.join(QChar(0x1f));
 }
 
+data::CondicaoFiltro renomearParametros(const data::CondicaoFiltro& filtro, const QString& prefixo)
+{
+    data::CondicaoFiltro r = filtro;
+    for (auto& [nome, valor] : r.params) {
+        const QRegularExpression uso(u':' + QRegularExpression::escape(nome) + QStringLiteral("(?![A-Za-z0-9_$])"));
+        r.sql.replace(uso, u':' + prefixo + nome);
+        nome = prefixo + nome;
+    }
+    return r;
+}
+
 namespace {
 namespace leituraflexivel_impl {
 
@@ -28,14 +40,13 @@ QString semBrancos(const QString& t)
     return data::semBrancosFinais(t).toString();
 }
 
-// The bonds' register joined when a selection names it (its other rows are read once).
-QString juncaoVf(const data::CondicaoFiltro& filtro)
+// Whether a selection names the bonds' register (its other rows are read once).
+bool nomeiaVf(const data::CondicaoFiltro& filtro)
 {
-    static const QRegularExpression nomeiaVf(QStringLiteral("(^|[^A-Za-z0-9_.])VF\\."));
-    return nomeiaVf.match(filtro.sql).hasMatch()
-               ? QStringLiteral(" JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
-               : QString();
+    static const QRegularExpression vf(QStringLiteral("(^|[^A-Za-z0-9_.])VF\\."));
+    return vf.match(filtro.sql).hasMatch();
 }
+
 
 // A level of a kind: the pay-row column, the table it names and that table's name column.
 struct Nivel
@@ -152,8 +163,9 @@ struct Indice
 
 using namespace leituraflexivel_impl;
 
-LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const data::CondicaoFiltro& filtro1,
-                            const data::CondicaoFiltro& comum, bool abaterDt, bool vistaDecimo, int* comandos)
+LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const FolhaFlexivel& folhaLida,
+                            const data::CondicaoFiltro& filtro1, const data::CondicaoFiltro& comum, bool abaterDt,
+                            bool vistaDecimo, int* comandos)
 {
     const auto contar = [&] {
         if (comandos)
@@ -193,11 +205,14 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         while (q.next())
             conjunto->insert(q.value(0).toInt());
     }
+    // The contribution amounts of each bond's payroll, worked out from the pass.
+    SomasContribuicao contribuicoes(tx, folhaLida.ano, folhaLida.mes, folhaLida.tipo, comandos);
     std::vector<VinculoLido> vinculos;
     QHash<QString, int> vinculoPorMatricula;
     Indice formas;
     {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CONTRA_CHEQUE, LOTACAO FROM VINCULOS_FUNCIONARIO"));
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CONTRA_CHEQUE, VF.LOTACAO, ")
+                            + SomasContribuicao::kColunasVinculo + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
         q.execute();
         contar();
         while (q.next()) {
@@ -205,6 +220,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
             vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
             vinculos.push_back({formas.de(q.value(1).isNull() ? QString() : u'=' + semBrancos(q.value(1).toString())),
                                 !lotacao.isNull() && lotacoes.contains(lotacao.toInt())});
+            contribuicoes.vinculo(q, 3);
         }
     }
     // The levels' names by code (every level column is a whole number).
@@ -218,28 +234,37 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
             nomes[size_t(i)].insert(q.value(0).toInt(), q.value(1).toString().trimmed());
     }
 
-    // ---- the pass: the rows alone; the bonds' register joined only when the selection names it
+    // ---- the pass: every row of the payroll alone, each marked by whether the pay-row
+    // selection and the guides' base selection hold it (the contribution amounts are
+    // made of all the bond's rows); the bonds' register joined only when a selection names it
     QStringList colunas;
     for (int i = 0; i < k; ++i)
         colunas << QString::fromLatin1(niveis[size_t(i)].campo);
     const QString colunasGrupo = colunas.join(QStringLiteral(", ")) + (k > 0 ? QStringLiteral(", ") : QString());
-    const auto ler = [&](const QString& colunasLinha, const QString& tabela, const data::CondicaoFiltro& filtro) {
-        db::Query q(tx, QStringLiteral("SELECT ") + colunasLinha + QStringLiteral(" FROM ") + tabela
-                            + juncaoVf(filtro) + QStringLiteral(" WHERE 1 = 1") + filtro.sql);
-        for (const auto& [nome, valor] : filtro.params)
+    // The guides count a bond's contribution rows once per modality of its pay rows in the
+    // group under the base selection `comum`.
+    const bool mesmaSelecao = comum.sql == filtro1.sql && comum.params == filtro1.params;
+    const data::CondicaoFiltro base = mesmaSelecao ? comum : renomearParametros(comum, QStringLiteral("LFB_"));
+    db::Query q(tx, QStringLiteral("SELECT ") + colunasGrupo
+                        + QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.CPROV, F.VINCULO, F.VL_TOTAL_PRO, "
+                                         "F.VL_TOTAL_DSP, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.CODIGO_MOD_SIOPE, F.CODIGO, "
+                                         "F.BASE_PM, F.TIPODECIMO, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_LOTA, IIF(1 = 1")
+                        + filtro1.sql + QStringLiteral(", 1, 0), ")
+                        + (mesmaSelecao ? QStringLiteral("0") : QStringLiteral("IIF(1 = 1") + base.sql + QStringLiteral(", 1, 0)"))
+                        + QStringLiteral(" FROM FOLHA F")
+                        + (nomeiaVf(filtro1) || nomeiaVf(base)
+                               ? QStringLiteral(" LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+                               : QString())
+                        + QStringLiteral(" WHERE F.ANO_REF = :LF_ANO AND F.MES_REF = :LF_MES AND F.TIPOFOLHA = :LF_TIPO"));
+    q.bind(QStringLiteral("LF_ANO"), folhaLida.ano);
+    q.bind(QStringLiteral("LF_MES"), folhaLida.mes);
+    q.bind(QStringLiteral("LF_TIPO"), folhaLida.tipo);
+    for (const auto* c : {&filtro1, &base})
+        for (const auto& [nome, valor] : c->params)
             if (q.hasParameter(nome))
                 q.bind(nome, valor);
-        q.execute();
-        contar();
-        return q;
-    };
-    // The guides count a bond's contribution rows once per modality of its pay rows in the
-    // group under the base selection `comum`: read with the pass when it is the same selection.
-    const bool comumNaPassagem = comum.sql == filtro1.sql && comum.params == filtro1.params;
-    db::Query q = ler(colunasGrupo + QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.CPROV, F.VINCULO, "
-                                                    "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, "
-                                                    "F.CODIGO_MOD_SIOPE"),
-                      QStringLiteral("FOLHA F"), filtro1);
+    q.execute();
+    contar();
 
     std::vector<Grupo> grupos;
     QHash<QString, int> grupoPorChave;
@@ -297,15 +322,13 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
     db::Value matriculaAnterior, eventoAnterior, tipoAnterior, anoAnterior, mesAnterior, tipoFolhaAnterior;
     Totais* totalAtual = nullptr;
     std::uint64_t chaveTotalAtual = ~std::uint64_t(0);
+    bool grupoPendente = true;
     while (q.next()) {
-        bool mudouGrupo = primeira;
         for (int i = 0; i < k; ++i)
             if (db::Value v = q.value(i); primeira || !(v == anteriores[size_t(i)])) {
                 anteriores[size_t(i)] = std::move(v);
-                mudouGrupo = true;
+                grupoPendente = true;
             }
-        if (mudouGrupo)
-            grupo = grupoDe(anteriores);
         if (db::Value m = q.value(k); primeira || !(m == matriculaAnterior)) {
             vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
             matriculaAnterior = std::move(m);
@@ -338,14 +361,39 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         primeira = false;
         if (vinculo < 0)
             continue; // every block joins the bond's register
-        if (comumNaPassagem)
-            noComum(vinculo, grupo, q.value(k + 10));
-        const VinculoLido& vl = vinculos[size_t(vinculo)];
+        const bool noFiltro = q.value(k + 18).toInt() == 1;
+        const bool naBase = mesmaSelecao ? noFiltro : q.value(k + 19).toInt() == 1;
         const db::Value vPro = q.value(k + 5), vDsp = q.value(k + 6);
+        const QString cprov = q.value(k + 3).toString();
+        if (LinhaRepresentante* l = contribuicoes.linha(vinculo, q.value(k + 11).toInt(), eventoAnterior, cprov, vPro,
+                                                        vDsp, q.value(k + 12))) {
+            const auto codigo = [&](int i) {
+                const db::Value v = q.value(k + i);
+                return v.isNull() ? LinhaRepresentante::kNulo : v.toInt();
+            };
+            l->vinculoTipo = codigo(4);
+            l->orgao = codigo(14);
+            l->setor = codigo(15);
+            l->fonte = codigo(16);
+            l->lotacao = codigo(17);
+            l->decimoFinal = semBrancos(q.value(k + 13).toString()) == u"F";
+            l->selecionada = naBase;
+        }
+        if (!noFiltro && !naBase)
+            continue;
+        if (grupoPendente) {
+            grupo = grupoDe(anteriores);
+            grupoPendente = false;
+        }
+        if (naBase)
+            noComum(vinculo, grupo, q.value(k + 10));
+        if (!noFiltro)
+            continue;
+        const VinculoLido& vl = vinculos[size_t(vinculo)];
         const Currency credito = vPro.toCurrency(), debito = vDsp.toCurrency(); // null as zero
 
         // ---- DT debits (the row's own category; no event joined)
-        if (semBrancos(q.value(k + 3).toString()) == u"DT")
+        if (semBrancos(cprov) == u"DT")
             dts[size_t(grupo)] += debito;
         if (evento < 0)
             continue; // the other blocks join the event
@@ -414,18 +462,6 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
         }
     }
     const std::vector<std::int64_t> qtde = distintos.totais();
-    if (!comumNaPassagem) {
-        db::Query c = ler(colunasGrupo + QStringLiteral("F.MATRICULA, F.CODIGO_MOD_SIOPE"), QStringLiteral("FOLHA F"), comum);
-        std::vector<db::Value> valores(static_cast<size_t>(k));
-        while (c.next()) {
-            const int v = vinculoPorMatricula.value(semBrancos(c.value(k).toString()), -1);
-            if (v < 0)
-                continue;
-            for (int i = 0; i < k; ++i)
-                valores[size_t(i)] = c.value(i);
-            noComum(v, grupoDe(valores), c.value(k + 1));
-        }
-    }
 
     // ---- each group's blocks, in the order their statements sorted them
     std::vector<PorGrupo> porGrupo(grupos.size());
@@ -566,26 +602,19 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
                 estrutura[size_t(e.value(0).toInt())].insert(e.value(1).toInt());
         }
 
-        const auto montante = [&](const char* coluna, bool soDecimo) {
-            const QString v = QStringLiteral("CAST(F.%1 AS NUMERIC(18, 4))").arg(QLatin1String(coluna));
-            return soDecimo ? QStringLiteral("IIF(F.TIPOFOLHA = 'D', %1, NULL)").arg(v) : v;
-        };
-        QStringList colunasVista{QStringLiteral("F.MATRICULA"), QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"),
-                                 QStringLiteral("F.TIPOFOLHA"), QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CD_SETOR"),
-                                 QStringLiteral("F.CD_FONTE")};
         // The levels compared with the row's own codes (not the modality).
         std::vector<int> comparados;
         for (int i = 0; i < k; ++i)
-            if (QLatin1String(niveis[size_t(i)].campo) != QLatin1String("F.CODIGO_MOD_SIOPE")) {
+            if (QLatin1String(niveis[size_t(i)].campo) != QLatin1String("F.CODIGO_MOD_SIOPE"))
                 comparados.push_back(i);
-                colunasVista << QString::fromLatin1(niveis[size_t(i)].campo);
-            }
-        const int desde = int(colunasVista.size());
-        for (const char* c : {"BASE_INSS", "PATRONAL", "RAT", "OUTRAS", "EMPREGADOS", "SAL_FAM", "LIC_MAT", "AGENTE_NOCIVO"})
-            colunasVista << montante(c, false);
-        for (const char* c : {vistaDecimo ? "BASE_PM13" : "BASE_PM", vistaDecimo ? "PATRONAL_PM13" : "PATRONAL_PM",
-                              "EMPREGADOS_PM", "SAL_FAM_PM", "LIC_MAT_PM"})
-            colunasVista << montante(c, vistaDecimo);
+        const auto codigoDaLinha = [&](const LinhaRepresentante& l, int nivel) {
+            const QLatin1String c(niveis[size_t(nivel)].campo);
+            return c == QLatin1String("F.CD_ORGAO") ? l.orgao
+                   : c == QLatin1String("F.CD_SETOR") ? l.setor
+                   : c == QLatin1String("F.CD_FONTE") ? l.fonte
+                   : c == QLatin1String("F.CD_LOTA")  ? l.lotacao
+                                                       : l.vinculoTipo;
+        };
         constexpr int kGps = 8, kTipos = 13;
 
         // The sums and counts of each group and payroll.
@@ -594,43 +623,44 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const dat
             Currency valor[kTipos];
             std::int64_t qtde[kTipos] = {};
         };
-        std::vector<Folha> folhasVista;
-        Indice indiceVista;
+        // The pass reads one payroll: the rows' own texts of it.
+        const std::vector<Folha> folhasVista = folhas.empty() ? std::vector<Folha>() : std::vector<Folha>{folhas.front()};
+        const bool decimo = semBrancos(folhaLida.tipo) == u"D";
         std::map<std::pair<int, int>, Soma> somas;
-        db::Query c = ler(colunasVista.join(QStringLiteral(", ")), QStringLiteral("FOLHA_CONTRIBUICOES F"), comum);
-        while (c.next()) {
-            const int v = vinculoPorMatricula.value(semBrancos(c.value(0).toString()), -1);
-            if (v < 0 || inicio[size_t(v)] == inicio[size_t(v) + 1])
-                continue;
-            bool existe = true;
+        contribuicoes.concluir([&](int v, const LinhaRepresentante& l, const ContribuicaoFolha& x) {
+            if (!l.selecionada || inicio[size_t(v)] == inicio[size_t(v) + 1])
+                return;
+            const std::int64_t codigos[] = {l.orgao, l.setor, l.fonte};
             for (int e = 0; e < 3; ++e)
-                existe = existe && !c.value(4 + e).isNull() && estrutura[size_t(e)].contains(c.value(4 + e).toInt());
-            if (!existe)
-                continue;
-            const Folha f{c.value(1).toString(), c.value(2).toString(), c.value(3).toString()};
-            const int fv = indiceVista.de(semBrancos(f.ano) + u'|' + semBrancos(f.mes) + u'|' + semBrancos(f.tipo));
-            if (fv == int(folhasVista.size()))
-                folhasVista.push_back(f);
+                if (codigos[e] == LinhaRepresentante::kNulo || !estrutura[size_t(e)].contains(codigos[e]))
+                    return;
+            // Each kind as the guides' views pass it; the own scheme's 13th only for a payroll D.
+            const bool pm = !vistaDecimo || decimo;
+            const std::optional<Currency> valores[kTipos] = {
+                x.baseInss, x.patronal, x.rat, x.outras, x.empregados, x.salFam, x.licMat, x.agenteNocivo,
+                pm ? std::optional(vistaDecimo ? x.basePm13 : x.basePm) : std::nullopt,
+                pm ? std::optional(vistaDecimo ? x.patronalPm13 : x.patronalPm) : std::nullopt,
+                pm ? std::optional(x.empregadosPm) : std::nullopt, pm ? std::optional(x.salFamPm) : std::nullopt,
+                pm ? std::optional(x.licMatPm) : std::nullopt};
             for (int i = inicio[size_t(v)]; i < inicio[size_t(v) + 1]; ++i) {
                 const auto [g, vezes] = gruposDoVinculo[size_t(i)];
                 bool mesmo = true;
                 for (size_t j = 0; j < comparados.size() && mesmo; ++j) {
-                    const db::Value& a = c.value(7 + int(j));
+                    const std::int64_t a = codigoDaLinha(l, comparados[j]);
                     const db::Value& b = grupos[size_t(g)].valores[size_t(comparados[j])];
-                    mesmo = !a.isNull() && !b.isNull() && a.toInt() == b.toInt();
+                    mesmo = a != LinhaRepresentante::kNulo && !b.isNull() && a == b.toInt();
                 }
                 if (!mesmo)
                     continue;
-                Soma& s = somas[{g, fv}];
+                Soma& s = somas[{g, 0}];
                 for (int t = 0; t < kTipos; ++t) {
-                    const db::Value x = c.value(desde + t);
-                    if (x.isNull() || x.toCurrency() == Currency())
+                    if (!valores[t] || *valores[t] == Currency())
                         continue;
-                    s.valor[t] += Currency::fromRaw(x.toCurrency().raw() * vezes);
+                    s.valor[t] += Currency::fromRaw(valores[t]->raw() * vezes);
                     s.qtde[t] += vezes;
                 }
             }
-        }
+        });
         // A group's rows in the order the statement sorted them (competence year, RAT, FAP,
         // month, payroll type, entity name); each guide takes the first whose kinds have a row.
         struct Linha

@@ -8,8 +8,9 @@
 // to run is kept here: an inner join drops a row whose event, bond, posting,
 // bond type or group table row is missing (each block as its statement joined);
 // texts compare as the database compares them; each block takes a group's first
-// payroll in the order its statement sorted. The guides' figures come from one read
-// of the contribution rows of the base selection, matched to the groups here.
+// payroll in the order its statement sorted. The guides' figures come from the
+// contribution amounts of each bond's payroll, worked out from the same pass
+// (SomasContribuicao), matched to the groups here.
 
 #include "reports/summaries/ResumoFlexivel.h"
 
@@ -17,6 +18,9 @@ namespace summaries {
 
 // A group's key: its levels' codes.
 QString chaveFlexivel(const QStringList& codigos);
+
+// A selection with its parameters renamed (the prefix added), to be bound beside another's.
+data::CondicaoFiltro renomearParametros(const data::CondicaoFiltro& filtro, const QString& prefixo);
 
 struct LeituraFlexivel
 {
@@ -28,12 +32,19 @@ struct LeituraFlexivel
     QHash<QString, ResumoFlexivel::Figuras> figuras;
 };
 
+// The payroll the selections read (year, month, payroll type).
+struct FolhaFlexivel
+{
+    QString ano, mes, tipo;
+};
+
 // Reads the kind's groups over the pay-row selection `filtro1` (conditions over F and
 // VF only), the budgetary total less the group's DT debits with `abaterDt`; the guides
 // over the base selection `comum`, the own scheme's from its 13th view with `vistaDecimo`.
-// A fixed few statements whatever the number of bonds or groups, counted in `comandos`.
-LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const data::CondicaoFiltro& filtro1,
-                            const data::CondicaoFiltro& comum, bool abaterDt, bool vistaDecimo,
-                            int* comandos = nullptr);
+// Both selections hold rows of the payroll `folha` only. A fixed few statements whatever
+// the number of bonds or groups, counted in `comandos`.
+LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const FolhaFlexivel& folha,
+                            const data::CondicaoFiltro& filtro1, const data::CondicaoFiltro& comum, bool abaterDt,
+                            bool vistaDecimo, int* comandos = nullptr);
 
 } // namespace summaries

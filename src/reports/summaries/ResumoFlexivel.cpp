@@ -304,8 +304,9 @@ std::array<db::Value, 3> ResumoFlexivel::taxasCompetencia(const QString& ano, co
 
 std::vector<std::vector<NivelFlexivel>> ResumoFlexivel::grupos(TipoResumoGeral tipo)
 {
-    // Every group's figures in one pass over the pay rows and one read of the contribution rows.
-    LeituraFlexivel l = lerFlexivel(m_tx, tipo, m_filtro1, m_comum, m_abaterDt, m_vistaDecimo, m_comandos);
+    // Every group's figures, the guides' included, in one pass over the payroll's pay rows.
+    LeituraFlexivel l = lerFlexivel(m_tx, tipo, {m_ano, m_mes, m_tipoFolha}, m_filtro1, m_comum, m_abaterDt, m_vistaDecimo,
+                                    m_comandos);
     m_figuras = std::move(l.figuras);
     m_campos = l.campos;
     m_lidos = true;

@@ -63,8 +63,8 @@ public:
                    data::CondicaoFiltro comum, int* comandos = nullptr);
 
     // The group list of a kind (as gruposFlexivel over this run's selection) with the
-    // figures of every group read at once (lerFlexivel: one pass over the pay rows, one read
-    // of the contribution rows), whatever the number of bonds or groups.
+    // figures of every group read at once (lerFlexivel: one pass over the payroll's pay rows,
+    // the contribution amounts worked out from it), whatever the number of bonds or groups.
     // `gerar` then takes a group's figures from them; without this call it reads each
     // group by its own statements.
     std::vector<std::vector<NivelFlexivel>> grupos(TipoResumoGeral tipo);

@@ -2,6 +2,10 @@
 
 #include "data/OrdemBanco.h"
 #include "reports/summaries/ContagemDistinta.h"
+#include "reports/summaries/ContribuicoesFolha.h"
+#include "reports/summaries/LeituraFlexivel.h"
+
+#include <QRegularExpression>
 
 #include <bit>
 
@@ -235,6 +239,158 @@ void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& esco
     }
 }
 
+// What the summary by bond type reads in one pass over the payroll's pay rows.
+struct PassagemVinculo
+{
+    // The other entities' contribution ('OUTRAS' of the general scheme's guide) of the
+    // whole selection of kind "2": its sum and the bonds with an amount.
+    Currency outras;
+    std::int64_t qtdeOutras = 0;
+    // By bond type (its code as text): the budgetary and extra-budgetary credits and the
+    // DT debits of the pay-row selection, bonds with a posting.
+    struct Orcamento
+    {
+        Currency orcamentario, extraorcamentario, dt;
+    };
+    QHash<QString, Orcamento> orcamento;
+};
+
+// The other entities' amounts of each bond's payroll are worked out from the pass; the
+// kind "2" selection `filtro2` is tested once a bond when it names the register alone,
+// else on the row that stands for the payroll (the contribution row's columns are that
+// row's). The budget totals keep the rows of `filtro1` whose event, bond, bond's posting
+// and bond type are registered: credits above 0 of the net-pay events of classification
+// 'O' and 'E', debits of the rows of category DT.
+PassagemVinculo lerPassagemVinculo(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
+                                   const data::CondicaoFiltro& filtro1, const data::CondicaoFiltro& filtro2,
+                                   int* comandos)
+{
+    static const QRegularExpression nomeiaF(QStringLiteral("(^|[^A-Za-z0-9_.$])F\\."));
+    static const QRegularExpression nomeiaVf(QStringLiteral("(^|[^A-Za-z0-9_.$])VF\\."));
+    const data::CondicaoFiltro selecao2 = renomearParametros(filtro2, QStringLiteral("RV2_"));
+    const bool porLinha = nomeiaF.match(selecao2.sql).hasMatch();
+    const auto ligar = [&](db::Query& q, const data::CondicaoFiltro& c) {
+        for (const auto& [nome, valor] : c.params)
+            if (q.hasParameter(nome))
+                q.bind(nome, valor);
+    };
+    const auto contar = [&] {
+        if (comandos)
+            ++*comandos;
+    };
+    SomasContribuicao somas(tx, ano, mes, tipoFolha, comandos);
+    // The events' register (net pay, classification), the postings and the bond types.
+    struct Evento
+    {
+        bool liquido = false;
+        int classe = -1; // 0 'O', 1 'E'
+    };
+    QHash<std::int64_t, Evento> eventos;
+    QSet<std::int64_t> lotacoes, tipos;
+    {
+        db::Query q(tx, QStringLiteral("SELECT 0, CODIGO, ACUM_LIQUIDO, CLASSIFICACAO FROM PROVENTOS UNION ALL "
+                                       "SELECT 1, CODIGO, NULL, NULL FROM LOTACAO UNION ALL "
+                                       "SELECT 2, CODIGO, NULL, NULL FROM VINCULOS"));
+        q.execute();
+        contar();
+        while (q.next()) {
+            const std::int64_t codigo = q.value(1).toInt();
+            if (q.value(0).toInt() == 1) {
+                lotacoes.insert(codigo);
+            } else if (q.value(0).toInt() == 2) {
+                tipos.insert(codigo);
+            } else {
+                const QString classe = q.value(3).toString();
+                const QStringView c = data::semBrancosFinais(classe);
+                eventos.insert(codigo, {data::semBrancosFinais(q.value(2).toString()) == u"S",
+                                        c == u"O" ? 0 : c == u"E" ? 1 : -1});
+            }
+        }
+    }
+    QHash<QString, int> porMatricula;
+    std::vector<bool> selecionados, comLotacao;
+    {
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.LOTACAO, ")
+                            + (porLinha ? QStringLiteral("0") : QStringLiteral("IIF(1 = 1") + selecao2.sql + QStringLiteral(", 1, 0)"))
+                            + QStringLiteral(", ") + SomasContribuicao::kColunasVinculo
+                            + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
+        if (!porLinha)
+            ligar(q, selecao2);
+        q.execute();
+        contar();
+        while (q.next()) {
+            porMatricula.insert(data::semBrancosFinais(q.value(0).toString()).toString(), int(selecionados.size()));
+            comLotacao.push_back(!q.value(1).isNull() && lotacoes.contains(q.value(1).toInt()));
+            selecionados.push_back(q.value(2).toInt() == 1);
+            somas.vinculo(q, 3);
+        }
+    }
+    const bool juntarVf = porLinha || nomeiaVf.match(filtro1.sql).hasMatch();
+    db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
+                                   "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.TIPODECIMO, IIF(1 = 1")
+                        + filtro1.sql + QStringLiteral(", 1, 0), ")
+                        + (porLinha ? QStringLiteral("IIF(1 = 1") + selecao2.sql + QStringLiteral(", 1, 0)") : QStringLiteral("0"))
+                        + QStringLiteral(" FROM FOLHA F")
+                        + (juntarVf ? QStringLiteral(" LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+                                    : QString())
+                        + QStringLiteral(" WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"));
+    q.bind(QStringLiteral("RV_MES"), mes);
+    q.bind(QStringLiteral("RV_ANO"), ano);
+    q.bind(QStringLiteral("RV_TF"), tipoFolha);
+    ligar(q, filtro1);
+    if (porLinha)
+        ligar(q, selecao2);
+    q.execute();
+    contar();
+    PassagemVinculo r;
+    db::Value matriculaAnterior, tipoAnterior;
+    bool tipoRegistrado = false;
+    PassagemVinculo::Orcamento* orcamento = nullptr; // of the bond type of the row, once it has a row
+    int vinculo = -1;
+    bool primeira = true;
+    while (q.next()) {
+        if (db::Value m = q.value(0); primeira || !(m == matriculaAnterior)) {
+            vinculo = m.isNull() ? -1 : porMatricula.value(data::semBrancosFinais(m.toString()).toString(), -1);
+            matriculaAnterior = std::move(m);
+        }
+        if (db::Value t = q.value(7); primeira || !(t == tipoAnterior)) {
+            tipoRegistrado = !t.isNull() && tipos.contains(t.toInt());
+            orcamento = nullptr;
+            tipoAnterior = std::move(t);
+        }
+        primeira = false;
+        if (vinculo < 0)
+            continue; // both read the bonds' register
+        const db::Value evento = q.value(2), pro = q.value(4), dsp = q.value(5);
+        const QString cprov = q.value(3).toString();
+        if (LinhaRepresentante* l = somas.linha(vinculo, q.value(1).toInt(), evento, cprov, pro, dsp, q.value(6))) {
+            l->vinculoTipo = q.value(7).isNull() ? LinhaRepresentante::kNulo : q.value(7).toInt();
+            l->decimoFinal = data::semBrancosFinais(q.value(8).toString()) == u"F";
+            l->selecionada = porLinha ? q.value(10).toInt() == 1 : selecionados[size_t(vinculo)];
+        }
+        if (q.value(9).toInt() != 1 || !tipoRegistrado || !comLotacao[size_t(vinculo)] || evento.isNull())
+            continue;
+        const auto e = eventos.constFind(evento.toInt());
+        if (e == eventos.cend())
+            continue;
+        // A bond type is a group once a row of it is kept, whatever that row's figures.
+        if (!orcamento)
+            orcamento = &r.orcamento[tipoAnterior.toString()];
+        if (data::semBrancosFinais(cprov) == u"DT")
+            orcamento->dt += dsp.toCurrency();
+        const Currency credito = pro.toCurrency();
+        if (e->liquido && e->classe >= 0 && credito > Currency())
+            (e->classe == 0 ? orcamento->orcamentario : orcamento->extraorcamentario) += credito;
+    }
+    somas.concluir([&](int, const LinhaRepresentante& l, const ContribuicaoFolha& x) {
+        if (!l.selecionada || x.outras == Currency())
+            return;
+        r.outras += x.outras;
+        ++r.qtdeOutras;
+    });
+    return r;
+}
+
 LinhaFechamento linhaPor(const char* rotulo, const char* nome, ExibirLinha exibir, const char* qtde = nullptr,
                       const char* mascara = "###,###,##0.00")
 {
@@ -398,42 +554,22 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
     }
 
     if (porVinculo) {
-        // ---- budget totals: v_filtro and the bond type, bonds with a posting
-        {
-            data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
-            f.somar(figurasOrcamento(parametroSPor(tx, "ABATER_DT", comandos) ? QStringLiteral("dt") : QString()));
-            f.completar([](const QStringList&, ValoresGrupo& g) {
-                g.definir(QStringLiteral("orcamentario"),
-                          g.valor(QStringLiteral("orcamentario")) - g.valor(QStringLiteral("dt")));
-            });
-            juntar(f, {QStringLiteral("orcamentario"), QStringLiteral("extraorcamentario")});
+        // ---- budget totals (v_filtro and the bond type, bonds with a posting) and the other
+        // entities (the whole selection of kind "2", the same in every group): one pass
+        const bool abaterDt = parametroSPor(tx, "ABATER_DT", comandos);
+        const PassagemVinculo lida =
+            lerPassagemVinculo(tx, p.ano, p.mes, p.tipoFolha.left(1), p.filtro1, p.filtro2, comandos);
+        for (auto it = lida.orcamento.cbegin(); it != lida.orcamento.cend(); ++it) {
+            ValoresGrupo& g = m_grupos[{it.key()}];
+            g.definir(QStringLiteral("orcamentario"), it->orcamentario - (abaterDt ? it->dt : Currency()));
+            g.definir(QStringLiteral("extraorcamentario"), it->extraorcamentario);
         }
-        // ---- other entities: the whole selection of kind "2", the same in every group
-        {
-            db::Query q(tx, QStringLiteral("SELECT COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM "
-                                           "VIEW_DADOS_GPS F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                           " WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"
-                                           " AND F.TIPO = 'OUTRAS'")
-                                + p.filtro2.sql);
-            q.bind(QStringLiteral("RV_MES"), p.mes);
-            q.bind(QStringLiteral("RV_ANO"), p.ano);
-            q.bind(QStringLiteral("RV_TF"), p.tipoFolha.left(1));
-            for (const auto& [nome, valor] : p.filtro2.params)
-                q.bind(nome, valor);
-            q.execute();
-            if (comandos)
-                ++*comandos;
-            Currency outras, qtde;
-            if (q.next()) {
-                outras = q.value(0).toCurrency();
-                qtde = Currency::fromUnits(q.value(1).toInt());
-            }
-            m_comuns.definir(QStringLiteral("outras"), outras);
-            m_comuns.definir(QStringLiteral("qtdeOutras"), qtde);
-            for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
-                it->definir(QStringLiteral("outras"), outras);
-                it->definir(QStringLiteral("qtdeOutras"), qtde);
-            }
+        const Currency qtde = Currency::fromUnits(lida.qtdeOutras);
+        m_comuns.definir(QStringLiteral("outras"), lida.outras);
+        m_comuns.definir(QStringLiteral("qtdeOutras"), qtde);
+        for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
+            it->definir(QStringLiteral("outras"), lida.outras);
+            it->definir(QStringLiteral("qtdeOutras"), qtde);
         }
     }
 
