@@ -31,7 +31,22 @@ const QChar kSep(0x1f);
 
 QString data8(const db::Value& v)
 {
-    return v.isNull() ? QStringLiteral("18991230") : v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    if (v.isNull())
+        return QStringLiteral("18991230");
+    const QDate d = v.toDate();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    // yyyyMMdd by hand: the locale-aware formatting cost more than the rest of a line.
+    const int numeros[] = {d.year(), d.month(), d.day()};
+    const int larguras[] = {4, 2, 2};
+    QString r(8, Qt::Uninitialized);
+    QChar* c = r.data() + 8;
+    for (int i = 2; i >= 0; --i) {
+        int n = numeros[i];
+        for (int k = 0; k < larguras[i]; ++k, n /= 10)
+            *--c = QChar(u'0' + n % 10);
+    }
+    return r;
 }
 
 // A key compared whole and without regard to letter case.
@@ -278,16 +293,14 @@ void guardar(Campos& d, const char* nome, const QString& valor)
 }
 
 // The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
-// the post CG and the town M.
+// the post CG and the town M; the post's court occupation code comes from CbosTcm.
 const QString kColunasCadastro = QStringLiteral(
     "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, "
     "F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, "
     "F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
     "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
     "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, S.INF_TCM AS SETOR_INF, "
-    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, "
-    "(SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM "
-    " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO");
+    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, VF.CARGO");
 
 const QString kJuncoesCadastro = QStringLiteral(
     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
@@ -335,6 +348,37 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
     return r;
 }
 
+// The court occupation code (CBO_TCM.NR_CBO) of each post, through its court data
+// (CARGOS_TCMCE), read once instead of by a sub-select on every agent row (which cost as much as
+// the rest of the agent's register): a post with several court rows takes the first one, in the
+// order of the court rows' index on the post that the sub-select walked.
+class CbosTcm
+{
+public:
+    explicit CbosTcm(const ContextoIntegracao& c)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CT.CD_CARGO, CB.NR_CBO FROM CARGOS_TCMCE CT "
+                                       "JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM WHERE CT.CD_CARGO IS NOT NULL "
+                                       "ORDER BY CT.CD_CARGO, CT.RDB$DB_KEY"),
+                        {});
+        while (q.next()) {
+            const qint64 cargo = q.i(QStringLiteral("CD_CARGO"));
+            if (!m_cbos.contains(cargo))
+                m_cbos.insert(cargo, q.s(QStringLiteral("NR_CBO")));
+        }
+    }
+    // The code of the agent row's post (VF.CARGO); empty without one.
+    QString de(const LeitorGerador& q) const
+    {
+        const db::Value cargo = q.v(QStringLiteral("CARGO"));
+        return cargo.isNull() ? QString() : m_cbos.value(cargo.toInt());
+    }
+
+private:
+    QHash<qint64, QString> m_cbos;
+};
+
 enum class OrigemAP { A, B, BSemAto };
 
 // Appends and stores one AP record from the register row `q` (selection A, or B with or
@@ -346,7 +390,8 @@ struct ValoresB
 };
 
 void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
-                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps)
+                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps,
+                const CbosTcm& cbos)
 {
     const bool a = origem == OrigemAP::A;
     cds.append();
@@ -378,7 +423,7 @@ void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador&
     guardar(cds, "SIT_FUNC", q.s(QStringLiteral("SIT_FUNC")));
     guardar(cds, "REG_JUR", q.s(QStringLiteral("REG_FUNC")));
     guardar(cds, "REG_PRE", q.s(QStringLiteral("REG_PREV")));
-    const QString cboTcm = q.s(QStringLiteral("NR_CBO"));
+    const QString cboTcm = cbos.de(q);
     guardar(cds, "COD_CBO", cboTcm.isEmpty() ? q.s(QStringLiteral("CBO")) : cboTcm);
     guardar(cds, "TP_CAR", q.s(QStringLiteral("TIPO_DE_CARGO")));
     QString horas = q.s(QStringLiteral("HORA_SEM"));
@@ -944,6 +989,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
+    const CbosTcm cbos(c);
 
     QSet<QString> chaves6, chaves3;
     QHash<QString, int> cargos;
@@ -993,7 +1039,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const bool temO = classeO.contains(q.s(QStringLiteral("MAT")));
             if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
                 continue;
-            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps);
+            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos);
             registrar();
         }
     }
@@ -1043,7 +1089,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             }
             if (q.v(QStringLiteral("MATRICULA")).isNull())
                 continue; // the look-up found nobody
-            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps);
+            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps, cbos);
             registrar();
         }
     }
