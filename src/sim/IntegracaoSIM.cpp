@@ -748,11 +748,18 @@ public:
             dados += linha;
         }
     }
-    // The rows of a registration (at least one).
-    std::vector<Dados> de(const QString& matricula) const
+    // The rows of a registration (at least one). The walks ask for one bond's rows several times
+    // in a row, so the last answer is kept.
+    const std::vector<Dados>& de(const QString& matricula) const
     {
-        std::vector<Dados> r;
-        const auto it = m_dados.constFind(data::semBrancosFinais(matricula).toString());
+        const QStringView chave = data::semBrancosFinais(matricula);
+        if (m_temUltima && chave == m_ultimaChave)
+            return m_ultima;
+        m_ultimaChave = chave.toString();
+        m_temUltima = true;
+        std::vector<Dados>& r = m_ultima;
+        r.clear();
+        const auto it = m_dados.constFind(m_ultimaChave);
         if (it == m_dados.cend()) {
             r.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
             return r;
@@ -768,6 +775,9 @@ public:
 private:
     static constexpr QChar kLinha = QChar(0x1e);
     QHash<QString, QString> m_dados;
+    mutable bool m_temUltima = false;
+    mutable QString m_ultimaChave;
+    mutable std::vector<Dados> m_ultima;
 };
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
