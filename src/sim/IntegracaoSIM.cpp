@@ -352,32 +352,28 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
 // (CARGOS_TCMCE), read once instead of by a sub-select on every agent row (which cost as much as
 // the rest of the agent's register): a post with several court rows takes the first one, in the
 // order of the court rows' index on the post that the sub-select walked.
-class CbosTcm
-{
-public:
-    explicit CbosTcm(const ContextoIntegracao& c)
-    {
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CT.CD_CARGO, CB.NR_CBO FROM CARGOS_TCMCE CT "
-                                       "JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM WHERE CT.CD_CARGO IS NOT NULL "
-                                       "ORDER BY CT.CD_CARGO, CT.RDB$DB_KEY"),
-                        {});
-        while (q.next()) {
-            const qint64 cargo = q.i(QStringLiteral("CD_CARGO"));
-            if (!m_cbos.contains(cargo))
-                m_cbos.insert(cargo, q.s(QStringLiteral("NR_CBO")));
-        }
-    }
-    // The code of the agent row's post (VF.CARGO); empty without one.
-    QString de(const LeitorGerador& q) const
-    {
-        const db::Value cargo = q.v(QStringLiteral("CARGO"));
-        return cargo.isNull() ? QString() : m_cbos.value(cargo.toInt());
-    }
+using CbosTcm = QHash<qint64, QString>;
 
-private:
-    QHash<qint64, QString> m_cbos;
-};
+CbosTcm cbosTcm(const ContextoIntegracao& c)
+{
+    CbosTcm r;
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT CT.CD_CARGO, CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB "
+                                   "ON CB.CODIGO = CT.CD_CBO_TCM WHERE CT.CD_CARGO IS NOT NULL "
+                                   "ORDER BY CT.CD_CARGO, CT.RDB$DB_KEY"),
+                    {});
+    while (q.next())
+        if (const qint64 cargo = q.i(QStringLiteral("CD_CARGO")); !r.contains(cargo))
+            r.insert(cargo, q.s(QStringLiteral("NR_CBO")));
+    return r;
+}
+
+// The code of an agent row's post (VF.CARGO); empty without one.
+QString cboDoCargo(const CbosTcm& cbos, const LeitorGerador& q)
+{
+    const db::Value cargo = q.v(QStringLiteral("CARGO"));
+    return cargo.isNull() ? QString() : cbos.value(cargo.toInt());
+}
 
 enum class OrigemAP { A, B, BSemAto };
 
@@ -423,7 +419,7 @@ void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador&
     guardar(cds, "SIT_FUNC", q.s(QStringLiteral("SIT_FUNC")));
     guardar(cds, "REG_JUR", q.s(QStringLiteral("REG_FUNC")));
     guardar(cds, "REG_PRE", q.s(QStringLiteral("REG_PREV")));
-    const QString cboTcm = cbos.de(q);
+    const QString cboTcm = cboDoCargo(cbos, q);
     guardar(cds, "COD_CBO", cboTcm.isEmpty() ? q.s(QStringLiteral("CBO")) : cboTcm);
     guardar(cds, "TP_CAR", q.s(QStringLiteral("TIPO_DE_CARGO")));
     QString horas = q.s(QStringLiteral("HORA_SEM"));
@@ -511,7 +507,7 @@ QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
 // The items (INTEGRAFOL540) of the competence read once, in no order, each row's texts as the
-// database gave them packed into one buffer; each generator walks them in its own order, put
+// database gave them packed into one buffer of UTF-8; each generator walks them in its own order, put
 // in the program as the database would have sorted them (its sort of these rows cost several
 // times the read).
 class ItensCompetencia
@@ -530,9 +526,9 @@ public:
             Linha l;
             l.inicio = m_textos.size();
             for (int i = 0; i < kColunas; ++i) {
-                const QString t = q.v(nomes()[i]).toString();
+                const QByteArray t = q.v(nomes()[i]).toString().toUtf8();
                 l.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
-                m_textos += QStringView(t).left(255);
+                m_textos += QByteArrayView(t).first(std::min<qsizetype>(t.size(), 255));
             }
             l.valor = q.m(QStringLiteral("VLITEMREMU"));
             m_linhas.push_back(l);
@@ -549,15 +545,22 @@ public:
         return n;
     }
     int size() const { return int(m_linhas.size()); }
-    QStringView texto(int linha, int coluna) const
+    // A column's text as UTF-8 bytes.
+    QByteArrayView texto(int linha, int coluna) const
     {
         const Linha& l = m_linhas[std::size_t(linha)];
-        if (coluna == kMat)
-            return texto(linha, kMatricula).mid(std::min<qsizetype>(1, l.tamanho[kMatricula]));
+        if (coluna == kMat) {
+            // From the second character on (a character may take several bytes).
+            const QByteArrayView m = texto(linha, kMatricula);
+            qsizetype i = m.isEmpty() ? 0 : 1;
+            while (i < m.size() && (quint8(m[i]) & 0xC0) == 0x80)
+                ++i;
+            return m.sliced(i);
+        }
         qsizetype inicio = l.inicio;
         for (int i = 0; i < coluna; ++i)
             inicio += l.tamanho[std::size_t(i)];
-        return QStringView(m_textos).mid(inicio, l.tamanho[std::size_t(coluna)]);
+        return QByteArrayView(m_textos).sliced(inicio, l.tamanho[std::size_t(coluna)]);
     }
     Currency valor(int linha) const { return m_linhas[std::size_t(linha)].valor; }
     // The rows in the order of `colunas`, the remaining key columns after them.
@@ -572,7 +575,7 @@ public:
             r[i] = int(i);
         std::sort(r.begin(), r.end(), [&](int a, int b) {
             for (int col : todas)
-                if (const int d = data::compararTextoComoBanco(texto(a, col), texto(b, col)))
+                if (const int d = data::compararUtf8ComoBanco(texto(a, col), texto(b, col)))
                     return d < 0;
             return a < b;
         });
@@ -586,7 +589,7 @@ private:
         std::array<quint8, kColunas> tamanho{};
         Currency valor;
     };
-    QString m_textos;
+    QByteArray m_textos;
     std::vector<Linha> m_linhas;
 };
 
@@ -598,7 +601,7 @@ public:
     void ir(int linha)
     {
         for (int i = 0; i <= ItensCompetencia::kMat; ++i)
-            m_campos[std::size_t(i)] = m_itens.texto(linha, i).toString();
+            m_campos[std::size_t(i)] = QString::fromUtf8(m_itens.texto(linha, i));
         m_valor = m_itens.valor(linha);
     }
     QString s(const QString& nome) const { return campo(nome).trimmed(); }
@@ -999,7 +1002,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
-    const CbosTcm cbos(c);
+    const CbosTcm cbos = cbosTcm(c);
 
     QSet<QString> chaves6, chaves3;
     QHash<QString, int> cargos;
@@ -1465,24 +1468,35 @@ bool igual(const std::optional<QString>& v, const char* texto) { return v && *v 
 // The same value as the database's, unless null.
 bool diferente(const std::optional<QString>& v, const char* texto) { return v && *v != QLatin1String(texto); }
 
+// Two nullable flags of each row of a table, by its whole-number CODIGO.
+struct DuasMarcas
+{
+    std::optional<QString> primeira, segunda;
+};
+
+QHash<qint64, DuasMarcas> marcasPorCodigo(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const char* tabela,
+                                          const char* primeira, const char* segunda)
+{
+    QHash<qint64, DuasMarcas> r;
+    LeitorGerador q(tx, env,
+                    QStringLiteral("SELECT CODIGO, %1 AS A, %2 AS B FROM %3")
+                        .arg(QLatin1String(primeira), QLatin1String(segunda), QLatin1String(tabela)),
+                    {});
+    while (q.next())
+        r.insert(q.i(QStringLiteral("CODIGO")), {textoBanco(q.v(QStringLiteral("A"))), textoBanco(q.v(QStringLiteral("B")))});
+    return r;
+}
+
 } // namespace integracao_detail
 
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
                           std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo)
 {
     const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
-    // The event flags: the payroll's own copy of an event where it has one, else the register's.
-    struct Flags
-    {
-        std::optional<QString> acumula, pensao;
-    };
-    QHash<qint64, Flags> eventos;
-    {
-        LeitorGerador q(tx, env, QStringLiteral("SELECT CODIGO, ACUM_LIQUIDO, AC_PMSS FROM PROVENTOS"), {});
-        while (q.next())
-            eventos.insert(q.i(QStringLiteral("CODIGO")),
-                           {textoBanco(q.v(QStringLiteral("ACUM_LIQUIDO"))), textoBanco(q.v(QStringLiteral("AC_PMSS")))});
-    }
+    // The event flags (counts in net pay, in the own-scheme base): the payroll's own copy of an
+    // event where it has one, else the register's.
+    using Flags = DuasMarcas;
+    const QHash<qint64, Flags> eventos = marcasPorCodigo(tx, env, "PROVENTOS", "ACUM_LIQUIDO", "AC_PMSS");
     QHash<QString, Flags> copias; // payroll type + event
     {
         LeitorGerador q(tx, env,
@@ -1497,11 +1511,18 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     // Each bond's payroll: its sums and the row that stands for it (the least code among its
     // 'SB' rows, else among all), over the rows whose event counts in net pay.
     constexpr qint64 kSemSalario = qint64(1) << 32;
+    // Held for every bond of the month, so kept small: the registration and payroll type are in
+    // the key only, short texts shared.
+    QSet<QString> textos;
+    const auto comum = [&textos](std::optional<QString> t) {
+        if (t)
+            t = *textos.insert(*t);
+        return t;
+    };
     struct Folha
     {
-        QString matricula, tipoFolha;
-        qint64 menor = 0, codigo = 0;
-        QString tipoDecimo, orgao, setor;
+        qint64 menor = 0, codigo = 0, orgao = 0, setor = 0;
+        QString tipoDecimo;
         qint64 vinculo = 0;
         Currency liquidoPM, descontoPM;
         std::optional<Currency> baseCalculo;
@@ -1522,18 +1543,16 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             const QString tipoFolha = comoBanco(q.v(QStringLiteral("TIPOFOLHA")));
             const auto h = copias.constFind(tipoFolha + kSep + QString::number(evento));
             const bool temCopia = h != copias.cend();
-            const std::optional<QString>& acumula = temCopia && h->acumula ? h->acumula : e->acumula;
+            const std::optional<QString>& acumula = temCopia && h->primeira ? h->primeira : e->primeira;
             if (!igual(acumula, "S"))
                 continue;
-            const std::optional<QString>& pensao = temCopia && h->pensao ? h->pensao : e->pensao;
+            const std::optional<QString>& pensao = temCopia && h->segunda ? h->segunda : e->segunda;
             const QString matricula = comoBanco(q.v(QStringLiteral("MATRICULA")));
             const QString chaveFolha = matricula + kSep + tipoFolha;
             auto it = indice.constFind(chaveFolha);
             if (it == indice.cend()) {
                 it = indice.insert(chaveFolha, folhas.size());
                 Folha f;
-                f.matricula = matricula;
-                f.tipoFolha = tipoFolha;
                 f.menor = std::numeric_limits<qint64>::max();
                 folhas.push_back(std::move(f));
             }
@@ -1544,10 +1563,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             if (chaveLinha < f.menor) {
                 f.menor = chaveLinha;
                 f.codigo = codigo;
-                f.tipoDecimo = comoBanco(q.v(QStringLiteral("TIPODECIMO")));
+                f.tipoDecimo = *comum(comoBanco(q.v(QStringLiteral("TIPODECIMO"))));
                 f.vinculo = q.i(QStringLiteral("VINCULO"));
-                f.orgao = comoBanco(q.v(QStringLiteral("CD_ORGAO")));
-                f.setor = comoBanco(q.v(QStringLiteral("CD_SETOR")));
+                f.orgao = q.i(QStringLiteral("CD_ORGAO"));
+                f.setor = q.i(QStringLiteral("CD_SETOR"));
             }
             if (igual(pensao, "S"))
                 f.liquidoPM += q.m(QStringLiteral("VL_TOTAL_PRO")) - q.m(QStringLiteral("VL_TOTAL_DSP"));
@@ -1562,17 +1581,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
 
     // The bond types' scheme, the bonds' own-scheme settings, the competence's rates and the
     // general scheme's ceiling, the situations, the payroll types and the organ and sector numbers.
-    struct Tipo
-    {
-        std::optional<QString> regime, patronal;
-    };
-    QHash<qint64, Tipo> tipos;
-    {
-        LeitorGerador q(tx, env, QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
-        while (q.next())
-            tipos.insert(q.i(QStringLiteral("CODIGO")),
-                         {textoBanco(q.v(QStringLiteral("REG_PREV"))), textoBanco(q.v(QStringLiteral("DESC_PTR")))});
-    }
+    const QHash<qint64, DuasMarcas> tipos = marcasPorCodigo(tx, env, "VINCULOS", "REG_PREV", "DESC_PTR");
     struct Vinculo
     {
         std::optional<QString> opcao, aposentado, fixar;
@@ -1586,8 +1595,9 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                         {});
         while (q.next())
             vinculos.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))),
-                            {textoBanco(q.v(QStringLiteral("OPT_PM"))), textoBanco(q.v(QStringLiteral("APOSENTADO"))),
-                             textoBanco(q.v(QStringLiteral("FIXAR_BASE_PM"))), q.v(QStringLiteral("BASE_PM"))});
+                            {comum(textoBanco(q.v(QStringLiteral("OPT_PM")))),
+                             comum(textoBanco(q.v(QStringLiteral("APOSENTADO")))),
+                             comum(textoBanco(q.v(QStringLiteral("FIXAR_BASE_PM")))), q.v(QStringLiteral("BASE_PM"))});
     }
     Currency percPMSS, percReserva;
     {
@@ -1616,7 +1626,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next())
-            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), comoBanco(q.v(QStringLiteral("SIT_FUNC"))));
+            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), *comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
     }
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
@@ -1629,17 +1639,17 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                           comoBanco(q.v(QStringLiteral("COD_TIPO_TCM"))));
     }
     const auto numeros = [&](const char* tabela, const char* coluna) {
-        QHash<QString, QString> r;
+        QHash<qint64, QString> r;
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT CODIGO, %1 AS NUMERO FROM %2 WHERE %1 IS NOT NULL")
                             .arg(QLatin1String(coluna), QLatin1String(tabela)),
                         {});
         while (q.next())
-            r.insert(comoBanco(q.v(QStringLiteral("CODIGO"))), comoBanco(q.v(QStringLiteral("NUMERO"))));
+            r.insert(q.i(QStringLiteral("CODIGO")), comoBanco(q.v(QStringLiteral("NUMERO"))));
         return r;
     };
-    const QHash<QString, QString> orgaos = numeros("ORGAO", "NUM_ORGAO");
-    const QHash<QString, QString> setores = numeros("SETOR", "NUM_SETOR");
+    const QHash<qint64, QString> orgaos = numeros("ORGAO", "NUM_ORGAO");
+    const QHash<qint64, QString> setores = numeros("SETOR", "NUM_SETOR");
 
     QHash<QString, std::size_t> chavesNormal, chavesDecimo;
     const auto somar = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves, const SomaPensao& s) {
@@ -1655,7 +1665,11 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         t.reserva += s.reserva;
         t.empregados += s.empregados;
     };
-    for (const Folha& f : folhas) {
+    for (auto chave = indice.cbegin(); chave != indice.cend(); ++chave) {
+        const Folha& f = folhas[chave.value()];
+        const qsizetype corte = chave.key().indexOf(kSep);
+        const QString matricula = chave.key().left(corte);
+        const QString tipoFolha = chave.key().mid(corte + 1);
         // The standing row is found by its code taken modulo 2^32: a code that does not come back
         // (a negative one without a salary row) finds no row, and the payroll has no amounts.
         if (f.menor % kSemSalario != f.codigo)
@@ -1665,9 +1679,9 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         if (orgao == orgaos.cend() || setor == setores.cend())
             continue;
         const auto t = tipos.constFind(f.vinculo);
-        const std::optional<QString> regime = t != tipos.cend() ? t->regime : std::nullopt;
-        const bool descontaPatronal = t != tipos.cend() && igual(t->patronal, "S");
-        const auto v = vinculos.constFind(f.matricula);
+        const std::optional<QString> regime = t != tipos.cend() ? t->primeira : std::nullopt;
+        const bool descontaPatronal = t != tipos.cend() && igual(t->segunda, "S");
+        const auto v = vinculos.constFind(matricula);
         const Vinculo semVinculo;
         const Vinculo& vf = v != vinculos.cend() ? *v : semVinculo;
         const bool proprio = igual(regime, "2") || (igual(regime, "3") && igual(vf.opcao, "S"));
@@ -1686,10 +1700,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         const Currency base13 = proprio ? f.baseCalculo.value_or(base) : Currency();
         const Currency taxa = descontaPatronal ? percPMSS : Currency();
         const Currency reserva = descontaPatronal ? percReserva : Currency();
-        const bool ehDecimo = f.tipoFolha == u"D";
-        for (auto sit = situacoes.constFind(f.matricula); sit != situacoes.cend() && sit.key() == f.matricula; ++sit)
-            for (auto letra = letras.constFind(f.tipoFolha + kSep + f.tipoDecimo);
-                 letra != letras.cend() && letra.key() == f.tipoFolha + kSep + f.tipoDecimo; ++letra) {
+        const bool ehDecimo = tipoFolha == u"D";
+        const QString tipos13 = tipoFolha + kSep + f.tipoDecimo;
+        for (auto sit = situacoes.constFind(matricula); sit != situacoes.cend() && sit.key() == matricula; ++sit)
+            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
                 somar(normal, chavesNormal,
                       {*orgao, *setor, *sit, *letra, base, parteDaBase(base, taxa), parteDaBase(base, reserva),
                        f.descontoPM});
