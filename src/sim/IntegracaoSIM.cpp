@@ -975,18 +975,30 @@ void guardarCampo(ds::Dataset& cds, const QString& campo, const QString& valor)
 QString GeraLinha(const ds::Dataset& cds)
 {
     QString linha;
+    linha.reserve(512);
+    // `n` times `c` (none when n <= 0).
+    const auto preencher = [&linha](qsizetype n, QChar c) {
+        for (; n > 0; --n)
+            linha += c;
+    };
     for (int i = 0; i < cds.fieldCount(); ++i) {
         const ds::Field& f = cds.field(i);
         if (i > 0)
             linha += u',';
         if (f.tag() == TDmIntegra::kTexto) {
+            // Blank-padded on the right to the width.
+            const QString v = f.asString();
             linha += u'"';
-            linha += f.asString().leftJustified(f.size(), u' ');
+            linha += v;
+            preencher(f.size() - v.size(), u' ');
             linha += u'"';
         } else if (f.kind() == ds::FieldKind::Numeric) {
             linha += f.value().isNull() ? QStringLiteral("0.00") : f.value().toCurrency().toString(2);
         } else {
-            linha += FuncaoGeral::PadleftChar(f.asString(), u'0', f.size());
+            // Zero-filled on the left to the width.
+            const QString v = f.asString();
+            preencher(f.size() - v.size(), u'0');
+            linha += v;
         }
     }
     return linha;
