@@ -14,7 +14,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -29,7 +31,22 @@ const QChar kSep(0x1f);
 
 QString data8(const db::Value& v)
 {
-    return v.isNull() ? QStringLiteral("18991230") : v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    if (v.isNull())
+        return QStringLiteral("18991230");
+    const QDate d = v.toDate();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    // yyyyMMdd by hand: the locale-aware formatting cost more than the rest of a line.
+    const int numeros[] = {d.year(), d.month(), d.day()};
+    const int larguras[] = {4, 2, 2};
+    QString r(8, Qt::Uninitialized);
+    QChar* c = r.data() + 8;
+    for (int i = 2; i >= 0; --i) {
+        int n = numeros[i];
+        for (int k = 0; k < larguras[i]; ++k, n /= 10)
+            *--c = QChar(u'0' + n % 10);
+    }
+    return r;
 }
 
 // A key compared whole and without regard to letter case.
@@ -276,16 +293,14 @@ void guardar(Campos& d, const char* nome, const QString& valor)
 }
 
 // The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
-// the post CG and the town M.
+// the post CG and the town M; the post's court occupation code comes from CbosTcm.
 const QString kColunasCadastro = QStringLiteral(
     "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, "
     "F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, "
     "F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
     "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
     "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, S.INF_TCM AS SETOR_INF, "
-    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, "
-    "(SELECT FIRST 1 CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB ON CB.CODIGO = CT.CD_CBO_TCM "
-    " WHERE CT.CD_CARGO = VF.CARGO) AS NR_CBO");
+    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, VF.CARGO");
 
 const QString kJuncoesCadastro = QStringLiteral(
     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
@@ -333,6 +348,33 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
     return r;
 }
 
+// The court occupation code (CBO_TCM.NR_CBO) of each post, through its court data
+// (CARGOS_TCMCE), read once instead of by a sub-select on every agent row (which cost as much as
+// the rest of the agent's register): a post with several court rows takes the first one, in the
+// order of the court rows' index on the post that the sub-select walked.
+using CbosTcm = QHash<qint64, QString>;
+
+CbosTcm cbosTcm(const ContextoIntegracao& c)
+{
+    CbosTcm r;
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT CT.CD_CARGO, CB.NR_CBO FROM CARGOS_TCMCE CT JOIN CBO_TCM CB "
+                                   "ON CB.CODIGO = CT.CD_CBO_TCM WHERE CT.CD_CARGO IS NOT NULL "
+                                   "ORDER BY CT.CD_CARGO, CT.RDB$DB_KEY"),
+                    {});
+    while (q.next())
+        if (const qint64 cargo = q.i(QStringLiteral("CD_CARGO")); !r.contains(cargo))
+            r.insert(cargo, q.s(QStringLiteral("NR_CBO")));
+    return r;
+}
+
+// The code of an agent row's post (VF.CARGO); empty without one.
+QString cboDoCargo(const CbosTcm& cbos, const LeitorGerador& q)
+{
+    const db::Value cargo = q.v(QStringLiteral("CARGO"));
+    return cargo.isNull() ? QString() : cbos.value(cargo.toInt());
+}
+
 enum class OrigemAP { A, B, BSemAto };
 
 // Appends and stores one AP record from the register row `q` (selection A, or B with or
@@ -344,7 +386,8 @@ struct ValoresB
 };
 
 void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
-                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps)
+                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps,
+                const CbosTcm& cbos)
 {
     const bool a = origem == OrigemAP::A;
     cds.append();
@@ -376,7 +419,7 @@ void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador&
     guardar(cds, "SIT_FUNC", q.s(QStringLiteral("SIT_FUNC")));
     guardar(cds, "REG_JUR", q.s(QStringLiteral("REG_FUNC")));
     guardar(cds, "REG_PRE", q.s(QStringLiteral("REG_PREV")));
-    const QString cboTcm = q.s(QStringLiteral("NR_CBO"));
+    const QString cboTcm = cboDoCargo(cbos, q);
     guardar(cds, "COD_CBO", cboTcm.isEmpty() ? q.s(QStringLiteral("CBO")) : cboTcm);
     guardar(cds, "TP_CAR", q.s(QStringLiteral("TIPO_DE_CARGO")));
     QString horas = q.s(QStringLiteral("HORA_SEM"));
@@ -463,6 +506,150 @@ QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(
 // A text as the database's equality sees it: trailing blanks do not count.
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
+// The items (INTEGRAFOL540) of the competence read once, in no order, each row's texts as the
+// database gave them packed into one buffer of UTF-8; each generator walks them in its own order, put
+// in the program as the database would have sorted them (its sort of these rows cost several
+// times the read).
+class ItensCompetencia
+{
+public:
+    enum Coluna { kSecreta, kSetor, kMatricula, kVinculo, kPagamento, kItem, kClasse, kColunas };
+    static constexpr int kMat = kColunas; // the registration from its second character on
+
+    ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, CDVINCULO, TPFOPAGAME, CDITEMREMU, CLASSIITEM, "
+                                       "VLITEMREMU FROM INTEGRAFOL540 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+        while (q.next()) {
+            Linha l;
+            l.inicio = m_textos.size();
+            for (int i = 0; i < kColunas; ++i) {
+                const QByteArray t = q.v(nomes()[i]).toString().toUtf8();
+                l.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
+                m_textos += QByteArrayView(t).first(std::min<qsizetype>(t.size(), 255));
+            }
+            l.valor = q.m(QStringLiteral("VLITEMREMU"));
+            m_linhas.push_back(l);
+        }
+        m_textos.squeeze();
+        m_linhas.shrink_to_fit();
+    }
+    static const std::array<QString, kColunas + 1>& nomes()
+    {
+        static const std::array<QString, kColunas + 1> n{
+            QStringLiteral("CDSECRETA"),  QStringLiteral("CDSETOR"),    QStringLiteral("CDMATRICUL"),
+            QStringLiteral("CDVINCULO"),  QStringLiteral("TPFOPAGAME"), QStringLiteral("CDITEMREMU"),
+            QStringLiteral("CLASSIITEM"), QStringLiteral("MAT")};
+        return n;
+    }
+    int size() const { return int(m_linhas.size()); }
+    // A column's text as UTF-8 bytes.
+    QByteArrayView texto(int linha, int coluna) const
+    {
+        const Linha& l = m_linhas[std::size_t(linha)];
+        if (coluna == kMat) {
+            // From the second character on (a character may take several bytes).
+            const QByteArrayView m = texto(linha, kMatricula);
+            qsizetype i = m.isEmpty() ? 0 : 1;
+            while (i < m.size() && (quint8(m[i]) & 0xC0) == 0x80)
+                ++i;
+            return m.sliced(i);
+        }
+        qsizetype inicio = l.inicio;
+        for (int i = 0; i < coluna; ++i)
+            inicio += l.tamanho[std::size_t(i)];
+        return QByteArrayView(m_textos).sliced(inicio, l.tamanho[std::size_t(coluna)]);
+    }
+    Currency valor(int linha) const { return m_linhas[std::size_t(linha)].valor; }
+    // The rows in the order of `colunas`, the remaining key columns after them.
+    std::vector<int> ordem(std::initializer_list<int> colunas) const
+    {
+        std::vector<int> todas(colunas);
+        for (int i = 0; i < kColunas; ++i)
+            if (std::find(todas.begin(), todas.end(), i) == todas.end())
+                todas.push_back(i);
+        std::vector<int> r(m_linhas.size());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = int(i);
+        std::sort(r.begin(), r.end(), [&](int a, int b) {
+            for (int col : todas)
+                if (const int d = data::compararUtf8ComoBanco(texto(a, col), texto(b, col)))
+                    return d < 0;
+            return a < b;
+        });
+        return r;
+    }
+
+private:
+    struct Linha
+    {
+        qsizetype inicio = 0;
+        std::array<quint8, kColunas> tamanho{};
+        Currency valor;
+    };
+    QByteArray m_textos;
+    std::vector<Linha> m_linhas;
+};
+
+// The current row of a walk over the items, its columns by name as a selection's.
+class LinhaItem
+{
+public:
+    explicit LinhaItem(const ItensCompetencia& itens) : m_itens(itens) {}
+    void ir(int linha)
+    {
+        for (int i = 0; i <= ItensCompetencia::kMat; ++i)
+            m_campos[std::size_t(i)] = QString::fromUtf8(m_itens.texto(linha, i));
+        m_valor = m_itens.valor(linha);
+    }
+    QString s(const QString& nome) const { return campo(nome).trimmed(); }
+    db::Value v(const QString& nome) const { return db::Value(campo(nome)); }
+    // VLITEMREMU, the one amount.
+    Currency m(const QString&) const { return m_valor; }
+
+private:
+    const QString& campo(const QString& nome) const
+    {
+        const auto& nomes = ItensCompetencia::nomes();
+        for (std::size_t i = 0; i < nomes.size(); ++i)
+            if (nomes[i] == nome)
+                return m_campos[i];
+        throw std::logic_error("coluna desconhecida dos itens: " + nome.toStdString());
+    }
+
+    const ItensCompetencia& m_itens;
+    std::array<QString, ItensCompetencia::kMat + 1> m_campos;
+    Currency m_valor;
+};
+
+// A generator's walk over the items in its order, with the gauge.
+class PercursoItens
+{
+public:
+    PercursoItens(const ContextoIntegracao& c, const ItensCompetencia& itens, std::initializer_list<int> colunas,
+                  const QString& rotulo)
+        : m_ordem(itens.ordem(colunas)), m_linha(itens), m_prog{c.progresso, rotulo, itens.size()}
+    {
+    }
+    bool next()
+    {
+        if (m_n >= m_ordem.size())
+            return false;
+        m_linha.ir(m_ordem[m_n]);
+        m_prog.passo(int(++m_n));
+        return true;
+    }
+    const LinhaItem& q() const { return m_linha; }
+
+private:
+    std::vector<int> m_ordem;
+    LinhaItem m_linha;
+    Progresso m_prog;
+    std::size_t m_n = 0;
+};
+
 // The items of the competence read alone, each row's bond-type kind (INTEGRAFOL420), item
 // kind and group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry) looked up
 // in maps of those small tables read once, as the database's joins matched them.
@@ -474,7 +661,7 @@ public:
         QString tipo, grupo, subgrupo;
     };
 
-    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p) : m_todos(c, p)
     {
         const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
         {
@@ -502,37 +689,22 @@ public:
             while (q.next())
                 m_pagos.insert(chavePago(q));
         }
-        // The gauge's maximum for the selections of the items (counted here once, not by each).
-        if (c.progresso) {
-            LeitorGerador q(c.tx, c.env,
-                            QStringLiteral("SELECT COUNT(*) AS N FROM INTEGRAFOL540 WHERE EXERCICIO = :ANO "
-                                           "AND DTCOMPFPAG = :COMP"),
-                            competencia);
-            m_linhas = q.next() ? int(q.i(QStringLiteral("N"))) : 0;
-        }
     }
-    // The number of items of the competence (0 without a progress display).
-    int linhas() const { return m_linhas; }
-    // The selection of the items of the competence, ordered by `ordem`.
-    static QString selecao(const QString& ordem)
-    {
-        return QStringLiteral("SELECT I.CDSECRETA, I.CDSETOR, I.CDMATRICUL, I.CDVINCULO, I.TPFOPAGAME, I.CDITEMREMU, "
-                              "I.CLASSIITEM, I.VLITEMREMU, SUBSTRING(I.CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL540 I "
-                              "WHERE I.EXERCICIO = :ANO AND I.DTCOMPFPAG = :COMP ORDER BY ") +
-               ordem;
-    }
+    // The items of the competence.
+    const ItensCompetencia& todos() const { return m_todos; }
     // Whether the row's bond is in INTEGRAFOL500 with a form of entry.
-    bool pago(const LeitorGerador& q) const { return m_pagos.contains(chavePago(q)); }
+    bool pago(const LinhaItem& q) const { return m_pagos.contains(chavePago(q)); }
     // The row's bond-type kind and its payroll letter: the court payroll type.
-    QString tipoFolha(const LeitorGerador& q) const
+    QString tipoFolha(const LinhaItem& q) const
     {
         return m_vinculos.value(comoBanco(q.v(QStringLiteral("CDVINCULO")))) +
                q.s(QStringLiteral("TPFOPAGAME")).left(1);
     }
-    Item item(const LeitorGerador& q) const { return m_itens.value(comoBanco(q.v(QStringLiteral("CDITEMREMU")))); }
+    Item item(const LinhaItem& q) const { return m_itens.value(comoBanco(q.v(QStringLiteral("CDITEMREMU")))); }
 
 private:
-    static QString chavePago(const LeitorGerador& q)
+    template <class Linha>
+    static QString chavePago(const Linha& q)
     {
         return comoBanco(q.v(QStringLiteral("CDMATRICUL"))) + kSep + comoBanco(q.v(QStringLiteral("CDSECRETA"))) + kSep +
                comoBanco(q.v(QStringLiteral("CDSETOR")));
@@ -541,7 +713,7 @@ private:
     QHash<QString, QString> m_vinculos;
     QHash<QString, Item> m_itens;
     QSet<QString> m_pagos;
-    int m_linhas = 0;
+    ItensCompetencia m_todos;
 };
 
 // What the concession and item lines take of each bond's register (the person's CPF, the
@@ -579,11 +751,18 @@ public:
             dados += linha;
         }
     }
-    // The rows of a registration (at least one).
-    std::vector<Dados> de(const QString& matricula) const
+    // The rows of a registration (at least one). The walks ask for one bond's rows several times
+    // in a row, so the last answer is kept.
+    const std::vector<Dados>& de(const QString& matricula) const
     {
-        std::vector<Dados> r;
-        const auto it = m_dados.constFind(data::semBrancosFinais(matricula).toString());
+        const QStringView chave = data::semBrancosFinais(matricula);
+        if (m_temUltima && chave == m_ultimaChave)
+            return m_ultima;
+        m_ultimaChave = chave.toString();
+        m_temUltima = true;
+        std::vector<Dados>& r = m_ultima;
+        r.clear();
+        const auto it = m_dados.constFind(m_ultimaChave);
         if (it == m_dados.cend()) {
             r.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
             return r;
@@ -599,6 +778,9 @@ public:
 private:
     static constexpr QChar kLinha = QChar(0x1e);
     QHash<QString, QString> m_dados;
+    mutable bool m_temUltima = false;
+    mutable QString m_ultimaChave;
+    mutable std::vector<Dados> m_ultima;
 };
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
@@ -699,46 +881,17 @@ private:
     {
         QSet<QString> setores, secretarias;
     };
-    struct Soma
-    {
-        QString secretaria, setor, sit, letra;
-        Currency base, patronal, reserva, empregados;
-    };
+    using Soma = SomaPensao;
 
+    // Both letters' sums come from one read of the competence, at the first line that asks.
     const std::vector<Soma>& somas(bool decimo)
     {
-        std::optional<std::vector<Soma>>& lidas = decimo ? m_decimo : m_normal;
-        if (lidas)
-            return *lidas;
-        lidas.emplace();
-        // The pension views are the contribution amounts of FOLHA_CONTRIBUICOES spread into a row
-        // per kind (each amount taken as NUMERIC(18, 4), a zero amount left out): summing its
-        // columns so taken gives the sums of the kinds read here at a fraction of the cost. The
-        // 13th salary's view is its 'D' payrolls with the 13th's own base and shares.
-        const QString colunas =
-            decimo ? QStringLiteral("G.BASE_PM13, G.PATRONAL_PM13, G.RESERVA_PM13") : QStringLiteral("G.BASE_PM, G.PATRONAL_PM, G.RESERVA_PM");
-        const QStringList nomes = colunas.split(QStringLiteral(", "));
-        QString somasSql;
-        int n = 0;
-        for (const QString& coluna : nomes + QStringList{QStringLiteral("G.EMPREGADOS_PM")})
-            somasSql += QStringLiteral(", SUM(CAST(%1 AS NUMERIC(18, 4))) AS V%2").arg(coluna).arg(n++);
-        LeitorGerador q(m_c.tx, m_c.env,
-                        QStringLiteral("SELECT O.NUM_ORGAO, S.NUM_SETOR, TC.SIT_FUNC, TF.COD_TIPO_TCM") + somasSql +
-                            QStringLiteral(" FROM FOLHA_CONTRIBUICOES G JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
-                                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
-                                           "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
-                                           "WHERE G.ANO_REF = :ANO AND G.MES_REF = :MES ") +
-                            (decimo ? QStringLiteral("AND G.TIPOFOLHA = 'D' ") : QString()) +
-                            QStringLiteral("AND O.NUM_ORGAO IS NOT NULL AND S.NUM_SETOR IS NOT NULL "
-                                           "AND TC.SIT_FUNC IS NOT NULL AND TF.COD_TIPO_TCM IS NOT NULL "
-                                           "GROUP BY 1, 2, 3, 4"),
-                        {{QStringLiteral("ANO"), m_ano}, {QStringLiteral("MES"), m_mes}});
-        while (q.next())
-            lidas->push_back({comoBanco(q.v(QStringLiteral("NUM_ORGAO"))), comoBanco(q.v(QStringLiteral("NUM_SETOR"))),
-                              comoBanco(q.v(QStringLiteral("SIT_FUNC"))), comoBanco(q.v(QStringLiteral("COD_TIPO_TCM"))),
-                              q.m(QStringLiteral("V0")), q.m(QStringLiteral("V1")), q.m(QStringLiteral("V2")),
-                              q.m(QStringLiteral("V3"))});
-        return *lidas;
+        if (!m_normal) {
+            m_normal.emplace();
+            m_decimo.emplace();
+            somasPensaoMunicipal(m_c.tx, m_c.env, m_ano, m_mes, *m_normal, *m_decimo);
+        }
+        return decimo ? *m_decimo : *m_normal;
     }
 
     const ContextoIntegracao& m_c;
@@ -822,18 +975,30 @@ void guardarCampo(ds::Dataset& cds, const QString& campo, const QString& valor)
 QString GeraLinha(const ds::Dataset& cds)
 {
     QString linha;
+    linha.reserve(512);
+    // `n` times `c` (none when n <= 0).
+    const auto preencher = [&linha](qsizetype n, QChar c) {
+        for (; n > 0; --n)
+            linha += c;
+    };
     for (int i = 0; i < cds.fieldCount(); ++i) {
         const ds::Field& f = cds.field(i);
         if (i > 0)
             linha += u',';
         if (f.tag() == TDmIntegra::kTexto) {
+            // Blank-padded on the right to the width.
+            const QString v = f.asString();
             linha += u'"';
-            linha += f.asString().leftJustified(f.size(), u' ');
+            linha += v;
+            preencher(f.size() - v.size(), u' ');
             linha += u'"';
         } else if (f.kind() == ds::FieldKind::Numeric) {
             linha += f.value().isNull() ? QStringLiteral("0.00") : f.value().toCurrency().toString(2);
         } else {
-            linha += FuncaoGeral::PadleftChar(f.asString(), u'0', f.size());
+            // Zero-filled on the left to the width.
+            const QString v = f.asString();
+            preencher(f.size() - v.size(), u'0');
+            linha += v;
         }
     }
     return linha;
@@ -849,6 +1014,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
+    const CbosTcm cbos = cbosTcm(c);
 
     QSet<QString> chaves6, chaves3;
     QHash<QString, int> cargos;
@@ -898,7 +1064,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const bool temO = classeO.contains(q.s(QStringLiteral("MAT")));
             if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
                 continue;
-            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps);
+            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos);
             registrar();
         }
     }
@@ -948,7 +1114,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             }
             if (q.v(QStringLiteral("MATRICULA")).isNull())
                 continue; // the look-up found nobody
-            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps);
+            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps, cbos);
             registrar();
         }
     }
@@ -1035,11 +1201,10 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const CadastroVinculos& cadastro = lidas.vinculos(c);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
-    const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-    LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 9, 6")), params,
-                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "),
-                           tabelas.linhas());
-    const LeitorGerador& q = leitura.q();
+    using I = ItensCompetencia;
+    PercursoItens leitura(c, tabelas.todos(), {I::kSecreta, I::kSetor, I::kMat, I::kItem},
+                          QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "));
+    const LinhaItem& q = leitura.q();
     QSet<QString> chaves;
     QString anterior;
     // Each concession posted is written when the history database does not hold it yet, and let
@@ -1138,11 +1303,12 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     std::vector<Soma> somas;
     QHash<QString, std::size_t> indice;
     {
-        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         // In the key's order (sector, payroll letter, registration, bond type, item, class).
-        LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 5, 3, 4, 6, 7")), params,
-                               QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "), tabelas.linhas());
-        const LeitorGerador& q = leitura.q();
+        using I = ItensCompetencia;
+        PercursoItens leitura(c, tabelas.todos(),
+                              {I::kSecreta, I::kSetor, I::kPagamento, I::kMatricula, I::kVinculo, I::kItem, I::kClasse},
+                              QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
+        const LinhaItem& q = leitura.q();
         while (leitura.next()) {
             if (!tabelas.pago(q))
                 continue;
@@ -1287,6 +1453,280 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
     return r;
 }
 
+namespace integracao_detail {
+
+// base x rate x 0.01 to four decimals, half away from zero (the view's CAST ... AS NUMERIC(18, 4)).
+Currency parteDaBase(Currency base, Currency taxa)
+{
+    const __int128 produto = static_cast<__int128>(base.raw()) * taxa.raw(); // ten decimals
+    constexpr __int128 kDivisor = 1000000;
+    __int128 q = produto / kDivisor;
+    const __int128 resto = produto % kDivisor;
+    if (2 * (resto < 0 ? -resto : resto) >= kDivisor)
+        q += produto < 0 ? -1 : 1;
+    return Currency::fromRaw(static_cast<std::int64_t>(q));
+}
+
+// A text compared as the database compares it; null apart.
+std::optional<QString> textoBanco(const db::Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return comoBanco(v);
+}
+
+bool igual(const std::optional<QString>& v, const char* texto) { return v && *v == QLatin1String(texto); }
+
+// The same value as the database's, unless null.
+bool diferente(const std::optional<QString>& v, const char* texto) { return v && *v != QLatin1String(texto); }
+
+// Two nullable flags of each row of a table, by its whole-number CODIGO.
+struct DuasMarcas
+{
+    std::optional<QString> primeira, segunda;
+};
+
+QHash<qint64, DuasMarcas> marcasPorCodigo(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const char* tabela,
+                                          const char* primeira, const char* segunda)
+{
+    QHash<qint64, DuasMarcas> r;
+    LeitorGerador q(tx, env,
+                    QStringLiteral("SELECT CODIGO, %1 AS A, %2 AS B FROM %3")
+                        .arg(QLatin1String(primeira), QLatin1String(segunda), QLatin1String(tabela)),
+                    {});
+    while (q.next())
+        r.insert(q.i(QStringLiteral("CODIGO")), {textoBanco(q.v(QStringLiteral("A"))), textoBanco(q.v(QStringLiteral("B")))});
+    return r;
+}
+
+} // namespace integracao_detail
+
+void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
+                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo)
+{
+    const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+    // The event flags (counts in net pay, in the own-scheme base): the payroll's own copy of an
+    // event where it has one, else the register's.
+    using Flags = DuasMarcas;
+    const QHash<qint64, Flags> eventos = marcasPorCodigo(tx, env, "PROVENTOS", "ACUM_LIQUIDO", "AC_PMSS");
+    QHash<QString, Flags> copias; // payroll type + event
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, AC_PMSS FROM PROVENTOS_HISTORICOS "
+                                       "WHERE ANO_REF = :ANO AND MES_REF = :MES"),
+                        competencia);
+        while (q.next())
+            copias.insert(comoBanco(q.v(QStringLiteral("TIPOFOLHA"))) + kSep + QString::number(q.i(QStringLiteral("CD_PROVENTO"))),
+                          {textoBanco(q.v(QStringLiteral("ACUM_LIQUIDO"))), textoBanco(q.v(QStringLiteral("AC_PMSS")))});
+    }
+
+    // Each bond's payroll: its sums and the row that stands for it (the least code among its
+    // 'SB' rows, else among all), over the rows whose event counts in net pay.
+    constexpr qint64 kSemSalario = qint64(1) << 32;
+    // Held for every bond of the month, so kept small: the registration and payroll type are in
+    // the key only, short texts shared.
+    QSet<QString> textos;
+    const auto comum = [&textos](std::optional<QString> t) {
+        if (t)
+            t = *textos.insert(*t);
+        return t;
+    };
+    struct Folha
+    {
+        qint64 menor = 0, codigo = 0, orgao = 0, setor = 0;
+        QString tipoDecimo;
+        qint64 vinculo = 0;
+        Currency liquidoPM, descontoPM;
+        std::optional<Currency> baseCalculo;
+    };
+    std::vector<Folha> folhas;
+    QHash<QString, std::size_t> indice;
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
+                                       "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
+                                       "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
+                        competencia);
+        while (q.next()) {
+            const qint64 evento = q.i(QStringLiteral("CD_PROVENTO"));
+            const auto e = eventos.constFind(evento);
+            if (e == eventos.cend())
+                continue;
+            const QString tipoFolha = comoBanco(q.v(QStringLiteral("TIPOFOLHA")));
+            const auto h = copias.constFind(tipoFolha + kSep + QString::number(evento));
+            const bool temCopia = h != copias.cend();
+            const std::optional<QString>& acumula = temCopia && h->primeira ? h->primeira : e->primeira;
+            if (!igual(acumula, "S"))
+                continue;
+            const std::optional<QString>& pensao = temCopia && h->segunda ? h->segunda : e->segunda;
+            const QString matricula = comoBanco(q.v(QStringLiteral("MATRICULA")));
+            const QString chaveFolha = matricula + kSep + tipoFolha;
+            auto it = indice.constFind(chaveFolha);
+            if (it == indice.cend()) {
+                it = indice.insert(chaveFolha, folhas.size());
+                Folha f;
+                f.menor = std::numeric_limits<qint64>::max();
+                folhas.push_back(std::move(f));
+            }
+            Folha& f = folhas[*it];
+            const QString cprov = comoBanco(q.v(QStringLiteral("CPROV")));
+            const qint64 codigo = q.i(QStringLiteral("CODIGO"));
+            const qint64 chaveLinha = (cprov == u"SB" ? 0 : kSemSalario) + codigo;
+            if (chaveLinha < f.menor) {
+                f.menor = chaveLinha;
+                f.codigo = codigo;
+                f.tipoDecimo = *comum(comoBanco(q.v(QStringLiteral("TIPODECIMO"))));
+                f.vinculo = q.i(QStringLiteral("VINCULO"));
+                f.orgao = q.i(QStringLiteral("CD_ORGAO"));
+                f.setor = q.i(QStringLiteral("CD_SETOR"));
+            }
+            if (igual(pensao, "S"))
+                f.liquidoPM += q.m(QStringLiteral("VL_TOTAL_PRO")) - q.m(QStringLiteral("VL_TOTAL_DSP"));
+            if (cprov == u"PM" || cprov == u"PS") {
+                f.descontoPM += q.m(QStringLiteral("VL_TOTAL_DSP"));
+                const db::Value base = q.v(QStringLiteral("BASE_PM"));
+                if (!base.isNull() && (!f.baseCalculo || base.toCurrency() > *f.baseCalculo))
+                    f.baseCalculo = base.toCurrency();
+            }
+        }
+    }
+
+    // The bond types' scheme, the bonds' own-scheme settings, the competence's rates and the
+    // general scheme's ceiling, the situations, the payroll types and the organ and sector numbers.
+    const QHash<qint64, DuasMarcas> tipos = marcasPorCodigo(tx, env, "VINCULOS", "REG_PREV", "DESC_PTR");
+    struct Vinculo
+    {
+        std::optional<QString> opcao, aposentado, fixar;
+        db::Value base;
+    };
+    QHash<QString, Vinculo> vinculos;
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT MATRICULA, OPT_PM, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM VINCULOS_FUNCIONARIO "
+                                       "WHERE MATRICULA IS NOT NULL"),
+                        {});
+        while (q.next())
+            vinculos.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))),
+                            {comum(textoBanco(q.v(QStringLiteral("OPT_PM")))),
+                             comum(textoBanco(q.v(QStringLiteral("APOSENTADO")))),
+                             comum(textoBanco(q.v(QStringLiteral("FIXAR_BASE_PM")))), q.v(QStringLiteral("BASE_PM"))});
+    }
+    Currency percPMSS, percReserva;
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT PERC_PMSS, PM_FUND_RESERVA FROM FAP_COMPETENCIA WHERE ANO = :ANO AND MES = :MES"),
+                        competencia);
+        if (q.next()) {
+            percPMSS = q.m(QStringLiteral("PERC_PMSS"));
+            percReserva = q.m(QStringLiteral("PM_FUND_RESERVA"));
+        }
+    }
+    Currency teto; // none: 0
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT FIRST 1 CAST(T.TETOMAX AS NUMERIC(18, 4)) * 100 / 11 AS TETO FROM INSS_DESC_PREV T "
+                                       "WHERE T.ANO_VIRG || T.MES_VIRG = (SELECT MAX(T2.ANO_VIRG || T2.MES_VIRG) FROM "
+                                       "INSS_DESC_PREV T2 WHERE T2.ANO_VIRG || T2.MES_VIRG <= :COMP) ORDER BY T.CODIGO"),
+                        {{QStringLiteral("COMP"), ano + mes}});
+        if (q.next())
+            teto = q.m(QStringLiteral("TETO"));
+    }
+    QMultiHash<QString, QString> situacoes;
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                                       "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+                        {});
+        while (q.next())
+            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), *comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
+    }
+    QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO, COD_TIPO_TCM FROM TIPOS_FOLHA "
+                                       "WHERE TIPO_DECIMO IS NOT NULL AND COD_TIPO_TCM IS NOT NULL"),
+                        {});
+        while (q.next())
+            letras.insert(comoBanco(q.v(QStringLiteral("COD_TIPO"))) + kSep + comoBanco(q.v(QStringLiteral("TIPO_DECIMO"))),
+                          comoBanco(q.v(QStringLiteral("COD_TIPO_TCM"))));
+    }
+    const auto numeros = [&](const char* tabela, const char* coluna) {
+        QHash<qint64, QString> r;
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT CODIGO, %1 AS NUMERO FROM %2 WHERE %1 IS NOT NULL")
+                            .arg(QLatin1String(coluna), QLatin1String(tabela)),
+                        {});
+        while (q.next())
+            r.insert(q.i(QStringLiteral("CODIGO")), comoBanco(q.v(QStringLiteral("NUMERO"))));
+        return r;
+    };
+    const QHash<qint64, QString> orgaos = numeros("ORGAO", "NUM_ORGAO");
+    const QHash<qint64, QString> setores = numeros("SETOR", "NUM_SETOR");
+
+    QHash<QString, std::size_t> chavesNormal, chavesDecimo;
+    const auto somar = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves, const SomaPensao& s) {
+        const QString k = s.secretaria + kSep + s.setor + kSep + s.sit + kSep + s.letra;
+        auto it = chaves.constFind(k);
+        if (it == chaves.cend()) {
+            it = chaves.insert(k, somas.size());
+            somas.push_back({s.secretaria, s.setor, s.sit, s.letra, {}, {}, {}, {}});
+        }
+        SomaPensao& t = somas[*it];
+        t.base += s.base;
+        t.patronal += s.patronal;
+        t.reserva += s.reserva;
+        t.empregados += s.empregados;
+    };
+    for (auto chave = indice.cbegin(); chave != indice.cend(); ++chave) {
+        const Folha& f = folhas[chave.value()];
+        const qsizetype corte = chave.key().indexOf(kSep);
+        const QString matricula = chave.key().left(corte);
+        const QString tipoFolha = chave.key().mid(corte + 1);
+        // The standing row is found by its code taken modulo 2^32: a code that does not come back
+        // (a negative one without a salary row) finds no row, and the payroll has no amounts.
+        if (f.menor % kSemSalario != f.codigo)
+            continue;
+        const auto orgao = orgaos.constFind(f.orgao);
+        const auto setor = setores.constFind(f.setor);
+        if (orgao == orgaos.cend() || setor == setores.cend())
+            continue;
+        const auto t = tipos.constFind(f.vinculo);
+        const std::optional<QString> regime = t != tipos.cend() ? t->primeira : std::nullopt;
+        const bool descontaPatronal = t != tipos.cend() && igual(t->segunda, "S");
+        const auto v = vinculos.constFind(matricula);
+        const Vinculo semVinculo;
+        const Vinculo& vf = v != vinculos.cend() ? *v : semVinculo;
+        const bool proprio = igual(regime, "2") || (igual(regime, "3") && igual(vf.opcao, "S"));
+        // The view's "NOT (own scheme)" is true only when every part of it is known.
+        const bool foraDoProprio = diferente(regime, "2") && (diferente(regime, "3") || diferente(vf.opcao, "S"));
+        Currency base;
+        if (foraDoProprio)
+            base = Currency();
+        else if (igual(vf.aposentado, "S"))
+            base = std::max(f.liquidoPM - teto, Currency());
+        else if (igual(vf.fixar, "S") && !vf.base.isNull() && vf.base.toCurrency() > Currency() &&
+                 f.liquidoPM > Currency())
+            base = vf.base.toCurrency();
+        else
+            base = f.liquidoPM;
+        const Currency base13 = proprio ? f.baseCalculo.value_or(base) : Currency();
+        const Currency taxa = descontaPatronal ? percPMSS : Currency();
+        const Currency reserva = descontaPatronal ? percReserva : Currency();
+        const bool ehDecimo = tipoFolha == u"D";
+        const QString tipos13 = tipoFolha + kSep + f.tipoDecimo;
+        for (auto sit = situacoes.constFind(matricula); sit != situacoes.cend() && sit.key() == matricula; ++sit)
+            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
+                somar(normal, chavesNormal,
+                      {*orgao, *setor, *sit, *letra, base, parteDaBase(base, taxa), parteDaBase(base, reserva),
+                       f.descontoPM});
+                if (ehDecimo)
+                    somar(decimo, chavesDecimo,
+                          {*orgao, *setor, *sit, *letra, base13, parteDaBase(base13, taxa), parteDaBase(base13, reserva),
+                           f.descontoPM});
+            }
+    }
+}
+
 void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
 {
     const ParametrosIntegracao p = comDias(pIn);
@@ -1324,12 +1764,12 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     std::vector<Registro> registros;
     QHash<QString, std::size_t> indice;
     {
-        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         // In the order of sector, registration, payroll letter, item and class (then bond type).
-        LeituraContada leitura(c, TabelasItens::selecao(QStringLiteral("1, 2, 3, 5, 6, 7, 4")), params,
-                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "),
-                               tabelas.linhas());
-        const LeitorGerador& q = leitura.q();
+        using I = ItensCompetencia;
+        PercursoItens leitura(c, tabelas.todos(),
+                              {I::kSecreta, I::kSetor, I::kMatricula, I::kPagamento, I::kItem, I::kClasse, I::kVinculo},
+                              QStringLiteral("Analisando dados dos agentes públicos da folha Registro "));
+        const LinhaItem& q = leitura.q();
         while (leitura.next()) {
             if (!tabelas.pago(q))
                 continue;

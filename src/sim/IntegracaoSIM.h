@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TDmIntegra;
 
@@ -35,9 +36,9 @@ class Dataset;
 
 namespace sim {
 
-// What the generators of one run read alike (each bond's register data, the paid bonds with the
-// bond-type and item tables, the registrations with class-"O" items, the 13th-salary
-// advances): given in the context, each is read by the first generator of the competence that
+// What the generators of one run read alike (each bond's register data, the competence's items
+// with the paid bonds and the bond-type and item tables, the registrations with class-"O" items,
+// the 13th-salary advances): given in the context, each is read by the first generator of the competence that
 // needs it and kept for the others; without it each generator reads its own.
 class LeiturasIntegracao
 {
@@ -100,6 +101,23 @@ struct ValoresPM
 ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& cdorgao,
                                    const QString& cdunidade, const QList<qint64>& vinculos, const QString& sit_func,
                                    const QString& ano, const QString& mes, const QString& tipofolhaTCM);
+
+// The municipal-pension sums of a competence by organ number and sector number (ORGAO.NUM_ORGAO,
+// SETOR.NUM_SETOR of the payroll's row), functional situation (FUNCIONARIO_TCMCE.SIT_FUNC) and
+// court payroll letter (TIPOS_FOLHA.COD_TIPO_TCM), each key as the database compares it (trailing
+// blanks dropped): the own-scheme base, employer's share, reserve share and employees'
+// contributions. `normal` over every payroll, `decimo` over the 13th-salary payrolls ('D') with
+// the 13th's own base and shares. The same sums as grouping the contribution view
+// FOLHA_CONTRIBUICOES (joined to FUNCIONARIO_TCMCE, TIPOS_FOLHA, ORGAO and SETOR) would give,
+// worked out here from one read of the competence's pay rows and the small tables, so the
+// database neither groups nor sorts the month.
+struct SomaPensao
+{
+    QString secretaria, setor, sit, letra;
+    sys::Currency base, patronal, reserva, empregados;
+};
+void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
+                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo);
 
 // The file path of a code ("AP", ...) of the competence in a folder.
 QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes);

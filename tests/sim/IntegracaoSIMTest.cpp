@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace integracaosimteste {
 
 // The critique's entity with a copy of the history database attached.
@@ -548,6 +550,104 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
     EXPECT_GE(comPensao, 3);
     EXPECT_EQ(situacoes.size(), 3);
     EXPECT_TRUE(letras.contains(QStringLiteral("D")));
+}
+
+// The pension sums worked out from the pay rows equal those of the contribution view grouped by
+// organ and sector number, situation and court letter, over the cases its columns turn on: a
+// scheme known only through the bond's option (given, refused, unset), a bond type with no row,
+// a retired bond above the ceiling in force, a fixed base, an event counted by the payroll's own
+// copy of its flags, a 13th with the base the calculation recorded, bonds without a salary row
+// or with it in another sector, a bond with two court rows, a payroll type with two court
+// letters, rates with four decimals (shares rounded).
+TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
+{
+    sql("UPDATE VINCULOS SET DESC_PTR = IIF(CODIGO IN (2, 3), 'S', 'N')");
+    sql("UPDATE FAP_COMPETENCIA SET PERC_PMSS = 11.1111, PM_FUND_RESERVA = 2.5555 WHERE ANO = '2024' AND MES = '12'");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET OPT_PM = CASE MOD(CODIGO, 3) WHEN 0 THEN NULL WHEN 1 THEN 'S' ELSE 'N' END");
+    sql("UPDATE FOLHA SET VINCULO = 3 WHERE MOD(CAST(MATRICULA AS INTEGER), 5) = 1");
+    sql("UPDATE FOLHA SET VINCULO = 99 WHERE MOD(CAST(MATRICULA AS INTEGER), 13) = 0");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET APOSENTADO = 'S' WHERE MOD(CODIGO, 7) = 0");
+    sql("INSERT INTO INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, ANO_VIRG, MES_VIRG, TETOMAX) VALUES (901, 0, 1, '2024', '01', 15.03)");
+    sql("INSERT INTO INSS_DESC_PREV (CODIGO, MINIMO, MAXIMO, ANO_VIRG, MES_VIRG, TETOMAX) VALUES (902, 0, 1, '2025', '01', 1)");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET FIXAR_BASE_PM = 'S', BASE_PM = 77.77 WHERE MOD(CODIGO, 11) = 0");
+    sql("UPDATE PROVENTOS SET ACUM_LIQUIDO = 'N' WHERE CODIGO = 4");
+    sql("INSERT INTO PROVENTOS_HISTORICOS (CODIGO, ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, AC_PMSS) "
+        "VALUES (901, '2024', '12', 'N', 4, 'S', 'S')");
+    sql("INSERT INTO PROVENTOS_HISTORICOS (CODIGO, ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, AC_PMSS) "
+        "VALUES (902, '2024', '12', 'D', 3, NULL, 'S')");
+    sql("UPDATE FOLHA SET CPROV = 'PM', BASE_PM = 300 + MOD(CAST(MATRICULA AS INTEGER), 11), VL_TOTAL_DSP = 12.34 "
+        "WHERE CPROV = 'HE' AND MOD(CAST(MATRICULA AS INTEGER), 2) = 0");
+    sql("DELETE FROM FOLHA WHERE CPROV = 'SB' AND MOD(CAST(MATRICULA AS INTEGER), 9) = 0");
+    sql("UPDATE FOLHA SET CD_SETOR = (SELECT MAX(CODIGO) FROM SETOR) WHERE CPROV = 'SB' "
+        "AND MOD(CAST(MATRICULA AS INTEGER), 4) = 1");
+    sql("UPDATE FOLHA SET VL_TOTAL_PRO = NULL WHERE CPROV = 'PD' AND MOD(CAST(MATRICULA AS INTEGER), 6) = 0");
+    sql("INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, SIT_FUNC, "
+        "TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+        "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT CODIGO + 100000, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, "
+        "F_INGRESSO, IIF(SIT_FUNC = '1', '2', '1'), TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, "
+        "TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO FROM FUNCIONARIO_TCMCE "
+        "WHERE MATRICULA IN ('0000006', '0000010')");
+    sql("INSERT INTO TIPOS_FOLHA (CODIGO, COD_TIPO, NOME, COD_TIPO_TCM, TIPO_DECIMO) VALUES (99, 'N', 'OUTRA', 'C', 'N')");
+    tx.commitRetaining();
+
+    FuncaoGeral::SqlEnv env;
+    env.root = raiz.path();
+    env.mensagens = &mensagens;
+    std::vector<sim::SomaPensao> normal, decimo;
+    sim::somasPensaoMunicipal(tx, env, QStringLiteral("2024"), QStringLiteral("12"), normal, decimo);
+
+    using Somas = std::map<QString, QString>;
+    const auto texto = [](const QString& k, sys::Currency a, sys::Currency b, sys::Currency c, sys::Currency d) {
+        return std::pair<QString, QString>(k, QStringList{a.toString(4), b.toString(4), c.toString(4), d.toString(4)}.join(u' '));
+    };
+    const auto programa = [&](const std::vector<sim::SomaPensao>& somas) {
+        Somas r;
+        for (const sim::SomaPensao& s : somas)
+            if (!r.insert(texto(QStringList{s.secretaria, s.setor, s.sit, s.letra}.join(u'|'), s.base, s.patronal,
+                                s.reserva, s.empregados))
+                     .second)
+                ADD_FAILURE() << "key twice";
+        return r;
+    };
+    const auto vista = [&](bool treze) {
+        const QString c = treze ? QStringLiteral("G.BASE_PM13, G.PATRONAL_PM13, G.RESERVA_PM13, G.EMPREGADOS_PM")
+                                : QStringLiteral("G.BASE_PM, G.PATRONAL_PM, G.RESERVA_PM, G.EMPREGADOS_PM");
+        QString somas;
+        int n = 0;
+        for (const QString& col : c.split(QStringLiteral(", ")))
+            somas += QStringLiteral(", SUM(CAST(%1 AS NUMERIC(18, 4))) AS V%2").arg(col).arg(n++);
+        db::Query q(tx, QStringLiteral("SELECT O.NUM_ORGAO, S.NUM_SETOR, TC.SIT_FUNC, TF.COD_TIPO_TCM") + somas +
+                            QStringLiteral(" FROM FOLHA_CONTRIBUICOES G JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = G.MATRICULA "
+                                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = G.TIPOFOLHA AND TF.TIPO_DECIMO = G.TIPODECIMO "
+                                           "JOIN ORGAO O ON O.CODIGO = G.CD_ORGAO JOIN SETOR S ON S.CODIGO = G.CD_SETOR "
+                                           "WHERE G.ANO_REF = '2024' AND G.MES_REF = '12' ") +
+                            (treze ? QStringLiteral("AND G.TIPOFOLHA = 'D' ") : QString()) +
+                            QStringLiteral("AND O.NUM_ORGAO IS NOT NULL AND S.NUM_SETOR IS NOT NULL AND "
+                                           "TF.COD_TIPO_TCM IS NOT NULL GROUP BY 1, 2, 3, 4"));
+        q.execute();
+        Somas r;
+        while (q.next())
+            r.insert(texto(QStringList{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                       q.value(2).toString().trimmed(), q.value(3).toString().trimmed()}
+                               .join(u'|'),
+                           q.value(4).toCurrency(), q.value(5).toCurrency(), q.value(6).toCurrency(),
+                           q.value(7).toCurrency()));
+        return r;
+    };
+    const Somas esperadoNormal = vista(false), esperadoDecimo = vista(true);
+    EXPECT_EQ(programa(normal), esperadoNormal);
+    EXPECT_EQ(programa(decimo), esperadoDecimo);
+
+    // The case is wide enough to tell: several groups with shares, both court letters of 'N', the 13th.
+    int comPartes = 0;
+    QSet<QString> letras;
+    for (const sim::SomaPensao& s : normal) {
+        comPartes += s.patronal > sys::Currency() && s.reserva > sys::Currency() ? 1 : 0;
+        letras << s.letra;
+    }
+    EXPECT_GE(comPartes, 3);
+    EXPECT_TRUE(letras.contains(QStringLiteral("N")) && letras.contains(QStringLiteral("C")));
+    EXPECT_GE(decimo.size(), 2u);
 }
 
 } // namespace integracaosimteste
