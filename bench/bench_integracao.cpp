@@ -44,7 +44,9 @@ namespace {
     return n;
 }
 
-// As many 540 rows through one prepared insert and one commit, then removed (not timed).
+// As many 540 rows through one prepared insert and one commit, in a year of their own (1999).
+// They stay in the throwaway copy: deleted before the run, they would leave their garbage to
+// be collected, and its pages written, inside the run's time.
 [[gnu::noinline]] double insercaoBruta(db::Attachment& att, qint64 linhas)
 {
     db::Transaction tx(att);
@@ -58,11 +60,7 @@ namespace {
             .bind(QStringLiteral("V"), sys::Currency::fromUnits(100 + i % 97))
             .executeUpdate();
     tx.commit();
-    const double s = benchentidade::secondsSince(t0);
-    db::Transaction limpa(att);
-    limpa.execute(QStringLiteral("delete from INTEGRAFOL540 where EXERCICIO = '1999'"));
-    limpa.commit();
-    return s;
+    return benchentidade::secondsSince(t0);
 }
 
 // The accounting's answer: a classification for every organ, sector, bond type and item
@@ -186,7 +184,9 @@ int main(int argc, char** argv)
     const integration::ResultadoIntegracao r = integration::executarIntegracao(c, dir.path(), ano, mes, erros);
     const double execucao = benchentidade::secondsSince(t0);
     const QString estado = FuncaoGeral::SituacaoCompetencia(FuncaoGeral::DbCtx{tx, env}, ano + mes);
-    const qint64 valores = db::scalar(tx, QStringLiteral("select count(*) from INTEGRAFOL540")).toInt();
+    const qint64 valores =
+        db::scalar(tx, QStringLiteral("select count(*) from INTEGRAFOL540 where EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}})
+            .toInt();
     tx.commit();
 
     double carga[3] = {0, 0, 0};

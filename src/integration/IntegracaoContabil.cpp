@@ -132,7 +132,8 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const
             // Every payroll type of the month was closed (the run refuses an open
             // one) and every closing row now says ENQUADRADA.
             c.situacaoLida = QStringLiteral("ENQUADRADA");
-            if (geraINTEGRAFOL520(c, arquivo(520), ano, mes, false) && geraINTEGRAFOL540(c, arquivo(540), ano, mes, false)) {
+            if (geraINTEGRAFOL520(c, arquivo(520), ano, mes, false, &chaves480)
+                && geraINTEGRAFOL540(c, arquivo(540), ano, mes, false)) {
                 mudarEstado(c, ano, mes, QStringLiteral("CONTABILIZADA"));
                 c.situacaoLida = QStringLiteral("CONTABILIZADA");
                 r.contabilizada = true;
@@ -144,7 +145,7 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const
                 c.competenciaLida.clear();
             }
         } else {
-            geraINTEGRAFOL520(c, arquivo(520), ano, mes, false);
+            geraINTEGRAFOL520(c, arquivo(520), ano, mes, false, &chaves480);
             geraINTEGRAFOL540(c, arquivo(540), ano, mes, false);
         }
     } else {

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace integration {
 
 namespace {
@@ -164,6 +166,34 @@ bool gravarClassificada(const ContextoIntegracao& c, db::Query& grava, const QSt
 QString chave240(const QString& secreta, const QString& setor, const QString& vinculo, const QString& item)
 {
     return secreta + u'|' + setor + u'|' + vinculo + u'|' + item;
+}
+
+// Texts compared as the database compares its texts: the shorter one padded
+// with blanks, then byte by byte in UTF-8.
+int compararTexto(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const qsizetype n = std::max(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : ' ');
+        const auto cy = static_cast<unsigned char>(i < y.size() ? y[i] : ' ');
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
+// Equal as a grouping takes them: nulls together, texts as the database compares them.
+bool mesmoTexto(const db::Value& a, const db::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return compararTexto(a.toString(), b.toString()) == 0;
+}
+
+bool igualA(const db::Value& v, const QString& texto)
+{
+    return !v.isNull() && compararTexto(v.toString(), texto) == 0;
 }
 
 // ------------------------------------------------------------ files received
@@ -373,28 +403,83 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
                 gravar(k);
             }
         } else {
-            if (chaves)
+            if (chaves) {
                 chaves->chaves.clear();
-            // The pay rows narrowed to their distinct sector, payroll type, bond
-            // type and item first (through the competence index), so that the
-            // organ, sector and payroll type are looked up once per combination.
+                chaves->folhas.clear();
+            }
+            // The pay rows of the year up to the month narrowed to their distinct
+            // sector, payroll type, thirteenth kind, bond type and item first
+            // (through the competence index), each marked when the month has
+            // it; then joined to the organ, the sector, every payroll type of the
+            // code and the event, in the order of 480's keys. 480 keeps a key
+            // when a row of its group has the organ in force and a payroll type
+            // sent to the accounting; 520 (the month's rows, of events that make
+            // up the net pay, under the payroll type of their thirteenth kind)
+            // takes the payroll kinds of each organ and sector in their order.
+            // Both are what grouping the joined pay rows gives.
             const QString sql = QStringLiteral(
-                "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO from (select CD_SETOR, TIPOFOLHA, VINCULO, "
-                "CD_PROVENTO from FOLHA where ANO_REF = :ANO and MES_REF <= :MES "
-                "group by CD_SETOR, TIPOFOLHA, VINCULO, CD_PROVENTO) F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
-                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and F.TIPOFOLHA = TF.COD_TIPO "
-                "and (O.COMP_VIG is null or O.COMP_VIG <= :AM) and TF.ZAD_OVOV_UVUDU <> 'XX' "
-                "group by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
-            percorrer(c, sql, {{"ANO", ano}, {"AM", ano + mes}, {"MES", mes}}, texto,
-                      [&](const db::Query& q) {
-                          ChavesEnquadramento::Chave k{cdSecreta(txt(q, 0)), cdSetor(txt(q, 1)), cdVinculo(txt(q, 2)),
-                                                       cdItemRemu(txt(q, 3))};
-                          gravar(k);
-                          if (chaves)
-                              chaves->chaves.push_back(std::move(k));
-                      }, false);
-            if (chaves)
+                "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO, O.COMP_VIG, TF.ZAD_OVOV_UVUDU, "
+                "TF.TIPO_DECIMO, F.TIPODECIMO, F.DO_MES, P.ACUM_LIQUIDO from (select CD_SETOR, TIPOFOLHA, "
+                "TIPODECIMO, VINCULO, CD_PROVENTO, max(iif(MES_REF = :MES, 1, 0)) as DO_MES from FOLHA "
+                "where ANO_REF = :ANO and MES_REF <= :MES group by CD_SETOR, TIPOFOLHA, TIPODECIMO, VINCULO, "
+                "CD_PROVENTO) F join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                "join TIPOS_FOLHA TF on F.TIPOFOLHA = TF.COD_TIPO left join PROVENTOS P on P.CODIGO = F.CD_PROVENTO "
+                "order by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
+            const QString am = ano + mes;
+            db::Value orgao, setor, vinculo, item;
+            bool haBloco = false, gravado = false;
+            std::vector<QString> tipos;   // the payroll kinds of the organ and sector (520)
+            const auto fecharBloco = [&] {
+                if (!haBloco || !chaves)
+                    return;
+                std::sort(tipos.begin(), tipos.end(),
+                          [](const QString& a, const QString& b) { return compararTexto(a, b) < 0; });
+                for (const QString& t : tipos)
+                    chaves->folhas.push_back({cdSecreta(orgao.toString().trimmed()), cdSetor(setor.toString().trimmed()),
+                                              zeros(t.trimmed(), 2)});
+                tipos.clear();
+            };
+            int i = 0;
+            db::Query q(c.tx(), sql);
+            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+            q.execute();
+            while (q.next()) {
+                const db::Value o = q.value(0), s = q.value(1), v = q.value(2), it = q.value(3);
+                const bool novoBloco = !haBloco || !mesmoTexto(o, orgao) || !mesmoTexto(s, setor);
+                if (novoBloco) {
+                    fecharBloco();
+                    orgao = o;
+                    setor = s;
+                    haBloco = true;
+                }
+                if (novoBloco || v.toString() != vinculo.toString() || it.toString() != item.toString()) {
+                    vinculo = v;
+                    item = it;
+                    gravado = false;
+                }
+                const db::Value tipo = q.value(5), vigencia = q.value(4);
+                const bool enviado = !tipo.isNull() && !igualA(tipo, QStringLiteral("XX"));
+                if (!gravado && enviado && (vigencia.isNull() || compararTexto(vigencia.toString(), am) <= 0)) {
+                    ChavesEnquadramento::Chave k{cdSecreta(o.toString().trimmed()), cdSetor(s.toString().trimmed()),
+                                                 cdVinculo(v.toString().trimmed()), cdItemRemu(it.toString().trimmed())};
+                    c.passo(texto, ++i, 0);
+                    gravar(k);
+                    gravado = true;
+                    if (chaves)
+                        chaves->chaves.push_back(std::move(k));
+                }
+                const db::Value decimoTipo = q.value(6), decimo = q.value(7);
+                if (enviado && q.value(8).toInt() == 1 && igualA(q.value(9), QStringLiteral("S")) && !decimo.isNull()
+                    && igualA(decimoTipo, decimo.toString())
+                    && std::none_of(tipos.begin(), tipos.end(),
+                                    [&](const QString& t) { return compararTexto(t, tipo.toString()) == 0; }))
+                    tipos.push_back(tipo.toString());
+            }
+            fecharBloco();
+            if (chaves) {
+                chaves->competencia = am;
                 chaves->lidas = true;
+            }
         }
         gravarRegistro(c.tx(), 480, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
         c.tx().commitRetaining();
@@ -402,6 +487,7 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
     } catch (const std::exception&) {
         if (chaves) {
             chaves->chaves.clear();
+            chaves->folhas.clear();
             chaves->lidas = false;
         }
         c.tx().rollbackRetaining();
@@ -507,6 +593,12 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
 bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco)
 {
+    return geraINTEGRAFOL520(c, arquivo, ano, mes, branco, nullptr);
+}
+
+bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco, const ChavesEnquadramento* chaves)
+{
     const QString comp = mes + ano;
     try {
         if (!branco && enquadrada(situacao(c, ano, mes))) {
@@ -515,25 +607,35 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
             db::Query grava(c.tx(), QStringLiteral(
                 "update or insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
                 "values (:ANO, :COMP, :SEC, :SETOR, :TP) matching (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME)"));
-            percorrer(c,
-                      // The month's pay rows narrowed to their distinct sector,
-                      // payroll type, thirteenth kind and item before the look-ups.
-                      QStringLiteral(
-                          "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU from (select CD_SETOR, TIPOFOLHA, "
-                          "TIPODECIMO, CD_PROVENTO from FOLHA where ANO_REF = :ANO and MES_REF = :MES "
-                          "group by CD_SETOR, TIPOFOLHA, TIPODECIMO, CD_PROVENTO) F, ORGAO O, SETOR S, "
-                          "TIPOS_FOLHA TF, PROVENTOS P where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
-                          "and P.CODIGO = F.CD_PROVENTO and P.ACUM_LIQUIDO = 'S' and F.TIPOFOLHA = TF.COD_TIPO "
-                          "and F.TIPODECIMO = TF.TIPO_DECIMO "
-                          "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU"),
-                      {{"ANO", ano}, {"MES", mes}}, QStringLiteral("Gerando folhas de pagamento "),
-                      [&](const db::Query& q) {
-                          grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp)
-                              .bind(QStringLiteral("SEC"), cdSecreta(txt(q, 0)))
-                              .bind(QStringLiteral("SETOR"), cdSetor(txt(q, 1)))
-                              .bind(QStringLiteral("TP"), zeros(txt(q, 2), 2));
-                          grava.executeUpdate();
-                      }, false);
+            grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+            const auto gravar = [&](const QString& sec, const QString& setor, const QString& tipo) {
+                grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("TP"), tipo);
+                grava.executeUpdate();
+            };
+            const QString texto = QStringLiteral("Gerando folhas de pagamento ");
+            if (chaves && chaves->lidas && chaves->competencia == ano + mes) {
+                int i = 0;
+                for (const ChavesEnquadramento::Folha& f : chaves->folhas) {
+                    c.passo(texto, ++i, 0);
+                    gravar(f.sec, f.setor, f.tipo);
+                }
+            } else {
+                percorrer(c,
+                          // The month's pay rows narrowed to their distinct sector,
+                          // payroll type, thirteenth kind and item before the look-ups.
+                          QStringLiteral(
+                              "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU from (select CD_SETOR, TIPOFOLHA, "
+                              "TIPODECIMO, CD_PROVENTO from FOLHA where ANO_REF = :ANO and MES_REF = :MES "
+                              "group by CD_SETOR, TIPOFOLHA, TIPODECIMO, CD_PROVENTO) F, ORGAO O, SETOR S, "
+                              "TIPOS_FOLHA TF, PROVENTOS P where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
+                              "and P.CODIGO = F.CD_PROVENTO and P.ACUM_LIQUIDO = 'S' and F.TIPOFOLHA = TF.COD_TIPO "
+                              "and F.TIPODECIMO = TF.TIPO_DECIMO "
+                              "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU"),
+                          {{"ANO", ano}, {"MES", mes}}, texto,
+                          [&](const db::Query& q) {
+                              gravar(cdSecreta(txt(q, 0)), cdSetor(txt(q, 1)), zeros(txt(q, 2), 2));
+                          }, false);
+            }
         }
         gravarRegistro(c.tx(), 520, arquivo, QStringLiteral("DTCOMPFPAG = :COMP"), {{QStringLiteral("COMP"), comp}});
         c.tx().commitRetaining();

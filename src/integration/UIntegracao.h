@@ -70,15 +70,23 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
 // The organ, sector, bond type and item keys 480 found over the pay rows of the
 // year up to the month, kept so that a second 480 of the same run and
 // competence (after the accounting's classification was imported) writes them
-// again without reading the pay rows a second time. Empty until read; a run
-// that rolled back leaves it empty.
+// again without reading the pay rows a second time. The same read of the pay
+// rows also gives the month's payrolls by organ, sector and payroll kind, in
+// the order 520 stores them, so that 520 need not read the pay rows either.
+// Empty until read; a run that rolled back leaves it empty.
 struct ChavesEnquadramento
 {
     struct Chave
     {
         QString sec, setor, vinc, item;
     };
+    struct Folha
+    {
+        QString sec, setor, tipo;
+    };
     std::vector<Chave> chaves;
+    std::vector<Folha> folhas;
+    QString competencia;   // "YYYYMM" the keys were read for
     bool lidas = false;
 };
 bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
@@ -86,6 +94,9 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
 bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
 bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco);
+// With the keys a 480 of the same competence read (else as above, reading the pay rows).
+bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco, const ChavesEnquadramento* chaves);
 bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco);
 void geraINTEGRAFOL560(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);

@@ -316,6 +316,48 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
     EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "VLITEMREMU"}).size(), 2);
 }
 
+TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
+{
+    criarPasta();
+    pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "100", "2015", "03", "D", "A");   // thirteenth's advance: DA
+    pagar(3, entidade::evSalarioBase, "100", "2015", "03", "D", "F");   // thirteenth's balance: DF
+    pagar(3, entidade::evSalarioBase, "50", "2015", "03", "N", "R");    // rescission: no payroll kind of its own
+    pagar(4, entidade::evSalarioBase, "700", "2015", "03", "P");        // outside the exchange
+    pagar(5, entidade::evInss, "80", "2015", "03", "C");                 // an organ in force only from June
+    pagar(6, entidade::evAnuenio, "10", "2015", "03", "O");              // an event outside the net pay
+    pagar(6, entidade::evHoraExtra, "10", "2015", "02", "O");            // an earlier month: 480 only
+    sql("update PROVENTOS set ACUM_LIQUIDO = 'N' where CODIGO = :C", {{"C", entidade::evAnuenio}});
+    sql("update ORGAO set COMP_VIG = '201506' where CODIGO = (select S.CD_ORGAO from SETOR S join "
+        "VINCULOS_FUNCIONARIO VF on VF.SETOR = S.CODIGO where VF.MATRICULA = '0000005')");
+    for (const char* tipo : {"N", "D", "P", "C", "O"})
+        fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
+
+    integration::ChavesEnquadramento chaves;
+    ASSERT_TRUE(integration::geraINTEGRAFOL480(*ctx, arq(480), "2015", "03", &chaves));
+    const QStringList v480 = linhas(tx, "select CDSECRETA, CDSETOR, CDVINCULO, CDITEMREMU from INTEGRAFOL480 "
+                                        "order by 1, 2, 3, 4");
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false, &chaves));
+    const QString cols520 = "select CDSECRETA, CDSETOR, TPFOPAGAME from INTEGRAFOL520";
+    const QStringList guardadas = linhas(tx, cols520);
+    QFile f(arq(520));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray arquivo = f.readAll();
+    f.close();
+
+    // Read from the pay rows again: the same rows, stored in the same order, and the same file.
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false));
+    EXPECT_EQ(linhas(tx, cols520), guardadas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), arquivo);
+
+    // 480: the year up to the month, organs in force (not bonds 3 and 5's), payroll types sent.
+    EXPECT_EQ(v480, QStringList({"001|003|02|0001", "001|003|02|0005", "001|003|02|0006"}));
+    // 520: the month's kinds of each organ and sector in order, the organ not yet in force
+    // included, neither the rescission's nor the event outside the net pay.
+    EXPECT_EQ(guardadas, QStringList({"001|003|DA", "001|003|NO", "002|006|C1", "002|008|DF"}));
+}
+
 TEST_F(Integracao, FalhaAoGravar520DesfazTudoDaRotina)
 {
     criarPasta();
