@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         {
             // The selectivity of a populated table, as a restored database has it.
             db::Transaction stats(att);
-            for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_PROVENTO", "IDX_FOLHA_FUNCIONA",
+            for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_FUNCIONA",
                                   "IDX_FOLHA_ANO_MES_DESC", "IDX_FOLHA_COMPETENCIA_DESC"})
                 stats.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)));
             stats.commit();

@@ -23,6 +23,8 @@
 //       SIZES a comma-separated list of bond counts (default 10000,50000);
 //       DIR holds folha.fdb and auditoria.fdb to copy ("-" or none: created
 //       from schema/)
+//   ZZ_BENCH_PRONTO=KEEP: each size's entity is written once into KEEP/N and copied from there
+//       by later runs.
 
 #include "BenchEntidade.h"
 #include "EntidadeSintetica.h"
@@ -37,6 +39,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -227,21 +230,34 @@ int main(int argc, char** argv)
         return 1;
     for (const int n : ns) {
         QTemporaryDir dir;
-        if (!prepareDatabases(modelo.path(), dir.path()))
+        // With ZZ_BENCH_PRONTO=KEEP the entity of N bonds is kept in KEEP/N once written and copied from
+        // there by later runs (the runs below change their copy).
+        const QString guardadas = qEnvironmentVariable("ZZ_BENCH_PRONTO");
+        const QString guardada = guardadas.isEmpty() ? QString() : QDir(guardadas).filePath(QString::number(n));
+        const bool pronta = !guardada.isEmpty() && QFile::exists(QDir(guardada).filePath(QStringLiteral("folha.fdb")));
+        if (!prepareDatabases(pronta ? guardada : modelo.path(), dir.path()))
             return 1;
         SemMensagens sink;
         db::Attachment att = anexar(dir.path());
-        {
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            entidade::gerar(tx, p);
-            eventosPonto(tx);
-            for (const char* g : {"GEN_FUNCIONARIO_ID", "GEN_VINCULOS_FUNCIONARIO_ID", "GEN_FOLHA"})
-                tx.execute(QStringLiteral("SET GENERATOR %1 TO 10000000").arg(QLatin1String(g)));
-            tx.commit();
+        if (!pronta) {
+            {
+                db::Transaction tx(att);
+                entidade::Parametros p;
+                p.vinculos = n;
+                entidade::gerar(tx, p);
+                eventosPonto(tx);
+                for (const char* g : {"GEN_FUNCIONARIO_ID", "GEN_VINCULOS_FUNCIONARIO_ID", "GEN_FOLHA"})
+                    tx.execute(QStringLiteral("SET GENERATOR %1 TO 10000000").arg(QLatin1String(g)));
+                tx.commit();
+            }
+            atualizarEstatisticas(att);
+            if (!guardada.isEmpty()) {
+                att.detach();
+                if (!QDir().mkpath(guardada) || !prepareDatabases(dir.path(), guardada))
+                    return 1;
+                att = anexar(dir.path());
+            }
         }
-        atualizarEstatisticas(att);
         std::printf("N = %d bonds\n", n);
 
         // The sheet: one balance line per bond.

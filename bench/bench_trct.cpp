@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     tx.commit();
     // Index statistics as a restored database has them (the indexes were made on an empty table).
     tx.start(att);
-    for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_PROVENTO", "IDX_FOLHA_FUNCIONA"})
+    for (const char* i : {"IDX_FOLHA_MAT_COMP", "IDX_FOLHA_COMP", "IDX_FOLHA_FUNCIONA"})
         tx.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)));
     tx.commit();
     tx.start(att);

@@ -79,13 +79,14 @@ CREATE TABLE FOLHA (
 /* A payroll of one bond is read by registration and competence; reports read whole competences. */
 CREATE INDEX IDX_FOLHA_MAT_COMP ON FOLHA (MATRICULA, ANO_REF, MES_REF, TIPOFOLHA);
 CREATE INDEX IDX_FOLHA_COMP ON FOLHA (ANO_REF, MES_REF, TIPOFOLHA);
-CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO);
 CREATE INDEX IDX_FOLHA_FUNCIONA ON FOLHA (CD_FUNCIONA);
 /* The latest competence present before another, of every bond, is read from
    the top of these rather than by scanning the table. */
 CREATE DESCENDING INDEX IDX_FOLHA_ANO_MES_DESC ON FOLHA (ANO_REF, MES_REF);
 CREATE DESCENDING INDEX IDX_FOLHA_COMPETENCIA_DESC ON FOLHA COMPUTED BY (ANO_REF || MES_REF);
-/* An event's rows of one payroll (the contribution sums, FOLHA_SOMAS_CONTRIBUICAO). */
+/* An event's rows of one payroll (the contribution sums, FOLHA_SOMAS_CONTRIBUICAO), and an
+   event's rows of any payroll from its first column: an index on CD_PROVENTO alone would
+   give the same rows and only cost each pay-row insert. */
 CREATE INDEX IDX_FOLHA_PROV_COMP ON FOLHA (CD_PROVENTO, ANO_REF, MES_REF, TIPOFOLHA);
 /* A bond's latest payroll (its base salary, SALARIO_BASE) from the top of this. */
 CREATE DESCENDING INDEX IDX_FOLHA_MAT_COMP_DESC ON FOLHA (MATRICULA, ANO_REF, MES_REF);

@@ -177,6 +177,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_PROVENTOS_HISTORICOS", &S::UPD_ADD_PROVENTOS_HISTORICOS},
         {"UPD_ADD_VIEWS_RELATORIOS", &S::UPD_ADD_VIEWS_RELATORIOS},
         {"UPD_ALTER_TOTAIS_FOLHA", &S::UPD_ALTER_TOTAIS_FOLHA},
+        {"UPD_DROP_INDICES_REDUNDANTES", &S::UPD_DROP_INDICES_REDUNDANTES},
     };
     return list;
 }

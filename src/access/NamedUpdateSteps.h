@@ -76,6 +76,9 @@ public:
     // BASE_PM, INSS, PM, IRRF), for a database whose view predates them; a
     // failure is told, not fatal.
     UpgradeOutcome UPD_ALTER_TOTAIS_FOLHA();
+    // The pay-row indexes a new database is made without, dropped from an older one
+    // (NamedUpdateStepsIndices.cpp); a failure is retried at the next login, not fatal.
+    UpgradeOutcome UPD_DROP_INDICES_REDUNDANTES();
 
 private:
     UpgradeOutcome fatal(const QString& message);

@@ -2,7 +2,7 @@
 // values; the duplicate TCM-CE bond types keep one row per bond type; orphan
 // structure codes get "INDEFINIDO" rows and the pay rows their foreign keys;
 // the reference lists fill only empty tables; closed payrolls get their copy
-// of the event flags.
+// of the event flags; a redundant pay-row index leaves an older database once.
 
 #include "SchemaUpgradeTestSupport.h"
 #include "access/NamedUpdateSteps.h"
@@ -118,7 +118,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
-                           "UPD_CORRECT_UO_FK"}));
+                           "UPD_CORRECT_UO_FK", "UPD_DROP_INDICES_REDUNDANTES"}));
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_ORGAO'"), 1);
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TIPOS_FOLHA_BU0' "
                          "AND RDB$TRIGGER_INACTIVE = 0"),
@@ -146,6 +146,24 @@ TEST(NamedUpdateSteps, DuplicateTcmBondTypesKeepTheirFirstRow)
               (QStringList{"101|1", "104|2", "106|3"}));
     EXPECT_TRUE(r.db.indexExists("VINCULOS_TCMCE_IDX1"));
     EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_CORRECT_TVINCTCMDUPLIC"));
+}
+
+TEST(NamedUpdateSteps, AnOlderDatabaseLosesTheRedundantPayRowIndexOnce)
+{
+    StepsRun r;
+    r.db.ddl("CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_DROP_INDICES_REDUNDANTES(), UpgradeOutcome::Continue);
+    EXPECT_FALSE(r.db.indexExists("IDX_FOLHA_PROVENTO"));
+    EXPECT_TRUE(r.db.indexExists("IDX_FOLHA_PROV_COMP"));
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_DROP_INDICES_REDUNDANTES"));
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+
+    // Recorded: an index of that name made later by an installation is left alone.
+    r.db.ddl("CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)");
+    EXPECT_EQ(r.steps->UPD_DROP_INDICES_REDUNDANTES(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.db.indexExists("IDX_FOLHA_PROVENTO"));
 }
 
 TEST(NamedUpdateSteps, OrphanStructureCodesGetUndefinedRowsAndThePayRowsTheirKeys)
