@@ -873,6 +873,12 @@ void LeituraFiguras::restringir(FigurasFolha& f, RestricaoLinhas r)
     m_restricoes.emplace_back(&f, std::move(r));
 }
 
+void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinha ver)
+{
+    m_verLinha.emplace_back(int(m_colunasLinha.size()), std::move(ver));
+    m_colunasLinha << colunas;
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
@@ -1108,6 +1114,11 @@ void LeituraFiguras::ler()
         lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
     lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
+    // The columns the row watchers asked for, after the pass's own.
+    const QStringList colunasLinha = std::exchange(m_colunasLinha, {});
+    const std::vector<std::pair<int, VerLinha>> verLinha = std::exchange(m_verLinha, {});
+    const int primeiraExtra = n + 10;
+    lista << colunasLinha;
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
                                     + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
@@ -1164,6 +1175,16 @@ void LeituraFiguras::ler()
             temMascaraTipo = false;
         }
         primeiraLinha = false;
+        if (!verLinha.empty()) {
+            VinculoDaLinha vdl;
+            if (vinculo >= 0) {
+                vdl.existe = true;
+                vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
+                vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+            }
+            for (const auto& [lugar, ver] : verLinha)
+                ver(q, primeiraExtra + lugar, vdl);
+        }
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
         // The runs' own conditions over the row's columns.

@@ -286,6 +286,20 @@ public:
     // selections differ.
     void ler();
 
+    // What the pass knows of a row's bond: whether VINCULOS_FUNCIONARIO has it,
+    // with its posting, and its CONTRA_CHEQUE.
+    struct VinculoDaLinha
+    {
+        bool existe = false;
+        bool lotacao = false;
+        QString contraCheque;
+    };
+    // Hands `ver` every row the pass reads (those the figures' joins drop too), with
+    // `colunas` (over FOLHA F, "F.CD_SETOR") read beside the pass's own: the query at
+    // the row, the index of the first of them and the row's bond.
+    using VerLinha = std::function<void(const db::Query&, int primeira, const VinculoDaLinha&)>;
+    void aCadaLinha(QStringList colunas, VerLinha ver);
+
 private:
     struct Pedido
     {
@@ -300,6 +314,8 @@ private:
     FuncaoGeral::MotorBases& m_motor;
     std::vector<Pedido> m_pedidos;
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
+    QStringList m_colunasLinha;
+    std::vector<std::pair<int, VerLinha>> m_verLinha; // each with the place of its first column
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -1,4 +1,10 @@
 #include "reports/summaries/ResumoFolha.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
+
+#include "data/OrdemBanco.h"
+
+#include <limits>
+#include <unordered_map>
 
 namespace summaries {
 
@@ -163,19 +169,21 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
     case Variante::Setor:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, S.NUM_SETOR, O.CODIGO, F.CD_SETOR, S.NOME, "
                                 "O.NOME, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, S.REF "
-                                "ORDER BY O.CODIGO, F.CD_SETOR, P.TIPO, P.ORDEM, S.REF");
+                                "ORDER BY O.CODIGO, F.CD_SETOR, P.TIPO, P.ORDEM, S.REF, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
         break;
     case Variante::Fonte:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, F.CD_FONTE, FO.NOME, O.NOME, O.NUM_ORGAO, "
-                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_FONTE, P.TIPO, P.ORDEM");
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_FONTE, P.TIPO, P.ORDEM, F.CD_PROVENTO, "
+                                "F.ANO_REF, F.MES_REF");
         break;
     case Variante::Lotacao:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, F.CD_LOTA, L.NOME, O.NOME, "
-                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM");
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM, F.CD_PROVENTO, "
+                                "F.ANO_REF, F.MES_REF");
         break;
     case Variante::Orgao:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, O.CODIGO, O.NOME, P.TIPO, P.ORDEM, P.NOME, "
-                                "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, P.TIPO, P.ORDEM");
+                                "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
         break;
     }
     return c;
@@ -220,7 +228,7 @@ QString rotuloRatResumo(const TaxasResumo& t)
 Currency percentual(Currency valor, Currency taxa) { return data::percentualQuatroCasas(valor, taxa); }
 
 FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosResumo& p,
-                             FuncaoGeral::MotorBases& motor, int* comandos)
+                             FuncaoGeral::MotorBases& motor, int* comandos, LinhasResumo* linhas)
     : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
 {
     const DescricaoVariante& d = descricao(v);
@@ -297,6 +305,8 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
         leitura.restringir(agente, data::RestricaoLinhas{comp, comp, std::nullopt});
     leitura.lerAgenteNocivo(agente, QStringLiteral("agente"));
 
+    if (linhas)
+        linhas->ouvir(leitura);
     leitura.ler();
 
     // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
@@ -343,36 +353,19 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
 
     // ---- other entities (VIEW_DADOS_GPS), under the mode "2" selection
     {
-        QString sql = QStringLiteral("SELECT ")
-                      + (d.outrasSoSelecao ? QString() : QStringLiteral("F.CD_ORGAO, F.") + d.colunaGrupo.mid(2) + u',')
-                      + QStringLiteral(" COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F"
-                                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                       " WHERE F.MES_REF = :RS_MES AND F.ANO_REF = :RS_ANO AND F.TIPOFOLHA = :RS_TF"
-                                       " AND F.TIPO = 'OUTRAS'")
-                      + p.filtro2.sql;
-        if (!d.outrasSoSelecao)
-            sql += QStringLiteral(" GROUP BY F.CD_ORGAO, F.") + d.colunaGrupo.mid(2);
-        db::Query q(tx, sql);
-        q.bind(QStringLiteral("RS_MES"), p.mes);
-        q.bind(QStringLiteral("RS_ANO"), p.ano);
-        q.bind(QStringLiteral("RS_TF"), p.tipoFolha.left(1));
-        for (const auto& [nome, valor] : p.filtro2.params)
-            q.bind(nome, valor);
-        q.execute();
-        if (comandos)
-            ++*comandos;
-        while (q.next()) {
-            const int n = d.outrasSoSelecao ? 0 : 2;
-            const Currency valor = q.value(n).toCurrency();
-            const Currency qtde = Currency::fromUnits(q.value(n + 1).toInt());
+        const QStringList colunas = d.outrasSoSelecao ? QStringList()
+                                                      : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)};
+        const auto outras = somarOutras(tx, c, p.tipoFolha.left(1), p.filtro2, colunas, comandos);
+        for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
+            const Currency qtde = Currency::fromUnits(o->vinculos);
             if (d.outrasSoSelecao) {
                 for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
-                    it->definir(QStringLiteral("outras"), valor);
+                    it->definir(QStringLiteral("outras"), o->valor);
                     it->definir(QStringLiteral("qtdeOutras"), qtde);
                 }
             } else {
-                ValoresGrupo& g = m_grupos[{q.value(0).toString(), q.value(1).toString()}];
-                g.definir(QStringLiteral("outras"), valor);
+                ValoresGrupo& g = m_grupos[o.key()];
+                g.definir(QStringLiteral("outras"), o->valor);
                 g.definir(QStringLiteral("qtdeOutras"), qtde);
             }
         }
@@ -410,6 +403,154 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     static const ValoresGrupo vazio;
     const auto it = m_grupos.constFind(chave);
     return it == m_grupos.cend() ? vazio : *it;
+}
+
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const data::CondicaoFiltro& competencias,
+                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                           const QStringList& colunasGrupo, int* comandos)
+{
+    const auto contar = [&] {
+        if (comandos)
+            ++*comandos;
+    };
+    const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
+        db::Query q(tx, sql + c.sql);
+        for (const auto& [nome, valor] : c.params)
+            q.bind(nome, valor);
+        if (q.hasParameter(QStringLiteral("SO_TF")))
+            q.bind(QStringLiteral("SO_TF"), tipoFolha);
+        q.execute();
+        contar();
+        return q;
+    };
+    const auto semBrancos = [](const QString& t) { return data::semBrancosFinais(t).toString(); };
+    const auto e = [](const db::Value& v, const char* letra) { return v.toString().trimmed() == QLatin1String(letra); };
+    QHash<QStringList, SomaOutras> grupos;
+    if (colunasGrupo.isEmpty())
+        grupos.insert(QStringList(), SomaOutras{});
+
+    // The events' flags: the payroll's own copy where it has one, else the register's.
+    struct Flags
+    {
+        bool inss = false, liquido = false;
+    };
+    QHash<std::int64_t, Flags> eventos;
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, INSS, ACUM_LIQUIDO FROM PROVENTOS"), {});
+        while (q.next())
+            eventos.insert(q.value(0).toInt(), Flags{e(q.value(1), "S"), e(q.value(2), "S")});
+    }
+    QHash<QString, QHash<std::int64_t, Flags>> historicos; // by competence "YYYYMM"
+    {
+        db::Query q = abrir(QStringLiteral("SELECT F.ANO_REF || F.MES_REF, F.CD_PROVENTO, F.INSS, F.ACUM_LIQUIDO "
+                                           "FROM PROVENTOS_HISTORICOS F WHERE F.TIPOFOLHA = :SO_TF"),
+                            competencias);
+        while (q.next()) {
+            const auto ev = eventos.constFind(q.value(1).toInt());
+            if (ev == eventos.cend())
+                continue;
+            historicos[q.value(0).toString()].insert(
+                q.value(1).toInt(), Flags{q.value(2).isNull() ? ev->inss : e(q.value(2), "S"),
+                                          q.value(3).isNull() ? ev->liquido : e(q.value(3), "S")});
+        }
+    }
+    // The bond types of the general scheme whose employer share is charged.
+    QSet<std::int64_t> tiposGeral;
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
+        while (q.next())
+            if (e(q.value(1), "1") && e(q.value(2), "S"))
+                tiposGeral.insert(q.value(0).toInt());
+    }
+    bool desc13 = false;
+    {
+        db::Query q = abrir(QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1 FROM PARAMS_SYSTEM ORDER BY CODIGO"), {});
+        desc13 = q.next() && e(q.value(0), "S");
+    }
+    QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence; none: 0
+    {
+        db::Query q = abrir(QStringLiteral("SELECT ANO || MES, COALESCE(PERC_OUTRAS_INSS, 0) FROM FAP_COMPETENCIA"), {});
+        while (q.next())
+            percentuais.insert(q.value(0).toString(), q.value(1).toCurrency());
+    }
+    // The bonds of the selection.
+    QSet<QString> selecao;
+    {
+        db::Query q = abrir(QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1"), filtro2);
+        while (q.next())
+            selecao.insert(semBrancos(q.value(0).toString()));
+    }
+
+    // The payroll's rows, summed by bond: the INSS net, the advance deducted (DT) and
+    // the row that stands for the payroll (the least code, a base-salary row first).
+    struct Vinculo
+    {
+        sys::Currency liquido, dt;
+        std::int64_t chave = std::numeric_limits<std::int64_t>::max();
+        std::int64_t tipo = 0;
+        bool temTipo = false, decimoFinal = false;
+        QStringList grupo;
+    };
+    std::unordered_map<QString, Vinculo> vinculos;
+    QStringList colunas{QStringLiteral("F.MATRICULA"), QStringLiteral("F.ANO_REF || F.MES_REF"), QStringLiteral("F.CODIGO"),
+                        QStringLiteral("F.CPROV"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
+                        QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")};
+    const int n0 = int(colunas.size());
+    for (const QString& c : colunasGrupo)
+        colunas << QStringLiteral("F.") + c;
+    db::Query q = abrir(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "))
+                            + QStringLiteral(" FROM FOLHA F WHERE F.TIPOFOLHA = :SO_TF"),
+                        competencias);
+    QString compAnterior;
+    const QHash<std::int64_t, Flags>* historico = nullptr;
+    while (q.next()) {
+        const QString comp = q.value(1).toString();
+        if (!historico || comp != compAnterior) {
+            const auto h = historicos.constFind(comp);
+            historico = h == historicos.cend() ? &eventos : &*h; // a missing copy: the register's flags
+            compAnterior = comp;
+        }
+        const std::int64_t codigoEvento = q.value(4).toInt();
+        const auto ev = eventos.constFind(codigoEvento);
+        if (q.value(4).isNull() || ev == eventos.cend())
+            continue; // the event must exist
+        const auto hv = historico->constFind(codigoEvento);
+        const Flags f = hv == historico->cend() ? *ev : *hv;
+        if (!f.liquido)
+            continue;
+        Vinculo& v = vinculos[comp + u'|' + semBrancos(q.value(0).toString())];
+        const QString cprov = q.value(3).toString().trimmed();
+        if (f.inss)
+            v.liquido += q.value(5).toCurrency() - q.value(6).toCurrency(); // null as zero
+        if (cprov == u"DT")
+            v.dt += q.value(6).toCurrency();
+        const std::int64_t chave = (cprov == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(2).toInt();
+        if (chave < v.chave) {
+            v.chave = chave;
+            v.temTipo = !q.value(7).isNull();
+            v.tipo = v.temTipo ? q.value(7).toInt() : 0;
+            v.decimoFinal = e(q.value(8), "F");
+            v.grupo.clear();
+            for (int i = 0; i < colunasGrupo.size(); ++i)
+                v.grupo << q.value(n0 + i).toString();
+        }
+    }
+    const bool decimo = tipoFolha.trimmed() == u"D";
+    for (const auto& [chave, v] : vinculos) {
+        if (!v.temTipo || !tiposGeral.contains(v.tipo))
+            continue;
+        const QString comp = chave.left(chave.indexOf(u'|'));
+        if (!selecao.contains(chave.mid(chave.indexOf(u'|') + 1)))
+            continue;
+        const sys::Currency base = v.liquido - (decimo && v.decimoFinal && desc13 ? v.dt : sys::Currency());
+        const sys::Currency outras = percentual(base, percentuais.value(comp));
+        if (outras.isZero())
+            continue;
+        SomaOutras& g = grupos[v.grupo];
+        g.valor += outras;
+        ++g.vinculos;
+    }
+    return grupos;
 }
 
 std::vector<data::Figura> figurasOrcamento(const QString& nomeDt)

@@ -97,7 +97,7 @@ struct DescricaoVariante
 const DescricaoVariante& descricao(Variante v);
 
 // The statement of the event lines: one row per event of each group, credits
-// before debits, each in its order. Raises data::FiltroBaseErro for no bond type.
+// before debits, each in its order (events of one order by their code, then by competence). Raises data::FiltroBaseErro for no bond type.
 data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p);
 
 // The entity's and the competence's rates the figures use.
@@ -124,11 +124,14 @@ sys::Currency percentual(sys::Currency valor, sys::Currency percentual);
 //   salfam qtdeSalfam, salmat qtdeSalmat, salfamPm qtdeSalfamPm, salmatPm qtdeSalmatPm,
 //   basePm ptrPm reservaPm, faltas, fgts qtdeFgts, agente, orcamentario, extraorcamentario,
 //   vinculos, banco qtdeBanco, contraCheque qtdeContraCheque.
+class LinhasResumo;
+
 class FigurasResumo
 {
 public:
+    // `linhas`, when given, sums the event lines from the same pass.
     FigurasResumo(db::Transaction& tx, Variante v, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
-                  int* comandos = nullptr);
+                  int* comandos = nullptr, LinhasResumo* linhas = nullptr);
 
     const TaxasResumo& taxas() const { return m_taxas; }
     // A group's figures by organ and group code (the organ alone for Variante::Orgao), as
@@ -146,6 +149,21 @@ private:
 // budgetary and extra-budgetary events) and, named `nomeDt` unless empty, the debits
 // of the rows of category DT.
 std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
+
+// The other entities' amounts of a payroll (rows of TIPO 'OUTRAS' of VIEW_DADOS_GPS, VALOR
+// summed, bonds counted) of the bonds of a mode "2" selection, by the columns (of FOLHA,
+// "CD_ORGAO") of the row that stands for each bond's payroll; no column: one group, always
+// there. Worked out here from one read of the payroll's rows, as the view defines them:
+// `competencias` is a condition over FOLHA F (" AND F.MES_REF = ..."), `tipoFolha` the
+// payroll's letter. Groups without a bond are absent.
+struct SomaOutras
+{
+    sys::Currency valor;
+    std::int64_t vinculos = 0;
+};
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const data::CondicaoFiltro& competencias,
+                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                           const QStringList& colunasGrupo, int* comandos = nullptr);
 
 // The closing lines of a group after its event lines, from "Total de Proventos" to
 // "Total de Vínculos:", in the variant's order: the figures of FigurasResumo plus

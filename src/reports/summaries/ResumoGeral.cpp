@@ -283,19 +283,12 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
 
     // ---- other entities, under the mode "2" selection
     {
-        const data::CondicaoFiltro escopo = juntarCond(
-            {c, {QStringLiteral(" AND F.TIPOFOLHA = :RG_TF"), {{QStringLiteral("RG_TF"), primeira.tipoFolha}}}, p.filtro2});
-        db::Query q = executarGeral(tx,
-                               QStringLiteral("SELECT F.ANO_REF, F.MES_REF, COALESCE(SUM(F.VALOR), 0), "
-                                              "COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F"
-                                              " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                              " WHERE F.TIPO = 'OUTRAS'")
-                                   + escopo.sql + QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF"),
-                               escopo, comandos);
-        while (q.next()) {
-            ValoresGrupo& g = m_competencias[{q.value(0).toString(), q.value(1).toString()}];
-            g.definir(QStringLiteral("outras"), q.value(2).toCurrency());
-            g.definir(QStringLiteral("qtdeOutras"), qtdeValor(q.value(3)));
+        const auto outras = somarOutras(tx, c, primeira.tipoFolha, p.filtro2,
+                                        {QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")}, comandos);
+        for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
+            ValoresGrupo& g = m_competencias[o.key()];
+            g.definir(QStringLiteral("outras"), o->valor);
+            g.definir(QStringLiteral("qtdeOutras"), Currency::fromUnits(o->vinculos));
         }
     }
 

@@ -1,0 +1,266 @@
+#include "reports/summaries/ResumoFolhaLinhas.h"
+
+#include "data/OrdemBanco.h"
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace summaries {
+
+namespace {
+namespace linhasresumo_impl {
+
+// A register row: its key as the database orders it and the columns the lines print.
+struct Registro
+{
+    db::Value codigo;
+    std::vector<report::Value> colunas;
+};
+
+struct Tabela
+{
+    QHash<std::int64_t, int> porCodigo;
+    std::vector<Registro> linhas;
+
+    int indice(const db::Value& codigo) const { return codigo.isNull() ? -1 : porCodigo.value(codigo.toInt(), -1); }
+};
+
+Tabela lerTabela(db::Transaction& tx, const QString& sql, int* comandos)
+{
+    db::Query q(tx, sql);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    Tabela t;
+    while (q.next()) {
+        Registro r{q.value(0), {}};
+        for (int i = 1; i < int(q.columns().size()); ++i)
+            r.colunas.push_back(data::valorRelatorio(q.value(i)));
+        t.porCodigo.insert(r.codigo.toInt(), int(t.linhas.size()));
+        t.linhas.push_back(std::move(r));
+    }
+    return t;
+}
+
+int comparar(const db::Value& a, const db::Value& b) { return data::compararComoBanco(a, b); }
+
+} // namespace linhasresumo_impl
+} // namespace
+
+using namespace linhasresumo_impl;
+
+struct LinhasResumo::Registros
+{
+    Tabela eventos;  // NOME, TIPO, INSS; ACUM_LIQUIDO 'S' only
+    std::vector<std::pair<db::Value, db::Value>> ordemEvento; // TIPO, ORDEM as the database orders them
+    Tabela orgaos;   // NOME, NUM_ORGAO
+    Tabela setores;  // NOME, NUM_SETOR, REF
+    Tabela fontes;   // NOME
+    Tabela lotacoes; // NOME
+    QSet<std::int64_t> cargos;
+    const Tabela* grupos = nullptr; // the inner group's register; none by organ alone
+};
+
+bool LinhasResumo::somavel(const data::CondicaoFiltro& filtro1)
+{
+    // Any alias but F: a joined table the pass would read otherwise, or none at all.
+    static const QRegularExpression apelido(QStringLiteral("(?:^|[^A-Za-z0-9_.])([A-Za-z_][A-Za-z0-9_]*)\\."));
+    for (auto it = apelido.globalMatch(filtro1.sql); it.hasNext();)
+        if (it.next().captured(1).compare(QLatin1String("F"), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
+    : m_variante(v), m_reg(std::make_unique<Registros>()), m_somas(Ordem{m_reg.get()})
+{
+    Registros& r = *m_reg;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, TIPO, INSS, ORDEM FROM PROVENTOS WHERE ACUM_LIQUIDO = 'S'"));
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next()) {
+            r.eventos.porCodigo.insert(q.value(0).toInt(), int(r.eventos.linhas.size()));
+            r.eventos.linhas.push_back({q.value(0), {data::valorRelatorio(q.value(1)), data::valorRelatorio(q.value(2)),
+                                                     data::valorRelatorio(q.value(3))}});
+            r.ordemEvento.emplace_back(q.value(2), q.value(4));
+        }
+    }
+    r.orgaos = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME, NUM_ORGAO FROM ORGAO"), comandos);
+    r.setores = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR, REF FROM SETOR"), comandos);
+    r.fontes = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME FROM FONTE"), comandos);
+    r.lotacoes = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME FROM LOTACAO"), comandos);
+    r.grupos = v == Variante::Setor ? &r.setores : v == Variante::Fonte ? &r.fontes : v == Variante::Lotacao ? &r.lotacoes
+                                                                                                          : nullptr;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO FROM CARGOS"));
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next())
+            r.cargos.insert(q.value(0).toInt());
+    }
+}
+
+LinhasResumo::~LinhasResumo() = default;
+
+bool LinhasResumo::Ordem::operator()(const Chave& a, const Chave& b) const
+{
+    // ORDER BY O.CODIGO, the group's code, P.TIPO, P.ORDEM (S.REF follows the sector),
+    // then F.CD_PROVENTO, F.ANO_REF, F.MES_REF.
+    int c = comparar(reg->orgaos.linhas[size_t(a.orgao)].codigo, reg->orgaos.linhas[size_t(b.orgao)].codigo);
+    if (c == 0 && reg->grupos && a.grupo != b.grupo)
+        c = comparar(reg->grupos->linhas[size_t(a.grupo)].codigo, reg->grupos->linhas[size_t(b.grupo)].codigo);
+    if (c == 0) {
+        const auto& ea = reg->ordemEvento[size_t(a.evento)];
+        const auto& eb = reg->ordemEvento[size_t(b.evento)];
+        c = comparar(ea.first, eb.first);
+        if (c == 0)
+            c = comparar(ea.second, eb.second);
+        if (c == 0)
+            c = comparar(reg->eventos.linhas[size_t(a.evento)].codigo, reg->eventos.linhas[size_t(b.evento)].codigo);
+    }
+    if (c == 0)
+        c = data::compararTextoComoBanco(a.ano, b.ano);
+    if (c == 0)
+        c = data::compararTextoComoBanco(a.mes, b.mes);
+    return c < 0;
+}
+
+void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
+{
+    leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
+                        QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
+                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
+                       [this](const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& v) {
+                           somar(q, primeira, v);
+                       });
+}
+
+void LinhasResumo::somar(const db::Query& q, int i, const data::LeituraFiguras::VinculoDaLinha& vinculo)
+{
+    if (!vinculo.existe)
+        return; // JOIN VINCULOS_FUNCIONARIO
+    const Registros& r = *m_reg;
+    Chave k;
+    k.evento = r.eventos.indice(q.value(i + 7));
+    k.orgao = r.orgaos.indice(q.value(i + 2));
+    const int setor = r.setores.indice(q.value(i + 3));
+    const int lotacao = r.lotacoes.indice(q.value(i + 4));
+    const int fonte = r.fontes.indice(q.value(i + 5));
+    const db::Value cargo = q.value(i + 6);
+    if (k.evento < 0 || k.orgao < 0 || lotacao < 0 || fonte < 0 || cargo.isNull() || !r.cargos.contains(cargo.toInt()))
+        return;
+    const bool comSetor = m_variante == Variante::Setor || m_variante == Variante::Lotacao;
+    if (comSetor && setor < 0)
+        return;
+    switch (m_variante) {
+    case Variante::Setor: k.grupo = setor; break;
+    case Variante::Fonte: k.grupo = fonte; break;
+    case Variante::Lotacao: k.grupo = lotacao; break;
+    case Variante::Orgao: break;
+    }
+    k.ano = q.value(i).toString();
+    k.mes = q.value(i + 1).toString();
+    auto [it, novo] = m_somas.try_emplace(std::move(k));
+    Soma& s = it->second;
+    if (novo)
+        s.indice = int(m_somas.size()) - 1;
+    if (const db::Value p = q.value(i + 9); !p.isNull()) {
+        s.proventos += p.toCurrency();
+        s.temProventos = true;
+    }
+    if (const db::Value d = q.value(i + 10); !d.isNull()) {
+        s.despesas += d.toCurrency();
+        s.temDespesas = true;
+    }
+    ++s.linhas;
+    const QString matricula = data::semBrancosFinais(q.value(i + 8).toString()).toString();
+    auto b = m_vinculos.constFind(matricula);
+    if (b == m_vinculos.cend())
+        b = m_vinculos.insert(matricula, int(m_vinculos.size()));
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(*b);
+    if (m_pares.empty() || m_pares.back() != par)
+        m_pares.push_back(par);
+}
+
+report::DataSource LinhasResumo::linhas()
+{
+    // The distinct bonds of each line.
+    std::vector<std::uint64_t> pares = std::exchange(m_pares, {});
+    m_vinculos.clear();
+    std::sort(pares.begin(), pares.end());
+    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
+    std::vector<std::int64_t> vinculos(m_somas.size());
+    for (std::uint64_t p : pares)
+        ++vinculos[size_t(p >> 32)];
+
+    const Registros& r = *m_reg;
+    QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),
+                        QStringLiteral("TOTAL_LIQUIDO")};
+    switch (m_variante) {
+    case Variante::Setor:
+        colunas << QStringLiteral("SCODIGO") << QStringLiteral("OCODIGO") << QStringLiteral("NUM_SETOR")
+                << QStringLiteral("NUM_ORGAO") << QStringLiteral("SNOME") << QStringLiteral("ONOME");
+        break;
+    case Variante::Fonte:
+        colunas << QStringLiteral("FOCODIGO") << QStringLiteral("FONOME") << QStringLiteral("OCODIGO")
+                << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    case Variante::Lotacao:
+        colunas << QStringLiteral("LCODIGO") << QStringLiteral("LNOME") << QStringLiteral("OCODIGO")
+                << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    case Variante::Orgao:
+        colunas << QStringLiteral("OCODIGO") << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    }
+    colunas << QStringLiteral("QTDE") << QStringLiteral("NPROV") << QStringLiteral("ANO_REF") << QStringLiteral("MES_REF")
+            << QStringLiteral("CD_PROVENTO") << QStringLiteral("TIPO") << QStringLiteral("COMP");
+    if (m_variante == Variante::Setor)
+        colunas << QStringLiteral("REF");
+    if (m_variante == Variante::Orgao)
+        colunas << QStringLiteral("INSS");
+
+    report::DataSource d(colunas);
+    const auto codigo = [](const Registro& x) { return data::valorRelatorio(x.codigo); };
+    for (const auto& [k, s] : m_somas) {
+        const Registro& ev = r.eventos.linhas[size_t(k.evento)];
+        const Registro& o = r.orgaos.linhas[size_t(k.orgao)];
+        std::vector<report::Value> l{vinculos[size_t(s.indice)],
+                                     s.temProventos ? report::Value(s.proventos) : report::Value(),
+                                     s.temDespesas ? report::Value(s.despesas) : report::Value(),
+                                     report::Value(s.proventos - s.despesas)};
+        switch (m_variante) {
+        case Variante::Setor: {
+            const Registro& g = r.setores.linhas[size_t(k.grupo)];
+            l.insert(l.end(), {codigo(g), codigo(o), g.colunas[1], o.colunas[1], g.colunas[0], o.colunas[0]});
+            break;
+        }
+        case Variante::Fonte:
+        case Variante::Lotacao: {
+            const Registro& g = (m_variante == Variante::Fonte ? r.fontes : r.lotacoes).linhas[size_t(k.grupo)];
+            l.insert(l.end(), {codigo(g), g.colunas[0], codigo(o), o.colunas[0], o.colunas[1]});
+            break;
+        }
+        case Variante::Orgao:
+            l.insert(l.end(), {codigo(o), o.colunas[0], o.colunas[1]});
+            break;
+        }
+        l.insert(l.end(), {report::Value(sys::Currency::fromUnits(s.linhas)), ev.colunas[0], report::Value(k.ano.trimmed()),
+                           report::Value(k.mes.trimmed()), codigo(ev), ev.colunas[1],
+                           report::Value((k.ano + k.mes).trimmed())});
+        if (m_variante == Variante::Setor)
+            l.push_back(r.setores.linhas[size_t(k.grupo)].colunas[2]);
+        if (m_variante == Variante::Orgao)
+            l.push_back(ev.colunas[2]);
+        d.appendRow(std::move(l));
+    }
+    return d;
+}
+
+} // namespace summaries

@@ -1,0 +1,62 @@
+#pragma once
+// The event lines of a payroll summary by organ and group summed in the program from
+// the figures' one pass over the selection's pay rows, in place of the grouped
+// statement of sqlResumo: the same columns, values and order (the statement's ORDER BY,
+// its ties broken by the event's code and then the competence, as sqlResumo does too).
+
+#include "data/FigurasFolha.h"
+#include "platform/report/DataSource.h"
+#include "reports/summaries/ResumoFolha.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace summaries {
+
+class LinhasResumo
+{
+public:
+    // Whether the lines of `filtro1` can be summed from the pass: its conditions name
+    // the pay row (F.) alone, so the pass reads the rows the statement groups.
+    static bool somavel(const data::CondicaoFiltro& filtro1);
+
+    // Reads the registers the statement joins (events, organs, sectors, sources,
+    // postings, positions).
+    LinhasResumo(db::Transaction& tx, Variante v, int* comandos = nullptr);
+    ~LinhasResumo();
+
+    // Asks the pass for the rows (before its ler()).
+    void ouvir(data::LeituraFiguras& leitura);
+    // The lines, after the pass, as the statement gives them (once).
+    report::DataSource linhas();
+
+private:
+    struct Registros;
+    struct Chave
+    {
+        int orgao = -1, grupo = -1, evento = -1; // into the registers
+        QString ano, mes;
+    };
+    struct Soma
+    {
+        sys::Currency proventos, despesas;
+        bool temProventos = false, temDespesas = false;
+        std::int64_t linhas = 0;
+        int indice = 0;
+    };
+    void somar(const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+
+    Variante m_variante;
+    std::unique_ptr<Registros> m_reg;
+    struct Ordem
+    {
+        const Registros* reg;
+        bool operator()(const Chave& a, const Chave& b) const;
+    };
+    std::map<Chave, Soma, Ordem> m_somas;
+    std::vector<std::uint64_t> m_pares; // line << 32 | bond, for the distinct bonds of each line
+    QHash<QString, int> m_vinculos;
+};
+
+} // namespace summaries
