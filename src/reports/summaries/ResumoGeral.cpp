@@ -1,4 +1,5 @@
 #include "reports/summaries/ResumoGeral.h"
+#include "reports/summaries/ResumoGeralLinhas.h"
 
 namespace summaries {
 
@@ -158,10 +159,11 @@ Currency valorRatGeral(const TaxasGeral& t, std::optional<Currency> fap, Currenc
     return percentual(base, t.rat);
 }
 
-FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const PrimeiraLinha& primeira,
-                           FuncaoGeral::MotorBases& motor, int* comandos)
-    : m_primeira(primeira), m_emIntervalo(intervaloAtivo(p))
+FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const PrimeiraLinha& primeiraDada,
+                           FuncaoGeral::MotorBases& motor, int* comandos, LinhasGeral* linhas)
+    : m_primeira(primeiraDada), m_emIntervalo(intervaloAtivo(p))
 {
+    const PrimeiraLinha& primeira = m_primeira;
     const QStringList grupo = {QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
     const data::CondicaoFiltro c = condCompetencias(p);
     const Currency fator = fatorParcial(p.parcial);
@@ -232,7 +234,18 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         // The harmful agent (no competence condition of its own) and the budget totals.
         leitura.lerAgenteNocivo(toda, QStringLiteral("agente"));
         leitura.somar(toda, figurasOrcamento(abaterDt ? QStringLiteral("dtOrcamento") : QString()));
+        if (linhas)
+            linhas->ouvir(leitura);
         leitura.ler();
+        if (linhas) {
+            // The payroll of the first event line, as the lines' statement gives it.
+            linhas->fechar();
+            m_primeira = PrimeiraLinha{};
+            if (const report::DataSource& l = linhas->linhas(); l.hasRow(0)) {
+                m_primeira.tipoFolha = report::keyText(l.value(0, QStringLiteral("TIPOFOLHA"))).trimmed();
+                m_primeira.tipoDecimo = report::keyText(l.value(0, QStringLiteral("TIPODECIMO"))).trimmed();
+            }
+        }
 
         // The maternity pay: its own statement (the twelfths stay the database's).
         data::FigurasFolha m(tx, data::EscopoFiguras{juntarCond({c, p.filtro1}), grupo}, comandos);
@@ -259,7 +272,14 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
     }
 
     // ---- bank and payslip, by the event flags kept for the competence
-    {
+    if (linhas) {
+        for (const auto& [chave, pg] : linhas->pagamentos()) {
+            ValoresGrupo& g = m_competencias[chave.first];
+            g.definir(chave.second ? QStringLiteral("contraCheque") : QStringLiteral("banco"), pg.liquido);
+            g.definir(chave.second ? QStringLiteral("qtdeContraCheque") : QStringLiteral("qtdeBanco"),
+                      Currency::fromUnits(pg.vinculos));
+        }
+    } else {
         const data::CondicaoFiltro escopo = juntarCond({c, p.filtro1});
         db::Query q = executarGeral(
             tx,

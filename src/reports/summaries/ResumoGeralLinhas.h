@@ -1,0 +1,74 @@
+#pragma once
+// The general summary's event lines and its bank and payslip split summed in the
+// program from the figures' one pass over the selection's pay rows, in place of the
+// grouped statements: the same columns, values and order as sqlResumoGeral's rows
+// (fully ordered by its columns), and the net and bonds of each competence's payment
+// type by the event flags kept for the competence (PROVENTOS_HISTORICOS).
+
+#include "data/FigurasFolha.h"
+#include "platform/report/DataSource.h"
+#include "reports/summaries/ResumoFolha.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace summaries {
+
+class LinhasGeral
+{
+public:
+    // Reads the registers the statements join.
+    LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* comandos = nullptr);
+    ~LinhasGeral();
+
+    // Asks the pass for the rows (before its ler()).
+    void ouvir(data::LeituraFiguras& leitura);
+    // After the pass: sums up the lines and the payments.
+    void fechar();
+    // The event lines as sqlResumoGeral gives them (after fechar()).
+    report::DataSource& linhas() { return m_linhas; }
+
+    struct Pagamento
+    {
+        sys::Currency liquido;
+        std::int64_t vinculos = 0;
+    };
+    // The net and bonds by competence ("2026", "03") and payslip (true) or bank (after fechar()).
+    const std::map<std::pair<QStringList, bool>, Pagamento>& pagamentos() const { return m_pagamentos; }
+
+private:
+    struct Registros;
+    struct Chave
+    {
+        int evento = -1;
+        db::Value ano, mes, cprov, tipoFolha, tipoDecimo;
+    };
+    struct Ordem
+    {
+        const Registros* reg;
+        bool operator()(const Chave& a, const Chave& b) const;
+    };
+    struct Soma
+    {
+        sys::Currency proventos, despesas;
+        bool temProventos = false, temDespesas = false;
+        std::int64_t linhas = 0;
+        int indice = 0;
+    };
+    void somar(const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+    int vinculo(const db::Value& matricula);
+
+    std::unique_ptr<Registros> m_reg;
+    QString m_de, m_ate; // the competences of the lines ("YYYYMM"); empty: the selection's
+    QString m_pagDe, m_pagAte; // the competences of the payments
+    std::map<Chave, Soma, Ordem> m_somas;
+    std::vector<std::uint64_t> m_pares; // line << 32 | bond
+    std::map<std::pair<QStringList, bool>, Pagamento> m_pagamentos;
+    std::map<std::pair<QStringList, bool>, int> m_indicePagamento;
+    std::vector<std::uint64_t> m_paresPagamento; // payment << 32 | bond
+    QHash<QString, int> m_vinculos;
+    report::DataSource m_linhas;
+};
+
+} // namespace summaries
