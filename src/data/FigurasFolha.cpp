@@ -875,8 +875,7 @@ void LeituraFiguras::restringir(FigurasFolha& f, RestricaoLinhas r)
 
 void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinha ver)
 {
-    m_verLinha.emplace_back(int(m_colunasLinha.size()), std::move(ver));
-    m_colunasLinha << colunas;
+    m_verLinha.emplace_back(std::move(colunas), std::move(ver));
 }
 
 void LeituraFiguras::ler()
@@ -1114,11 +1113,29 @@ void LeituraFiguras::ler()
         lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
     lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
-    // The columns the row watchers asked for, after the pass's own.
-    const QStringList colunasLinha = std::exchange(m_colunasLinha, {});
-    const std::vector<std::pair<int, VerLinha>> verLinha = std::exchange(m_verLinha, {});
-    const int primeiraExtra = n + 10;
-    lista << colunasLinha;
+    // The columns the row watchers asked for: the pass's own where it reads them, else after them.
+    const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
+    std::vector<std::vector<int>> lugaresLinha;
+    {
+        QStringList lidas = colunas;
+        lidas << QStringLiteral("F.MATRICULA") << QStringLiteral("F.CD_PROVENTO") << QStringLiteral("F.VINCULO")
+              << QStringLiteral("F.CPROV") << QStringLiteral("F.VL_TOTAL_PRO") << QStringLiteral("F.VL_TOTAL_DSP")
+              << QStringLiteral("F.ANO_REF") << QStringLiteral("F.MES_REF") << QStringLiteral("F.TIPOFOLHA")
+              << QStringLiteral("F.TIPODECIMO");
+        for (const auto& [pedidas, ver] : verLinha) {
+            std::vector<int> lugares;
+            for (const QString& c : pedidas) {
+                int i = int(lidas.indexOf(c));
+                if (i < 0) {
+                    i = int(lidas.size());
+                    lidas << c;
+                    lista << c;
+                }
+                lugares.push_back(i);
+            }
+            lugaresLinha.push_back(std::move(lugares));
+        }
+    }
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
                                     + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
@@ -1182,8 +1199,8 @@ void LeituraFiguras::ler()
                 vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
                 vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
             }
-            for (const auto& [lugar, ver] : verLinha)
-                ver(q, primeiraExtra + lugar, vdl);
+            for (size_t k = 0; k < verLinha.size(); ++k)
+                verLinha[k].second(q, lugaresLinha[k], vdl);
         }
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row

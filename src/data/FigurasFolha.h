@@ -295,9 +295,9 @@ public:
         QString contraCheque;
     };
     // Hands `ver` every row the pass reads (those the figures' joins drop too), with
-    // `colunas` (over FOLHA F, "F.CD_SETOR") read beside the pass's own: the query at
-    // the row, the index of the first of them and the row's bond.
-    using VerLinha = std::function<void(const db::Query&, int primeira, const VinculoDaLinha&)>;
+    // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the
+    // row, the query's column of each of them (in their order) and the row's bond.
+    using VerLinha = std::function<void(const db::Query&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
     void aCadaLinha(QStringList colunas, VerLinha ver);
 
 private:
@@ -314,8 +314,7 @@ private:
     FuncaoGeral::MotorBases& m_motor;
     std::vector<Pedido> m_pedidos;
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
-    QStringList m_colunasLinha;
-    std::vector<std::pair<int, VerLinha>> m_verLinha; // each with the place of its first column
+    std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -307,6 +307,13 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
 
     if (linhas)
         linhas->ouvir(leitura);
+    // The other entities' amounts take the pass's rows when its selection names the pay row alone.
+    ContribuicaoOutras outrasEntidades(tx, comp, comp,
+                                       d.outrasSoSelecao ? QStringList()
+                                                         : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)},
+                                       comandos);
+    if (LinhasResumo::somavel(p.filtro1))
+        outrasEntidades.ouvir(leitura, p.filtro1);
     leitura.ler();
 
     // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
@@ -353,9 +360,7 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
 
     // ---- other entities (VIEW_DADOS_GPS), under the mode "2" selection
     {
-        const QStringList colunas = d.outrasSoSelecao ? QStringList()
-                                                      : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)};
-        const auto outras = somarOutras(tx, c, p.tipoFolha.left(1), p.filtro2, colunas, comandos);
+        const auto outras = outrasEntidades.somar(p.tipoFolha.left(1), p.filtro2);
         for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
             const Currency qtde = Currency::fromUnits(o->vinculos);
             if (d.outrasSoSelecao) {
@@ -405,152 +410,228 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     return it == m_grupos.cend() ? vazio : *it;
 }
 
-QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const data::CondicaoFiltro& competencias,
-                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
-                                           const QStringList& colunasGrupo, int* comandos)
-{
-    const auto contar = [&] {
-        if (comandos)
-            ++*comandos;
-    };
-    const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
-        db::Query q(tx, sql + c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        if (q.hasParameter(QStringLiteral("SO_TF")))
-            q.bind(QStringLiteral("SO_TF"), tipoFolha);
-        q.execute();
-        contar();
-        return q;
-    };
-    const auto semBrancos = [](const QString& t) { return data::semBrancosFinais(t).toString(); };
-    const auto e = [](const db::Value& v, const char* letra) { return v.toString().trimmed() == QLatin1String(letra); };
-    QHash<QStringList, SomaOutras> grupos;
-    if (colunasGrupo.isEmpty())
-        grupos.insert(QStringList(), SomaOutras{});
+namespace {
+namespace outras_impl {
 
-    // The events' flags: the payroll's own copy where it has one, else the register's.
+QString semBrancos(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+bool eh(const db::Value& v, const char* letra) { return v.toString().trimmed() == QLatin1String(letra); }
+
+} // namespace outras_impl
+} // namespace
+
+struct ContribuicaoOutras::Dados
+{
     struct Flags
     {
         bool inss = false, liquido = false;
     };
-    QHash<std::int64_t, Flags> eventos;
-    {
-        db::Query q = abrir(QStringLiteral("SELECT CODIGO, INSS, ACUM_LIQUIDO FROM PROVENTOS"), {});
-        while (q.next())
-            eventos.insert(q.value(0).toInt(), Flags{e(q.value(1), "S"), e(q.value(2), "S")});
-    }
-    QHash<QString, QHash<std::int64_t, Flags>> historicos; // by competence "YYYYMM"
-    {
-        db::Query q = abrir(QStringLiteral("SELECT F.ANO_REF || F.MES_REF, F.CD_PROVENTO, F.INSS, F.ACUM_LIQUIDO "
-                                           "FROM PROVENTOS_HISTORICOS F WHERE F.TIPOFOLHA = :SO_TF"),
-                            competencias);
-        while (q.next()) {
-            const auto ev = eventos.constFind(q.value(1).toInt());
-            if (ev == eventos.cend())
-                continue;
-            historicos[q.value(0).toString()].insert(
-                q.value(1).toInt(), Flags{q.value(2).isNull() ? ev->inss : e(q.value(2), "S"),
-                                          q.value(3).isNull() ? ev->liquido : e(q.value(3), "S")});
-        }
-    }
-    // The bond types of the general scheme whose employer share is charged.
-    QSet<std::int64_t> tiposGeral;
-    {
-        db::Query q = abrir(QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
-        while (q.next())
-            if (e(q.value(1), "1") && e(q.value(2), "S"))
-                tiposGeral.insert(q.value(0).toInt());
-    }
-    bool desc13 = false;
-    {
-        db::Query q = abrir(QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1 FROM PARAMS_SYSTEM ORDER BY CODIGO"), {});
-        desc13 = q.next() && e(q.value(0), "S");
-    }
-    QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence; none: 0
-    {
-        db::Query q = abrir(QStringLiteral("SELECT ANO || MES, COALESCE(PERC_OUTRAS_INSS, 0) FROM FAP_COMPETENCIA"), {});
-        while (q.next())
-            percentuais.insert(q.value(0).toString(), q.value(1).toCurrency());
-    }
-    // The bonds of the selection.
-    QSet<QString> selecao;
-    {
-        db::Query q = abrir(QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1"), filtro2);
-        while (q.next())
-            selecao.insert(semBrancos(q.value(0).toString()));
-    }
-
-    // The payroll's rows, summed by bond: the INSS net, the advance deducted (DT) and
-    // the row that stands for the payroll (the least code, a base-salary row first).
+    // A bond's payroll: the INSS net, the advance deducted (DT) and the row that stands
+    // for it (the least code, a base-salary row first).
     struct Vinculo
     {
         sys::Currency liquido, dt;
         std::int64_t chave = std::numeric_limits<std::int64_t>::max();
         std::int64_t tipo = 0;
         bool temTipo = false, decimoFinal = false;
-        QStringList grupo;
+        int grupo = -1;
     };
-    std::unordered_map<QString, Vinculo> vinculos;
-    QStringList colunas{QStringLiteral("F.MATRICULA"), QStringLiteral("F.ANO_REF || F.MES_REF"), QStringLiteral("F.CODIGO"),
-                        QStringLiteral("F.CPROV"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
-                        QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")};
-    const int n0 = int(colunas.size());
-    for (const QString& c : colunasGrupo)
-        colunas << QStringLiteral("F.") + c;
-    db::Query q = abrir(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "))
-                            + QStringLiteral(" FROM FOLHA F WHERE F.TIPOFOLHA = :SO_TF"),
-                        competencias);
-    QString compAnterior;
-    const QHash<std::int64_t, Flags>* historico = nullptr;
-    while (q.next()) {
-        const QString comp = q.value(1).toString();
-        if (!historico || comp != compAnterior) {
-            const auto h = historicos.constFind(comp);
-            historico = h == historicos.cend() ? &eventos : &*h; // a missing copy: the register's flags
-            compAnterior = comp;
-        }
-        const std::int64_t codigoEvento = q.value(4).toInt();
-        const auto ev = eventos.constFind(codigoEvento);
-        if (q.value(4).isNull() || ev == eventos.cend())
-            continue; // the event must exist
-        const auto hv = historico->constFind(codigoEvento);
-        const Flags f = hv == historico->cend() ? *ev : *hv;
-        if (!f.liquido)
-            continue;
-        Vinculo& v = vinculos[comp + u'|' + semBrancos(q.value(0).toString())];
-        const QString cprov = q.value(3).toString().trimmed();
-        if (f.inss)
-            v.liquido += q.value(5).toCurrency() - q.value(6).toCurrency(); // null as zero
-        if (cprov == u"DT")
-            v.dt += q.value(6).toCurrency();
-        const std::int64_t chave = (cprov == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(2).toInt();
-        if (chave < v.chave) {
-            v.chave = chave;
-            v.temTipo = !q.value(7).isNull();
-            v.tipo = v.temTipo ? q.value(7).toInt() : 0;
-            v.decimoFinal = e(q.value(8), "F");
-            v.grupo.clear();
-            for (int i = 0; i < colunasGrupo.size(); ++i)
-                v.grupo << q.value(n0 + i).toString();
+    QString de, ate;
+    QStringList colunasGrupo;
+    QStringList colunas; // the rows' columns, over FOLHA F
+    data::CondicaoFiltro competencias;
+    QHash<std::int64_t, Flags> eventos;
+    QHash<QString, Flags> historicos; // "YYYYMM|TIPOFOLHA|EVENTO"
+    QSet<std::int64_t> tiposGeral;    // REG_PREV '1' with DESC_PTR 'S'
+    bool desc13 = false;
+    QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence
+    std::unordered_map<QString, Vinculo> vinculos; // "YYYYMM|TIPOFOLHA|MATRICULA"
+    QHash<QStringList, int> grupos;
+    QList<QStringList> chavesGrupo;
+    bool daPassagem = false;
+    data::CondicaoFiltro filtro1;
+};
+
+ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate,
+                                       QStringList colunasGrupo, int* comandos)
+    : m_tx(tx), m_comandos(comandos), m_d(std::make_unique<Dados>())
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    d.de = de;
+    d.ate = ate;
+    d.colunasGrupo = std::move(colunasGrupo);
+    d.competencias = de == ate ? data::CondicaoFiltro{QStringLiteral(" AND F.ANO_REF = :SO_ANO AND F.MES_REF = :SO_MES"),
+                                                      {{QStringLiteral("SO_ANO"), de.left(4)},
+                                                       {QStringLiteral("SO_MES"), de.mid(4)}}}
+                               : data::CondicaoFiltro{QStringLiteral(" AND F.ANO_REF || F.MES_REF BETWEEN :SO_DE AND :SO_ATE"),
+                                                      {{QStringLiteral("SO_DE"), de}, {QStringLiteral("SO_ATE"), ate}}};
+    d.colunas = {QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.TIPOFOLHA"),
+                 QStringLiteral("F.MATRICULA"), QStringLiteral("F.CODIGO"), QStringLiteral("F.CPROV"),
+                 QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"),
+                 QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")};
+    for (const QString& c : d.colunasGrupo)
+        d.colunas << QStringLiteral("F.") + c;
+    const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
+        db::Query q(tx, sql + c.sql);
+        for (const auto& [nome, valor] : c.params)
+            q.bind(nome, valor);
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        return q;
+    };
+    // The events' flags: the payroll's own copy where it has one, else the register's.
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, INSS, ACUM_LIQUIDO FROM PROVENTOS"), {});
+        while (q.next())
+            d.eventos.insert(q.value(0).toInt(), Dados::Flags{eh(q.value(1), "S"), eh(q.value(2), "S")});
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT F.ANO_REF || F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.INSS, "
+                                           "F.ACUM_LIQUIDO FROM PROVENTOS_HISTORICOS F WHERE 1 = 1"),
+                            d.competencias);
+        while (q.next()) {
+            const auto ev = d.eventos.constFind(q.value(2).toInt());
+            if (ev == d.eventos.cend())
+                continue;
+            d.historicos.insert(q.value(0).toString() + u'|' + semBrancos(q.value(1)) + u'|' + q.value(2).toString(),
+                                Dados::Flags{q.value(3).isNull() ? ev->inss : eh(q.value(3), "S"),
+                                             q.value(4).isNull() ? ev->liquido : eh(q.value(4), "S")});
         }
     }
-    const bool decimo = tipoFolha.trimmed() == u"D";
-    for (const auto& [chave, v] : vinculos) {
-        if (!v.temTipo || !tiposGeral.contains(v.tipo))
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
+        while (q.next())
+            if (eh(q.value(1), "1") && eh(q.value(2), "S"))
+                d.tiposGeral.insert(q.value(0).toInt());
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1 FROM PARAMS_SYSTEM ORDER BY CODIGO"), {});
+        d.desc13 = q.next() && eh(q.value(0), "S");
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT ANO || MES, COALESCE(PERC_OUTRAS_INSS, 0) FROM FAP_COMPETENCIA"), {});
+        while (q.next())
+            d.percentuais.insert(q.value(0).toString(), q.value(1).toCurrency());
+    }
+}
+
+ContribuicaoOutras::~ContribuicaoOutras() = default;
+
+void ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1)
+{
+    m_d->daPassagem = true;
+    m_d->filtro1 = filtro1;
+    leitura.aCadaLinha(m_d->colunas, [this](const db::Query& q, const std::vector<int>& l,
+                                            const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+}
+
+void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    const QString comp = q.value(l[0]).toString() + q.value(l[1]).toString();
+    if (comp < d.de || comp > d.ate)
+        return; // the pass's rows of other competences
+    const db::Value evento = q.value(l[6]);
+    const auto ev = evento.isNull() ? d.eventos.cend() : d.eventos.constFind(evento.toInt());
+    if (ev == d.eventos.cend())
+        return; // the event must exist
+    const QString folha = semBrancos(q.value(l[2]));
+    const auto hv = d.historicos.constFind(comp + u'|' + folha + u'|' + evento.toString());
+    const Dados::Flags f = hv == d.historicos.cend() ? *ev : *hv;
+    if (!f.liquido)
+        return;
+    Dados::Vinculo& v = d.vinculos[comp + u'|' + folha + u'|' + semBrancos(q.value(l[3]))];
+    const QString cprov = q.value(l[5]).toString().trimmed();
+    if (f.inss)
+        v.liquido += q.value(l[7]).toCurrency() - q.value(l[8]).toCurrency(); // null as zero
+    if (cprov == u"DT")
+        v.dt += q.value(l[8]).toCurrency();
+    const std::int64_t chave = (cprov == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(l[4]).toInt();
+    if (chave < v.chave) {
+        v.chave = chave;
+        const db::Value tipo = q.value(l[9]);
+        v.temTipo = !tipo.isNull();
+        v.tipo = v.temTipo ? tipo.toInt() : 0;
+        v.decimoFinal = eh(q.value(l[10]), "F");
+        QStringList grupo;
+        for (int i = 0; i < d.colunasGrupo.size(); ++i)
+            grupo << q.value(l[size_t(11 + i)]).toString();
+        auto g = d.grupos.constFind(grupo);
+        if (g == d.grupos.cend()) {
+            g = d.grupos.insert(grupo, int(d.chavesGrupo.size()));
+            d.chavesGrupo << grupo;
+        }
+        v.grupo = *g;
+    }
+}
+
+QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2)
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    // The payrolls' rows the pass left out (every row when there was none).
+    {
+        std::vector<int> lugares(size_t(d.colunas.size()));
+        for (int i = 0; i < d.colunas.size(); ++i)
+            lugares[size_t(i)] = i;
+        QString sql = QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
+                      + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql;
+        if (d.daPassagem)
+            sql += QStringLiteral(" AND (1 = 1") + d.filtro1.sql + QStringLiteral(") IS NOT TRUE");
+        db::Query q(m_tx, sql);
+        for (const auto& [nome, valor] : d.competencias.params)
+            q.bind(nome, valor);
+        if (d.daPassagem)
+            for (const auto& [nome, valor] : d.filtro1.params)
+                q.bind(nome, valor);
+        q.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        while (q.next())
+            linha(q, lugares);
+    }
+    // The bonds of the selection.
+    QSet<QString> selecao;
+    {
+        db::Query q(m_tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1") + filtro2.sql);
+        for (const auto& [nome, valor] : filtro2.params)
+            q.bind(nome, valor);
+        q.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        while (q.next())
+            selecao.insert(semBrancos(q.value(0)));
+    }
+    QHash<QStringList, SomaOutras> grupos;
+    if (d.colunasGrupo.isEmpty())
+        grupos.insert(QStringList(), SomaOutras{});
+    const QString folha = data::semBrancosFinais(tipoFolha).toString();
+    const bool decimo = folha == u"D";
+    for (const auto& [chave, v] : d.vinculos) {
+        if (!v.temTipo || !d.tiposGeral.contains(v.tipo))
             continue;
-        const QString comp = chave.left(chave.indexOf(u'|'));
-        if (!selecao.contains(chave.mid(chave.indexOf(u'|') + 1)))
+        const QString comp = chave.section(u'|', 0, 0);
+        if (chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
             continue;
-        const sys::Currency base = v.liquido - (decimo && v.decimoFinal && desc13 ? v.dt : sys::Currency());
-        const sys::Currency outras = percentual(base, percentuais.value(comp));
+        const sys::Currency base = v.liquido - (decimo && v.decimoFinal && d.desc13 ? v.dt : sys::Currency());
+        const sys::Currency outras = percentual(base, d.percentuais.value(comp));
         if (outras.isZero())
             continue;
-        SomaOutras& g = grupos[v.grupo];
+        SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
         g.valor += outras;
         ++g.vinculos;
     }
     return grupos;
+}
+
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const QString& de, const QString& ate,
+                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                           const QStringList& colunasGrupo, int* comandos)
+{
+    ContribuicaoOutras c(tx, de, ate, colunasGrupo, comandos);
+    return c.somar(tipoFolha, filtro2);
 }
 
 std::vector<data::Figura> figurasOrcamento(const QString& nomeDt)

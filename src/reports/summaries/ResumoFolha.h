@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace FuncaoGeral {
@@ -153,15 +154,39 @@ std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
 // The other entities' amounts of a payroll (rows of TIPO 'OUTRAS' of VIEW_DADOS_GPS, VALOR
 // summed, bonds counted) of the bonds of a mode "2" selection, by the columns (of FOLHA,
 // "CD_ORGAO") of the row that stands for each bond's payroll; no column: one group, always
-// there. Worked out here from one read of the payroll's rows, as the view defines them:
-// `competencias` is a condition over FOLHA F (" AND F.MES_REF = ..."), `tipoFolha` the
-// payroll's letter. Groups without a bond are absent.
+// there. Worked out here, as the view defines them, from the rows of the payrolls of the
+// competences `de` to `ate` ("YYYYMM"): those the figures' pass reads and one read of the
+// rest. Groups without a bond are absent.
 struct SomaOutras
 {
     sys::Currency valor;
     std::int64_t vinculos = 0;
 };
-QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const data::CondicaoFiltro& competencias,
+class ContribuicaoOutras
+{
+public:
+    // Reads the registers the amounts need.
+    ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate, QStringList colunasGrupo,
+                       int* comandos = nullptr);
+    ~ContribuicaoOutras();
+
+    // Takes the rows of the pass over `filtro1` (conditions over the pay row F alone, see
+    // LinhasResumo::somavel): somar then reads only the payrolls' rows it leaves out.
+    void ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1);
+    // The sums of the payrolls of type `tipoFolha` (its letter) of the bonds of `filtro2`
+    // (over VINCULOS_FUNCIONARIO VF).
+    QHash<QStringList, SomaOutras> somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2);
+
+private:
+    struct Dados;
+    void linha(const db::Query& q, const std::vector<int>& lugares);
+
+    db::Transaction& m_tx;
+    int* m_comandos;
+    std::unique_ptr<Dados> m_d;
+};
+// The same from one read of the payrolls' rows.
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const QString& de, const QString& ate,
                                            const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
                                            const QStringList& colunasGrupo, int* comandos = nullptr);
 

@@ -136,23 +136,23 @@ void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
                         QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
                         QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
                         QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
-                       [this](const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& v) {
-                           somar(q, primeira, v);
+                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                           somar(q, l, v);
                        });
 }
 
-void LinhasResumo::somar(const db::Query& q, int i, const data::LeituraFiguras::VinculoDaLinha& vinculo)
+void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& vinculo)
 {
     if (!vinculo.existe)
         return; // JOIN VINCULOS_FUNCIONARIO
     const Registros& r = *m_reg;
     Chave k;
-    k.evento = r.eventos.indice(q.value(i + 7));
-    k.orgao = r.orgaos.indice(q.value(i + 2));
-    const int setor = r.setores.indice(q.value(i + 3));
-    const int lotacao = r.lotacoes.indice(q.value(i + 4));
-    const int fonte = r.fontes.indice(q.value(i + 5));
-    const db::Value cargo = q.value(i + 6);
+    k.evento = r.eventos.indice(q.value(l[7]));
+    k.orgao = r.orgaos.indice(q.value(l[2]));
+    const int setor = r.setores.indice(q.value(l[3]));
+    const int lotacao = r.lotacoes.indice(q.value(l[4]));
+    const int fonte = r.fontes.indice(q.value(l[5]));
+    const db::Value cargo = q.value(l[6]);
     if (k.evento < 0 || k.orgao < 0 || lotacao < 0 || fonte < 0 || cargo.isNull() || !r.cargos.contains(cargo.toInt()))
         return;
     const bool comSetor = m_variante == Variante::Setor || m_variante == Variante::Lotacao;
@@ -164,22 +164,22 @@ void LinhasResumo::somar(const db::Query& q, int i, const data::LeituraFiguras::
     case Variante::Lotacao: k.grupo = lotacao; break;
     case Variante::Orgao: break;
     }
-    k.ano = q.value(i).toString();
-    k.mes = q.value(i + 1).toString();
+    k.ano = q.value(l[0]).toString();
+    k.mes = q.value(l[1]).toString();
     auto [it, novo] = m_somas.try_emplace(std::move(k));
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
-    if (const db::Value p = q.value(i + 9); !p.isNull()) {
+    if (const db::Value p = q.value(l[9]); !p.isNull()) {
         s.proventos += p.toCurrency();
         s.temProventos = true;
     }
-    if (const db::Value d = q.value(i + 10); !d.isNull()) {
+    if (const db::Value d = q.value(l[10]); !d.isNull()) {
         s.despesas += d.toCurrency();
         s.temDespesas = true;
     }
     ++s.linhas;
-    const QString matricula = data::semBrancosFinais(q.value(i + 8).toString()).toString();
+    const QString matricula = data::semBrancosFinais(q.value(l[8]).toString()).toString();
     auto b = m_vinculos.constFind(matricula);
     if (b == m_vinculos.cend())
         b = m_vinculos.insert(matricula, int(m_vinculos.size()));

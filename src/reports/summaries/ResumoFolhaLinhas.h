@@ -45,7 +45,7 @@ private:
         std::int64_t linhas = 0;
         int indice = 0;
     };
-    void somar(const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+    void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     Variante m_variante;
     std::unique_ptr<Registros> m_reg;

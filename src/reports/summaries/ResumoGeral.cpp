@@ -1,4 +1,5 @@
 #include "reports/summaries/ResumoGeral.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
 #include "reports/summaries/ResumoGeralLinhas.h"
 
 namespace summaries {
@@ -199,6 +200,7 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
     // The sums, FGTS and own-scheme base of the competences and the figures of the whole
     // selection in one pass over the v_filtro selection (the competences met per row).
     data::LeituraFiguras leitura(motor);
+    std::unique_ptr<ContribuicaoOutras> outrasEntidades;
     data::FigurasFolha toda(tx, data::EscopoFiguras{p.filtro1, {}}, comandos);
     {
         const QString de = m_emIntervalo ? p.intervaloInicio : p.ano + p.mes;
@@ -236,6 +238,11 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         leitura.somar(toda, figurasOrcamento(abaterDt ? QStringLiteral("dtOrcamento") : QString()));
         if (linhas)
             linhas->ouvir(leitura);
+        // The other entities' amounts take the pass's rows when its selection names the pay row alone.
+        outrasEntidades = std::make_unique<ContribuicaoOutras>(
+            tx, de, ate, QStringList{QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")}, comandos);
+        if (LinhasResumo::somavel(p.filtro1))
+            outrasEntidades->ouvir(leitura, p.filtro1);
         leitura.ler();
         if (linhas) {
             // The payroll of the first event line, as the lines' statement gives it.
@@ -303,8 +310,7 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
 
     // ---- other entities, under the mode "2" selection
     {
-        const auto outras = somarOutras(tx, c, primeira.tipoFolha, p.filtro2,
-                                        {QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")}, comandos);
+        const auto outras = outrasEntidades->somar(primeira.tipoFolha, p.filtro2);
         for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
             ValoresGrupo& g = m_competencias[o.key()];
             g.definir(QStringLiteral("outras"), o->valor);

@@ -120,8 +120,8 @@ void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
                         QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
                         QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"),
                         QStringLiteral("F.TIPOFOLHA"), QStringLiteral("F.TIPODECIMO")},
-                       [this](const db::Query& q, int primeira, const data::LeituraFiguras::VinculoDaLinha& v) {
-                           somar(q, primeira, v);
+                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                           somar(q, l, v);
                        });
 }
 
@@ -134,38 +134,38 @@ int LinhasGeral::vinculo(const db::Value& matricula)
     return *b;
 }
 
-void LinhasGeral::somar(const db::Query& q, int i, const data::LeituraFiguras::VinculoDaLinha& dono)
+void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
 {
     if (!dono.existe)
         return; // JOIN VINCULOS_FUNCIONARIO
     const Registros& r = *m_reg;
-    const db::Value evento = q.value(i + 7);
+    const db::Value evento = q.value(l[7]);
     const int e = evento.isNull() ? -1 : r.porCodigo.value(evento.toInt(), -1);
     if (e < 0)
         return; // JOIN PROVENTOS
-    const db::Value ano = q.value(i), mes = q.value(i + 1);
+    const db::Value ano = q.value(l[0]), mes = q.value(l[1]);
     const QString comp = texto(ano) + texto(mes);
-    const db::Value pro = q.value(i + 9), dsp = q.value(i + 10);
+    const db::Value pro = q.value(l[9]), dsp = q.value(l[10]);
 
     // Bank and payslip: the flags kept for the competence, the bond's posting.
     const QString cc = dono.contraCheque.trimmed();
     if (dono.lotacao && (cc == u"N" || cc == u"S") && comp >= m_pagDe && comp <= m_pagAte
-        && r.historicos.contains(texto(ano) + u'|' + texto(mes) + u'|' + texto(q.value(i + 12)) + u'|'
+        && r.historicos.contains(texto(ano) + u'|' + texto(mes) + u'|' + texto(q.value(l[12])) + u'|'
                                  + evento.toString())) {
         const std::pair<QStringList, bool> chave{{texto(ano), texto(mes)}, cc == u"S"};
         auto [it, novo] = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size()));
         Pagamento& pg = m_pagamentos[chave];
         pg.liquido += pro.toCurrency() - dsp.toCurrency(); // null as zero
-        m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32) | std::uint32_t(vinculo(q.value(i + 8))));
+        m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32) | std::uint32_t(vinculo(q.value(l[8]))));
     }
 
     // The event lines.
-    if (!r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(i + 3)) || !existe(r.lotacoes, q.value(i + 4))
-        || !existe(r.orgaos, q.value(i + 2)) || !existe(r.fontes, q.value(i + 5)) || !existe(r.cargos, q.value(i + 6)))
+    if (!r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3])) || !existe(r.lotacoes, q.value(l[4]))
+        || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5])) || !existe(r.cargos, q.value(l[6])))
         return;
     if (!m_de.isEmpty() && (comp < m_de || comp > m_ate))
         return;
-    Chave k{e, ano, mes, q.value(i + 11), q.value(i + 12), q.value(i + 13)};
+    Chave k{e, ano, mes, q.value(l[11]), q.value(l[12]), q.value(l[13])};
     auto [it, novo] = m_somas.try_emplace(std::move(k));
     Soma& s = it->second;
     if (novo)
@@ -179,7 +179,7 @@ void LinhasGeral::somar(const db::Query& q, int i, const data::LeituraFiguras::V
         s.temDespesas = true;
     }
     ++s.linhas;
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo(q.value(i + 8)));
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo(q.value(l[8])));
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);
 }
