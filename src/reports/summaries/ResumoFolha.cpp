@@ -440,7 +440,7 @@ struct ContribuicaoOutras::Dados
     QStringList colunas; // the rows' columns, over FOLHA F
     data::CondicaoFiltro competencias;
     QHash<std::int64_t, Flags> eventos;
-    QHash<QString, Flags> historicos; // "YYYYMM|TIPOFOLHA|EVENTO"
+    QHash<QString, QHash<std::int64_t, Flags>> historicos; // by payroll "YYYYMM|TIPOFOLHA", by event
     QSet<std::int64_t> tiposGeral;    // REG_PREV '1' with DESC_PTR 'S'
     bool desc13 = false;
     QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence
@@ -449,6 +449,12 @@ struct ContribuicaoOutras::Dados
     QList<QStringList> chavesGrupo;
     bool daPassagem = false;
     data::CondicaoFiltro filtro1;
+    // The last row's payroll and bond (rows come payroll by payroll, a bond's together).
+    db::Value ano, mes, folhaLida, matricula;
+    bool temFolha = false, dentro = false;
+    QString competencia, folha;
+    const QHash<std::int64_t, Flags>* historico = nullptr;
+    Vinculo* vinculo = nullptr;
 };
 
 ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate,
@@ -494,9 +500,9 @@ ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, c
             const auto ev = d.eventos.constFind(q.value(2).toInt());
             if (ev == d.eventos.cend())
                 continue;
-            d.historicos.insert(q.value(0).toString() + u'|' + semBrancos(q.value(1)) + u'|' + q.value(2).toString(),
-                                Dados::Flags{q.value(3).isNull() ? ev->inss : eh(q.value(3), "S"),
-                                             q.value(4).isNull() ? ev->liquido : eh(q.value(4), "S")});
+            d.historicos[q.value(0).toString() + u'|' + semBrancos(q.value(1))].insert(
+                q.value(2).toInt(), Dados::Flags{q.value(3).isNull() ? ev->inss : eh(q.value(3), "S"),
+                                                 q.value(4).isNull() ? ev->liquido : eh(q.value(4), "S")});
         }
     }
     {
@@ -530,25 +536,46 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
 {
     using namespace outras_impl;
     Dados& d = *m_d;
-    const QString comp = q.value(l[0]).toString() + q.value(l[1]).toString();
-    if (comp < d.de || comp > d.ate)
-        return; // the pass's rows of other competences
+    db::Value ano = q.value(l[0]), mes = q.value(l[1]), folha = q.value(l[2]);
+    if (!d.temFolha || !(ano == d.ano) || !(mes == d.mes) || !(folha == d.folhaLida)) {
+        d.competencia = ano.toString() + mes.toString();
+        d.folha = semBrancos(folha);
+        d.dentro = d.competencia >= d.de && d.competencia <= d.ate; // the pass's rows of other competences stay out
+        const auto h = d.historicos.constFind(d.competencia + u'|' + d.folha);
+        d.historico = h == d.historicos.cend() ? nullptr : &*h;
+        d.ano = std::move(ano);
+        d.mes = std::move(mes);
+        d.folhaLida = std::move(folha);
+        d.temFolha = true;
+        d.vinculo = nullptr;
+    }
+    if (!d.dentro)
+        return;
     const db::Value evento = q.value(l[6]);
-    const auto ev = evento.isNull() ? d.eventos.cend() : d.eventos.constFind(evento.toInt());
+    if (evento.isNull())
+        return;
+    const std::int64_t codigoEvento = evento.toInt();
+    const auto ev = d.eventos.constFind(codigoEvento);
     if (ev == d.eventos.cend())
         return; // the event must exist
-    const QString folha = semBrancos(q.value(l[2]));
-    const auto hv = d.historicos.constFind(comp + u'|' + folha + u'|' + evento.toString());
-    const Dados::Flags f = hv == d.historicos.cend() ? *ev : *hv;
+    Dados::Flags f = *ev;
+    if (d.historico)
+        if (const auto hv = d.historico->constFind(codigoEvento); hv != d.historico->cend())
+            f = *hv;
     if (!f.liquido)
         return;
-    Dados::Vinculo& v = d.vinculos[comp + u'|' + folha + u'|' + semBrancos(q.value(l[3]))];
-    const QString cprov = q.value(l[5]).toString().trimmed();
+    if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
+        d.vinculo = &d.vinculos[d.competencia + u'|' + d.folha + u'|' + semBrancos(m)];
+        d.matricula = std::move(m);
+    }
+    Dados::Vinculo& v = *d.vinculo;
+    const QString cprov = q.value(l[5]).toString();
+    const bool dt = data::semBrancosFinais(cprov) == u"DT";
     if (f.inss)
         v.liquido += q.value(l[7]).toCurrency() - q.value(l[8]).toCurrency(); // null as zero
-    if (cprov == u"DT")
+    if (dt)
         v.dt += q.value(l[8]).toCurrency();
-    const std::int64_t chave = (cprov == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(l[4]).toInt();
+    const std::int64_t chave = (data::semBrancosFinais(cprov) == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(l[4]).toInt();
     if (chave < v.chave) {
         v.chave = chave;
         const db::Value tipo = q.value(l[9]);

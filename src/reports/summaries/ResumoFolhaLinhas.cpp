@@ -74,7 +74,7 @@ bool LinhasResumo::somavel(const data::CondicaoFiltro& filtro1)
 }
 
 LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
-    : m_variante(v), m_reg(std::make_unique<Registros>()), m_somas(Ordem{m_reg.get()})
+    : m_variante(v), m_reg(std::make_unique<Registros>())
 {
     Registros& r = *m_reg;
     {
@@ -106,29 +106,6 @@ LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
 }
 
 LinhasResumo::~LinhasResumo() = default;
-
-bool LinhasResumo::Ordem::operator()(const Chave& a, const Chave& b) const
-{
-    // ORDER BY O.CODIGO, the group's code, P.TIPO, P.ORDEM (S.REF follows the sector),
-    // then F.CD_PROVENTO, F.ANO_REF, F.MES_REF.
-    int c = comparar(reg->orgaos.linhas[size_t(a.orgao)].codigo, reg->orgaos.linhas[size_t(b.orgao)].codigo);
-    if (c == 0 && reg->grupos && a.grupo != b.grupo)
-        c = comparar(reg->grupos->linhas[size_t(a.grupo)].codigo, reg->grupos->linhas[size_t(b.grupo)].codigo);
-    if (c == 0) {
-        const auto& ea = reg->ordemEvento[size_t(a.evento)];
-        const auto& eb = reg->ordemEvento[size_t(b.evento)];
-        c = comparar(ea.first, eb.first);
-        if (c == 0)
-            c = comparar(ea.second, eb.second);
-        if (c == 0)
-            c = comparar(reg->eventos.linhas[size_t(a.evento)].codigo, reg->eventos.linhas[size_t(b.evento)].codigo);
-    }
-    if (c == 0)
-        c = data::compararTextoComoBanco(a.ano, b.ano);
-    if (c == 0)
-        c = data::compararTextoComoBanco(a.mes, b.mes);
-    return c < 0;
-}
 
 void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
 {
@@ -164,9 +141,17 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
     case Variante::Lotacao: k.grupo = lotacao; break;
     case Variante::Orgao: break;
     }
-    k.ano = q.value(l[0]).toString();
-    k.mes = q.value(l[1]).toString();
-    auto [it, novo] = m_somas.try_emplace(std::move(k));
+    {
+        db::Value ano = q.value(l[0]), mes = q.value(l[1]);
+        for (size_t c = m_competencias.size(); c-- > 0 && k.competencia < 0;)
+            if (m_competencias[c].first == ano && m_competencias[c].second == mes)
+                k.competencia = int(c);
+        if (k.competencia < 0) {
+            k.competencia = int(m_competencias.size());
+            m_competencias.emplace_back(std::move(ano), std::move(mes));
+        }
+    }
+    auto [it, novo] = m_somas.try_emplace(k);
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
@@ -179,11 +164,15 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
         s.temDespesas = true;
     }
     ++s.linhas;
-    const QString matricula = data::semBrancosFinais(q.value(l[8]).toString()).toString();
-    auto b = m_vinculos.constFind(matricula);
-    if (b == m_vinculos.cend())
-        b = m_vinculos.insert(matricula, int(m_vinculos.size()));
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(*b);
+    if (db::Value m = q.value(l[8]); m_vinculo < 0 || !(m == m_matricula)) {
+        const QString matricula = data::semBrancosFinais(m.toString()).toString();
+        auto b = m_vinculos.constFind(matricula);
+        if (b == m_vinculos.cend())
+            b = m_vinculos.insert(matricula, int(m_vinculos.size()));
+        m_vinculo = *b;
+        m_matricula = std::move(m);
+    }
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(m_vinculo);
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);
 }
@@ -193,6 +182,7 @@ report::DataSource LinhasResumo::linhas()
     // The distinct bonds of each line.
     std::vector<std::uint64_t> pares = std::exchange(m_pares, {});
     m_vinculos.clear();
+    m_vinculo = -1;
     std::sort(pares.begin(), pares.end());
     pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
     std::vector<std::int64_t> vinculos(m_somas.size());
@@ -228,7 +218,37 @@ report::DataSource LinhasResumo::linhas()
 
     report::DataSource d(colunas);
     const auto codigo = [](const Registro& x) { return data::valorRelatorio(x.codigo); };
-    for (const auto& [k, s] : m_somas) {
+    // ORDER BY O.CODIGO, the group's code, P.TIPO, P.ORDEM (S.REF follows the sector),
+    // then F.CD_PROVENTO, F.ANO_REF, F.MES_REF.
+    std::vector<std::pair<Chave, const Soma*>> ordem;
+    ordem.reserve(m_somas.size());
+    for (const auto& [k, s] : m_somas)
+        ordem.emplace_back(k, &s);
+    std::sort(ordem.begin(), ordem.end(), [&](const auto& x, const auto& y) {
+        const Chave& a = x.first;
+        const Chave& b = y.first;
+        int c = comparar(r.orgaos.linhas[size_t(a.orgao)].codigo, r.orgaos.linhas[size_t(b.orgao)].codigo);
+        if (c == 0 && r.grupos)
+            c = comparar(r.grupos->linhas[size_t(a.grupo)].codigo, r.grupos->linhas[size_t(b.grupo)].codigo);
+        if (c == 0) {
+            const auto& ea = r.ordemEvento[size_t(a.evento)];
+            const auto& eb = r.ordemEvento[size_t(b.evento)];
+            c = comparar(ea.first, eb.first);
+            if (c == 0)
+                c = comparar(ea.second, eb.second);
+            if (c == 0)
+                c = comparar(r.eventos.linhas[size_t(a.evento)].codigo, r.eventos.linhas[size_t(b.evento)].codigo);
+        }
+        if (c == 0)
+            c = comparar(m_competencias[size_t(a.competencia)].first, m_competencias[size_t(b.competencia)].first);
+        if (c == 0)
+            c = comparar(m_competencias[size_t(a.competencia)].second, m_competencias[size_t(b.competencia)].second);
+        return c < 0;
+    });
+    for (const auto& [k, sp] : ordem) {
+        const Soma& s = *sp;
+        const QString ano = m_competencias[size_t(k.competencia)].first.toString();
+        const QString mes = m_competencias[size_t(k.competencia)].second.toString();
         const Registro& ev = r.eventos.linhas[size_t(k.evento)];
         const Registro& o = r.orgaos.linhas[size_t(k.orgao)];
         std::vector<report::Value> l{vinculos[size_t(s.indice)],
@@ -251,9 +271,8 @@ report::DataSource LinhasResumo::linhas()
             l.insert(l.end(), {codigo(o), o.colunas[0], o.colunas[1]});
             break;
         }
-        l.insert(l.end(), {report::Value(sys::Currency::fromUnits(s.linhas)), ev.colunas[0], report::Value(k.ano.trimmed()),
-                           report::Value(k.mes.trimmed()), codigo(ev), ev.colunas[1],
-                           report::Value((k.ano + k.mes).trimmed())});
+        l.insert(l.end(), {report::Value(sys::Currency::fromUnits(s.linhas)), ev.colunas[0], report::Value(ano.trimmed()),
+                           report::Value(mes.trimmed()), codigo(ev), ev.colunas[1], report::Value((ano + mes).trimmed())});
         if (m_variante == Variante::Setor)
             l.push_back(r.setores.linhas[size_t(k.grupo)].colunas[2]);
         if (m_variante == Variante::Orgao)

@@ -8,7 +8,7 @@
 #include "platform/report/DataSource.h"
 #include "reports/summaries/ResumoFolha.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -36,7 +36,15 @@ private:
     struct Chave
     {
         int orgao = -1, grupo = -1, evento = -1; // into the registers
-        QString ano, mes;
+        int competencia = -1;                     // into m_competencias
+        bool operator==(const Chave& o) const
+        {
+            return orgao == o.orgao && grupo == o.grupo && evento == o.evento && competencia == o.competencia;
+        }
+    };
+    struct HashChave
+    {
+        size_t operator()(const Chave& c) const { return qHashMulti(0, c.orgao, c.grupo, c.evento, c.competencia); }
     };
     struct Soma
     {
@@ -49,14 +57,12 @@ private:
 
     Variante m_variante;
     std::unique_ptr<Registros> m_reg;
-    struct Ordem
-    {
-        const Registros* reg;
-        bool operator()(const Chave& a, const Chave& b) const;
-    };
-    std::map<Chave, Soma, Ordem> m_somas;
+    std::vector<std::pair<db::Value, db::Value>> m_competencias; // ANO_REF, MES_REF
+    std::unordered_map<Chave, Soma, HashChave> m_somas;
     std::vector<std::uint64_t> m_pares; // line << 32 | bond, for the distinct bonds of each line
     QHash<QString, int> m_vinculos;
+    db::Value m_matricula; // the last row's bond
+    int m_vinculo = -1;
 };
 
 } // namespace summaries

@@ -52,11 +52,11 @@ struct LinhasGeral::Registros
     QHash<std::int64_t, int> porCodigo;
     std::vector<Evento> eventos;
     QSet<std::int64_t> setores, lotacoes, orgaos, fontes, cargos;
-    QSet<QString> historicos; // "ANO|MES|TIPOFOLHA|EVENTO" kept with ACUM_LIQUIDO 'S'
+    QHash<QString, QSet<std::int64_t>> historicos; // by payroll "ANO|MES|TIPOFOLHA": the events kept with ACUM_LIQUIDO 'S'
 };
 
 LinhasGeral::LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* comandos)
-    : m_reg(std::make_unique<Registros>()), m_somas(Ordem{m_reg.get()})
+    : m_reg(std::make_unique<Registros>())
 {
     Registros& r = *m_reg;
     {
@@ -92,26 +92,11 @@ LinhasGeral::LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* co
         if (comandos)
             ++*comandos;
         while (q.next())
-            r.historicos.insert(texto(q.value(0)) + u'|' + texto(q.value(1)) + u'|' + texto(q.value(2)) + u'|'
-                                + q.value(3).toString());
+            r.historicos[texto(q.value(0)) + u'|' + texto(q.value(1)) + u'|' + texto(q.value(2))].insert(q.value(3).toInt());
     }
 }
 
 LinhasGeral::~LinhasGeral() = default;
-
-bool LinhasGeral::Ordem::operator()(const Chave& a, const Chave& b) const
-{
-    // ORDER BY F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, F.CPROV, F.TIPOFOLHA, F.TIPODECIMO
-    const auto& ea = reg->eventos[size_t(a.evento)];
-    const auto& eb = reg->eventos[size_t(b.evento)];
-    for (const auto& [x, y] : {std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes}, std::pair{&ea.tipo, &eb.tipo},
-                               std::pair{&ea.ordem, &eb.ordem}, std::pair{&ea.nome, &eb.nome},
-                               std::pair{&ea.codigo, &eb.codigo}, std::pair{&a.cprov, &b.cprov},
-                               std::pair{&a.tipoFolha, &b.tipoFolha}, std::pair{&a.tipoDecimo, &b.tipoDecimo}})
-        if (const int c = data::compararComoBanco(*x, *y); c != 0)
-            return c < 0;
-    return false;
-}
 
 void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
 {
@@ -127,11 +112,15 @@ void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
 
 int LinhasGeral::vinculo(const db::Value& matricula)
 {
+    if (m_vinculo >= 0 && matricula == m_matricula)
+        return m_vinculo;
     const QString m = texto(matricula);
     auto b = m_vinculos.constFind(m);
     if (b == m_vinculos.cend())
         b = m_vinculos.insert(m, int(m_vinculos.size()));
-    return *b;
+    m_matricula = matricula;
+    m_vinculo = *b;
+    return m_vinculo;
 }
 
 void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
@@ -143,30 +132,61 @@ void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const dat
     const int e = evento.isNull() ? -1 : r.porCodigo.value(evento.toInt(), -1);
     if (e < 0)
         return; // JOIN PROVENTOS
-    const db::Value ano = q.value(l[0]), mes = q.value(l[1]);
-    const QString comp = texto(ano) + texto(mes);
+    // The row's payroll, looked up when it changes.
+    {
+        db::Value ano = q.value(l[0]), mes = q.value(l[1]), tipoFolha = q.value(l[12]), tipoDecimo = q.value(l[13]);
+        if (m_folha < 0 || !(ano == m_folhas[size_t(m_folha)].ano) || !(mes == m_folhas[size_t(m_folha)].mes)
+            || !(tipoFolha == m_folhas[size_t(m_folha)].tipoFolha) || !(tipoDecimo == m_folhas[size_t(m_folha)].tipoDecimo)) {
+            m_folha = -1;
+            for (size_t i = 0; i < m_folhas.size() && m_folha < 0; ++i)
+                if (m_folhas[i].ano == ano && m_folhas[i].mes == mes && m_folhas[i].tipoFolha == tipoFolha
+                    && m_folhas[i].tipoDecimo == tipoDecimo)
+                    m_folha = int(i);
+            if (m_folha < 0) {
+                Folha f;
+                f.competencia = texto(ano) + texto(mes);
+                f.linhas = m_de.isEmpty() || (f.competencia >= m_de && f.competencia <= m_ate);
+                f.pagamentos = f.competencia >= m_pagDe && f.competencia <= m_pagAte;
+                const auto h = r.historicos.constFind(texto(ano) + u'|' + texto(mes) + u'|' + texto(tipoFolha));
+                f.historico = h == r.historicos.cend() ? nullptr : &*h;
+                f.ano = std::move(ano);
+                f.mes = std::move(mes);
+                f.tipoFolha = std::move(tipoFolha);
+                f.tipoDecimo = std::move(tipoDecimo);
+                m_folha = int(m_folhas.size());
+                m_folhas.push_back(std::move(f));
+            }
+        }
+    }
+    const Folha& folha = m_folhas[size_t(m_folha)];
     const db::Value pro = q.value(l[9]), dsp = q.value(l[10]);
 
     // Bank and payslip: the flags kept for the competence, the bond's posting.
-    const QString cc = dono.contraCheque.trimmed();
-    if (dono.lotacao && (cc == u"N" || cc == u"S") && comp >= m_pagDe && comp <= m_pagAte
-        && r.historicos.contains(texto(ano) + u'|' + texto(mes) + u'|' + texto(q.value(l[12])) + u'|'
-                                 + evento.toString())) {
-        const std::pair<QStringList, bool> chave{{texto(ano), texto(mes)}, cc == u"S"};
-        auto [it, novo] = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size()));
-        Pagamento& pg = m_pagamentos[chave];
-        pg.liquido += pro.toCurrency() - dsp.toCurrency(); // null as zero
-        m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32) | std::uint32_t(vinculo(q.value(l[8]))));
+    if (folha.pagamentos && dono.lotacao && folha.historico && folha.historico->contains(evento.toInt())) {
+        const QString cc = dono.contraCheque.trimmed();
+        if (cc == u"N" || cc == u"S") {
+            const std::pair<QStringList, bool> chave{{texto(folha.ano), texto(folha.mes)}, cc == u"S"};
+            auto [it, novo] = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size()));
+            Pagamento& pg = m_pagamentos[chave];
+            pg.liquido += pro.toCurrency() - dsp.toCurrency(); // null as zero
+            m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32)
+                                       | std::uint32_t(vinculo(q.value(l[8]))));
+        }
     }
 
     // The event lines.
-    if (!r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3])) || !existe(r.lotacoes, q.value(l[4]))
-        || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5])) || !existe(r.cargos, q.value(l[6])))
+    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3]))
+        || !existe(r.lotacoes, q.value(l[4])) || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5]))
+        || !existe(r.cargos, q.value(l[6])))
         return;
-    if (!m_de.isEmpty() && (comp < m_de || comp > m_ate))
-        return;
-    Chave k{e, ano, mes, q.value(l[11]), q.value(l[12]), q.value(l[13])};
-    auto [it, novo] = m_somas.try_emplace(std::move(k));
+    const db::Value cprov = q.value(l[11]);
+    const QString textoCprov = cprov.isNull() ? QStringLiteral("\0") : cprov.toString();
+    auto c = m_cprovPorTexto.constFind(textoCprov);
+    if (c == m_cprovPorTexto.cend()) {
+        c = m_cprovPorTexto.insert(textoCprov, int(m_cprovs.size()));
+        m_cprovs.push_back(cprov);
+    }
+    auto [it, novo] = m_somas.try_emplace(Chave{e, m_folha, *c});
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
@@ -198,18 +218,44 @@ void LinhasGeral::fechar()
                                    QStringLiteral("CD_PROVENTO"), QStringLiteral("TIPO"), QStringLiteral("CPROV"),
                                    QStringLiteral("ANO_REF"), QStringLiteral("MES_REF"), QStringLiteral("COMP"),
                                    QStringLiteral("TIPOFOLHA"), QStringLiteral("TIPODECIMO")});
-    for (const auto& [k, s] : m_somas) {
+    // ORDER BY F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, F.CPROV, F.TIPOFOLHA, F.TIPODECIMO
+    std::vector<std::pair<Chave, const Soma*>> ordem;
+    ordem.reserve(m_somas.size());
+    for (const auto& [k, s] : m_somas)
+        ordem.emplace_back(k, &s);
+    std::sort(ordem.begin(), ordem.end(), [&](const auto& x, const auto& y) {
+        const Chave& a = x.first;
+        const Chave& b = y.first;
+        const Folha& fa = m_folhas[size_t(a.folha)];
+        const Folha& fb = m_folhas[size_t(b.folha)];
+        const auto& ea = r.eventos[size_t(a.evento)];
+        const auto& eb = r.eventos[size_t(b.evento)];
+        const db::Value& ca = m_cprovs[size_t(a.cprov)];
+        const db::Value& cb = m_cprovs[size_t(b.cprov)];
+        for (const auto& [u, v] : {std::pair{&fa.ano, &fb.ano}, std::pair{&fa.mes, &fb.mes}, std::pair{&ea.tipo, &eb.tipo},
+                                   std::pair{&ea.ordem, &eb.ordem}, std::pair{&ea.nome, &eb.nome},
+                                   std::pair{&ea.codigo, &eb.codigo}, std::pair{&ca, &cb},
+                                   std::pair{&fa.tipoFolha, &fb.tipoFolha}, std::pair{&fa.tipoDecimo, &fb.tipoDecimo}})
+            if (const int c = data::compararComoBanco(*u, *v); c != 0)
+                return c < 0;
+        return false;
+    });
+    for (const auto& [k, sp] : ordem) {
+        const Soma& s = *sp;
+        const Folha& f = m_folhas[size_t(k.folha)];
         const auto& ev = r.eventos[size_t(k.evento)];
         m_linhas.appendRow({vinculos[size_t(s.indice)], report::Value(sys::Currency::fromUnits(s.linhas)),
                             s.temProventos ? report::Value(s.proventos) : report::Value(),
                             s.temDespesas ? report::Value(s.despesas) : report::Value(),
                             report::Value(s.proventos - s.despesas), data::valorRelatorio(ev.nome),
-                            data::valorRelatorio(ev.codigo), data::valorRelatorio(ev.tipo), data::valorRelatorio(k.cprov),
-                            data::valorRelatorio(k.ano), data::valorRelatorio(k.mes),
-                            report::Value((k.ano.toString() + k.mes.toString()).trimmed()),
-                            data::valorRelatorio(k.tipoFolha), data::valorRelatorio(k.tipoDecimo)});
+                            data::valorRelatorio(ev.codigo), data::valorRelatorio(ev.tipo),
+                            data::valorRelatorio(m_cprovs[size_t(k.cprov)]), data::valorRelatorio(f.ano),
+                            data::valorRelatorio(f.mes), report::Value((f.ano.toString() + f.mes.toString()).trimmed()),
+                            data::valorRelatorio(f.tipoFolha), data::valorRelatorio(f.tipoDecimo)});
     }
     m_somas.clear();
+    m_folha = -1;
+    m_vinculo = -1;
 }
 
 } // namespace summaries

@@ -10,6 +10,7 @@
 #include "reports/summaries/ResumoFolha.h"
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -39,15 +40,23 @@ public:
 
 private:
     struct Registros;
+    // A payroll as the rows name it: ANO_REF, MES_REF, TIPOFOLHA, TIPODECIMO.
+    struct Folha
+    {
+        db::Value ano, mes, tipoFolha, tipoDecimo;
+        QString competencia;        // "YYYYMM"
+        bool linhas = false;        // within the lines' competences
+        bool pagamentos = false;    // within the payments' competences
+        const QSet<std::int64_t>* historico = nullptr; // the events kept with ACUM_LIQUIDO 'S'
+    };
     struct Chave
     {
-        int evento = -1;
-        db::Value ano, mes, cprov, tipoFolha, tipoDecimo;
+        int evento, folha, cprov;
+        bool operator==(const Chave& o) const { return evento == o.evento && folha == o.folha && cprov == o.cprov; }
     };
-    struct Ordem
+    struct HashChave
     {
-        const Registros* reg;
-        bool operator()(const Chave& a, const Chave& b) const;
+        size_t operator()(const Chave& c) const { return qHashMulti(0, c.evento, c.folha, c.cprov); }
     };
     struct Soma
     {
@@ -62,12 +71,18 @@ private:
     std::unique_ptr<Registros> m_reg;
     QString m_de, m_ate; // the competences of the lines ("YYYYMM"); empty: the selection's
     QString m_pagDe, m_pagAte; // the competences of the payments
-    std::map<Chave, Soma, Ordem> m_somas;
+    std::vector<Folha> m_folhas;
+    int m_folha = -1; // the last row's
+    std::vector<db::Value> m_cprovs;
+    QHash<QString, int> m_cprovPorTexto;
+    std::unordered_map<Chave, Soma, HashChave> m_somas;
     std::vector<std::uint64_t> m_pares; // line << 32 | bond
     std::map<std::pair<QStringList, bool>, Pagamento> m_pagamentos;
     std::map<std::pair<QStringList, bool>, int> m_indicePagamento;
     std::vector<std::uint64_t> m_paresPagamento; // payment << 32 | bond
     QHash<QString, int> m_vinculos;
+    db::Value m_matricula; // the last row's bond
+    int m_vinculo = -1;
     report::DataSource m_linhas;
 };
 
