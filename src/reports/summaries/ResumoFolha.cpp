@@ -189,6 +189,18 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
     return c;
 }
 
+db::Query executarContando(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& condicao,
+                           int* comandos)
+{
+    db::Query q(tx, sql + condicao.sql);
+    for (const auto& [nome, valor] : condicao.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    return q;
+}
+
 TaxasResumo lerTaxasResumo(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos)
 {
     TaxasResumo t;
@@ -478,13 +490,7 @@ ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, c
     for (const QString& c : d.colunasGrupo)
         d.colunas << QStringLiteral("F.") + c;
     const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
-        db::Query q(tx, sql + c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
-        if (comandos)
-            ++*comandos;
-        return q;
+        return executarContando(tx, sql, c, comandos);
     };
     // The events' flags: the payroll's own copy where it has one, else the register's.
     {

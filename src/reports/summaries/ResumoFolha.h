@@ -101,6 +101,10 @@ const DescricaoVariante& descricao(Variante v);
 // before debits, each in its order (events of one order by their code, then by competence). Raises data::FiltroBaseErro for no bond type.
 data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p);
 
+// Runs `sql` followed by `condicao`'s text with its values bound, counting it in `comandos`.
+db::Query executarContando(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& condicao,
+                           int* comandos);
+
 // The entity's and the competence's rates the figures use.
 struct TaxasResumo
 {

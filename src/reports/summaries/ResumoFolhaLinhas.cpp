@@ -51,6 +51,29 @@ int comparar(const db::Value& a, const db::Value& b) { return data::compararComo
 
 using namespace linhasresumo_impl;
 
+void SomaLinha::somar(const db::Value& credito, const db::Value& debito)
+{
+    if (!credito.isNull()) {
+        proventos += credito.toCurrency();
+        temProventos = true;
+    }
+    if (!debito.isNull()) {
+        despesas += debito.toCurrency();
+        temDespesas = true;
+    }
+    ++linhas;
+}
+
+std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n)
+{
+    std::sort(pares.begin(), pares.end());
+    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
+    std::vector<std::int64_t> c(n);
+    for (std::uint64_t p : pares)
+        ++c[size_t(p >> 32)];
+    return c;
+}
+
 struct LinhasResumo::Registros
 {
     Tabela eventos;  // NOME, TIPO, INSS; ACUM_LIQUIDO 'S' only
@@ -155,15 +178,7 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
-    if (const db::Value p = q.value(l[9]); !p.isNull()) {
-        s.proventos += p.toCurrency();
-        s.temProventos = true;
-    }
-    if (const db::Value d = q.value(l[10]); !d.isNull()) {
-        s.despesas += d.toCurrency();
-        s.temDespesas = true;
-    }
-    ++s.linhas;
+    s.somar(q.value(l[9]), q.value(l[10]));
     if (db::Value m = q.value(l[8]); m_vinculo < 0 || !(m == m_matricula)) {
         const QString matricula = data::semBrancosFinais(m.toString()).toString();
         auto b = m_vinculos.constFind(matricula);
@@ -180,14 +195,9 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
 report::DataSource LinhasResumo::linhas()
 {
     // The distinct bonds of each line.
-    std::vector<std::uint64_t> pares = std::exchange(m_pares, {});
+    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
     m_vinculos.clear();
     m_vinculo = -1;
-    std::sort(pares.begin(), pares.end());
-    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
-    std::vector<std::int64_t> vinculos(m_somas.size());
-    for (std::uint64_t p : pares)
-        ++vinculos[size_t(p >> 32)];
 
     const Registros& r = *m_reg;
     QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),

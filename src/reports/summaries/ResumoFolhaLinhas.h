@@ -14,6 +14,21 @@
 
 namespace summaries {
 
+// An event line's sums as the pass adds them: the credits and debits (null when every
+// row's is), the rows, and the line's place among the pairs of its distinct bonds.
+struct SomaLinha
+{
+    sys::Currency proventos, despesas;
+    bool temProventos = false, temDespesas = false;
+    std::int64_t linhas = 0;
+    int indice = 0;
+
+    void somar(const db::Value& credito, const db::Value& debito);
+};
+
+// The distinct bonds of each of `n` places, from pairs place << 32 | bond.
+std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n);
+
 class LinhasResumo
 {
 public:
@@ -46,13 +61,7 @@ private:
     {
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.orgao, c.grupo, c.evento, c.competencia); }
     };
-    struct Soma
-    {
-        sys::Currency proventos, despesas;
-        bool temProventos = false, temDespesas = false;
-        std::int64_t linhas = 0;
-        int indice = 0;
-    };
+    using Soma = SomaLinha;
     void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     Variante m_variante;

@@ -65,15 +65,10 @@ data::CondicaoFiltro tiposVinculoGeral(const ParametrosResumo& p)
     return data::condicaoLista(QStringLiteral("F.VINCULO"), l, QStringLiteral("RG_V"), false);
 }
 
+// `sql` already holds the condition's text; its values are bound.
 db::Query executarGeral(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& c, int* comandos)
 {
-    db::Query q(tx, sql);
-    for (const auto& [nome, valor] : c.params)
-        q.bind(nome, valor);
-    q.execute();
-    if (comandos)
-        ++*comandos;
-    return q;
+    return executarContando(tx, sql, data::CondicaoFiltro{QString(), c.params}, comandos);
 }
 
 Currency qtdeValor(const db::Value& v) { return Currency::fromUnits(v.isNull() ? 0 : v.toInt()); }

@@ -26,17 +26,6 @@ bool existe(const QSet<std::int64_t>& c, const db::Value& v) { return !v.isNull(
 
 QString texto(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
-// The distinct bonds of each index, from pairs index << 32 | bond.
-std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n)
-{
-    std::sort(pares.begin(), pares.end());
-    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
-    std::vector<std::int64_t> c(n);
-    for (std::uint64_t p : pares)
-        ++c[size_t(p >> 32)];
-    return c;
-}
-
 } // namespace linhasgeral_impl
 } // namespace
 
@@ -190,15 +179,7 @@ void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const dat
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
-    if (!pro.isNull()) {
-        s.proventos += pro.toCurrency();
-        s.temProventos = true;
-    }
-    if (!dsp.isNull()) {
-        s.despesas += dsp.toCurrency();
-        s.temDespesas = true;
-    }
-    ++s.linhas;
+    s.somar(pro, dsp);
     const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo(q.value(l[8])));
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);

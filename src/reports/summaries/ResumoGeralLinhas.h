@@ -7,7 +7,7 @@
 
 #include "data/FigurasFolha.h"
 #include "platform/report/DataSource.h"
-#include "reports/summaries/ResumoFolha.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
 
 #include <map>
 #include <unordered_map>
@@ -58,13 +58,7 @@ private:
     {
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.evento, c.folha, c.cprov); }
     };
-    struct Soma
-    {
-        sys::Currency proventos, despesas;
-        bool temProventos = false, temDespesas = false;
-        std::int64_t linhas = 0;
-        int indice = 0;
-    };
+    using Soma = SomaLinha;
     void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
     int vinculo(const db::Value& matricula);
 
