@@ -873,6 +873,11 @@ void LeituraFiguras::restringir(FigurasFolha& f, RestricaoLinhas r)
     m_restricoes.emplace_back(&f, std::move(r));
 }
 
+void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinha ver)
+{
+    m_verLinha.emplace_back(std::move(colunas), std::move(ver));
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
@@ -1108,6 +1113,29 @@ void LeituraFiguras::ler()
         lista << colunas[i] + QStringLiteral(" AS G%1").arg(i);
     lista << QStringLiteral("F.MATRICULA, F.CD_PROVENTO, F.VINCULO, F.CPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
+    // The columns the row watchers asked for: the pass's own where it reads them, else after them.
+    const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
+    std::vector<std::vector<int>> lugaresLinha;
+    {
+        QStringList lidas = colunas;
+        lidas << QStringLiteral("F.MATRICULA") << QStringLiteral("F.CD_PROVENTO") << QStringLiteral("F.VINCULO")
+              << QStringLiteral("F.CPROV") << QStringLiteral("F.VL_TOTAL_PRO") << QStringLiteral("F.VL_TOTAL_DSP")
+              << QStringLiteral("F.ANO_REF") << QStringLiteral("F.MES_REF") << QStringLiteral("F.TIPOFOLHA")
+              << QStringLiteral("F.TIPODECIMO");
+        for (const auto& [pedidas, ver] : verLinha) {
+            std::vector<int> lugares;
+            for (const QString& c : pedidas) {
+                int i = int(lidas.indexOf(c));
+                if (i < 0) {
+                    i = int(lidas.size());
+                    lidas << c;
+                    lista << c;
+                }
+                lugares.push_back(i);
+            }
+            lugaresLinha.push_back(std::move(lugares));
+        }
+    }
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
                                     + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
@@ -1164,6 +1192,16 @@ void LeituraFiguras::ler()
             temMascaraTipo = false;
         }
         primeiraLinha = false;
+        if (!verLinha.empty()) {
+            VinculoDaLinha vdl;
+            if (vinculo >= 0) {
+                vdl.existe = true;
+                vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
+                vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+            }
+            for (size_t k = 0; k < verLinha.size(); ++k)
+                verLinha[k].second(q, lugaresLinha[k], vdl);
+        }
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
         // The runs' own conditions over the row's columns.

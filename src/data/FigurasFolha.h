@@ -286,6 +286,20 @@ public:
     // selections differ.
     void ler();
 
+    // What the pass knows of a row's bond: whether VINCULOS_FUNCIONARIO has it,
+    // with its posting, and its CONTRA_CHEQUE.
+    struct VinculoDaLinha
+    {
+        bool existe = false;
+        bool lotacao = false;
+        QString contraCheque;
+    };
+    // Hands `ver` every row the pass reads (those the figures' joins drop too), with
+    // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the
+    // row, the query's column of each of them (in their order) and the row's bond.
+    using VerLinha = std::function<void(const db::Query&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
+    void aCadaLinha(QStringList colunas, VerLinha ver);
+
 private:
     struct Pedido
     {
@@ -300,6 +314,7 @@ private:
     FuncaoGeral::MotorBases& m_motor;
     std::vector<Pedido> m_pedidos;
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
+    std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -5,6 +5,7 @@
 // the partial factor; both reports read back from their PDF.
 
 #include "reports/summaries/reports/TRptResFolhaGeral.h"
+#include "reports/summaries/ResumoGeralLinhas.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
 #include "ResumosFixture.h"
@@ -69,14 +70,42 @@ TEST_F(ResumoGeralTest, FiguresEqualTheirOwnStatements)
         const char* decimo;
         bool desc13, abaterLm13, abaterDt;
     };
+    // Each case with the lines' and the payment split's own statements, and with both summed from the pass.
+    for (const bool daPassagem : {false, true})
     for (const Caso& c : {Caso{"N", "N", true, false, false}, Caso{"D", "F", true, false, true},
                           Caso{"D", "F", false, true, false}}) {
-        SCOPED_TRACE(std::string(c.tipo) + (c.desc13 ? " desc13" : "") + (c.abaterLm13 ? " lm13" : ""));
+        SCOPED_TRACE(std::string(c.tipo) + (c.desc13 ? " desc13" : "") + (c.abaterLm13 ? " lm13" : "")
+                     + (daPassagem ? " pass" : ""));
         exec(QStringLiteral("update PARAMS_SYSTEM set DESCONTOS_13_PARC1 = '%1', ABATER_LM13 = '%2', ABATER_DT = '%3'")
                  .arg(c.desc13 ? "S" : "N", c.abaterLm13 ? "S" : "N", c.abaterDt ? "S" : "N"));
         const ParametrosResumo p = parametros(c.tipo);
         const summaries::PrimeiraLinha primeira{QString::fromLatin1(c.tipo), QString::fromLatin1(c.decimo)};
-        summaries::FigurasGeral f(dm.VADIravid, p, primeira, motor);
+        std::unique_ptr<summaries::LinhasGeral> linhas;
+        if (daPassagem)
+            linhas = std::make_unique<summaries::LinhasGeral>(dm.VADIravid, p);
+        summaries::FigurasGeral f(dm.VADIravid, p, daPassagem ? summaries::PrimeiraLinha{} : primeira, motor, nullptr,
+                                  linhas.get());
+        EXPECT_EQ(f.primeira().tipoFolha, primeira.tipoFolha);
+        EXPECT_EQ(f.primeira().tipoDecimo, primeira.tipoDecimo);
+        if (linhas) {
+            // The event lines equal the statement's rows, column by column, in its order.
+            const data::CondicaoFiltro sql = summaries::sqlResumoGeral(p);
+            db::Query q(dm.VADIravid, sql.sql);
+            for (const auto& [nome, valor] : sql.params)
+                q.bind(nome, valor);
+            q.execute();
+            const report::DataSource& l = linhas->linhas();
+            EXPECT_EQ(l.columns(), data::colunasRelatorio(q));
+            int n = 0;
+            for (; q.next(); ++n) {
+                ASSERT_TRUE(l.hasRow(n)) << n;
+                const std::vector<report::Value> esperada = data::linhaRelatorio(q);
+                for (int col = 0; col < l.columns().size(); ++col)
+                    EXPECT_EQ(l.value(n, col), esperada[size_t(col)]) << l.columns()[col].toStdString() << " row " << n;
+            }
+            EXPECT_FALSE(l.hasRow(n));
+            EXPECT_GT(n, 1);
+        }
         const data::ValoresGrupo g = f.competencia("2026", "03");
         const QString cv = QString::fromLatin1(kC) + p.filtro1.sql;
         const auto soma = [&](const char* colunas, const QString& condicao) {
@@ -301,6 +330,31 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     const summaries::PrimeiraLinha primeira{"N", "N"};
     summaries::FigurasGeral cheio(dm.VADIravid, p, primeira, motor);
     ASSERT_TRUE(cheio.emIntervalo());
+    {
+        // The lines and the payment split of the interval summed from the pass equal the statements'.
+        summaries::LinhasGeral linhas(dm.VADIravid, p);
+        summaries::FigurasGeral daPassagem(dm.VADIravid, p, {}, motor, nullptr, &linhas);
+        for (const char* mes : {"02", "03"})
+            for (const char* nome : {"banco", "qtdeBanco", "contraCheque", "qtdeContraCheque", "outras", "qtdeOutras"})
+                EXPECT_EQ(daPassagem.competencia("2026", mes).valor(nome), cheio.competencia("2026", mes).valor(nome))
+                    << mes << ' ' << nome;
+        EXPECT_GT(cheio.competencia("2026", "03").valor("banco") + cheio.competencia("2026", "03").valor("contraCheque"),
+                  Currency());
+        const data::CondicaoFiltro sql = summaries::sqlResumoGeral(p);
+        db::Query q(dm.VADIravid, sql.sql);
+        for (const auto& [nome, valor] : sql.params)
+            q.bind(nome, valor);
+        q.execute();
+        int n = 0;
+        for (; q.next(); ++n) {
+            ASSERT_TRUE(linhas.linhas().hasRow(n)) << n;
+            const std::vector<report::Value> esperada = data::linhaRelatorio(q);
+            for (int col = 0; col < int(esperada.size()); ++col)
+                EXPECT_EQ(linhas.linhas().value(n, col), esperada[size_t(col)]) << col << " row " << n;
+        }
+        EXPECT_FALSE(linhas.linhas().hasRow(n));
+        EXPECT_TRUE(linhas.linhas().hasRow(0) && n > 2);
+    }
     // Each competence keeps its own figures.
     const QString janela = QStringLiteral(" AND F.ANO_REF||F.MES_REF BETWEEN '202602' AND '202603'");
     for (const char* mes : {"02", "03"}) {

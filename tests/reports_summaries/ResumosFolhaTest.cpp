@@ -6,6 +6,7 @@
 // and each summary's layout read back from its PDF.
 
 #include "reports/summaries/reports/TRptResumosFolha.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
 
 #include "ResumosFixture.h"
 #include "calculation/ImpostosMotor.h"
@@ -17,6 +18,8 @@
 #include "platform/system/IniFile.h"
 
 #include <QRegularExpression>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,56 @@ TEST_F(ResumosTest, EveryGroupsFiguresEqualTheGroupsOwnStatements)
         }
         EXPECT_GT(outrasTodas, Currency()) << "the fixture should have other-entities rows";
     }
+}
+
+// The event lines summed from the figures' pass equal, column by column and in their
+// order, the rows of the lines' statement (its ties broken by the event's code), for each
+// variant, over the summary filter's selection and a wider one; a selection that names
+// another table than the pay row's keeps the statement.
+TEST_F(ResumosTest, EventLinesFromThePassEqualTheStatement)
+{
+    // Two events of one type and order, so the order's tie shows.
+    exec("update PROVENTOS set ORDEM = 1");
+    ParametrosResumo largo = parametros();
+    {
+        data::FiltroBaseEscolhas e;
+        e.filtrarVinculos = false;
+        largo.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, false);
+    }
+    ASSERT_TRUE(summaries::LinhasResumo::somavel(largo.filtro1));
+    ASSERT_TRUE(summaries::LinhasResumo::somavel(parametros().filtro1));
+    EXPECT_FALSE(summaries::LinhasResumo::somavel({QStringLiteral(" AND VF.ORGAO = 1"), {}}));
+    EXPECT_FALSE(summaries::LinhasResumo::somavel({QStringLiteral(" AND (P.TIPO = 'C')"), {}}));
+    for (const ParametrosResumo& p : {parametros(), largo})
+        for (Variante v : {Variante::Setor, Variante::Fonte, Variante::Lotacao, Variante::Orgao}) {
+            SCOPED_TRACE(int(v));
+            SCOPED_TRACE(p.filtro1.sql.toStdString());
+            const data::CondicaoFiltro sql = summaries::sqlResumo(v, p);
+            db::Query q(dm.VADIravid, sql.sql);
+            for (const auto& [nome, valor] : sql.params)
+                q.bind(nome, valor);
+            q.execute();
+            const QStringList colunas = data::colunasRelatorio(q);
+            ExecucaoResumo execucao(dm.VADIravid, v, p);
+            const report::DataSource& linhas = execucao.linhas();
+            ASSERT_FALSE(linhas.isCursor());
+            EXPECT_EQ(linhas.columns(), colunas);
+            int n = 0;
+            std::set<std::pair<QString, QString>> empates; // two events of one group with one type
+            while (q.next()) {
+                ASSERT_TRUE(linhas.hasRow(n)) << n;
+                const std::vector<report::Value> esperada = data::linhaRelatorio(q);
+                for (int c = 0; c < colunas.size(); ++c)
+                    EXPECT_EQ(linhas.value(n, c), esperada[size_t(c)]) << colunas[c].toStdString() << " row " << n;
+                const QString grupo = report::keyText(esperada[4]) + u'/' + report::keyText(esperada[5]);
+                if (!empates.insert({grupo, report::keyText(linhas.value(n, QStringLiteral("TIPO")))}).second)
+                    empates.insert({grupo, QStringLiteral("tie")});
+                ++n;
+            }
+            EXPECT_FALSE(linhas.hasRow(n));
+            EXPECT_GT(n, 10);
+            EXPECT_TRUE(std::any_of(empates.begin(), empates.end(), [](const auto& e) { return e.second == u"tie"; }));
+        }
 }
 
 const data::LinhaFechamento& linhaDe(const std::vector<data::LinhaFechamento>& linhas, const char* rotulo)

@@ -1,4 +1,10 @@
 #include "reports/summaries/ResumoFolha.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
+
+#include "data/OrdemBanco.h"
+
+#include <limits>
+#include <unordered_map>
 
 namespace summaries {
 
@@ -163,22 +169,36 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p)
     case Variante::Setor:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, S.NUM_SETOR, O.CODIGO, F.CD_SETOR, S.NOME, "
                                 "O.NOME, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, S.REF "
-                                "ORDER BY O.CODIGO, F.CD_SETOR, P.TIPO, P.ORDEM, S.REF");
+                                "ORDER BY O.CODIGO, F.CD_SETOR, P.TIPO, P.ORDEM, S.REF, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
         break;
     case Variante::Fonte:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, F.CD_FONTE, FO.NOME, O.NOME, O.NUM_ORGAO, "
-                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_FONTE, P.TIPO, P.ORDEM");
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_FONTE, P.TIPO, P.ORDEM, F.CD_PROVENTO, "
+                                "F.ANO_REF, F.MES_REF");
         break;
     case Variante::Lotacao:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, F.CD_LOTA, L.NOME, O.NOME, "
-                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM");
+                                "P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO ORDER BY O.CODIGO, F.CD_LOTA, P.TIPO, P.ORDEM, F.CD_PROVENTO, "
+                                "F.ANO_REF, F.MES_REF");
         break;
     case Variante::Orgao:
         c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.NUM_ORGAO, O.CODIGO, O.NOME, P.TIPO, P.ORDEM, P.NOME, "
-                                "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, P.TIPO, P.ORDEM");
+                                "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
         break;
     }
     return c;
+}
+
+db::Query executarContando(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& condicao,
+                           int* comandos)
+{
+    db::Query q(tx, sql + condicao.sql);
+    for (const auto& [nome, valor] : condicao.params)
+        q.bind(nome, valor);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    return q;
 }
 
 TaxasResumo lerTaxasResumo(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos)
@@ -220,7 +240,7 @@ QString rotuloRatResumo(const TaxasResumo& t)
 Currency percentual(Currency valor, Currency taxa) { return data::percentualQuatroCasas(valor, taxa); }
 
 FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosResumo& p,
-                             FuncaoGeral::MotorBases& motor, int* comandos)
+                             FuncaoGeral::MotorBases& motor, int* comandos, LinhasResumo* linhas)
     : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
 {
     const DescricaoVariante& d = descricao(v);
@@ -297,6 +317,15 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
         leitura.restringir(agente, data::RestricaoLinhas{comp, comp, std::nullopt});
     leitura.lerAgenteNocivo(agente, QStringLiteral("agente"));
 
+    if (linhas)
+        linhas->ouvir(leitura);
+    // The other entities' amounts take the pass's rows when its selection names the pay row alone.
+    ContribuicaoOutras outrasEntidades(tx, comp, comp,
+                                       d.outrasSoSelecao ? QStringList()
+                                                         : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)},
+                                       comandos);
+    if (LinhasResumo::somavel(p.filtro1))
+        outrasEntidades.ouvir(leitura, p.filtro1);
     leitura.ler();
 
     // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
@@ -343,36 +372,17 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
 
     // ---- other entities (VIEW_DADOS_GPS), under the mode "2" selection
     {
-        QString sql = QStringLiteral("SELECT ")
-                      + (d.outrasSoSelecao ? QString() : QStringLiteral("F.CD_ORGAO, F.") + d.colunaGrupo.mid(2) + u',')
-                      + QStringLiteral(" COALESCE(SUM(F.VALOR), 0), COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F"
-                                       " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                       " WHERE F.MES_REF = :RS_MES AND F.ANO_REF = :RS_ANO AND F.TIPOFOLHA = :RS_TF"
-                                       " AND F.TIPO = 'OUTRAS'")
-                      + p.filtro2.sql;
-        if (!d.outrasSoSelecao)
-            sql += QStringLiteral(" GROUP BY F.CD_ORGAO, F.") + d.colunaGrupo.mid(2);
-        db::Query q(tx, sql);
-        q.bind(QStringLiteral("RS_MES"), p.mes);
-        q.bind(QStringLiteral("RS_ANO"), p.ano);
-        q.bind(QStringLiteral("RS_TF"), p.tipoFolha.left(1));
-        for (const auto& [nome, valor] : p.filtro2.params)
-            q.bind(nome, valor);
-        q.execute();
-        if (comandos)
-            ++*comandos;
-        while (q.next()) {
-            const int n = d.outrasSoSelecao ? 0 : 2;
-            const Currency valor = q.value(n).toCurrency();
-            const Currency qtde = Currency::fromUnits(q.value(n + 1).toInt());
+        const auto outras = outrasEntidades.somar(p.tipoFolha.left(1), p.filtro2);
+        for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
+            const Currency qtde = Currency::fromUnits(o->vinculos);
             if (d.outrasSoSelecao) {
                 for (auto it = m_grupos.begin(); it != m_grupos.end(); ++it) {
-                    it->definir(QStringLiteral("outras"), valor);
+                    it->definir(QStringLiteral("outras"), o->valor);
                     it->definir(QStringLiteral("qtdeOutras"), qtde);
                 }
             } else {
-                ValoresGrupo& g = m_grupos[{q.value(0).toString(), q.value(1).toString()}];
-                g.definir(QStringLiteral("outras"), valor);
+                ValoresGrupo& g = m_grupos[o.key()];
+                g.definir(QStringLiteral("outras"), o->valor);
                 g.definir(QStringLiteral("qtdeOutras"), qtde);
             }
         }
@@ -410,6 +420,251 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     static const ValoresGrupo vazio;
     const auto it = m_grupos.constFind(chave);
     return it == m_grupos.cend() ? vazio : *it;
+}
+
+namespace {
+namespace outras_impl {
+
+QString semBrancos(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+bool eh(const db::Value& v, const char* letra) { return v.toString().trimmed() == QLatin1String(letra); }
+
+} // namespace outras_impl
+} // namespace
+
+struct ContribuicaoOutras::Dados
+{
+    struct Flags
+    {
+        bool inss = false, liquido = false;
+    };
+    // A bond's payroll: the INSS net, the advance deducted (DT) and the row that stands
+    // for it (the least code, a base-salary row first).
+    struct Vinculo
+    {
+        sys::Currency liquido, dt;
+        std::int64_t chave = std::numeric_limits<std::int64_t>::max();
+        std::int64_t tipo = 0;
+        bool temTipo = false, decimoFinal = false;
+        int grupo = -1;
+    };
+    QString de, ate;
+    QStringList colunasGrupo;
+    QStringList colunas; // the rows' columns, over FOLHA F
+    data::CondicaoFiltro competencias;
+    QHash<std::int64_t, Flags> eventos;
+    QHash<QString, QHash<std::int64_t, Flags>> historicos; // by payroll "YYYYMM|TIPOFOLHA", by event
+    QSet<std::int64_t> tiposGeral;    // REG_PREV '1' with DESC_PTR 'S'
+    bool desc13 = false;
+    QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence
+    std::unordered_map<QString, Vinculo> vinculos; // "YYYYMM|TIPOFOLHA|MATRICULA"
+    QHash<QStringList, int> grupos;
+    QList<QStringList> chavesGrupo;
+    bool daPassagem = false;
+    data::CondicaoFiltro filtro1;
+    // The last row's payroll and bond (rows come payroll by payroll, a bond's together).
+    db::Value ano, mes, folhaLida, matricula;
+    bool temFolha = false, dentro = false;
+    QString competencia, folha;
+    const QHash<std::int64_t, Flags>* historico = nullptr;
+    Vinculo* vinculo = nullptr;
+};
+
+ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate,
+                                       QStringList colunasGrupo, int* comandos)
+    : m_tx(tx), m_comandos(comandos), m_d(std::make_unique<Dados>())
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    d.de = de;
+    d.ate = ate;
+    d.colunasGrupo = std::move(colunasGrupo);
+    d.competencias = de == ate ? data::CondicaoFiltro{QStringLiteral(" AND F.ANO_REF = :SO_ANO AND F.MES_REF = :SO_MES"),
+                                                      {{QStringLiteral("SO_ANO"), de.left(4)},
+                                                       {QStringLiteral("SO_MES"), de.mid(4)}}}
+                               : data::CondicaoFiltro{QStringLiteral(" AND F.ANO_REF || F.MES_REF BETWEEN :SO_DE AND :SO_ATE"),
+                                                      {{QStringLiteral("SO_DE"), de}, {QStringLiteral("SO_ATE"), ate}}};
+    d.colunas = {QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.TIPOFOLHA"),
+                 QStringLiteral("F.MATRICULA"), QStringLiteral("F.CODIGO"), QStringLiteral("F.CPROV"),
+                 QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"),
+                 QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")};
+    for (const QString& c : d.colunasGrupo)
+        d.colunas << QStringLiteral("F.") + c;
+    const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
+        return executarContando(tx, sql, c, comandos);
+    };
+    // The events' flags: the payroll's own copy where it has one, else the register's.
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, INSS, ACUM_LIQUIDO FROM PROVENTOS"), {});
+        while (q.next())
+            d.eventos.insert(q.value(0).toInt(), Dados::Flags{eh(q.value(1), "S"), eh(q.value(2), "S")});
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT F.ANO_REF || F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.INSS, "
+                                           "F.ACUM_LIQUIDO FROM PROVENTOS_HISTORICOS F WHERE 1 = 1"),
+                            d.competencias);
+        while (q.next()) {
+            const auto ev = d.eventos.constFind(q.value(2).toInt());
+            if (ev == d.eventos.cend())
+                continue;
+            d.historicos[q.value(0).toString() + u'|' + semBrancos(q.value(1))].insert(
+                q.value(2).toInt(), Dados::Flags{q.value(3).isNull() ? ev->inss : eh(q.value(3), "S"),
+                                                 q.value(4).isNull() ? ev->liquido : eh(q.value(4), "S")});
+        }
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
+        while (q.next())
+            if (eh(q.value(1), "1") && eh(q.value(2), "S"))
+                d.tiposGeral.insert(q.value(0).toInt());
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1 FROM PARAMS_SYSTEM ORDER BY CODIGO"), {});
+        d.desc13 = q.next() && eh(q.value(0), "S");
+    }
+    {
+        db::Query q = abrir(QStringLiteral("SELECT ANO || MES, COALESCE(PERC_OUTRAS_INSS, 0) FROM FAP_COMPETENCIA"), {});
+        while (q.next())
+            d.percentuais.insert(q.value(0).toString(), q.value(1).toCurrency());
+    }
+}
+
+ContribuicaoOutras::~ContribuicaoOutras() = default;
+
+void ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1)
+{
+    m_d->daPassagem = true;
+    m_d->filtro1 = filtro1;
+    leitura.aCadaLinha(m_d->colunas, [this](const db::Query& q, const std::vector<int>& l,
+                                            const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+}
+
+void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    db::Value ano = q.value(l[0]), mes = q.value(l[1]), folha = q.value(l[2]);
+    if (!d.temFolha || !(ano == d.ano) || !(mes == d.mes) || !(folha == d.folhaLida)) {
+        d.competencia = ano.toString() + mes.toString();
+        d.folha = semBrancos(folha);
+        d.dentro = d.competencia >= d.de && d.competencia <= d.ate; // the pass's rows of other competences stay out
+        const auto h = d.historicos.constFind(d.competencia + u'|' + d.folha);
+        d.historico = h == d.historicos.cend() ? nullptr : &*h;
+        d.ano = std::move(ano);
+        d.mes = std::move(mes);
+        d.folhaLida = std::move(folha);
+        d.temFolha = true;
+        d.vinculo = nullptr;
+    }
+    if (!d.dentro)
+        return;
+    const db::Value evento = q.value(l[6]);
+    if (evento.isNull())
+        return;
+    const std::int64_t codigoEvento = evento.toInt();
+    const auto ev = d.eventos.constFind(codigoEvento);
+    if (ev == d.eventos.cend())
+        return; // the event must exist
+    Dados::Flags f = *ev;
+    if (d.historico)
+        if (const auto hv = d.historico->constFind(codigoEvento); hv != d.historico->cend())
+            f = *hv;
+    if (!f.liquido)
+        return;
+    if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
+        d.vinculo = &d.vinculos[d.competencia + u'|' + d.folha + u'|' + semBrancos(m)];
+        d.matricula = std::move(m);
+    }
+    Dados::Vinculo& v = *d.vinculo;
+    const QString cprov = q.value(l[5]).toString();
+    const bool dt = data::semBrancosFinais(cprov) == u"DT";
+    if (f.inss)
+        v.liquido += q.value(l[7]).toCurrency() - q.value(l[8]).toCurrency(); // null as zero
+    if (dt)
+        v.dt += q.value(l[8]).toCurrency();
+    const std::int64_t chave = (data::semBrancosFinais(cprov) == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(l[4]).toInt();
+    if (chave < v.chave) {
+        v.chave = chave;
+        const db::Value tipo = q.value(l[9]);
+        v.temTipo = !tipo.isNull();
+        v.tipo = v.temTipo ? tipo.toInt() : 0;
+        v.decimoFinal = eh(q.value(l[10]), "F");
+        QStringList grupo;
+        for (int i = 0; i < d.colunasGrupo.size(); ++i)
+            grupo << q.value(l[size_t(11 + i)]).toString();
+        auto g = d.grupos.constFind(grupo);
+        if (g == d.grupos.cend()) {
+            g = d.grupos.insert(grupo, int(d.chavesGrupo.size()));
+            d.chavesGrupo << grupo;
+        }
+        v.grupo = *g;
+    }
+}
+
+QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2)
+{
+    using namespace outras_impl;
+    Dados& d = *m_d;
+    // The payrolls' rows the pass left out (every row when there was none).
+    {
+        std::vector<int> lugares(size_t(d.colunas.size()));
+        for (int i = 0; i < d.colunas.size(); ++i)
+            lugares[size_t(i)] = i;
+        QString sql = QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
+                      + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql;
+        if (d.daPassagem)
+            sql += QStringLiteral(" AND (1 = 1") + d.filtro1.sql + QStringLiteral(") IS NOT TRUE");
+        db::Query q(m_tx, sql);
+        for (const auto& [nome, valor] : d.competencias.params)
+            q.bind(nome, valor);
+        if (d.daPassagem)
+            for (const auto& [nome, valor] : d.filtro1.params)
+                q.bind(nome, valor);
+        q.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        while (q.next())
+            linha(q, lugares);
+    }
+    // The bonds of the selection.
+    QSet<QString> selecao;
+    {
+        db::Query q(m_tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1") + filtro2.sql);
+        for (const auto& [nome, valor] : filtro2.params)
+            q.bind(nome, valor);
+        q.execute();
+        if (m_comandos)
+            ++*m_comandos;
+        while (q.next())
+            selecao.insert(semBrancos(q.value(0)));
+    }
+    QHash<QStringList, SomaOutras> grupos;
+    if (d.colunasGrupo.isEmpty())
+        grupos.insert(QStringList(), SomaOutras{});
+    const QString folha = data::semBrancosFinais(tipoFolha).toString();
+    const bool decimo = folha == u"D";
+    for (const auto& [chave, v] : d.vinculos) {
+        if (!v.temTipo || !d.tiposGeral.contains(v.tipo))
+            continue;
+        const QString comp = chave.section(u'|', 0, 0);
+        if (chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
+            continue;
+        const sys::Currency base = v.liquido - (decimo && v.decimoFinal && d.desc13 ? v.dt : sys::Currency());
+        const sys::Currency outras = percentual(base, d.percentuais.value(comp));
+        if (outras.isZero())
+            continue;
+        SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
+        g.valor += outras;
+        ++g.vinculos;
+    }
+    return grupos;
+}
+
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const QString& de, const QString& ate,
+                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                           const QStringList& colunasGrupo, int* comandos)
+{
+    ContribuicaoOutras c(tx, de, ate, colunasGrupo, comandos);
+    return c.somar(tipoFolha, filtro2);
 }
 
 std::vector<data::Figura> figurasOrcamento(const QString& nomeDt)

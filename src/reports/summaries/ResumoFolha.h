@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace FuncaoGeral {
@@ -97,8 +98,12 @@ struct DescricaoVariante
 const DescricaoVariante& descricao(Variante v);
 
 // The statement of the event lines: one row per event of each group, credits
-// before debits, each in its order. Raises data::FiltroBaseErro for no bond type.
+// before debits, each in its order (events of one order by their code, then by competence). Raises data::FiltroBaseErro for no bond type.
 data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p);
+
+// Runs `sql` followed by `condicao`'s text with its values bound, counting it in `comandos`.
+db::Query executarContando(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& condicao,
+                           int* comandos);
 
 // The entity's and the competence's rates the figures use.
 struct TaxasResumo
@@ -124,11 +129,14 @@ sys::Currency percentual(sys::Currency valor, sys::Currency percentual);
 //   salfam qtdeSalfam, salmat qtdeSalmat, salfamPm qtdeSalfamPm, salmatPm qtdeSalmatPm,
 //   basePm ptrPm reservaPm, faltas, fgts qtdeFgts, agente, orcamentario, extraorcamentario,
 //   vinculos, banco qtdeBanco, contraCheque qtdeContraCheque.
+class LinhasResumo;
+
 class FigurasResumo
 {
 public:
+    // `linhas`, when given, sums the event lines from the same pass.
     FigurasResumo(db::Transaction& tx, Variante v, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
-                  int* comandos = nullptr);
+                  int* comandos = nullptr, LinhasResumo* linhas = nullptr);
 
     const TaxasResumo& taxas() const { return m_taxas; }
     // A group's figures by organ and group code (the organ alone for Variante::Orgao), as
@@ -146,6 +154,45 @@ private:
 // budgetary and extra-budgetary events) and, named `nomeDt` unless empty, the debits
 // of the rows of category DT.
 std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
+
+// The other entities' amounts of a payroll (rows of TIPO 'OUTRAS' of VIEW_DADOS_GPS, VALOR
+// summed, bonds counted) of the bonds of a mode "2" selection, by the columns (of FOLHA,
+// "CD_ORGAO") of the row that stands for each bond's payroll; no column: one group, always
+// there. Worked out here, as the view defines them, from the rows of the payrolls of the
+// competences `de` to `ate` ("YYYYMM"): those the figures' pass reads and one read of the
+// rest. Groups without a bond are absent.
+struct SomaOutras
+{
+    sys::Currency valor;
+    std::int64_t vinculos = 0;
+};
+class ContribuicaoOutras
+{
+public:
+    // Reads the registers the amounts need.
+    ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate, QStringList colunasGrupo,
+                       int* comandos = nullptr);
+    ~ContribuicaoOutras();
+
+    // Takes the rows of the pass over `filtro1` (conditions over the pay row F alone, see
+    // LinhasResumo::somavel): somar then reads only the payrolls' rows it leaves out.
+    void ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1);
+    // The sums of the payrolls of type `tipoFolha` (its letter) of the bonds of `filtro2`
+    // (over VINCULOS_FUNCIONARIO VF).
+    QHash<QStringList, SomaOutras> somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2);
+
+private:
+    struct Dados;
+    void linha(const db::Query& q, const std::vector<int>& lugares);
+
+    db::Transaction& m_tx;
+    int* m_comandos;
+    std::unique_ptr<Dados> m_d;
+};
+// The same from one read of the payrolls' rows.
+QHash<QStringList, SomaOutras> somarOutras(db::Transaction& tx, const QString& de, const QString& ate,
+                                           const QString& tipoFolha, const data::CondicaoFiltro& filtro2,
+                                           const QStringList& colunasGrupo, int* comandos = nullptr);
 
 // The closing lines of a group after its event lines, from "Total de Proventos" to
 // "Total de Vínculos:", in the variant's order: the figures of FigurasResumo plus

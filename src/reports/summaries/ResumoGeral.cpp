@@ -1,4 +1,6 @@
 #include "reports/summaries/ResumoGeral.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
+#include "reports/summaries/ResumoGeralLinhas.h"
 
 namespace summaries {
 
@@ -63,15 +65,10 @@ data::CondicaoFiltro tiposVinculoGeral(const ParametrosResumo& p)
     return data::condicaoLista(QStringLiteral("F.VINCULO"), l, QStringLiteral("RG_V"), false);
 }
 
+// `sql` already holds the condition's text; its values are bound.
 db::Query executarGeral(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& c, int* comandos)
 {
-    db::Query q(tx, sql);
-    for (const auto& [nome, valor] : c.params)
-        q.bind(nome, valor);
-    q.execute();
-    if (comandos)
-        ++*comandos;
-    return q;
+    return executarContando(tx, sql, data::CondicaoFiltro{QString(), c.params}, comandos);
 }
 
 Currency qtdeValor(const db::Value& v) { return Currency::fromUnits(v.isNull() ? 0 : v.toInt()); }
@@ -158,10 +155,11 @@ Currency valorRatGeral(const TaxasGeral& t, std::optional<Currency> fap, Currenc
     return percentual(base, t.rat);
 }
 
-FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const PrimeiraLinha& primeira,
-                           FuncaoGeral::MotorBases& motor, int* comandos)
-    : m_primeira(primeira), m_emIntervalo(intervaloAtivo(p))
+FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const PrimeiraLinha& primeiraDada,
+                           FuncaoGeral::MotorBases& motor, int* comandos, LinhasGeral* linhas)
+    : m_primeira(primeiraDada), m_emIntervalo(intervaloAtivo(p))
 {
+    const PrimeiraLinha& primeira = m_primeira;
     const QStringList grupo = {QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF")};
     const data::CondicaoFiltro c = condCompetencias(p);
     const Currency fator = fatorParcial(p.parcial);
@@ -197,6 +195,7 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
     // The sums, FGTS and own-scheme base of the competences and the figures of the whole
     // selection in one pass over the v_filtro selection (the competences met per row).
     data::LeituraFiguras leitura(motor);
+    std::unique_ptr<ContribuicaoOutras> outrasEntidades;
     data::FigurasFolha toda(tx, data::EscopoFiguras{p.filtro1, {}}, comandos);
     {
         const QString de = m_emIntervalo ? p.intervaloInicio : p.ano + p.mes;
@@ -232,7 +231,23 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         // The harmful agent (no competence condition of its own) and the budget totals.
         leitura.lerAgenteNocivo(toda, QStringLiteral("agente"));
         leitura.somar(toda, figurasOrcamento(abaterDt ? QStringLiteral("dtOrcamento") : QString()));
+        if (linhas)
+            linhas->ouvir(leitura);
+        // The other entities' amounts take the pass's rows when its selection names the pay row alone.
+        outrasEntidades = std::make_unique<ContribuicaoOutras>(
+            tx, de, ate, QStringList{QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")}, comandos);
+        if (LinhasResumo::somavel(p.filtro1))
+            outrasEntidades->ouvir(leitura, p.filtro1);
         leitura.ler();
+        if (linhas) {
+            // The payroll of the first event line, as the lines' statement gives it.
+            linhas->fechar();
+            m_primeira = PrimeiraLinha{};
+            if (const report::DataSource& l = linhas->linhas(); l.hasRow(0)) {
+                m_primeira.tipoFolha = report::keyText(l.value(0, QStringLiteral("TIPOFOLHA"))).trimmed();
+                m_primeira.tipoDecimo = report::keyText(l.value(0, QStringLiteral("TIPODECIMO"))).trimmed();
+            }
+        }
 
         // The maternity pay: its own statement (the twelfths stay the database's).
         data::FigurasFolha m(tx, data::EscopoFiguras{juntarCond({c, p.filtro1}), grupo}, comandos);
@@ -259,7 +274,14 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
     }
 
     // ---- bank and payslip, by the event flags kept for the competence
-    {
+    if (linhas) {
+        for (const auto& [chave, pg] : linhas->pagamentos()) {
+            ValoresGrupo& g = m_competencias[chave.first];
+            g.definir(chave.second ? QStringLiteral("contraCheque") : QStringLiteral("banco"), pg.liquido);
+            g.definir(chave.second ? QStringLiteral("qtdeContraCheque") : QStringLiteral("qtdeBanco"),
+                      Currency::fromUnits(pg.vinculos));
+        }
+    } else {
         const data::CondicaoFiltro escopo = juntarCond({c, p.filtro1});
         db::Query q = executarGeral(
             tx,
@@ -283,19 +305,11 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
 
     // ---- other entities, under the mode "2" selection
     {
-        const data::CondicaoFiltro escopo = juntarCond(
-            {c, {QStringLiteral(" AND F.TIPOFOLHA = :RG_TF"), {{QStringLiteral("RG_TF"), primeira.tipoFolha}}}, p.filtro2});
-        db::Query q = executarGeral(tx,
-                               QStringLiteral("SELECT F.ANO_REF, F.MES_REF, COALESCE(SUM(F.VALOR), 0), "
-                                              "COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F"
-                                              " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                                              " WHERE F.TIPO = 'OUTRAS'")
-                                   + escopo.sql + QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF"),
-                               escopo, comandos);
-        while (q.next()) {
-            ValoresGrupo& g = m_competencias[{q.value(0).toString(), q.value(1).toString()}];
-            g.definir(QStringLiteral("outras"), q.value(2).toCurrency());
-            g.definir(QStringLiteral("qtdeOutras"), qtdeValor(q.value(3)));
+        const auto outras = outrasEntidades->somar(primeira.tipoFolha, p.filtro2);
+        for (auto o = outras.cbegin(); o != outras.cend(); ++o) {
+            ValoresGrupo& g = m_competencias[o.key()];
+            g.definir(QStringLiteral("outras"), o->valor);
+            g.definir(QStringLiteral("qtdeOutras"), Currency::fromUnits(o->vinculos));
         }
     }
 

@@ -23,6 +23,8 @@ class MotorBases;
 
 namespace summaries {
 
+class LinhasGeral;
+
 // The statement of the event lines: per competence, credits before debits, each in
 // its order; columns QTDE_VINC, QTDE, TOTAL_PROVENTOS, TOTAL_DESPESAS,
 // TOTAL_LIQUIDO, NPROV, CD_PROVENTO, TIPO, CPROV, ANO_REF, MES_REF, COMP,
@@ -68,8 +70,10 @@ struct PrimeiraLinha
 class FigurasGeral
 {
 public:
+    // `linhas`, when given, sums the event lines and the bank and payslip split from the
+    // same pass; the first line's payroll then comes from them, not from `primeira`.
     FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const PrimeiraLinha& primeira,
-                 FuncaoGeral::MotorBases& motor, int* comandos = nullptr);
+                 FuncaoGeral::MotorBases& motor, int* comandos = nullptr, LinhasGeral* linhas = nullptr);
 
     const TaxasGeral& taxas() const { return m_taxas; }
     const PrimeiraLinha& primeira() const { return m_primeira; }

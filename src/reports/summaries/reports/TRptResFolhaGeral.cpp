@@ -9,6 +9,8 @@
 #include "platform/report/Format.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PageFrame.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
+#include "reports/summaries/ResumoGeralLinhas.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
 namespace summaries::reports {
@@ -53,32 +55,39 @@ ExecucaoResumoGeral::ExecucaoResumoGeral(db::Transaction& tx, ParametrosResumo p
 {
     const ParametrosResumo& par = m_parametros;
     const data::CondicaoFiltro sql = sqlResumoGeral(par);
-    {
+    // The event lines and the payment split from the figures' pass when the selection lets
+    // it read their rows, else the lines' own statement.
+    std::unique_ptr<LinhasGeral> linhas;
+    PrimeiraLinha primeira;
+    if (LinhasResumo::somavel(par.filtro1)) {
+        linhas = std::make_unique<LinhasGeral>(tx, par, &m_comandos);
+    } else {
         db::Query q(tx, sql.sql);
         for (const auto& [nome, valor] : sql.params)
             q.bind(nome, valor);
         q.execute();
         ++m_comandos;
         m_linhas = data::cursorRelatorio(std::move(q));
-    }
-    PrimeiraLinha primeira;
-    if (m_linhas.hasRow(0)) {
-        primeira.tipoFolha = textoGeral(m_linhas, 0, QStringLiteral("TIPOFOLHA")).trimmed();
-        primeira.tipoDecimo = textoGeral(m_linhas, 0, QStringLiteral("TIPODECIMO")).trimmed();
+        if (m_linhas.hasRow(0)) {
+            primeira.tipoFolha = textoGeral(m_linhas, 0, QStringLiteral("TIPOFOLHA")).trimmed();
+            primeira.tipoDecimo = textoGeral(m_linhas, 0, QStringLiteral("TIPODECIMO")).trimmed();
+        }
     }
     m_linhasVinculos = linhasVinculosEscolhidos(tx, par.vinculos, &m_comandos);
+    m_motor = std::make_unique<calculation::MotorImpostos>(tx);
+    m_figuras = std::make_unique<FigurasGeral>(tx, par, primeira, *m_motor, &m_comandos, linhas.get());
+    if (linhas)
+        m_linhas = std::move(linhas->linhas());
     {
         db::Query q(tx, QStringLiteral("SELECT FIRST 1 INSCRICAO FROM ENTIDADE WHERE ENT_PADRAO = 'S'"));
         q.execute();
         ++m_comandos;
         const QString inscricao = q.next() ? q.value(0).toString() : QString();
         // The configured entity's 13th title only for a final 13th.
-        m_tipoFolha = primeira.tipoDecimo == u"F"
+        m_tipoFolha = m_figuras->primeira().tipoDecimo == u"F"
                           ? data::tituloTipoFolha(par.tipoFolha, par.ano, inscricao, par.cnpjTituloDecimo, false)
                           : par.tipoFolha;
     }
-    m_motor = std::make_unique<calculation::MotorImpostos>(tx);
-    m_figuras = std::make_unique<FigurasGeral>(tx, par, primeira, *m_motor, &m_comandos);
 }
 
 ExecucaoResumoGeral::~ExecucaoResumoGeral() = default;

@@ -5,6 +5,7 @@
 #include "data/TituloDecimo.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Layout.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
 
 namespace summaries::reports {
 
@@ -55,7 +56,11 @@ ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo
                                                      descricao(v).quarentaPorCento);
     }
     m_motor = std::make_unique<calculation::MotorImpostos>(tx);
-    m_figuras = std::make_unique<FigurasResumo>(tx, v, par, *m_motor, &m_comandos);
+    // The event lines from the figures' pass when the selection lets it read their rows.
+    std::unique_ptr<LinhasResumo> linhas;
+    if (LinhasResumo::somavel(par.filtro1))
+        linhas = std::make_unique<LinhasResumo>(tx, v, &m_comandos);
+    m_figuras = std::make_unique<FigurasResumo>(tx, v, par, *m_motor, &m_comandos, linhas.get());
     if (v == Variante::Setor && par.resumoGeral) {
         m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
         const data::CondicaoFiltro eventos = sqlEventosOrgao(par);
@@ -70,6 +75,10 @@ ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo
             m_eventosOrgao.appendRow(colunas.linha(q));
     }
 
+    if (linhas) {
+        m_linhas = linhas->linhas();
+        return;
+    }
     db::Query q(tx, sql.sql);
     for (const auto& [nome, valor] : sql.params)
         q.bind(nome, valor);

@@ -33,6 +33,8 @@ public:
                                report::PageStorage storage = report::PageStorage::TemporaryFile);
     const FigurasResumo& figuras() const { return *m_figuras; }
     const ConteudoResumo& conteudo() const { return m_conteudo; }
+    // The event lines the layout prints.
+    const report::DataSource& linhas() const { return m_linhas; }
     int comandos() const { return m_comandos; }
 
 private:

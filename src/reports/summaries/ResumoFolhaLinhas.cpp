@@ -1,0 +1,295 @@
+#include "reports/summaries/ResumoFolhaLinhas.h"
+
+#include "data/OrdemBanco.h"
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace summaries {
+
+namespace {
+namespace linhasresumo_impl {
+
+// A register row: its key as the database orders it and the columns the lines print.
+struct Registro
+{
+    db::Value codigo;
+    std::vector<report::Value> colunas;
+};
+
+struct Tabela
+{
+    QHash<std::int64_t, int> porCodigo;
+    std::vector<Registro> linhas;
+
+    int indice(const db::Value& codigo) const { return codigo.isNull() ? -1 : porCodigo.value(codigo.toInt(), -1); }
+};
+
+Tabela lerTabela(db::Transaction& tx, const QString& sql, int* comandos)
+{
+    db::Query q(tx, sql);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    Tabela t;
+    while (q.next()) {
+        Registro r{q.value(0), {}};
+        for (int i = 1; i < int(q.columns().size()); ++i)
+            r.colunas.push_back(data::valorRelatorio(q.value(i)));
+        t.porCodigo.insert(r.codigo.toInt(), int(t.linhas.size()));
+        t.linhas.push_back(std::move(r));
+    }
+    return t;
+}
+
+int comparar(const db::Value& a, const db::Value& b) { return data::compararComoBanco(a, b); }
+
+} // namespace linhasresumo_impl
+} // namespace
+
+using namespace linhasresumo_impl;
+
+void SomaLinha::somar(const db::Value& credito, const db::Value& debito)
+{
+    if (!credito.isNull()) {
+        proventos += credito.toCurrency();
+        temProventos = true;
+    }
+    if (!debito.isNull()) {
+        despesas += debito.toCurrency();
+        temDespesas = true;
+    }
+    ++linhas;
+}
+
+std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n)
+{
+    std::sort(pares.begin(), pares.end());
+    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
+    std::vector<std::int64_t> c(n);
+    for (std::uint64_t p : pares)
+        ++c[size_t(p >> 32)];
+    return c;
+}
+
+struct LinhasResumo::Registros
+{
+    Tabela eventos;  // NOME, TIPO, INSS; ACUM_LIQUIDO 'S' only
+    std::vector<std::pair<db::Value, db::Value>> ordemEvento; // TIPO, ORDEM as the database orders them
+    Tabela orgaos;   // NOME, NUM_ORGAO
+    Tabela setores;  // NOME, NUM_SETOR, REF
+    Tabela fontes;   // NOME
+    Tabela lotacoes; // NOME
+    QSet<std::int64_t> cargos;
+    const Tabela* grupos = nullptr; // the inner group's register; none by organ alone
+};
+
+bool LinhasResumo::somavel(const data::CondicaoFiltro& filtro1)
+{
+    // Any alias but F: a joined table the pass would read otherwise, or none at all.
+    static const QRegularExpression apelido(QStringLiteral("(?:^|[^A-Za-z0-9_.])([A-Za-z_][A-Za-z0-9_]*)\\."));
+    for (auto it = apelido.globalMatch(filtro1.sql); it.hasNext();)
+        if (it.next().captured(1).compare(QLatin1String("F"), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
+    : m_variante(v), m_reg(std::make_unique<Registros>())
+{
+    Registros& r = *m_reg;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, TIPO, INSS, ORDEM FROM PROVENTOS WHERE ACUM_LIQUIDO = 'S'"));
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next()) {
+            r.eventos.porCodigo.insert(q.value(0).toInt(), int(r.eventos.linhas.size()));
+            r.eventos.linhas.push_back({q.value(0), {data::valorRelatorio(q.value(1)), data::valorRelatorio(q.value(2)),
+                                                     data::valorRelatorio(q.value(3))}});
+            r.ordemEvento.emplace_back(q.value(2), q.value(4));
+        }
+    }
+    r.orgaos = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME, NUM_ORGAO FROM ORGAO"), comandos);
+    r.setores = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR, REF FROM SETOR"), comandos);
+    r.fontes = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME FROM FONTE"), comandos);
+    r.lotacoes = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME FROM LOTACAO"), comandos);
+    r.grupos = v == Variante::Setor ? &r.setores : v == Variante::Fonte ? &r.fontes : v == Variante::Lotacao ? &r.lotacoes
+                                                                                                          : nullptr;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO FROM CARGOS"));
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next())
+            r.cargos.insert(q.value(0).toInt());
+    }
+}
+
+LinhasResumo::~LinhasResumo() = default;
+
+void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
+{
+    leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
+                        QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
+                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
+                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                           somar(q, l, v);
+                       });
+}
+
+void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& vinculo)
+{
+    if (!vinculo.existe)
+        return; // JOIN VINCULOS_FUNCIONARIO
+    const Registros& r = *m_reg;
+    Chave k;
+    k.evento = r.eventos.indice(q.value(l[7]));
+    k.orgao = r.orgaos.indice(q.value(l[2]));
+    const int setor = r.setores.indice(q.value(l[3]));
+    const int lotacao = r.lotacoes.indice(q.value(l[4]));
+    const int fonte = r.fontes.indice(q.value(l[5]));
+    const db::Value cargo = q.value(l[6]);
+    if (k.evento < 0 || k.orgao < 0 || lotacao < 0 || fonte < 0 || cargo.isNull() || !r.cargos.contains(cargo.toInt()))
+        return;
+    const bool comSetor = m_variante == Variante::Setor || m_variante == Variante::Lotacao;
+    if (comSetor && setor < 0)
+        return;
+    switch (m_variante) {
+    case Variante::Setor: k.grupo = setor; break;
+    case Variante::Fonte: k.grupo = fonte; break;
+    case Variante::Lotacao: k.grupo = lotacao; break;
+    case Variante::Orgao: break;
+    }
+    {
+        db::Value ano = q.value(l[0]), mes = q.value(l[1]);
+        for (size_t c = m_competencias.size(); c-- > 0 && k.competencia < 0;)
+            if (m_competencias[c].first == ano && m_competencias[c].second == mes)
+                k.competencia = int(c);
+        if (k.competencia < 0) {
+            k.competencia = int(m_competencias.size());
+            m_competencias.emplace_back(std::move(ano), std::move(mes));
+        }
+    }
+    auto [it, novo] = m_somas.try_emplace(k);
+    Soma& s = it->second;
+    if (novo)
+        s.indice = int(m_somas.size()) - 1;
+    s.somar(q.value(l[9]), q.value(l[10]));
+    if (db::Value m = q.value(l[8]); m_vinculo < 0 || !(m == m_matricula)) {
+        const QString matricula = data::semBrancosFinais(m.toString()).toString();
+        auto b = m_vinculos.constFind(matricula);
+        if (b == m_vinculos.cend())
+            b = m_vinculos.insert(matricula, int(m_vinculos.size()));
+        m_vinculo = *b;
+        m_matricula = std::move(m);
+    }
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(m_vinculo);
+    if (m_pares.empty() || m_pares.back() != par)
+        m_pares.push_back(par);
+}
+
+report::DataSource LinhasResumo::linhas()
+{
+    // The distinct bonds of each line.
+    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
+    m_vinculos.clear();
+    m_vinculo = -1;
+
+    const Registros& r = *m_reg;
+    QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),
+                        QStringLiteral("TOTAL_LIQUIDO")};
+    switch (m_variante) {
+    case Variante::Setor:
+        colunas << QStringLiteral("SCODIGO") << QStringLiteral("OCODIGO") << QStringLiteral("NUM_SETOR")
+                << QStringLiteral("NUM_ORGAO") << QStringLiteral("SNOME") << QStringLiteral("ONOME");
+        break;
+    case Variante::Fonte:
+        colunas << QStringLiteral("FOCODIGO") << QStringLiteral("FONOME") << QStringLiteral("OCODIGO")
+                << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    case Variante::Lotacao:
+        colunas << QStringLiteral("LCODIGO") << QStringLiteral("LNOME") << QStringLiteral("OCODIGO")
+                << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    case Variante::Orgao:
+        colunas << QStringLiteral("OCODIGO") << QStringLiteral("ONOME") << QStringLiteral("NUM_ORGAO");
+        break;
+    }
+    colunas << QStringLiteral("QTDE") << QStringLiteral("NPROV") << QStringLiteral("ANO_REF") << QStringLiteral("MES_REF")
+            << QStringLiteral("CD_PROVENTO") << QStringLiteral("TIPO") << QStringLiteral("COMP");
+    if (m_variante == Variante::Setor)
+        colunas << QStringLiteral("REF");
+    if (m_variante == Variante::Orgao)
+        colunas << QStringLiteral("INSS");
+
+    report::DataSource d(colunas);
+    const auto codigo = [](const Registro& x) { return data::valorRelatorio(x.codigo); };
+    // ORDER BY O.CODIGO, the group's code, P.TIPO, P.ORDEM (S.REF follows the sector),
+    // then F.CD_PROVENTO, F.ANO_REF, F.MES_REF.
+    std::vector<std::pair<Chave, const Soma*>> ordem;
+    ordem.reserve(m_somas.size());
+    for (const auto& [k, s] : m_somas)
+        ordem.emplace_back(k, &s);
+    std::sort(ordem.begin(), ordem.end(), [&](const auto& x, const auto& y) {
+        const Chave& a = x.first;
+        const Chave& b = y.first;
+        int c = comparar(r.orgaos.linhas[size_t(a.orgao)].codigo, r.orgaos.linhas[size_t(b.orgao)].codigo);
+        if (c == 0 && r.grupos)
+            c = comparar(r.grupos->linhas[size_t(a.grupo)].codigo, r.grupos->linhas[size_t(b.grupo)].codigo);
+        if (c == 0) {
+            const auto& ea = r.ordemEvento[size_t(a.evento)];
+            const auto& eb = r.ordemEvento[size_t(b.evento)];
+            c = comparar(ea.first, eb.first);
+            if (c == 0)
+                c = comparar(ea.second, eb.second);
+            if (c == 0)
+                c = comparar(r.eventos.linhas[size_t(a.evento)].codigo, r.eventos.linhas[size_t(b.evento)].codigo);
+        }
+        if (c == 0)
+            c = comparar(m_competencias[size_t(a.competencia)].first, m_competencias[size_t(b.competencia)].first);
+        if (c == 0)
+            c = comparar(m_competencias[size_t(a.competencia)].second, m_competencias[size_t(b.competencia)].second);
+        return c < 0;
+    });
+    for (const auto& [k, sp] : ordem) {
+        const Soma& s = *sp;
+        const QString ano = m_competencias[size_t(k.competencia)].first.toString();
+        const QString mes = m_competencias[size_t(k.competencia)].second.toString();
+        const Registro& ev = r.eventos.linhas[size_t(k.evento)];
+        const Registro& o = r.orgaos.linhas[size_t(k.orgao)];
+        std::vector<report::Value> l{vinculos[size_t(s.indice)],
+                                     s.temProventos ? report::Value(s.proventos) : report::Value(),
+                                     s.temDespesas ? report::Value(s.despesas) : report::Value(),
+                                     report::Value(s.proventos - s.despesas)};
+        switch (m_variante) {
+        case Variante::Setor: {
+            const Registro& g = r.setores.linhas[size_t(k.grupo)];
+            l.insert(l.end(), {codigo(g), codigo(o), g.colunas[1], o.colunas[1], g.colunas[0], o.colunas[0]});
+            break;
+        }
+        case Variante::Fonte:
+        case Variante::Lotacao: {
+            const Registro& g = (m_variante == Variante::Fonte ? r.fontes : r.lotacoes).linhas[size_t(k.grupo)];
+            l.insert(l.end(), {codigo(g), g.colunas[0], codigo(o), o.colunas[0], o.colunas[1]});
+            break;
+        }
+        case Variante::Orgao:
+            l.insert(l.end(), {codigo(o), o.colunas[0], o.colunas[1]});
+            break;
+        }
+        l.insert(l.end(), {report::Value(sys::Currency::fromUnits(s.linhas)), ev.colunas[0], report::Value(ano.trimmed()),
+                           report::Value(mes.trimmed()), codigo(ev), ev.colunas[1], report::Value((ano + mes).trimmed())});
+        if (m_variante == Variante::Setor)
+            l.push_back(r.setores.linhas[size_t(k.grupo)].colunas[2]);
+        if (m_variante == Variante::Orgao)
+            l.push_back(ev.colunas[2]);
+        d.appendRow(std::move(l));
+    }
+    return d;
+}
+
+} // namespace summaries

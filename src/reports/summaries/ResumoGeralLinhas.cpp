@@ -1,0 +1,242 @@
+#include "reports/summaries/ResumoGeralLinhas.h"
+
+#include "data/OrdemBanco.h"
+#include "data/reports/EntidadeRelatorio.h"
+
+#include <algorithm>
+
+namespace summaries {
+
+namespace {
+namespace linhasgeral_impl {
+
+QSet<std::int64_t> codigos(db::Transaction& tx, const QString& tabela, int* comandos)
+{
+    db::Query q(tx, QStringLiteral("SELECT CODIGO FROM ") + tabela);
+    q.execute();
+    if (comandos)
+        ++*comandos;
+    QSet<std::int64_t> c;
+    while (q.next())
+        c.insert(q.value(0).toInt());
+    return c;
+}
+
+bool existe(const QSet<std::int64_t>& c, const db::Value& v) { return !v.isNull() && c.contains(v.toInt()); }
+
+QString texto(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+
+} // namespace linhasgeral_impl
+} // namespace
+
+using namespace linhasgeral_impl;
+
+struct LinhasGeral::Registros
+{
+    struct Evento
+    {
+        db::Value codigo, tipo, ordem, nome;
+        bool liquido = false; // ACUM_LIQUIDO 'S'
+    };
+    QHash<std::int64_t, int> porCodigo;
+    std::vector<Evento> eventos;
+    QSet<std::int64_t> setores, lotacoes, orgaos, fontes, cargos;
+    QHash<QString, QSet<std::int64_t>> historicos; // by payroll "ANO|MES|TIPOFOLHA": the events kept with ACUM_LIQUIDO 'S'
+};
+
+LinhasGeral::LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* comandos)
+    : m_reg(std::make_unique<Registros>())
+{
+    Registros& r = *m_reg;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO, TIPO, ORDEM, NOME, ACUM_LIQUIDO FROM PROVENTOS"));
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next()) {
+            r.porCodigo.insert(q.value(0).toInt(), int(r.eventos.size()));
+            r.eventos.push_back({q.value(0), q.value(1), q.value(2), q.value(3), texto(q.value(4)) == u"S"});
+        }
+    }
+    r.setores = codigos(tx, QStringLiteral("SETOR"), comandos);
+    r.lotacoes = codigos(tx, QStringLiteral("LOTACAO"), comandos);
+    r.orgaos = codigos(tx, QStringLiteral("ORGAO"), comandos);
+    r.fontes = codigos(tx, QStringLiteral("FONTE"), comandos);
+    r.cargos = codigos(tx, QStringLiteral("CARGOS"), comandos);
+
+    // The lines: the selection, or the interval within it; the payments: the run's
+    // competence, or the interval.
+    if (!p.intervaloInicio.isEmpty()) {
+        m_de = m_pagDe = p.intervaloInicio;
+        m_ate = m_pagAte = p.intervaloFim.isEmpty() ? p.intervaloInicio : p.intervaloFim;
+    } else {
+        m_pagDe = m_pagAte = p.ano + p.mes;
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO FROM PROVENTOS_HISTORICOS "
+                                       "WHERE ACUM_LIQUIDO = 'S' AND ANO_REF || MES_REF BETWEEN :DE AND :ATE"));
+        q.bind(QStringLiteral("DE"), m_pagDe);
+        q.bind(QStringLiteral("ATE"), m_pagAte);
+        q.execute();
+        if (comandos)
+            ++*comandos;
+        while (q.next())
+            r.historicos[texto(q.value(0)) + u'|' + texto(q.value(1)) + u'|' + texto(q.value(2))].insert(q.value(3).toInt());
+    }
+}
+
+LinhasGeral::~LinhasGeral() = default;
+
+void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
+{
+    leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
+                        QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
+                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"),
+                        QStringLiteral("F.TIPOFOLHA"), QStringLiteral("F.TIPODECIMO")},
+                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                           somar(q, l, v);
+                       });
+}
+
+int LinhasGeral::vinculo(const db::Value& matricula)
+{
+    if (m_vinculo >= 0 && matricula == m_matricula)
+        return m_vinculo;
+    const QString m = texto(matricula);
+    auto b = m_vinculos.constFind(m);
+    if (b == m_vinculos.cend())
+        b = m_vinculos.insert(m, int(m_vinculos.size()));
+    m_matricula = matricula;
+    m_vinculo = *b;
+    return m_vinculo;
+}
+
+void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
+{
+    if (!dono.existe)
+        return; // JOIN VINCULOS_FUNCIONARIO
+    const Registros& r = *m_reg;
+    const db::Value evento = q.value(l[7]);
+    const int e = evento.isNull() ? -1 : r.porCodigo.value(evento.toInt(), -1);
+    if (e < 0)
+        return; // JOIN PROVENTOS
+    // The row's payroll, looked up when it changes.
+    {
+        db::Value ano = q.value(l[0]), mes = q.value(l[1]), tipoFolha = q.value(l[12]), tipoDecimo = q.value(l[13]);
+        if (m_folha < 0 || !(ano == m_folhas[size_t(m_folha)].ano) || !(mes == m_folhas[size_t(m_folha)].mes)
+            || !(tipoFolha == m_folhas[size_t(m_folha)].tipoFolha) || !(tipoDecimo == m_folhas[size_t(m_folha)].tipoDecimo)) {
+            m_folha = -1;
+            for (size_t i = 0; i < m_folhas.size() && m_folha < 0; ++i)
+                if (m_folhas[i].ano == ano && m_folhas[i].mes == mes && m_folhas[i].tipoFolha == tipoFolha
+                    && m_folhas[i].tipoDecimo == tipoDecimo)
+                    m_folha = int(i);
+            if (m_folha < 0) {
+                Folha f;
+                f.competencia = texto(ano) + texto(mes);
+                f.linhas = m_de.isEmpty() || (f.competencia >= m_de && f.competencia <= m_ate);
+                f.pagamentos = f.competencia >= m_pagDe && f.competencia <= m_pagAte;
+                const auto h = r.historicos.constFind(texto(ano) + u'|' + texto(mes) + u'|' + texto(tipoFolha));
+                f.historico = h == r.historicos.cend() ? nullptr : &*h;
+                f.ano = std::move(ano);
+                f.mes = std::move(mes);
+                f.tipoFolha = std::move(tipoFolha);
+                f.tipoDecimo = std::move(tipoDecimo);
+                m_folha = int(m_folhas.size());
+                m_folhas.push_back(std::move(f));
+            }
+        }
+    }
+    const Folha& folha = m_folhas[size_t(m_folha)];
+    const db::Value pro = q.value(l[9]), dsp = q.value(l[10]);
+
+    // Bank and payslip: the flags kept for the competence, the bond's posting.
+    if (folha.pagamentos && dono.lotacao && folha.historico && folha.historico->contains(evento.toInt())) {
+        const QString cc = dono.contraCheque.trimmed();
+        if (cc == u"N" || cc == u"S") {
+            const std::pair<QStringList, bool> chave{{texto(folha.ano), texto(folha.mes)}, cc == u"S"};
+            auto [it, novo] = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size()));
+            Pagamento& pg = m_pagamentos[chave];
+            pg.liquido += pro.toCurrency() - dsp.toCurrency(); // null as zero
+            m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32)
+                                       | std::uint32_t(vinculo(q.value(l[8]))));
+        }
+    }
+
+    // The event lines.
+    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3]))
+        || !existe(r.lotacoes, q.value(l[4])) || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5]))
+        || !existe(r.cargos, q.value(l[6])))
+        return;
+    const db::Value cprov = q.value(l[11]);
+    const QString textoCprov = cprov.isNull() ? QStringLiteral("\0") : cprov.toString();
+    auto c = m_cprovPorTexto.constFind(textoCprov);
+    if (c == m_cprovPorTexto.cend()) {
+        c = m_cprovPorTexto.insert(textoCprov, int(m_cprovs.size()));
+        m_cprovs.push_back(cprov);
+    }
+    auto [it, novo] = m_somas.try_emplace(Chave{e, m_folha, *c});
+    Soma& s = it->second;
+    if (novo)
+        s.indice = int(m_somas.size()) - 1;
+    s.somar(pro, dsp);
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo(q.value(l[8])));
+    if (m_pares.empty() || m_pares.back() != par)
+        m_pares.push_back(par);
+}
+
+void LinhasGeral::fechar()
+{
+    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
+    const std::vector<std::int64_t> pagos = contarDistintos(std::exchange(m_paresPagamento, {}), m_indicePagamento.size());
+    m_vinculos.clear();
+    for (auto& [chave, pg] : m_pagamentos)
+        pg.vinculos = pagos[size_t(m_indicePagamento.at(chave))];
+
+    const Registros& r = *m_reg;
+    m_linhas = report::DataSource({QStringLiteral("QTDE_VINC"), QStringLiteral("QTDE"), QStringLiteral("TOTAL_PROVENTOS"),
+                                   QStringLiteral("TOTAL_DESPESAS"), QStringLiteral("TOTAL_LIQUIDO"), QStringLiteral("NPROV"),
+                                   QStringLiteral("CD_PROVENTO"), QStringLiteral("TIPO"), QStringLiteral("CPROV"),
+                                   QStringLiteral("ANO_REF"), QStringLiteral("MES_REF"), QStringLiteral("COMP"),
+                                   QStringLiteral("TIPOFOLHA"), QStringLiteral("TIPODECIMO")});
+    // ORDER BY F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, F.CPROV, F.TIPOFOLHA, F.TIPODECIMO
+    std::vector<std::pair<Chave, const Soma*>> ordem;
+    ordem.reserve(m_somas.size());
+    for (const auto& [k, s] : m_somas)
+        ordem.emplace_back(k, &s);
+    std::sort(ordem.begin(), ordem.end(), [&](const auto& x, const auto& y) {
+        const Chave& a = x.first;
+        const Chave& b = y.first;
+        const Folha& fa = m_folhas[size_t(a.folha)];
+        const Folha& fb = m_folhas[size_t(b.folha)];
+        const auto& ea = r.eventos[size_t(a.evento)];
+        const auto& eb = r.eventos[size_t(b.evento)];
+        const db::Value& ca = m_cprovs[size_t(a.cprov)];
+        const db::Value& cb = m_cprovs[size_t(b.cprov)];
+        for (const auto& [u, v] : {std::pair{&fa.ano, &fb.ano}, std::pair{&fa.mes, &fb.mes}, std::pair{&ea.tipo, &eb.tipo},
+                                   std::pair{&ea.ordem, &eb.ordem}, std::pair{&ea.nome, &eb.nome},
+                                   std::pair{&ea.codigo, &eb.codigo}, std::pair{&ca, &cb},
+                                   std::pair{&fa.tipoFolha, &fb.tipoFolha}, std::pair{&fa.tipoDecimo, &fb.tipoDecimo}})
+            if (const int c = data::compararComoBanco(*u, *v); c != 0)
+                return c < 0;
+        return false;
+    });
+    for (const auto& [k, sp] : ordem) {
+        const Soma& s = *sp;
+        const Folha& f = m_folhas[size_t(k.folha)];
+        const auto& ev = r.eventos[size_t(k.evento)];
+        m_linhas.appendRow({vinculos[size_t(s.indice)], report::Value(sys::Currency::fromUnits(s.linhas)),
+                            s.temProventos ? report::Value(s.proventos) : report::Value(),
+                            s.temDespesas ? report::Value(s.despesas) : report::Value(),
+                            report::Value(s.proventos - s.despesas), data::valorRelatorio(ev.nome),
+                            data::valorRelatorio(ev.codigo), data::valorRelatorio(ev.tipo),
+                            data::valorRelatorio(m_cprovs[size_t(k.cprov)]), data::valorRelatorio(f.ano),
+                            data::valorRelatorio(f.mes), report::Value((f.ano.toString() + f.mes.toString()).trimmed()),
+                            data::valorRelatorio(f.tipoFolha), data::valorRelatorio(f.tipoDecimo)});
+    }
+    m_somas.clear();
+    m_folha = -1;
+    m_vinculo = -1;
+}
+
+} // namespace summaries
