@@ -49,16 +49,39 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 
 QString t(const db::Value& v) { return v.toString(); }
 QString t(const db::Query& q, const char* c) { return q.value(QLatin1String(c)).toString(); }
-QDate d(const db::Query& q, const char* c)
+
+// The current row of a list read by column name, each name looked up once for the list.
+class Colunas
 {
-    const db::Value v = q.value(QLatin1String(c));
-    return v.isNull() ? QDate() : v.toDate();
-}
-std::optional<QString> opt(const db::Query& q, const char* c)
-{
-    const db::Value v = q.value(QLatin1String(c));
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
+public:
+    explicit Colunas(const db::Query& q) : m_q(q) {}
+    db::Value operator[](const char* nome)
+    {
+        auto it = m_posicoes.constFind(nome);
+        if (it == m_posicoes.cend()) {
+            const int i = m_q.columnIndex(QLatin1String(nome));
+            if (i < 0)
+                throw std::invalid_argument(std::string("unknown column ") + nome);
+            it = m_posicoes.insert(nome, i);
+        }
+        return m_q.value(*it);
+    }
+    QString t(const char* nome) { return (*this)[nome].toString(); }
+    QDate d(const char* nome)
+    {
+        const db::Value v = (*this)[nome];
+        return v.isNull() ? QDate() : v.toDate();
+    }
+    std::optional<QString> opt(const char* nome)
+    {
+        const db::Value v = (*this)[nome];
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    }
+
+private:
+    const db::Query& m_q;
+    QHash<const char*, int> m_posicoes; // by the literal's address
+};
 
 db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 {
@@ -77,7 +100,8 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 // that payroll, by registration without surrounding blanks), read with the masters' bases.
 QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
                                                 const QString& ano, const QString& mes, const QString& tipo,
-                                                const QHash<QString, sys::Currency>* lidos = nullptr)
+                                                const QHash<QString, sys::Currency>* lidos = nullptr,
+                                                const std::function<void(const calculation::DadosImpostos&)>& bloco = {})
 {
     QHash<QString, sys::Currency> eventos;
     if (lidos)
@@ -93,12 +117,14 @@ QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calcu
     r.reserve(eventos.size());
     const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
     calculation::CargaImpostos carga(tx);
-    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& bloco) {
+    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& b) {
         QStringList comLinhas;
-        for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+        for (auto v = b.vinculos.cbegin(); v != b.vinculos.cend(); ++v)
             if (eventos.contains(v.key()))
                 comLinhas << v.key();
-        r.insert(calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas, eventos));
+        r.insert(calculation::DeducoesIRRFFolha(b, ano, mes, tipoFolha, comLinhas, eventos));
+        if (bloco)
+            bloco(b);
     });
     return r;
 }
@@ -348,6 +374,10 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
         m_tiposFolha.emplace_back(data::semBrancosFinais(q.value(0).toString()).toString(), q.value(1));
+    // The bond types' pension schemes (the filter's rows are of a bond type in the register).
+    QHash<std::int64_t, QString> regimes;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, REG_PREV FROM VINCULOS"), {}); q.next();)
+        regimes.insert(q.value(0).toInt(), q.value(1).toString());
     // The events flagged for each base in the competence's payroll.
     QSet<std::int64_t> inss, ir, pm;
     if (!letra.isEmpty()) {
@@ -373,9 +403,9 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         QStringLiteral("SELECT F.CODIGO, F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
                        "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_CARGO, F.CD_FUNCAO, F.VINCULO, F.CD_PROVENTO, "
                        "F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, F.BASE_CALCULO, F.OPERACAO, "
-                       "F.TIPOFALTA, F.CPROV, V.REG_PREV, IIF(V.CODIGO IS NOT NULL")
+                       "F.TIPOFALTA, F.CPROV, IIF(1 = 1")
             + m_o.filtro.sql
-            + QStringLiteral(", 1, 0) FROM FOLHA F LEFT JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
+            + QStringLiteral(", 1, 0) FROM FOLHA F "
                              "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
         p);
     Textos textos;
@@ -401,7 +431,8 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             Bases& b = r.bases[chave];
             sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
-            const QStringView regPrev = data::semBrancosFinais(q.value(23).toString());
+            const auto v = regimes.constFind(q.value(12).toInt());
+            const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
             if (ir.contains(provento)) {
@@ -418,7 +449,8 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
                 b.sb = pro.value_or(sys::Currency());
             }
         }
-        if (q.value(24).toInt() != 1)
+        // A row of the filter (whose bond type is in its register, as a join with it keeps).
+        if (q.value(23).toInt() != 1 || !regimes.contains(q.value(12).toInt()))
             continue;
         r.eventos.insert(provento);
         if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
@@ -533,32 +565,44 @@ ResultadoPortal Execucao::run()
     const QString letra = m_o.tipoFolha;
     const LinhasDoMes mes = lerLinhasDoMes(letra);
     const QSet<QString>& doFiltro = mes.doFiltro;
-    // The bond's columns the masters and the salary levels read (one bond a registration).
-    QHash<QString, DoVinculo> vinculos;
-    for (db::Query q = abrir(m_tx,
-             QStringLiteral("SELECT MATRICULA, AGENT_NOCIV, BANCO, AGENCIA, CONTA, HORAS_TRAB, CD_NIVSAL "
-                            "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-             {});
-         q.next();)
-        vinculos.insert(data::semBrancosFinais(q.value(0).toString()).toString(),
-                        {t(q.value(1)), t(q.value(2)), t(q.value(3)), t(q.value(4)), t(q.value(5)), q.value(6)});
     // A bond of the filter whose bond type, organ, budget unit and sector are in their
-    // registers (as joins with them would keep it); `q` has its VF_MATRICULA and those codes.
-    const auto doFiltroRegistrado = [&](const db::Query& q) {
-        const db::Value matricula = q.value(QStringLiteral("VF_MATRICULA"));
+    // registers (as joins with them would keep it); the row has its VF_MATRICULA and those codes.
+    const auto doFiltroRegistrado = [&](Colunas& c) {
+        const db::Value matricula = c["VF_MATRICULA"];
         return !matricula.isNull() && doFiltro.contains(data::semBrancosFinais(matricula.toString()).toString())
-            && nomeVinculo.contains(q.value(QStringLiteral("VF_VINCULO")).toInt())
-            && numOrgao.contains(q.value(QStringLiteral("VF_ORGAO")).toInt())
-            && setores.contains(q.value(QStringLiteral("VF_SETOR")).toInt())
-            && numUo.contains(q.value(QStringLiteral("VF_UNID_ORC")).toInt());
+            && nomeVinculo.contains(c["VF_VINCULO"].toInt()) && numOrgao.contains(c["VF_ORGAO"].toInt())
+            && setores.contains(c["VF_SETOR"].toInt()) && numUo.contains(c["VF_UNID_ORC"].toInt());
     };
     const QString codigosDoVinculo = QStringLiteral(
         "VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, VF.SETOR AS VF_SETOR, "
         "VF.CD_UNID_ORC AS VF_UNID_ORC");
+    // The bonds, read once: their columns the masters and the salary levels read (one bond a
+    // registration), and the CPF of the persons of the filter's bonds, whose dependants the
+    // file lists.
+    QHash<QString, DoVinculo> vinculos;
+    QHash<std::int64_t, QString> cpfs;
+    {
+        db::Query q = abrir(m_tx,
+            QStringLiteral("SELECT ") + codigosDoVinculo
+                + QStringLiteral(", VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
+                                 "VF.CD_FUNCIONA, FUNC.MATRICULA AS PESSOA, FUNC.CPF FROM VINCULOS_FUNCIONARIO VF "
+                                 "LEFT JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                 "WHERE VF.MATRICULA IS NOT NULL"),
+            {});
+        Colunas c(q);
+        while (q.next()) {
+            vinculos.insert(data::semBrancosFinais(c["VF_MATRICULA"].toString()).toString(),
+                            {c.t("AGENT_NOCIV"), c.t("BANCO"), c.t("AGENCIA"), c.t("CONTA"), c.t("HORAS_TRAB"),
+                             c["CD_NIVSAL"]});
+            if (!c["PESSOA"].isNull() && doFiltroRegistrado(c))
+                cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
+        }
+    }
 
     // 1. Employees, by name and registration.
     std::vector<std::pair<QString, QString>> mesmoNome; // registration and line of the bonds of one name
     QString nomeAtual;
+    std::optional<Colunas> colunas; // of the list's statement
     const auto escreverMesmoNome = [&] {
         std::stable_sort(mesmoNome.begin(), mesmoNome.end(), [](const auto& a, const auto& b) {
             return data::compararTextoComoBanco(a.first, b.first) < 0;
@@ -588,54 +632,57 @@ ResultadoPortal Execucao::run()
                        "V INDEX (PK_VINCULOS), MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) "
                        "ORDER BY FUNC.NOME"),
         {}, [&](db::Query& q) {
-            if (!doFiltroRegistrado(q))
+            if (!colunas)
+                colunas.emplace(q);
+            Colunas& c = *colunas;
+            if (!doFiltroRegistrado(c))
                 return foraDaLista();
-            const QString nome = t(q, "NOME");
+            const QString nome = c.t("NOME");
             if (!mesmoNome.empty() && data::compararTextoComoBanco(nome, nomeAtual) != 0)
                 escreverMesmoNome();
             nomeAtual = nome;
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
-            k.matricula = t(q, "VF_MATRICULA");
-            k.cpf = t(q, "CPF");
-            k.pisPasep = t(q, "PIS_PASEP");
-            k.categoria = t(q, "CATEGORIA");
-            k.nome = t(q, "NOME");
-            k.nascimento = d(q, "DATANASC");
-            k.admissao = d(q, "DAT_ADMISS");
-            k.desligamento = d(q, "DATA_DESLIG");
-            k.trServPublico = opt(q, "TR_SERV_PUBLICO");
-            k.tipoExped = opt(q, "TIPO_EXPED");
-            k.numExped = t(q, "NUM_EXPED");
-            k.dataExped = d(q, "DATA_EXPED");
-            k.vinculo = t(q, "VF_VINCULO");
-            k.rg = t(q, "RG");
-            k.pai = t(q, "PAI");
-            k.mae = t(q, "MAE");
-            k.naturalidade = t(q, "NOME_MUNICIPIO");
-            k.sexo = t(q, "SEXO");
-            k.estadoCivil = t(q, "ESTADO_CIVIL");
-            k.nacionalidade = t(q, "NACIONALIDADE");
-            k.rua = t(q, "RUA");
-            k.nrua = t(q, "NRUA");
-            k.bairro = t(q, "BAIRRO");
-            k.cidade = t(q, "CIDADE");
-            k.grauInstrucao = t(q, "GRAU_INSTRUCAO");
-            k.emissaoRg = d(q, "DATA_EMISS_RG");
-            k.orgEmissor = t(q, "ORG_EMISSOR");
-            k.cadastroPasep = d(q, "DATA_CAD_PASEP");
-            k.tituloEleitor = t(q, "T_ELEITOR");
-            k.zona = t(q, "ZONA_ELEITORAL");
-            k.secao = t(q, "SECAO_ELEITORAL");
-            k.ctps = t(q, "CTPS");
-            k.serieCtps = t(q, "SERIE_CTPS");
-            k.ufCtps = t(q, "UF_CTPS");
-            k.telefone1 = t(q, "TELEFONE1");
-            k.telefone2 = t(q, "TELEFONE2");
-            k.conjuge = t(q, "NOMECONJUGE");
-            k.cpfConjuge = t(q, "CPFCONJUGE");
-            k.nascimentoConjuge = d(q, "DATA_NASCCONJUGE");
+            k.matricula = c.t("VF_MATRICULA");
+            k.cpf = c.t("CPF");
+            k.pisPasep = c.t("PIS_PASEP");
+            k.categoria = c.t("CATEGORIA");
+            k.nome = c.t("NOME");
+            k.nascimento = c.d("DATANASC");
+            k.admissao = c.d("DAT_ADMISS");
+            k.desligamento = c.d("DATA_DESLIG");
+            k.trServPublico = c.opt("TR_SERV_PUBLICO");
+            k.tipoExped = c.opt("TIPO_EXPED");
+            k.numExped = c.t("NUM_EXPED");
+            k.dataExped = c.d("DATA_EXPED");
+            k.vinculo = c.t("VF_VINCULO");
+            k.rg = c.t("RG");
+            k.pai = c.t("PAI");
+            k.mae = c.t("MAE");
+            k.naturalidade = c.t("NOME_MUNICIPIO");
+            k.sexo = c.t("SEXO");
+            k.estadoCivil = c.t("ESTADO_CIVIL");
+            k.nacionalidade = c.t("NACIONALIDADE");
+            k.rua = c.t("RUA");
+            k.nrua = c.t("NRUA");
+            k.bairro = c.t("BAIRRO");
+            k.cidade = c.t("CIDADE");
+            k.grauInstrucao = c.t("GRAU_INSTRUCAO");
+            k.emissaoRg = c.d("DATA_EMISS_RG");
+            k.orgEmissor = c.t("ORG_EMISSOR");
+            k.cadastroPasep = c.d("DATA_CAD_PASEP");
+            k.tituloEleitor = c.t("T_ELEITOR");
+            k.zona = c.t("ZONA_ELEITORAL");
+            k.secao = c.t("SECAO_ELEITORAL");
+            k.ctps = c.t("CTPS");
+            k.serieCtps = c.t("SERIE_CTPS");
+            k.ufCtps = c.t("UF_CTPS");
+            k.telefone1 = c.t("TELEFONE1");
+            k.telefone2 = c.t("TELEFONE2");
+            k.conjuge = c.t("NOMECONJUGE");
+            k.cpfConjuge = c.t("CPFCONJUGE");
+            k.nascimentoConjuge = c.d("DATA_NASCCONJUGE");
             m_g.setRegK050(k);
             mesmoNome.emplace_back(k.matricula, m_g.RegK050());
         },
@@ -645,15 +692,6 @@ ResultadoPortal Execucao::run()
     // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
     // sharing a CPF, once. Read unsorted and put in that order here.
     {
-        QHash<std::int64_t, QString> cpfs; // the persons of the filter's bonds
-        for (db::Query q = abrir(m_tx,
-                 QStringLiteral("SELECT ") + codigosDoVinculo
-                     + QStringLiteral(", VF.CD_FUNCIONA, FUNC.CPF FROM VINCULOS_FUNCIONARIO VF "
-                                      "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA"),
-                 {});
-             q.next();)
-            if (doFiltroRegistrado(q))
-                cpfs.insert(q.value(QStringLiteral("CD_FUNCIONA")).toInt(), t(q, "CPF"));
         struct Dependente
         {
             QString nome, cpf;
@@ -860,15 +898,35 @@ ResultadoPortal Execucao::run()
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
     QHash<std::int64_t, int> depIr, depSf;
-    carga.dependentesPorPessoa(std::nullopt,
-        [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
-            depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
-            depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
-        });
+    const auto dependentes = [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
+        depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
+        depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
+    };
+    // The chosen payroll's income-tax deductions, by payroll type; those of that payroll
+    // read the bonds and dependants of every person a block at a time, and the dependants
+    // counted here come from those blocks (the dependants of every person up to the last
+    // with a bond), so they are read once. A pay row's person beyond them (or no such read)
+    // has every person's dependants read on their own.
+    std::map<QString, QHash<QString, sys::Currency>> deducoes;
+    std::optional<std::int64_t> ultimaPessoa;
+    if (!letra.isEmpty())
+        deducoes.emplace(letra,
+            deducoesIrrfFolha(m_tx, registros, m_o.ano, m_o.mes, letra, &mes.deducoesIr,
+                              [&](const calculation::DadosImpostos& bloco) {
+                                  for (auto p = bloco.porPessoa.cbegin(); p != bloco.porPessoa.cend(); ++p)
+                                      ultimaPessoa = std::max(ultimaPessoa.value_or(p.key()), p.key());
+                                  for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d)
+                                      dependentes(d.key(), d.value());
+                              }));
+    if (!ultimaPessoa || std::any_of(mes.linhas.cbegin(), mes.linhas.cend(),
+                                     [&](const LinhaMes& l) { return l.funciona > *ultimaPessoa; })) {
+        depIr.clear();
+        depSf.clear();
+        carga.dependentesPorPessoa(std::nullopt, dependentes);
+    }
     // 11. Masters: one per bond, payroll, organ and competence.
     {
         const QHash<QString, Bases>& bases = mes.bases;
-        const QHash<QString, sys::Currency>& deducoesLetra = mes.deducoesIr; // of the payroll `letra`
         bool fgts = false;
         {
             db::Query q = abrir(m_tx, QStringLiteral("SELECT FGTS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"), {});
@@ -897,7 +955,7 @@ ResultadoPortal Execucao::run()
         grupos.erase(std::unique(grupos.begin(), grupos.end(),
                                  [](const LinhaMes* a, const LinhaMes* b) { return compararGrupos(*a, *b) == 0; }),
                      grupos.end());
-        std::map<QString, QHash<QString, sys::Currency>> deducoes; // by payroll type, read on its first bond
+        // Of other payroll types, read on the type's first bond.
         QString anterior;
         QSet<QString> chaves; // the current bond's keys: its groups come together
         const QString fase = QStringLiteral(" Gerando Mestres de Folha de Pagamento ");
@@ -921,10 +979,7 @@ ResultadoPortal Execucao::run()
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end()) {
                     porTipo = deducoes
-                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.ano, l.mes, tipo,
-                                                                   tipo == letra && l.ano == m_o.ano && l.mes == m_o.mes
-                                                                       ? &deducoesLetra
-                                                                       : nullptr))
+                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.ano, l.mes, tipo))
                                   .first;
                 }
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
