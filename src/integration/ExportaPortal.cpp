@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace integration {
 
@@ -135,13 +136,23 @@ struct Evento
     QString cprov, inss, ir;
 };
 
+// A pay row's short texts: competence, payroll type and kind of thirteenth, the row's kind,
+// operation and kind of absence. Rows share few of them: each is held once.
+struct Letras
+{
+    QString ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta;
+    auto chave() const { return std::tie(ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta); }
+    bool operator<(const Letras& o) const { return chave() < o.chave(); }
+};
+
 // A pay row of the month of the filter, with what its master and item need.
 struct LinhaMes
 {
     std::int64_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
-    QString matricula, ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta;
+    std::optional<std::int64_t> funcao;
+    QString matricula;
+    const Letras* c = nullptr;
     std::optional<QString> ref;
-    db::Value funcao;
     std::optional<sys::Currency> pro, dsp;
     sys::Currency quantidade, base;
     const Evento* evento = nullptr; // null: not in the register
@@ -149,8 +160,9 @@ struct LinhaMes
 
 int comparar(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int comparar(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
-// Amounts as an ascending ORDER BY puts them: nulls first.
-int comparar(const std::optional<sys::Currency>& a, const std::optional<sys::Currency>& b)
+// Amounts and codes as an ascending ORDER BY puts them: nulls first.
+template <class T>
+int comparar(const std::optional<T>& a, const std::optional<T>& b)
 {
     if (!a || !b)
         return !a && !b ? 0 : (!a ? -1 : 1);
@@ -169,10 +181,10 @@ int emOrdem(C... c)
 int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 {
     return emOrdem([&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.funciona, b.funciona); },
-                   [&] { return comparar(a.tipo, b.tipo); }, [&] { return comparar(a.decimo, b.decimo); },
-                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.mes, b.mes); },
-                   [&] { return comparar(a.ano, b.ano); }, [&] { return comparar(a.cargo, b.cargo); },
-                   [&] { return data::compararComoBanco(a.funcao, b.funcao); },
+                   [&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
+                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.c->mes, b.c->mes); },
+                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.cargo, b.cargo); },
+                   [&] { return comparar(a.funcao, b.funcao); },
                    [&] { return comparar(a.vinculo, b.vinculo); }, [&] { return comparar(a.uo, b.uo); },
                    [&] { return comparar(a.setor, b.setor); });
 }
@@ -181,13 +193,13 @@ int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 // the event's category and flags, the row's kind, event and amounts.
 int compararItens(const LinhaMes& a, const LinhaMes& b)
 {
-    return emOrdem([&] { return comparar(a.tipo, b.tipo); }, [&] { return comparar(a.orgao, b.orgao); },
-                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.mes, b.mes); },
-                   [&] { return comparar(a.ano, b.ano); }, [&] { return comparar(a.decimo, b.decimo); },
+    return emOrdem([&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.orgao, b.orgao); },
+                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.c->mes, b.c->mes); },
+                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
                    [&] { return comparar(a.evento->cprov, b.evento->cprov); },
                    [&] { return comparar(a.evento->inss, b.evento->inss); },
                    [&] { return comparar(a.evento->ir, b.evento->ir); },
-                   [&] { return comparar(a.tipoProv, b.tipoProv); }, [&] { return comparar(a.provento, b.provento); },
+                   [&] { return comparar(a.c->tipoProv, b.c->tipoProv); }, [&] { return comparar(a.provento, b.provento); },
                    [&] { return comparar(a.pro, b.pro); }, [&] { return comparar(a.dsp, b.dsp); });
 }
 
@@ -229,6 +241,7 @@ struct Bases
 // without surrounding blanks.
 struct LinhasDoMes
 {
+    std::set<Letras> letras; // the rows' short texts
     std::vector<LinhaMes> linhas;
     QHash<QString, Bases> bases;
     QHash<QString, sys::Currency> deducoesIr;
@@ -338,10 +351,10 @@ private:
     {
         int n = 0;
         for (const auto& [codigo, decimo] : m_tiposFolha) {
-            if (codigo != data::semBrancosFinais(l.tipo))
+            if (codigo != data::semBrancosFinais(l.c->tipo))
                 continue;
-            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(l.decimo);
-            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(l.decimo) != u"R")
+            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(l.c->decimo);
+            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(l.c->decimo) != u"R")
                 continue;
             if (soMesmoDecimo && !mesmoDecimo)
                 continue;
@@ -467,26 +480,24 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.codigo = q.value(0).toInt();
         l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
         l.funciona = q.value(2).toInt();
-        l.tipo = textos(q.value(3));
-        l.decimo = textos(q.value(4));
-        l.ano = textos(q.value(5));
-        l.mes = textos(q.value(6));
+        l.c = &*r.letras
+                    .insert(Letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
+                                    q.value(14).toString(), q.value(20).toString(), q.value(21).toString()})
+                    .first;
         l.orgao = q.value(7).toInt();
         l.uo = q.value(8).toInt();
         l.setor = q.value(9).toInt();
         l.cargo = q.value(10).toInt();
-        l.funcao = q.value(11);
+        if (const db::Value funcao = q.value(11); !funcao.isNull())
+            l.funcao = funcao.toInt();
         l.vinculo = q.value(12).toInt();
         l.provento = provento;
-        l.tipoProv = textos(q.value(14));
         l.pro = pro;
         l.dsp = dsp;
         if (!q.value(17).isNull())
             l.ref = textos(q.value(17));
         l.quantidade = q.value(18).toCurrency();
         l.base = q.value(19).toCurrency();
-        l.operacao = textos(q.value(20));
-        l.tipoFalta = textos(q.value(21));
         const auto ev = m_eventos.constFind(provento);
         l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
         r.linhas.push_back(std::move(l));
@@ -744,6 +755,14 @@ ResultadoPortal Execucao::run()
                 });
     }
 
+    // The entries of a register named by the codes, in the codes' order.
+    const auto doRegistro = [](const auto& codigos, const std::map<std::int64_t, std::vector<db::Value>>& registro) {
+        std::vector<const std::vector<db::Value>*> lista;
+        for (const std::int64_t codigo : codigos)
+            if (const auto e = registro.find(codigo); e != registro.end())
+                lista.push_back(&e->second);
+        return lista;
+    };
     // 4. Posts, once for every pair of post and function of the filter's rows they match.
     {
         std::map<std::int64_t, int> vezes;
@@ -798,10 +817,7 @@ ResultadoPortal Execucao::run()
     }
     // 6. Salary levels.
     {
-        std::vector<const std::vector<db::Value>*> lista;
-        for (const std::int64_t nivel : niveisEmUso)
-            if (const auto ns = niveis.find(nivel); ns != niveis.end())
-                lista.push_back(&ns->second);
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(niveisEmUso, niveis);
         const QString fase = QStringLiteral(" Gerando cadastro de Niveis Saláriais ");
         int n = 0;
         for (const std::vector<db::Value>* v : lista) {
@@ -813,10 +829,7 @@ ResultadoPortal Execucao::run()
 
     // 7. Organs.
     {
-        std::vector<const std::vector<db::Value>*> lista;
-        for (const std::int64_t codigo : mes.orgaos)
-            if (const auto o = orgaos.find(codigo); o != orgaos.end())
-                lista.push_back(&o->second);
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.orgaos, orgaos);
         const QString fase = QStringLiteral(" Gerando cadastro de Órgãos ");
         int n = 0;
         for (const std::vector<db::Value>* v : lista) {
@@ -828,10 +841,7 @@ ResultadoPortal Execucao::run()
     }
     // 8. Budget units, by their organ's number, their number, organ and code.
     {
-        std::vector<const std::vector<db::Value>*> lista;
-        for (const std::int64_t codigo : mes.unidades)
-            if (const auto u = unidades.find(codigo); u != unidades.end())
-                lista.push_back(&u->second);
+        std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.unidades, unidades);
         std::sort(lista.begin(), lista.end(), [](const std::vector<db::Value>* a, const std::vector<db::Value>* b) {
             for (const int i : {3, 5, 1, 0})
                 if (const int c = data::compararComoBanco((*a)[i], (*b)[i]))
@@ -880,10 +890,7 @@ ResultadoPortal Execucao::run()
     }
     // 10. Events of the filter's rows, of any payroll type.
     {
-        std::vector<const std::vector<db::Value>*> lista;
-        for (const std::int64_t codigo : mes.eventos)
-            if (const auto e = eventos.find(codigo); e != eventos.end())
-                lista.push_back(&e->second);
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.eventos, eventos);
         const QString fase = QStringLiteral(" Gerando cadastro de Eventos ");
         int n = 0;
         for (const std::vector<db::Value>* v : lista) {
@@ -964,9 +971,9 @@ ResultadoPortal Execucao::run()
         for (const LinhaMes* g : grupos) {
             const LinhaMes& l = *g;
             const QString& matricula = l.matricula;
-            const QString tipo(l.tipo);
-            const QString decimo(l.decimo);
-            const QString comp = competenciaPortal(l.ano, l.mes, tipo, decimo);
+            const QString tipo(l.c->tipo);
+            const QString decimo(l.c->decimo);
+            const QString comp = competenciaPortal(l.c->ano, l.c->mes, tipo, decimo);
             const QString orgao = QString::number(l.orgao);
             if (matricula != anterior) {
                 chaves.clear();
@@ -979,7 +986,7 @@ ResultadoPortal Execucao::run()
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end()) {
                     porTipo = deducoes
-                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.ano, l.mes, tipo))
+                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.c->ano, l.c->mes, tipo))
                                   .first;
                 }
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
@@ -998,7 +1005,7 @@ ResultadoPortal Execucao::run()
                 k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : QString::number(l.setor);
                 k.matricula = matricula;
                 k.competencia = comp;
-                k.pagamento = dataPagamento(l.ano.toInt(), l.mes.toInt());
+                k.pagamento = dataPagamento(l.c->ano.toInt(), l.c->mes.toInt());
                 k.cbo = t(cbo);
                 k.ocorrencia = vf.agente;
                 k.cargo = QString::number(l.cargo);
@@ -1015,7 +1022,7 @@ ResultadoPortal Execucao::run()
                 k.basePm = b.pm;
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
-                k.funcao = t(l.funcao);
+                k.funcao = l.funcao ? QString::number(*l.funcao) : QString();
                 k.nivel = t(vf.nivel);
                 k.horas = vf.horas;
                 m_g.setRegK250(k);
@@ -1068,19 +1075,19 @@ ResultadoPortal Execucao::run()
         for (const LinhaMes* i : itens) {
             const LinhaMes& l = *i;
             const Evento& ev = *l.evento;
-            const sys::Currency valor = l.tipoProv == u'P' ? l.pro.value_or(sys::Currency()) : l.dsp.value_or(sys::Currency());
+            const sys::Currency valor = l.c->tipoProv == u'P' ? l.pro.value_or(sys::Currency()) : l.dsp.value_or(sys::Currency());
             if (valor > sys::Currency()) {
-                const QString tipo(l.tipo);
-                const bool decimoTerceiro = l.tipo == u'D';
+                const QString tipo(l.c->tipo);
+                const bool decimoTerceiro = l.c->tipo == u'D';
                 const QString& cprov = ev.cprov;
                 EntradaReferencia e;
                 e.ref = l.ref;
                 e.cprov = cprov;
                 e.quantidade = l.quantidade;
                 e.base = l.base;
-                e.operacao = l.operacao;
-                e.tipoFalta = l.tipoFalta;
-                e.tipoDecimo = QString(l.decimo);
+                e.operacao = l.c->operacao;
+                e.tipoFalta = l.c->tipoFalta;
+                e.tipoDecimo = QString(l.c->decimo);
                 e.adicionalNoturno = adicional;
                 e.falta = falta;
                 if (cprov == u"UT") {
@@ -1096,10 +1103,10 @@ ResultadoPortal Execucao::run()
                 k.tipoFolha = tipo;
                 k.orgao = numOrgao.contains(l.orgao) ? QString::number(l.orgao) : QString();
                 k.matricula = l.matricula;
-                k.competencia = competenciaPortal(l.ano, l.mes, tipo, QString(l.decimo));
+                k.competencia = competenciaPortal(l.c->ano, l.c->mes, tipo, QString(l.c->decimo));
                 k.evento = QString::number(l.provento);
                 k.valor = valor;
-                k.tipoProv = QString(l.tipoProv);
+                k.tipoProv = QString(l.c->tipoProv);
                 k.indIr = ev.ir == u"S" ? (decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1"))
                                         : QStringLiteral("3");
                 if (ev.inss == u"S")
