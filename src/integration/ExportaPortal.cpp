@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace integration {
 
@@ -47,16 +50,39 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 
 QString t(const db::Value& v) { return v.toString(); }
 QString t(const db::Query& q, const char* c) { return q.value(QLatin1String(c)).toString(); }
-QDate d(const db::Query& q, const char* c)
+
+// The current row of a list read by column name, each name looked up once for the list.
+class Colunas
 {
-    const db::Value v = q.value(QLatin1String(c));
-    return v.isNull() ? QDate() : v.toDate();
-}
-std::optional<QString> opt(const db::Query& q, const char* c)
-{
-    const db::Value v = q.value(QLatin1String(c));
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
+public:
+    explicit Colunas(const db::Query& q) : m_q(q) {}
+    db::Value operator[](const char* nome)
+    {
+        auto it = m_posicoes.constFind(nome);
+        if (it == m_posicoes.cend()) {
+            const int i = m_q.columnIndex(QLatin1String(nome));
+            if (i < 0)
+                throw std::invalid_argument(std::string("unknown column ") + nome);
+            it = m_posicoes.insert(nome, i);
+        }
+        return m_q.value(*it);
+    }
+    QString t(const char* nome) { return (*this)[nome].toString(); }
+    QDate d(const char* nome)
+    {
+        const db::Value v = (*this)[nome];
+        return v.isNull() ? QDate() : v.toDate();
+    }
+    std::optional<QString> opt(const char* nome)
+    {
+        const db::Value v = (*this)[nome];
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    }
+
+private:
+    const db::Query& m_q;
+    QHash<const char*, int> m_posicoes; // by the literal's address
+};
 
 db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 {
@@ -75,7 +101,8 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 // that payroll, by registration without surrounding blanks), read with the masters' bases.
 QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
                                                 const QString& ano, const QString& mes, const QString& tipo,
-                                                const QHash<QString, sys::Currency>* lidos = nullptr)
+                                                const QHash<QString, sys::Currency>* lidos = nullptr,
+                                                const std::function<void(const calculation::DadosImpostos&)>& bloco = {})
 {
     QHash<QString, sys::Currency> eventos;
     if (lidos)
@@ -91,99 +118,147 @@ QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calcu
     r.reserve(eventos.size());
     const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
     calculation::CargaImpostos carga(tx);
-    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& bloco) {
+    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& b) {
         QStringList comLinhas;
-        for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+        for (auto v = b.vinculos.cbegin(); v != b.vinculos.cend(); ++v)
             if (eventos.contains(v.key()))
                 comLinhas << v.key();
-        r.insert(calculation::DeducoesIRRFFolha(bloco, ano, mes, tipoFolha, comLinhas, eventos));
+        r.insert(calculation::DeducoesIRRFFolha(b, ano, mes, tipoFolha, comLinhas, eventos));
+        if (bloco)
+            bloco(b);
     });
     return r;
 }
+
+// An event of the register, as the items read it.
+struct Evento
+{
+    QString cprov, inss, ir;
+};
+
+// A pay row's short texts: competence, payroll type and kind of thirteenth, the row's kind,
+// operation and kind of absence. Rows share few of them: each is held once.
+struct Letras
+{
+    QString ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta;
+    auto chave() const { return std::tie(ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta); }
+    bool operator<(const Letras& o) const { return chave() < o.chave(); }
+};
+
+// A pay row of the month of the filter, with what its master and item need.
+struct LinhaMes
+{
+    std::int64_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
+    std::optional<std::int64_t> funcao;
+    QString matricula;
+    const Letras* c = nullptr;
+    std::optional<QString> ref;
+    std::optional<sys::Currency> pro, dsp;
+    sys::Currency quantidade, base;
+    const Evento* evento = nullptr; // null: not in the register
+};
+
+int comparar(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int comparar(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
+// Amounts and codes as an ascending ORDER BY puts them: nulls first.
+template <class T>
+int comparar(const std::optional<T>& a, const std::optional<T>& b)
+{
+    if (!a || !b)
+        return !a && !b ? 0 : (!a ? -1 : 1);
+    return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+template <class... C>
+int emOrdem(C... c)
+{
+    int r = 0;
+    ((r = r != 0 ? r : c()), ...);
+    return r;
+}
+
+// The masters' groups in the order of their columns (the bond's columns follow from the
+// registration, the first of them).
+int compararGrupos(const LinhaMes& a, const LinhaMes& b)
+{
+    return emOrdem([&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.funciona, b.funciona); },
+                   [&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
+                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.c->mes, b.c->mes); },
+                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.cargo, b.cargo); },
+                   [&] { return comparar(a.funcao, b.funcao); },
+                   [&] { return comparar(a.vinculo, b.vinculo); }, [&] { return comparar(a.uo, b.uo); },
+                   [&] { return comparar(a.setor, b.setor); });
+}
+
+// The items' order: payroll type, organ, registration, competence, kind of thirteenth,
+// the event's category and flags, the row's kind, event and amounts.
+int compararItens(const LinhaMes& a, const LinhaMes& b)
+{
+    return emOrdem([&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.orgao, b.orgao); },
+                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.c->mes, b.c->mes); },
+                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
+                   [&] { return comparar(a.evento->cprov, b.evento->cprov); },
+                   [&] { return comparar(a.evento->inss, b.evento->inss); },
+                   [&] { return comparar(a.evento->ir, b.evento->ir); },
+                   [&] { return comparar(a.c->tipoProv, b.c->tipoProv); }, [&] { return comparar(a.provento, b.provento); },
+                   [&] { return comparar(a.pro, b.pro); }, [&] { return comparar(a.dsp, b.dsp); });
+}
+
+// Short texts repeated over the rows (competence, letters, references) held once.
+class Textos
+{
+public:
+    QString operator()(const db::Value& v)
+    {
+        QString s = v.toString();
+        const auto it = m_vistos.constFind(s);
+        if (it != m_vistos.cend())
+            return *it;
+        m_vistos.insert(s, s);
+        return s;
+    }
+
+private:
+    QHash<QString, QString> m_vistos;
+};
+
+// A bond's columns the masters and salary levels read.
+struct DoVinculo
+{
+    QString agente, banco, agencia, conta, horas;
+    db::Value nivel;
+};
 
 struct Bases
 {
     sys::Currency inss, ir, pm, sb;
     bool temSb = false;
+    std::int64_t codigoSb = 0;
 };
 
-// The flagged sums of RetornaBases for every bond of the payroll at once; `deducoesIr` gets
-// every bond's legal-deduction debits inside its income-tax sum (as data::SomasSinalizadas
-// counts them), by registration without surrounding blanks.
-QHash<QString, Bases> lerBases(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipo,
-                               QHash<QString, sys::Currency>& deducoesIr)
+// What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
+// every bond of the chosen payroll with `deducoesIr`, every bond's legal-deduction debits
+// inside its income-tax sum (as data::SomasSinalizadas counts them); both by registration
+// without surrounding blanks.
+struct LinhasDoMes
 {
-    QStringList inss, ir, pm;
-    {
-        db::Query q = abrir(tx,
-            QStringLiteral("SELECT CD_PROVENTO, MAX(IIF(INSS = 'S', 1, 0)), MAX(IIF(IR = 'S', 1, 0)), "
-                           "MAX(IIF(AC_PMSS = 'S', 1, 0)) FROM PROVENTOS_HISTORICOS "
-                           "WHERE ANO_REF = :ANO AND MES_REF = :MES AND TIPOFOLHA = :TIPO GROUP BY CD_PROVENTO"),
-            {{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}, {QStringLiteral("TIPO"), tipo}});
-        while (q.next()) {
-            // Integers read from the database, safe in the statement's text.
-            const QString codigo = QString::number(q.value(0).toInt());
-            if (q.value(1).toInt())
-                inss << codigo;
-            if (q.value(2).toInt())
-                ir << codigo;
-            if (q.value(3).toInt())
-                pm << codigo;
-        }
-    }
-    auto entre = [](const QStringList& c) {
-        return c.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("F.CD_PROVENTO IN (") + c.join(u',') + u')';
-    };
-    const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
-    QHash<QString, Bases> r;
-    const Params p {{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}, {QStringLiteral("TIPO"), tipo}};
-    {
-        db::Query q = abrir(tx,
-            QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1 AND V.REG_PREV = '1', %4, 0)), SUM(IIF(%2, %4, 0)), "
-                           "SUM(IIF(%3 AND V.REG_PREV IN ('2','3'), %4, 0)), "
-                           "SUM(IIF(%2 AND F.CPROV NOT IN (%5), COALESCE(F.VL_TOTAL_DSP, 0), 0)) FROM FOLHA F "
-                           "LEFT JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = :TIPO GROUP BY F.MATRICULA")
-                .arg(entre(inss), entre(ir), entre(pm), liquido, data::categoriasQueReduzemRendimentoIrrf()),
-            p);
-        while (q.next()) {
-            const QString matricula = t(q.value(0));
-            Bases& b = r[matricula];
-            b.inss = q.value(1).toCurrency();
-            b.ir = q.value(2).toCurrency();
-            b.pm = q.value(3).toCurrency();
-            deducoesIr.insert(matricula.trimmed(), q.value(4).toCurrency());
-        }
-    }
-    {
-        db::Query q = abrir(tx,
-            QStringLiteral("SELECT F.MATRICULA, COALESCE(F.VL_TOTAL_PRO, 0) FROM FOLHA F WHERE F.ANO_REF = :ANO "
-                           "AND F.MES_REF = :MES AND F.TIPOFOLHA = :TIPO AND F.CPROV = 'SB' ORDER BY F.MATRICULA, F.CODIGO"),
-            p);
-        while (q.next()) {
-            Bases& b = r[t(q.value(0))];
-            if (!b.temSb) {
-                b.temSb = true;
-                b.sb = q.value(1).toCurrency();
-            }
-        }
-    }
-    return r;
-}
+    std::set<Letras> letras; // the rows' short texts
+    std::vector<LinhaMes> linhas;
+    QHash<QString, Bases> bases;
+    QHash<QString, sys::Currency> deducoesIr;
+    // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
+    // registration without trailing blanks), the pairs of post and function, the organs and
+    // budget units; of the filter's rows of any payroll, the events.
+    QSet<QString> doFiltro;
+    std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
+    std::set<std::int64_t> orgaos, unidades, eventos;
+    // Every row's bond and organ, budget unit and sector (a bond's repeated ones once).
+    std::vector<std::pair<QString, std::array<std::int64_t, 3>>> estruturas;
+};
 
 class Execucao
 {
 public:
-    Execucao(db::Transaction& tx, const OpcoesPortal& o, textfile::Writer& w) : m_tx(tx), m_o(o), m_w(w)
-    {
-        m_folhas = QStringLiteral("SELECT F.MATRICULA FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                                  "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES "
-                                  "AND F.TIPOFOLHA NOT IN ('A','F','P')")
-            + o.filtro.sql;
-        m_pFolhas = o.filtro.params;
-        m_pFolhas.emplace_back(QStringLiteral("PT_ANO"), db::Value(o.ano));
-        m_pFolhas.emplace_back(QStringLiteral("PT_MES"), db::Value(o.mes));
-    }
+    Execucao(db::Transaction& tx, const OpcoesPortal& o, textfile::Writer& w) : m_tx(tx), m_o(o), m_w(w) {}
 
     ResultadoPortal run();
 
@@ -268,6 +343,25 @@ private:
         for (const QString& l : std::as_const(linhas))
             m_w.write(l);
     }
+    LinhasDoMes lerLinhasDoMes(const QString& letra);
+    // How many payroll types of the row's letter a join with their register gives it: with
+    // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
+    // `soMesmoDecimo`, of the row's kind of thirteenth only.
+    int tiposDeFolha(const LinhaMes& l, bool comReajuste, bool soMesmoDecimo) const
+    {
+        int n = 0;
+        for (const auto& [codigo, decimo] : m_tiposFolha) {
+            if (codigo != data::semBrancosFinais(l.c->tipo))
+                continue;
+            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(l.c->decimo);
+            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(l.c->decimo) != u"R")
+                continue;
+            if (soMesmoDecimo && !mesmoDecimo)
+                continue;
+            ++n;
+        }
+        return n;
+    }
     QString id(const db::Query& q, const char* numerado, const char* codigo) const
     {
         return m_o.numerado ? t(q, numerado) : t(q, codigo);
@@ -277,14 +371,139 @@ private:
     const OpcoesPortal& m_o;
     textfile::Writer& m_w;
     TGeradorPortalRH m_g;
-    QString m_folhas;
-    Params m_pFolhas;
+    QHash<std::int64_t, Evento> m_eventos;                   // the event register
+    std::vector<std::pair<QString, db::Value>> m_tiposFolha; // letter and kind of thirteenth
     int m_linhas = 0;
     int m_linhasK = 0;
     QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
     bool m_foraDaLista = false;          // set by a list's row that is not one of it
     void foraDaLista() { m_foraDaLista = true; }
 };
+
+LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
+{
+    LinhasDoMes r;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CPROV, INSS, IR FROM PROVENTOS"), {}); q.next();)
+        m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
+        m_tiposFolha.emplace_back(data::semBrancosFinais(q.value(0).toString()).toString(), q.value(1));
+    // The bond types' pension schemes (the filter's rows are of a bond type in the register).
+    QHash<std::int64_t, QString> regimes;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, REG_PREV FROM VINCULOS"), {}); q.next();)
+        regimes.insert(q.value(0).toInt(), q.value(1).toString());
+    // The events flagged for each base in the competence's payroll.
+    QSet<std::int64_t> inss, ir, pm;
+    if (!letra.isEmpty()) {
+        db::Query q = abrir(m_tx,
+            QStringLiteral("SELECT CD_PROVENTO, MAX(IIF(INSS = 'S', 1, 0)), MAX(IIF(IR = 'S', 1, 0)), "
+                           "MAX(IIF(AC_PMSS = 'S', 1, 0)) FROM PROVENTOS_HISTORICOS "
+                           "WHERE ANO_REF = :ANO AND MES_REF = :MES AND TIPOFOLHA = :TIPO GROUP BY CD_PROVENTO"),
+            {{QStringLiteral("ANO"), m_o.ano}, {QStringLiteral("MES"), m_o.mes}, {QStringLiteral("TIPO"), letra}});
+        while (q.next()) {
+            const std::int64_t codigo = q.value(0).toInt();
+            if (q.value(1).toInt())
+                inss.insert(codigo);
+            if (q.value(2).toInt())
+                ir.insert(codigo);
+            if (q.value(3).toInt())
+                pm.insert(codigo);
+        }
+    }
+    Params p = m_o.filtro.params;
+    p.emplace_back(QStringLiteral("PT_ANO"), db::Value(m_o.ano));
+    p.emplace_back(QStringLiteral("PT_MES"), db::Value(m_o.mes));
+    db::Query q = abrir(m_tx,
+        QStringLiteral("SELECT F.CODIGO, F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
+                       "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_CARGO, F.CD_FUNCAO, F.VINCULO, F.CD_PROVENTO, "
+                       "F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, F.BASE_CALCULO, F.OPERACAO, "
+                       "F.TIPOFALTA, F.CPROV, IIF(1 = 1")
+            + m_o.filtro.sql
+            + QStringLiteral(", 1, 0) FROM FOLHA F "
+                             "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
+        p);
+    Textos textos;
+    const auto valor = [](const db::Value& v) {
+        return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
+    };
+    while (q.next()) {
+        const QString matricula = q.value(1).toString();
+        const std::int64_t provento = q.value(13).toInt();
+        const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
+        const QString chaveMatricula = data::semBrancosFinais(matricula).toString();
+        const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
+        if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
+            || r.estruturas.back().second != estrutura)
+            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        const QString tipoFolha = q.value(3).toString();
+        const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
+        const bool daLetra = tipoSemBrancos == letra;
+        if (!letra.isEmpty() && daLetra) {
+            // RetornaBases' flagged sums: the net of the flagged events, the INSS one of the
+            // general scheme's bonds, the own scheme's of its bonds.
+            const QString& chave = chaveMatricula;
+            Bases& b = r.bases[chave];
+            sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
+            const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
+            const auto v = regimes.constFind(q.value(12).toInt());
+            const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
+            if (inss.contains(provento) && regPrev == u"1")
+                b.inss += liquido;
+            if (ir.contains(provento)) {
+                b.ir += liquido;
+                if (!data::reduzRendimentoIrrf(data::semBrancosFinais(q.value(22).toString())))
+                    deducao += dsp.value_or(sys::Currency());
+            }
+            if (pm.contains(provento) && (regPrev == u"2" || regPrev == u"3"))
+                b.pm += liquido;
+            const std::int64_t codigo = q.value(0).toInt();
+            if (data::semBrancosFinais(q.value(22).toString()) == u"SB" && (!b.temSb || codigo < b.codigoSb)) {
+                b.temSb = true;
+                b.codigoSb = codigo;
+                b.sb = pro.value_or(sys::Currency());
+            }
+        }
+        // A row of the filter (whose bond type is in its register, as a join with it keeps).
+        if (q.value(23).toInt() != 1 || !regimes.contains(q.value(12).toInt()))
+            continue;
+        r.eventos.insert(provento);
+        if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
+            r.doFiltro.insert(chaveMatricula);
+            const db::Value funcao = q.value(11);
+            r.cargos.emplace(q.value(10).toInt(),
+                             funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt()));
+            r.orgaos.insert(estrutura[0]);
+            r.unidades.insert(estrutura[1]);
+        }
+        if (!letra.isEmpty() && !daLetra)
+            continue;
+        LinhaMes l;
+        l.codigo = q.value(0).toInt();
+        l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
+        l.funciona = q.value(2).toInt();
+        l.c = &*r.letras
+                    .insert(Letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
+                                    q.value(14).toString(), q.value(20).toString(), q.value(21).toString()})
+                    .first;
+        l.orgao = q.value(7).toInt();
+        l.uo = q.value(8).toInt();
+        l.setor = q.value(9).toInt();
+        l.cargo = q.value(10).toInt();
+        if (const db::Value funcao = q.value(11); !funcao.isNull())
+            l.funcao = funcao.toInt();
+        l.vinculo = q.value(12).toInt();
+        l.provento = provento;
+        l.pro = pro;
+        l.dsp = dsp;
+        if (!q.value(17).isNull())
+            l.ref = textos(q.value(17));
+        l.quantidade = q.value(18).toCurrency();
+        l.base = q.value(19).toCurrency();
+        const auto ev = m_eventos.constFind(provento);
+        l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
+        r.linhas.push_back(std::move(l));
+    }
+    return r;
+}
 
 ResultadoPortal Execucao::run()
 {
@@ -320,39 +539,81 @@ ResultadoPortal Execucao::run()
     QHash<std::int64_t, std::pair<db::Value, db::Value>> setores; // name and number
     QHash<std::int64_t, std::pair<db::Value, db::Value>> cargos;  // CBO and name
     QHash<std::int64_t, db::Value> nomeVinculo;
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_ORGAO FROM ORGAO"), {}); q.next();)
-        numOrgao.insert(q.value(0).toInt(), q.value(1));
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NUM_UO FROM UNID_ORC"), {}); q.next();)
-        numUo.insert(q.value(0).toInt(), q.value(1));
+    // The organs, budget units, posts, events, salary levels and classes by code, with
+    // what their lists write.
+    std::map<std::int64_t, std::vector<db::Value>> orgaos, unidades, registroCargos, eventos, niveis, classes;
+    const auto registro = [&](const char* sql, std::map<std::int64_t, std::vector<db::Value>>& m) {
+        for (db::Query q = abrir(m_tx, QString::fromLatin1(sql), {}); q.next();) {
+            std::vector<db::Value> c;
+            for (int i = 0; i < int(q.columns().size()); ++i)
+                c.push_back(q.value(i));
+            m.emplace(q.value(0).toInt(), std::move(c));
+        }
+    };
+    registro("SELECT CODIGO, NUM_ORGAO, NOME FROM ORGAO", orgaos);
+    registro("SELECT UO.CODIGO, UO.CD_ORGAO, UO.NOME, O.NUM_ORGAO, O.NUM_ORGAO || UO.NUM_UO, UO.NUM_UO "
+             "FROM UNID_ORC UO LEFT JOIN ORGAO O ON O.CODIGO = UO.CD_ORGAO",
+             unidades);
+    registro("SELECT CODIGO, NOME, SALARIO_BASE, CBO FROM CARGOS", registroCargos);
+    registro("SELECT CODIGO, NOME, TIPO FROM PROVENTOS", eventos);
+    registro("SELECT CODIGO, REF, CD_CLASSE FROM NIVEL_SALARIO", niveis);
+    registro("SELECT CODIGO, NOME FROM CLASSES", classes);
+    for (const auto& [codigo, c] : orgaos)
+        numOrgao.insert(codigo, c[1]);
+    for (const auto& [codigo, c] : unidades)
+        numUo.insert(codigo, c[5]);
+    for (const auto& [codigo, c] : registroCargos)
+        cargos.insert(codigo, {c[3], c[1]});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME, NUM_SETOR FROM SETOR"), {}); q.next();)
         setores.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CBO, NOME FROM CARGOS"), {}); q.next();)
-        cargos.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS"), {}); q.next();)
         nomeVinculo.insert(q.value(0).toInt(), q.value(1));
-    // The bonds of the filter, by registration without trailing blanks (as the database
-    // compares them): the lists of bonds and the sectors keep theirs by looking them up
-    // here, where a subquery would look each row's pay rows up again.
-    QSet<QString> doFiltro;
-    for (db::Query q = abrir(m_tx, m_folhas, m_pFolhas); q.next();)
-        doFiltro.insert(data::semBrancosFinais(q.value(0).toString()).toString());
+    // The month's pay rows, read once and unsorted: the filter's bonds (by registration
+    // without trailing blanks, as the database compares them), the codes the lists below
+    // name, the masters' bases from every row of the chosen payroll, and the filter's rows
+    // of that payroll (of every payroll when none is chosen) for the masters and items,
+    // grouped and put in their order here.
+    const QString letra = m_o.tipoFolha;
+    const LinhasDoMes mes = lerLinhasDoMes(letra);
+    const QSet<QString>& doFiltro = mes.doFiltro;
     // A bond of the filter whose bond type, organ, budget unit and sector are in their
-    // registers (as joins with them would keep it); `q` has its VF_MATRICULA and those codes.
-    const auto doFiltroRegistrado = [&](const db::Query& q) {
-        const db::Value matricula = q.value(QStringLiteral("VF_MATRICULA"));
+    // registers (as joins with them would keep it); the row has its VF_MATRICULA and those codes.
+    const auto doFiltroRegistrado = [&](Colunas& c) {
+        const db::Value matricula = c["VF_MATRICULA"];
         return !matricula.isNull() && doFiltro.contains(data::semBrancosFinais(matricula.toString()).toString())
-            && nomeVinculo.contains(q.value(QStringLiteral("VF_VINCULO")).toInt())
-            && numOrgao.contains(q.value(QStringLiteral("VF_ORGAO")).toInt())
-            && setores.contains(q.value(QStringLiteral("VF_SETOR")).toInt())
-            && numUo.contains(q.value(QStringLiteral("VF_UNID_ORC")).toInt());
+            && nomeVinculo.contains(c["VF_VINCULO"].toInt()) && numOrgao.contains(c["VF_ORGAO"].toInt())
+            && setores.contains(c["VF_SETOR"].toInt()) && numUo.contains(c["VF_UNID_ORC"].toInt());
     };
     const QString codigosDoVinculo = QStringLiteral(
         "VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, VF.SETOR AS VF_SETOR, "
         "VF.CD_UNID_ORC AS VF_UNID_ORC");
+    // The bonds, read once: their columns the masters and the salary levels read (one bond a
+    // registration), and the CPF of the persons of the filter's bonds, whose dependants the
+    // file lists.
+    QHash<QString, DoVinculo> vinculos;
+    QHash<std::int64_t, QString> cpfs;
+    {
+        db::Query q = abrir(m_tx,
+            QStringLiteral("SELECT ") + codigosDoVinculo
+                + QStringLiteral(", VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
+                                 "VF.CD_FUNCIONA, FUNC.MATRICULA AS PESSOA, FUNC.CPF FROM VINCULOS_FUNCIONARIO VF "
+                                 "LEFT JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                 "WHERE VF.MATRICULA IS NOT NULL"),
+            {});
+        Colunas c(q);
+        while (q.next()) {
+            vinculos.insert(data::semBrancosFinais(c["VF_MATRICULA"].toString()).toString(),
+                            {c.t("AGENT_NOCIV"), c.t("BANCO"), c.t("AGENCIA"), c.t("CONTA"), c.t("HORAS_TRAB"),
+                             c["CD_NIVSAL"]});
+            if (!c["PESSOA"].isNull() && doFiltroRegistrado(c))
+                cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
+        }
+    }
 
     // 1. Employees, by name and registration.
     std::vector<std::pair<QString, QString>> mesmoNome; // registration and line of the bonds of one name
     QString nomeAtual;
+    std::optional<Colunas> colunas; // of the list's statement
     const auto escreverMesmoNome = [&] {
         std::stable_sort(mesmoNome.begin(), mesmoNome.end(), [](const auto& a, const auto& b) {
             return data::compararTextoComoBanco(a.first, b.first) < 0;
@@ -382,89 +643,95 @@ ResultadoPortal Execucao::run()
                        "V INDEX (PK_VINCULOS), MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) "
                        "ORDER BY FUNC.NOME"),
         {}, [&](db::Query& q) {
-            if (!doFiltroRegistrado(q))
+            if (!colunas)
+                colunas.emplace(q);
+            Colunas& c = *colunas;
+            if (!doFiltroRegistrado(c))
                 return foraDaLista();
-            const QString nome = t(q, "NOME");
+            const QString nome = c.t("NOME");
             if (!mesmoNome.empty() && data::compararTextoComoBanco(nome, nomeAtual) != 0)
                 escreverMesmoNome();
             nomeAtual = nome;
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
-            k.matricula = t(q, "VF_MATRICULA");
-            k.cpf = t(q, "CPF");
-            k.pisPasep = t(q, "PIS_PASEP");
-            k.categoria = t(q, "CATEGORIA");
-            k.nome = t(q, "NOME");
-            k.nascimento = d(q, "DATANASC");
-            k.admissao = d(q, "DAT_ADMISS");
-            k.desligamento = d(q, "DATA_DESLIG");
-            k.trServPublico = opt(q, "TR_SERV_PUBLICO");
-            k.tipoExped = opt(q, "TIPO_EXPED");
-            k.numExped = t(q, "NUM_EXPED");
-            k.dataExped = d(q, "DATA_EXPED");
-            k.vinculo = t(q, "VF_VINCULO");
-            k.rg = t(q, "RG");
-            k.pai = t(q, "PAI");
-            k.mae = t(q, "MAE");
-            k.naturalidade = t(q, "NOME_MUNICIPIO");
-            k.sexo = t(q, "SEXO");
-            k.estadoCivil = t(q, "ESTADO_CIVIL");
-            k.nacionalidade = t(q, "NACIONALIDADE");
-            k.rua = t(q, "RUA");
-            k.nrua = t(q, "NRUA");
-            k.bairro = t(q, "BAIRRO");
-            k.cidade = t(q, "CIDADE");
-            k.grauInstrucao = t(q, "GRAU_INSTRUCAO");
-            k.emissaoRg = d(q, "DATA_EMISS_RG");
-            k.orgEmissor = t(q, "ORG_EMISSOR");
-            k.cadastroPasep = d(q, "DATA_CAD_PASEP");
-            k.tituloEleitor = t(q, "T_ELEITOR");
-            k.zona = t(q, "ZONA_ELEITORAL");
-            k.secao = t(q, "SECAO_ELEITORAL");
-            k.ctps = t(q, "CTPS");
-            k.serieCtps = t(q, "SERIE_CTPS");
-            k.ufCtps = t(q, "UF_CTPS");
-            k.telefone1 = t(q, "TELEFONE1");
-            k.telefone2 = t(q, "TELEFONE2");
-            k.conjuge = t(q, "NOMECONJUGE");
-            k.cpfConjuge = t(q, "CPFCONJUGE");
-            k.nascimentoConjuge = d(q, "DATA_NASCCONJUGE");
+            k.matricula = c.t("VF_MATRICULA");
+            k.cpf = c.t("CPF");
+            k.pisPasep = c.t("PIS_PASEP");
+            k.categoria = c.t("CATEGORIA");
+            k.nome = c.t("NOME");
+            k.nascimento = c.d("DATANASC");
+            k.admissao = c.d("DAT_ADMISS");
+            k.desligamento = c.d("DATA_DESLIG");
+            k.trServPublico = c.opt("TR_SERV_PUBLICO");
+            k.tipoExped = c.opt("TIPO_EXPED");
+            k.numExped = c.t("NUM_EXPED");
+            k.dataExped = c.d("DATA_EXPED");
+            k.vinculo = c.t("VF_VINCULO");
+            k.rg = c.t("RG");
+            k.pai = c.t("PAI");
+            k.mae = c.t("MAE");
+            k.naturalidade = c.t("NOME_MUNICIPIO");
+            k.sexo = c.t("SEXO");
+            k.estadoCivil = c.t("ESTADO_CIVIL");
+            k.nacionalidade = c.t("NACIONALIDADE");
+            k.rua = c.t("RUA");
+            k.nrua = c.t("NRUA");
+            k.bairro = c.t("BAIRRO");
+            k.cidade = c.t("CIDADE");
+            k.grauInstrucao = c.t("GRAU_INSTRUCAO");
+            k.emissaoRg = c.d("DATA_EMISS_RG");
+            k.orgEmissor = c.t("ORG_EMISSOR");
+            k.cadastroPasep = c.d("DATA_CAD_PASEP");
+            k.tituloEleitor = c.t("T_ELEITOR");
+            k.zona = c.t("ZONA_ELEITORAL");
+            k.secao = c.t("SECAO_ELEITORAL");
+            k.ctps = c.t("CTPS");
+            k.serieCtps = c.t("SERIE_CTPS");
+            k.ufCtps = c.t("UF_CTPS");
+            k.telefone1 = c.t("TELEFONE1");
+            k.telefone2 = c.t("TELEFONE2");
+            k.conjuge = c.t("NOMECONJUGE");
+            k.cpfConjuge = c.t("CPFCONJUGE");
+            k.nascimentoConjuge = c.d("DATA_NASCCONJUGE");
             m_g.setRegK050(k);
             mesmoNome.emplace_back(k.matricula, m_g.RegK050());
         },
         escreverMesmoNome);
 
-    // 2. Dependants, each once.
-    // The rows of one person's CPF, name and birth date come together; the first of the
-    // filter's bonds writes the line (a dependant of two bonds or persons sharing a CPF once).
-    struct Dependente
+    // 2. Dependants, each once: those of the persons of the filter's bonds (with their
+    // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
+    // sharing a CPF, once. Read unsorted and put in that order here.
     {
-        QString cpf, nome;
-        QDate nascimento;
-        bool operator==(const Dependente& o) const
+        struct Dependente
         {
-            return nascimento == o.nascimento && data::semBrancosFinais(nome) == data::semBrancosFinais(o.nome)
-                && data::semBrancosFinais(cpf) == data::semBrancosFinais(o.cpf);
-        }
-    };
-    std::optional<Dependente> escrito;
-    lista(QStringLiteral(" Gerando cadastro de Dependentes "),
-        QStringLiteral("SELECT ") + codigosDoVinculo
-            + QStringLiteral(", FUNC.CPF, DEP.NOME, DEP.DAT_NASC FROM VINCULOS_FUNCIONARIO VF "
-                             "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                             "JOIN DEPENDENTES DEP ON DEP.COD_FUNCIO = FUNC.MATRICULA "
-                             "ORDER BY DEP.NOME, FUNC.CPF, DEP.DAT_NASC"),
-        {}, [&](db::Query& q) {
-            if (!doFiltroRegistrado(q))
-                return foraDaLista();
-            Dependente dep {t(q, "CPF"), t(q, "NOME"), d(q, "DAT_NASC")};
-            if (escrito && *escrito == dep)
-                return foraDaLista();
+            QString nome, cpf;
+            QDate nascimento;
+        };
+        std::vector<Dependente> deps;
+        for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_FUNCIO, NOME, DAT_NASC FROM DEPENDENTES"), {});
+             q.next();)
+            if (const auto cpf = cpfs.constFind(q.value(0).toInt()); cpf != cpfs.cend())
+                deps.push_back({t(q.value(1)), *cpf, q.value(2).isNull() ? QDate() : q.value(2).toDate()});
+        const auto comparar = [](const Dependente& a, const Dependente& b) {
+            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+                return c;
+            if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
+                return c;
+            return a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
+        };
+        std::sort(deps.begin(), deps.end(), [&](const Dependente& a, const Dependente& b) { return comparar(a, b) < 0; });
+        deps.erase(std::unique(deps.begin(), deps.end(),
+                               [&](const Dependente& a, const Dependente& b) { return comparar(a, b) == 0; }),
+                   deps.end());
+        const QString fase = QStringLiteral(" Gerando cadastro de Dependentes ");
+        int n = 0;
+        for (const Dependente& dep : deps) {
             m_g.setRegK051(dep.nome, dep.nascimento, dep.cpf);
             linha(m_g.RegK051(), true);
-            escrito = std::move(dep);
-        });
+            progresso(fase, ++n, int(deps.size()));
+        }
+    }
 
     // 3. The ticked bond types.
     {
@@ -488,81 +755,118 @@ ResultadoPortal Execucao::run()
                 });
     }
 
-    // 4. Posts, once for every pair of post and function they match.
-    lista(QStringLiteral(" Gerando cadastro de Cargos "),
-        QStringLiteral("SELECT C.CODIGO, C.NOME, C.SALARIO_BASE, C.CBO FROM CARGOS C JOIN "
-                       "(SELECT DISTINCT F.CD_CARGO, F.CD_FUNCAO FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                       "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.TIPOFOLHA NOT IN ('A','F','P')")
-            + m_o.filtro.sql
-            + QStringLiteral(") CF ON (CF.CD_CARGO = C.CODIGO) OR (C.CODIGO = CF.CD_FUNCAO) ORDER BY C.CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
-            m_g.setRegK070(t(q, "CODIGO"), t(q, "NOME"), portal::numero(q.value(QStringLiteral("SALARIO_BASE")).toCurrency()),
-                           t(q, "CBO"));
-            linha(m_g.RegK070(), true);
-        });
+    // The entries of a register named by the codes, in the codes' order.
+    const auto doRegistro = [](const auto& codigos, const std::map<std::int64_t, std::vector<db::Value>>& registro) {
+        std::vector<const std::vector<db::Value>*> lista;
+        for (const std::int64_t codigo : codigos)
+            if (const auto e = registro.find(codigo); e != registro.end())
+                lista.push_back(&e->second);
+        return lista;
+    };
+    // 4. Posts, once for every pair of post and function of the filter's rows they match.
+    {
+        std::map<std::int64_t, int> vezes;
+        for (const auto& [cargo, funcao] : mes.cargos) {
+            ++vezes[cargo];
+            if (funcao && *funcao != cargo)
+                ++vezes[*funcao];
+        }
+        int total = 0;
+        for (const auto& [codigo, n] : vezes)
+            total += registroCargos.count(codigo) ? n : 0;
+        const QString fase = QStringLiteral(" Gerando cadastro de Cargos ");
+        int n = 0;
+        for (const auto& [codigo, quantas] : vezes) {
+            const auto c = registroCargos.find(codigo);
+            if (c == registroCargos.end())
+                continue;
+            const std::vector<db::Value>& v = c->second;
+            for (int i = 0; i < quantas; ++i) {
+                m_g.setRegK070(t(v[0]), t(v[1]), portal::numero(v[2].toCurrency()), t(v[3]));
+                linha(m_g.RegK070(), true);
+                progresso(fase, ++n, total);
+            }
+        }
+    }
 
-    const QString vinculosDaFolha
-        = QStringLiteral("SELECT VF.CD_NIVSAL FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN (") + m_folhas + u')';
+    // The salary levels of the filter's bonds.
+    std::set<std::int64_t> niveisEmUso;
+    for (auto v = vinculos.cbegin(); v != vinculos.cend(); ++v)
+        if (!v->nivel.isNull() && doFiltro.contains(v.key()))
+            niveisEmUso.insert(v->nivel.toInt());
     // 5. Classes, once for every salary level of them in use.
-    lista(QStringLiteral(" Gerando cadastro de Classes "),
-        QStringLiteral("SELECT CL.CODIGO, CL.NOME FROM CLASSES CL JOIN (SELECT DISTINCT NS.CODIGO, NS.CD_CLASSE "
-                       "FROM NIVEL_SALARIO NS WHERE NS.CODIGO IN (")
-            + vinculosDaFolha + QStringLiteral(")) X ON X.CD_CLASSE = CL.CODIGO ORDER BY CL.CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
-            m_g.setRegK080(t(q, "CODIGO"), t(q, "NOME"));
-            linha(m_g.RegK080(), true);
-        });
+    {
+        std::map<std::int64_t, int> vezes;
+        for (const std::int64_t nivel : niveisEmUso)
+            if (const auto ns = niveis.find(nivel); ns != niveis.end() && !ns->second[2].isNull()
+                && classes.count(ns->second[2].toInt()))
+                ++vezes[ns->second[2].toInt()];
+        int total = 0;
+        for (const auto& [codigo, n] : vezes)
+            total += n;
+        const QString fase = QStringLiteral(" Gerando cadastro de Classes ");
+        int n = 0;
+        for (const auto& [codigo, quantas] : vezes) {
+            const std::vector<db::Value>& v = classes.at(codigo);
+            for (int i = 0; i < quantas; ++i) {
+                m_g.setRegK080(t(v[0]), t(v[1]));
+                linha(m_g.RegK080(), true);
+                progresso(fase, ++n, total);
+            }
+        }
+    }
     // 6. Salary levels.
-    lista(QStringLiteral(" Gerando cadastro de Niveis Saláriais "),
-        QStringLiteral("SELECT CODIGO, REF, CD_CLASSE FROM NIVEL_SALARIO WHERE CODIGO IN (") + vinculosDaFolha
-            + QStringLiteral(") ORDER BY CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
-            m_g.setRegK090(t(q, "CODIGO"), t(q, "REF"), t(q, "CD_CLASSE"));
+    {
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(niveisEmUso, niveis);
+        const QString fase = QStringLiteral(" Gerando cadastro de Niveis Saláriais ");
+        int n = 0;
+        for (const std::vector<db::Value>* v : lista) {
+            m_g.setRegK090(t((*v)[0]), t((*v)[1]), t((*v)[2]));
             linha(m_g.RegK090(), true);
-        });
+            progresso(fase, ++n, int(lista.size()));
+        }
+    }
 
-    const QString estrutura = QStringLiteral(
-        "SELECT F.%1 FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-        "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES AND F.TIPOFOLHA NOT IN ('A','F','P')");
     // 7. Organs.
-    lista(QStringLiteral(" Gerando cadastro de Órgãos "),
-        QStringLiteral("SELECT CODIGO, NUM_ORGAO, NOME FROM ORGAO WHERE CODIGO IN (")
-            + estrutura.arg(QStringLiteral("CD_ORGAO")) + m_o.filtro.sql + QStringLiteral(") ORDER BY CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
-            m_g.setRegK100(m_o.hoje, id(q, "NUM_ORGAO", "CODIGO"), cnpj, t(q, "NOME"));
+    {
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.orgaos, orgaos);
+        const QString fase = QStringLiteral(" Gerando cadastro de Órgãos ");
+        int n = 0;
+        for (const std::vector<db::Value>* v : lista) {
+            m_g.setRegK100(m_o.hoje, t(m_o.numerado ? (*v)[1] : (*v)[0]), cnpj, t((*v)[2]));
             linha(m_g.RegK100(), true);
             ++r.k100;
+            progresso(fase, ++n, int(lista.size()));
+        }
+    }
+    // 8. Budget units, by their organ's number, their number, organ and code.
+    {
+        std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.unidades, unidades);
+        std::sort(lista.begin(), lista.end(), [](const std::vector<db::Value>* a, const std::vector<db::Value>* b) {
+            for (const int i : {3, 5, 1, 0})
+                if (const int c = data::compararComoBanco((*a)[i], (*b)[i]))
+                    return c < 0;
+            return false;
         });
-    // 8. Budget units.
-    lista(QStringLiteral(" Gerando Cadastro de Unidades Orçamentárias "),
-        QStringLiteral("SELECT UO.CODIGO, UO.CD_ORGAO, UO.NOME, O.NUM_ORGAO, O.NUM_ORGAO || UO.NUM_UO AS NUM_UO "
-                       "FROM UNID_ORC UO LEFT JOIN ORGAO O ON O.CODIGO = UO.CD_ORGAO WHERE UO.CODIGO IN (")
-            + estrutura.arg(QStringLiteral("CD_UNID_ORC")) + m_o.filtro.sql
-            + QStringLiteral(") ORDER BY O.NUM_ORGAO, UO.NUM_UO, UO.CD_ORGAO, UO.CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
+        const QString fase = QStringLiteral(" Gerando Cadastro de Unidades Orçamentárias ");
+        int n = 0;
+        for (const std::vector<db::Value>* v : lista) {
             if (m_o.numerado)
-                m_g.setRegK110(t(q, "NUM_UO"), t(q, "NUM_ORGAO"), t(q, "NOME"));
+                m_g.setRegK110(t((*v)[4]), t((*v)[3]), t((*v)[2]));
             else
-                m_g.setRegK110(t(q, "CODIGO"), t(q, "CD_ORGAO"), t(q, "NOME"));
+                m_g.setRegK110(t((*v)[0]), t((*v)[1]), t((*v)[2]));
             linha(m_g.RegK110(), true);
-        });
+            progresso(fase, ++n, int(lista.size()));
+        }
+    }
     // 9. Sectors: each organ, budget unit and sector of the month's pay rows of the bonds paid
     // in it, once, in the order of the three codes; names and numbers from the registers
     // (a pay row whose organ, unit or sector is not in them is left out, as by a join).
     {
-        // The month's pay rows of any type of the filter's bonds, by the competence's index.
         std::vector<std::array<std::int64_t, 3>> trios;
-        for (db::Query q = abrir(m_tx,
-                 QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR FROM FOLHA F "
-                                "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
-                 {{QStringLiteral("PT_ANO"), m_o.ano}, {QStringLiteral("PT_MES"), m_o.mes}});
-             q.next();) {
-            if (!doFiltro.contains(data::semBrancosFinais(q.value(0).toString()).toString()))
-                continue;
-            const std::array<std::int64_t, 3> c {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
-            if (numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
+        for (const auto& [matricula, c] : mes.estruturas)
+            if (doFiltro.contains(matricula) && numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
                 trios.push_back(c);
-        }
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());
         // "||" as the database joins texts: null when either is.
@@ -584,143 +888,149 @@ ResultadoPortal Execucao::run()
             progresso(fase, ++n, int(trios.size()));
         }
     }
-    // 10. Events of the competence's pay rows, of any payroll type.
-    lista(QStringLiteral(" Gerando cadastro de Eventos "),
-        QStringLiteral("SELECT P.CODIGO, P.NOME, P.TIPO FROM PROVENTOS P WHERE P.CODIGO IN (SELECT F.CD_PROVENTO "
-                       "FROM FOLHA F JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                       "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
-            + m_o.filtro.sql + QStringLiteral(") ORDER BY P.CODIGO"),
-        m_pFolhas, [&](db::Query& q) {
-            const QString tipo = t(q, "TIPO");
-            m_g.setRegK150(cnpj, m_o.hoje, t(q, "CODIGO"), t(q, "NOME"), tipo.isEmpty() ? QChar() : tipo.at(0));
+    // 10. Events of the filter's rows, of any payroll type.
+    {
+        const std::vector<const std::vector<db::Value>*> lista = doRegistro(mes.eventos, eventos);
+        const QString fase = QStringLiteral(" Gerando cadastro de Eventos ");
+        int n = 0;
+        for (const std::vector<db::Value>* v : lista) {
+            const QString tipo = t((*v)[2]);
+            m_g.setRegK150(cnpj, m_o.hoje, t((*v)[0]), t((*v)[1]), tipo.isEmpty() ? QChar() : tipo.at(0));
             linha(m_g.RegK150(), true);
             ++r.k150;
-        });
-
+            progresso(fase, ++n, int(lista.size()));
+        }
+    }
     // What the masters and items need besides their rows, read once.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
     QHash<std::int64_t, int> depIr, depSf;
-    carga.dependentesPorPessoa(std::nullopt,
-        [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
-            depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
-            depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
-        });
-    const QString letra = m_o.tipoFolha;
-    QString tipoExtra;
-    Params pTipo = m_pFolhas;
-    if (!letra.isEmpty()) {
-        tipoExtra = QStringLiteral(" AND F.TIPOFOLHA = :PT_TIPO");
-        pTipo.emplace_back(QStringLiteral("PT_TIPO"), db::Value(letra));
-        if (letra == u"D")
-            tipoExtra += QStringLiteral(" AND TF.TIPO_DECIMO = F.TIPODECIMO");
+    const auto dependentes = [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
+        depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
+        depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
+    };
+    // The chosen payroll's income-tax deductions, by payroll type; those of that payroll
+    // read the bonds and dependants of every person a block at a time, and the dependants
+    // counted here come from those blocks (the dependants of every person up to the last
+    // with a bond), so they are read once. A pay row's person beyond them (or no such read)
+    // has every person's dependants read on their own.
+    std::map<QString, QHash<QString, sys::Currency>> deducoes;
+    std::optional<std::int64_t> ultimaPessoa;
+    if (!letra.isEmpty())
+        deducoes.emplace(letra,
+            deducoesIrrfFolha(m_tx, registros, m_o.ano, m_o.mes, letra, &mes.deducoesIr,
+                              [&](const calculation::DadosImpostos& bloco) {
+                                  for (auto p = bloco.porPessoa.cbegin(); p != bloco.porPessoa.cend(); ++p)
+                                      ultimaPessoa = std::max(ultimaPessoa.value_or(p.key()), p.key());
+                                  for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d)
+                                      dependentes(d.key(), d.value());
+                              }));
+    if (!ultimaPessoa || std::any_of(mes.linhas.cbegin(), mes.linhas.cend(),
+                                     [&](const LinhaMes& l) { return l.funciona > *ultimaPessoa; })) {
+        depIr.clear();
+        depSf.clear();
+        carga.dependentesPorPessoa(std::nullopt, dependentes);
     }
-
     // 11. Masters: one per bond, payroll, organ and competence.
     {
-        QHash<QString, sys::Currency> deducoesLetra; // of the payroll `letra`, read with its bases
-        const QHash<QString, Bases> bases = lerBases(m_tx, m_o.ano, m_o.mes, letra, deducoesLetra);
+        const QHash<QString, Bases>& bases = mes.bases;
         bool fgts = false;
         {
             db::Query q = abrir(m_tx, QStringLiteral("SELECT FGTS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"), {});
             if (q.next())
                 fgts = !q.value(0).isNull() && q.value(0).toCurrency() > sys::Currency();
         }
-        // One row per group of the pay rows' own columns and the bond's; the post's, bond
-        // type's and structure's columns follow from their codes (grouped by already), so
-        // they come from the registers above rather than widening what the database sorts.
-        const QString grupo = QStringLiteral(
-            "F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.CD_ORGAO, F.MES_REF, F.ANO_REF, F.CD_CARGO, "
-            "F.CD_FUNCAO, VF.AGENT_NOCIV, F.VINCULO, F.CD_UNID_ORC, F.CD_SETOR, VF.BANCO, VF.AGENCIA, VF.CONTA, "
-            "VF.HORAS_TRAB, VF.CD_NIVSAL");
-        const QString& colunas = grupo;
-        std::map<QString, QHash<QString, sys::Currency>> deducoes; // by payroll type, read on its first bond
+        // One master per group of the pay rows' columns (the bond's follow from its
+        // registration): the rows of a bond with a payroll type of the same kind of
+        // thirteenth, in the groups' order; a row whose post, bond type, organ, budget unit
+        // or sector is not in its register is left out, as a join with it would leave it.
+        std::vector<const LinhaMes*> grupos;
+        for (const LinhaMes& l : mes.linhas) {
+            if (!vinculos.contains(data::semBrancosFinais(l.matricula).toString()))
+                continue;
+            if (tiposDeFolha(l, true, letra == u"D") == 0)
+                continue;
+            if (!cargos.contains(l.cargo) || !nomeVinculo.contains(l.vinculo) || !numOrgao.contains(l.orgao)
+                || !numUo.contains(l.uo) || !setores.contains(l.setor))
+                continue;
+            grupos.push_back(&l);
+        }
+        std::sort(grupos.begin(), grupos.end(), [](const LinhaMes* a, const LinhaMes* b) {
+            const int c = compararGrupos(*a, *b);
+            return c != 0 ? c < 0 : a->codigo < b->codigo;
+        });
+        grupos.erase(std::unique(grupos.begin(), grupos.end(),
+                                 [](const LinhaMes* a, const LinhaMes* b) { return compararGrupos(*a, *b) == 0; }),
+                     grupos.end());
+        // Of other payroll types, read on the type's first bond.
         QString anterior;
-        QSet<QString> chaves; // the current bond's keys: its rows come together
-        lista(QStringLiteral(" Gerando Mestres de Folha de Pagamento "),
-            QStringLiteral("SELECT ") + colunas
-                + QStringLiteral(" FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
-                                 "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
-                                 "AND (TF.TIPO_DECIMO = F.TIPODECIMO OR F.TIPODECIMO = 'R') "
-                                 "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
-                + m_o.filtro.sql + tipoExtra + QStringLiteral(" GROUP BY ") + grupo,
-            pTipo, [&](db::Query& q) {
-                // A row whose post, bond type, organ, budget unit or sector is not in its
-                // register is left out, as a join with the register would leave it (the
-                // codes are never null); looked up here, the engine neither joins nor carries them.
-                const auto registrado = [&q](const auto& registro, const char* coluna) {
-                    return registro.contains(q.value(QLatin1String(coluna)).toInt());
-                };
-                if (!registrado(cargos, "CD_CARGO") || !registrado(nomeVinculo, "VINCULO")
-                    || !registrado(numOrgao, "CD_ORGAO") || !registrado(numUo, "CD_UNID_ORC")
-                    || !registrado(setores, "CD_SETOR"))
-                    return foraDaLista();
-                const QString matricula = t(q, "MATRICULA");
-                const QString tipo = t(q, "TIPOFOLHA");
-                const QString decimo = t(q, "TIPODECIMO");
-                const QString ano = t(q, "ANO_REF");
-                const QString mes = t(q, "MES_REF");
-                const QString comp = competenciaPortal(ano, mes, tipo, decimo);
-                const QString orgao = t(q, "CD_ORGAO");
-                if (matricula != anterior) {
-                    chaves.clear();
-                    anterior = matricula;
-                }
-                const QString chave = QStringList {cnpj, tipo, matricula, orgao, comp}.join(u'\x1f').toUpper();
-                if (chaves.contains(chave))
-                    return;
+        QSet<QString> chaves; // the current bond's keys: its groups come together
+        const QString fase = QStringLiteral(" Gerando Mestres de Folha de Pagamento ");
+        const int total = int(grupos.size());
+        int n = 0;
+        for (const LinhaMes* g : grupos) {
+            const LinhaMes& l = *g;
+            const QString& matricula = l.matricula;
+            const QString tipo(l.c->tipo);
+            const QString decimo(l.c->decimo);
+            const QString comp = competenciaPortal(l.c->ano, l.c->mes, tipo, decimo);
+            const QString orgao = QString::number(l.orgao);
+            if (matricula != anterior) {
+                chaves.clear();
+                anterior = matricula;
+            }
+            const QString chave = QStringList {cnpj, tipo, matricula, orgao, comp}.join(u'\x1f').toUpper();
+            if (!chaves.contains(chave)) {
                 chaves.insert(chave);
-
-                const std::int64_t pessoa = q.value(QStringLiteral("CD_FUNCIONA")).toInt();
                 const Bases b = bases.value(matricula.trimmed());
                 auto porTipo = deducoes.find(tipo);
-                if (porTipo == deducoes.end())
+                if (porTipo == deducoes.end()) {
                     porTipo = deducoes
-                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, ano, mes, tipo,
-                                                                   tipo == letra && ano == m_o.ano && mes == m_o.mes
-                                                                       ? &deducoesLetra
-                                                                       : nullptr))
+                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.c->ano, l.c->mes, tipo))
                                   .first;
+                }
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const QString numOrg = t(numOrgao.value(q.value(QStringLiteral("CD_ORGAO")).toInt()));
-                const QString numUnid = numOrg + t(numUo.value(q.value(QStringLiteral("CD_UNID_ORC")).toInt()));
-                const auto& [cbo, nomeCargo] = cargos.value(q.value(QStringLiteral("CD_CARGO")).toInt());
+                const DoVinculo& vf = *vinculos.constFind(data::semBrancosFinais(matricula).toString());
+                const QString numOrg = t(numOrgao.value(l.orgao));
+                const QString numUnid = numOrg + t(numUo.value(l.uo));
+                const auto& [cbo, nomeCargo] = cargos.value(l.cargo);
                 DadosK250 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
                 k.tipoDecimo = decimo;
                 k.orgao = m_o.numerado ? numOrg : orgao;
-                k.unidOrc = m_o.numerado ? numUnid : t(q, "CD_UNID_ORC");
-                k.setor = m_o.numerado ? numUnid + t(setores.value(q.value(QStringLiteral("CD_SETOR")).toInt()).second)
-                                       : t(q, "CD_SETOR");
+                k.unidOrc = m_o.numerado ? numUnid : QString::number(l.uo);
+                k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : QString::number(l.setor);
                 k.matricula = matricula;
                 k.competencia = comp;
-                k.pagamento = dataPagamento(ano.toInt(), mes.toInt());
+                k.pagamento = dataPagamento(l.c->ano.toInt(), l.c->mes.toInt());
                 k.cbo = t(cbo);
-                k.ocorrencia = t(q, "AGENT_NOCIV");
-                k.cargo = t(q, "CD_CARGO");
+                k.ocorrencia = vf.agente;
+                k.cargo = QString::number(l.cargo);
                 k.nomeCargo = t(nomeCargo);
-                k.vinculo = t(q, "VINCULO");
-                k.nomeVinculo = t(nomeVinculo.value(q.value(QStringLiteral("VINCULO")).toInt()));
-                k.banco = t(q, "BANCO");
-                k.agencia = t(q, "AGENCIA");
-                k.conta = t(q, "CONTA");
-                k.depIr = depIr.value(pessoa);
-                k.depSf = depSf.value(pessoa);
+                k.vinculo = QString::number(l.vinculo);
+                k.nomeVinculo = t(nomeVinculo.value(l.vinculo));
+                k.banco = vf.banco;
+                k.agencia = vf.agencia;
+                k.conta = vf.conta;
+                k.depIr = depIr.value(l.funciona);
+                k.depSf = depSf.value(l.funciona);
                 k.baseIr = ir;
                 k.baseInss = b.inss;
                 k.basePm = b.pm;
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
-                k.funcao = t(q, "CD_FUNCAO");
-                k.nivel = t(q, "CD_NIVSAL");
-                k.horas = t(q, "HORAS_TRAB");
+                k.funcao = l.funcao ? QString::number(*l.funcao) : QString();
+                k.nivel = t(vf.nivel);
+                k.horas = vf.horas;
                 m_g.setRegK250(k);
                 linha(m_g.RegK250(), true);
                 ++r.k250;
-            });
+            }
+            progresso(fase, ++n, total);
+        }
     }
 
     // 12. Items.
@@ -745,66 +1055,61 @@ ResultadoPortal Execucao::run()
                     ferias.insert(m, {q.value(1).toDate(), q.value(2).toDate()});
             }
         }
-        lista(QStringLiteral(" Gerando Itens de Folha de Pagamento "),
-            QStringLiteral("SELECT F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
-                           "F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, "
-                           "F.BASE_CALCULO, F.OPERACAO, F.TIPOFALTA, P.CPROV AS P_CPROV, P.INSS AS P_INSS, "
-                           "P.IR AS P_IR, F.VINCULO, F.CD_ORGAO FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA "
-                           "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES")
-                + m_o.filtro.sql + tipoExtra
-                + QStringLiteral(" ORDER BY F.TIPOFOLHA, F.CD_ORGAO, F.MATRICULA, F.MES_REF, F.ANO_REF, F.TIPODECIMO, "
-                                 "P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP"),
-            pTipo, [&](db::Query& q) {
-                // The bond type must be in its register (a join would drop the row); the
-                // organ is written when it is in its (empty otherwise, as by an outer join).
-                if (!nomeVinculo.contains(q.value(QStringLiteral("VINCULO")).toInt()))
-                    return foraDaLista();
-                const QString tipoProv = t(q, "TIPOPROV");
-                const sys::Currency valor = (tipoProv == u"P" ? q.value(QStringLiteral("VL_TOTAL_PRO"))
-                                                              : q.value(QStringLiteral("VL_TOTAL_DSP")))
-                                                .toCurrency();
-                if (valor <= sys::Currency())
-                    return;
-                const QString tipo = t(q, "TIPOFOLHA");
-                const QString decimo = t(q, "TIPODECIMO");
-                const QString ano = t(q, "ANO_REF");
-                const QString mes = t(q, "MES_REF");
-                const QString matricula = t(q, "MATRICULA");
-                const bool decimoTerceiro = tipo == u"D";
-                const QString cprov = t(q, "P_CPROV");
-
+        // The filter's rows of an event in its register, once for each payroll type of
+        // their letter (as a join with both registers gives them), in the items' order;
+        // a row whose bond type is not in its register is left out.
+        std::vector<const LinhaMes*> itens;
+        for (const LinhaMes& l : mes.linhas) {
+            if (!l.evento || !nomeVinculo.contains(l.vinculo))
+                continue;
+            for (int vezes = tiposDeFolha(l, false, letra == u"D"); vezes > 0; --vezes)
+                itens.push_back(&l);
+        }
+        std::sort(itens.begin(), itens.end(), [](const LinhaMes* a, const LinhaMes* b) {
+            const int c = compararItens(*a, *b);
+            return c != 0 ? c < 0 : a->codigo < b->codigo;
+        });
+        const QString fase = QStringLiteral(" Gerando Itens de Folha de Pagamento ");
+        const int total = int(itens.size());
+        int n = 0;
+        for (const LinhaMes* i : itens) {
+            const LinhaMes& l = *i;
+            const Evento& ev = *l.evento;
+            const sys::Currency valor = l.c->tipoProv == u'P' ? l.pro.value_or(sys::Currency()) : l.dsp.value_or(sys::Currency());
+            if (valor > sys::Currency()) {
+                const QString tipo(l.c->tipo);
+                const bool decimoTerceiro = l.c->tipo == u'D';
+                const QString& cprov = ev.cprov;
                 EntradaReferencia e;
-                e.ref = opt(q, "REF");
+                e.ref = l.ref;
                 e.cprov = cprov;
-                e.quantidade = q.value(QStringLiteral("QUANTIDADE")).toCurrency();
-                e.base = q.value(QStringLiteral("BASE_CALCULO")).toCurrency();
-                e.operacao = t(q, "OPERACAO");
-                e.tipoFalta = t(q, "TIPOFALTA");
-                e.tipoDecimo = decimo;
+                e.quantidade = l.quantidade;
+                e.base = l.base;
+                e.operacao = l.c->operacao;
+                e.tipoFalta = l.c->tipoFalta;
+                e.tipoDecimo = QString(l.c->decimo);
                 e.adicionalNoturno = adicional;
                 e.falta = falta;
                 if (cprov == u"UT") {
-                    const auto it = ferias.constFind(matricula.trimmed());
+                    const auto it = ferias.constFind(l.matricula.trimmed());
                     if (it != ferias.cend())
                         e.ferias = *it;
                 }
                 if (cprov == u"IR")
-                    e.dependentesIr = depIr.value(q.value(QStringLiteral("CD_FUNCIONA")).toInt());
+                    e.dependentesIr = depIr.value(l.funciona);
 
                 DadosK300 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
-                const db::Value orgao = q.value(QStringLiteral("CD_ORGAO"));
-                k.orgao = numOrgao.contains(orgao.toInt()) ? t(orgao) : QString();
-                k.matricula = matricula;
-                k.competencia = competenciaPortal(ano, mes, tipo, decimo);
-                k.evento = t(q, "CD_PROVENTO");
+                k.orgao = numOrgao.contains(l.orgao) ? QString::number(l.orgao) : QString();
+                k.matricula = l.matricula;
+                k.competencia = competenciaPortal(l.c->ano, l.c->mes, tipo, QString(l.c->decimo));
+                k.evento = QString::number(l.provento);
                 k.valor = valor;
-                k.tipoProv = tipoProv;
-                k.indIr = t(q, "P_IR") == u"S" ? (decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1"))
-                                               : QStringLiteral("3");
-                if (t(q, "P_INSS") == u"S")
+                k.tipoProv = QString(l.c->tipoProv);
+                k.indIr = ev.ir == u"S" ? (decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1"))
+                                        : QStringLiteral("3");
+                if (ev.inss == u"S")
                     k.indInss = decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1");
                 else if (cprov == u"IN")
                     k.indInss = QStringLiteral("3");
@@ -818,9 +1123,10 @@ ResultadoPortal Execucao::run()
                 m_g.setRegK300(k);
                 linha(m_g.RegK300(), true);
                 ++r.k300;
-            });
+            }
+            progresso(fase, ++n, total);
+        }
     }
-
     // Closing records.
     m_g.setRegK990(m_linhasK + 1);
     linha(m_g.RegK990(), true);

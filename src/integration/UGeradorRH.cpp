@@ -4,14 +4,44 @@ namespace integration {
 
 namespace portal {
 
+namespace {
+
+// Day, month and year as "dd", "MM" and "yyyy" with `separador` between them (none when
+// null), written by hand: the locale's formatter parses its pattern on every call. Years
+// outside 1 to 9999 go through it.
+QString diaMesAno(const QDate& d, QChar separador, const QString& formato)
+{
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return d.toString(formato);
+    QString r;
+    r.reserve(10);
+    const auto dois = [&r](int n) {
+        r += QChar(u'0' + n / 10);
+        r += QChar(u'0' + n % 10);
+    };
+    dois(dia);
+    if (!separador.isNull())
+        r += separador;
+    dois(mes);
+    if (!separador.isNull())
+        r += separador;
+    dois(ano / 100);
+    dois(ano % 100);
+    return r;
+}
+
+} // namespace
+
 QString data(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("30121899");
+    return d.isValid() ? diaMesAno(d, QChar(), QStringLiteral("ddMMyyyy")) : QStringLiteral("30121899");
 }
 
 QString dataTexto(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return d.isValid() ? diaMesAno(d, u'/', QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString valor(sys::Currency v)

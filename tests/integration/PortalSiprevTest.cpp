@@ -7,6 +7,7 @@
 #include "integration/Siprev.h"
 #include "data/FuncaoGeral.h"
 #include "integration/UGeradorRH.h"
+#include "calculation/ImpostosLoads.h"
 #include "calculation/ImpostosMotor.h"
 
 #include <QDir>
@@ -324,6 +325,90 @@ TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
         if (comProgresso)
             EXPECT_EQ(total, 3);
     }
+}
+
+TEST_F(PortalComFolha, MestresEItensNaOrdemDoBancoEDependentesDeQuemNaoTemVinculo)
+{
+    // Amounts on every row; the rows of the first bond of the filter paid again by the other
+    // organ (two masters for it); the person of the last bond of the filter left without a bond
+    // (its bond and every later one moved to the first person), its pay rows still naming
+    // it, with an income-tax dependant.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + CD_PROVENTO, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    const QString filtro = QStringLiteral("F.ANO_REF = '2024' AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)");
+    const QString primeira = db::scalar(tx, QStringLiteral("SELECT MIN(F.MATRICULA) FROM FOLHA F WHERE ") + filtro).toString();
+    tx.execute(QStringLiteral(
+                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+                   "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP) "
+                   "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, "
+                   "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, 3 - CD_ORGAO, "
+                   "3 - CD_ORGAO, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP "
+                   "FROM FOLHA F WHERE F.MATRICULA = :M AND ")
+                   + filtro,
+               {{QStringLiteral("M"), primeira}});
+    const qint64 pessoa = db::scalar(tx, QStringLiteral("SELECT MAX(F.CD_FUNCIONA) FROM FOLHA F WHERE ") + filtro).toInt();
+    const QString semVinculo
+        = db::scalar(tx, QStringLiteral("SELECT MIN(F.MATRICULA) FROM FOLHA F WHERE F.CD_FUNCIONA = %1 AND ").arg(pessoa)
+                             + filtro)
+              .toString();
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = (SELECT MIN(CD_FUNCIONA) FROM "
+                              "VINCULOS_FUNCIONARIO) WHERE CD_FUNCIONA >= %1")
+                   .arg(pessoa));
+    ASSERT_EQ(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA >= %1").arg(pessoa))
+                  .toInt(),
+              0);
+    tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                              "VALUES (%1, 'FILHO', 'Filho', DATE '2015-01-01', 'S', 'N')")
+                   .arg(pessoa));
+    int dependentesIr = 0;
+    calculation::CargaImpostos(tx).dependentesPorPessoa(
+        pessoa, [&](std::int64_t, const std::vector<calculation::DependenteImposto>& deps) {
+            dependentesIr = calculation::NumDepend(deps, QStringLiteral("05"), QStringLiteral("2024"), QStringLiteral("S"));
+        });
+    ASSERT_GT(dependentesIr, 0);
+
+    // The database's order: the masters by registration, person and organ; the items by
+    // organ, registration, the event's category and flags, the row's kind and the event.
+    QStringList mestres, itens;
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON "
+                                       "VF.MATRICULA = F.MATRICULA WHERE ")
+                            + filtro + QStringLiteral(" GROUP BY F.MATRICULA, F.CD_FUNCIONA, F.CD_ORGAO ORDER BY 1, F.CD_FUNCIONA, 2"));
+        q.execute();
+        while (q.next())
+            mestres << q.value(0).toString() + u'|' + q.value(1).toString();
+    }
+    {
+        db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CD_ORGAO, F.CD_PROVENTO FROM FOLHA F JOIN PROVENTOS P ON "
+                                       "P.CODIGO = F.CD_PROVENTO WHERE ")
+                            + filtro
+                            + QStringLiteral(" AND IIF(F.TIPOPROV = 'P', F.VL_TOTAL_PRO, F.VL_TOTAL_DSP) > 0 ORDER BY "
+                                             "F.CD_ORGAO, F.MATRICULA, P.CPROV, P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO"));
+        q.execute();
+        while (q.next())
+            itens << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+    }
+    ASSERT_EQ(std::count_if(mestres.cbegin(), mestres.cend(), [&](const QString& m) { return m.startsWith(primeira + u'|'); }),
+              2);
+
+    const OpcoesPortal o = opcoes(QStringLiteral("ordem.txt"));
+    exportarPortal(tx, o);
+    QStringList vistosMestres, vistosItens;
+    QString depIr;
+    for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+        const QStringList c = QString::fromLatin1(l).split(u'|');
+        if (l.startsWith("K250|")) {
+            vistosMestres << c.at(7) + u'|' + c.at(4);
+            if (c.at(7) == semVinculo)
+                depIr = c.at(19);
+        }
+        if (l.startsWith("K300|"))
+            vistosItens << c.at(4) + u'|' + c.at(3) + u'|' + c.at(6);
+    }
+    EXPECT_EQ(vistosMestres, mestres);
+    EXPECT_EQ(vistosItens, itens);
+    EXPECT_EQ(depIr, QString::number(dependentesIr));
 }
 
 TEST_F(PortalComFolha, EstruturaNumerada)
