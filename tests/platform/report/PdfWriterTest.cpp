@@ -1,0 +1,182 @@
+#include "ReportFixtures.h"
+
+#include "platform/report/FontSubset.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace pdf_writer_test {
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QRawFont arial()
+{
+    return QRawFont::fromFont(report::Font::arial(8).toQFont());
+}
+
+report::sfnt::TableSource tablesOf(const QRawFont& raw)
+{
+    return [raw](const char* tag) { return raw.fontTable(tag); };
+}
+
+quint32 glyphOf(const QRawFont& raw, QChar c)
+{
+    const QList<quint32> g = raw.glyphIndexesForString(QString(c));
+    return g.isEmpty() ? 0 : g.front();
+}
+
+// The outline bytes of a glyph, read through the font's loca (long or short).
+QByteArray outline(const report::sfnt::TableSource& tables, quint32 glyph)
+{
+    const QByteArray head = tables("head"), loca = tables("loca"), glyf = tables("glyf");
+    const bool longLoca = qFromBigEndian<qint16>(head.constData() + 50) == 1;
+    const auto at = [&](quint32 g) -> quint32 {
+        return longLoca ? qFromBigEndian<quint32>(loca.constData() + g * 4)
+                        : quint32(qFromBigEndian<quint16>(loca.constData() + g * 2)) * 2;
+    };
+    return glyf.mid(at(glyph), at(glyph + 1) - at(glyph));
+}
+
+} // namespace
+
+// The subset keeps each glyph at its id: the glyphs used (and the parts of a composite
+// one) with their outlines, every other glyph empty, and reads back as a font.
+TEST(FontSubset, KeepsGlyphIdsAndTheOutlinesUsed)
+{
+    const QRawFont raw = arial();
+    ASSERT_TRUE(raw.isValid());
+    const auto font = report::sfnt::TrueTypeFont::read(tablesOf(raw));
+    ASSERT_TRUE(font.has_value());
+    const quint32 a = glyphOf(raw, u'A'), b = glyphOf(raw, u'B'), aacute = glyphOf(raw, QChar(0x00C1));
+    ASSERT_TRUE(a && b && aacute);
+    EXPECT_NEAR(font->advance(a) * raw.pixelSize() / font->unitsPerEm(),
+                raw.advancesForGlyphIndexes(QList<quint32>{a}, QRawFont::UseDesignMetrics).front().x(), 0.02);
+
+    std::vector<bool> used(size_t(font->glyphCount()), false);
+    used[aacute] = true;
+    const QByteArray file = font->subset(used);
+    const auto tables = report::sfnt::tablesOfFile(file);
+    const auto back = report::sfnt::TrueTypeFont::read(tables);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->glyphCount(), font->glyphCount());
+    EXPECT_EQ(back->advance(aacute), font->advance(aacute));
+    EXPECT_EQ(outline(tables, aacute), outline(tablesOf(raw), aacute));
+    EXPECT_FALSE(outline(tables, aacute).isEmpty());
+    // Á is drawn from A and the acute: A comes along, B does not.
+    if (qFromBigEndian<qint16>(outline(tables, aacute).constData()) < 0)
+        EXPECT_EQ(outline(tables, a), outline(tablesOf(raw), a));
+    EXPECT_TRUE(outline(tables, b).isEmpty());
+    EXPECT_LT(file.size(), raw.fontTable("glyf").size() / 4);
+}
+
+// A font cut short or pointing outside its tables is refused, never read past its end.
+TEST(FontSubset, RefusesTruncatedAndMalformedFonts)
+{
+    const QRawFont raw = arial();
+    const auto font = report::sfnt::TrueTypeFont::read(tablesOf(raw));
+    ASSERT_TRUE(font.has_value());
+    std::vector<bool> all(size_t(font->glyphCount()), true);
+    const QByteArray file = font->subset(all);
+    ASSERT_TRUE(report::sfnt::TrueTypeFont::read(report::sfnt::tablesOfFile(file)).has_value());
+
+    for (const qsizetype size : {qsizetype(0), qsizetype(11), qsizetype(60), qsizetype(200), file.size() / 3,
+                                 file.size() / 2, file.size() - 1}) {
+        QString why;
+        const auto cut = report::sfnt::TrueTypeFont::read(report::sfnt::tablesOfFile(file.left(size)), &why);
+        EXPECT_FALSE(cut.has_value()) << size;
+        EXPECT_FALSE(why.isEmpty()) << size;
+    }
+
+    // Each table alone cut short, or loca pointing past glyf.
+    for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf"}) {
+        const auto source = tablesOf(raw);
+        const auto shortened = [&](const char* t) {
+            const QByteArray table = source(t);
+            return qstrncmp(t, tag, 4) == 0 ? table.left(table.size() / 2) : table;
+        };
+        EXPECT_FALSE(report::sfnt::TrueTypeFont::read(shortened).has_value()) << tag;
+    }
+    const auto badLoca = [&](const char* t) {
+        QByteArray table = tablesOf(raw)(t);
+        if (qstrncmp(t, "loca", 4) == 0)
+            table.replace(table.size() - 4, 4, QByteArray("\x7f\xff\xff\xff", 4));
+        return table;
+    };
+    EXPECT_FALSE(report::sfnt::TrueTypeFont::read(badLoca).has_value());
+
+    // A composite glyph whose parts run past its end: the subset stops at the end.
+    std::vector<bool> some(size_t(font->glyphCount()), false);
+    some[glyphOf(raw, QChar(0x00C1))] = true;
+    EXPECT_FALSE(font->subset(some).isEmpty());
+}
+
+// Texts, rules, boxes and a logo go through the report layer's own writer: subset fonts
+// with their Unicode, every word where Qt's writer puts it, a file qpdf finds sound.
+TEST(PdfWriter, WritesTextRulesAndImagesWhereQtPutsThem)
+{
+    const report::Document doc = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll());
+    ASSERT_EQ(doc.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own.pdf")), qt = dir.filePath(QStringLiteral("qt.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, own, &error)) << error.toStdString();
+    {
+        QPdfWriter writer(qt);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            report::paintPage(painter, doc, p, writer.resolution());
+        }
+    }
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("/FontFile2"));
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+
+    EXPECT_EQ(run("pdftotext", {"-layout", own, "-"}), run("pdftotext", {"-layout", qt, "-"}));
+    const auto words = [](const QString& pdf) {
+        QStringList out;
+        for (const QString& line : run("pdftotext", {"-bbox", pdf, "-"}).split(u'\n'))
+            if (line.contains(QStringLiteral("<word")))
+                out << line.trimmed();
+        return out;
+    };
+    const QStringList expected = words(qt);
+    ASSERT_GT(expected.size(), 100);
+    EXPECT_EQ(words(own), expected);
+
+    const QString fonts = run("pdffonts", {own});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("CID TrueType"))) << fonts.toStdString();
+    for (const QString& line : fonts.split(u'\n').mid(2, -1))
+        if (!line.trimmed().isEmpty())
+            EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\+\\S+\\s.*yes\\s+yes\\s+yes"))))
+                << line.toStdString();
+    const QString check = run("qpdf", {"--check", own});
+    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors"))) << check.toStdString();
+}
+
+} // namespace pdf_writer_test
