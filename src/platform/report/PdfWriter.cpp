@@ -118,7 +118,9 @@ struct EmbeddedFont
     QString style;
     int weight = 0;
     QFont::Style slant = QFont::StyleNormal;
-    std::vector<double> widths; // per glyph, in thousandths of the em (as written, three decimals)
+    // Per glyph, in whole thousandths of the em as Qt's writer gives them (text extraction
+    // places its columns by these widths).
+    std::vector<int> widths;
     std::vector<bool> used;
 };
 
@@ -476,7 +478,7 @@ struct Writer::Impl
             EmbeddedFont f{std::move(*ttf), raw, family, style, raw.weight(), raw.style(), {}, {}};
             f.widths.resize(size_t(f.ttf.glyphCount()));
             for (int g = 0; g < f.ttf.glyphCount(); ++g)
-                f.widths[size_t(g)] = std::round(f.ttf.advance(quint32(g)) * 1e6 / f.ttf.unitsPerEm()) / 1000;
+                f.widths[size_t(g)] = int(std::lround(f.ttf.advance(quint32(g)) * 1000.0 / f.ttf.unitsPerEm()));
             f.used.assign(size_t(f.ttf.glyphCount()), false);
             fonts.push_back(std::move(f));
             found = int(fonts.size() - 1);
@@ -542,8 +544,8 @@ struct Writer::Impl
                 penX = x;
                 lineY = y;
             } else {
-                // Moved only where the line's glyph stands off the font's advance by more
-                // than a thousandth of the em (under 0.02 pt at the sizes reports print).
+                // Moved only where the line's glyph stands off the pen by more than a
+                // thousandth of the em (under 0.02 pt at the sizes reports print).
                 const double adjust = std::round((penX - x) * 1000.0 / size * 10) / 10;
                 if (std::abs(adjust) >= 1) {
                     if (inString)
@@ -639,7 +641,7 @@ struct Writer::Impl
             for (bool first = true; g < f.used.size() && f.used[g]; ++g, first = false) {
                 if (!first)
                     s += ' ';
-                num(s, f.widths[g]);
+                integer(s, f.widths[g]);
             }
             s += "] ";
         }
