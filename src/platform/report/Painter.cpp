@@ -525,6 +525,30 @@ namespace painter_impl {
 
 enum class PdfResult { Written, Unsupported, Stopped, Failed };
 
+// Every page of the document painted in turn (`newPage` before each page after the
+// first); Unsupported as soon as `unsupported` says a page could not be drawn.
+template<class NewPage, class Unsupported>
+PdfResult paintPages(QPainter& painter, const Document& doc, const Progress* progress, int dpi,
+                     pdf::GlyphSink* glyphs, NewPage newPage, Unsupported unsupported)
+{
+    ShapedLines lines; // the run's repeated texts shaped once
+    const int pages = std::max(1, doc.pageCount());
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, pages)) {
+            painter.end();
+            return PdfResult::Stopped;
+        }
+        if (p > 0)
+            newPage();
+        paintPageWith(painter, doc, p, dpi, &lines, glyphs);
+        if (unsupported()) {
+            painter.end();
+            return PdfResult::Unsupported;
+        }
+    }
+    return painter.end() ? PdfResult::Written : PdfResult::Failed;
+}
+
 // The document through the report layer's own PDF writer: texts, rules, rectangles and
 // images. Unsupported, with nothing committed, as soon as a page draws anything else.
 PdfResult writeOwnPdf(const Document& doc, QIODevice& file, const Progress* progress)
@@ -534,28 +558,14 @@ PdfResult writeOwnPdf(const Document& doc, QIODevice& file, const Progress* prog
     QPainter painter;
     if (!painter.begin(&writer))
         return PdfResult::Unsupported;
-    ShapedLines lines; // the run's repeated texts shaped once
-    const int pages = std::max(1, doc.pageCount());
-    for (int p = 0; p < pages; ++p) {
-        if (progress && !progress->go(p + 1, pages)) {
-            painter.end();
-            return PdfResult::Stopped;
-        }
-        if (p > 0)
-            writer.newPage();
-        paintPageWith(painter, doc, p, dpi, &lines, &writer);
-        if (writer.unsupported()) {
-            painter.end();
-            return PdfResult::Unsupported;
-        }
-        if (writer.failed()) {
-            painter.end();
-            return PdfResult::Failed;
-        }
-    }
-    painter.end();
-    if (writer.unsupported())
-        return PdfResult::Unsupported;
+    // A file that cannot be written stops the run as well.
+    const PdfResult painted = paintPages(
+        painter, doc, progress, dpi, &writer, [&] { writer.newPage(); },
+        [&] { return writer.unsupported() || writer.failed(); });
+    if (writer.failed())
+        return PdfResult::Failed;
+    if (painted != PdfResult::Written)
+        return painted;
     return writer.finish() ? PdfResult::Written : PdfResult::Failed;
 }
 
@@ -570,18 +580,8 @@ PdfResult writeQtPdf(const Document& doc, QIODevice& file, const Progress* progr
     QPainter painter;
     if (!painter.begin(&writer))
         return PdfResult::Failed;
-    ShapedLines lines; // the run's repeated texts shaped once
-    const int pages = std::max(1, doc.pageCount());
-    for (int p = 0; p < pages; ++p) {
-        if (progress && !progress->go(p + 1, pages)) {
-            painter.end();
-            return PdfResult::Stopped;
-        }
-        if (p > 0)
-            writer.newPage();
-        paintPageWith(painter, doc, p, writer.resolution(), &lines);
-    }
-    return painter.end() ? PdfResult::Written : PdfResult::Failed;
+    return paintPages(
+        painter, doc, progress, writer.resolution(), nullptr, [&] { writer.newPage(); }, [] { return false; });
 }
 
 } // namespace painter_impl

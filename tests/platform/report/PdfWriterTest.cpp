@@ -84,8 +84,9 @@ TEST(FontSubset, KeepsGlyphIdsAndTheOutlinesUsed)
     EXPECT_EQ(outline(tables, aacute), outline(tablesOf(raw), aacute));
     EXPECT_FALSE(outline(tables, aacute).isEmpty());
     // Á is drawn from A and the acute: A comes along, B does not.
-    if (qFromBigEndian<qint16>(outline(tables, aacute).constData()) < 0)
+    if (qFromBigEndian<qint16>(outline(tables, aacute).constData()) < 0) {
         EXPECT_EQ(outline(tables, a), outline(tablesOf(raw), a));
+    }
     EXPECT_TRUE(outline(tables, b).isEmpty());
     EXPECT_LT(file.size(), raw.fontTable("glyf").size() / 4);
 }
@@ -159,7 +160,15 @@ TEST(PdfWriter, WritesTextRulesAndImagesWhereQtPutsThem)
     EXPECT_TRUE(bytes.contains("/FontFile2"));
     EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
 
-    EXPECT_EQ(run("pdftotext", {"-layout", own, "-"}), run("pdftotext", {"-layout", qt, "-"}));
+    // The same lines with the same words; pdftotext places its columns by a rule that a
+    // hundredth of a point can tip, so the blanks between words are not compared.
+    const auto lines = [](const QString& pdf) {
+        QStringList out;
+        for (const QString& line : run("pdftotext", {"-layout", pdf, "-"}).split(u'\n'))
+            out << line.simplified();
+        return out;
+    };
+    EXPECT_EQ(lines(own), lines(qt));
     struct Word
     {
         QString text;
@@ -188,10 +197,12 @@ TEST(PdfWriter, WritesTextRulesAndImagesWhereQtPutsThem)
 
     const QString fonts = run("pdffonts", {own});
     EXPECT_TRUE(fonts.contains(QStringLiteral("CID TrueType"))) << fonts.toStdString();
-    for (const QString& line : fonts.split(u'\n').mid(2, -1))
-        if (!line.trimmed().isEmpty())
+    for (const QString& line : fonts.split(u'\n').mid(2, -1)) {
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\+\\S+\\s.*yes\\s+yes\\s+yes"))))
                 << line.toStdString();
+        }
+    }
     const QString check = run("qpdf", {"--check", own});
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors"))) << check.toStdString();
 }
