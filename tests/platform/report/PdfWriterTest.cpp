@@ -143,17 +143,7 @@ TEST(PdfWriter, WritesTextRulesAndImagesWhereQtPutsThem)
     const QString own = dir.filePath(QStringLiteral("own.pdf")), qt = dir.filePath(QStringLiteral("qt.pdf"));
     QString error;
     ASSERT_TRUE(report::writePdf(doc, own, &error)) << error.toStdString();
-    {
-        QPdfWriter writer(qt);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        for (int p = 0; p < doc.pageCount(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            report::paintPage(painter, doc, p, writer.resolution());
-        }
-    }
+    report_fixtures::paintWithQtWriter(doc, qt, QPageSize::A4);
     QFile f(own);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
