@@ -1,4 +1,5 @@
 #include "platform/report/Painter.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/system/Heap.h"
 
 #include <QFileInfo>
@@ -213,6 +214,7 @@ struct PageState
 {
     Scale s;
     ShapedLines* lines = nullptr; // none: every text laid out as it is drawn
+    pdf::GlyphSink* glyphs = nullptr; // where shaped lines go; none: the painter draws them
     Font font{QString(), -1};
     bool fontSet = false;
 
@@ -256,8 +258,12 @@ bool drawPlainLine(QPainter& painter, PageState& st, const Font& f, const QRectF
     else if (align == Align::Center)
         x += (rect.width() - l.advance) / 2;
     const QPointF at(x, rect.y() + (rect.height() - l.height) / 2);
-    for (const QGlyphRun& r : l.ink)
-        painter.drawGlyphRun(at, r);
+    for (const QGlyphRun& r : l.ink) {
+        if (st.glyphs)
+            st.glyphs->glyphs(at, r, painter.pen().color(), f);
+        else
+            painter.drawGlyphRun(at, r);
+    }
     return true;
 }
 
@@ -414,12 +420,13 @@ private:
     Qt::PenCapStyle m_cap = Qt::FlatCap;
 };
 
-void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi, ShapedLines* lines)
+void paintPageWith(QPainter& painter, const Document& doc, int page, double dpi, ShapedLines* lines,
+                   pdf::GlyphSink* glyphs = nullptr)
 {
     if (page < 0 || page >= doc.pageCount())
         return;
     const Scale s{dpi / 25.4};
-    PageState st{s, lines};
+    PageState st{s, lines, glyphs};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -514,6 +521,71 @@ QPageLayout pageLayoutOf(const Document& doc)
 }
 } // namespace painter_impl
 
+namespace painter_impl {
+
+enum class PdfResult { Written, Unsupported, Stopped, Failed };
+
+// Every page of the document painted in turn (`newPage` before each page after the
+// first); Unsupported as soon as `unsupported` says a page could not be drawn.
+template<class NewPage, class Unsupported>
+PdfResult paintPages(QPainter& painter, const Document& doc, const Progress* progress, int dpi,
+                     pdf::GlyphSink* glyphs, NewPage newPage, Unsupported unsupported)
+{
+    ShapedLines lines; // the run's repeated texts shaped once
+    const int pages = std::max(1, doc.pageCount());
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, pages)) {
+            painter.end();
+            return PdfResult::Stopped;
+        }
+        if (p > 0)
+            newPage();
+        paintPageWith(painter, doc, p, dpi, &lines, glyphs);
+        if (unsupported()) {
+            painter.end();
+            return PdfResult::Unsupported;
+        }
+    }
+    return painter.end() ? PdfResult::Written : PdfResult::Failed;
+}
+
+// The document through the report layer's own PDF writer: texts, rules, rectangles and
+// images. Unsupported, with nothing committed, as soon as a page draws anything else.
+PdfResult writeOwnPdf(const Document& doc, QIODevice& file, const Progress* progress)
+{
+    constexpr int dpi = 600;
+    pdf::Writer writer(file, pageLayoutOf(doc), dpi, doc.title, QStringLiteral("Zevor Ozoze"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return PdfResult::Unsupported;
+    // A file that cannot be written stops the run as well.
+    const PdfResult painted = paintPages(
+        painter, doc, progress, dpi, &writer, [&] { writer.newPage(); },
+        [&] { return writer.unsupported() || writer.failed(); });
+    if (writer.failed())
+        return PdfResult::Failed;
+    if (painted != PdfResult::Written)
+        return painted;
+    return writer.finish() ? PdfResult::Written : PdfResult::Failed;
+}
+
+// The document through Qt's PDF writer, for whatever the own writer cannot draw.
+PdfResult writeQtPdf(const Document& doc, QIODevice& file, const Progress* progress)
+{
+    QPdfWriter writer(&file);
+    writer.setResolution(600);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Zevor Ozoze"));
+    writer.setPageLayout(pageLayoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return PdfResult::Failed;
+    return paintPages(
+        painter, doc, progress, writer.resolution(), nullptr, [&] { writer.newPage(); }, [] { return false; });
+}
+
+} // namespace painter_impl
+
 bool writePdf(const Document& doc, const QString& path, QString* error, const Progress* progress)
 {
     const auto fail = [&](const QString& why) {
@@ -526,34 +598,27 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
     // KB) on every page; kept on the heap, a long run does not spend its painting time in page
     // faults (measured: 3.2 against 1.2 ms a page).
     sys::keepLargeBuffersOnHeap();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(cannot);
-    QPdfWriter writer(&file);
-    writer.setResolution(600);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("Zevor Ozoze"));
-    writer.setPageLayout(painter_impl::pageLayoutOf(doc));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        return fail(cannot);
-    }
-    painter_impl::ShapedLines lines; // the run's repeated texts shaped once
-    const int pages = std::max(1, doc.pageCount());
-    for (int p = 0; p < pages; ++p) {
-        if (progress && !progress->go(p + 1, pages)) {
-            painter.end();
+    using painter_impl::PdfResult;
+    for (const auto write : {&painter_impl::writeOwnPdf, &painter_impl::writeQtPdf}) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(cannot);
+        const PdfResult result = write(doc, file, progress);
+        if (result == PdfResult::Unsupported) {
+            file.cancelWriting();
+            continue;
+        }
+        if (result == PdfResult::Stopped) {
             file.cancelWriting();
             return fail(cancelledText());
         }
-        if (p > 0)
-            writer.newPage();
-        painter_impl::paintPageWith(painter, doc, p, writer.resolution(), &lines);
+        if (result == PdfResult::Failed || !file.commit()) {
+            file.cancelWriting();
+            return fail(cannot);
+        }
+        return true;
     }
-    if (!painter.end() || !file.commit())
-        return fail(cannot);
-    return true;
+    return fail(cannot);
 }
 
 bool print(const Document& doc, QPrinter& printer, QString* error, const Progress* progress)

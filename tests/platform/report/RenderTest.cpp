@@ -392,17 +392,7 @@ TEST(ReportOutput, PdfTextSitsWherePaintingEachPageAloneSetsIt)
     const QString run1 = dir.filePath(QStringLiteral("run.pdf")), pages = dir.filePath(QStringLiteral("pages.pdf"));
     QString error;
     ASSERT_TRUE(report::writePdf(doc, run1, &error)) << error.toStdString();
-    {
-        QPdfWriter writer(pages);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        for (int p = 0; p < doc.pageCount(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            report::paintPage(painter, doc, p, writer.resolution());
-        }
-    }
+    report_fixtures::paintWithQtWriter(doc, pages, QPageSize::Letter);
     auto words = [](const QString& pdf) {
         QStringList out;
         for (const QString& line : run("pdftotext", {"-bbox", pdf, "-"}).split(u'\n'))

@@ -3,12 +3,33 @@
 // Small report definitions and rows shared by the report tests.
 
 #include "platform/report/Definition.h"
+#include "platform/report/Layout.h"
 #include "platform/report/PageFrame.h"
+#include "platform/report/Painter.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace report_fixtures {
+
+// The document painted page by page straight on Qt's PDF writer (the reference the
+// report layer's own runs are compared with).
+inline void paintWithQtWriter(const report::Document& doc, const QString& path, QPageSize::PageSizeId size)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(size), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        report::paintPage(painter, doc, p, writer.resolution());
+    }
+}
 
 inline QByteArray logoBytes(const char* format)
 {
