@@ -256,6 +256,16 @@ TEST_F(ResumoVinculoSiopeTest, FiguresByModalityEqualTheirStatements)
         }
         EXPECT_EQ(figuras.grupo({"1", "1"}).valor("qtdeInss"), M("1")) << "bond 2 has no posting: only bond 1";
     }
+    {
+        // Bond types chosen apart from the pay-row selection's: only theirs count (bond 2's type left out).
+        exec("update VINCULOS_FUNCIONARIO set LOTACAO = 5 where MATRICULA = '0000002'");
+        ParametrosResumo p = parametros("N");
+        p.vinculos = {3, 23};
+        summaries::FigurasPorTipo figuras(dm.VADIravid, ResumoPor::ModSiope, p, motor);
+        conferir(figuras.grupo({"1", "1"}), p, ResumoPor::ModSiope,
+                 QStringLiteral(" AND F.VINCULO IN (3, 23) AND F.CD_ORGAO = 1 AND F.CODIGO_MOD_SIOPE = 1"), true);
+        EXPECT_EQ(figuras.grupo({"1", "1"}).valor("vinculos"), M("2")) << "bonds 1 and 3, not bond 2";
+    }
     const ParametrosResumo p = parametros("N");
     const data::CondicaoFiltro sql = summaries::sqlResumoModSiope(p);
     db::Query q(dm.VADIravid, QStringLiteral("SELECT DISTINCT X.OCODIGO, X.SCODIGO, X.NUM_SETOR FROM (") + sql.sql + ") X");

@@ -531,26 +531,33 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
         data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
         f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoE, pm);
         juntar(f, {QStringLiteral("basePm")});
+        // The harmful agent under the group condition.
+        data::FigurasFolha agente(tx, data::EscopoFiguras{escopo, grupo}, comandos);
+        agente.lerAgenteNocivo(QStringLiteral("agente"));
+        juntar(agente, {QStringLiteral("agente")});
     } else {
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        f.somar(somas);
-        f.lerFgts(QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        // The sums, FGTS, the own-scheme base and the harmful agent in one pass over the
+        // pay-row selection's rows, the competence and bond types met per row.
+        const QString comp = p.ano + p.mes;
+        data::LeituraFiguras leitura(motor);
+        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+        leitura.restringir(f, data::RestricaoLinhas{comp, comp, p.vinculos});
+        leitura.somar(f, somas);
+        leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+        leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, pm);
+        leitura.lerAgenteNocivo(f, QStringLiteral("agente"));
+        leitura.ler();
+        juntar(f, nomesSomas
+                      + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("basePm"),
+                                    QStringLiteral("agente")});
+        // Maternity pay under the group condition (its own statement: the twelfths stay the database's).
+        data::FigurasFolha m(tx, data::EscopoFiguras{escopo, grupo}, comandos);
         SelecaoFigura lm = selPor({}, RegimeFigura::RegimeGeral);
         lm.categoriasLinha = {QStringLiteral("LM")};
-        f.lerMaternidade(QStringLiteral("salmat"),
+        m.lerMaternidade(QStringLiteral("salmat"),
                          abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
                          QStringLiteral("qtdeSalmat"));
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
-        juntar(f, nomesSomas
-                      + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("salmat"),
-                                    QStringLiteral("qtdeSalmat"), QStringLiteral("basePm")});
-    }
-
-    // ---- harmful agent, under the group condition
-    {
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        f.lerAgenteNocivo(QStringLiteral("agente"));
-        juntar(f, {QStringLiteral("agente")});
+        juntar(m, {QStringLiteral("salmat"), QStringLiteral("qtdeSalmat")});
     }
 
     if (porVinculo) {
