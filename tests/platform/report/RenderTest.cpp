@@ -22,14 +22,7 @@ namespace render_test {
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using report_fixtures::run;
 
 // One entry of a zip archive (an .xlsx) as text, through `unzip` or Python's zipfile.
 QString zipEntry(const QString& archive, const QString& entry)

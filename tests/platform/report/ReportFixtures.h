@@ -13,8 +13,20 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStringList>
 
 namespace report_fixtures {
+
+// A tool's standard output (pdftotext, pdffonts, qpdf...), or a text saying it failed.
+inline QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // The document painted page by page straight on Qt's PDF writer (the reference the
 // report layer's own runs are compared with).
