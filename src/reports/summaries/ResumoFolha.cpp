@@ -201,6 +201,15 @@ db::Query executarContando(db::Transaction& tx, const QString& sql, const data::
     return q;
 }
 
+QSet<std::int64_t> codigosDe(db::Transaction& tx, const QString& tabela, int* comandos)
+{
+    db::Query q = executarContando(tx, QStringLiteral("SELECT CODIGO FROM ") + tabela, {}, comandos);
+    QSet<std::int64_t> c;
+    while (q.next())
+        c.insert(q.value(0).toInt());
+    return c;
+}
+
 TaxasResumo lerTaxasResumo(db::Transaction& tx, const QString& ano, const QString& mes, int* comandos)
 {
     TaxasResumo t;

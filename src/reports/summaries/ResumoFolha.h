@@ -12,9 +12,11 @@
 #include "data/FiltroBase.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -104,6 +106,9 @@ data::CondicaoFiltro sqlResumo(Variante v, const ParametrosResumo& p);
 // Runs `sql` followed by `condicao`'s text with its values bound, counting it in `comandos`.
 db::Query executarContando(db::Transaction& tx, const QString& sql, const data::CondicaoFiltro& condicao,
                            int* comandos);
+
+// The codes of a register (`tabela`: a table name of this program, never outside input), counted in `comandos`.
+QSet<std::int64_t> codigosDe(db::Transaction& tx, const QString& tabela, int* comandos);
 
 // The entity's and the competence's rates the figures use.
 struct TaxasResumo

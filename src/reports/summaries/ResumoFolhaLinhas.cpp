@@ -29,10 +29,7 @@ struct Tabela
 
 Tabela lerTabela(db::Transaction& tx, const QString& sql, int* comandos)
 {
-    db::Query q(tx, sql);
-    q.execute();
-    if (comandos)
-        ++*comandos;
+    db::Query q = executarContando(tx, sql, {}, comandos);
     Tabela t;
     while (q.next()) {
         Registro r{q.value(0), {}};
@@ -101,10 +98,8 @@ LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
 {
     Registros& r = *m_reg;
     {
-        db::Query q(tx, QStringLiteral("SELECT CODIGO, NOME, TIPO, INSS, ORDEM FROM PROVENTOS WHERE ACUM_LIQUIDO = 'S'"));
-        q.execute();
-        if (comandos)
-            ++*comandos;
+        db::Query q = executarContando(
+            tx, QStringLiteral("SELECT CODIGO, NOME, TIPO, INSS, ORDEM FROM PROVENTOS WHERE ACUM_LIQUIDO = 'S'"), {}, comandos);
         while (q.next()) {
             r.eventos.porCodigo.insert(q.value(0).toInt(), int(r.eventos.linhas.size()));
             r.eventos.linhas.push_back({q.value(0), {data::valorRelatorio(q.value(1)), data::valorRelatorio(q.value(2)),
@@ -118,14 +113,7 @@ LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
     r.lotacoes = lerTabela(tx, QStringLiteral("SELECT CODIGO, NOME FROM LOTACAO"), comandos);
     r.grupos = v == Variante::Setor ? &r.setores : v == Variante::Fonte ? &r.fontes : v == Variante::Lotacao ? &r.lotacoes
                                                                                                           : nullptr;
-    {
-        db::Query q(tx, QStringLiteral("SELECT CODIGO FROM CARGOS"));
-        q.execute();
-        if (comandos)
-            ++*comandos;
-        while (q.next())
-            r.cargos.insert(q.value(0).toInt());
-    }
+    r.cargos = codigosDe(tx, QStringLiteral("CARGOS"), comandos);
 }
 
 LinhasResumo::~LinhasResumo() = default;

@@ -10,18 +10,6 @@ namespace summaries {
 namespace {
 namespace linhasgeral_impl {
 
-QSet<std::int64_t> codigos(db::Transaction& tx, const QString& tabela, int* comandos)
-{
-    db::Query q(tx, QStringLiteral("SELECT CODIGO FROM ") + tabela);
-    q.execute();
-    if (comandos)
-        ++*comandos;
-    QSet<std::int64_t> c;
-    while (q.next())
-        c.insert(q.value(0).toInt());
-    return c;
-}
-
 bool existe(const QSet<std::int64_t>& c, const db::Value& v) { return !v.isNull() && c.contains(v.toInt()); }
 
 QString texto(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
@@ -49,20 +37,18 @@ LinhasGeral::LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* co
 {
     Registros& r = *m_reg;
     {
-        db::Query q(tx, QStringLiteral("SELECT CODIGO, TIPO, ORDEM, NOME, ACUM_LIQUIDO FROM PROVENTOS"));
-        q.execute();
-        if (comandos)
-            ++*comandos;
+        db::Query q = executarContando(tx, QStringLiteral("SELECT CODIGO, TIPO, ORDEM, NOME, ACUM_LIQUIDO FROM PROVENTOS"), {},
+                                       comandos);
         while (q.next()) {
             r.porCodigo.insert(q.value(0).toInt(), int(r.eventos.size()));
             r.eventos.push_back({q.value(0), q.value(1), q.value(2), q.value(3), texto(q.value(4)) == u"S"});
         }
     }
-    r.setores = codigos(tx, QStringLiteral("SETOR"), comandos);
-    r.lotacoes = codigos(tx, QStringLiteral("LOTACAO"), comandos);
-    r.orgaos = codigos(tx, QStringLiteral("ORGAO"), comandos);
-    r.fontes = codigos(tx, QStringLiteral("FONTE"), comandos);
-    r.cargos = codigos(tx, QStringLiteral("CARGOS"), comandos);
+    r.setores = codigosDe(tx, QStringLiteral("SETOR"), comandos);
+    r.lotacoes = codigosDe(tx, QStringLiteral("LOTACAO"), comandos);
+    r.orgaos = codigosDe(tx, QStringLiteral("ORGAO"), comandos);
+    r.fontes = codigosDe(tx, QStringLiteral("FONTE"), comandos);
+    r.cargos = codigosDe(tx, QStringLiteral("CARGOS"), comandos);
 
     // The lines: the selection, or the interval within it; the payments: the run's
     // competence, or the interval.
