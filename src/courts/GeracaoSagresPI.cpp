@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -51,7 +52,7 @@ private:
     int indice(const char* nome) const
     {
         for (const auto& [n, i] : m_indices)
-            if (std::strcmp(n, nome) == 0)
+            if (n == nome || std::strcmp(n, nome) == 0)
                 return i;
         const int i = m_q.query().columnIndex(QString::fromLatin1(nome));
         if (i < 0)
@@ -530,6 +531,8 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             db::Value tce;
             bool liquido = false, previdencia = false;
             db::Value cprov;
+            QString cprovChave; // as the database compares it
+            bool temCprov = false; // not null and not blank
         };
         QHash<qint64, Evento> eventos;
         QHash<qint64, db::Value> cargos, orgaos, fontes;
@@ -539,9 +542,13 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             QryTemp q(c.tx);
             FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO, CPROV, INSS, AC_PMSS from PROVENTOS"),
                                    {}, false, c.env);
-            while (q.next())
-                eventos.insert(q.value(0).toInt(), Evento{q.value(1), igual(q.value(2), "S"),
-                                                          igual(q.value(4), "S") || igual(q.value(5), "S"), q.value(3)});
+            while (q.next()) {
+                Evento ev{q.value(1), igual(q.value(2), "S"), igual(q.value(4), "S") || igual(q.value(5), "S"), q.value(3),
+                          QString(), false};
+                ev.cprovChave = ev.cprov.isNull() ? QString() : chave(ev.cprov);
+                ev.temCprov = !ev.cprov.isNull() && !ev.cprovChave.trimmed().isEmpty();
+                eventos.insert(q.value(0).toInt(), std::move(ev));
+            }
             auto ler = [&](const char* sql, QHash<qint64, db::Value>& m) {
                 FuncaoGeral::SelectSQL(q, QString::fromLatin1(sql), {}, false, c.env);
                 while (q.next())
@@ -679,6 +686,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             std::vector<Resumo> resumos;
             Montantes somas[3];
             const QString mesAno = p.mes + p.ano;
+            std::vector<quint32> ordem; // the positions of a bond's items or summary groups, sorted
 
             auto fecharGrupo = [&] {
                 if (!temGrupo)
@@ -690,23 +698,28 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 }
                 pago = Pago();
                 // The item lines: equal keys summed, in the keys' order, one block per person.
-                std::stable_sort(itens.begin(), itens.end(), [&](const Item& x, const Item& y) { return ordemItem(x, y) < 0; });
+                // Sorted through their positions, so the sort moves no item.
+                ordem.resize(itens.size());
+                std::iota(ordem.begin(), ordem.end(), 0u);
+                std::stable_sort(ordem.begin(), ordem.end(),
+                                 [&](quint32 x, quint32 y) { return ordemItem(itens[x], itens[y]) < 0; });
                 QStringList bloco;
                 const QString matriculaLinha = matricula.trimmed();
-                for (std::size_t i = 0; i < itens.size();) {
-                    Item soma = itens[i];
+                for (std::size_t i = 0; i < ordem.size();) {
+                    const Item& primeiro = itens[ordem[i]];
+                    sys::Currency valor = primeiro.valor;
                     std::size_t j = i + 1;
-                    for (; j < itens.size() && ordemItem(itens[j], soma) == 0; ++j)
-                        soma.valor += itens[j].valor;
+                    for (; j < ordem.size() && ordemItem(itens[ordem[j]], primeiro) == 0; ++j)
+                        valor += itens[ordem[j]].valor;
                     bloco << RegistroItensFolha({matriculaLinha,
-                                                 pi ? QString::number(soma.cargo) : chave(soma.cargoTce).trimmed(),
-                                                 soma.cpf.isNull() ? QString() : soma.cpf.toString().trimmed(), mesAno,
-                                                 tipoFolhaItem(soma.tipoFolha.isNull() ? QString() : soma.tipoFolha.toString()),
-                                                 soma.eventoTce.isNull() ? QString() : soma.eventoTce.toString().trimmed(),
-                                                 soma.valor});
+                                                 pi ? QString::number(primeiro.cargo) : chave(primeiro.cargoTce).trimmed(),
+                                                 primeiro.cpf.isNull() ? QString() : primeiro.cpf.toString().trimmed(), mesAno,
+                                                 tipoFolhaItem(primeiro.tipoFolha.isNull() ? QString() : primeiro.tipoFolha.toString()),
+                                                 primeiro.eventoTce.isNull() ? QString() : primeiro.eventoTce.toString().trimmed(),
+                                                 valor});
                     ++m->linhasItens;
-                    if (j == itens.size() || data::compararComoBanco(itens[j].cpf, soma.cpf) != 0) {
-                        m->itens.push_back({soma.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
+                    if (j == ordem.size() || data::compararComoBanco(itens[ordem[j]].cpf, primeiro.cpf) != 0) {
+                        m->itens.push_back({primeiro.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
                         bloco.clear();
                     }
                     i = j;
@@ -714,13 +727,16 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 itens.clear();
                 // The bond's pay summary lines, each with the sums of its payroll code.
                 if (comVinculo && !resumos.empty()) {
-                    std::stable_sort(resumos.begin(), resumos.end(),
-                                     [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) < 0; });
-                    resumos.erase(std::unique(resumos.begin(), resumos.end(),
-                                              [&](const Resumo& x, const Resumo& y) { return ordemResumo(x, y) == 0; }),
-                                  resumos.end());
+                    ordem.resize(resumos.size());
+                    std::iota(ordem.begin(), ordem.end(), 0u);
+                    std::stable_sort(ordem.begin(), ordem.end(),
+                                     [&](quint32 x, quint32 y) { return ordemResumo(resumos[x], resumos[y]) < 0; });
+                    ordem.erase(std::unique(ordem.begin(), ordem.end(),
+                                            [&](quint32 x, quint32 y) { return ordemResumo(resumos[x], resumos[y]) == 0; }),
+                                ordem.end());
                     QStringList linhas;
-                    for (const Resumo& g : resumos) {
+                    for (const quint32 k : ordem) {
+                        const Resumo& g = resumos[k];
                         const Montantes& s = somas[g.tp == QLatin1String("0") ? 0 : g.tp == QLatin1String("1") ? 1 : 2];
                         FolhaPagamento r;
                         r.matricula = matricula.trimmed();
@@ -785,7 +801,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                              fonte = q.value(4).toInt(), orgao = q.value(5).toInt(), evento = q.value(6).toInt();
                 const db::Value tipoProv = q.value(7), tipoFolha = q.value(8), decimo = q.value(9);
                 const db::Value pro = q.value(10), dsp = q.value(11);
-                const QString folhaTipo = chave(tipoFolha);
+                const QString folhaTipo = chave(tipoFolha), prov = chave(tipoProv);
                 const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
                 const auto ev = eventos.constFind(evento);
                 const auto cg = cargos.constFind(cargo);
@@ -801,7 +817,6 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
                     && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
                     && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
-                    const QString prov = chave(tipoProv);
                     const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
                     itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
                 }
@@ -819,8 +834,8 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
                         || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
                     Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
-                    const QString cprov = ev->cprov.isNull() ? QString() : chave(ev->cprov);
-                    const bool temCprov = !ev->cprov.isNull() && !cprov.trimmed().isEmpty();
+                    const QString& cprov = ev->cprovChave;
+                    const bool temCprov = ev->temCprov;
                     const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
                     if (!ev->cprov.isNull()) {
                         if (cprov == u"SB")
@@ -838,7 +853,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                         s.basePrev += vp;
                     if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
                         s.outrosDesc += vd;
-                    if (temCprov && cprov != u"SB" && cprov != u"GR" && chave(tipoProv) == u"P")
+                    if (temCprov && cprov != u"SB" && cprov != u"GR" && prov == u"P")
                         s.outrasVant += vp;
                 }
             }
