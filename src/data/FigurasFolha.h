@@ -100,6 +100,8 @@ struct EscopoFiguras
     // hold the competence's pay rows while it joins them: a run whose peak memory must not grow
     // with the number of bonds asks for the lookups.
     bool juntarPorIndice = false;
+    // The bond's posting need not exist: LOTACAO is not joined (the summary by bond type).
+    bool semLotacao = false;
 };
 
 // The figures of one group, by name; a figure the group lacks is zero (a count of

@@ -1,13 +1,12 @@
 #include "reports/summaries/ResumoVinculoSiope.h"
 
 #include "data/OrdemBanco.h"
-#include "reports/summaries/ContagemDistinta.h"
 #include "reports/summaries/ContribuicoesFolha.h"
 #include "reports/summaries/LeituraFlexivel.h"
 
 #include <QRegularExpression>
 
-#include <bit>
+#include <functional>
 
 namespace summaries {
 
@@ -80,119 +79,6 @@ db::Query executarPor(db::Transaction& tx, const QString& sql, const data::Condi
     if (comandos)
         ++*comandos;
     return q;
-}
-
-// The sums of the figures by bond type, over the pay rows without the posting: one
-// statement that gives each row with the figures' conditions it meets (a bit each,
-// set by the database), summed here: a bond counts once in each set it has a row in.
-void somarPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, const std::vector<Figura>& figuras,
-                     QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
-{
-    QStringList condicoes;
-    std::vector<int> bits;
-    for (const Figura& f : figuras) {
-        const QString c = data::condicaoSelecao(f.selecao);
-        int b = int(condicoes.indexOf(c));
-        if (b < 0) {
-            b = int(condicoes.size());
-            if (b == 62)
-                throw std::invalid_argument("condições demais no resumo por vínculo");
-            condicoes << c;
-        }
-        bits.push_back(b);
-    }
-    QStringList partes;
-    for (int b = 0; b < int(condicoes.size()); ++b)
-        partes << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) ELSE 0 END").arg(condicoes[b]).arg(std::int64_t(1) << b);
-    db::Query q = executarPor(tx, QStringLiteral("SELECT F.VINCULO, F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ")
-                                      + (partes.isEmpty() ? QStringLiteral("0") : partes.join(QStringLiteral(" + ")))
-                                      + kTabelasVinculo + QStringLiteral(" WHERE 1 = 1") + escopo.sql,
-                              escopo, comandos);
-    struct Soma
-    {
-        std::vector<Currency> creditos, debitos;
-        std::vector<int> conjuntos, ultimos;
-    };
-    const int n = int(condicoes.size());
-    ContagemDistinta distintos;
-    QHash<QString, Soma> somas;
-    QHash<QString, int> vinculos;
-    QString grupoAnterior;
-    Soma* atual = nullptr;
-    db::Value matriculaAnterior;
-    int vinculo = -1;
-    bool primeira = true;
-    while (q.next()) {
-        const QString grupo = q.value(0).toString();
-        if (!atual || grupo != grupoAnterior) {
-            auto it = somas.find(grupo);
-            if (it == somas.end()) {
-                Soma s;
-                s.creditos.resize(size_t(n));
-                s.debitos.resize(size_t(n));
-                for (int b = 0; b < n; ++b)
-                    s.conjuntos.push_back(distintos.novo());
-                s.ultimos.assign(size_t(n), -1);
-                it = somas.insert(grupo, std::move(s));
-            }
-            atual = &*it;
-            grupoAnterior = grupo;
-        }
-        // A bond by its registration as the database compares it (trailing blanks aside); null counts for no one.
-        if (db::Value m = q.value(1); primeira || !(m == matriculaAnterior)) {
-            if (m.isNull()) {
-                vinculo = -1;
-            } else {
-                const QString chave = data::semBrancosFinais(m.toString()).toString();
-                vinculo = vinculos.value(chave, int(vinculos.size()));
-                if (vinculo == int(vinculos.size()))
-                    vinculos.insert(chave, vinculo);
-            }
-            matriculaAnterior = std::move(m);
-            primeira = false;
-        }
-        const Currency credito = q.value(2).toCurrency(), debito = q.value(3).toCurrency(); // null as zero
-        for (std::uint64_t b = std::uint64_t(q.value(4).toInt()); b; b &= b - 1) {
-            const size_t i = size_t(std::countr_zero(b));
-            atual->creditos[i] += credito;
-            atual->debitos[i] += debito;
-            if (vinculo >= 0)
-                distintos.contar(atual->conjuntos[i], atual->ultimos[i], vinculo);
-        }
-    }
-    const std::vector<std::int64_t> qtde = distintos.totais();
-    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-        ValoresGrupo& g = grupos[{it.key()}];
-        for (size_t i = 0; i < figuras.size(); ++i) {
-            const size_t b = size_t(bits[i]);
-            Currency v;
-            switch (figuras[i].montante) {
-            case MontanteFigura::Creditos: v = it->creditos[b]; break;
-            case MontanteFigura::Debitos: v = it->debitos[b]; break;
-            case MontanteFigura::Liquido: v = it->creditos[b] - it->debitos[b]; break;
-            case MontanteFigura::Vinculos: v = Currency::fromUnits(qtde[size_t(it->conjuntos[b])]); break;
-            }
-            g.definir(figuras[i].nome, v);
-        }
-    }
-}
-
-// FGTS by bond type: per rate, credits less debits of the INSS events times the rate over 100.
-void fgtsPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, QHash<QStringList, ValoresGrupo>& grupos,
-                    int* comandos)
-{
-    db::Query q = executarPor(
-        tx,
-        QStringLiteral("SELECT F.VINCULO, (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * "
-                       "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100, COUNT(DISTINCT F.MATRICULA)")
-            + kTabelasVinculo + QStringLiteral(" WHERE P.INSS = 'S' AND V.CALC_FGTS = 'S'") + escopo.sql
-            + QStringLiteral(" GROUP BY F.VINCULO, V.ALIQ_FGTS"),
-        escopo, comandos);
-    while (q.next()) {
-        ValoresGrupo& g = grupos[{q.value(0).toString()}];
-        g.somar(QStringLiteral("fgts"), q.value(1).toCurrency());
-        g.somar(QStringLiteral("qtdeFgts"), Currency::fromUnits(q.value(2).toInt()));
-    }
 }
 
 // Maternity pay of the general scheme by bond type (category of the event).
@@ -448,7 +334,7 @@ data::CondicaoFiltro sqlResumoVinculo(const ParametrosResumo& p)
                            {}};
     c.append(p.filtro1);
     c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, F.VINCULO, V.NOME, V.CODIGO, P.TIPO, P.ORDEM, P.NOME, "
-                            "F.CD_PROVENTO ORDER BY F.VINCULO, P.TIPO, P.ORDEM");
+                            "F.CD_PROVENTO ORDER BY F.VINCULO, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
     return c;
 }
 
@@ -470,12 +356,13 @@ data::CondicaoFiltro sqlResumoModSiope(const ParametrosResumo& p)
     c.append(p.filtro1);
     c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, O.NOME, F.CODIGO_MOD_SIOPE, "
                             "S.NUMERO, S.DESCRICAO, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO "
-                            "ORDER BY O.CODIGO, F.CODIGO_MOD_SIOPE, P.TIPO, P.ORDEM");
+                            "ORDER BY O.CODIGO, F.CODIGO_MOD_SIOPE, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
     return c;
 }
 
 FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p,
-                               FuncaoGeral::MotorBases& motor, int* comandos)
+                               FuncaoGeral::MotorBases& motor, int* comandos,
+                               const std::function<void(data::LeituraFiguras&)>& ouvir)
     : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
 {
     const bool porVinculo = por == ResumoPor::Vinculo;
@@ -523,33 +410,32 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
 
     SelecaoFigura pm = selPor({}, RegimeFigura::ProprioPatronal);
     pm.sinais = {QStringLiteral("AC_PMSS")};
+    // The sums, FGTS, the own-scheme base and the harmful agent in one pass over the
+    // pay-row selection's rows, the competence and bond types met per row. By bond type
+    // the sums and FGTS take the bonds without a posting too; the own-scheme base reads
+    // its bonds by their posting.
+    const QString comp = p.ano + p.mes;
+    const data::RestricaoLinhas restricao{comp, comp, p.vinculos};
+    data::LeituraFiguras leitura(motor);
+    data::EscopoFiguras escopoSomas{p.filtro1, grupo};
+    escopoSomas.semLotacao = porVinculo;
+    data::FigurasFolha f(tx, escopoSomas, comandos);
+    leitura.restringir(f, restricao);
+    leitura.somar(f, somas);
+    leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+    data::FigurasFolha b(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+    leitura.restringir(b, restricao);
+    leitura.lerBasePropria(b, QStringLiteral("basePm"),
+                           porVinculo ? data::DecimoRescisao::ComoE : data::DecimoRescisao::ComoNormal, pm);
+    leitura.lerAgenteNocivo(b, QStringLiteral("agente"));
+    if (ouvir)
+        ouvir(leitura);
+    leitura.ler();
+    juntar(f, nomesSomas + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts")});
+    juntar(b, {QStringLiteral("basePm"), QStringLiteral("agente")});
     if (porVinculo) {
-        somarPorVinculo(tx, escopo, somas, m_grupos, comandos);
-        fgtsPorVinculo(tx, escopo, m_grupos, comandos);
         maternidadePorVinculo(tx, escopo, abaterLm13, m_grupos, comandos);
-        // The own-scheme base through the bases engine (its bonds read by their posting).
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoE, pm);
-        juntar(f, {QStringLiteral("basePm")});
-        // The harmful agent under the group condition.
-        data::FigurasFolha agente(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        agente.lerAgenteNocivo(QStringLiteral("agente"));
-        juntar(agente, {QStringLiteral("agente")});
     } else {
-        // The sums, FGTS, the own-scheme base and the harmful agent in one pass over the
-        // pay-row selection's rows, the competence and bond types met per row.
-        const QString comp = p.ano + p.mes;
-        data::LeituraFiguras leitura(motor);
-        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
-        leitura.restringir(f, data::RestricaoLinhas{comp, comp, p.vinculos});
-        leitura.somar(f, somas);
-        leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
-        leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, pm);
-        leitura.lerAgenteNocivo(f, QStringLiteral("agente"));
-        leitura.ler();
-        juntar(f, nomesSomas
-                      + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("basePm"),
-                                    QStringLiteral("agente")});
         // Maternity pay under the group condition (its own statement: the twelfths stay the database's).
         data::FigurasFolha m(tx, data::EscopoFiguras{escopo, grupo}, comandos);
         SelecaoFigura lm = selPor({}, RegimeFigura::RegimeGeral);

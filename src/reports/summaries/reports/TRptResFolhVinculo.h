@@ -33,6 +33,9 @@ public:
     const FigurasPorTipo& figuras() const { return *m_figuras; }
     const ConteudoResumoPor& conteudo() const { return m_conteudo; }
     int comandos() const { return m_comandos; }
+    // The event lines, and the organs' general summaries' lines ("Resumo Geral" by modality).
+    const report::DataSource& linhas() const { return m_linhas; }
+    const report::DataSource& eventosOrgao() const { return m_eventosOrgao; }
 
 private:
     ConteudoResumoPor m_conteudo;
