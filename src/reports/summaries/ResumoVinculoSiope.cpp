@@ -6,7 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace summaries {
 
@@ -81,31 +83,12 @@ db::Query executarPor(db::Transaction& tx, const QString& sql, const data::Condi
     return q;
 }
 
-// Maternity pay of the general scheme by bond type (category of the event).
-void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, bool abaterLm13,
+// Maternity pay of the general scheme by bond type (category of the event) with ABATER_LM13
+// 'S': per bond and payroll, in a final 13th one twelfth of the bond's LM credits of the
+// year up to the month, else the group's credits.
+void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo,
                            QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
 {
-    if (!abaterLm13) {
-        // The first payroll and 13th kind of each bond type gives the value.
-        db::Query q = executarPor(
-            tx,
-            QStringLiteral("SELECT F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
-                           "COALESCE(SUM(F.VL_TOTAL_PRO), 0), COUNT(DISTINCT F.MATRICULA)")
-                + kTabelasVinculo + QStringLiteral(" WHERE P.CPROV = 'LM' AND V.REG_PREV = '1'") + escopo.sql
-                + QStringLiteral(" GROUP BY F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF "
-                                 "ORDER BY 1, 2, 3, 4, 5"),
-            escopo, comandos);
-        while (q.next()) {
-            ValoresGrupo& g = grupos[{q.value(0).toString()}];
-            if (!g.tem(QStringLiteral("salmat"))) {
-                g.definir(QStringLiteral("salmat"), q.value(5).toCurrency());
-                g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(6).toInt()));
-            }
-        }
-        return;
-    }
-    // Per bond and payroll: in a final 13th one twelfth of the bond's LM credits of the
-    // year up to the month, else the group's credits.
     db::Query q = executarPor(
         tx,
         QStringLiteral("SELECT X.G0, SUM(X.SALMAT), COUNT(*) FROM (SELECT F.VINCULO AS G0, "
@@ -124,6 +107,106 @@ void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& esco
         g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(2).toInt()));
     }
 }
+
+// Maternity pay of the general scheme taken from the first payroll and 13th kind of
+// each group (ABATER_LM13 'N'), summed from the figures' pass: the rows of bond types
+// REG_PREV '1' whose category is LM (the event's by bond type, the pay row's own by
+// modality, which also needs the bond's posting), of the competence and bond types
+// chosen; per group the least (TIPOFOLHA, TIPODECIMO, ANO_REF, MES_REF) as the
+// database orders them gives the credits and the distinct bonds.
+class MaternidadeDoPasse
+{
+public:
+    MaternidadeDoPasse(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p, int* comandos)
+        : m_porVinculo(por == ResumoPor::Vinculo), m_ano(p.ano), m_mes(p.mes)
+    {
+        for (std::int64_t t : p.vinculos)
+            m_escolhidos.insert(t);
+        db::Query q = executarPor(tx,
+                                  QStringLiteral("SELECT 0, CODIGO, CPROV FROM PROVENTOS UNION ALL "
+                                                 "SELECT 1, CODIGO, REG_PREV FROM VINCULOS"),
+                                  {}, comandos);
+        while (q.next()) {
+            const bool sim = data::semBrancosFinais(q.value(2).toString()) == (q.value(0).toInt() == 0 ? u"LM" : u"1");
+            (q.value(0).toInt() == 0 ? m_eventos : m_tipos).insert(q.value(1).toInt(), sim);
+        }
+    }
+
+    void ouvir(data::LeituraFiguras& leitura)
+    {
+        leitura.aCadaLinha({QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CODIGO_MOD_SIOPE"), QStringLiteral("F.VINCULO"),
+                            QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.CPROV"), QStringLiteral("F.TIPOFOLHA"),
+                            QStringLiteral("F.TIPODECIMO"), QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"),
+                            QStringLiteral("F.MATRICULA"), QStringLiteral("F.VL_TOTAL_PRO")},
+                           [this](const db::Query& q, const std::vector<int>& l,
+                                  const data::LeituraFiguras::VinculoDaLinha& v) { somar(q, l, v); });
+    }
+
+    // Sets salmat and qtdeSalmat of every group with maternity rows.
+    void concluir(QHash<QStringList, ValoresGrupo>& grupos) const
+    {
+        for (auto it = m_grupos.cbegin(); it != m_grupos.cend(); ++it) {
+            const Folha* primeira = nullptr;
+            for (const Folha& f : *it)
+                if (!primeira || menor(f, *primeira))
+                    primeira = &f;
+            ValoresGrupo& g = grupos[it.key()];
+            g.definir(QStringLiteral("salmat"), primeira->credito);
+            g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(primeira->vinculos.size()));
+        }
+    }
+
+private:
+    struct Folha
+    {
+        std::array<db::Value, 4> chave; // TIPOFOLHA, TIPODECIMO, ANO_REF, MES_REF
+        Currency credito;
+        QSet<QString> vinculos;
+    };
+    static bool menor(const Folha& a, const Folha& b)
+    {
+        for (size_t i = 0; i < a.chave.size(); ++i)
+            if (const int c = data::compararComoBanco(a.chave[i], b.chave[i]); c != 0)
+                return c < 0;
+        return false;
+    }
+
+    void somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v)
+    {
+        if (!v.existe || (!m_porVinculo && !v.lotacao))
+            return;
+        const db::Value evento = q.value(l[3]), tipo = q.value(l[2]);
+        if (evento.isNull() || tipo.isNull() || !m_tipos.value(tipo.toInt(), false) || !m_escolhidos.contains(tipo.toInt()))
+            return;
+        const auto e = m_eventos.constFind(evento.toInt());
+        if (e == m_eventos.cend())
+            return; // JOIN PROVENTOS
+        if (m_porVinculo ? !*e : data::semBrancosFinais(q.value(l[4]).toString()) != u"LM")
+            return;
+        const db::Value ano = q.value(l[7]), mes = q.value(l[8]);
+        if (ano.isNull() || mes.isNull() || data::semBrancosFinais(ano.toString()) != m_ano
+            || data::semBrancosFinais(mes.toString()) != m_mes)
+            return;
+        const QStringList grupo = m_porVinculo ? QStringList{tipo.toString()}
+                                               : QStringList{q.value(l[0]).toString(), q.value(l[1]).toString()};
+        std::vector<Folha>& folhas = m_grupos[grupo];
+        const std::array<db::Value, 4> chave{q.value(l[5]), q.value(l[6]), ano, mes};
+        auto f = std::find_if(folhas.begin(), folhas.end(), [&](const Folha& x) { return x.chave == chave; });
+        if (f == folhas.end()) {
+            folhas.push_back(Folha{chave, Currency(), {}});
+            f = folhas.end() - 1;
+        }
+        f->credito += q.value(l[10]).toCurrency(); // null as zero
+        if (const db::Value m = q.value(l[9]); !m.isNull())
+            f->vinculos.insert(data::semBrancosFinais(m.toString()).toString());
+    }
+
+    bool m_porVinculo;
+    QString m_ano, m_mes;
+    QSet<std::int64_t> m_escolhidos;
+    QHash<std::int64_t, bool> m_eventos, m_tipos; // category LM; REG_PREV '1'
+    QHash<QStringList, std::vector<Folha>> m_grupos;
+};
 
 // What the summary by bond type reads in one pass over the payroll's pay rows.
 struct PassagemVinculo
@@ -428,21 +511,28 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
     leitura.lerBasePropria(b, QStringLiteral("basePm"),
                            porVinculo ? data::DecimoRescisao::ComoE : data::DecimoRescisao::ComoNormal, pm);
     leitura.lerAgenteNocivo(b, QStringLiteral("agente"));
+    // Maternity pay of the first payroll group from the pass; the twelfths of a final 13th
+    // (ABATER_LM13 'S') read other competences: their own statement.
+    std::optional<MaternidadeDoPasse> maternidade;
+    if (!abaterLm13) {
+        maternidade.emplace(tx, por, p, comandos);
+        maternidade->ouvir(leitura);
+    }
     if (ouvir)
         ouvir(leitura);
     leitura.ler();
     juntar(f, nomesSomas + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts")});
     juntar(b, {QStringLiteral("basePm"), QStringLiteral("agente")});
-    if (porVinculo) {
-        maternidadePorVinculo(tx, escopo, abaterLm13, m_grupos, comandos);
+    if (maternidade) {
+        maternidade->concluir(m_grupos);
+    } else if (porVinculo) {
+        maternidadePorVinculo(tx, escopo, m_grupos, comandos);
     } else {
-        // Maternity pay under the group condition (its own statement: the twelfths stay the database's).
+        // Under the group condition (its own statement: the twelfths stay the database's).
         data::FigurasFolha m(tx, data::EscopoFiguras{escopo, grupo}, comandos);
         SelecaoFigura lm = selPor({}, RegimeFigura::RegimeGeral);
         lm.categoriasLinha = {QStringLiteral("LM")};
-        m.lerMaternidade(QStringLiteral("salmat"),
-                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
-                         QStringLiteral("qtdeSalmat"));
+        m.lerMaternidade(QStringLiteral("salmat"), data::MaternidadeGeral::Decimo, lm, QStringLiteral("qtdeSalmat"));
         juntar(m, {QStringLiteral("salmat"), QStringLiteral("qtdeSalmat")});
     }
 
