@@ -1201,6 +1201,7 @@ void LeituraFiguras::ler()
             VinculoDaLinha vdl;
             if (vinculo >= 0) {
                 vdl.existe = true;
+                vdl.indice = vinculo;
                 vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
                 vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
             }

@@ -295,6 +295,7 @@ public:
         bool existe = false;
         bool lotacao = false;
         QString contraCheque;
+        int indice = -1; // the bond's place in the pass's read of the register (a bond's identity), -1 for none
     };
     // Hands `ver` every row the pass reads (those the figures' joins drop too), with
     // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the

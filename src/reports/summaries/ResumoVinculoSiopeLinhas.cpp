@@ -45,7 +45,7 @@ TabelaPorTipo lerTabelaPorTipo(db::Transaction& tx, const QString& sql, int* com
 int compararPorTipo(const db::Value& a, const db::Value& b) { return data::compararComoBanco(a, b); }
 
 // The pass's columns each row is read with, in this order.
-enum Coluna { Ano, Mes, Orgao, Lotacao, Fonte, Cargo, Modalidade, TipoVinculo, Evento, Matricula, Credito, Debito };
+enum Coluna { Ano, Mes, Orgao, Lotacao, Fonte, Cargo, Modalidade, TipoVinculo, Evento, Credito, Debito };
 
 } // namespace linhasportipo_impl
 } // namespace
@@ -98,7 +98,7 @@ void LinhasPorTipo::ouvir(data::LeituraFiguras& leitura)
     leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
                         QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"), QStringLiteral("F.CD_CARGO"),
                         QStringLiteral("F.CODIGO_MOD_SIOPE"), QStringLiteral("F.VINCULO"), QStringLiteral("F.CD_PROVENTO"),
-                        QStringLiteral("F.MATRICULA"), QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
+                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
                        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
@@ -143,21 +143,14 @@ void LinhasPorTipo::somar(const db::Query& q, const std::vector<int>& l, const d
     if (!linha && !orgao)
         return;
     k.competencia = competencia(q, l[Ano], l[Mes]);
-    if (db::Value m = q.value(l[Matricula]); m_vinculo < 0 || !(m == m_matricula)) {
-        const QString matricula = data::semBrancosFinais(m.toString()).toString();
-        auto b = m_vinculos.constFind(matricula);
-        if (b == m_vinculos.cend())
-            b = m_vinculos.insert(matricula, int(m_vinculos.size()));
-        m_vinculo = *b;
-        m_matricula = std::move(m);
-    }
+    // The bond by its place in the register (registrations compared as the database does).
     const db::Value credito = q.value(l[Credito]), debito = q.value(l[Debito]);
     if (linha)
-        m_linhas.somar(k, credito, debito, m_vinculo);
+        m_linhas.somar(k, credito, debito, vinculo.indice);
     if (orgao) {
         Chave o = k;
         o.g2 = -1;
-        m_linhasOrgao.somar(o, credito, debito, m_vinculo);
+        m_linhasOrgao.somar(o, credito, debito, vinculo.indice);
     }
 }
 

@@ -66,9 +66,6 @@ private:
     std::unique_ptr<Registros> m_reg;
     std::vector<std::pair<db::Value, db::Value>> m_competencias; // ANO_REF, MES_REF
     Conjunto m_linhas, m_linhasOrgao;
-    QHash<QString, int> m_vinculos;
-    db::Value m_matricula; // the last row's bond
-    int m_vinculo = -1;
 };
 
 } // namespace summaries
