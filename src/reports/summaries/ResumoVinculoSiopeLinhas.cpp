@@ -68,9 +68,23 @@ void LinhasPorTipo::Conjunto::somar(const Chave& k, const db::Value& credito, co
     if (novo)
         s.indice = int(somas.size()) - 1;
     s.somar(credito, debito);
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo);
-    if (pares.empty() || pares.back() != par)
-        pares.push_back(par);
+    if (novo)
+        vinculos.emplace_back();
+    std::vector<std::int32_t>& v = vinculos[size_t(s.indice)];
+    if (v.empty() || v.back() != vinculo)
+        v.push_back(vinculo);
+}
+
+std::vector<std::int64_t> LinhasPorTipo::Conjunto::distintos()
+{
+    std::vector<std::int64_t> n;
+    n.reserve(vinculos.size());
+    for (std::vector<std::int32_t>& v : vinculos) {
+        std::sort(v.begin(), v.end());
+        n.push_back(std::unique(v.begin(), v.end()) - v.begin());
+        std::vector<std::int32_t>().swap(v);
+    }
+    return n;
 }
 
 LinhasPorTipo::LinhasPorTipo(db::Transaction& tx, ResumoPor por, bool orgaos, QString competencia, int* comandos)
@@ -190,7 +204,7 @@ std::vector<std::pair<LinhasPorTipo::Chave, const SomaLinha*>> LinhasPorTipo::or
 
 report::DataSource LinhasPorTipo::linhas()
 {
-    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_linhas.pares, {}), m_linhas.somas.size());
+    const std::vector<std::int64_t> vinculos = m_linhas.distintos();
     const Registros& r = *m_reg;
     QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),
                         QStringLiteral("TOTAL_LIQUIDO")};
@@ -231,8 +245,7 @@ report::DataSource LinhasPorTipo::linhas()
 
 report::DataSource LinhasPorTipo::linhasOrgao()
 {
-    const std::vector<std::int64_t> vinculos =
-        contarDistintos(std::exchange(m_linhasOrgao.pares, {}), m_linhasOrgao.somas.size());
+    const std::vector<std::int64_t> vinculos = m_linhasOrgao.distintos();
     const Registros& r = *m_reg;
     report::DataSource d(QStringList{QStringLiteral("OCODIGO"), QStringLiteral("ONOME"), QStringLiteral("NUM_ORGAO"),
                                      QStringLiteral("CD_PROVENTO"), QStringLiteral("NPROV"), QStringLiteral("INSS"),

@@ -48,12 +48,15 @@ private:
     {
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.g1, c.g2, c.evento, c.competencia); }
     };
-    // The sums of one statement's lines and the (line, bond) pairs of their distinct bonds.
+    // The sums of one statement's lines and, by line, its bonds (each run of a bond once;
+    // made distinct after the pass).
     struct Conjunto
     {
         std::unordered_map<Chave, SomaLinha, HashChave> somas;
-        std::vector<std::uint64_t> pares;
+        std::vector<std::vector<std::int32_t>> vinculos;
         void somar(const Chave& k, const db::Value& credito, const db::Value& debito, int vinculo);
+        // The distinct bonds of each line, by its place; the bonds are let go.
+        std::vector<std::int64_t> distintos();
     };
     void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
     int competencia(const db::Query& q, int ano, int mes);
