@@ -116,13 +116,13 @@ QString FigurasFolha::tabelas() const
     // asked, the rows are joined through the indexes and nothing of them is held.
     if (m_escopo.juntarPorIndice)
         return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO"
-                              " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
-                              " JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO"
-                              " JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
+                              " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+               + (m_escopo.semLotacao ? QString() : QStringLiteral(" JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO"))
+               + QStringLiteral(" JOIN VINCULOS V ON V.CODIGO = F.VINCULO");
     return QStringLiteral(" FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO + 0 = F.CD_PROVENTO"
-                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA || '' = F.MATRICULA"
-                          " JOIN LOTACAO L ON L.CODIGO + 0 = VF.LOTACAO"
-                          " JOIN VINCULOS V ON V.CODIGO + 0 = F.VINCULO");
+                          " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA || '' = F.MATRICULA")
+           + (m_escopo.semLotacao ? QString() : QStringLiteral(" JOIN LOTACAO L ON L.CODIGO + 0 = VF.LOTACAO"))
+           + QStringLiteral(" JOIN VINCULOS V ON V.CODIGO + 0 = F.VINCULO");
 }
 
 QString FigurasFolha::colunasGrupo(const QString& alias) const
@@ -176,7 +176,8 @@ void FigurasFolha::somarJuntos(const std::vector<std::pair<FigurasFolha*, std::v
     for (const auto& [f, figuras] : runs)
         if (&f->m_tx != &primeiro.m_tx || f->m_escopo.filtro.sql != primeiro.m_escopo.filtro.sql
             || f->m_escopo.filtro.params != primeiro.m_escopo.filtro.params
-            || f->m_escopo.juntarPorIndice != primeiro.m_escopo.juntarPorIndice)
+            || f->m_escopo.juntarPorIndice != primeiro.m_escopo.juntarPorIndice
+            || f->m_escopo.semLotacao != primeiro.m_escopo.semLotacao)
             throw std::invalid_argument("somas em conjunto sobre escopos diferentes");
 
     // One pass over the scope's rows, unsorted: each row brings the group columns of
@@ -920,6 +921,7 @@ void LeituraFiguras::ler()
         std::vector<int> colunas;   // of each group column, among the pass's
         std::uint64_t usados = 0;
         bool contaVinculos = false;
+        bool comLotacao = true; // the run's rows need the bond's posting
         struct Acumulado
         {
             std::vector<sys::Currency> creditos, debitos;
@@ -940,10 +942,13 @@ void LeituraFiguras::ler()
     for (size_t k = 0; k < pedidos.size(); ++k) {
         const Pedido& p = pedidos[k];
         Estado& e = estados[k];
+        // A run whose scope does not join the posting keeps the rows of bonds without one.
+        const bool lotacao = !p.f->m_escopo.semLotacao;
+        e.comLotacao = lotacao;
         switch (p.tipo) {
         case Pedido::Somas:
             for (const Figura& fig : p.figuras) {
-                e.bits.push_back(bitDe(fig.selecao));
+                e.bits.push_back(bitDe(fig.selecao, lotacao));
                 e.contaVinculos = e.contaVinculos || fig.montante == MontanteFigura::Vinculos;
             }
             break;
@@ -952,7 +957,7 @@ void LeituraFiguras::ler()
             s.sinais = {QStringLiteral("INSS")};
             s.regime = RegimeFigura::Fgts;
             s.soLiquido = false;
-            e.bits.push_back(bitDe(s));
+            e.bits.push_back(bitDe(s, lotacao));
             break;
         }
         case Pedido::Agente: {
@@ -968,7 +973,7 @@ void LeituraFiguras::ler()
             SelecaoFigura s;
             s.sinais = {QStringLiteral("AC_PMSS")};
             s.regime = RegimeFigura::ProprioOuOptante;
-            e.bits.push_back(bitDe(p.selecao ? *p.selecao : s));
+            e.bits.push_back(bitDe(p.selecao ? *p.selecao : s, lotacao));
             break;
         }
         }
@@ -1196,6 +1201,7 @@ void LeituraFiguras::ler()
             VinculoDaLinha vdl;
             if (vinculo >= 0) {
                 vdl.existe = true;
+                vdl.indice = vinculo;
                 vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
                 vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
             }
@@ -1249,7 +1255,7 @@ void LeituraFiguras::ler()
             Estado& e = estados[k];
             const std::uint64_t meus = linha & e.usados;
             // The sums see every row of the scope (their groups); the other families only their own rows.
-            if (p.tipo == Pedido::Somas ? !vl.lotacao : meus == 0)
+            if (p.tipo == Pedido::Somas ? e.comLotacao && !vl.lotacao : meus == 0)
                 continue;
             if (e.restricao && !atende(*e.restricao))
                 continue;

@@ -100,6 +100,8 @@ struct EscopoFiguras
     // hold the competence's pay rows while it joins them: a run whose peak memory must not grow
     // with the number of bonds asks for the lookups.
     bool juntarPorIndice = false;
+    // The bond's posting need not exist: LOTACAO is not joined (the summary by bond type).
+    bool semLotacao = false;
 };
 
 // The figures of one group, by name; a figure the group lacks is zero (a count of
@@ -293,6 +295,7 @@ public:
         bool existe = false;
         bool lotacao = false;
         QString contraCheque;
+        int indice = -1; // the bond's place in the pass's read of the register (a bond's identity), -1 for none
     };
     // Hands `ver` every row the pass reads (those the figures' joins drop too), with
     // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the

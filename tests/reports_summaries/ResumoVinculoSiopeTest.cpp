@@ -6,6 +6,7 @@
 #include "reports/summaries/reports/TRptResFolhVinculo.h"
 
 #include "ResumosFixture.h"
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/dataset/Dataset.h"
@@ -276,6 +277,82 @@ TEST_F(ResumoVinculoSiopeTest, FiguresByModalityEqualTheirStatements)
     while (q.next())
         grupos << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString().trimmed();
     EXPECT_EQ(grupos, (QStringList{"1/1/101", "1/2/102"}));
+}
+
+// The event lines summed from the figures' pass equal, column by column and in their
+// order, the rows of each statement (its ties broken by the event's code), by bond type
+// and by modality, with the organs' general-summary lines beside the latter, over the
+// summary's selection and a wider one (other payrolls and competences); the organs'
+// figures asked of that pass equal those of their own statements.
+TEST_F(ResumoVinculoSiopeTest, EventLinesAndOrganFiguresFromThePassEqualTheStatements)
+{
+    // Two events of one type and order, so the order's tie shows.
+    exec("update PROVENTOS set ORDEM = 1");
+    ParametrosResumo largo = parametros();
+    {
+        data::FiltroBaseEscolhas e;
+        e.filtrarVinculos = false;
+        largo.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, false);
+    }
+    const auto conferirLinhas = [&](const report::DataSource& linhas, const data::CondicaoFiltro& sql, int grupo) {
+        db::Query q(dm.VADIravid, sql.sql);
+        for (const auto& [nome, valor] : sql.params)
+            q.bind(nome, valor);
+        q.execute();
+        const QStringList colunas = data::colunasRelatorio(q);
+        EXPECT_FALSE(linhas.isCursor());
+        EXPECT_EQ(linhas.columns(), colunas);
+        int n = 0;
+        bool empate = false;
+        QString anterior;
+        while (q.next()) {
+            if (!linhas.hasRow(n)) {
+                ADD_FAILURE() << "row " << n << " missing";
+                return false;
+            }
+            const std::vector<report::Value> esperada = data::linhaRelatorio(q);
+            for (int c = 0; c < colunas.size(); ++c)
+                EXPECT_EQ(linhas.value(n, c), esperada[size_t(c)]) << colunas[c].toStdString() << " row " << n;
+            const QString chave = report::keyText(esperada[size_t(grupo)]) + u'/'
+                                  + report::keyText(linhas.value(n, QStringLiteral("TIPO")));
+            empate = empate || chave == anterior;
+            anterior = chave;
+            ++n;
+        }
+        EXPECT_FALSE(linhas.hasRow(n));
+        EXPECT_GT(n, 5);
+        return empate;
+    };
+    for (const ParametrosResumo& base : {parametros(), largo}) {
+        SCOPED_TRACE(base.filtro1.sql.toStdString());
+        ParametrosResumo p = base;
+        p.resumoGeral = true;
+        {
+            summaries::reports::ExecucaoResumoPor v(dm.VADIravid, ResumoPor::Vinculo, p);
+            EXPECT_TRUE(conferirLinhas(v.linhas(), summaries::sqlResumoVinculo(p), 4)) << "no tie shown";
+            EXPECT_EQ(v.eventosOrgao().rowCount(), 0);
+        }
+        summaries::reports::ExecucaoResumoPor s(dm.VADIravid, ResumoPor::ModSiope, p);
+        EXPECT_TRUE(conferirLinhas(s.linhas(), summaries::sqlResumoModSiope(p), 4)) << "no tie shown";
+        EXPECT_TRUE(conferirLinhas(s.eventosOrgao(), summaries::sqlEventosOrgao(p), 0)) << "no tie shown";
+    }
+
+    for (const char* tipo : {"N", "D"}) {
+        SCOPED_TRACE(tipo);
+        const ParametrosResumo p = parametros(tipo);
+        const summaries::FigurasOrgao sql(dm.VADIravid, p, motor);
+        data::LeituraFiguras leitura(motor);
+        summaries::FigurasOrgao passe(dm.VADIravid, p, leitura);
+        leitura.ler();
+        passe.concluir();
+        EXPECT_EQ(passe.decimoFinal(), sql.decimoFinal());
+        for (const char* orgao : {"1", "2"})
+            for (const char* nome : {"baseInss", "vinculos", "fgts", "basePm", "ptrPm", "reservaPm", "salfam", "orcamentario",
+                                     "salfamPm", "empregadosInss", "empregadosPm", "salmat", "salmatPm", "patronal", "rat",
+                                     "gps", "agente", "ds", "dt", "ir"})
+                EXPECT_EQ(passe.orgao(orgao).valor(nome), sql.orgao(orgao).valor(nome)) << orgao << ' ' << nome;
+        EXPECT_NE(sql.orgao("1").valor("baseInss"), Currency());
+    }
 }
 
 // By bond type: one page per type with its own totals and the same other entities,

@@ -81,15 +81,52 @@ QString rotuloRatOrgao(const TaxasOrgao& t)
     return u'(' + data::textoTaxa(t.rat) + QStringLiteral("%)");
 }
 
-FigurasOrgao::FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
-                           int* comandos)
-{
-    const data::CondicaoFiltro comp{QStringLiteral(" AND F.ANO_REF||F.MES_REF = :RO_COMP"),
-                                    {{QStringLiteral("RO_COMP"), p.ano + p.mes}}};
-    data::CondicaoFiltro escopo = comp;
-    escopo.append(p.filtro1);
-    const QStringList grupo = {QStringLiteral("F.CD_ORGAO")};
+namespace {
+namespace resumoorgao_impl {
 
+data::CondicaoFiltro competenciaOrgao(const ParametrosResumo& p)
+{
+    return {QStringLiteral(" AND F.ANO_REF||F.MES_REF = :RO_COMP"), {{QStringLiteral("RO_COMP"), p.ano + p.mes}}};
+}
+
+// The organ's sums, each over the rows of its own selection.
+std::vector<Figura> somasOrgao()
+{
+    SelecaoFigura inss = selOrgao({}, RegimeFigura::Geral);
+    inss.sinais = {QStringLiteral("INSS")};
+    SelecaoFigura orc = selOrgao({}, RegimeFigura::Todos);
+    orc.classificacao = QStringLiteral("O");
+    return {
+        {QStringLiteral("baseInss"), inss, MontanteFigura::Liquido},
+        {QStringLiteral("vinculos"), selOrgao({}, RegimeFigura::Todos), MontanteFigura::Vinculos},
+        {QStringLiteral("salfam"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Geral), MontanteFigura::Creditos},
+        {QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
+        {QStringLiteral("salfamPm"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("empregadosInss"), selOrgao({QStringLiteral("IN")}, RegimeFigura::PatronalRat),
+         MontanteFigura::Debitos},
+        {QStringLiteral("empregadosPm"), selOrgao({QStringLiteral("PM")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+        {QStringLiteral("salmat"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Geral), MontanteFigura::Creditos},
+        {QStringLiteral("salmatPm"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
+        {QStringLiteral("ds"), selOrgao({QStringLiteral("DS")}, RegimeFigura::Todos), MontanteFigura::Creditos},
+        {QStringLiteral("dt"), selOrgao({QStringLiteral("DT")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+        {QStringLiteral("ir"), selOrgao({QStringLiteral("IR")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+    };
+}
+
+SelecaoFigura basePropriaOrgao()
+{
+    SelecaoFigura pm = selOrgao({}, RegimeFigura::ProprioOuOptante);
+    pm.sinais = {QStringLiteral("AC_PMSS")};
+    return pm;
+}
+
+} // namespace resumoorgao_impl
+} // namespace
+
+void FigurasOrgao::lerTaxas(db::Transaction& tx, const ParametrosResumo& p, int* comandos)
+{
+    data::CondicaoFiltro escopo = competenciaOrgao(p);
+    escopo.append(p.filtro1);
     // ---- rates: the entity's, the competence's
     {
         db::Query e(tx, QStringLiteral("SELECT FIRST 1 COALESCE(INSS_EMPRESA, 0), COALESCE(RAT, 0) FROM ENTIDADE "
@@ -127,49 +164,59 @@ FigurasOrgao::FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, Funca
             ++*comandos;
         m_decimoFinal = q.next() && q.value(0).toString().trimmed() == u"D" && q.value(1).toString().trimmed() == u"F";
     }
+}
 
-    const auto juntar = [this](data::FigurasFolha& f) {
-        f.completar([this](const QStringList& chave, ValoresGrupo& v) {
-            ValoresGrupo& g = m_orgaos[chave];
-            for (const QString& n : {QStringLiteral("baseInss"), QStringLiteral("vinculos"), QStringLiteral("fgts"),
-                                     QStringLiteral("basePm"), QStringLiteral("salfam"), QStringLiteral("orcamentario"),
-                                     QStringLiteral("salfamPm"), QStringLiteral("empregadosInss"),
-                                     QStringLiteral("empregadosPm"), QStringLiteral("salmat"), QStringLiteral("salmatPm"),
-                                     QStringLiteral("ds"), QStringLiteral("dt"), QStringLiteral("ir"),
-                                     QStringLiteral("agente")})
-                if (v.tem(n))
-                    g.definir(n, v.valor(n));
-        });
-    };
-    {
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        SelecaoFigura inss = selOrgao({}, RegimeFigura::Geral);
-        inss.sinais = {QStringLiteral("INSS")};
-        SelecaoFigura orc = selOrgao({}, RegimeFigura::Todos);
-        orc.classificacao = QStringLiteral("O");
-        f.somar({
-            {QStringLiteral("baseInss"), inss, MontanteFigura::Liquido},
-            {QStringLiteral("vinculos"), selOrgao({}, RegimeFigura::Todos), MontanteFigura::Vinculos},
-            {QStringLiteral("salfam"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Geral), MontanteFigura::Creditos},
-            {QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
-            {QStringLiteral("salfamPm"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
-            {QStringLiteral("empregadosInss"), selOrgao({QStringLiteral("IN")}, RegimeFigura::PatronalRat),
-             MontanteFigura::Debitos},
-            {QStringLiteral("empregadosPm"), selOrgao({QStringLiteral("PM")}, RegimeFigura::Todos), MontanteFigura::Debitos},
-            {QStringLiteral("salmat"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Geral), MontanteFigura::Creditos},
-            {QStringLiteral("salmatPm"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
-            {QStringLiteral("ds"), selOrgao({QStringLiteral("DS")}, RegimeFigura::Todos), MontanteFigura::Creditos},
-            {QStringLiteral("dt"), selOrgao({QStringLiteral("DT")}, RegimeFigura::Todos), MontanteFigura::Debitos},
-            {QStringLiteral("ir"), selOrgao({QStringLiteral("IR")}, RegimeFigura::Todos), MontanteFigura::Debitos},
-        });
-        f.lerFgts(QStringLiteral("fgts"));
-        SelecaoFigura pm = selOrgao({}, RegimeFigura::ProprioOuOptante);
-        pm.sinais = {QStringLiteral("AC_PMSS")};
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, pm);
-        f.lerAgenteNocivo(QStringLiteral("agente"));
-        juntar(f);
-    }
+FigurasOrgao::FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
+                           int* comandos)
+{
+    lerTaxas(tx, p, comandos);
+    data::CondicaoFiltro escopo = competenciaOrgao(p);
+    escopo.append(p.filtro1);
+    data::FigurasFolha f(tx, data::EscopoFiguras{escopo, {QStringLiteral("F.CD_ORGAO")}}, comandos);
+    f.somar(somasOrgao());
+    f.lerFgts(QStringLiteral("fgts"));
+    f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoNormal, basePropriaOrgao());
+    f.lerAgenteNocivo(QStringLiteral("agente"));
+    juntar(f);
+}
 
+FigurasOrgao::FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, data::LeituraFiguras& leitura, int* comandos)
+{
+    lerTaxas(tx, p, comandos);
+    m_pendentes = std::make_unique<data::FigurasFolha>(
+        tx, data::EscopoFiguras{p.filtro1, {QStringLiteral("F.CD_ORGAO")}}, comandos);
+    data::FigurasFolha& f = *m_pendentes;
+    const QString comp = p.ano + p.mes;
+    leitura.restringir(f, data::RestricaoLinhas{comp, comp, std::nullopt});
+    leitura.somar(f, somasOrgao());
+    leitura.lerFgts(f, QStringLiteral("fgts"));
+    leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, basePropriaOrgao());
+    leitura.lerAgenteNocivo(f, QStringLiteral("agente"));
+}
+
+FigurasOrgao::~FigurasOrgao() = default;
+
+void FigurasOrgao::concluir()
+{
+    if (!m_pendentes)
+        return;
+    juntar(*m_pendentes);
+    m_pendentes.reset();
+}
+
+void FigurasOrgao::juntar(data::FigurasFolha& f)
+{
+    f.completar([this](const QStringList& chave, ValoresGrupo& v) {
+        ValoresGrupo& g = m_orgaos[chave];
+        for (const QString& n : {QStringLiteral("baseInss"), QStringLiteral("vinculos"), QStringLiteral("fgts"),
+                                 QStringLiteral("basePm"), QStringLiteral("salfam"), QStringLiteral("orcamentario"),
+                                 QStringLiteral("salfamPm"), QStringLiteral("empregadosInss"),
+                                 QStringLiteral("empregadosPm"), QStringLiteral("salmat"), QStringLiteral("salmatPm"),
+                                 QStringLiteral("ds"), QStringLiteral("dt"), QStringLiteral("ir"),
+                                 QStringLiteral("agente")})
+            if (v.tem(n))
+                g.definir(n, v.valor(n));
+    });
     const TaxasOrgao& t = m_taxas;
     for (auto it = m_orgaos.begin(); it != m_orgaos.end(); ++it) {
         ValoresGrupo& g = *it;

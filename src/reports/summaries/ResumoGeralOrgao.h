@@ -7,6 +7,7 @@
 #include "platform/report/Definition.h"
 #include "reports/summaries/ResumoFolha.h"
 
+#include <memory>
 #include <optional>
 
 namespace FuncaoGeral {
@@ -40,6 +41,11 @@ class FigurasOrgao
 public:
     FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
                  int* comandos = nullptr);
+    // The same figures asked of a pass over the pay rows of p.filtro1 (its own rows met
+    // for the competence here); concluir() once the pass has read them.
+    FigurasOrgao(db::Transaction& tx, const ParametrosResumo& p, data::LeituraFiguras& leitura, int* comandos = nullptr);
+    ~FigurasOrgao();
+    void concluir();
 
     const TaxasOrgao& taxas() const { return m_taxas; }
     // Whether the selection is a final 13th (payroll D, 13th kind F): the two 13th lines print.
@@ -47,9 +53,14 @@ public:
     const data::ValoresGrupo& orgao(const QString& codigo) const;
 
 private:
+    // The rates and whether the selection is a final 13th.
+    void lerTaxas(db::Transaction& tx, const ParametrosResumo& p, int* comandos);
+    void juntar(data::FigurasFolha& f);
+
     TaxasOrgao m_taxas;
     bool m_decimoFinal = false;
     QHash<QStringList, data::ValoresGrupo> m_orgaos;
+    std::unique_ptr<data::FigurasFolha> m_pendentes; // asked of a pass, until concluir()
 };
 
 // The closing lines after the organ's events, over its figures plus "proventos",

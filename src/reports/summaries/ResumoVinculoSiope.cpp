@@ -1,13 +1,14 @@
 #include "reports/summaries/ResumoVinculoSiope.h"
 
 #include "data/OrdemBanco.h"
-#include "reports/summaries/ContagemDistinta.h"
 #include "reports/summaries/ContribuicoesFolha.h"
 #include "reports/summaries/LeituraFlexivel.h"
 
 #include <QRegularExpression>
 
-#include <bit>
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace summaries {
 
@@ -82,144 +83,12 @@ db::Query executarPor(db::Transaction& tx, const QString& sql, const data::Condi
     return q;
 }
 
-// The sums of the figures by bond type, over the pay rows without the posting: one
-// statement that gives each row with the figures' conditions it meets (a bit each,
-// set by the database), summed here: a bond counts once in each set it has a row in.
-void somarPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, const std::vector<Figura>& figuras,
-                     QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
-{
-    QStringList condicoes;
-    std::vector<int> bits;
-    for (const Figura& f : figuras) {
-        const QString c = data::condicaoSelecao(f.selecao);
-        int b = int(condicoes.indexOf(c));
-        if (b < 0) {
-            b = int(condicoes.size());
-            if (b == 62)
-                throw std::invalid_argument("condições demais no resumo por vínculo");
-            condicoes << c;
-        }
-        bits.push_back(b);
-    }
-    QStringList partes;
-    for (int b = 0; b < int(condicoes.size()); ++b)
-        partes << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BIGINT) ELSE 0 END").arg(condicoes[b]).arg(std::int64_t(1) << b);
-    db::Query q = executarPor(tx, QStringLiteral("SELECT F.VINCULO, F.MATRICULA, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, ")
-                                      + (partes.isEmpty() ? QStringLiteral("0") : partes.join(QStringLiteral(" + ")))
-                                      + kTabelasVinculo + QStringLiteral(" WHERE 1 = 1") + escopo.sql,
-                              escopo, comandos);
-    struct Soma
-    {
-        std::vector<Currency> creditos, debitos;
-        std::vector<int> conjuntos, ultimos;
-    };
-    const int n = int(condicoes.size());
-    ContagemDistinta distintos;
-    QHash<QString, Soma> somas;
-    QHash<QString, int> vinculos;
-    QString grupoAnterior;
-    Soma* atual = nullptr;
-    db::Value matriculaAnterior;
-    int vinculo = -1;
-    bool primeira = true;
-    while (q.next()) {
-        const QString grupo = q.value(0).toString();
-        if (!atual || grupo != grupoAnterior) {
-            auto it = somas.find(grupo);
-            if (it == somas.end()) {
-                Soma s;
-                s.creditos.resize(size_t(n));
-                s.debitos.resize(size_t(n));
-                for (int b = 0; b < n; ++b)
-                    s.conjuntos.push_back(distintos.novo());
-                s.ultimos.assign(size_t(n), -1);
-                it = somas.insert(grupo, std::move(s));
-            }
-            atual = &*it;
-            grupoAnterior = grupo;
-        }
-        // A bond by its registration as the database compares it (trailing blanks aside); null counts for no one.
-        if (db::Value m = q.value(1); primeira || !(m == matriculaAnterior)) {
-            if (m.isNull()) {
-                vinculo = -1;
-            } else {
-                const QString chave = data::semBrancosFinais(m.toString()).toString();
-                vinculo = vinculos.value(chave, int(vinculos.size()));
-                if (vinculo == int(vinculos.size()))
-                    vinculos.insert(chave, vinculo);
-            }
-            matriculaAnterior = std::move(m);
-            primeira = false;
-        }
-        const Currency credito = q.value(2).toCurrency(), debito = q.value(3).toCurrency(); // null as zero
-        for (std::uint64_t b = std::uint64_t(q.value(4).toInt()); b; b &= b - 1) {
-            const size_t i = size_t(std::countr_zero(b));
-            atual->creditos[i] += credito;
-            atual->debitos[i] += debito;
-            if (vinculo >= 0)
-                distintos.contar(atual->conjuntos[i], atual->ultimos[i], vinculo);
-        }
-    }
-    const std::vector<std::int64_t> qtde = distintos.totais();
-    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-        ValoresGrupo& g = grupos[{it.key()}];
-        for (size_t i = 0; i < figuras.size(); ++i) {
-            const size_t b = size_t(bits[i]);
-            Currency v;
-            switch (figuras[i].montante) {
-            case MontanteFigura::Creditos: v = it->creditos[b]; break;
-            case MontanteFigura::Debitos: v = it->debitos[b]; break;
-            case MontanteFigura::Liquido: v = it->creditos[b] - it->debitos[b]; break;
-            case MontanteFigura::Vinculos: v = Currency::fromUnits(qtde[size_t(it->conjuntos[b])]); break;
-            }
-            g.definir(figuras[i].nome, v);
-        }
-    }
-}
-
-// FGTS by bond type: per rate, credits less debits of the INSS events times the rate over 100.
-void fgtsPorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, QHash<QStringList, ValoresGrupo>& grupos,
-                    int* comandos)
-{
-    db::Query q = executarPor(
-        tx,
-        QStringLiteral("SELECT F.VINCULO, (COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)) * "
-                       "CAST(COALESCE(V.ALIQ_FGTS, 0) AS NUMERIC(10, 2)) / 100, COUNT(DISTINCT F.MATRICULA)")
-            + kTabelasVinculo + QStringLiteral(" WHERE P.INSS = 'S' AND V.CALC_FGTS = 'S'") + escopo.sql
-            + QStringLiteral(" GROUP BY F.VINCULO, V.ALIQ_FGTS"),
-        escopo, comandos);
-    while (q.next()) {
-        ValoresGrupo& g = grupos[{q.value(0).toString()}];
-        g.somar(QStringLiteral("fgts"), q.value(1).toCurrency());
-        g.somar(QStringLiteral("qtdeFgts"), Currency::fromUnits(q.value(2).toInt()));
-    }
-}
-
-// Maternity pay of the general scheme by bond type (category of the event).
-void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo, bool abaterLm13,
+// Maternity pay of the general scheme by bond type (category of the event) with ABATER_LM13
+// 'S': per bond and payroll, in a final 13th one twelfth of the bond's LM credits of the
+// year up to the month, else the group's credits.
+void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& escopo,
                            QHash<QStringList, ValoresGrupo>& grupos, int* comandos)
 {
-    if (!abaterLm13) {
-        // The first payroll and 13th kind of each bond type gives the value.
-        db::Query q = executarPor(
-            tx,
-            QStringLiteral("SELECT F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
-                           "COALESCE(SUM(F.VL_TOTAL_PRO), 0), COUNT(DISTINCT F.MATRICULA)")
-                + kTabelasVinculo + QStringLiteral(" WHERE P.CPROV = 'LM' AND V.REG_PREV = '1'") + escopo.sql
-                + QStringLiteral(" GROUP BY F.VINCULO, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF "
-                                 "ORDER BY 1, 2, 3, 4, 5"),
-            escopo, comandos);
-        while (q.next()) {
-            ValoresGrupo& g = grupos[{q.value(0).toString()}];
-            if (!g.tem(QStringLiteral("salmat"))) {
-                g.definir(QStringLiteral("salmat"), q.value(5).toCurrency());
-                g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(6).toInt()));
-            }
-        }
-        return;
-    }
-    // Per bond and payroll: in a final 13th one twelfth of the bond's LM credits of the
-    // year up to the month, else the group's credits.
     db::Query q = executarPor(
         tx,
         QStringLiteral("SELECT X.G0, SUM(X.SALMAT), COUNT(*) FROM (SELECT F.VINCULO AS G0, "
@@ -238,6 +107,106 @@ void maternidadePorVinculo(db::Transaction& tx, const data::CondicaoFiltro& esco
         g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(q.value(2).toInt()));
     }
 }
+
+// Maternity pay of the general scheme taken from the first payroll and 13th kind of
+// each group (ABATER_LM13 'N'), summed from the figures' pass: the rows of bond types
+// REG_PREV '1' whose category is LM (the event's by bond type, the pay row's own by
+// modality, which also needs the bond's posting), of the competence and bond types
+// chosen; per group the least (TIPOFOLHA, TIPODECIMO, ANO_REF, MES_REF) as the
+// database orders them gives the credits and the distinct bonds.
+class MaternidadeDoPasse
+{
+public:
+    MaternidadeDoPasse(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p, int* comandos)
+        : m_porVinculo(por == ResumoPor::Vinculo), m_ano(p.ano), m_mes(p.mes)
+    {
+        for (std::int64_t t : p.vinculos)
+            m_escolhidos.insert(t);
+        db::Query q = executarPor(tx,
+                                  QStringLiteral("SELECT 0, CODIGO, CPROV FROM PROVENTOS UNION ALL "
+                                                 "SELECT 1, CODIGO, REG_PREV FROM VINCULOS"),
+                                  {}, comandos);
+        while (q.next()) {
+            const bool sim = data::semBrancosFinais(q.value(2).toString()) == (q.value(0).toInt() == 0 ? u"LM" : u"1");
+            (q.value(0).toInt() == 0 ? m_eventos : m_tipos).insert(q.value(1).toInt(), sim);
+        }
+    }
+
+    void ouvir(data::LeituraFiguras& leitura)
+    {
+        leitura.aCadaLinha({QStringLiteral("F.CD_ORGAO"), QStringLiteral("F.CODIGO_MOD_SIOPE"), QStringLiteral("F.VINCULO"),
+                            QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.CPROV"), QStringLiteral("F.TIPOFOLHA"),
+                            QStringLiteral("F.TIPODECIMO"), QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"),
+                            QStringLiteral("F.MATRICULA"), QStringLiteral("F.VL_TOTAL_PRO")},
+                           [this](const db::Query& q, const std::vector<int>& l,
+                                  const data::LeituraFiguras::VinculoDaLinha& v) { somar(q, l, v); });
+    }
+
+    // Sets salmat and qtdeSalmat of every group with maternity rows.
+    void concluir(QHash<QStringList, ValoresGrupo>& grupos) const
+    {
+        for (auto it = m_grupos.cbegin(); it != m_grupos.cend(); ++it) {
+            const Folha* primeira = nullptr;
+            for (const Folha& f : *it)
+                if (!primeira || menor(f, *primeira))
+                    primeira = &f;
+            ValoresGrupo& g = grupos[it.key()];
+            g.definir(QStringLiteral("salmat"), primeira->credito);
+            g.definir(QStringLiteral("qtdeSalmat"), Currency::fromUnits(primeira->vinculos.size()));
+        }
+    }
+
+private:
+    struct Folha
+    {
+        std::array<db::Value, 4> chave; // TIPOFOLHA, TIPODECIMO, ANO_REF, MES_REF
+        Currency credito;
+        QSet<QString> vinculos;
+    };
+    static bool menor(const Folha& a, const Folha& b)
+    {
+        for (size_t i = 0; i < a.chave.size(); ++i)
+            if (const int c = data::compararComoBanco(a.chave[i], b.chave[i]); c != 0)
+                return c < 0;
+        return false;
+    }
+
+    void somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v)
+    {
+        if (!v.existe || (!m_porVinculo && !v.lotacao))
+            return;
+        const db::Value evento = q.value(l[3]), tipo = q.value(l[2]);
+        if (evento.isNull() || tipo.isNull() || !m_tipos.value(tipo.toInt(), false) || !m_escolhidos.contains(tipo.toInt()))
+            return;
+        const auto e = m_eventos.constFind(evento.toInt());
+        if (e == m_eventos.cend())
+            return; // JOIN PROVENTOS
+        if (m_porVinculo ? !*e : data::semBrancosFinais(q.value(l[4]).toString()) != u"LM")
+            return;
+        const db::Value ano = q.value(l[7]), mes = q.value(l[8]);
+        if (ano.isNull() || mes.isNull() || data::semBrancosFinais(ano.toString()) != m_ano
+            || data::semBrancosFinais(mes.toString()) != m_mes)
+            return;
+        const QStringList grupo = m_porVinculo ? QStringList{tipo.toString()}
+                                               : QStringList{q.value(l[0]).toString(), q.value(l[1]).toString()};
+        std::vector<Folha>& folhas = m_grupos[grupo];
+        const std::array<db::Value, 4> chave{q.value(l[5]), q.value(l[6]), ano, mes};
+        auto f = std::find_if(folhas.begin(), folhas.end(), [&](const Folha& x) { return x.chave == chave; });
+        if (f == folhas.end()) {
+            folhas.push_back(Folha{chave, Currency(), {}});
+            f = folhas.end() - 1;
+        }
+        f->credito += q.value(l[10]).toCurrency(); // null as zero
+        if (const db::Value m = q.value(l[9]); !m.isNull())
+            f->vinculos.insert(data::semBrancosFinais(m.toString()).toString());
+    }
+
+    bool m_porVinculo;
+    QString m_ano, m_mes;
+    QSet<std::int64_t> m_escolhidos;
+    QHash<std::int64_t, bool> m_eventos, m_tipos; // category LM; REG_PREV '1'
+    QHash<QStringList, std::vector<Folha>> m_grupos;
+};
 
 // What the summary by bond type reads in one pass over the payroll's pay rows.
 struct PassagemVinculo
@@ -448,7 +417,7 @@ data::CondicaoFiltro sqlResumoVinculo(const ParametrosResumo& p)
                            {}};
     c.append(p.filtro1);
     c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, F.VINCULO, V.NOME, V.CODIGO, P.TIPO, P.ORDEM, P.NOME, "
-                            "F.CD_PROVENTO ORDER BY F.VINCULO, P.TIPO, P.ORDEM");
+                            "F.CD_PROVENTO ORDER BY F.VINCULO, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
     return c;
 }
 
@@ -470,12 +439,13 @@ data::CondicaoFiltro sqlResumoModSiope(const ParametrosResumo& p)
     c.append(p.filtro1);
     c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, O.NOME, F.CODIGO_MOD_SIOPE, "
                             "S.NUMERO, S.DESCRICAO, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO "
-                            "ORDER BY O.CODIGO, F.CODIGO_MOD_SIOPE, P.TIPO, P.ORDEM");
+                            "ORDER BY O.CODIGO, F.CODIGO_MOD_SIOPE, P.TIPO, P.ORDEM, F.CD_PROVENTO, F.ANO_REF, F.MES_REF");
     return c;
 }
 
 FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p,
-                               FuncaoGeral::MotorBases& motor, int* comandos)
+                               FuncaoGeral::MotorBases& motor, int* comandos,
+                               const std::function<void(data::LeituraFiguras&)>& ouvir)
     : m_taxas(lerTaxasResumo(tx, p.ano, p.mes, comandos))
 {
     const bool porVinculo = por == ResumoPor::Vinculo;
@@ -523,40 +493,46 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
 
     SelecaoFigura pm = selPor({}, RegimeFigura::ProprioPatronal);
     pm.sinais = {QStringLiteral("AC_PMSS")};
-    if (porVinculo) {
-        somarPorVinculo(tx, escopo, somas, m_grupos, comandos);
-        fgtsPorVinculo(tx, escopo, m_grupos, comandos);
-        maternidadePorVinculo(tx, escopo, abaterLm13, m_grupos, comandos);
-        // The own-scheme base through the bases engine (its bonds read by their posting).
-        data::FigurasFolha f(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        f.lerBasePropria(QStringLiteral("basePm"), motor, data::DecimoRescisao::ComoE, pm);
-        juntar(f, {QStringLiteral("basePm")});
-        // The harmful agent under the group condition.
-        data::FigurasFolha agente(tx, data::EscopoFiguras{escopo, grupo}, comandos);
-        agente.lerAgenteNocivo(QStringLiteral("agente"));
-        juntar(agente, {QStringLiteral("agente")});
+    // The sums, FGTS, the own-scheme base and the harmful agent in one pass over the
+    // pay-row selection's rows, the competence and bond types met per row. By bond type
+    // the sums and FGTS take the bonds without a posting too; the own-scheme base reads
+    // its bonds by their posting.
+    const QString comp = p.ano + p.mes;
+    const data::RestricaoLinhas restricao{comp, comp, p.vinculos};
+    data::LeituraFiguras leitura(motor);
+    data::EscopoFiguras escopoSomas{p.filtro1, grupo};
+    escopoSomas.semLotacao = porVinculo;
+    data::FigurasFolha f(tx, escopoSomas, comandos);
+    leitura.restringir(f, restricao);
+    leitura.somar(f, somas);
+    leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
+    data::FigurasFolha b(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
+    leitura.restringir(b, restricao);
+    leitura.lerBasePropria(b, QStringLiteral("basePm"),
+                           porVinculo ? data::DecimoRescisao::ComoE : data::DecimoRescisao::ComoNormal, pm);
+    leitura.lerAgenteNocivo(b, QStringLiteral("agente"));
+    // Maternity pay of the first payroll group from the pass; the twelfths of a final 13th
+    // (ABATER_LM13 'S') read other competences: their own statement.
+    std::optional<MaternidadeDoPasse> maternidade;
+    if (!abaterLm13) {
+        maternidade.emplace(tx, por, p, comandos);
+        maternidade->ouvir(leitura);
+    }
+    if (ouvir)
+        ouvir(leitura);
+    leitura.ler();
+    juntar(f, nomesSomas + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts")});
+    juntar(b, {QStringLiteral("basePm"), QStringLiteral("agente")});
+    if (maternidade) {
+        maternidade->concluir(m_grupos);
+    } else if (porVinculo) {
+        maternidadePorVinculo(tx, escopo, m_grupos, comandos);
     } else {
-        // The sums, FGTS, the own-scheme base and the harmful agent in one pass over the
-        // pay-row selection's rows, the competence and bond types met per row.
-        const QString comp = p.ano + p.mes;
-        data::LeituraFiguras leitura(motor);
-        data::FigurasFolha f(tx, data::EscopoFiguras{p.filtro1, grupo}, comandos);
-        leitura.restringir(f, data::RestricaoLinhas{comp, comp, p.vinculos});
-        leitura.somar(f, somas);
-        leitura.lerFgts(f, QStringLiteral("fgts"), QStringLiteral("qtdeFgts"));
-        leitura.lerBasePropria(f, QStringLiteral("basePm"), data::DecimoRescisao::ComoNormal, pm);
-        leitura.lerAgenteNocivo(f, QStringLiteral("agente"));
-        leitura.ler();
-        juntar(f, nomesSomas
-                      + QStringList{QStringLiteral("fgts"), QStringLiteral("qtdeFgts"), QStringLiteral("basePm"),
-                                    QStringLiteral("agente")});
-        // Maternity pay under the group condition (its own statement: the twelfths stay the database's).
+        // Under the group condition (its own statement: the twelfths stay the database's).
         data::FigurasFolha m(tx, data::EscopoFiguras{escopo, grupo}, comandos);
         SelecaoFigura lm = selPor({}, RegimeFigura::RegimeGeral);
         lm.categoriasLinha = {QStringLiteral("LM")};
-        m.lerMaternidade(QStringLiteral("salmat"),
-                         abaterLm13 ? data::MaternidadeGeral::Decimo : data::MaternidadeGeral::PrimeiroGrupo, lm,
-                         QStringLiteral("qtdeSalmat"));
+        m.lerMaternidade(QStringLiteral("salmat"), data::MaternidadeGeral::Decimo, lm, QStringLiteral("qtdeSalmat"));
         juntar(m, {QStringLiteral("salmat"), QStringLiteral("qtdeSalmat")});
     }
 

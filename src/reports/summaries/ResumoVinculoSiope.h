@@ -23,11 +23,12 @@ enum class ResumoPor { Vinculo, ModSiope };
 
 // The event lines by bond type: VCODIGO, VNOME, CODVINC, QTDE_VINC, QTDE,
 // TOTAL_PROVENTOS, TOTAL_DESPESAS, TOTAL_LIQUIDO, NPROV, ANO_REF, MES_REF,
-// CD_PROVENTO, TIPO, COMP; by bond type, credits before debits, each in its order.
+// CD_PROVENTO, TIPO, COMP; by bond type, credits before debits, each in its order
+// (events of one order by their code, then by competence).
 data::CondicaoFiltro sqlResumoVinculo(const ParametrosResumo& p);
 // The event lines by organ and modality: OCODIGO, ONOME, NUM_ORGAO, SCODIGO (the
 // modality's code), NUM_SETOR (its NUMERO), SNOME (its DESCRICAO) and the event
-// columns; only pay rows with a modality.
+// columns; only pay rows with a modality; ordered as sqlResumoVinculo within each organ and modality.
 data::CondicaoFiltro sqlResumoModSiope(const ParametrosResumo& p);
 
 // The figures of every group of a run. Names as FigurasResumo's: baseInss qtdeInss
@@ -40,8 +41,11 @@ data::CondicaoFiltro sqlResumoModSiope(const ParametrosResumo& p);
 class FigurasPorTipo
 {
 public:
+    // The figures come from one pass over the pay rows of p.filtro1 (maternity pay and the
+    // budget totals from statements of their own); `ouvir` may ask that pass for more
+    // before it reads (the event lines, the organ general summary's figures).
     FigurasPorTipo(db::Transaction& tx, ResumoPor por, const ParametrosResumo& p, FuncaoGeral::MotorBases& motor,
-                   int* comandos = nullptr);
+                   int* comandos = nullptr, const std::function<void(data::LeituraFiguras&)>& ouvir = {});
 
     const TaxasResumo& taxas() const { return m_taxas; }
     // A group's figures: {bond type} or {organ, modality}, as texts; an unknown group has every figure zero.

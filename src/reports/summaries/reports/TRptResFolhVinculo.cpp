@@ -4,6 +4,8 @@
 #include "data/TituloDecimo.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Layout.h"
+#include "reports/summaries/ResumoFolhaLinhas.h"
+#include "reports/summaries/ResumoVinculoSiopeLinhas.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
 namespace summaries::reports {
@@ -30,26 +32,37 @@ ExecucaoResumoPor::ExecucaoResumoPor(db::Transaction& tx, ResumoPor por, Paramet
         m_conteudo.tipoFolha = data::tituloTipoFolha(par.tipoFolha, par.ano, inscricao, par.cnpjTituloDecimo, true);
     }
     m_motor = std::make_unique<calculation::MotorImpostos>(tx);
-    m_figuras = std::make_unique<FigurasPorTipo>(tx, por, par, *m_motor, &m_comandos);
-    if (por == ResumoPor::ModSiope && par.resumoGeral) {
-        m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
-        const data::CondicaoFiltro eventos = sqlEventosOrgao(par);
-        db::Query q(tx, eventos.sql);
-        for (const auto& [nome, valor] : eventos.params)
-            q.bind(nome, valor);
-        q.execute();
-        ++m_comandos;
-        const data::ColunasRelatorio colunas(q, {});
-        m_eventosOrgao.setColumns(colunas.nomes);
-        while (q.next())
-            m_eventosOrgao.appendRow(colunas.linha(q));
+    // The event lines (and the organs' general summaries) from the figures' pass when the
+    // selection lets it read their rows; else their statements.
+    const bool somavel = LinhasResumo::somavel(par.filtro1);
+    const bool resumoGeral = por == ResumoPor::ModSiope && par.resumoGeral;
+    std::unique_ptr<LinhasPorTipo> linhas;
+    if (somavel)
+        linhas = std::make_unique<LinhasPorTipo>(tx, por, resumoGeral, par.ano + par.mes, &m_comandos);
+    m_figuras = std::make_unique<FigurasPorTipo>(tx, por, par, *m_motor, &m_comandos, [&](data::LeituraFiguras& leitura) {
+        if (linhas)
+            linhas->ouvir(leitura);
+        if (resumoGeral && somavel)
+            m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, leitura, &m_comandos);
+    });
+    if (resumoGeral) {
+        if (m_figurasOrgao) {
+            m_figurasOrgao->concluir();
+            m_eventosOrgao = linhas->linhasOrgao();
+        } else {
+            m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
+            db::Query q = executarContando(tx, QString(), sqlEventosOrgao(par), &m_comandos);
+            const data::ColunasRelatorio colunas(q, {});
+            m_eventosOrgao.setColumns(colunas.nomes);
+            while (q.next())
+                m_eventosOrgao.appendRow(colunas.linha(q));
+        }
     }
-
-    db::Query q(tx, sql.sql);
-    for (const auto& [nome, valor] : sql.params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
+    if (linhas) {
+        m_linhas = linhas->linhas();
+        return;
+    }
+    db::Query q = executarContando(tx, QString(), sql, &m_comandos);
     m_linhas = data::cursorRelatorio(std::move(q));
 }
 

@@ -2,9 +2,10 @@
 // The payroll summaries by bond type (TRptResFolhVinculo, "Por Vínculo") and by
 // organ and SIOPE teaching modality (TRptResFolhModSiope, "Por Órgão/Mod. Siope"),
 // the latter with each organ's general summary after its last modality when
-// "Resumo Geral" is chosen. A run reads the figures of every group first (a few
-// grouped statements), then opens the event lines as a forward cursor; pages go
-// to a page store as they close.
+// "Resumo Geral" is chosen. A run reads the figures of every group, and the event
+// lines and organs' general summaries when the selection names the pay row alone, in
+// one pass over the selection's pay rows (else the lines' statements, the event lines
+// opened as a forward cursor); pages go to a page store as they close.
 
 #include "platform/report/Report.h"
 #include "reports/summaries/EsqueletoPorTipo.h"
@@ -33,6 +34,9 @@ public:
     const FigurasPorTipo& figuras() const { return *m_figuras; }
     const ConteudoResumoPor& conteudo() const { return m_conteudo; }
     int comandos() const { return m_comandos; }
+    // The event lines, and the organs' general summaries' lines ("Resumo Geral" by modality).
+    const report::DataSource& linhas() const { return m_linhas; }
+    const report::DataSource& eventosOrgao() const { return m_eventosOrgao; }
 
 private:
     ConteudoResumoPor m_conteudo;
