@@ -516,15 +516,16 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         // data gives the rows in the order of grouping by every column, and the
         // first row of a key is the one kept. So the sort carries the keys and
         // the person's code alone, and each person's CPF and name are looked up
-        // after it, in its order (the sorted rows drive the join): the names
-        // are not carried through the sort.
+        // after it, in its order: an outer join is never reordered, so the
+        // sorted rows drive it (the null test keeps only bonds with a person,
+        // as a plain join would). The names are not carried through the sort.
         const QString colunas = QStringLiteral(
             "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, K.TR_SERV_PUBLICO, "
             "K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA, FT.F_INGRESSO, "
             "FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
         const QString ordem = QStringLiteral(
             " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K "
-            "join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA");
+            "left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
         // that the sort orders bonds, not pay rows.
