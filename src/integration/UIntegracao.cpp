@@ -670,17 +670,14 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             const LinhasRegistro registro(c.tx(), 540,
                                           {"EXERCICIO", "DTCOMPFPAG", "CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL",
                                            "CDVINCULO", "CDITEMREMU", "ORIGENQUAD", "CLASSIITEM", "VLITEMREMU"});
-            // Organ, sector and event are small tables joined by hashing ("+ 0"
-            // keeps their keys from being looked up through an index once per
-            // pay row): one pass over each instead of three look-ups a row.
             db::Query q(c.tx(), QStringLiteral(
                 "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
                 "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
                 "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
                 "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
-                "where F.CD_SETOR + 0 = S.CODIGO + 0 and S.CD_ORGAO + 0 = O.CODIGO + 0 and P.ACUM_LIQUIDO = 'S' "
+                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
                 "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and P.CODIGO + 0 = F.CD_PROVENTO + 0 and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
                 "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
                 "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
