@@ -512,30 +512,35 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
             ":FI, :TV, :EXP)"));
         grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
-        const QString colunas = QStringLiteral(
-            "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
-            "FT.NUM_EXPED ");
         // A bond has one person: sorting by organ, sector, bond and its court
         // data gives the rows in the order of grouping by every column, and the
-        // first row of a key is the one kept, so the names need no sort.
+        // first row of a key is the one kept. So the sort carries the keys and
+        // the person's code alone, and each person's CPF and name are looked up
+        // after it, in its order: an outer join is never reordered, so the
+        // sorted rows drive it (the null test keeps only bonds with a person,
+        // as a plain join would). The names are not carried through the sort.
+        const QString colunas = QStringLiteral(
+            "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, K.TR_SERV_PUBLICO, "
+            "K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA, FT.F_INGRESSO, "
+            "FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
         const QString ordem = QStringLiteral(
-            " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED");
+            " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K "
+            "left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
-        // that the sort orders bonds, not pay rows with names.
+        // that the sort orders bonds, not pay rows.
         db::Query pagos(c.tx(), colunas + QStringLiteral(
             "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
             "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
             "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
-            "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
             "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + ordem);
         pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
         // The bonds with court data active at the month's end or dismissed in
         // the year, under their current organ and sector.
         db::Query comDados(c.tx(), colunas + QStringLiteral(
-            "from ORGAO O, SETOR S, FUNCIONARIO FUNC, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
+            "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
             "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
-            "and FUNC.MATRICULA = VF.CD_FUNCIONA and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
+            "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
             "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
         const QDate primeiro(ano.toInt(), mes.toInt(), 1);
         comDados.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
@@ -681,6 +686,15 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // Keys of the rows already stored: the grouping also splits by the
             // event's classification and the row's side, which the key has not.
             QSet<QString> gravadas;
+            // The rows come sorted by organ, sector and payroll kind: their codes
+            // are worked out once per run of equal values.
+            QString orgaoLido, setorLido, tpLido, sec, setor, tp;
+            const auto codigo = [](const QString& lido, QString& anterior, QString& valor, auto&& fazer) {
+                if (valor.isNull() || lido != anterior) {
+                    anterior = lido;
+                    valor = fazer(lido.trimmed());
+                }
+            };
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
                 while (q.next()) {
@@ -688,11 +702,18 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     const sys::Currency valor = q.value(7).toCurrency();
                     if (!(valor > sys::Currency()))
                         continue;
-                    const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), tp = txt(q, 2),
-                                  mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)),
-                                  item = cdItemRemu(txt(q, 5));
-                    const QString chave = sec + u'|' + setor + u'|' + tp + u'|' + mat + u'|' + vinc + u'|' + item;
-                    if (gravadas.contains(chave))
+                    codigo(q.value(0).toString(), orgaoLido, sec, [](const QString& v) { return cdSecreta(v); });
+                    codigo(q.value(1).toString(), setorLido, setor, [](const QString& v) { return cdSetor(v); });
+                    codigo(q.value(2).toString(), tpLido, tp, [](const QString& v) { return v; });
+                    const QString mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)), item = cdItemRemu(txt(q, 5));
+                    QString chave;
+                    chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
+                    chave.append(sec).append(u'|').append(setor).append(u'|').append(tp).append(u'|').append(mat)
+                        .append(u'|').append(vinc).append(u'|').append(item);
+                    // Tested and kept in one look-up; let go again if the row is refused.
+                    const qsizetype antes = gravadas.size();
+                    const auto marcada = gravadas.insert(chave);
+                    if (gravadas.size() == antes)
                         continue;
                     const QString k240 = chave240(sec, setor, vinc, item);
                     const auto it240 = c240.constFind(k240);
@@ -707,9 +728,10 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                             + QStringLiteral(" TPFOPAGAME ") + tp + QStringLiteral("CDMATRICUL ") + mat
                             + QStringLiteral(" CDVINCULO ") + vinc + QStringLiteral(" cditemremu = ") + item;
                     });
-                    if (!gravada)
+                    if (!gravada) {
+                        gravadas.erase(marcada);
                         continue;
-                    gravadas.insert(chave);
+                    }
                     linha = {ano, comp, sec, setor, tp, mat, vinc, item, QStringLiteral("C"), classe, valor};
                     return true;
                 }

@@ -260,6 +260,8 @@ TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
     dadosTcm(1, "C", "E", "123");
     pagar(1, entidade::evSalarioBase, "1000", "2015", "03", "N", "N", 2);
     pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    // Bond 3 is paid in bond 1's sector, which sorts before bond 2's.
+    pagar(3, entidade::evSalarioBase, "800", "2015", "03", "N", "N", 2);
     // Open: nothing is kept and the file has no row.
     ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
     EXPECT_TRUE(linhas(tx, "select * from INTEGRAFOL500").isEmpty());
@@ -269,14 +271,18 @@ TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
     ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
     const QStringList esperado = {"00000001|001|002|10000000001|SERVIDOR 000001|C|E|123",
                                   "00000001|002|006|10000000001|SERVIDOR 000001|C|E|123",
-                                  "00000002|001|003|10000000002|SERVIDOR 000002|||"};
+                                  "00000002|001|003|10000000002|SERVIDOR 000002|||",
+                                  "00000003|001|002|10000000003|SERVIDOR 000003|||"};
     const QString cols = "CDMATRICUL, CDSECRETA, CDSETOR, CDCPFAGENT, NOMEAGENTE, coalesce(FRMINGRESS, ''), "
                          "coalesce(TIPOVINCUL, ''), coalesce(NUEXPENOME, '')";
     EXPECT_EQ(linhas(tx, "select " + cols + " from INTEGRAFOL500 where DTCOMPFPAG = '032015' order by 1, 2"), esperado);
-    EXPECT_EQ(linhasArquivo(arq(500), {"CDMATRICUL", "CDSECRETA"}).size(), 3);
+    // The file keeps the order of organ, sector and bond, each row with its person's name.
+    const QStringList naOrdem = {"001|002|00000001|SERVIDOR 000001", "001|002|00000003|SERVIDOR 000003",
+                                 "001|003|00000002|SERVIDOR 000002", "002|006|00000001|SERVIDOR 000001"};
+    EXPECT_EQ(linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "NOMEAGENTE"}), naOrdem);
     // A second run rebuilds the same rows.
     ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
-    EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), "3");
+    EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), "4");
 }
 
 TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
