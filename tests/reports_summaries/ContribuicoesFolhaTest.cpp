@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -95,6 +96,28 @@ const Caso kCasos[] = {
 class ContribuicoesFolhaTest : public resumos_fixture::ResumosTest, public ::testing::WithParamInterface<Caso>
 {
 protected:
+    // Competence, payroll type, registration.
+    using Chave = std::tuple<QString, QString, QString>;
+
+    // The rows of a view's statement over the competences `de` to `ate`, each with its key (its
+    // first three columns); their number.
+    size_t lerVista(const QString& sql, const char* de, const char* ate,
+                    const std::function<void(const Chave&, const db::Query&)>& f)
+    {
+        db::Query q(dm.VADIravid, sql + " AND ANO_REF || MES_REF BETWEEN :DE AND :ATE");
+        q.bind("DE", de);
+        q.bind("ATE", ate);
+        q.execute();
+        size_t linhas = 0;
+        while (q.next()) {
+            ++linhas;
+            const Chave k{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
+            SCOPED_TRACE((std::get<0>(k) + ' ' + std::get<1>(k) + ' ' + std::get<2>(k)).toStdString());
+            f(k, q);
+        }
+        return linhas;
+    }
+
     struct Lida
     {
         data::SomasFolhaVinculo somas;
@@ -116,7 +139,7 @@ protected:
                 vinculos[q.value(0).toString().trimmed()] = data::VinculoContribuicao::de(q, 1);
         }
         // Key: competence, payroll type, registration.
-        std::map<std::tuple<QString, QString, QString>, Lida> lidas;
+        std::map<Chave, Lida> lidas;
         {
             db::Query q(tx, "SELECT F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, "
                             "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.TIPODECIMO FROM FOLHA F WHERE "
@@ -138,7 +161,7 @@ protected:
                     l.somas.representar(q.value(10), q.value(11));
             }
         }
-        std::map<std::tuple<QString, QString, QString>, std::pair<data::SomasFolhaVinculo, data::ContribuicaoFolha>> calculadas;
+        std::map<Chave, std::pair<data::SomasFolhaVinculo, data::ContribuicaoFolha>> calculadas;
         for (const auto& [k, l] : lidas)
             if (l.somas.naVista()) {
                 const auto v = vinculos.find(std::get<2>(k));
@@ -146,61 +169,39 @@ protected:
                                                                                          : v->second)};
             }
 
-        const char* colunas[] = {"BASE_INSS", "PATRONAL", "OUTRAS", "RAT", "SAL_FAM", "LIC_MAT", "EMPREGADOS",
-                                 "AGENTE_NOCIVO", "BASE_PM", "PATRONAL_PM", "RESERVA_PM", "BASE_PM13", "PATRONAL_PM13",
-                                 "RESERVA_PM13", "SAL_FAM_PM", "AUX_DOENCA", "LIC_MAT_PM", "EMPREGADOS_PM"};
-        const auto valores = [](const data::ContribuicaoFolha& x) {
-            return std::vector<Currency>{x.baseInss,  x.patronal,   x.outras,       x.rat,       x.salFam,
-                                         x.licMat,    x.empregados, x.agenteNocivo, x.basePm,    x.patronalPm,
-                                         x.reservaPm, x.basePm13,   x.patronalPm13, x.reservaPm13, x.salFamPm,
-                                         x.auxDoenca, x.licMatPm,   x.empregadosPm};
-        };
+        using resumos_fixture::kColunasContribuicao;
         {
-            db::Query q(tx, "SELECT ANO_REF || MES_REF, TIPOFOLHA, MATRICULA, VINCULO, TIPODECIMO, "
-                                + QStringList(std::begin(colunas), std::end(colunas)).join(u", ")
-                                + " FROM FOLHA_CONTRIBUICOES WHERE ANO_REF || MES_REF BETWEEN :DE AND :ATE");
-            q.bind("DE", de);
-            q.bind("ATE", ate);
-            q.execute();
-            size_t linhas = 0;
-            while (q.next()) {
-                ++linhas;
-                const std::tuple<QString, QString, QString> k{q.value(0).toString(), q.value(1).toString().trimmed(),
-                                                              q.value(2).toString().trimmed()};
-                SCOPED_TRACE((std::get<0>(k) + ' ' + std::get<1>(k) + ' ' + std::get<2>(k)).toStdString());
-                const auto it = calculadas.find(k);
-                ASSERT_NE(it, calculadas.end());
-                const auto& [s, x] = it->second;
-                EXPECT_EQ(s.vinculoTipo, q.value(3).toInt());
-                EXPECT_EQ(s.decimoFinal, q.value(4).toString().trimmed() == u"F");
-                const std::vector<Currency> v = valores(x);
-                for (size_t i = 0; i < v.size(); ++i)
-                    EXPECT_EQ(v[i], q.value(5 + int(i)).toCurrency()) << colunas[i];
-            }
+            const size_t linhas = lerVista(
+                "SELECT ANO_REF || MES_REF, TIPOFOLHA, MATRICULA, VINCULO, TIPODECIMO, "
+                    + QStringList(std::begin(kColunasContribuicao), std::end(kColunasContribuicao)).join(u", ")
+                    + " FROM FOLHA_CONTRIBUICOES WHERE 1 = 1",
+                de, ate, [&](const Chave& k, const db::Query& q) {
+                    const auto it = calculadas.find(k);
+                    ASSERT_NE(it, calculadas.end());
+                    const auto& [s, x] = it->second;
+                    EXPECT_EQ(s.vinculoTipo, q.value(3).toInt());
+                    EXPECT_EQ(s.decimoFinal, q.value(4).toString().trimmed() == u"F");
+                    const std::vector<Currency> v = resumos_fixture::valoresContribuicao(x);
+                    for (size_t i = 0; i < v.size(); ++i)
+                        EXPECT_EQ(v[i], q.value(5 + int(i)).toCurrency()) << kColunasContribuicao[i];
+                });
             EXPECT_EQ(linhas, calculadas.size());
             EXPECT_GE(linhas, 8u);
         }
         {
             // The other entities' rows: those whose share is not 0, that share.
-            std::map<std::tuple<QString, QString, QString>, Currency> outras;
+            std::map<Chave, Currency> outras;
             for (const auto& [k, l] : lidas)
                 if (l.somas.naVista())
                     if (const Currency o = l.folha->outras(l.somas); !o.isZero())
                         outras[k] = o;
-            db::Query q(tx, "SELECT ANO_REF || MES_REF, TIPOFOLHA, MATRICULA, VALOR FROM VIEW_DADOS_GPS WHERE TIPO = "
-                            "'OUTRAS' AND ANO_REF || MES_REF BETWEEN :DE AND :ATE");
-            q.bind("DE", de);
-            q.bind("ATE", ate);
-            q.execute();
-            size_t linhas = 0;
-            while (q.next()) {
-                ++linhas;
-                const std::tuple<QString, QString, QString> k{q.value(0).toString(), q.value(1).toString().trimmed(),
-                                                              q.value(2).toString().trimmed()};
-                const auto it = outras.find(k);
-                ASSERT_NE(it, outras.end()) << q.value(2).toString().toStdString();
-                EXPECT_EQ(it->second, q.value(3).toCurrency());
-            }
+            const size_t linhas = lerVista("SELECT ANO_REF || MES_REF, TIPOFOLHA, MATRICULA, VALOR FROM VIEW_DADOS_GPS "
+                                           "WHERE TIPO = 'OUTRAS'",
+                                           de, ate, [&](const Chave& k, const db::Query& q) {
+                                               const auto it = outras.find(k);
+                                               ASSERT_NE(it, outras.end());
+                                               EXPECT_EQ(it->second, q.value(3).toCurrency());
+                                           });
             EXPECT_EQ(linhas, outras.size());
         }
     }
