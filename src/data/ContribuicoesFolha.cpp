@@ -59,15 +59,12 @@ Currency centesimo(std::initializer_list<std::int64_t> brutos)
     return Currency::fromRaw(std::int64_t(q));
 }
 
-constexpr std::int64_t kSemSalario = std::int64_t(1) << 32;
-
 } // namespace contribuicoes_folha_impl
 } // namespace
 
 using contribuicoes_folha_impl::brutoOuZero;
 using contribuicoes_folha_impl::centesimo;
 using contribuicoes_folha_impl::chaveTexto;
-using contribuicoes_folha_impl::kSemSalario;
 using contribuicoes_folha_impl::textoE;
 
 // ---- the bond's register
@@ -99,42 +96,40 @@ VinculoContribuicao VinculoContribuicao::de(const db::Value& optPm, const db::Va
 
 // ---- a bond's payroll's sums
 
-bool SomasFolhaVinculo::somar(const EventoContribuicao& e, std::int64_t codigoLinha, QStringView cprovLida,
-                              sys::Currency pro, sys::Currency dsp, const db::Value& basePm)
+namespace contribuicoes_detalhe {
+
+Categoria categoria(QStringView cprov)
 {
-    const QStringView c = semBrancosFinais(cprovLida);
-    const sys::Currency v = pro - dsp;
-    if (e.inss)
-        liqInss += v;
-    if (e.inss || c == u"DP")
-        liqAgente += v;
-    if (e.pmss)
-        liqPm += v;
-    if (c == u"PM" || c == u"PS") {
-        if (!basePm.isNull()) {
-            const std::int64_t b = basePm.toCurrency().raw();
-            basePmCalculo = comBasePmCalculo ? std::max(basePmCalculo, b) : b;
-            comBasePmCalculo = true;
-        }
-        dspPm += dsp;
-    } else if (c == u"IN" || c == u"ID") {
-        dspInss += dsp;
-    } else if (c == u"DT") {
-        dspDt += dsp;
-    } else if (c == u"SF") {
-        proSf += pro;
-    } else if (c == u"LM" || c == u"LP") {
-        proLm += pro;
-    } else if (c == u"XD") {
-        proXd += pro;
+    const QStringView c = semBrancosFinais(cprov);
+    if (c.size() != 2)
+        return Categoria::Outra;
+    constexpr auto par = [](char a, char b) { return (char32_t(a) << 16) | char32_t(b); };
+    switch ((char32_t(c[0].unicode()) << 16) | char32_t(c[1].unicode())) {
+    case par('S', 'B'):
+        return Categoria::SB;
+    case par('D', 'P'):
+        return Categoria::DP;
+    case par('P', 'M'):
+    case par('P', 'S'):
+        return Categoria::PM;
+    case par('I', 'N'):
+    case par('I', 'D'):
+        return Categoria::IN;
+    case par('D', 'T'):
+        return Categoria::DT;
+    case par('S', 'F'):
+        return Categoria::SF;
+    case par('L', 'M'):
+    case par('L', 'P'):
+        return Categoria::LM;
+    case par('X', 'D'):
+        return Categoria::XD;
+    default:
+        return Categoria::Outra;
     }
-    const std::int64_t k = (c == u"SB" ? 0 : kSemSalario) + codigoLinha;
-    if (k >= chave)
-        return false;
-    chave = k;
-    codigo = codigoLinha;
-    return true;
 }
+
+} // namespace contribuicoes_detalhe
 
 void SomasFolhaVinculo::representar(const db::Value& vinculo, const db::Value& tipoDecimo)
 {
@@ -145,7 +140,7 @@ void SomasFolhaVinculo::representar(const db::Value& vinculo, const db::Value& t
 bool SomasFolhaVinculo::naVista() const
 {
     // MOD(MIN(key), 2^32) joined back to FOLHA.CODIGO: MOD keeps the dividend's sign.
-    return chave != std::numeric_limits<std::int64_t>::max() && chave % kSemSalario == codigo;
+    return chave != std::numeric_limits<std::int64_t>::max() && chave % SomasFolhaVinculo::kSemSalario == codigo;
 }
 
 // ---- one payroll

@@ -35,8 +35,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -67,12 +69,15 @@ struct VinculoContribuicao
 struct SomasFolhaVinculo
 {
     static constexpr std::int64_t kNulo = std::numeric_limits<std::int64_t>::min();
+    static constexpr std::int64_t kSemSalario = std::int64_t(1) << 32; // the key of a row that is no 'SB' row
 
     // Adds a row whose event counts in net pay (see FolhaContribuicoes::evento); the
-    // category as the row carries it. True when the row now stands for the payroll: the
-    // caller then records its columns (representar, and its own).
-    bool somar(const EventoContribuicao& e, std::int64_t codigo, QStringView cprov, sys::Currency pro,
-               sys::Currency dsp, const db::Value& basePm);
+    // category as the row carries it; its credit, debit (each null as 0) and own-scheme base
+    // given by callables, called only when the row's rules need them. True when the row now
+    // stands for the payroll: the caller then records its columns (representar, and its own).
+    template <class Credito, class Debito, class BasePm>
+    bool somar(const EventoContribuicao& e, std::int64_t codigo, QStringView cprov, Credito&& pro, Debito&& dsp,
+               BasePm&& basePm);
     // The standing row's bond type and 13th kind.
     void representar(const db::Value& vinculo, const db::Value& tipoDecimo);
     // Whether the view has a row for the payroll (it finds the standing row again).
@@ -86,6 +91,74 @@ struct SomasFolhaVinculo
     bool comBasePmCalculo = false;
     bool decimoFinal = false; // its TIPODECIMO 'F'
 };
+
+namespace contribuicoes_detalhe {
+// The categories (FOLHA.CPROV) the view's sums tell apart; 'PS' counts as 'PM', 'ID' as 'IN', 'LP' as 'LM'.
+enum class Categoria { Outra, SB, DP, PM, IN, DT, SF, LM, XD };
+Categoria categoria(QStringView cprov);
+} // namespace contribuicoes_detalhe
+
+template <class Credito, class Debito, class BasePm>
+bool SomasFolhaVinculo::somar(const EventoContribuicao& e, std::int64_t codigoLinha, QStringView cprov, Credito&& pro,
+                              Debito&& dsp, BasePm&& basePm)
+{
+    using contribuicoes_detalhe::Categoria;
+    const Categoria c = contribuicoes_detalhe::categoria(cprov);
+    // Each value read once at the most.
+    std::optional<sys::Currency> lidoPro, lidoDsp;
+    const auto credito = [&] {
+        if (!lidoPro)
+            lidoPro = pro();
+        return *lidoPro;
+    };
+    const auto debito = [&] {
+        if (!lidoDsp)
+            lidoDsp = dsp();
+        return *lidoDsp;
+    };
+    if (e.inss || e.pmss || c == Categoria::DP) {
+        const sys::Currency v = credito() - debito();
+        if (e.inss)
+            liqInss += v;
+        if (e.inss || c == Categoria::DP)
+            liqAgente += v;
+        if (e.pmss)
+            liqPm += v;
+    }
+    switch (c) {
+    case Categoria::PM:
+        if (const db::Value b = basePm(); !b.isNull()) {
+            const std::int64_t x = b.toCurrency().raw();
+            basePmCalculo = comBasePmCalculo ? std::max(basePmCalculo, x) : x;
+            comBasePmCalculo = true;
+        }
+        dspPm += debito();
+        break;
+    case Categoria::IN:
+        dspInss += debito();
+        break;
+    case Categoria::DT:
+        dspDt += debito();
+        break;
+    case Categoria::SF:
+        proSf += credito();
+        break;
+    case Categoria::LM:
+        proLm += credito();
+        break;
+    case Categoria::XD:
+        proXd += credito();
+        break;
+    default:
+        break;
+    }
+    const std::int64_t k = (c == Categoria::SB ? 0 : kSemSalario) + codigoLinha;
+    if (k >= chave)
+        return false;
+    chave = k;
+    codigo = codigoLinha;
+    return true;
+}
 
 // One bond's payroll's amounts, named as the view's columns.
 struct ContribuicaoFolha

@@ -1500,9 +1500,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 folhas.back().regras = regrasFolha;
             }
             Folha& f = folhas[*it];
-            if (f.somas.somar(*e, q.i(QStringLiteral("CODIGO")), q.v(QStringLiteral("CPROV")).toString(),
-                              q.m(QStringLiteral("VL_TOTAL_PRO")), q.m(QStringLiteral("VL_TOTAL_DSP")),
-                              q.v(QStringLiteral("BASE_PM")))) {
+            if (f.somas.somar(
+                    *e, q.i(QStringLiteral("CODIGO")), q.v(QStringLiteral("CPROV")).toString(),
+                    [&] { return q.m(QStringLiteral("VL_TOTAL_PRO")); }, [&] { return q.m(QStringLiteral("VL_TOTAL_DSP")); },
+                    [&] { return q.v(QStringLiteral("BASE_PM")); })) {
                 const db::Value tipoDecimo = q.v(QStringLiteral("TIPODECIMO"));
                 f.somas.representar(q.v(QStringLiteral("VINCULO")), tipoDecimo);
                 f.tipoDecimo = comum(comoBanco(tipoDecimo));

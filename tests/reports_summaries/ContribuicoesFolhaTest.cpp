@@ -157,7 +157,9 @@ protected:
                                  q.value(3).toString().trimmed()}];
                 l.folha = &folha;
                 const auto valor = [&](int i) { return q.value(i).isNull() ? Currency() : q.value(i).toCurrency(); };
-                if (l.somas.somar(*e, q.value(4).toInt(), q.value(6).toString(), valor(7), valor(8), q.value(9)))
+                if (l.somas.somar(
+                        *e, q.value(4).toInt(), q.value(6).toString(), [&] { return valor(7); }, [&] { return valor(8); },
+                        [&] { return q.value(9); }))
                     l.somas.representar(q.value(10), q.value(11));
             }
         }

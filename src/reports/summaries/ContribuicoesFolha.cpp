@@ -21,9 +21,11 @@ LinhaRepresentante* SomasContribuicao::linha(int vinculo, std::int64_t codigo, c
     if (!e)
         return nullptr;
     Folha& f = m_folhas[vinculo];
-    const sys::Currency p = pro.isNull() ? sys::Currency() : pro.toCurrency();
-    const sys::Currency d = dsp.isNull() ? sys::Currency() : dsp.toCurrency();
-    return f.somas.somar(*e, codigo, cprov, p, d, basePm) ? &f.linha : nullptr;
+    const auto valor = [](const db::Value& v) { return v.isNull() ? sys::Currency() : v.toCurrency(); };
+    return f.somas.somar(
+               *e, codigo, cprov, [&] { return valor(pro); }, [&] { return valor(dsp); }, [&] { return basePm; })
+               ? &f.linha
+               : nullptr;
 }
 
 void SomasContribuicao::concluir(

@@ -531,8 +531,9 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     }
     Dados::Vinculo& v = *d.vinculo;
     // null as zero
-    if (v.somas.somar(*e, q.value(l[4]).toInt(), q.value(l[5]).toString(), q.value(l[7]).toCurrency(),
-                      q.value(l[8]).toCurrency(), db::Value())) {
+    if (v.somas.somar(
+            *e, q.value(l[4]).toInt(), q.value(l[5]).toString(), [&] { return q.value(l[7]).toCurrency(); },
+            [&] { return q.value(l[8]).toCurrency(); }, [] { return db::Value(); })) {
         v.somas.representar(q.value(l[9]), q.value(l[10]));
         QStringList grupo;
         for (int i = 0; i < d.colunasGrupo.size(); ++i)
@@ -588,10 +589,10 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
         grupos.insert(QStringList(), SomaOutras{});
     const QString folha = data::semBrancosFinais(tipoFolha).toString();
     for (const auto& [chave, v] : d.vinculos) {
-        if (!v.somas.naVista() || chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
+        if (!v.somas.naVista())
             continue;
         const sys::Currency outras = v.folha->outras(v.somas);
-        if (outras.isZero())
+        if (outras.isZero() || chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
             continue;
         SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
         g.valor += outras;
