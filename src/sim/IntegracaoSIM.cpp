@@ -2,6 +2,7 @@
 
 #include "calculation/TabelasImpostos.h"
 #include "data/AppErrors.h"
+#include "data/ContribuicoesFolha.h"
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "data/MessageSink.h"
@@ -1453,91 +1454,24 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
     return r;
 }
 
-namespace integracao_detail {
-
-// base x rate x 0.01 to four decimals, half away from zero (the view's CAST ... AS NUMERIC(18, 4)).
-Currency parteDaBase(Currency base, Currency taxa)
-{
-    const __int128 produto = static_cast<__int128>(base.raw()) * taxa.raw(); // ten decimals
-    constexpr __int128 kDivisor = 1000000;
-    __int128 q = produto / kDivisor;
-    const __int128 resto = produto % kDivisor;
-    if (2 * (resto < 0 ? -resto : resto) >= kDivisor)
-        q += produto < 0 ? -1 : 1;
-    return Currency::fromRaw(static_cast<std::int64_t>(q));
-}
-
-// A text compared as the database compares it; null apart.
-std::optional<QString> textoBanco(const db::Value& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return comoBanco(v);
-}
-
-bool igual(const std::optional<QString>& v, const char* texto) { return v && *v == QLatin1String(texto); }
-
-// The same value as the database's, unless null.
-bool diferente(const std::optional<QString>& v, const char* texto) { return v && *v != QLatin1String(texto); }
-
-// Two nullable flags of each row of a table, by its whole-number CODIGO.
-struct DuasMarcas
-{
-    std::optional<QString> primeira, segunda;
-};
-
-QHash<qint64, DuasMarcas> marcasPorCodigo(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const char* tabela,
-                                          const char* primeira, const char* segunda)
-{
-    QHash<qint64, DuasMarcas> r;
-    LeitorGerador q(tx, env,
-                    QStringLiteral("SELECT CODIGO, %1 AS A, %2 AS B FROM %3")
-                        .arg(QLatin1String(primeira), QLatin1String(segunda), QLatin1String(tabela)),
-                    {});
-    while (q.next())
-        r.insert(q.i(QStringLiteral("CODIGO")), {textoBanco(q.v(QStringLiteral("A"))), textoBanco(q.v(QStringLiteral("B")))});
-    return r;
-}
-
-} // namespace integracao_detail
-
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
                           std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo)
 {
     const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
-    // The event flags (counts in net pay, in the own-scheme base): the payroll's own copy of an
-    // event where it has one, else the register's.
-    using Flags = DuasMarcas;
-    const QHash<qint64, Flags> eventos = marcasPorCodigo(tx, env, "PROVENTOS", "ACUM_LIQUIDO", "AC_PMSS");
-    QHash<QString, Flags> copias; // payroll type + event
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, AC_PMSS FROM PROVENTOS_HISTORICOS "
-                                       "WHERE ANO_REF = :ANO AND MES_REF = :MES"),
-                        competencia);
-        while (q.next())
-            copias.insert(comoBanco(q.v(QStringLiteral("TIPOFOLHA"))) + kSep + QString::number(q.i(QStringLiteral("CD_PROVENTO"))),
-                          {textoBanco(q.v(QStringLiteral("ACUM_LIQUIDO"))), textoBanco(q.v(QStringLiteral("AC_PMSS")))});
-    }
+    // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
+    data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
-    // Each bond's payroll: its sums and the row that stands for it (the least code among its
-    // 'SB' rows, else among all), over the rows whose event counts in net pay.
-    constexpr qint64 kSemSalario = qint64(1) << 32;
+    // Each bond's payroll: its sums and what it keeps of the row that stands for it.
     // Held for every bond of the month, so kept small: the registration and payroll type are in
     // the key only, short texts shared.
     QSet<QString> textos;
-    const auto comum = [&textos](std::optional<QString> t) {
-        if (t)
-            t = *textos.insert(*t);
-        return t;
-    };
+    const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
     struct Folha
     {
-        qint64 menor = 0, codigo = 0, orgao = 0, setor = 0;
+        data::SomasFolhaVinculo somas;
+        const data::FolhaContribuicoes* regras = nullptr;
+        qint64 orgao = 0, setor = 0;
         QString tipoDecimo;
-        qint64 vinculo = 0;
-        Currency liquidoPM, descontoPM;
-        std::optional<Currency> baseCalculo;
     };
     std::vector<Folha> folhas;
     QHash<QString, std::size_t> indice;
@@ -1547,89 +1481,51 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
+        QString tipoAnterior;
+        data::FolhaContribuicoes* regrasFolha = nullptr;
         while (q.next()) {
-            const qint64 evento = q.i(QStringLiteral("CD_PROVENTO"));
-            const auto e = eventos.constFind(evento);
-            if (e == eventos.cend())
-                continue;
             const QString tipoFolha = comoBanco(q.v(QStringLiteral("TIPOFOLHA")));
-            const auto h = copias.constFind(tipoFolha + kSep + QString::number(evento));
-            const bool temCopia = h != copias.cend();
-            const std::optional<QString>& acumula = temCopia && h->primeira ? h->primeira : e->primeira;
-            if (!igual(acumula, "S"))
+            if (!regrasFolha || tipoFolha != tipoAnterior) {
+                regrasFolha = &regras.folha(ano, mes, tipoFolha);
+                tipoAnterior = tipoFolha;
+            }
+            const data::EventoContribuicao* e = regrasFolha->evento(q.v(QStringLiteral("CD_PROVENTO")));
+            if (!e)
                 continue;
-            const std::optional<QString>& pensao = temCopia && h->segunda ? h->segunda : e->segunda;
-            const QString matricula = comoBanco(q.v(QStringLiteral("MATRICULA")));
-            const QString chaveFolha = matricula + kSep + tipoFolha;
+            const QString chaveFolha = comoBanco(q.v(QStringLiteral("MATRICULA"))) + kSep + tipoFolha;
             auto it = indice.constFind(chaveFolha);
             if (it == indice.cend()) {
                 it = indice.insert(chaveFolha, folhas.size());
-                Folha f;
-                f.menor = std::numeric_limits<qint64>::max();
-                folhas.push_back(std::move(f));
+                folhas.emplace_back();
+                folhas.back().regras = regrasFolha;
             }
             Folha& f = folhas[*it];
-            const QString cprov = comoBanco(q.v(QStringLiteral("CPROV")));
-            const qint64 codigo = q.i(QStringLiteral("CODIGO"));
-            const qint64 chaveLinha = (cprov == u"SB" ? 0 : kSemSalario) + codigo;
-            if (chaveLinha < f.menor) {
-                f.menor = chaveLinha;
-                f.codigo = codigo;
-                f.tipoDecimo = *comum(comoBanco(q.v(QStringLiteral("TIPODECIMO"))));
-                f.vinculo = q.i(QStringLiteral("VINCULO"));
+            if (f.somas.somar(
+                    *e, q.i(QStringLiteral("CODIGO")), q.v(QStringLiteral("CPROV")).toString(),
+                    [&] { return q.m(QStringLiteral("VL_TOTAL_PRO")); }, [&] { return q.m(QStringLiteral("VL_TOTAL_DSP")); },
+                    [&] { return q.v(QStringLiteral("BASE_PM")); })) {
+                const db::Value tipoDecimo = q.v(QStringLiteral("TIPODECIMO"));
+                f.somas.representar(q.v(QStringLiteral("VINCULO")), tipoDecimo);
+                f.tipoDecimo = comum(comoBanco(tipoDecimo));
                 f.orgao = q.i(QStringLiteral("CD_ORGAO"));
                 f.setor = q.i(QStringLiteral("CD_SETOR"));
-            }
-            if (igual(pensao, "S"))
-                f.liquidoPM += q.m(QStringLiteral("VL_TOTAL_PRO")) - q.m(QStringLiteral("VL_TOTAL_DSP"));
-            if (cprov == u"PM" || cprov == u"PS") {
-                f.descontoPM += q.m(QStringLiteral("VL_TOTAL_DSP"));
-                const db::Value base = q.v(QStringLiteral("BASE_PM"));
-                if (!base.isNull() && (!f.baseCalculo || base.toCurrency() > *f.baseCalculo))
-                    f.baseCalculo = base.toCurrency();
             }
         }
     }
 
-    // The bond types' scheme, the bonds' own-scheme settings, the competence's rates and the
-    // general scheme's ceiling, the situations, the payroll types and the organ and sector numbers.
-    const QHash<qint64, DuasMarcas> tipos = marcasPorCodigo(tx, env, "VINCULOS", "REG_PREV", "DESC_PTR");
-    struct Vinculo
-    {
-        std::optional<QString> opcao, aposentado, fixar;
-        db::Value base;
-    };
-    QHash<QString, Vinculo> vinculos;
+    // The bonds' own-scheme settings, the situations, the payroll types and the organ and sector numbers.
+    QHash<QString, data::VinculoContribuicao> vinculos;
     {
         LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM VINCULOS_FUNCIONARIO "
-                                       "WHERE MATRICULA IS NOT NULL"),
+                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
                         {});
         while (q.next())
             vinculos.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))),
-                            {comum(textoBanco(q.v(QStringLiteral("OPT_PM")))),
-                             comum(textoBanco(q.v(QStringLiteral("APOSENTADO")))),
-                             comum(textoBanco(q.v(QStringLiteral("FIXAR_BASE_PM")))), q.v(QStringLiteral("BASE_PM"))});
-    }
-    Currency percPMSS, percReserva;
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT PERC_PMSS, PM_FUND_RESERVA FROM FAP_COMPETENCIA WHERE ANO = :ANO AND MES = :MES"),
-                        competencia);
-        if (q.next()) {
-            percPMSS = q.m(QStringLiteral("PERC_PMSS"));
-            percReserva = q.m(QStringLiteral("PM_FUND_RESERVA"));
-        }
-    }
-    Currency teto; // none: 0
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT FIRST 1 CAST(T.TETOMAX AS NUMERIC(18, 4)) * 100 / 11 AS TETO FROM INSS_DESC_PREV T "
-                                       "WHERE T.ANO_VIRG || T.MES_VIRG = (SELECT MAX(T2.ANO_VIRG || T2.MES_VIRG) FROM "
-                                       "INSS_DESC_PREV T2 WHERE T2.ANO_VIRG || T2.MES_VIRG <= :COMP) ORDER BY T.CODIGO"),
-                        {{QStringLiteral("COMP"), ano + mes}});
-        if (q.next())
-            teto = q.m(QStringLiteral("TETO"));
+                            data::VinculoContribuicao::de(q.v(QStringLiteral("OPT_PM")), q.v(QStringLiteral("AGENT_NOCIV")),
+                                                          q.v(QStringLiteral("APOSENTADO")),
+                                                          q.v(QStringLiteral("FIXAR_BASE_PM")),
+                                                          q.v(QStringLiteral("BASE_PM"))));
     }
     QMultiHash<QString, QString> situacoes;
     {
@@ -1638,7 +1534,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next())
-            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), *comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
+            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
     }
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
@@ -1677,52 +1573,28 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         t.reserva += s.reserva;
         t.empregados += s.empregados;
     };
+    const data::VinculoContribuicao semVinculo;
     for (auto chave = indice.cbegin(); chave != indice.cend(); ++chave) {
         const Folha& f = folhas[chave.value()];
+        if (!f.somas.naVista())
+            continue;
         const qsizetype corte = chave.key().indexOf(kSep);
         const QString matricula = chave.key().left(corte);
         const QString tipoFolha = chave.key().mid(corte + 1);
-        // The standing row is found by its code taken modulo 2^32: a code that does not come back
-        // (a negative one without a salary row) finds no row, and the payroll has no amounts.
-        if (f.menor % kSemSalario != f.codigo)
-            continue;
         const auto orgao = orgaos.constFind(f.orgao);
         const auto setor = setores.constFind(f.setor);
         if (orgao == orgaos.cend() || setor == setores.cend())
             continue;
-        const auto t = tipos.constFind(f.vinculo);
-        const std::optional<QString> regime = t != tipos.cend() ? t->primeira : std::nullopt;
-        const bool descontaPatronal = t != tipos.cend() && igual(t->segunda, "S");
         const auto v = vinculos.constFind(matricula);
-        const Vinculo semVinculo;
-        const Vinculo& vf = v != vinculos.cend() ? *v : semVinculo;
-        const bool proprio = igual(regime, "2") || (igual(regime, "3") && igual(vf.opcao, "S"));
-        // The view's "NOT (own scheme)" is true only when every part of it is known.
-        const bool foraDoProprio = diferente(regime, "2") && (diferente(regime, "3") || diferente(vf.opcao, "S"));
-        Currency base;
-        if (foraDoProprio)
-            base = Currency();
-        else if (igual(vf.aposentado, "S"))
-            base = std::max(f.liquidoPM - teto, Currency());
-        else if (igual(vf.fixar, "S") && !vf.base.isNull() && vf.base.toCurrency() > Currency() &&
-                 f.liquidoPM > Currency())
-            base = vf.base.toCurrency();
-        else
-            base = f.liquidoPM;
-        const Currency base13 = proprio ? f.baseCalculo.value_or(base) : Currency();
-        const Currency taxa = descontaPatronal ? percPMSS : Currency();
-        const Currency reserva = descontaPatronal ? percReserva : Currency();
+        const data::ContribuicaoFolha c = f.regras->calcular(f.somas, v != vinculos.cend() ? *v : semVinculo);
         const bool ehDecimo = tipoFolha == u"D";
         const QString tipos13 = tipoFolha + kSep + f.tipoDecimo;
         for (auto sit = situacoes.constFind(matricula); sit != situacoes.cend() && sit.key() == matricula; ++sit)
             for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
-                somar(normal, chavesNormal,
-                      {*orgao, *setor, *sit, *letra, base, parteDaBase(base, taxa), parteDaBase(base, reserva),
-                       f.descontoPM});
+                somar(normal, chavesNormal, {*orgao, *setor, *sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
                 if (ehDecimo)
                     somar(decimo, chavesDecimo,
-                          {*orgao, *setor, *sit, *letra, base13, parteDaBase(base13, taxa), parteDaBase(base13, reserva),
-                           f.descontoPM});
+                          {*orgao, *setor, *sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
             }
     }
 }

@@ -325,15 +325,8 @@ TEST_F(ResumoFlexivelTest, ContributionAmountsWorkedOutEqualTheView)
     exec("update ENTIDADE set RAT = 2.37, INSS_EMPRESA = 20.5");
     exec("update FAP_COMPETENCIA set FAP = 1.0573, PERC_PMSS = 11.115, PM_FUND_RESERVA = 2.3333, PERC_OUTRAS_INSS = 5.8125");
 
-    const char* colunas[] = {"BASE_INSS", "PATRONAL", "OUTRAS", "RAT", "SAL_FAM", "LIC_MAT", "EMPREGADOS",
-                             "AGENTE_NOCIVO", "BASE_PM", "PATRONAL_PM", "RESERVA_PM", "BASE_PM13", "PATRONAL_PM13",
-                             "RESERVA_PM13", "SAL_FAM_PM", "AUX_DOENCA", "LIC_MAT_PM", "EMPREGADOS_PM"};
-    const auto valores = [](const summaries::ContribuicaoFolha& x) {
-        return std::vector<Currency>{x.baseInss,   x.patronal,     x.outras,       x.rat,      x.salFam,
-                                     x.licMat,     x.empregados,   x.agenteNocivo, x.basePm,   x.patronalPm,
-                                     x.reservaPm,  x.basePm13,     x.patronalPm13, x.reservaPm13, x.salFamPm,
-                                     x.auxDoenca,  x.licMatPm,     x.empregadosPm};
-    };
+    const auto& colunas = resumos_fixture::kColunasContribuicao;
+    const auto valores = resumos_fixture::valoresContribuicao;
     for (const bool semTaxas : {false, true})
         for (const char* folha : {"N", "D"}) {
             SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : ""));

@@ -7,6 +7,7 @@
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 #include "calculation/ImpostosMotor.h"
+#include "data/ContribuicoesFolha.h"
 #include "data/FiltroBase.h"
 #include "reports/summaries/ResumoFolha.h"
 
@@ -195,6 +196,18 @@ protected:
 
     calculation::MotorImpostos motor{dm.VADIravid};
 };
+
+// The contribution view's amount columns (FOLHA_CONTRIBUICOES) and a bond's amounts in their order.
+inline const char* const kColunasContribuicao[] = {
+    "BASE_INSS", "PATRONAL",  "OUTRAS",    "RAT",           "SAL_FAM",    "LIC_MAT",    "EMPREGADOS",
+    "AGENTE_NOCIVO", "BASE_PM", "PATRONAL_PM", "RESERVA_PM", "BASE_PM13", "PATRONAL_PM13", "RESERVA_PM13",
+    "SAL_FAM_PM", "AUX_DOENCA", "LIC_MAT_PM", "EMPREGADOS_PM"};
+inline std::vector<Currency> valoresContribuicao(const data::ContribuicaoFolha& x)
+{
+    return {x.baseInss,    x.patronal,  x.outras,    x.rat,          x.salFam,       x.licMat,
+            x.empregados,  x.agenteNocivo, x.basePm, x.patronalPm,   x.reservaPm,    x.basePm13,
+            x.patronalPm13, x.reservaPm13, x.salFamPm, x.auxDoenca,  x.licMatPm,     x.empregadosPm};
+}
 
 inline const char* const kT = " FROM FOLHA F , PROVENTOS P,VINCULOS_FUNCIONARIO VF,LOTACAO L,VINCULOS V "
                        "WHERE L.CODIGO = VF.LOTACAO AND P.CODIGO = F.CD_PROVENTO AND VF.MATRICULA = F.MATRICULA "

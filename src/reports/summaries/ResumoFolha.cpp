@@ -1,6 +1,7 @@
 #include "reports/summaries/ResumoFolha.h"
 #include "reports/summaries/ResumoFolhaLinhas.h"
 
+#include "data/ContribuicoesFolha.h"
 #include "data/OrdemBanco.h"
 
 #include <limits>
@@ -435,36 +436,28 @@ namespace {
 namespace outras_impl {
 
 QString semBrancos(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
-bool eh(const db::Value& v, const char* letra) { return v.toString().trimmed() == QLatin1String(letra); }
 
 } // namespace outras_impl
 } // namespace
 
 struct ContribuicaoOutras::Dados
 {
-    struct Flags
+    explicit Dados(db::Transaction& tx, const QString& de, const QString& ate, int* comandos)
+        : regras(tx, de, ate, comandos)
     {
-        bool inss = false, liquido = false;
-    };
-    // A bond's payroll: the INSS net, the advance deducted (DT) and the row that stands
-    // for it (the least code, a base-salary row first).
+    }
+    // A bond's payroll: its sums, its payroll and the group of the row that stands for it.
     struct Vinculo
     {
-        sys::Currency liquido, dt;
-        std::int64_t chave = std::numeric_limits<std::int64_t>::max();
-        std::int64_t tipo = 0;
-        bool temTipo = false, decimoFinal = false;
+        data::SomasFolhaVinculo somas;
+        const data::FolhaContribuicoes* folha = nullptr;
         int grupo = -1;
     };
+    data::ContribuicoesFolha regras;
     QString de, ate;
     QStringList colunasGrupo;
     QStringList colunas; // the rows' columns, over FOLHA F
     data::CondicaoFiltro competencias;
-    QHash<std::int64_t, Flags> eventos;
-    QHash<QString, QHash<std::int64_t, Flags>> historicos; // by payroll "YYYYMM|TIPOFOLHA", by event
-    QSet<std::int64_t> tiposGeral;    // REG_PREV '1' with DESC_PTR 'S'
-    bool desc13 = false;
-    QHash<QString, sys::Currency> percentuais; // PERC_OUTRAS_INSS by competence
     std::unordered_map<QString, Vinculo> vinculos; // "YYYYMM|TIPOFOLHA|MATRICULA"
     QHash<QStringList, int> grupos;
     QList<QStringList> chavesGrupo;
@@ -474,15 +467,14 @@ struct ContribuicaoOutras::Dados
     db::Value ano, mes, folhaLida, matricula;
     bool temFolha = false, dentro = false;
     QString competencia, folha;
-    const QHash<std::int64_t, Flags>* historico = nullptr;
+    data::FolhaContribuicoes* regrasFolha = nullptr;
     Vinculo* vinculo = nullptr;
 };
 
 ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, const QString& ate,
                                        QStringList colunasGrupo, int* comandos)
-    : m_tx(tx), m_comandos(comandos), m_d(std::make_unique<Dados>())
+    : m_tx(tx), m_comandos(comandos), m_d(std::make_unique<Dados>(tx, de, ate, comandos))
 {
-    using namespace outras_impl;
     Dados& d = *m_d;
     d.de = de;
     d.ate = ate;
@@ -498,43 +490,6 @@ ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, c
                  QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")};
     for (const QString& c : d.colunasGrupo)
         d.colunas << QStringLiteral("F.") + c;
-    const auto abrir = [&](const QString& sql, const data::CondicaoFiltro& c) {
-        return executarContando(tx, sql, c, comandos);
-    };
-    // The events' flags: the payroll's own copy where it has one, else the register's.
-    {
-        db::Query q = abrir(QStringLiteral("SELECT CODIGO, INSS, ACUM_LIQUIDO FROM PROVENTOS"), {});
-        while (q.next())
-            d.eventos.insert(q.value(0).toInt(), Dados::Flags{eh(q.value(1), "S"), eh(q.value(2), "S")});
-    }
-    {
-        db::Query q = abrir(QStringLiteral("SELECT F.ANO_REF || F.MES_REF, F.TIPOFOLHA, F.CD_PROVENTO, F.INSS, "
-                                           "F.ACUM_LIQUIDO FROM PROVENTOS_HISTORICOS F WHERE 1 = 1"),
-                            d.competencias);
-        while (q.next()) {
-            const auto ev = d.eventos.constFind(q.value(2).toInt());
-            if (ev == d.eventos.cend())
-                continue;
-            d.historicos[q.value(0).toString() + u'|' + semBrancos(q.value(1))].insert(
-                q.value(2).toInt(), Dados::Flags{q.value(3).isNull() ? ev->inss : eh(q.value(3), "S"),
-                                                 q.value(4).isNull() ? ev->liquido : eh(q.value(4), "S")});
-        }
-    }
-    {
-        db::Query q = abrir(QStringLiteral("SELECT CODIGO, REG_PREV, DESC_PTR FROM VINCULOS"), {});
-        while (q.next())
-            if (eh(q.value(1), "1") && eh(q.value(2), "S"))
-                d.tiposGeral.insert(q.value(0).toInt());
-    }
-    {
-        db::Query q = abrir(QStringLiteral("SELECT FIRST 1 DESCONTOS_13_PARC1 FROM PARAMS_SYSTEM ORDER BY CODIGO"), {});
-        d.desc13 = q.next() && eh(q.value(0), "S");
-    }
-    {
-        db::Query q = abrir(QStringLiteral("SELECT ANO || MES, COALESCE(PERC_OUTRAS_INSS, 0) FROM FAP_COMPETENCIA"), {});
-        while (q.next())
-            d.percentuais.insert(q.value(0).toString(), q.value(1).toCurrency());
-    }
 }
 
 ContribuicaoOutras::~ContribuicaoOutras() = default;
@@ -553,11 +508,11 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     Dados& d = *m_d;
     db::Value ano = q.value(l[0]), mes = q.value(l[1]), folha = q.value(l[2]);
     if (!d.temFolha || !(ano == d.ano) || !(mes == d.mes) || !(folha == d.folhaLida)) {
-        d.competencia = ano.toString() + mes.toString();
-        d.folha = semBrancos(folha);
+        const QString a = ano.toString(), m = mes.toString(), t = folha.toString();
+        d.competencia = a + m;
+        d.folha = data::semBrancosFinais(t).toString();
         d.dentro = d.competencia >= d.de && d.competencia <= d.ate; // the pass's rows of other competences stay out
-        const auto h = d.historicos.constFind(d.competencia + u'|' + d.folha);
-        d.historico = h == d.historicos.cend() ? nullptr : &*h;
+        d.regrasFolha = d.dentro ? &d.regras.folha(a, m, t) : nullptr;
         d.ano = std::move(ano);
         d.mes = std::move(mes);
         d.folhaLida = std::move(folha);
@@ -566,37 +521,20 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     }
     if (!d.dentro)
         return;
-    const db::Value evento = q.value(l[6]);
-    if (evento.isNull())
-        return;
-    const std::int64_t codigoEvento = evento.toInt();
-    const auto ev = d.eventos.constFind(codigoEvento);
-    if (ev == d.eventos.cend())
-        return; // the event must exist
-    Dados::Flags f = *ev;
-    if (d.historico)
-        if (const auto hv = d.historico->constFind(codigoEvento); hv != d.historico->cend())
-            f = *hv;
-    if (!f.liquido)
+    const data::EventoContribuicao* e = d.regrasFolha->evento(q.value(l[6]));
+    if (!e)
         return;
     if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
         d.vinculo = &d.vinculos[d.competencia + u'|' + d.folha + u'|' + semBrancos(m)];
+        d.vinculo->folha = d.regrasFolha;
         d.matricula = std::move(m);
     }
     Dados::Vinculo& v = *d.vinculo;
-    const QString cprov = q.value(l[5]).toString();
-    const bool dt = data::semBrancosFinais(cprov) == u"DT";
-    if (f.inss)
-        v.liquido += q.value(l[7]).toCurrency() - q.value(l[8]).toCurrency(); // null as zero
-    if (dt)
-        v.dt += q.value(l[8]).toCurrency();
-    const std::int64_t chave = (data::semBrancosFinais(cprov) == u"SB" ? 0 : (std::int64_t(1) << 32)) + q.value(l[4]).toInt();
-    if (chave < v.chave) {
-        v.chave = chave;
-        const db::Value tipo = q.value(l[9]);
-        v.temTipo = !tipo.isNull();
-        v.tipo = v.temTipo ? tipo.toInt() : 0;
-        v.decimoFinal = eh(q.value(l[10]), "F");
+    // null as zero
+    if (v.somas.somar(
+            *e, q.value(l[4]).toInt(), q.value(l[5]).toString(), [&] { return q.value(l[7]).toCurrency(); },
+            [&] { return q.value(l[8]).toCurrency(); }, [] { return db::Value(); })) {
+        v.somas.representar(q.value(l[9]), q.value(l[10]));
         QStringList grupo;
         for (int i = 0; i < d.colunasGrupo.size(); ++i)
             grupo << q.value(l[size_t(11 + i)]).toString();
@@ -650,16 +588,11 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
     if (d.colunasGrupo.isEmpty())
         grupos.insert(QStringList(), SomaOutras{});
     const QString folha = data::semBrancosFinais(tipoFolha).toString();
-    const bool decimo = folha == u"D";
     for (const auto& [chave, v] : d.vinculos) {
-        if (!v.temTipo || !d.tiposGeral.contains(v.tipo))
+        if (!v.somas.naVista())
             continue;
-        const QString comp = chave.section(u'|', 0, 0);
-        if (chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
-            continue;
-        const sys::Currency base = v.liquido - (decimo && v.decimoFinal && d.desc13 ? v.dt : sys::Currency());
-        const sys::Currency outras = percentual(base, d.percentuais.value(comp));
-        if (outras.isZero())
+        const sys::Currency outras = v.folha->outras(v.somas);
+        if (outras.isZero() || chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
             continue;
         SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
         g.valor += outras;
