@@ -267,6 +267,84 @@ TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
     }
 }
 
+TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
+{
+    // Three bonds of the filter: the first with two court rows (a line for each, in the
+    // rows' order), the second with one, the third of a person born in a place the register
+    // of municipalities does not hold (no line, but its master and its dependant stay).
+    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN "
+                                   "(SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
+                                   "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
+    q.execute();
+    QStringList matriculas;
+    QList<qint64> pessoas;
+    while (q.next()) {
+        matriculas << q.value(0).toString();
+        pessoas << q.value(1).toInt();
+    }
+    q.close();
+    ASSERT_GE(matriculas.size(), 4);
+    ASSERT_NE(pessoas.at(2), pessoas.at(0));
+    ASSERT_NE(pessoas.at(2), pessoas.at(1));
+    const auto registroTcm = [&](const QString& m, const QString& numExped) {
+        tx.execute("INSERT INTO FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+                   "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, "
+                   "DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT MATRICULA, CD_FUNCIONA, '2020-01-01', '01', "
+                   "'C', 'A', 'E', 'E', 'P', :N, '2020-01-01', 'A', '1', '2020-01-01', '2020-01-01', 'L' "
+                   "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M",
+                   {{"N", numExped}, {"M", m}});
+    };
+    registroTcm(matriculas.at(0), QStringLiteral("22"));
+    registroTcm(matriculas.at(0), QStringLiteral("11"));
+    registroTcm(matriculas.at(1), QStringLiteral("33"));
+    tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET CD_NATURALIDADE = 'NENHUM' WHERE MATRICULA = %1").arg(pessoas.at(2)));
+    tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                              "VALUES (%1, 'DORA', 'FILHO', DATE '2016-02-03', 'S', 'S')")
+                   .arg(pessoas.at(2)));
+
+    // What the employees' joins give, in name and registration order.
+    QList<QByteArray> esperadas;
+    db::Query juncao(tx, QStringLiteral("SELECT VF.MATRICULA, COALESCE(TC.NUM_EXPED, '') FROM VINCULOS_FUNCIONARIO VF "
+                                        "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
+                                        "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
+                                        "WHERE VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' "
+                                        "AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) "
+                                        "ORDER BY FUNC.NOME, VF.MATRICULA, TC.CODIGO"));
+    juncao.execute();
+    while (juncao.next())
+        esperadas << (juncao.value(0).toString() + u'|' + juncao.value(1).toString()).toLatin1();
+    juncao.close();
+    ASSERT_EQ(esperadas.size(), matriculas.size());
+    ASSERT_TRUE(esperadas.contains((matriculas.at(0) + QStringLiteral("|22")).toLatin1()));
+
+    for (const bool comProgresso : {false, true}) {
+        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+        int total = -1;
+        if (comProgresso)
+            o.progresso = [&](const QString& texto, int, int t) {
+                if (texto.contains(QStringLiteral("Funcionários")))
+                    total = t;
+            };
+        exportarPortal(tx, o);
+        QList<QByteArray> vistas;
+        bool mestre = false, dependente = false;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            const QList<QByteArray> c = l.chopped(l.endsWith('\r') ? 1 : 0).split('|');
+            if (c.at(0) == "K050")
+                vistas << c.at(3) + '|' + c.at(13);
+            mestre = mestre || (c.at(0) == "K250" && c.contains(matriculas.at(2).toLatin1()));
+            dependente = dependente || (c.at(0) == "K051" && c.at(1) == "DORA");
+        }
+        EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
+        EXPECT_TRUE(mestre);
+        EXPECT_TRUE(dependente);
+        if (comProgresso)
+            EXPECT_EQ(total, esperadas.size());
+    }
+}
+
 TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
 {
     // A person holding two bonds of the filter, with two dependants of one name (other birth
