@@ -2,6 +2,7 @@
 // the pension institute read them, and nothing left behind when a file is not completed.
 
 #include "EntidadeSintetica.h"
+#include "RegistroTribunal.h"
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QFile>
@@ -71,6 +73,28 @@ protected:
         o.caminho = QDir(pasta.path()).filePath(nome);
         o.hoje = QDate(2024, 6, 3);
         return o;
+    }
+
+    // Writes the file without progress, then with it, and hands `verificar` each file's lines
+    // (CR LF taken off) and the count the progress last showed with a phase text holding
+    // `fase` (-1 without progress).
+    void semEComProgresso(const QString& fase,
+                          const std::function<void(bool comProgresso, const QList<QByteArray>& linhas, int total)>& verificar)
+    {
+        for (const bool comProgresso : {false, true}) {
+            OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+            int total = -1;
+            if (comProgresso)
+                o.progresso = [&](const QString& texto, int, int t) {
+                    if (texto.contains(fase))
+                        total = t;
+                };
+            exportarPortal(tx, o);
+            QList<QByteArray> linhas;
+            for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+                linhas << (l.endsWith('\r') ? l.chopped(1) : l);
+            verificar(comProgresso, linhas, total);
+        }
     }
 };
 
@@ -287,12 +311,7 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     ASSERT_NE(pessoas.at(2), pessoas.at(0));
     ASSERT_NE(pessoas.at(2), pessoas.at(1));
     const auto registroTcm = [&](const QString& m, const QString& numExped) {
-        tx.execute("INSERT INTO FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
-                   "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, "
-                   "DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT MATRICULA, CD_FUNCIONA, '2020-01-01', '01', "
-                   "'C', 'A', 'E', 'E', 'P', :N, '2020-01-01', 'A', '1', '2020-01-01', '2020-01-01', 'L' "
-                   "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M",
-                   {{"N", numExped}, {"M", m}});
+        testsupport::registroTribunal(tx, m, numExped);
     };
     registroTcm(matriculas.at(0), QStringLiteral("22"));
     registroTcm(matriculas.at(0), QStringLiteral("11"));
@@ -319,19 +338,11 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     ASSERT_EQ(esperadas.size(), matriculas.size());
     ASSERT_TRUE(esperadas.contains((matriculas.at(0) + QStringLiteral("|22")).toLatin1()));
 
-    for (const bool comProgresso : {false, true}) {
-        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
-        int total = -1;
-        if (comProgresso)
-            o.progresso = [&](const QString& texto, int, int t) {
-                if (texto.contains(QStringLiteral("Funcionários")))
-                    total = t;
-            };
-        exportarPortal(tx, o);
+    semEComProgresso(QStringLiteral("Funcionários"), [&](bool comProgresso, const QList<QByteArray>& linhas, int total) {
         QList<QByteArray> vistas;
         bool mestre = false, dependente = false;
-        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
-            const QList<QByteArray> c = l.chopped(l.endsWith('\r') ? 1 : 0).split('|');
+        for (const QByteArray& l : linhas) {
+            const QList<QByteArray> c = l.split('|');
             if (c.at(0) == "K050")
                 vistas << c.at(3) + '|' + c.at(13);
             mestre = mestre || (c.at(0) == "K250" && c.contains(matriculas.at(2).toLatin1()));
@@ -342,7 +353,7 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
         EXPECT_TRUE(dependente);
         if (comProgresso)
             EXPECT_EQ(total, esperadas.size());
-    }
+    });
 }
 
 TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
@@ -386,23 +397,15 @@ TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
 
     const QByteArray c = cpf.toLatin1();
     const QList<QByteArray> esperadas {"K051|ANA|01/01/2010|" + c, "K051|ANA|01/01/2012|" + c, "K051|BRUNO|04/03/2011|" + c};
-    for (const bool comProgresso : {false, true}) {
-        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
-        int total = -1;
-        if (comProgresso)
-            o.progresso = [&](const QString& texto, int, int t) {
-                if (texto.contains(QStringLiteral("Dependentes")))
-                    total = t;
-            };
-        exportarPortal(tx, o);
+    semEComProgresso(QStringLiteral("Dependentes"), [&](bool comProgresso, const QList<QByteArray>& linhas, int total) {
         QList<QByteArray> vistas;
-        for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+        for (const QByteArray& l : linhas)
             if (l.startsWith("K051|"))
-                vistas << l.chopped(1);
+                vistas << l;
         EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
         if (comProgresso)
             EXPECT_EQ(total, 3);
-    }
+    });
 }
 
 TEST_F(PortalComFolha, MestresEItensNaOrdemDoBancoEDependentesDeQuemNaoTemVinculo)
