@@ -95,31 +95,45 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
     return q;
 }
 
-// The income-tax deductions of every bond with rows in the competence's payroll of
-// type `tipo`, by registration: the flagged sums say which bonds have rows and what
-// legal deductions their income-tax sums hold; `dados` holds every bond and dependant.
-// `lidos`, when given, holds those legal-deduction debits already (every bond with rows in
-// that payroll, by registration without surrounding blanks), read with the masters' bases.
-QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& dados,
-                                                const QString& ano, const QString& mes, const QString& tipo,
-                                                const QHash<QString, sys::Currency>* lidos = nullptr)
+// The persons whose bonds and dependants a block of the portal's run holds.
+constexpr int kPessoasPorBloco = 2000;
+
+// The income-tax deductions of a block's bonds with rows in the payroll of type `tipo`
+// (`eventos`: their legal-deduction debits, by registration), added to `r`.
+void deducoesDoBloco(const calculation::DadosImpostos& bloco, const QString& ano, const QString& mes,
+                     const QString& tipo, const QHash<QString, sys::Currency>& eventos,
+                     QHash<QString, sys::Currency>& r)
 {
-    QHash<QString, sys::Currency> eventos;
-    if (lidos)
-        eventos = *lidos;
-    else
-        data::lerSomasSinalizadasFolha(
-            tx, ano, mes, tipo, std::nullopt, nullptr,
-            [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
-            [](const QString&, sys::Currency) {});
-    if (eventos.isEmpty())
-        return {};
     QStringList comLinhas;
-    for (auto v = dados.vinculos.cbegin(); v != dados.vinculos.cend(); ++v)
+    for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
         if (eventos.contains(v.key()))
             comLinhas << v.key();
-    return calculation::DeducoesIRRFFolha(dados, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0), comLinhas,
-                                          eventos);
+    if (!comLinhas.isEmpty())
+        r.insert(calculation::DeducoesIRRFFolha(bloco, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0), comLinhas,
+                                                eventos));
+}
+
+// The income-tax deductions of every bond with rows in the competence's payroll of
+// type `tipo`, by registration: the flagged sums say which bonds have rows and what
+// legal deductions their income-tax sums hold; the bonds and dependants are read a
+// block of persons at a time, so memory stays flat however many bonds there are.
+QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
+                                                const QString& ano, const QString& mes, const QString& tipo)
+{
+    QHash<QString, sys::Currency> eventos;
+    data::lerSomasSinalizadasFolha(
+        tx, ano, mes, tipo, std::nullopt, nullptr,
+        [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
+        [](const QString&, sys::Currency) {});
+    QHash<QString, sys::Currency> r;
+    if (eventos.isEmpty())
+        return r;
+    r.reserve(eventos.size());
+    calculation::CargaImpostos carga(tx);
+    carga.vinculosEmBlocos(base, std::nullopt, kPessoasPorBloco, [&](const calculation::DadosImpostos& b) {
+        deducoesDoBloco(b, ano, mes, tipo, eventos, r);
+    });
+    return r;
 }
 
 // An event of the register, as the items read it.
@@ -574,14 +588,16 @@ ResultadoPortal Execucao::run()
     };
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
-    // The tax inputs of every bond and dependant, filled from the two reads below.
-    calculation::DadosImpostos impostos = carga.registros();
-    // The bonds, read once and unsorted: their tax inputs, their columns the masters and
-    // the salary levels read (one bond a registration), the CPF of the persons of the
-    // filter's bonds, whose dependants the file lists, and the employees' list. The
-    // employees' list keeps the bonds that joins with the person, the bond type and the
-    // place of birth keep; their lines wait in a temporary file, in the order of the
-    // person's name and the registration, as the database orders them.
+    const calculation::DadosImpostos registros = carga.registros();
+    // The bonds, read once in person order: their columns the masters and the salary levels
+    // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
+    // dependants the file lists, and the employees' list. The employees' list keeps the
+    // bonds that joins with the person, the bond type and the place of birth keep; their
+    // lines wait in a temporary file, in the order of the person's name and the
+    // registration, as the database orders them. The bonds' tax inputs go, a block of
+    // persons at a time with their dependants (read alongside, in person order too), to
+    // the dependant counts and the chosen payroll's income-tax deductions, so that no
+    // block is held after its figures are worked out.
     QHash<QString, DoVinculo> vinculos;
     QHash<std::int64_t, QString> cpfs;
     struct Empregado
@@ -596,6 +612,48 @@ ResultadoPortal Execucao::run()
                 .arg(acao, motivo)
                 .toStdString());
     });
+    QHash<std::int64_t, int> depIr, depSf;
+    std::map<QString, QHash<QString, sys::Currency>> deducoes;
+    QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
+    struct Dependente
+    {
+        QString nome, cpf;
+        QDate nascimento;
+    };
+    std::vector<Dependente> deps;
+    calculation::DadosImpostos bloco;
+    bloco.configuracao = registros.configuracao;
+    bloco.tabelas = registros.tabelas;
+    bloco.eventosAcumFamilia = registros.eventosAcumFamilia;
+    db::Query dependentes = abrir(m_tx,
+        QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasDependenteImposto)
+            + QStringLiteral(", NOME FROM DEPENDENTES ORDER BY COD_FUNCIO"),
+        {});
+    bool haDependente = dependentes.next();
+    // Completes the block with the dependants of its persons (those up to `ate`, every one
+    // left without it), works out its figures and empties it. Persons come in ascending
+    // order in both reads, an unknown one (null) first, read as 0.
+    const auto fecharBloco = [&](std::optional<std::int64_t> ate) {
+        for (; haDependente; haDependente = dependentes.next()) {
+            const std::int64_t pessoa = dependentes.value(0).toInt();
+            if (ate && pessoa > *ate)
+                break;
+            bloco.dependentes[pessoa].push_back(calculation::dependenteImpostoDaLinha(dependentes, 0));
+            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend())
+                deps.push_back({t(dependentes.value(7)), *cpf,
+                                dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate()});
+        }
+        bloco.indexar();
+        for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
+            depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
+            depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
+        }
+        if (deducoesEscolhida)
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, *deducoesEscolhida);
+        bloco.vinculos.clear();
+        bloco.porPessoa.clear();
+        bloco.dependentes.clear();
+    };
     {
         db::Query q = abrir(m_tx,
             QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasVinculoImposto)
@@ -613,11 +671,23 @@ ResultadoPortal Execucao::run()
                                  "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
                                  "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
                                  "LEFT JOIN MUNICIPIO MUN ON MUN.COD_IBGE = F.CD_NATURALIDADE "
-                                 "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA"),
+                                 "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
+                                 "ORDER BY VF.CD_FUNCIONA"),
             {});
         Colunas c(q);
+        int pessoas = 0;
+        std::int64_t ultima = 0;
         while (q.next()) {
-            calculation::lerVinculoImposto(q, 0, impostos);
+            const std::int64_t pessoa = q.value(1).toInt();
+            if (pessoas == 0 || pessoa != ultima) {
+                if (pessoas == kPessoasPorBloco) {
+                    fecharBloco(ultima);
+                    pessoas = 0;
+                }
+                ++pessoas;
+                ultima = pessoa;
+            }
+            calculation::lerVinculoImposto(q, 0, bloco);
             if (c["VF_MATRICULA"].isNull())
                 continue;
             vinculos.insert(data::semBrancosFinais(c["VF_MATRICULA"].toString()).toString(),
@@ -673,7 +743,7 @@ ResultadoPortal Execucao::run()
             m_g.setRegK050(k);
             empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
         }
-        impostos.indexar();
+        fecharBloco(std::nullopt);
     }
 
     // 1. Employees, by name and registration (a bond with several court rows once for each,
@@ -697,25 +767,8 @@ ResultadoPortal Execucao::run()
 
     // 2. Dependants, each once: those of the persons of the filter's bonds (with their
     // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
-    // sharing a CPF, once. Read unsorted with every person's tax inputs and put in that
-    // order here.
+    // sharing a CPF, once. Taken from the blocks above and put in that order here.
     {
-        struct Dependente
-        {
-            QString nome, cpf;
-            QDate nascimento;
-        };
-        std::vector<Dependente> deps;
-        for (db::Query q = abrir(m_tx,
-                 QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasDependenteImposto)
-                     + QStringLiteral(", NOME FROM DEPENDENTES"),
-                 {});
-             q.next();) {
-            const std::int64_t pessoa = q.value(0).toInt();
-            impostos.dependentes[pessoa].push_back(calculation::dependenteImpostoDaLinha(q, 0));
-            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend())
-                deps.push_back({t(q.value(7)), *cpf, q.value(1).isNull() ? QDate() : q.value(1).toDate()});
-        }
         const auto comparar = [](const Dependente& a, const Dependente& b) {
             if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
                 return c;
@@ -735,6 +788,8 @@ ResultadoPortal Execucao::run()
             progresso(fase, ++n, int(deps.size()));
         }
     }
+
+    cpfs = {};
 
     // 3. The ticked bond types.
     {
@@ -904,18 +959,6 @@ ResultadoPortal Execucao::run()
             progresso(fase, ++n, int(lista.size()));
         }
     }
-    // Every person's dependants counted for the masters and items, from the dependants read
-    // above.
-    QHash<std::int64_t, int> depIr, depSf;
-    for (auto d = impostos.dependentes.cbegin(); d != impostos.dependentes.cend(); ++d) {
-        depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
-        depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
-    }
-    // The income-tax deductions by payroll type, from the bonds and dependants read above;
-    // the chosen payroll's legal-deduction debits come from the month's read.
-    std::map<QString, QHash<QString, sys::Currency>> deducoes;
-    if (!letra.isEmpty())
-        deducoes.emplace(letra, deducoesIrrfFolha(m_tx, impostos, m_o.ano, m_o.mes, letra, &mes.deducoesIr));
     // 11. Masters: one per bond, payroll, organ and competence.
     {
         const QHash<QString, Bases>& bases = mes.bases;
@@ -971,7 +1014,7 @@ ResultadoPortal Execucao::run()
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end()) {
                     porTipo = deducoes
-                                  .emplace(tipo, deducoesIrrfFolha(m_tx, impostos, l.c->ano, l.c->mes, tipo))
+                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.c->ano, l.c->mes, tipo))
                                   .first;
                 }
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);

@@ -75,6 +75,22 @@ protected:
         return o;
     }
 
+    // The filter's bonds with pay rows in the month (registrations and their persons), in
+    // registration order.
+    std::pair<QStringList, QList<qint64>> vinculosDoMes()
+    {
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA "
+                                       "IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
+                                       "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
+        q.execute();
+        std::pair<QStringList, QList<qint64>> r;
+        while (q.next()) {
+            r.first << q.value(0).toString();
+            r.second << q.value(1).toInt();
+        }
+        return r;
+    }
+
     // Writes the file without progress, then with it, and hands `verificar` each file's lines
     // (CR LF taken off) and the count the progress last showed with a phase text holding
     // `fase` (-1 without progress).
@@ -245,17 +261,9 @@ TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
     // Three bonds of the month whose persons share a name (one with a trailing blank), the
     // first person holding the last registration: the employees come in the database's
     // order of name and registration, with or without the progress shown.
-    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN "
-                                   "(SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
-                                   "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
-    q.execute();
-    QStringList matriculas;
-    QList<qint64> pessoas;
-    while (q.next() && matriculas.size() < 3) {
-        matriculas << q.value(0).toString();
-        pessoas << q.value(1).toInt();
-    }
-    q.close();
+    auto [matriculas, pessoas] = vinculosDoMes();
+    matriculas = matriculas.mid(0, 3);
+    pessoas = pessoas.mid(0, 3);
     ASSERT_EQ(matriculas.size(), 3);
     std::sort(pessoas.begin(), pessoas.end());
     for (int i = 0; i < 3; ++i) {
@@ -296,17 +304,7 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     // Three bonds of the filter: the first with two court rows (a line for each, in the
     // rows' order), the second with one, the third of a person born in a place the register
     // of municipalities does not hold (no line, but its master and its dependant stay).
-    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN "
-                                   "(SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
-                                   "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
-    q.execute();
-    QStringList matriculas;
-    QList<qint64> pessoas;
-    while (q.next()) {
-        matriculas << q.value(0).toString();
-        pessoas << q.value(1).toInt();
-    }
-    q.close();
+    const auto [matriculas, pessoas] = vinculosDoMes();
     ASSERT_GE(matriculas.size(), 4);
     ASSERT_NE(pessoas.at(2), pessoas.at(0));
     ASSERT_NE(pessoas.at(2), pessoas.at(1));
