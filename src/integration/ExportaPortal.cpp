@@ -592,12 +592,18 @@ ResultadoPortal Execucao::run()
     // The bonds, read once in person order: their columns the masters and the salary levels
     // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
     // dependants the file lists, and the employees' list. The employees' list keeps the
-    // bonds that joins with the person, the bond type and the place of birth keep; their
+    // bonds that joins with the person, the bond type and the place of birth keep (the
+    // place looked up in the municipalities read above); their
     // lines wait in a temporary file, in the order of the person's name and the
     // registration, as the database orders them. The bonds' tax inputs go, a block of
     // persons at a time with their dependants (read alongside, in person order too), to
     // the dependant counts and the chosen payroll's income-tax deductions, so that no
     // block is held after its figures are worked out.
+    // The municipalities' names (places of birth), by code, read once: a small register
+    // that a lookup per bond would cost more than.
+    QHash<QString, QString> municipios;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
+        municipios.insert(data::semBrancosFinais(q.value(0).toString()).toString(), t(q.value(1)));
     QHash<QString, DoVinculo> vinculos;
     QHash<std::int64_t, QString> cpfs;
     struct Empregado
@@ -612,7 +618,12 @@ ResultadoPortal Execucao::run()
                 .arg(acao, motivo)
                 .toStdString());
     });
+    // The dependants counted for the persons the month's rows name (the masters and items
+    // ask for no other).
     QHash<std::int64_t, int> depIr, depSf;
+    QSet<std::int64_t> pessoasDoMes;
+    for (const LinhaMes& l : mes.linhas)
+        pessoasDoMes.insert(l.funciona);
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
     QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
     struct Dependente
@@ -645,6 +656,8 @@ ResultadoPortal Execucao::run()
         }
         bloco.indexar();
         for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
+            if (!pessoasDoMes.contains(d.key()))
+                continue;
             depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
             depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
         }
@@ -660,17 +673,16 @@ ResultadoPortal Execucao::run()
                 + QStringLiteral(", VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, "
                                  "VF.SETOR AS VF_SETOR, VF.CD_UNID_ORC AS VF_UNID_ORC, VF.AGENT_NOCIV, VF.BANCO, "
                                  "VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, F.MATRICULA AS PESSOA, "
-                                 "V.CODIGO AS V_CODIGO, MUN.COD_IBGE AS MUN_CODIGO, "
+                                 "V.CODIGO AS V_CODIGO, F.CD_NATURALIDADE, "
                                  "VF.DAT_ADMISS, VF.DATA_DESLIG, F.CPF, F.PIS_PASEP, "
                                  "F.NOME, F.RG, F.PAI, F.MAE, F.SEXO, F.ESTADO_CIVIL, "
                                  "F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, F.GRAU_INSTRUCAO, "
                                  "F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, F.ZONA_ELEITORAL, "
                                  "F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, F.TELEFONE2, "
                                  "F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE, V.CATEGORIA, "
-                                 "MUN.NOME_MUNICIPIO, TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
+                                 "TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
                                  "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
                                  "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                                 "LEFT JOIN MUNICIPIO MUN ON MUN.COD_IBGE = F.CD_NATURALIDADE "
                                  "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
                                  "ORDER BY VF.CD_FUNCIONA"),
             {});
@@ -696,7 +708,11 @@ ResultadoPortal Execucao::run()
             if (c["PESSOA"].isNull() || !doFiltroRegistrado(c))
                 continue;
             cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
-            if (c["V_CODIGO"].isNull() || c["MUN_CODIGO"].isNull())
+            const db::Value naturalidade = c["CD_NATURALIDADE"];
+            const auto municipio = naturalidade.isNull()
+                ? municipios.cend()
+                : municipios.constFind(data::semBrancosFinais(naturalidade.toString()).toString());
+            if (c["V_CODIGO"].isNull() || municipio == municipios.cend())
                 continue;
             DadosK050 k;
             k.cnpj = cnpj;
@@ -717,7 +733,7 @@ ResultadoPortal Execucao::run()
             k.rg = c.t("RG");
             k.pai = c.t("PAI");
             k.mae = c.t("MAE");
-            k.naturalidade = c.t("NOME_MUNICIPIO");
+            k.naturalidade = *municipio;
             k.sexo = c.t("SEXO");
             k.estadoCivil = c.t("ESTADO_CIVIL");
             k.nacionalidade = c.t("NACIONALIDADE");
