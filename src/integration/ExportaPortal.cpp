@@ -8,11 +8,9 @@
 #include "integration/UGeradorRH.h"
 #include "platform/system/BlocosTemporarios.h"
 
-#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
@@ -277,31 +275,18 @@ private:
         if (m_o.progresso)
             m_o.progresso(fase + QString::number(n) + QStringLiteral(" de ") + QString::number(total), n, total);
     }
-    // Runs a list: calls `cada` on each of its rows. The statement runs once: with progress
-    // to show, the lines of each row are kept in a temporary file while the rows are read
-    // (so the count is known without a second statement) and then written, each row's
-    // with its number and the count.
-    // A row for which `cada` calls foraDaLista() is not one of the list's (the engine's
-    // join or filter would have left it out): it writes nothing and is not counted.
-    // `fim`, when given, runs after the last row (for lines a row leaves pending).
-    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada,
-               const std::function<void()>& fim = {})
+    // Runs a short list (the ticked bond types): calls `cada` on each of its rows. Without
+    // progress to show the lines are written as they come; with it they are kept until the
+    // count is known, then written, each row's with its number and the count.
+    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada)
     {
+        db::Query q = abrir(m_tx, sql, p);
         if (!m_o.progresso) {
-            db::Query q = abrir(m_tx, sql, p);
-            while (q.next()) {
+            while (q.next())
                 cada(q);
-                m_foraDaLista = false;
-            }
-            if (fim)
-                fim();
             return;
         }
-        QTemporaryFile guarda;
-        if (!guarda.open())
-            throw std::runtime_error("cannot open a temporary file for the portal's lines");
-        QDataStream ds(&guarda);
-        int total = 0;
+        std::vector<QStringList> porLinha;
         {
             QStringList linhas;
             struct Desvio
@@ -310,37 +295,19 @@ private:
                 ~Desvio() { alvo = nullptr; }
             } desvio {m_guardadas};
             m_guardadas = &linhas;
-            db::Query q = abrir(m_tx, sql, p);
             while (q.next()) {
                 cada(q);
-                if (m_foraDaLista) {
-                    m_foraDaLista = false;
-                    continue;
-                }
-                ds << linhas;
+                porLinha.push_back(std::move(linhas));
                 linhas.clear();
-                ++total;
             }
-            if (fim)
-                fim();
-            ds << linhas; // what `fim` wrote, after the last row's progress
         }
-        if (ds.status() != QDataStream::Ok || !guarda.seek(0))
-            throw std::runtime_error("cannot keep the portal's lines in a temporary file");
-        QStringList linhas;
-        for (int n = 1; n <= total; ++n) {
-            ds >> linhas;
-            if (ds.status() != QDataStream::Ok)
-                throw std::runtime_error("cannot read the portal's lines back from a temporary file");
-            for (const QString& l : std::as_const(linhas))
+        const int total = int(porLinha.size());
+        int n = 0;
+        for (const QStringList& linhas : porLinha) {
+            for (const QString& l : linhas)
                 m_w.write(l);
-            progresso(fase, n, total);
+            progresso(fase, ++n, total);
         }
-        ds >> linhas;
-        if (ds.status() != QDataStream::Ok)
-            throw std::runtime_error("cannot read the portal's lines back from a temporary file");
-        for (const QString& l : std::as_const(linhas))
-            m_w.write(l);
     }
     LinhasDoMes lerLinhasDoMes(const QString& letra);
     // How many payroll types of the row's letter a join with their register gives it: with
@@ -375,8 +342,6 @@ private:
     int m_linhas = 0;
     int m_linhasK = 0;
     QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
-    bool m_foraDaLista = false;          // set by a list's row that is not one of it
-    void foraDaLista() { m_foraDaLista = true; }
 };
 
 LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
@@ -593,9 +558,9 @@ ResultadoPortal Execucao::run()
     // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
     // dependants the file lists, and the employees' list. The employees' list keeps the
     // bonds that joins with the person, the bond type and the place of birth keep (the
-    // place looked up in the municipalities read above); their
-    // lines wait in a temporary file, in the order of the person's name and the
-    // registration, as the database orders them. The bonds' tax inputs go, a block of
+    // place looked up in the municipalities, read once); their lines wait in a temporary
+    // file, in the order of the person's name and the registration, as the database orders
+    // them. The bonds' tax inputs go, a block of
     // persons at a time with their dependants (read alongside, in person order too), to
     // the dependant counts and the chosen payroll's income-tax deductions, so that no
     // block is held after its figures are worked out.
