@@ -583,12 +583,8 @@ ResultadoPortal Execucao::run()
                 .arg(acao, motivo)
                 .toStdString());
     });
-    // The dependants counted for the persons the month's rows name (the masters and items
-    // ask for no other).
+    // Every person's dependants counted, for the masters and items.
     QHash<std::int64_t, int> depIr, depSf;
-    QSet<std::int64_t> pessoasDoMes;
-    for (const LinhaMes& l : mes.linhas)
-        pessoasDoMes.insert(l.funciona);
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
     QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
     struct Dependente
@@ -621,8 +617,6 @@ ResultadoPortal Execucao::run()
         }
         bloco.indexar();
         for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
-            if (!pessoasDoMes.contains(d.key()))
-                continue;
             depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
             depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
         }
