@@ -19,6 +19,44 @@ QString textoImp(const db::Value& v) { return v.isNull() ? QString() : v.toStrin
 
 using namespace impostos_carga;
 
+void lerVinculoImposto(const db::Query& q, int primeira, DadosImpostos& d)
+{
+    const auto c = [&](int i) { return q.value(primeira + i); };
+    VinculoImposto v;
+    v.matricula = c(0).toString();
+    v.cdFunciona = c(1).toInt();
+    const QString reg = textoImp(c(2));
+    v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
+    v.autonomo = simImp(c(3));
+    v.inssBruto2Vinculos = textoImp(c(4));
+    v.deduzirInssOutroVinc = simImp(c(5));
+    v.inssOutro = valorOpcImp(c(6));
+    v.irrfBruto2Vinculos = textoImp(c(7));
+    v.deduzirIrOutroVinc = textoImp(c(8));
+    v.aposentado = simImp(c(9));
+    v.dataNasc = c(10).isNull() ? QDate() : c(10).toDate();
+    v.pinss = simImp(c(11));
+    v.fixarBasePm = simImp(c(12));
+    v.basePm = valorOpcImp(c(13));
+    v.tipoVinculo = textoImp(c(14));
+    if (!d.vinculos.contains(v.matricula))
+        d.vinculos.insert(v.matricula, v);
+}
+
+DependenteImposto dependenteImpostoDaLinha(const db::Query& q, int primeira)
+{
+    const auto c = [&](int i) { return q.value(primeira + i); };
+    DependenteImposto dep;
+    dep.datNasc = c(1).toDate();
+    dep.depSf = simImp(c(2));
+    dep.dtaVencSf = c(3).isNull() ? QDate() : c(3).toDate();
+    dep.tipoDep = textoImp(c(4));
+    dep.irrf = simImp(c(5));
+    if (!c(6).isNull())
+        dep.idadeIrrf = static_cast<int>(c(6).toInt());
+    return dep;
+}
+
 db::Query CargaImpostos::executar(const QString& sql, std::optional<std::int64_t> pessoa)
 {
     if (!pessoa)
@@ -35,36 +73,12 @@ DadosImpostos CargaImpostos::dados()
 
 namespace {
 
-const char* const kVinculosImposto =
-    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, V.REG_PREV, V.AUTONOMO, VF.INSS_BRUTO_2VINCULOS, "
-    "VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, "
-    "VF.APOSENTADO, F.DATANASC, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, V.TIPO_VINCULO "
-    "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-    "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ";
+const QString kVinculosImposto = QStringLiteral("SELECT ") + QLatin1String(kColunasVinculoImposto)
+    + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA ");
 
 // The current row of a kVinculosImposto statement; a registration already held keeps its first row.
-void lerVinculoImposto(const db::Query& q, DadosImpostos& d)
-{
-    VinculoImposto v;
-    v.matricula = q.value(0).toString();
-    v.cdFunciona = q.value(1).toInt();
-    const QString reg = textoImp(q.value(2));
-    v.regPrev = reg.isEmpty() ? QChar(' ') : reg.at(0);
-    v.autonomo = simImp(q.value(3));
-    v.inssBruto2Vinculos = textoImp(q.value(4));
-    v.deduzirInssOutroVinc = simImp(q.value(5));
-    v.inssOutro = valorOpcImp(q.value(6));
-    v.irrfBruto2Vinculos = textoImp(q.value(7));
-    v.deduzirIrOutroVinc = textoImp(q.value(8));
-    v.aposentado = simImp(q.value(9));
-    v.dataNasc = q.value(10).isNull() ? QDate() : q.value(10).toDate();
-    v.pinss = simImp(q.value(11));
-    v.fixarBasePm = simImp(q.value(12));
-    v.basePm = valorOpcImp(q.value(13));
-    v.tipoVinculo = textoImp(q.value(14));
-    if (!d.vinculos.contains(v.matricula))
-        d.vinculos.insert(v.matricula, v);
-}
+void lerVinculoImposto(const db::Query& q, DadosImpostos& d) { lerVinculoImposto(q, 0, d); }
 
 void lerVinculosImposto(db::Query& q, DadosImpostos& d)
 {
@@ -72,29 +86,18 @@ void lerVinculosImposto(db::Query& q, DadosImpostos& d)
         lerVinculoImposto(q, d);
 }
 
-const char* const kDependentes =
-    "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF FROM DEPENDENTES ";
+const QString kDependentes = QStringLiteral("SELECT ") + QLatin1String(kColunasDependenteImposto)
+    + QStringLiteral(" FROM DEPENDENTES ");
 
 // Every person's dependants (or one person's, bound to :P) in person order, by the person index.
 QString dependentesEmOrdem(bool umaPessoa)
 {
-    return QString::fromLatin1(kDependentes) + (umaPessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
+    return kDependentes + (umaPessoa ? QStringLiteral("WHERE COD_FUNCIO = :P ") : QString())
         + QStringLiteral("ORDER BY COD_FUNCIO");
 }
 
 // The current row of a kDependentes statement.
-DependenteImposto lerDependente(const db::Query& q)
-{
-    DependenteImposto dep;
-    dep.datNasc = q.value(1).toDate();
-    dep.depSf = simImp(q.value(2));
-    dep.dtaVencSf = q.value(3).isNull() ? QDate() : q.value(3).toDate();
-    dep.tipoDep = textoImp(q.value(4));
-    dep.irrf = simImp(q.value(5));
-    if (!q.value(6).isNull())
-        dep.idadeIrrf = static_cast<int>(q.value(6).toInt());
-    return dep;
-}
+DependenteImposto lerDependente(const db::Query& q) { return dependenteImpostoDaLinha(q, 0); }
 
 void lerDependentes(db::Query& q, DadosImpostos& d)
 {
@@ -107,15 +110,15 @@ void lerDependentes(db::Query& q, DadosImpostos& d)
 void CargaImpostos::vinculosPessoa(DadosImpostos& d, std::optional<std::int64_t> pessoa)
 {
     if (!pessoa) {
-        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("ORDER BY VF.CODIGO"));
+        db::Query v = executar(kVinculosImposto + QStringLiteral("ORDER BY VF.CODIGO"));
         lerVinculosImposto(v, d);
-        db::Query dep = executar(QString::fromLatin1(kDependentes) + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
+        db::Query dep = executar(kDependentes + QStringLiteral("ORDER BY COD_FUNCIO, CODIGO"));
         lerDependentes(dep, d);
     } else {
-        db::Query v = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
+        db::Query v = executar(kVinculosImposto + QStringLiteral("WHERE VF.CD_FUNCIONA = :P ORDER BY VF.CODIGO + 0"),
                                *pessoa);
         lerVinculosImposto(v, d);
-        db::Query dep = executar(QString::fromLatin1(kDependentes) + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO + 0"),
+        db::Query dep = executar(kDependentes + QStringLiteral("WHERE COD_FUNCIO = :P ORDER BY CODIGO + 0"),
                                  *pessoa);
         lerDependentes(dep, d);
     }
@@ -127,7 +130,7 @@ void CargaImpostos::vinculosEmBlocos(const DadosImpostos& base, std::optional<st
                                      bool comDependentes)
 {
     const QString soPessoa = pessoa ? QStringLiteral("WHERE VF.CD_FUNCIONA = :P ") : QString();
-    db::Query v = executar(QString::fromLatin1(kVinculosImposto) + soPessoa
+    db::Query v = executar(kVinculosImposto + soPessoa
                                + QStringLiteral("ORDER BY VF.CD_FUNCIONA"),
                            pessoa);
     std::optional<db::Query> dep;
@@ -193,7 +196,7 @@ void CargaImpostos::dependentesPorPessoa(
 
 void CargaImpostos::vinculo(DadosImpostos& d, const QString& matricula)
 {
-    db::Query q = executar(QString::fromLatin1(kVinculosImposto) + QStringLiteral("WHERE VF.MATRICULA = :M"),
+    db::Query q = executar(kVinculosImposto + QStringLiteral("WHERE VF.MATRICULA = :M"),
                            {{QStringLiteral("M"), db::Value(matricula)}});
     lerVinculosImposto(q, d);
     d.indexar();

@@ -14,6 +14,24 @@
 
 namespace calculation {
 
+// For a caller that reads the bonds or the dependants for its own ends and would fill the
+// tax inputs from the same rows instead of CargaImpostos' own reads (the inputs come out the
+// same): its statement selects these columns, in this order, from column `primeira` on.
+// A bond's: over VINCULOS_FUNCIONARIO VF, LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO and
+// LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA.
+inline constexpr const char* kColunasVinculoImposto =
+    "VF.MATRICULA, VF.CD_FUNCIONA, V.REG_PREV, V.AUTONOMO, VF.INSS_BRUTO_2VINCULOS, "
+    "VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, "
+    "VF.APOSENTADO, F.DATANASC, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, V.TIPO_VINCULO";
+// Adds the row's bond to d.vinculos (a registration already held keeps its first row); call
+// d.indexar() once every bond is in.
+void lerVinculoImposto(const db::Query& q, int primeira, DadosImpostos& d);
+// A dependant's: over DEPENDENTES; the first column is the person's code (COD_FUNCIO), the
+// key of DadosImpostos::dependentes.
+inline constexpr const char* kColunasDependenteImposto =
+    "COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF";
+DependenteImposto dependenteImpostoDaLinha(const db::Query& q, int primeira);
+
 class CargaImpostos : public CargaContada
 {
 public:

@@ -6,15 +6,15 @@
 #include "data/SomasSinalizadas.h"
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
+#include "platform/system/BlocosTemporarios.h"
 
-#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -93,39 +93,43 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
     return q;
 }
 
+// The persons whose bonds and dependants a block of the portal's run holds.
+constexpr int kPessoasPorBloco = 2000;
+
+// The income-tax deductions of a block's bonds with rows in the payroll of type `tipo`
+// (`eventos`: their legal-deduction debits, by registration), added to `r`.
+void deducoesDoBloco(const calculation::DadosImpostos& bloco, const QString& ano, const QString& mes,
+                     const QString& tipo, const QHash<QString, sys::Currency>& eventos,
+                     QHash<QString, sys::Currency>& r)
+{
+    QStringList comLinhas;
+    for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+        if (eventos.contains(v.key()))
+            comLinhas << v.key();
+    if (!comLinhas.isEmpty())
+        r.insert(calculation::DeducoesIRRFFolha(bloco, ano, mes, tipo.isEmpty() ? QChar(u'N') : tipo.at(0), comLinhas,
+                                                eventos));
+}
+
 // The income-tax deductions of every bond with rows in the competence's payroll of
 // type `tipo`, by registration: the flagged sums say which bonds have rows and what
 // legal deductions their income-tax sums hold; the bonds and dependants are read a
 // block of persons at a time, so memory stays flat however many bonds there are.
-// `lidos`, when given, holds those legal-deduction debits already (every bond with rows in
-// that payroll, by registration without surrounding blanks), read with the masters' bases.
 QHash<QString, sys::Currency> deducoesIrrfFolha(db::Transaction& tx, const calculation::DadosImpostos& base,
-                                                const QString& ano, const QString& mes, const QString& tipo,
-                                                const QHash<QString, sys::Currency>* lidos = nullptr,
-                                                const std::function<void(const calculation::DadosImpostos&)>& bloco = {})
+                                                const QString& ano, const QString& mes, const QString& tipo)
 {
     QHash<QString, sys::Currency> eventos;
-    if (lidos)
-        eventos = *lidos;
-    else
-        data::lerSomasSinalizadasFolha(
-            tx, ano, mes, tipo, std::nullopt, nullptr,
-            [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
-            [](const QString&, sys::Currency) {});
+    data::lerSomasSinalizadasFolha(
+        tx, ano, mes, tipo, std::nullopt, nullptr,
+        [&](const QString& matricula, const data::SomasSinalizadas& s) { eventos.insert(matricula, s.irDeducoes); },
+        [](const QString&, sys::Currency) {});
     QHash<QString, sys::Currency> r;
     if (eventos.isEmpty())
         return r;
     r.reserve(eventos.size());
-    const QChar tipoFolha = tipo.isEmpty() ? QChar(u'N') : tipo.at(0);
     calculation::CargaImpostos carga(tx);
-    carga.vinculosEmBlocos(base, std::nullopt, 2000, [&](const calculation::DadosImpostos& b) {
-        QStringList comLinhas;
-        for (auto v = b.vinculos.cbegin(); v != b.vinculos.cend(); ++v)
-            if (eventos.contains(v.key()))
-                comLinhas << v.key();
-        r.insert(calculation::DeducoesIRRFFolha(b, ano, mes, tipoFolha, comLinhas, eventos));
-        if (bloco)
-            bloco(b);
+    carga.vinculosEmBlocos(base, std::nullopt, kPessoasPorBloco, [&](const calculation::DadosImpostos& b) {
+        deducoesDoBloco(b, ano, mes, tipo, eventos, r);
     });
     return r;
 }
@@ -145,17 +149,27 @@ struct Letras
     bool operator<(const Letras& o) const { return chave() < o.chave(); }
 };
 
-// A pay row of the month of the filter, with what its master and item need.
+// A pay row of the month of the filter, with what its master and item need. The month's
+// rows are all held until they are ordered: codes are the columns' 32-bit integers, the
+// optional columns a flag each, and repeated texts are shared.
 struct LinhaMes
 {
-    std::int64_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
-    std::optional<std::int64_t> funcao;
+    std::int32_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
+    std::int32_t codigoFuncao = 0;
+    bool temFuncao = false, temPro = false, temDsp = false;
     QString matricula;
     const Letras* c = nullptr;
-    std::optional<QString> ref;
-    std::optional<sys::Currency> pro, dsp;
-    sys::Currency quantidade, base;
+    const QString* textoRef = nullptr; // null: no REF
+    sys::Currency valorPro, valorDsp, quantidade, base;
     const Evento* evento = nullptr; // null: not in the register
+
+    std::optional<std::int64_t> funcao() const
+    {
+        return temFuncao ? std::optional<std::int64_t>(codigoFuncao) : std::nullopt;
+    }
+    std::optional<sys::Currency> pro() const { return temPro ? std::optional(valorPro) : std::nullopt; }
+    std::optional<sys::Currency> dsp() const { return temDsp ? std::optional(valorDsp) : std::nullopt; }
+    std::optional<QString> ref() const { return textoRef ? std::optional(*textoRef) : std::nullopt; }
 };
 
 int comparar(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -184,7 +198,7 @@ int compararGrupos(const LinhaMes& a, const LinhaMes& b)
                    [&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
                    [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.c->mes, b.c->mes); },
                    [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.cargo, b.cargo); },
-                   [&] { return comparar(a.funcao, b.funcao); },
+                   [&] { return comparar(a.funcao(), b.funcao()); },
                    [&] { return comparar(a.vinculo, b.vinculo); }, [&] { return comparar(a.uo, b.uo); },
                    [&] { return comparar(a.setor, b.setor); });
 }
@@ -200,26 +214,8 @@ int compararItens(const LinhaMes& a, const LinhaMes& b)
                    [&] { return comparar(a.evento->inss, b.evento->inss); },
                    [&] { return comparar(a.evento->ir, b.evento->ir); },
                    [&] { return comparar(a.c->tipoProv, b.c->tipoProv); }, [&] { return comparar(a.provento, b.provento); },
-                   [&] { return comparar(a.pro, b.pro); }, [&] { return comparar(a.dsp, b.dsp); });
+                   [&] { return comparar(a.pro(), b.pro()); }, [&] { return comparar(a.dsp(), b.dsp()); });
 }
-
-// Short texts repeated over the rows (competence, letters, references) held once.
-class Textos
-{
-public:
-    QString operator()(const db::Value& v)
-    {
-        QString s = v.toString();
-        const auto it = m_vistos.constFind(s);
-        if (it != m_vistos.cend())
-            return *it;
-        m_vistos.insert(s, s);
-        return s;
-    }
-
-private:
-    QHash<QString, QString> m_vistos;
-};
 
 // A bond's columns the masters and salary levels read.
 struct DoVinculo
@@ -242,7 +238,8 @@ struct Bases
 struct LinhasDoMes
 {
     std::set<Letras> letras; // the rows' short texts
-    std::vector<LinhaMes> linhas;
+    std::set<QString> refs;  // the rows' references
+    std::deque<LinhaMes> linhas; // not moved as it grows
     QHash<QString, Bases> bases;
     QHash<QString, sys::Currency> deducoesIr;
     // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
@@ -278,31 +275,18 @@ private:
         if (m_o.progresso)
             m_o.progresso(fase + QString::number(n) + QStringLiteral(" de ") + QString::number(total), n, total);
     }
-    // Runs a list: calls `cada` on each of its rows. The statement runs once: with progress
-    // to show, the lines of each row are kept in a temporary file while the rows are read
-    // (so the count is known without a second statement) and then written, each row's
-    // with its number and the count.
-    // A row for which `cada` calls foraDaLista() is not one of the list's (the engine's
-    // join or filter would have left it out): it writes nothing and is not counted.
-    // `fim`, when given, runs after the last row (for lines a row leaves pending).
-    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada,
-               const std::function<void()>& fim = {})
+    // Runs a short list (the ticked bond types): calls `cada` on each of its rows. Without
+    // progress to show the lines are written as they come; with it they are kept until the
+    // count is known, then written, each row's with its number and the count.
+    void lista(const QString& fase, const QString& sql, const Params& p, const std::function<void(db::Query&)>& cada)
     {
+        db::Query q = abrir(m_tx, sql, p);
         if (!m_o.progresso) {
-            db::Query q = abrir(m_tx, sql, p);
-            while (q.next()) {
+            while (q.next())
                 cada(q);
-                m_foraDaLista = false;
-            }
-            if (fim)
-                fim();
             return;
         }
-        QTemporaryFile guarda;
-        if (!guarda.open())
-            throw std::runtime_error("cannot open a temporary file for the portal's lines");
-        QDataStream ds(&guarda);
-        int total = 0;
+        std::vector<QStringList> porLinha;
         {
             QStringList linhas;
             struct Desvio
@@ -311,37 +295,19 @@ private:
                 ~Desvio() { alvo = nullptr; }
             } desvio {m_guardadas};
             m_guardadas = &linhas;
-            db::Query q = abrir(m_tx, sql, p);
             while (q.next()) {
                 cada(q);
-                if (m_foraDaLista) {
-                    m_foraDaLista = false;
-                    continue;
-                }
-                ds << linhas;
+                porLinha.push_back(std::move(linhas));
                 linhas.clear();
-                ++total;
             }
-            if (fim)
-                fim();
-            ds << linhas; // what `fim` wrote, after the last row's progress
         }
-        if (ds.status() != QDataStream::Ok || !guarda.seek(0))
-            throw std::runtime_error("cannot keep the portal's lines in a temporary file");
-        QStringList linhas;
-        for (int n = 1; n <= total; ++n) {
-            ds >> linhas;
-            if (ds.status() != QDataStream::Ok)
-                throw std::runtime_error("cannot read the portal's lines back from a temporary file");
-            for (const QString& l : std::as_const(linhas))
+        const int total = int(porLinha.size());
+        int n = 0;
+        for (const QStringList& linhas : porLinha) {
+            for (const QString& l : linhas)
                 m_w.write(l);
-            progresso(fase, n, total);
+            progresso(fase, ++n, total);
         }
-        ds >> linhas;
-        if (ds.status() != QDataStream::Ok)
-            throw std::runtime_error("cannot read the portal's lines back from a temporary file");
-        for (const QString& l : std::as_const(linhas))
-            m_w.write(l);
     }
     LinhasDoMes lerLinhasDoMes(const QString& letra);
     // How many payroll types of the row's letter a join with their register gives it: with
@@ -376,8 +342,6 @@ private:
     int m_linhas = 0;
     int m_linhasK = 0;
     QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
-    bool m_foraDaLista = false;          // set by a list's row that is not one of it
-    void foraDaLista() { m_foraDaLista = true; }
 };
 
 LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
@@ -421,7 +385,6 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             + QStringLiteral(", 1, 0) FROM FOLHA F "
                              "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
         p);
-    Textos textos;
     const auto valor = [](const db::Value& v) {
         return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
     };
@@ -488,14 +451,18 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.uo = q.value(8).toInt();
         l.setor = q.value(9).toInt();
         l.cargo = q.value(10).toInt();
-        if (const db::Value funcao = q.value(11); !funcao.isNull())
-            l.funcao = funcao.toInt();
+        if (const db::Value funcao = q.value(11); !funcao.isNull()) {
+            l.temFuncao = true;
+            l.codigoFuncao = std::int32_t(funcao.toInt());
+        }
         l.vinculo = q.value(12).toInt();
         l.provento = provento;
-        l.pro = pro;
-        l.dsp = dsp;
+        l.temPro = pro.has_value();
+        l.valorPro = pro.value_or(sys::Currency());
+        l.temDsp = dsp.has_value();
+        l.valorDsp = dsp.value_or(sys::Currency());
         if (!q.value(17).isNull())
-            l.ref = textos(q.value(17));
+            l.textoRef = &*r.refs.insert(q.value(17).toString()).first;
         l.quantidade = q.value(18).toCurrency();
         l.base = q.value(19).toCurrency();
         const auto ev = m_eventos.constFind(provento);
@@ -584,74 +551,128 @@ ResultadoPortal Execucao::run()
             && nomeVinculo.contains(c["VF_VINCULO"].toInt()) && numOrgao.contains(c["VF_ORGAO"].toInt())
             && setores.contains(c["VF_SETOR"].toInt()) && numUo.contains(c["VF_UNID_ORC"].toInt());
     };
-    const QString codigosDoVinculo = QStringLiteral(
-        "VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, VF.SETOR AS VF_SETOR, "
-        "VF.CD_UNID_ORC AS VF_UNID_ORC");
-    // The bonds, read once: their columns the masters and the salary levels read (one bond a
-    // registration), and the CPF of the persons of the filter's bonds, whose dependants the
-    // file lists.
+    // What the masters, items and the income-tax deductions need of the tax registers.
+    calculation::CargaImpostos carga(m_tx);
+    const calculation::DadosImpostos registros = carga.registros();
+    // The bonds, read once in person order: their columns the masters and the salary levels
+    // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
+    // dependants the file lists, and the employees' list. The employees' list keeps the
+    // bonds that joins with the person, the bond type and the place of birth keep (the
+    // place looked up in the municipalities, read once); their lines wait in a temporary
+    // file, in the order of the person's name and the registration, as the database orders
+    // them. The bonds' tax inputs go, a block of
+    // persons at a time with their dependants (read alongside, in person order too), to
+    // the dependant counts and the chosen payroll's income-tax deductions, so that no
+    // block is held after its figures are worked out.
+    // The municipalities' names (places of birth), by code, read once: a small register
+    // that a lookup per bond would cost more than.
+    QHash<QString, QString> municipios;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
+        municipios.insert(data::semBrancosFinais(q.value(0).toString()).toString(), t(q.value(1)));
     QHash<QString, DoVinculo> vinculos;
     QHash<std::int64_t, QString> cpfs;
+    struct Empregado
+    {
+        QString nome, matricula;
+        sys::BlocosTemporarios::Lugar lugar;
+    };
+    std::vector<Empregado> empregados;
+    sys::BlocosTemporarios linhasK050([](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário do cadastro de funcionários: %2")
+                .arg(acao, motivo)
+                .toStdString());
+    });
+    // Every person's dependants counted, for the masters and items.
+    QHash<std::int64_t, int> depIr, depSf;
+    std::map<QString, QHash<QString, sys::Currency>> deducoes;
+    QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
+    struct Dependente
+    {
+        QString nome, cpf;
+        QDate nascimento;
+    };
+    std::vector<Dependente> deps;
+    calculation::DadosImpostos bloco;
+    bloco.configuracao = registros.configuracao;
+    bloco.tabelas = registros.tabelas;
+    bloco.eventosAcumFamilia = registros.eventosAcumFamilia;
+    db::Query dependentes = abrir(m_tx,
+        QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasDependenteImposto)
+            + QStringLiteral(", NOME FROM DEPENDENTES ORDER BY COD_FUNCIO"),
+        {});
+    bool haDependente = dependentes.next();
+    // Completes the block with the dependants of its persons (those up to `ate`, every one
+    // left without it), works out its figures and empties it. Persons come in ascending
+    // order in both reads, an unknown one (null) first, read as 0.
+    const auto fecharBloco = [&](std::optional<std::int64_t> ate) {
+        for (; haDependente; haDependente = dependentes.next()) {
+            const std::int64_t pessoa = dependentes.value(0).toInt();
+            if (ate && pessoa > *ate)
+                break;
+            bloco.dependentes[pessoa].push_back(calculation::dependenteImpostoDaLinha(dependentes, 0));
+            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend())
+                deps.push_back({t(dependentes.value(7)), *cpf,
+                                dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate()});
+        }
+        bloco.indexar();
+        for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
+            depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
+            depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
+        }
+        if (deducoesEscolhida)
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, *deducoesEscolhida);
+        bloco.vinculos.clear();
+        bloco.porPessoa.clear();
+        bloco.dependentes.clear();
+    };
     {
         db::Query q = abrir(m_tx,
-            QStringLiteral("SELECT ") + codigosDoVinculo
-                + QStringLiteral(", VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
-                                 "VF.CD_FUNCIONA, FUNC.MATRICULA AS PESSOA, FUNC.CPF FROM VINCULOS_FUNCIONARIO VF "
-                                 "LEFT JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                                 "WHERE VF.MATRICULA IS NOT NULL"),
+            QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasVinculoImposto)
+                + QStringLiteral(", VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, "
+                                 "VF.SETOR AS VF_SETOR, VF.CD_UNID_ORC AS VF_UNID_ORC, VF.AGENT_NOCIV, VF.BANCO, "
+                                 "VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, F.MATRICULA AS PESSOA, "
+                                 "V.CODIGO AS V_CODIGO, F.CD_NATURALIDADE, "
+                                 "VF.DAT_ADMISS, VF.DATA_DESLIG, F.CPF, F.PIS_PASEP, "
+                                 "F.NOME, F.RG, F.PAI, F.MAE, F.SEXO, F.ESTADO_CIVIL, "
+                                 "F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, F.GRAU_INSTRUCAO, "
+                                 "F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, F.ZONA_ELEITORAL, "
+                                 "F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, F.TELEFONE2, "
+                                 "F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE, V.CATEGORIA, "
+                                 "TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
+                                 "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                 "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                                 "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
+                                 "ORDER BY VF.CD_FUNCIONA"),
             {});
         Colunas c(q);
+        int pessoas = 0;
+        std::int64_t ultima = 0;
         while (q.next()) {
+            const std::int64_t pessoa = q.value(1).toInt();
+            if (pessoas == 0 || pessoa != ultima) {
+                if (pessoas == kPessoasPorBloco) {
+                    fecharBloco(ultima);
+                    pessoas = 0;
+                }
+                ++pessoas;
+                ultima = pessoa;
+            }
+            calculation::lerVinculoImposto(q, 0, bloco);
+            if (c["VF_MATRICULA"].isNull())
+                continue;
             vinculos.insert(data::semBrancosFinais(c["VF_MATRICULA"].toString()).toString(),
                             {c.t("AGENT_NOCIV"), c.t("BANCO"), c.t("AGENCIA"), c.t("CONTA"), c.t("HORAS_TRAB"),
                              c["CD_NIVSAL"]});
-            if (!c["PESSOA"].isNull() && doFiltroRegistrado(c))
-                cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
-        }
-    }
-
-    // 1. Employees, by name and registration.
-    std::vector<std::pair<QString, QString>> mesmoNome; // registration and line of the bonds of one name
-    QString nomeAtual;
-    std::optional<Colunas> colunas; // of the list's statement
-    const auto escreverMesmoNome = [&] {
-        std::stable_sort(mesmoNome.begin(), mesmoNome.end(), [](const auto& a, const auto& b) {
-            return data::compararTextoComoBanco(a.first, b.first) < 0;
-        });
-        for (const auto& [matricula, l] : mesmoNome) {
-            linha(l, true);
-            ++r.k050;
-        }
-        mesmoNome.clear();
-    };
-    lista(QStringLiteral(" Gerando cadastro de Funcionários "),
-        QStringLiteral("SELECT ") + codigosDoVinculo + QStringLiteral(", VF.DAT_ADMISS, VF.DATA_DESLIG, FUNC.CPF, FUNC.PIS_PASEP, "
-                       "FUNC.NOME, FUNC.DATANASC, FUNC.RG, FUNC.PAI, FUNC.MAE, FUNC.SEXO, FUNC.ESTADO_CIVIL, "
-                       "FUNC.NACIONALIDADE, FUNC.RUA, FUNC.NRUA, FUNC.BAIRRO, FUNC.CIDADE, FUNC.GRAU_INSTRUCAO, "
-                       "FUNC.DATA_EMISS_RG, FUNC.ORG_EMISSOR, FUNC.DATA_CAD_PASEP, FUNC.T_ELEITOR, FUNC.ZONA_ELEITORAL, "
-                       "FUNC.SECAO_ELEITORAL, FUNC.CTPS, FUNC.SERIE_CTPS, FUNC.UF_CTPS, FUNC.TELEFONE1, FUNC.TELEFONE2, "
-                       "FUNC.NOMECONJUGE, FUNC.CPFCONJUGE, FUNC.DATA_NASCCONJUGE, V.CATEGORIA, "
-                       "MUN.NOME_MUNICIPIO, TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
-                       "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
-                       "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                       "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
-                       "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
-            // Read in the order of the names' index (the engine would otherwise sort these
-            // wide rows); the bonds of one name are put in registration order here. The
-            // bonds of the filter are picked here, from the set read above.
-                       "PLAN JOIN (JOIN (FUNC ORDER IDX_FUNCIONARIO_NOME, VF INDEX (IDX_VINCULOS_FUNCIONARIO_FUNC), "
-                       "V INDEX (PK_VINCULOS), MUN INDEX (PK_MUNICIPIO)), TC INDEX (IDX_FUNCIONARIO_TCMCE_MATRIC)) "
-                       "ORDER BY FUNC.NOME"),
-        {}, [&](db::Query& q) {
-            if (!colunas)
-                colunas.emplace(q);
-            Colunas& c = *colunas;
-            if (!doFiltroRegistrado(c))
-                return foraDaLista();
-            const QString nome = c.t("NOME");
-            if (!mesmoNome.empty() && data::compararTextoComoBanco(nome, nomeAtual) != 0)
-                escreverMesmoNome();
-            nomeAtual = nome;
+            if (c["PESSOA"].isNull() || !doFiltroRegistrado(c))
+                continue;
+            cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
+            const db::Value naturalidade = c["CD_NATURALIDADE"];
+            const auto municipio = naturalidade.isNull()
+                ? municipios.cend()
+                : municipios.constFind(data::semBrancosFinais(naturalidade.toString()).toString());
+            if (c["V_CODIGO"].isNull() || municipio == municipios.cend())
+                continue;
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
@@ -671,7 +692,7 @@ ResultadoPortal Execucao::run()
             k.rg = c.t("RG");
             k.pai = c.t("PAI");
             k.mae = c.t("MAE");
-            k.naturalidade = c.t("NOME_MUNICIPIO");
+            k.naturalidade = *municipio;
             k.sexo = c.t("SEXO");
             k.estadoCivil = c.t("ESTADO_CIVIL");
             k.nacionalidade = c.t("NACIONALIDADE");
@@ -695,24 +716,34 @@ ResultadoPortal Execucao::run()
             k.cpfConjuge = c.t("CPFCONJUGE");
             k.nascimentoConjuge = c.d("DATA_NASCCONJUGE");
             m_g.setRegK050(k);
-            mesmoNome.emplace_back(k.matricula, m_g.RegK050());
-        },
-        escreverMesmoNome);
+            empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
+        }
+        fecharBloco(std::nullopt);
+    }
+
+    // 1. Employees, by name and registration (a bond with several court rows once for each,
+    // in the order they were read).
+    {
+        std::stable_sort(empregados.begin(), empregados.end(), [](const Empregado& a, const Empregado& b) {
+            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+                return c < 0;
+            return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
+        });
+        const QString fase = QStringLiteral(" Gerando cadastro de Funcionários ");
+        const int total = int(empregados.size());
+        int n = 0;
+        for (const Empregado& e : empregados) {
+            linha(QString::fromUtf8(linhasK050.ler(e.lugar)), true);
+            ++r.k050;
+            progresso(fase, ++n, total);
+        }
+        empregados = {};
+    }
 
     // 2. Dependants, each once: those of the persons of the filter's bonds (with their
     // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
-    // sharing a CPF, once. Read unsorted and put in that order here.
+    // sharing a CPF, once. Taken from the blocks above and put in that order here.
     {
-        struct Dependente
-        {
-            QString nome, cpf;
-            QDate nascimento;
-        };
-        std::vector<Dependente> deps;
-        for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_FUNCIO, NOME, DAT_NASC FROM DEPENDENTES"), {});
-             q.next();)
-            if (const auto cpf = cpfs.constFind(q.value(0).toInt()); cpf != cpfs.cend())
-                deps.push_back({t(q.value(1)), *cpf, q.value(2).isNull() ? QDate() : q.value(2).toDate()});
         const auto comparar = [](const Dependente& a, const Dependente& b) {
             if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
                 return c;
@@ -732,6 +763,8 @@ ResultadoPortal Execucao::run()
             progresso(fase, ++n, int(deps.size()));
         }
     }
+
+    cpfs = {};
 
     // 3. The ticked bond types.
     {
@@ -901,36 +934,6 @@ ResultadoPortal Execucao::run()
             progresso(fase, ++n, int(lista.size()));
         }
     }
-    // What the masters and items need besides their rows, read once.
-    calculation::CargaImpostos carga(m_tx);
-    const calculation::DadosImpostos registros = carga.registros();
-    QHash<std::int64_t, int> depIr, depSf;
-    const auto dependentes = [&](std::int64_t pessoa, const std::vector<calculation::DependenteImposto>& deps) {
-        depIr.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("S")));
-        depSf.insert(pessoa, calculation::NumDepend(deps, m_o.mes, m_o.ano, QStringLiteral("N")));
-    };
-    // The chosen payroll's income-tax deductions, by payroll type; those of that payroll
-    // read the bonds and dependants of every person a block at a time, and the dependants
-    // counted here come from those blocks (the dependants of every person up to the last
-    // with a bond), so they are read once. A pay row's person beyond them (or no such read)
-    // has every person's dependants read on their own.
-    std::map<QString, QHash<QString, sys::Currency>> deducoes;
-    std::optional<std::int64_t> ultimaPessoa;
-    if (!letra.isEmpty())
-        deducoes.emplace(letra,
-            deducoesIrrfFolha(m_tx, registros, m_o.ano, m_o.mes, letra, &mes.deducoesIr,
-                              [&](const calculation::DadosImpostos& bloco) {
-                                  for (auto p = bloco.porPessoa.cbegin(); p != bloco.porPessoa.cend(); ++p)
-                                      ultimaPessoa = std::max(ultimaPessoa.value_or(p.key()), p.key());
-                                  for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d)
-                                      dependentes(d.key(), d.value());
-                              }));
-    if (!ultimaPessoa || std::any_of(mes.linhas.cbegin(), mes.linhas.cend(),
-                                     [&](const LinhaMes& l) { return l.funciona > *ultimaPessoa; })) {
-        depIr.clear();
-        depSf.clear();
-        carga.dependentesPorPessoa(std::nullopt, dependentes);
-    }
     // 11. Masters: one per bond, payroll, organ and competence.
     {
         const QHash<QString, Bases>& bases = mes.bases;
@@ -1022,7 +1025,7 @@ ResultadoPortal Execucao::run()
                 k.basePm = b.pm;
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
-                k.funcao = l.funcao ? QString::number(*l.funcao) : QString();
+                k.funcao = l.temFuncao ? QString::number(l.codigoFuncao) : QString();
                 k.nivel = t(vf.nivel);
                 k.horas = vf.horas;
                 m_g.setRegK250(k);
@@ -1075,13 +1078,13 @@ ResultadoPortal Execucao::run()
         for (const LinhaMes* i : itens) {
             const LinhaMes& l = *i;
             const Evento& ev = *l.evento;
-            const sys::Currency valor = l.c->tipoProv == u'P' ? l.pro.value_or(sys::Currency()) : l.dsp.value_or(sys::Currency());
+            const sys::Currency valor = l.c->tipoProv == u'P' ? l.valorPro : l.valorDsp;
             if (valor > sys::Currency()) {
                 const QString tipo(l.c->tipo);
                 const bool decimoTerceiro = l.c->tipo == u'D';
                 const QString& cprov = ev.cprov;
                 EntradaReferencia e;
-                e.ref = l.ref;
+                e.ref = l.ref();
                 e.cprov = cprov;
                 e.quantidade = l.quantidade;
                 e.base = l.base;

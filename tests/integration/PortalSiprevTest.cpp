@@ -2,6 +2,7 @@
 // the pension institute read them, and nothing left behind when a file is not completed.
 
 #include "EntidadeSintetica.h"
+#include "RegistroTribunal.h"
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QFile>
@@ -71,6 +73,44 @@ protected:
         o.caminho = QDir(pasta.path()).filePath(nome);
         o.hoje = QDate(2024, 6, 3);
         return o;
+    }
+
+    // The filter's bonds with pay rows in the month (registrations and their persons), in
+    // registration order.
+    std::pair<QStringList, QList<qint64>> vinculosDoMes()
+    {
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA "
+                                       "IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
+                                       "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
+        q.execute();
+        std::pair<QStringList, QList<qint64>> r;
+        while (q.next()) {
+            r.first << q.value(0).toString();
+            r.second << q.value(1).toInt();
+        }
+        return r;
+    }
+
+    // Writes the file without progress, then with it, and hands `verificar` each file's lines
+    // (CR LF taken off) and the count the progress last showed with a phase text holding
+    // `fase` (-1 without progress).
+    void semEComProgresso(const QString& fase,
+                          const std::function<void(bool comProgresso, const QList<QByteArray>& linhas, int total)>& verificar)
+    {
+        for (const bool comProgresso : {false, true}) {
+            OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
+            int total = -1;
+            if (comProgresso)
+                o.progresso = [&](const QString& texto, int, int t) {
+                    if (texto.contains(fase))
+                        total = t;
+                };
+            exportarPortal(tx, o);
+            QList<QByteArray> linhas;
+            for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+                linhas << (l.endsWith('\r') ? l.chopped(1) : l);
+            verificar(comProgresso, linhas, total);
+        }
     }
 };
 
@@ -221,17 +261,9 @@ TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
     // Three bonds of the month whose persons share a name (one with a trailing blank), the
     // first person holding the last registration: the employees come in the database's
     // order of name and registration, with or without the progress shown.
-    db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN "
-                                   "(SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
-                                   "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) ORDER BY VF.MATRICULA"));
-    q.execute();
-    QStringList matriculas;
-    QList<qint64> pessoas;
-    while (q.next() && matriculas.size() < 3) {
-        matriculas << q.value(0).toString();
-        pessoas << q.value(1).toInt();
-    }
-    q.close();
+    auto [matriculas, pessoas] = vinculosDoMes();
+    matriculas = matriculas.mid(0, 3);
+    pessoas = pessoas.mid(0, 3);
     ASSERT_EQ(matriculas.size(), 3);
     std::sort(pessoas.begin(), pessoas.end());
     for (int i = 0; i < 3; ++i) {
@@ -265,6 +297,61 @@ TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
                         vistas << m;
         EXPECT_EQ(vistas, esperada) << (comProgresso ? "with progress" : "without progress");
     }
+}
+
+TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
+{
+    // Three bonds of the filter: the first with two court rows (a line for each, in the
+    // rows' order), the second with one, the third of a person born in a place the register
+    // of municipalities does not hold (no line, but its master and its dependant stay).
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 4);
+    ASSERT_NE(pessoas.at(2), pessoas.at(0));
+    ASSERT_NE(pessoas.at(2), pessoas.at(1));
+    const auto registroTcm = [&](const QString& m, const QString& numExped) {
+        testsupport::registroTribunal(tx, m, numExped);
+    };
+    registroTcm(matriculas.at(0), QStringLiteral("22"));
+    registroTcm(matriculas.at(0), QStringLiteral("11"));
+    registroTcm(matriculas.at(1), QStringLiteral("33"));
+    tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET CD_NATURALIDADE = 'NENHUM' WHERE MATRICULA = %1").arg(pessoas.at(2)));
+    tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                              "VALUES (%1, 'DORA', 'FILHO', DATE '2016-02-03', 'S', 'S')")
+                   .arg(pessoas.at(2)));
+
+    // What the employees' joins give, in name and registration order.
+    QList<QByteArray> esperadas;
+    db::Query juncao(tx, QStringLiteral("SELECT VF.MATRICULA, COALESCE(TC.NUM_EXPED, '') FROM VINCULOS_FUNCIONARIO VF "
+                                        "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
+                                        "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
+                                        "WHERE VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' "
+                                        "AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) "
+                                        "ORDER BY FUNC.NOME, VF.MATRICULA, TC.CODIGO"));
+    juncao.execute();
+    while (juncao.next())
+        esperadas << (juncao.value(0).toString() + u'|' + juncao.value(1).toString()).toLatin1();
+    juncao.close();
+    ASSERT_EQ(esperadas.size(), matriculas.size());
+    ASSERT_TRUE(esperadas.contains((matriculas.at(0) + QStringLiteral("|22")).toLatin1()));
+
+    semEComProgresso(QStringLiteral("Funcionários"), [&](bool comProgresso, const QList<QByteArray>& linhas, int total) {
+        QList<QByteArray> vistas;
+        bool mestre = false, dependente = false;
+        for (const QByteArray& l : linhas) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.at(0) == "K050")
+                vistas << c.at(3) + '|' + c.at(13);
+            mestre = mestre || (c.at(0) == "K250" && c.contains(matriculas.at(2).toLatin1()));
+            dependente = dependente || (c.at(0) == "K051" && c.at(1) == "DORA");
+        }
+        EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
+        EXPECT_TRUE(mestre);
+        EXPECT_TRUE(dependente);
+        if (comProgresso)
+            EXPECT_EQ(total, esperadas.size());
+    });
 }
 
 TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
@@ -308,23 +395,15 @@ TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
 
     const QByteArray c = cpf.toLatin1();
     const QList<QByteArray> esperadas {"K051|ANA|01/01/2010|" + c, "K051|ANA|01/01/2012|" + c, "K051|BRUNO|04/03/2011|" + c};
-    for (const bool comProgresso : {false, true}) {
-        OpcoesPortal o = opcoes(comProgresso ? QStringLiteral("com.txt") : QStringLiteral("sem.txt"));
-        int total = -1;
-        if (comProgresso)
-            o.progresso = [&](const QString& texto, int, int t) {
-                if (texto.contains(QStringLiteral("Dependentes")))
-                    total = t;
-            };
-        exportarPortal(tx, o);
+    semEComProgresso(QStringLiteral("Dependentes"), [&](bool comProgresso, const QList<QByteArray>& linhas, int total) {
         QList<QByteArray> vistas;
-        for (const QByteArray& l : lerArquivo(o.caminho).split('\n'))
+        for (const QByteArray& l : linhas)
             if (l.startsWith("K051|"))
-                vistas << l.chopped(1);
+                vistas << l;
         EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
         if (comProgresso)
             EXPECT_EQ(total, 3);
-    }
+    });
 }
 
 TEST_F(PortalComFolha, MestresEItensNaOrdemDoBancoEDependentesDeQuemNaoTemVinculo)

@@ -3,6 +3,7 @@
 // a cancel leaves every table as it was.
 
 #include "EntidadeSintetica.h"
+#include "RegistroTribunal.h"
 #include "TestDatabase.h"
 
 #include "data/AppErrors.h"
@@ -93,15 +94,7 @@ protected:
     }
 
     // A court record for a bond, with an act number or none.
-    void registroTcm(const QString& m, const QString& numExped)
-    {
-        tx.execute("INSERT INTO FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
-                   "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, "
-                   "DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT MATRICULA, CD_FUNCIONA, '2020-01-01', '01', "
-                   "'C', 'A', 'E', 'E', 'P', :N, '2020-01-01', 'A', '1', '2020-01-01', '2020-01-01', 'L' "
-                   "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M",
-                   {{"N", numExped}, {"M", m}});
-    }
+    void registroTcm(const QString& m, const QString& numExped) { testsupport::registroTribunal(tx, m, numExped); }
 
     std::vector<QString> matriculas(std::initializer_list<int> v)
     {
