@@ -1163,6 +1163,7 @@ void LeituraFiguras::ler()
     db::Value categoriaAnterior;
     bool primeiraCategoria = true;
     std::uint64_t mascaraLinha = 0;
+    VinculoDaLinha vdl; // the row's bond as the watchers see it, made again when the bond changes
     while (q.next()) {
         for (int i = 0; i < n; ++i) {
             db::Value v = q.value(i);
@@ -1193,11 +1194,14 @@ void LeituraFiguras::ler()
         }
         primeiraLinha = false;
         if (!verLinha.empty()) {
-            VinculoDaLinha vdl;
-            if (vinculo >= 0) {
-                vdl.existe = true;
-                vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
-                vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+            if (vdl.indice != vinculo) {
+                vdl = VinculoDaLinha{};
+                if (vinculo >= 0) {
+                    vdl.existe = true;
+                    vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
+                    vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+                    vdl.indice = vinculo;
+                }
             }
             for (size_t k = 0; k < verLinha.size(); ++k)
                 verLinha[k].second(q, lugaresLinha[k], vdl);

@@ -293,6 +293,9 @@ public:
         bool existe = false;
         bool lotacao = false;
         QString contraCheque;
+        // The bond's number in this pass (one per registration, trailing blanks aside), -1
+        // when it does not exist: a key in place of the registration's text.
+        int indice = -1;
     };
     // Hands `ver` every row the pass reads (those the figures' joins drop too), with
     // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the

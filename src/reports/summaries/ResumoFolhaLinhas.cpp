@@ -122,8 +122,8 @@ void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
 {
     leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
                         QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
-                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
-                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
+                        QStringLiteral("F.VL_TOTAL_DSP")},
                        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
@@ -166,16 +166,8 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
-    s.somar(q.value(l[9]), q.value(l[10]));
-    if (db::Value m = q.value(l[8]); m_vinculo < 0 || !(m == m_matricula)) {
-        const QString matricula = data::semBrancosFinais(m.toString()).toString();
-        auto b = m_vinculos.constFind(matricula);
-        if (b == m_vinculos.cend())
-            b = m_vinculos.insert(matricula, int(m_vinculos.size()));
-        m_vinculo = *b;
-        m_matricula = std::move(m);
-    }
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(m_vinculo);
+    s.somar(q.value(l[8]), q.value(l[9]));
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo.indice);
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);
 }
@@ -184,8 +176,6 @@ report::DataSource LinhasResumo::linhas()
 {
     // The distinct bonds of each line.
     const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
-    m_vinculos.clear();
-    m_vinculo = -1;
 
     const Registros& r = *m_reg;
     QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),

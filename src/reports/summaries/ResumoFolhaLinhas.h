@@ -68,10 +68,7 @@ private:
     std::unique_ptr<Registros> m_reg;
     std::vector<std::pair<db::Value, db::Value>> m_competencias; // ANO_REF, MES_REF
     std::unordered_map<Chave, Soma, HashChave> m_somas;
-    std::vector<std::uint64_t> m_pares; // line << 32 | bond, for the distinct bonds of each line
-    QHash<QString, int> m_vinculos;
-    db::Value m_matricula; // the last row's bond
-    int m_vinculo = -1;
+    std::vector<std::uint64_t> m_pares; // line << 32 | the pass's bond, for the distinct bonds of each line
 };
 
 } // namespace summaries
