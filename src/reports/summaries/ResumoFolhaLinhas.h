@@ -62,7 +62,7 @@ private:
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.orgao, c.grupo, c.evento, c.competencia); }
     };
     using Soma = SomaLinha;
-    void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+    void somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     Variante m_variante;
     std::unique_ptr<Registros> m_reg;

@@ -80,23 +80,24 @@ void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
                         QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
                         QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"), QStringLiteral("F.TIPOFOLHA"),
                         QStringLiteral("F.TIPODECIMO")},
-                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                       [this](const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l,
+                              const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
 }
 
-void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
+void LinhasGeral::somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
 {
     if (!dono.existe)
         return; // JOIN VINCULOS_FUNCIONARIO
     const Registros& r = *m_reg;
-    const db::Value evento = q.value(l[7]);
+    const db::Value& evento = q.valor(l[7]);
     const int e = evento.isNull() ? -1 : r.porCodigo.value(evento.toInt(), -1);
     if (e < 0)
         return; // JOIN PROVENTOS
     // The row's payroll, looked up when it changes.
     {
-        db::Value ano = q.value(l[0]), mes = q.value(l[1]), tipoFolha = q.value(l[11]), tipoDecimo = q.value(l[12]);
+        const db::Value &ano = q.valor(l[0]), &mes = q.valor(l[1]), &tipoFolha = q.valor(l[11]), &tipoDecimo = q.valor(l[12]);
         if (m_folha < 0 || !(ano == m_folhas[size_t(m_folha)].ano) || !(mes == m_folhas[size_t(m_folha)].mes)
             || !(tipoFolha == m_folhas[size_t(m_folha)].tipoFolha) || !(tipoDecimo == m_folhas[size_t(m_folha)].tipoDecimo)) {
             m_folha = -1;
@@ -111,17 +112,17 @@ void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const dat
                 f.pagamentos = f.competencia >= m_pagDe && f.competencia <= m_pagAte;
                 const auto h = r.historicos.constFind(texto(ano) + u'|' + texto(mes) + u'|' + texto(tipoFolha));
                 f.historico = h == r.historicos.cend() ? nullptr : &*h;
-                f.ano = std::move(ano);
-                f.mes = std::move(mes);
-                f.tipoFolha = std::move(tipoFolha);
-                f.tipoDecimo = std::move(tipoDecimo);
+                f.ano = ano;
+                f.mes = mes;
+                f.tipoFolha = tipoFolha;
+                f.tipoDecimo = tipoDecimo;
                 m_folha = int(m_folhas.size());
                 m_folhas.push_back(std::move(f));
             }
         }
     }
     const Folha& folha = m_folhas[size_t(m_folha)];
-    const db::Value pro = q.value(l[8]), dsp = q.value(l[9]);
+    const db::Value &pro = q.valor(l[8]), &dsp = q.valor(l[9]);
 
     // Bank and payslip: the flags kept for the competence, the bond's posting.
     if (folha.pagamentos && dono.lotacao && folha.historico && folha.historico->contains(evento.toInt())) {
@@ -141,17 +142,17 @@ void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const dat
     }
 
     // The event lines.
-    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3]))
-        || !existe(r.lotacoes, q.value(l[4])) || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5]))
-        || !existe(r.cargos, q.value(l[6])))
+    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.valor(l[3]))
+        || !existe(r.lotacoes, q.valor(l[4])) || !existe(r.orgaos, q.valor(l[2])) || !existe(r.fontes, q.valor(l[5]))
+        || !existe(r.cargos, q.valor(l[6])))
         return;
     // The row's category, looked up when it changes.
-    if (db::Value cprov = q.value(l[10]); m_cprov < 0 || !(cprov == m_cprovs[size_t(m_cprov)])) {
+    if (const db::Value& cprov = q.valor(l[10]); m_cprov < 0 || !(cprov == m_cprovs[size_t(m_cprov)])) {
         const QString textoCprov = cprov.isNull() ? QStringLiteral("\0") : cprov.toString();
         auto c = m_cprovPorTexto.constFind(textoCprov);
         if (c == m_cprovPorTexto.cend()) {
             c = m_cprovPorTexto.insert(textoCprov, int(m_cprovs.size()));
-            m_cprovs.push_back(std::move(cprov));
+            m_cprovs.push_back(cprov);
         }
         m_cprov = *c;
     }

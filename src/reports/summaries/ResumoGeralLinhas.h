@@ -60,7 +60,7 @@ private:
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.evento, c.folha, c.cprov); }
     };
     using Soma = SomaLinha;
-    void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+    void somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     std::unique_ptr<Registros> m_reg;
     QString m_de, m_ate; // the competences of the lines ("YYYYMM"); empty: the selection's
