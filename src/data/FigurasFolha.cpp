@@ -879,6 +879,11 @@ void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinha ver)
     m_verLinha.emplace_back(std::move(colunas), std::move(ver));
 }
 
+void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinhaLida ver)
+{
+    m_verLinhaLida.emplace_back(std::move(colunas), std::move(ver));
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
@@ -1120,14 +1125,16 @@ void LeituraFiguras::ler()
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
     // The columns the row watchers asked for: the pass's own where it reads them, else after them.
     const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
-    std::vector<std::vector<int>> lugaresLinha;
+    const std::vector<std::pair<QStringList, VerLinhaLida>> verLinhaLida = std::exchange(m_verLinhaLida, {});
+    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida;
+    int lidasTodas = 0;
     {
         QStringList lidas = colunas;
         lidas << QStringLiteral("F.MATRICULA") << QStringLiteral("F.CD_PROVENTO") << QStringLiteral("F.VINCULO")
               << QStringLiteral("F.CPROV") << QStringLiteral("F.VL_TOTAL_PRO") << QStringLiteral("F.VL_TOTAL_DSP")
               << QStringLiteral("F.ANO_REF") << QStringLiteral("F.MES_REF") << QStringLiteral("F.TIPOFOLHA")
               << QStringLiteral("F.TIPODECIMO");
-        for (const auto& [pedidas, ver] : verLinha) {
+        const auto lugaresDe = [&](const QStringList& pedidas) {
             std::vector<int> lugares;
             for (const QString& c : pedidas) {
                 int i = int(lidas.indexOf(c));
@@ -1138,8 +1145,13 @@ void LeituraFiguras::ler()
                 }
                 lugares.push_back(i);
             }
-            lugaresLinha.push_back(std::move(lugares));
-        }
+            return lugares;
+        };
+        for (const auto& [pedidas, ver] : verLinha)
+            lugaresLinha.push_back(lugaresDe(pedidas));
+        for (const auto& [pedidas, ver] : verLinhaLida)
+            lugaresLinhaLida.push_back(lugaresDe(pedidas));
+        lidasTodas = int(lidas.size());
     }
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
@@ -1168,12 +1180,18 @@ void LeituraFiguras::ler()
     db::Value categoriaAnterior;
     bool primeiraCategoria = true;
     std::uint64_t mascaraLinha = 0;
+    VinculoDaLinha vdl; // the row's bond as the watchers see it, made again when the bond changes
+    LinhaLida lida;
+    lida.m_q = &q;
+    lida.m_valores.resize(size_t(lidasTodas));
+    lida.m_lidaEm.assign(size_t(lidasTodas), 0);
     while (q.next()) {
+        ++lida.m_linha;
         for (int i = 0; i < n; ++i) {
-            db::Value v = q.value(i);
+            const db::Value& v = lida.valor(i);
             mudou[size_t(i)] = primeiraLinha || !(v == anteriores[size_t(i)]);
             if (mudou[size_t(i)])
-                anteriores[size_t(i)] = std::move(v);
+                anteriores[size_t(i)] = v;
         }
         // A group column that changed asks each family for its group again (at its next row).
         for (Estado& e : estados)
@@ -1181,32 +1199,36 @@ void LeituraFiguras::ler()
                 if (mudou[size_t(c)])
                     e.temChave = false;
         // The bond, event and bond type of the row, looked up when they change.
-        if (db::Value m = q.value(n); primeiraLinha || !(m == matriculaAnterior)) {
+        if (const db::Value& m = lida.valor(n); primeiraLinha || !(m == matriculaAnterior)) {
             vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
-            matriculaAnterior = std::move(m);
+            matriculaAnterior = m;
             temMascaraTipo = false;
         }
-        if (db::Value ev = q.value(n + 1); primeiraLinha || !(ev == eventoAnterior)) {
+        if (const db::Value& ev = lida.valor(n + 1); primeiraLinha || !(ev == eventoAnterior)) {
             const auto it = eventos.constFind(ev.toInt());
             evento = ev.isNull() || it == eventos.cend() ? nullptr : &*it;
-            eventoAnterior = std::move(ev);
+            eventoAnterior = ev;
         }
-        if (db::Value t = q.value(n + 2); primeiraLinha || !(t == tipoAnterior)) {
+        if (const db::Value& t = lida.valor(n + 2); primeiraLinha || !(t == tipoAnterior)) {
             tipo = t.isNull() ? -1 : tipoPorCodigo.value(t.toInt(), -1);
-            tipoAnterior = std::move(t);
+            tipoAnterior = t;
             temMascaraTipo = false;
         }
         primeiraLinha = false;
-        if (!verLinha.empty()) {
-            VinculoDaLinha vdl;
-            if (vinculo >= 0) {
-                vdl.existe = true;
-                vdl.indice = vinculo;
-                vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
-                vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+        if (!verLinha.empty() || !verLinhaLida.empty()) {
+            if (vdl.indice != vinculo) {
+                vdl = VinculoDaLinha{};
+                if (vinculo >= 0) {
+                    vdl.existe = true;
+                    vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
+                    vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+                    vdl.indice = vinculo;
+                }
             }
             for (size_t k = 0; k < verLinha.size(); ++k)
                 verLinha[k].second(q, lugaresLinha[k], vdl);
+            for (size_t k = 0; k < verLinhaLida.size(); ++k)
+                verLinhaLida[k].second(lida, lugaresLinhaLida[k], vdl);
         }
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
@@ -1215,15 +1237,16 @@ void LeituraFiguras::ler()
         std::int64_t tipoLinha = 0;
         bool temTipoLinha = false;
         if (temRestricao) {
-            anoLinha = q.value(n + 6).toString();
-            mesLinha = q.value(n + 7).toString();
+            anoLinha = lida.valor(n + 6).toString();
+            mesLinha = lida.valor(n + 7).toString();
             temTipoLinha = !tipoAnterior.isNull();
             tipoLinha = temTipoLinha ? tipoAnterior.toInt() : 0;
         }
         const auto atende = [&](const RestricaoLinhas& r) {
             if (!r.de.isEmpty()) {
                 if (r.de == r.ate) {
-                    if (semBrancos(anoLinha) != r.de.left(4) || semBrancos(mesLinha) != r.de.mid(4))
+                    if (data::semBrancosFinais(anoLinha) != QStringView(r.de).left(4)
+                        || data::semBrancosFinais(mesLinha) != QStringView(r.de).mid(4))
                         return false;
                 } else {
                     const QString comp = anoLinha + mesLinha;
@@ -1238,11 +1261,11 @@ void LeituraFiguras::ler()
             temMascaraTipo = true;
         }
         const VinculoLido& vl = vinculos[size_t(vinculo)];
-        const sys::Currency credito = q.value(n + 4).toCurrency(); // null as zero
-        const sys::Currency debito = q.value(n + 5).toCurrency();
-        if (db::Value c = q.value(n + 3); primeiraCategoria || !(c == categoriaAnterior)) {
+        const sys::Currency credito = lida.valor(n + 4).toCurrency(); // null as zero
+        const sys::Currency debito = lida.valor(n + 5).toCurrency();
+        if (const db::Value& c = lida.valor(n + 3); primeiraCategoria || !(c == categoriaAnterior)) {
             mascaraLinha = mascaraCategoria(semBrancos(c.toString()));
-            categoriaAnterior = std::move(c);
+            categoriaAnterior = c;
             primeiraCategoria = false;
         }
         std::uint64_t linha = evento->condicoes & mascaraTipo & mascaraLinha
@@ -1304,10 +1327,10 @@ void LeituraFiguras::ler()
                 v.chave = e.chave;
                 v.pessoa = vl.pessoa;
                 v.matricula = matriculaAnterior.toString();
-                v.ano = q.value(n + 6).toString();
-                v.mes = q.value(n + 7).toString();
-                v.tipo = q.value(n + 8).toString();
-                v.decimo = q.value(n + 9).toString();
+                v.ano = lida.valor(n + 6).toString();
+                v.mes = lida.valor(n + 7).toString();
+                v.tipo = lida.valor(n + 8).toString();
+                v.decimo = lida.valor(n + 9).toString();
                 if (p.decimo == DecimoRescisao::ComoNormal && semBrancos(v.decimo) == u"R")
                     v.decimo = QStringLiteral("N");
                 juntarVinculo(e.vinculosBase, std::move(v));

@@ -295,13 +295,41 @@ public:
         bool existe = false;
         bool lotacao = false;
         QString contraCheque;
-        int indice = -1; // the bond's place in the pass's read of the register (a bond's identity), -1 for none
+        // The bond's number in this pass (one per registration, trailing blanks aside), -1
+        // when it does not exist: a key in place of the registration's text.
+        int indice = -1;
     };
     // Hands `ver` every row the pass reads (those the figures' joins drop too), with
     // `colunas` (over FOLHA F, "F.CD_SETOR") read with the pass's own: the query at the
     // row, the query's column of each of them (in their order) and the row's bond.
     using VerLinha = std::function<void(const db::Query&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
     void aCadaLinha(QStringList colunas, VerLinha ver);
+
+    // The row the pass is at, each column read from the query once whoever asks for it
+    // first (the pass itself or a watcher).
+    class LinhaLida
+    {
+    public:
+        const db::Value& valor(int lugar) const
+        {
+            if (m_lidaEm[size_t(lugar)] != m_linha) {
+                m_valores[size_t(lugar)] = m_q->value(lugar);
+                m_lidaEm[size_t(lugar)] = m_linha;
+            }
+            return m_valores[size_t(lugar)];
+        }
+
+    private:
+        friend class LeituraFiguras;
+        const db::Query* m_q = nullptr;
+        std::uint64_t m_linha = 0;
+        mutable std::vector<db::Value> m_valores;
+        mutable std::vector<std::uint64_t> m_lidaEm;
+    };
+    // The same, the watcher reading the row's values through the pass's own (its
+    // columns at `lugares`).
+    using VerLinhaLida = std::function<void(const LinhaLida&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
+    void aCadaLinha(QStringList colunas, VerLinhaLida ver);
 
 private:
     struct Pedido
@@ -318,6 +346,7 @@ private:
     std::vector<Pedido> m_pedidos;
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
     std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
+    std::vector<std::pair<QStringList, VerLinhaLida>> m_verLinhaLida;
 };
 
 // A group key as the report's rows give it (each value as text).

@@ -122,25 +122,26 @@ void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
 {
     leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
                         QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
-                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
-                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP")},
-                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
+                        QStringLiteral("F.VL_TOTAL_DSP")},
+                       [this](const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l,
+                              const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
 }
 
-void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& vinculo)
+void LinhasResumo::somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& vinculo)
 {
     if (!vinculo.existe)
         return; // JOIN VINCULOS_FUNCIONARIO
     const Registros& r = *m_reg;
     Chave k;
-    k.evento = r.eventos.indice(q.value(l[7]));
-    k.orgao = r.orgaos.indice(q.value(l[2]));
-    const int setor = r.setores.indice(q.value(l[3]));
-    const int lotacao = r.lotacoes.indice(q.value(l[4]));
-    const int fonte = r.fontes.indice(q.value(l[5]));
-    const db::Value cargo = q.value(l[6]);
+    k.evento = r.eventos.indice(q.valor(l[7]));
+    k.orgao = r.orgaos.indice(q.valor(l[2]));
+    const int setor = r.setores.indice(q.valor(l[3]));
+    const int lotacao = r.lotacoes.indice(q.valor(l[4]));
+    const int fonte = r.fontes.indice(q.valor(l[5]));
+    const db::Value& cargo = q.valor(l[6]);
     if (k.evento < 0 || k.orgao < 0 || lotacao < 0 || fonte < 0 || cargo.isNull() || !r.cargos.contains(cargo.toInt()))
         return;
     const bool comSetor = m_variante == Variante::Setor || m_variante == Variante::Lotacao;
@@ -153,29 +154,21 @@ void LinhasResumo::somar(const db::Query& q, const std::vector<int>& l, const da
     case Variante::Orgao: break;
     }
     {
-        db::Value ano = q.value(l[0]), mes = q.value(l[1]);
+        const db::Value &ano = q.valor(l[0]), &mes = q.valor(l[1]);
         for (size_t c = m_competencias.size(); c-- > 0 && k.competencia < 0;)
             if (m_competencias[c].first == ano && m_competencias[c].second == mes)
                 k.competencia = int(c);
         if (k.competencia < 0) {
             k.competencia = int(m_competencias.size());
-            m_competencias.emplace_back(std::move(ano), std::move(mes));
+            m_competencias.emplace_back(ano, mes);
         }
     }
     auto [it, novo] = m_somas.try_emplace(k);
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
-    s.somar(q.value(l[9]), q.value(l[10]));
-    if (db::Value m = q.value(l[8]); m_vinculo < 0 || !(m == m_matricula)) {
-        const QString matricula = data::semBrancosFinais(m.toString()).toString();
-        auto b = m_vinculos.constFind(matricula);
-        if (b == m_vinculos.cend())
-            b = m_vinculos.insert(matricula, int(m_vinculos.size()));
-        m_vinculo = *b;
-        m_matricula = std::move(m);
-    }
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(m_vinculo);
+    s.somar(q.valor(l[8]), q.valor(l[9]));
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo.indice);
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);
 }
@@ -184,8 +177,6 @@ report::DataSource LinhasResumo::linhas()
 {
     // The distinct bonds of each line.
     const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
-    m_vinculos.clear();
-    m_vinculo = -1;
 
     const Registros& r = *m_reg;
     QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),

@@ -62,16 +62,13 @@ private:
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.orgao, c.grupo, c.evento, c.competencia); }
     };
     using Soma = SomaLinha;
-    void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
+    void somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     Variante m_variante;
     std::unique_ptr<Registros> m_reg;
     std::vector<std::pair<db::Value, db::Value>> m_competencias; // ANO_REF, MES_REF
     std::unordered_map<Chave, Soma, HashChave> m_somas;
-    std::vector<std::uint64_t> m_pares; // line << 32 | bond, for the distinct bonds of each line
-    QHash<QString, int> m_vinculos;
-    db::Value m_matricula; // the last row's bond
-    int m_vinculo = -1;
+    std::vector<std::uint64_t> m_pares; // line << 32 | the pass's bond, for the distinct bonds of each line
 };
 
 } // namespace summaries

@@ -77,39 +77,27 @@ void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
 {
     leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
                         QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
-                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.MATRICULA"),
-                        QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"),
-                        QStringLiteral("F.TIPOFOLHA"), QStringLiteral("F.TIPODECIMO")},
-                       [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
+                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
+                        QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"), QStringLiteral("F.TIPOFOLHA"),
+                        QStringLiteral("F.TIPODECIMO")},
+                       [this](const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l,
+                              const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
 }
 
-int LinhasGeral::vinculo(const db::Value& matricula)
-{
-    if (m_vinculo >= 0 && matricula == m_matricula)
-        return m_vinculo;
-    const QString m = texto(matricula);
-    auto b = m_vinculos.constFind(m);
-    if (b == m_vinculos.cend())
-        b = m_vinculos.insert(m, int(m_vinculos.size()));
-    m_matricula = matricula;
-    m_vinculo = *b;
-    return m_vinculo;
-}
-
-void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
+void LinhasGeral::somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
 {
     if (!dono.existe)
         return; // JOIN VINCULOS_FUNCIONARIO
     const Registros& r = *m_reg;
-    const db::Value evento = q.value(l[7]);
+    const db::Value& evento = q.valor(l[7]);
     const int e = evento.isNull() ? -1 : r.porCodigo.value(evento.toInt(), -1);
     if (e < 0)
         return; // JOIN PROVENTOS
     // The row's payroll, looked up when it changes.
     {
-        db::Value ano = q.value(l[0]), mes = q.value(l[1]), tipoFolha = q.value(l[12]), tipoDecimo = q.value(l[13]);
+        const db::Value &ano = q.valor(l[0]), &mes = q.valor(l[1]), &tipoFolha = q.valor(l[11]), &tipoDecimo = q.valor(l[12]);
         if (m_folha < 0 || !(ano == m_folhas[size_t(m_folha)].ano) || !(mes == m_folhas[size_t(m_folha)].mes)
             || !(tipoFolha == m_folhas[size_t(m_folha)].tipoFolha) || !(tipoDecimo == m_folhas[size_t(m_folha)].tipoDecimo)) {
             m_folha = -1;
@@ -124,49 +112,56 @@ void LinhasGeral::somar(const db::Query& q, const std::vector<int>& l, const dat
                 f.pagamentos = f.competencia >= m_pagDe && f.competencia <= m_pagAte;
                 const auto h = r.historicos.constFind(texto(ano) + u'|' + texto(mes) + u'|' + texto(tipoFolha));
                 f.historico = h == r.historicos.cend() ? nullptr : &*h;
-                f.ano = std::move(ano);
-                f.mes = std::move(mes);
-                f.tipoFolha = std::move(tipoFolha);
-                f.tipoDecimo = std::move(tipoDecimo);
+                f.ano = ano;
+                f.mes = mes;
+                f.tipoFolha = tipoFolha;
+                f.tipoDecimo = tipoDecimo;
                 m_folha = int(m_folhas.size());
                 m_folhas.push_back(std::move(f));
             }
         }
     }
     const Folha& folha = m_folhas[size_t(m_folha)];
-    const db::Value pro = q.value(l[9]), dsp = q.value(l[10]);
+    const db::Value &pro = q.valor(l[8]), &dsp = q.valor(l[9]);
 
     // Bank and payslip: the flags kept for the competence, the bond's posting.
     if (folha.pagamentos && dono.lotacao && folha.historico && folha.historico->contains(evento.toInt())) {
         const QString cc = dono.contraCheque.trimmed();
         if (cc == u"N" || cc == u"S") {
-            const std::pair<QStringList, bool> chave{{texto(folha.ano), texto(folha.mes)}, cc == u"S"};
-            auto [it, novo] = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size()));
-            Pagamento& pg = m_pagamentos[chave];
-            pg.liquido += pro.toCurrency() - dsp.toCurrency(); // null as zero
-            m_paresPagamento.push_back((std::uint64_t(std::uint32_t(it->second)) << 32)
-                                       | std::uint32_t(vinculo(q.value(l[8]))));
+            const bool contraCheque = cc == u"S";
+            int& indice = m_folhas[size_t(m_folha)].pagamento[contraCheque];
+            if (indice < 0) {
+                const std::pair<QStringList, bool> chave{{texto(folha.ano), texto(folha.mes)}, contraCheque};
+                indice = m_indicePagamento.try_emplace(chave, int(m_indicePagamento.size())).first->second;
+                if (size_t(indice) == m_somaPagamento.size())
+                    m_somaPagamento.emplace_back();
+            }
+            m_somaPagamento[size_t(indice)] += pro.toCurrency() - dsp.toCurrency(); // null as zero
+            m_paresPagamento.push_back((std::uint64_t(std::uint32_t(indice)) << 32) | std::uint32_t(dono.indice));
         }
     }
 
     // The event lines.
-    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.value(l[3]))
-        || !existe(r.lotacoes, q.value(l[4])) || !existe(r.orgaos, q.value(l[2])) || !existe(r.fontes, q.value(l[5]))
-        || !existe(r.cargos, q.value(l[6])))
+    if (!folha.linhas || !r.eventos[size_t(e)].liquido || !existe(r.setores, q.valor(l[3]))
+        || !existe(r.lotacoes, q.valor(l[4])) || !existe(r.orgaos, q.valor(l[2])) || !existe(r.fontes, q.valor(l[5]))
+        || !existe(r.cargos, q.valor(l[6])))
         return;
-    const db::Value cprov = q.value(l[11]);
-    const QString textoCprov = cprov.isNull() ? QStringLiteral("\0") : cprov.toString();
-    auto c = m_cprovPorTexto.constFind(textoCprov);
-    if (c == m_cprovPorTexto.cend()) {
-        c = m_cprovPorTexto.insert(textoCprov, int(m_cprovs.size()));
-        m_cprovs.push_back(cprov);
+    // The row's category, looked up when it changes.
+    if (const db::Value& cprov = q.valor(l[10]); m_cprov < 0 || !(cprov == m_cprovs[size_t(m_cprov)])) {
+        const QString textoCprov = cprov.isNull() ? QStringLiteral("\0") : cprov.toString();
+        auto c = m_cprovPorTexto.constFind(textoCprov);
+        if (c == m_cprovPorTexto.cend()) {
+            c = m_cprovPorTexto.insert(textoCprov, int(m_cprovs.size()));
+            m_cprovs.push_back(cprov);
+        }
+        m_cprov = *c;
     }
-    auto [it, novo] = m_somas.try_emplace(Chave{e, m_folha, *c});
+    auto [it, novo] = m_somas.try_emplace(Chave{e, m_folha, m_cprov});
     Soma& s = it->second;
     if (novo)
         s.indice = int(m_somas.size()) - 1;
     s.somar(pro, dsp);
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo(q.value(l[8])));
+    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(dono.indice);
     if (m_pares.empty() || m_pares.back() != par)
         m_pares.push_back(par);
 }
@@ -175,9 +170,8 @@ void LinhasGeral::fechar()
 {
     const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
     const std::vector<std::int64_t> pagos = contarDistintos(std::exchange(m_paresPagamento, {}), m_indicePagamento.size());
-    m_vinculos.clear();
-    for (auto& [chave, pg] : m_pagamentos)
-        pg.vinculos = pagos[size_t(m_indicePagamento.at(chave))];
+    for (const auto& [chave, indice] : m_indicePagamento)
+        m_pagamentos[chave] = Pagamento{m_somaPagamento[size_t(indice)], pagos[size_t(indice)]};
 
     const Registros& r = *m_reg;
     m_linhas = report::DataSource({QStringLiteral("QTDE_VINC"), QStringLiteral("QTDE"), QStringLiteral("TOTAL_PROVENTOS"),
@@ -222,7 +216,6 @@ void LinhasGeral::fechar()
     }
     m_somas.clear();
     m_folha = -1;
-    m_vinculo = -1;
 }
 
 } // namespace summaries

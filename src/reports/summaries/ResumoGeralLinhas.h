@@ -48,6 +48,7 @@ private:
         bool linhas = false;        // within the lines' competences
         bool pagamentos = false;    // within the payments' competences
         const QSet<std::int64_t>* historico = nullptr; // the events kept with ACUM_LIQUIDO 'S'
+        int pagamento[2] = {-1, -1};                  // its payments' place (bank, payslip), once met
     };
     struct Chave
     {
@@ -59,8 +60,7 @@ private:
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.evento, c.folha, c.cprov); }
     };
     using Soma = SomaLinha;
-    void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
-    int vinculo(const db::Value& matricula);
+    void somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
 
     std::unique_ptr<Registros> m_reg;
     QString m_de, m_ate; // the competences of the lines ("YYYYMM"); empty: the selection's
@@ -69,14 +69,13 @@ private:
     int m_folha = -1; // the last row's
     std::vector<db::Value> m_cprovs;
     QHash<QString, int> m_cprovPorTexto;
+    int m_cprov = -1; // the last row's
     std::unordered_map<Chave, Soma, HashChave> m_somas;
-    std::vector<std::uint64_t> m_pares; // line << 32 | bond
+    std::vector<std::uint64_t> m_pares; // line << 32 | the pass's bond
     std::map<std::pair<QStringList, bool>, Pagamento> m_pagamentos;
     std::map<std::pair<QStringList, bool>, int> m_indicePagamento;
-    std::vector<std::uint64_t> m_paresPagamento; // payment << 32 | bond
-    QHash<QString, int> m_vinculos;
-    db::Value m_matricula; // the last row's bond
-    int m_vinculo = -1;
+    std::vector<sys::Currency> m_somaPagamento;  // the net of each payment place
+    std::vector<std::uint64_t> m_paresPagamento; // payment << 32 | the pass's bond
     report::DataSource m_linhas;
 };
 
