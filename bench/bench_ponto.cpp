@@ -7,7 +7,10 @@
 //               written first (untimed), as the import's own recalculations
 //               find them, and everything is rolled back. Target <= 1.2, with
 //               the pay-row audit on; the figure without it (against the raw
-//               runs without it) is printed too. For reference, the two runs
+//               runs without it) is printed too. Each import runs on its own
+//               copy of the entity as generated, so that it does not pay for
+//               the raw runs' rolled-back rows (their garbage and dirty pages)
+//               and the raw runs none of its own. For reference, the two runs
 //               over the payroll as it stood before any sheet (they change
 //               nothing) are printed as R0.
 //   employees:  the export's file of one row per bond (new persons, no
@@ -259,6 +262,13 @@ int main(int argc, char** argv)
             }
         }
         std::printf("N = %d bonds\n", n);
+        // The entity as it stands now, copied afresh for each import and for the raw runs without audit.
+        QTemporaryDir limpa;
+        att.detach();
+        if (!limpa.isValid() || !prepareDatabases(dir.path(), limpa.path()))
+            return 1;
+        att = anexar(dir.path());
+        const auto copia = [&limpa](const QTemporaryDir& d) { return d.isValid() && prepareDatabases(limpa.path(), d.path()); };
 
         // The sheet: one balance line per bond.
         ds::ClientDataset planilha;
@@ -285,12 +295,23 @@ int main(int argc, char** argv)
                         static_cast<long long>(bonds.size()), t0);
         }
         const double tRaw = medirBruto(att, planilha, sink, "audit on");
-        const double tAudit = medirPonto(att, planilha, sink);
-        std::printf("P  time-clock import, audit on:  %.2f s  ratio %.2f (target <= 1.2)\n", tAudit, tAudit / tRaw);
         {
-            db::Attachment semAudit = anexarSemAuditoria(dir.path());
+            const QTemporaryDir d;
+            if (!copia(d))
+                return 1;
+            db::Attachment a = anexar(d.path());
+            const double tAudit = medirPonto(a, planilha, sink);
+            std::printf("P  time-clock import, audit on:  %.2f s  ratio %.2f (target <= 1.2)\n", tAudit, tAudit / tRaw);
+        }
+        {
+            const QTemporaryDir d1, d2;
+            if (!copia(d1) || !copia(d2))
+                return 1;
+            db::Attachment semAudit = anexarSemAuditoria(d1.path());
             const double tRawSem = medirBruto(semAudit, planilha, sink, "audit off");
-            const double tSem = medirPonto(semAudit, planilha, sink);
+            semAudit.detach();
+            db::Attachment a = anexarSemAuditoria(d2.path());
+            const double tSem = medirPonto(a, planilha, sink);
             std::printf("P  time-clock import, audit off: %.2f s  ratio %.2f\n", tSem, tSem / tRawSem);
         }
         std::printf("peak memory after the time clock: %ld MiB\n", picoProprioMiB());
