@@ -978,8 +978,8 @@ QString GeraLinha(const ds::Dataset& cds)
     linha.reserve(512);
     // `n` times `c` (none when n <= 0).
     const auto preencher = [&linha](qsizetype n, QChar c) {
-        for (; n > 0; --n)
-            linha += c;
+        if (n > 0)
+            linha.resize(linha.size() + n, c);
     };
     for (int i = 0; i < cds.fieldCount(); ++i) {
         const ds::Field& f = cds.field(i);

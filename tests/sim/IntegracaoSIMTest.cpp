@@ -189,9 +189,7 @@ protected:
     QStringList erros()
     {
         QStringList r;
-        for (dm->cdsErros.first(); !dm->cdsErros.eof(); dm->cdsErros.next())
-            r << dm->cdsErros.fieldByName(QStringLiteral("CHAVE")).asString() + u'|' +
-                     dm->cdsErros.fieldByName(QStringLiteral("MENSAGEM")).asString();
+        dm->erros.aCada([&r](const data::ErroExportacao& e) { r << e.chave + u'|' + e.mensagem; });
         return r;
     }
 
@@ -413,7 +411,7 @@ TEST_F(IntegracaoSIM, SkipsAndOfficeHoldersOfJanuary)
         tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET TIPO_ENT_TCM = :T, AUTARQUIA = :A"),
                    {{QStringLiteral("T"), QString::fromLatin1(caso.tipo)},
                     {QStringLiteral("A"), QString::fromLatin1(caso.autarquia)}});
-        dm->cdsErros.emptyDataset();
+        dm->erros.limpar();
         sim::GeraAPIntegracao(contexto(), pi);
         EXPECT_EQ(erros().filter(QStringLiteral("--------")), caso.mensagens) << caso.tipo << caso.autarquia;
     }
