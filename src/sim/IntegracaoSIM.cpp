@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -429,9 +430,8 @@ public:
         QByteArray bloco;
         while (q.next()) {
             bloco.clear();
-            QDataStream out(&bloco, QIODevice::WriteOnly);
             for (int i = 0; i < nomes.size(); ++i)
-                gravar(out, q.v(i));
+                gravar(bloco, q.v(i));
             m_lugares[comoBanco(q.v(matricula))].push_back(m_blocos.gravar(bloco));
         }
     }
@@ -447,58 +447,131 @@ public:
         }
         for (const sys::BlocosTemporarios::Lugar& l : *it) {
             const QByteArray bloco = m_blocos.ler(l);
-            QDataStream in(bloco);
+            const char* p = bloco.constData();
+            const char* const fim = p + bloco.size();
             std::vector<db::Value> valores;
-            while (!in.atEnd())
-                valores.push_back(ler(in));
-            if (in.status() != QDataStream::Ok)
-                throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
+            valores.reserve(std::size_t(m_colunas.size()));
+            while (p < fim)
+                valores.push_back(ler(p, fim));
             r.emplace_back(m_colunas, std::move(valores));
         }
         return r;
     }
 
 private:
-    enum Tipo : quint8 { kNulo, kLogico, kInteiro, kReal, kMoeda, kTexto, kBytes, kData, kHora, kDataHora };
-    static void gravar(QDataStream& out, const db::Value& v)
+    // A value in the file: its kind's byte, then its bytes as they lie in memory (a text's
+    // UTF-16 units after their count); a time or timestamp through QDataStream.
+    enum Tipo : char { kNulo, kLogico, kInteiro, kReal, kMoeda, kTexto, kBytes, kData, kOutro };
+    template <class T>
+    static void bruto(QByteArray& b, T v)
+    {
+        b.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    template <class T>
+    static T bruto(const char*& p, const char* fim)
+    {
+        T v;
+        if (fim - p < qsizetype(sizeof v))
+            danificado();
+        std::memcpy(&v, p, sizeof v);
+        p += sizeof v;
+        return v;
+    }
+    [[noreturn]] static void danificado()
+    {
+        throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
+    }
+    static void gravar(QByteArray& b, const db::Value& v)
     {
         const auto& s = v.storage();
-        if (const bool* b = std::get_if<bool>(&s))
-            out << quint8(kLogico) << *b;
-        else if (const std::int64_t* i = std::get_if<std::int64_t>(&s))
-            out << quint8(kInteiro) << qint64(*i);
-        else if (const double* d = std::get_if<double>(&s))
-            out << quint8(kReal) << *d;
-        else if (const Currency* m = std::get_if<Currency>(&s))
-            out << quint8(kMoeda) << qint64(m->raw());
-        else if (const QString* t = std::get_if<QString>(&s))
-            out << quint8(kTexto) << *t;
-        else if (const QByteArray* y = std::get_if<QByteArray>(&s))
-            out << quint8(kBytes) << *y;
-        else if (const QDate* dt = std::get_if<QDate>(&s))
-            out << quint8(kData) << *dt;
-        else if (const QTime* h = std::get_if<QTime>(&s))
-            out << quint8(kHora) << *h;
-        else if (const QDateTime* dh = std::get_if<QDateTime>(&s))
-            out << quint8(kDataHora) << *dh;
-        else
-            out << quint8(kNulo);
+        if (const QString* t = std::get_if<QString>(&s)) {
+            b.append(char(kTexto));
+            bruto(b, qint32(t->size()));
+            b.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
+        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&s)) {
+            b.append(char(kInteiro));
+            bruto(b, qint64(*i));
+        } else if (const QDate* d = std::get_if<QDate>(&s)) {
+            b.append(char(kData));
+            bruto(b, qint64(d->toJulianDay()));
+        } else if (v.isNull()) {
+            b.append(char(kNulo));
+        } else if (const bool* l = std::get_if<bool>(&s)) {
+            b.append(char(kLogico));
+            b.append(char(*l ? 1 : 0));
+        } else if (const double* r = std::get_if<double>(&s)) {
+            b.append(char(kReal));
+            bruto(b, *r);
+        } else if (const Currency* m = std::get_if<Currency>(&s)) {
+            b.append(char(kMoeda));
+            bruto(b, qint64(m->raw()));
+        } else if (const QByteArray* y = std::get_if<QByteArray>(&s)) {
+            b.append(char(kBytes));
+            bruto(b, qint32(y->size()));
+            b.append(*y);
+        } else {
+            QByteArray outro;
+            QDataStream out(&outro, QIODevice::WriteOnly);
+            if (const QTime* h = std::get_if<QTime>(&s))
+                out << quint8(0) << *h;
+            else
+                out << quint8(1) << std::get<QDateTime>(s);
+            b.append(char(kOutro));
+            bruto(b, qint32(outro.size()));
+            b.append(outro);
+        }
     }
-    static db::Value ler(QDataStream& in)
+    static db::Value ler(const char*& p, const char* fim)
     {
-        quint8 tipo = kNulo;
-        in >> tipo;
+        const char tipo = bruto<char>(p, fim);
         switch (tipo) {
-        case kLogico: { bool b = false; in >> b; return db::Value(b); }
-        case kInteiro: { qint64 i = 0; in >> i; return db::Value(std::int64_t(i)); }
-        case kReal: { double d = 0; in >> d; return db::Value(d); }
-        case kMoeda: { qint64 m = 0; in >> m; return db::Value(Currency::fromRaw(m)); }
-        case kTexto: { QString t; in >> t; return db::Value(t); }
-        case kBytes: { QByteArray y; in >> y; return db::Value(y); }
-        case kData: { QDate d; in >> d; return db::Value(d); }
-        case kHora: { QTime h; in >> h; return db::Value(h); }
-        case kDataHora: { QDateTime dh; in >> dh; return db::Value(dh); }
-        default: return db::Value();
+        case kNulo:
+            return db::Value();
+        case kTexto: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < qsizetype(n) * qsizetype(sizeof(QChar)))
+                danificado();
+            QString t(reinterpret_cast<const QChar*>(p), n);
+            p += qsizetype(n) * qsizetype(sizeof(QChar));
+            return db::Value(t);
+        }
+        case kInteiro:
+            return db::Value(std::int64_t(bruto<qint64>(p, fim)));
+        case kData:
+            return db::Value(QDate::fromJulianDay(bruto<qint64>(p, fim)));
+        case kLogico:
+            return db::Value(bruto<char>(p, fim) != 0);
+        case kReal:
+            return db::Value(bruto<double>(p, fim));
+        case kMoeda:
+            return db::Value(Currency::fromRaw(bruto<qint64>(p, fim)));
+        case kBytes: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < n)
+                danificado();
+            QByteArray y(p, n);
+            p += n;
+            return db::Value(y);
+        }
+        case kOutro: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < n)
+                danificado();
+            QDataStream in(QByteArray::fromRawData(p, n));
+            p += n;
+            quint8 qual = 0;
+            in >> qual;
+            if (qual == 0) {
+                QTime h;
+                in >> h;
+                return db::Value(h);
+            }
+            QDateTime dh;
+            in >> dh;
+            return db::Value(dh);
+        }
+        default:
+            danificado();
         }
     }
 
