@@ -185,18 +185,14 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
             // The error list's rows as the report would take them, one a line.
             QFile f(QDir(saida).filePath(QStringLiteral("erros.txt")));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                ds::Dataset& e = dm.cdsErros;
-                for (e.first(); !e.eof(); e.next()) {
-                    QStringList campos;
-                    for (const char* nome : {"TIPO", "TIPO_DESC", "CHAVE", "DESC_CHAVE", "MENSAGEM"})
-                        campos << e.fieldByName(QLatin1String(nome)).asString();
-                    f.write(campos.join(u'|').toUtf8() + '\n');
-                }
+                dm.erros.aCada([&f](const data::ErroExportacao& e) {
+                    f.write(QStringList{e.tipo, e.tipoDesc, e.chave, e.descChave, e.mensagem}.join(u'|').toUtf8() + '\n');
+                });
             }
         }
         std::printf("  lines: %s; history keys %lld bytes; findings held for the error list %d + %d\n",
                     qPrintable(partes.join(QStringLiteral(", "))), static_cast<long long>(analisador.chaves().bytes()),
-                    dm.cdsErros.recordCount(), dm.cdsErroAGENTES.recordCount());
+                    dm.erros.quantidade(), dm.cdsErroAGENTES.recordCount());
         return linhas;
     };
     const auto fluxo = [&]() -> qint64 {
@@ -213,7 +209,7 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
         const sim::ContextoGeracao cg{tx, env, analisadorFluxo, &progresso};
         sim::SaidasIntegracao saidas;
         int erros = -1;
-        saidas.mostrarErros = [&erros](TDmIntegra& d, const QString&) { erros = d.cdsErros.recordCount(); };
+        saidas.mostrarErros = [&erros](TDmIntegra& d, const QString&) { erros = d.erros.quantidade(); };
         const sim::FimIntegracao fim = sim::processaSIMIntegracao(cg, dm, pf, saidas);
         std::printf("  whole flow ended %d%s\n", int(fim),
                     erros >= 0 ? qPrintable(QStringLiteral(" at the error list (%1 rows)").arg(erros)) : "");

@@ -12,9 +12,14 @@ const QString kDataMinima = QStringLiteral("19300101");
 
 struct Leitor
 {
-    const RegistroTexto& r;
-    QString operator()(const char* coluna) const { return r.value(QLatin1String(coluna)); }
+    const LerCampo& campo;
+    QString operator()(const char* coluna) const { return campo(coluna); }
 };
+
+LerCampo doMapa(const RegistroTexto& r)
+{
+    return [&r](const char* coluna) { return r.value(QLatin1String(coluna)); };
+}
 
 // The value's first characters occur in the list (a plain substring test).
 bool ocorre(const QString& valor, const char* lista, int caracteres = 1)
@@ -33,9 +38,11 @@ bool digitoValido(const std::function<bool()>& teste)
 
 } // namespace
 
-ChecagemAgente checarAgente(const RegistroTexto& r)
+ChecagemAgente checarAgente(const RegistroTexto& r) { return checarAgentePorCampo(doMapa(r)); }
+
+ChecagemAgente checarAgentePorCampo(const LerCampo& campo)
 {
-    const Leitor v{r};
+    const Leitor v{campo};
     ChecagemAgente out;
     QStringList& m = out.mensagens;
     auto vazio = [&](const char* c, const char* msg) {
@@ -124,7 +131,12 @@ ChecagemAgente checarAgente(const RegistroTexto& r)
 
 QStringList checarItemRemuneracao(const RegistroTexto& r, const ContaCodigoTcm& contar)
 {
-    const Leitor v{r};
+    return checarItemPorCampo(doMapa(r), contar);
+}
+
+QStringList checarItemPorCampo(const LerCampo& campo, const ContaCodigoTcm& contar)
+{
+    const Leitor v{campo};
     QStringList m;
     auto vazio = [&](const char* c, const char* msg) {
         if (v(c).isEmpty()) {

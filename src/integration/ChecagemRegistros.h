@@ -22,8 +22,14 @@ struct ChecagemAgente
 
 ChecagemAgente checarAgente(const RegistroTexto& r);
 
+// The same checks over a record read through `campo`: a column's text by its name (empty for a
+// column the record does not have), so a record set's current record is checked in place.
+using LerCampo = std::function<QString(const char* coluna)>;
+ChecagemAgente checarAgentePorCampo(const LerCampo& campo);
+
 // How many active events carry the court code (characters 2 to 4 of COD_ITR).
 using ContaCodigoTcm = std::function<int(const QString& codigoTcm)>;
 QStringList checarItemRemuneracao(const RegistroTexto& r, const ContaCodigoTcm& contar);
+QStringList checarItemPorCampo(const LerCampo& campo, const ContaCodigoTcm& contar);
 
 } // namespace integration

@@ -74,15 +74,21 @@ QString texto(const ds::Dataset& d, const char* coluna)
     return f ? f->asString() : QString();
 }
 
-integration::RegistroTexto registro(const ds::Dataset& d)
-{
-    integration::RegistroTexto r;
-    for (int i = 0; i < d.fieldCount(); ++i)
-        r.insert(d.field(i).name(), d.field(i).asString());
-    return r;
-}
-
 } // namespace
+
+// The current record's text of a column named by a string literal of the checks: each name's
+// position is looked up once for the record set (whose columns are declared once, above), then
+// found by the literal's address.
+QString TDmIntegra::CamposChecados::operator()(const ds::Dataset& d, const char* nome)
+{
+    for (const auto& [n, i] : posicoes)
+        if (n == nome)
+            return i >= 0 && i < d.fieldCount() ? d.field(i).asString() : QString();
+    const ds::Field* f = d.findField(QString::fromLatin1(nome));
+    const int i = f ? f->index() : -1;
+    posicoes.emplace_back(nome, i);
+    return f ? f->asString() : QString();
+}
 
 TDmIntegra::TDmIntegra(QObject* parent) : QObject(parent)
 {
@@ -108,10 +114,9 @@ TDmIntegra::TDmIntegra(QObject* parent) : QObject(parent)
                      {"DTA_COM", 6, N}, {"TP_FOL", 2, T}, {"DTA_EMI", 8, N}, {"NUM_CPF", 11, T}, {"FRM_ING", 1, T},
                      {"COD_VINC", 1, T}, {"NUM_EXP", 10, T}, {"COD_ITN", 4, N}, {"VLR_ITN", 0, N, true},
                      {"CLA_ITN", 1, T}, {"DTA_REF", 6, N}, {"CH_MEN", 3, N}});
-    declararTextos(cdsErros, {{"TIPO", 20}, {"CHAVE", 20}, {"DESC_CHAVE", 60}, {"MENSAGEM", 200}, {"TIPO_DESC", 60}});
     declararTextos(cdsErroAGENTES, {{"MATRICULA", 7}, {"NOME", 40}, {"MENSAGEM_ERRO", 500}});
     declararTextos(cdsErrosIR, {{"CODIGO", 4}, {"DESCRICAO", 40}, {"MENSAGEM", 200}});
-    for (ds::ClientDataset* d : {&cdsErros, &cdsAP, &cdsErroAGENTES, &cdsIR, &cdsCR, &cdsFP, &cdsAF, &cdsErrosIR})
+    for (ds::ClientDataset* d : {&cdsAP, &cdsErroAGENTES, &cdsIR, &cdsCR, &cdsFP, &cdsAF, &cdsErrosIR})
         d->createDataset();
     cdsAP.hooks.beforePost = [this](ds::Dataset& d) { cdsAPBeforePost(d); };
     cdsIR.hooks.beforePost = [this](ds::Dataset& d) { cdsIRBeforePost(d); };
@@ -205,29 +210,20 @@ QString TDmIntegra::nomeSetor(const QString& cdSecreta, const QString& cdSetor) 
 
 void TDmIntegra::insereErroAgente(const QString& chave, const QString& nome, const QString& mensagem)
 {
-    cdsErros.append();
-    cdsErros.fieldByName(QStringLiteral("TIPO")).setAsString(QStringLiteral("ERRO_FUNCIONARIO"));
-    cdsErros.fieldByName(QStringLiteral("TIPO_DESC")).setAsString(QStringLiteral("Erros nos Funcionario :"));
-    cdsErros.fieldByName(QStringLiteral("CHAVE")).setAsString(chave.left(20));
-    cdsErros.fieldByName(QStringLiteral("DESC_CHAVE")).setAsString(nome.left(60));
-    cdsErros.fieldByName(QStringLiteral("MENSAGEM")).setAsString(mensagem.trimmed().left(200));
-    cdsErros.post();
+    erros.adicionar({QStringLiteral("ERRO_FUNCIONARIO"), chave.left(20), nome.left(60), mensagem.trimmed().left(200),
+                     QStringLiteral("Erros nos Funcionario :")});
 }
 
 void TDmIntegra::insereErroIR(const QString& codigo, const QString& descricao, const QString& mensagem)
 {
-    cdsErros.append();
-    cdsErros.fieldByName(QStringLiteral("TIPO")).setAsString(QStringLiteral("ERRO_EVENTOS"));
-    cdsErros.fieldByName(QStringLiteral("TIPO_DESC")).setAsString(QStringLiteral("Erros nos Eventos :"));
-    cdsErros.fieldByName(QStringLiteral("CHAVE")).setAsString(codigo.left(20));
-    cdsErros.fieldByName(QStringLiteral("DESC_CHAVE")).setAsString(descricao.left(60));
-    cdsErros.fieldByName(QStringLiteral("MENSAGEM")).setAsString(mensagem.left(200));
-    cdsErros.post();
+    erros.adicionar({QStringLiteral("ERRO_EVENTOS"), codigo.left(20), descricao.left(60), mensagem.left(200),
+                     QStringLiteral("Erros nos Eventos :")});
 }
 
 void TDmIntegra::cdsAPBeforePost(ds::Dataset& d)
 {
-    const integration::ChecagemAgente c = integration::checarAgente(registro(d));
+    const integration::ChecagemAgente c =
+        integration::checarAgentePorCampo([this, &d](const char* nome) { return m_camposAP(d, nome); });
     for (const QString& m : c.mensagens)
         insereErroAgente(texto(d, "NR_MAT"), texto(d, "NOME"), m);
     if (c.limparPis)
@@ -236,9 +232,8 @@ void TDmIntegra::cdsAPBeforePost(ds::Dataset& d)
 
 void TDmIntegra::cdsIRBeforePost(ds::Dataset& d)
 {
-    const QStringList m = integration::checarItemRemuneracao(registro(d), [this](const QString& codigo) {
-        return contaCodigoTcm(codigo);
-    });
+    const QStringList m = integration::checarItemPorCampo([this, &d](const char* nome) { return m_camposIR(d, nome); },
+                                                          [this](const QString& codigo) { return contaCodigoTcm(codigo); });
     for (const QString& msg : m)
         insereErroIR(texto(d, "COD_ITR"), texto(d, "DES_ITR"), msg);
 }

@@ -6,6 +6,7 @@
 // files with their column layouts and checks, and the error lists.
 
 #include "data/FuncaoGeralLookups.h"
+#include "integration/ErrosIntegracao.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
 
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TDmIntegra : public QObject
 {
@@ -28,8 +31,9 @@ public:
     static constexpr int kTexto = 0;
     static constexpr int kNumero = 1;
     ds::ClientDataset cdsAP, cdsIR, cdsCR, cdsFP, cdsAF;
-    // Findings of the checks: TIPO, CHAVE, DESC_CHAVE, MENSAGEM (cut to 200), TIPO_DESC.
-    ds::ClientDataset cdsErros;
+    // Findings of the checks for the error report (kind, key, the key's description, message cut
+    // to 200, the kind's heading), kept in a temporary file.
+    integration::ErrosIntegracao erros;
     ds::ClientDataset cdsErroAGENTES, cdsErrosIR;
     // The scratch dataset exchange files are written from and read into.
     ds::ClientDataset cdsIntegra;
@@ -55,6 +59,12 @@ private:
     void cdsIRBeforePost(ds::Dataset& d);
     int contaCodigoTcm(const QString& codigoTcm) const;
 
+    struct CamposChecados
+    {
+        std::vector<std::pair<const char*, int>> posicoes;
+        QString operator()(const ds::Dataset& d, const char* nome);
+    };
+    CamposChecados m_camposAP, m_camposIR;
     std::optional<FuncaoGeral::DbCtx> m_ctx;
     QHash<QString, ds::Dataset*> m_datasets;
 };

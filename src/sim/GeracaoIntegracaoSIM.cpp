@@ -112,7 +112,7 @@ FimIntegracao processaSIMIntegracao(const ContextoGeracao& ctx, TDmIntegra& dm, 
     if (pastaTrabalho.exists())
         for (const QString& nome : pastaTrabalho.entryList(QDir::Files))
             pastaTrabalho.remove(nome);
-    dm.cdsErros.emptyDataset();
+    dm.erros.limpar();
 
     ParametrosIntegracao pi;
     pi.ano = p.ano;
@@ -176,7 +176,7 @@ FimIntegracao processaSIMIntegracao(const ContextoGeracao& ctx, TDmIntegra& dm, 
                                    pastaTrabalho.filePath(nomeArquivoSIM(QStringLiteral("PN"), p.ano, p.mes)));
     }
 
-    if (dm.cdsErros.recordCount() > 0) {
+    if (!dm.erros.vazia()) {
         if (saidas.mostrarErros)
             saidas.mostrarErros(dm, QStringLiteral("Relatórios de Inconsistências do SIM."));
         return FimIntegracao::Inconsistencias;

@@ -8,18 +8,22 @@
 #include "data/MessageSink.h"
 #include "integration/TDmIntegra.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
 #include "sim/LeituraGeradores.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace sim {
@@ -370,11 +374,212 @@ CbosTcm cbosTcm(const ContextoIntegracao& c)
 }
 
 // The code of an agent row's post (VF.CARGO); empty without one.
-QString cboDoCargo(const CbosTcm& cbos, const LeitorGerador& q)
+template <class Linha>
+QString cboDoCargo(const CbosTcm& cbos, const Linha& q)
 {
     const db::Value cargo = q.v(QStringLiteral("CARGO"));
     return cargo.isNull() ? QString() : cbos.value(cargo.toInt());
 }
+
+// A text as the database's equality sees it: trailing blanks do not count.
+QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+
+// One register row of an agent (kColunasCadastro), read by column name as a selection's.
+class LinhaCadastro
+{
+public:
+    LinhaCadastro(const QHash<QString, int>& colunas, std::vector<db::Value> valores)
+        : m_colunas(&colunas), m_valores(std::move(valores))
+    {
+    }
+    db::Value v(const QString& c) const
+    {
+        const auto it = m_colunas->constFind(c);
+        if (it == m_colunas->cend())
+            throw std::invalid_argument("coluna desconhecida do cadastro: " + c.toStdString());
+        return m_valores[std::size_t(*it)];
+    }
+    QString s(const QString& c) const { return v(c).toString().trimmed(); }
+    qint64 i(const QString& c) const { return v(c).toInt(); }
+
+private:
+    const QHash<QString, int>* m_colunas;
+    std::vector<db::Value> m_valores;
+};
+
+// Every bond's register rows (kColunasCadastro), read once in the database's own order and kept
+// in a temporary file, found by registration as the database's equality compares it. The agents'
+// selection walks the paid bonds in sector and registration order: the register joined to them
+// in that order had the database read its pages again and again once they outgrew its cache
+// (about a page read a bond at 50,000 bonds).
+class CadastroAgentes
+{
+public:
+    explicit CadastroAgentes(const ContextoIntegracao& c)
+        : m_blocos(nullptr, QStringLiteral("zz-cadastro-agentes-XXXXXX"))
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT ") + kColunasCadastro +
+                            QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF ") + kJuncoesCadastro +
+                            QStringLiteral("WHERE VF.MATRICULA IS NOT NULL"),
+                        {});
+        const QStringList nomes = q.colunas();
+        for (int i = 0; i < nomes.size(); ++i)
+            if (!m_colunas.contains(nomes[i]))
+                m_colunas.insert(nomes[i], i);
+        const int matricula = m_colunas.value(QStringLiteral("MATRICULA"));
+        QByteArray bloco;
+        while (q.next()) {
+            bloco.clear();
+            for (int i = 0; i < nomes.size(); ++i)
+                gravar(bloco, q.v(i));
+            m_lugares[comoBanco(q.v(matricula))].push_back(m_blocos.gravar(bloco));
+        }
+    }
+    // The register rows of a registration in the order the join gave them; one row of nulls
+    // when no bond has it, as the outer join gave.
+    std::vector<LinhaCadastro> de(const db::Value& matricula)
+    {
+        std::vector<LinhaCadastro> r;
+        const auto it = m_lugares.constFind(comoBanco(matricula));
+        if (it == m_lugares.cend()) {
+            r.emplace_back(m_colunas, std::vector<db::Value>(std::size_t(m_colunas.size())));
+            return r;
+        }
+        for (const sys::BlocosTemporarios::Lugar& l : *it) {
+            const QByteArray bloco = m_blocos.ler(l);
+            const char* p = bloco.constData();
+            const char* const fim = p + bloco.size();
+            std::vector<db::Value> valores;
+            valores.reserve(std::size_t(m_colunas.size()));
+            while (p < fim)
+                valores.push_back(ler(p, fim));
+            r.emplace_back(m_colunas, std::move(valores));
+        }
+        return r;
+    }
+
+private:
+    // A value in the file: its kind's byte, then its bytes as they lie in memory (a text's
+    // UTF-16 units after their count); a time or timestamp through QDataStream.
+    enum Tipo : char { kNulo, kLogico, kInteiro, kReal, kMoeda, kTexto, kBytes, kData, kOutro };
+    template <class T>
+    static void bruto(QByteArray& b, T v)
+    {
+        b.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    template <class T>
+    static T bruto(const char*& p, const char* fim)
+    {
+        T v;
+        if (fim - p < qsizetype(sizeof v))
+            danificado();
+        std::memcpy(&v, p, sizeof v);
+        p += sizeof v;
+        return v;
+    }
+    [[noreturn]] static void danificado()
+    {
+        throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
+    }
+    static void gravar(QByteArray& b, const db::Value& v)
+    {
+        const auto& s = v.storage();
+        if (const QString* t = std::get_if<QString>(&s)) {
+            b.append(char(kTexto));
+            bruto(b, qint32(t->size()));
+            b.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
+        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&s)) {
+            b.append(char(kInteiro));
+            bruto(b, qint64(*i));
+        } else if (const QDate* d = std::get_if<QDate>(&s)) {
+            b.append(char(kData));
+            bruto(b, qint64(d->toJulianDay()));
+        } else if (v.isNull()) {
+            b.append(char(kNulo));
+        } else if (const bool* l = std::get_if<bool>(&s)) {
+            b.append(char(kLogico));
+            b.append(char(*l ? 1 : 0));
+        } else if (const double* r = std::get_if<double>(&s)) {
+            b.append(char(kReal));
+            bruto(b, *r);
+        } else if (const Currency* m = std::get_if<Currency>(&s)) {
+            b.append(char(kMoeda));
+            bruto(b, qint64(m->raw()));
+        } else if (const QByteArray* y = std::get_if<QByteArray>(&s)) {
+            b.append(char(kBytes));
+            bruto(b, qint32(y->size()));
+            b.append(*y);
+        } else {
+            QByteArray outro;
+            QDataStream out(&outro, QIODevice::WriteOnly);
+            if (const QTime* h = std::get_if<QTime>(&s))
+                out << quint8(0) << *h;
+            else
+                out << quint8(1) << std::get<QDateTime>(s);
+            b.append(char(kOutro));
+            bruto(b, qint32(outro.size()));
+            b.append(outro);
+        }
+    }
+    static db::Value ler(const char*& p, const char* fim)
+    {
+        const char tipo = bruto<char>(p, fim);
+        switch (tipo) {
+        case kNulo:
+            return db::Value();
+        case kTexto: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < qsizetype(n) * qsizetype(sizeof(QChar)))
+                danificado();
+            QString t(reinterpret_cast<const QChar*>(p), n);
+            p += qsizetype(n) * qsizetype(sizeof(QChar));
+            return db::Value(t);
+        }
+        case kInteiro:
+            return db::Value(std::int64_t(bruto<qint64>(p, fim)));
+        case kData:
+            return db::Value(QDate::fromJulianDay(bruto<qint64>(p, fim)));
+        case kLogico:
+            return db::Value(bruto<char>(p, fim) != 0);
+        case kReal:
+            return db::Value(bruto<double>(p, fim));
+        case kMoeda:
+            return db::Value(Currency::fromRaw(bruto<qint64>(p, fim)));
+        case kBytes: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < n)
+                danificado();
+            QByteArray y(p, n);
+            p += n;
+            return db::Value(y);
+        }
+        case kOutro: {
+            const qint32 n = bruto<qint32>(p, fim);
+            if (n < 0 || fim - p < n)
+                danificado();
+            QDataStream in(QByteArray::fromRawData(p, n));
+            p += n;
+            quint8 qual = 0;
+            in >> qual;
+            if (qual == 0) {
+                QTime h;
+                in >> h;
+                return db::Value(h);
+            }
+            QDateTime dh;
+            in >> dh;
+            return db::Value(dh);
+        }
+        default:
+            danificado();
+        }
+    }
+
+    sys::BlocosTemporarios m_blocos;
+    QHash<QString, int> m_colunas;
+    QHash<QString, std::vector<sys::BlocosTemporarios::Lugar>> m_lugares;
+};
 
 enum class OrigemAP { A, B, BSemAto };
 
@@ -386,7 +591,8 @@ struct ValoresB
     db::Value inicio;
 };
 
-void registroAP(Campos& cds, const ParametrosIntegracao& p, const LeitorGerador& q, OrigemAP origem,
+template <class Linha>
+void registroAP(Campos& cds, const ParametrosIntegracao& p, const Linha& q, OrigemAP origem,
                 const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps,
                 const CbosTcm& cbos)
 {
@@ -504,8 +710,6 @@ QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const Pa
 
 QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
 
-// A text as the database's equality sees it: trailing blanks do not count.
-QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
 // The items (INTEGRAFOL540) of the competence read once, in no order, each row's texts as the
 // database gave them packed into one buffer of UTF-8; each generator walks them in its own order, put
@@ -979,8 +1183,8 @@ QString GeraLinha(const ds::Dataset& cds)
     linha.reserve(512);
     // `n` times `c` (none when n <= 0).
     const auto preencher = [&linha](qsizetype n, QChar c) {
-        for (; n > 0; --n)
-            linha += c;
+        if (n > 0)
+            linha.resize(linha.size() + n, c);
     };
     for (int i = 0; i < cds.fieldCount(); ++i) {
         const ds::Field& f = cds.field(i);
@@ -1039,34 +1243,33 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         return v.left(n);
     };
 
-    // Selection A: the bonds paid in the competence. Each selection here is put in order on its
-    // few integration columns before the register is joined to it (the outer joins keep that
-    // order), so the database never sorts the wide register rows.
+    // Selection A: the bonds paid in the competence, in the order of their few integration
+    // columns, each with its register rows (joined as the outer join would) from CadastroAgentes.
     {
+        CadastroAgentes cadastro(c);
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-        const QString de = QStringLiteral("SELECT B.CDSECRETA, B.CDSETOR, B.MAT, B.TOTAL_LINHAS, ") + kColunasCadastro +
-                           QStringLiteral(" FROM (") +
-                           comTotal(QStringLiteral("SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
-                                                   "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP "
-                                                   "ORDER BY 1, 2, 3")) +
-                           QStringLiteral(") B LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = B.MAT ") +
-                           kJuncoesCadastro;
-        LeituraContada leitura(c, de, params, QStringLiteral("Analisando dados dos Agentes Públicos Registro "), true);
-        const LeitorGerador& q = leitura.q();
+        LeituraContada leitura(c,
+                               QStringLiteral("SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
+                                              "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP "
+                                              "ORDER BY 1, 2, 3"),
+                               params, QStringLiteral("Analisando dados dos Agentes Públicos Registro "));
+        const LeitorGerador& b = leitura.q();
         while (leitura.next()) {
-            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
-                                     corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
-                                     corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
-                                     corte("NUM_CPF", q.s(QStringLiteral("CPF"))),
-                                     corte("NUM_EXP", q.s(QStringLiteral("NUM_EXPED")))});
-            if (chaves6.contains(k))
-                continue;
-            const bool temO = classeO.contains(q.s(QStringLiteral("MAT")));
-            if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
-                continue;
-            registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos);
-            registrar();
+            const auto [orgao, unidade] = setores.de(b.s(QStringLiteral("CDSECRETA")), b.s(QStringLiteral("CDSETOR")));
+            const bool temO = classeO.contains(b.s(QStringLiteral("MAT")));
+            for (const LinhaCadastro& q : cadastro.de(b.v(QStringLiteral("MAT")))) {
+                const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
+                                         corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
+                                         corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
+                                         corte("NUM_CPF", q.s(QStringLiteral("CPF"))),
+                                         corte("NUM_EXP", q.s(QStringLiteral("NUM_EXPED")))});
+                if (chaves6.contains(k))
+                    continue;
+                if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
+                    continue;
+                registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos);
+                registrar();
+            }
         }
     }
 

@@ -139,6 +139,15 @@ public:
     QString s(const QString& c) const { return m_q->value(c).toString().trimmed(); }
     qint64 i(const QString& c) const { return m_q->value(c).toInt(); }
     sys::Currency m(const QString& c) const { return m_q->value(c).toCurrency(); }
+    // The columns' names in order, and a value by its position.
+    QStringList colunas() const
+    {
+        QStringList r;
+        for (const db::Column& c : m_q->query().columns())
+            r << c.name;
+        return r;
+    }
+    db::Value v(int indice) const { return m_q->value(indice); }
 
 private:
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;

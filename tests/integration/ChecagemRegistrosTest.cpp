@@ -184,29 +184,26 @@ TEST_F(Modulo, PostingRecordsFillsTheErrorListAndNeverRefuses)
     EXPECT_EQ(integra.cdsAP.recordCount(), 1);
     EXPECT_TRUE(integra.cdsAP.fieldByName("COD_PIS").asString().isEmpty());
 
-    ds::ClientDataset& e = integra.cdsErros;
-    ASSERT_EQ(e.recordCount(), 3);
-    e.first();
-    EXPECT_EQ(e.fieldByName("TIPO").asString(), "ERRO_EVENTOS");
-    EXPECT_EQ(e.fieldByName("TIPO_DESC").asString(), "Erros nos Eventos :");
-    EXPECT_EQ(e.fieldByName("CHAVE").asString(), "1000");
-    EXPECT_EQ(e.fieldByName("DESC_CHAVE").asString(), "VENCIMENTO");
-    EXPECT_EQ(e.fieldByName("MENSAGEM").asString(), "Campo \"Código do item\" zerado");
-    e.next();
-    EXPECT_EQ(e.fieldByName("MENSAGEM").asString(), "Campo \"Código do item\" duplicado");
-    e.next();
-    EXPECT_EQ(e.fieldByName("TIPO").asString(), "ERRO_FUNCIONARIO");
-    EXPECT_EQ(e.fieldByName("TIPO_DESC").asString(), "Erros nos Funcionario :");
-    EXPECT_EQ(e.fieldByName("CHAVE").asString(), "0000123");
-    EXPECT_EQ(e.fieldByName("MENSAGEM").asString(), "Campo \"Regime previdenciario\" com valor inválido : X");
+    std::vector<data::ErroExportacao> e = integra.erros.todas();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].tipo, "ERRO_EVENTOS");
+    EXPECT_EQ(e[0].tipoDesc, "Erros nos Eventos :");
+    EXPECT_EQ(e[0].chave, "1000");
+    EXPECT_EQ(e[0].descChave, "VENCIMENTO");
+    EXPECT_EQ(e[0].mensagem, "Campo \"Código do item\" zerado");
+    EXPECT_EQ(e[1].mensagem, "Campo \"Código do item\" duplicado");
+    EXPECT_EQ(e[2].tipo, "ERRO_FUNCIONARIO");
+    EXPECT_EQ(e[2].tipoDesc, "Erros nos Funcionario :");
+    EXPECT_EQ(e[2].chave, "0000123");
+    EXPECT_EQ(e[2].mensagem, "Campo \"Regime previdenciario\" com valor inválido : X");
 
     // Agent messages are trimmed and cut to the column; item messages kept as written.
     integra.insereErroAgente("1", "N", "  " + QString(250, 'x') + " ");
-    e.last();
-    EXPECT_EQ(e.fieldByName("MENSAGEM").asString(), QString(200, 'x'));
     integra.insereErroIR("2", "D", " Campo");
-    e.last();
-    EXPECT_EQ(e.fieldByName("MENSAGEM").asString(), " Campo");
+    e = integra.erros.todas();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[3].mensagem, QString(200, 'x'));
+    EXPECT_EQ(e[4].mensagem, " Campo");
 }
 
 TEST_F(Modulo, AccountingTablesShowTheNamesOfTheirCodes)

@@ -600,15 +600,12 @@ TEST_F(CriticaFixture, IncompleteDismissalDataWithItsGuidance)
              << orientacao;
     EXPECT_EQ(l.mid(4, esperado.size()), esperado) << l.join(QLatin1Char('\n')).toStdString();
     // Each finding also went to the integration's list, with its own text.
-    ds::ClientDataset& e = integra.cdsErros;
-    ASSERT_EQ(e.recordCount(), 6);
-    e.first();
-    EXPECT_EQ(e.fieldByName(QStringLiteral("CHAVE")).asString(), QStringLiteral("0000001"));
-    EXPECT_EQ(e.fieldByName(QStringLiteral("DESC_CHAVE")).asString(), QStringLiteral("SERVIDOR 000001"));
-    EXPECT_EQ(e.fieldByName(QStringLiteral("MENSAGEM")).asString(), QStringLiteral("Dados do TCM do Desligamento Incompletos."));
-    for (int i = 0; i < 3; ++i)
-        e.next();
-    EXPECT_EQ(e.fieldByName(QStringLiteral("MENSAGEM")).asString(), QStringLiteral("Valor do Campo Tipo de Desligamento inválido"));
+    const std::vector<data::ErroExportacao> e = integra.erros.todas();
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].chave, QStringLiteral("0000001"));
+    EXPECT_EQ(e[0].descChave, QStringLiteral("SERVIDOR 000001"));
+    EXPECT_EQ(e[0].mensagem, QStringLiteral("Dados do TCM do Desligamento Incompletos."));
+    EXPECT_EQ(e[3].mensagem, QStringLiteral("Valor do Campo Tipo de Desligamento inválido"));
 }
 
 TEST_F(CriticaFixture, DismissalNotTakenIntoTheIntegration)
@@ -664,10 +661,9 @@ TEST_F(CriticaFixture, PensionSchemeBenefitsAndPensioners)
     };
     EXPECT_EQ(pn.mid(4, esperado.size()), esperado) << pn.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(pn.at(1), QStringLiteral("Arquivo AP202405.CPF Versão do Orçamento: 202401"));
-    ASSERT_EQ(integra.cdsErros.recordCount(), 2);
-    integra.cdsErros.first();
-    EXPECT_EQ(integra.cdsErros.fieldByName(QStringLiteral("MENSAGEM")).asString(),
-              QStringLiteral("Servidor Pensionista sem os dados do benefício informados."));
+    const std::vector<data::ErroExportacao> erros = integra.erros.todas();
+    ASSERT_EQ(erros.size(), 2u);
+    EXPECT_EQ(erros[0].mensagem, QStringLiteral("Servidor Pensionista sem os dados do benefício informados."));
 
     const QStringList bs = uma([&](sim::CriticaSIM& c) { return c.Critica_BS(QStringLiteral("BS"), QStringLiteral("N")); });
     esperado = QStringList{

@@ -189,9 +189,7 @@ protected:
     QStringList erros()
     {
         QStringList r;
-        for (dm->cdsErros.first(); !dm->cdsErros.eof(); dm->cdsErros.next())
-            r << dm->cdsErros.fieldByName(QStringLiteral("CHAVE")).asString() + u'|' +
-                     dm->cdsErros.fieldByName(QStringLiteral("MENSAGEM")).asString();
+        dm->erros.aCada([&r](const data::ErroExportacao& e) { r << e.chave + u'|' + e.mensagem; });
         return r;
     }
 
@@ -294,6 +292,36 @@ TEST_F(IntegracaoSIM, TheFiveFilesOfMarchByHand)
 
 // The items are read alone and matched in memory to the paid bonds, bond types, item kinds and
 // register the database used to join; reads shared by a run are kept for its competence only.
+TEST_F(IntegracaoSIM, PaidAgentsTakeTheirRegisterRowsAsTheOuterJoinGaveThem)
+{
+    // Bond 1 with a second court row (another act), and a paid registration no bond has.
+    sql("INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+        "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+        "DATA_PUBLI_AMPARO, TIPO_AMPARO) SELECT (SELECT MAX(CODIGO) + 1 FROM FUNCIONARIO_TCMCE), MATRICULA, "
+        "CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, 'N2', "
+        "DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO FROM FUNCIONARIO_TCMCE "
+        "WHERE MATRICULA = '0000001'");
+    sql("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR, FRMINGRESS) "
+        "VALUES ('2024', '032024', 'X0000099', '001', '001', 'C')");
+    sim::GeraAPIntegracao(contexto(), pi);
+
+    // In sector and registration order: bond 1 once for each court row, in their order; the
+    // registration without a bond with empty register values; bond 3 of the next sector.
+    QStringList atoEMatricula;
+    for (const QString& l : arquivo("AP")) {
+        const QStringList c = sim::dividirLinhaSIM(l);
+        ASSERT_EQ(c.size(), 39) << l.toStdString();
+        atoEMatricula << c.at(8).trimmed() + u'|' + c.at(16).trimmed() + u'|' + c.at(5).trimmed();
+    }
+    const QString bond3 = db::scalar(tx, QStringLiteral("SELECT FT.NUM_EXPED || '|0000003|' || F.CPF FROM "
+                                                         "VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO F ON F.MATRICULA = "
+                                                         "VF.CD_FUNCIONA JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = "
+                                                         "VF.MATRICULA WHERE VF.MATRICULA = '0000003'"))
+                              .toString();
+    EXPECT_EQ(atoEMatricula, QStringList({QStringLiteral("N1|0000001|52998224725"),
+                                          QStringLiteral("N2|0000001|52998224725"), QStringLiteral("||"), bond3}));
+}
+
 TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence)
 {
     // Items of bond 2, which INTEGRAFOL500 does not list, and of bond 1 in a sector it is not paid in.
@@ -413,7 +441,7 @@ TEST_F(IntegracaoSIM, SkipsAndOfficeHoldersOfJanuary)
         tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET TIPO_ENT_TCM = :T, AUTARQUIA = :A"),
                    {{QStringLiteral("T"), QString::fromLatin1(caso.tipo)},
                     {QStringLiteral("A"), QString::fromLatin1(caso.autarquia)}});
-        dm->cdsErros.emptyDataset();
+        dm->erros.limpar();
         sim::GeraAPIntegracao(contexto(), pi);
         EXPECT_EQ(erros().filter(QStringLiteral("--------")), caso.mensagens) << caso.tipo << caso.autarquia;
     }

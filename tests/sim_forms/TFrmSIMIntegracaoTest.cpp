@@ -71,7 +71,7 @@ protected:
         auto f = std::make_unique<sim::forms::TFrmSIM>(std::move(c));
         f->imprimir = [](const textprint::TextDocument&) {};
         f->mostrarErrosIntegracao = [this](TDmIntegra& d, const QString& titulo) {
-            titulos << titulo + u' ' + QString::number(d.cdsErros.recordCount());
+            titulos << titulo + u' ' + QString::number(d.erros.quantidade());
         };
         f->EANo->setText(QStringLiteral("2024"));
         f->CBBMes->setCurrentIndex(4);

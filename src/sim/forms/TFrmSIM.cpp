@@ -131,10 +131,9 @@ TFrmSIM::TFrmSIM(SimContext context, QWidget* parent) : QDialog(parent), m_ctx(s
     };
     mostrarErrosIntegracao = [this](TDmIntegra& dm, const QString& titulo) {
         data::ErrosExportacao erros;
-        ds::Dataset& e = dm.cdsErros;
-        auto campo = [&e](const char* nome) { return e.fieldByName(QLatin1String(nome)).asString(); };
-        for (e.first(); !e.eof(); e.next())
-            erros.adicionar(campo("TIPO"), campo("TIPO_DESC"), campo("CHAVE"), campo("DESC_CHAVE"), campo("MENSAGEM"));
+        dm.erros.aCada([&erros](const data::ErroExportacao& e) {
+            erros.adicionar(e.tipo, e.tipoDesc, e.chave, e.descChave, e.mensagem);
+        });
         const FuncaoGeral::DbCtx c{*m_ctx.tx, m_ctx.env};
         report::PreviewDialog::preview(
             data::reports::TRptErrosSagresPI::definicao(data::entidadeRelatorio(c, true), titulo),
