@@ -1,4 +1,5 @@
 #include "reports/summaries/ResumoFolhaLinhas.h"
+#include "reports/summaries/TabelaRegistros.h"
 
 #include "data/OrdemBanco.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -12,34 +13,7 @@ namespace summaries {
 namespace {
 namespace linhasresumo_impl {
 
-// A register row: its key as the database orders it and the columns the lines print.
-struct Registro
-{
-    db::Value codigo;
-    std::vector<report::Value> colunas;
-};
-
-struct Tabela
-{
-    QHash<std::int64_t, int> porCodigo;
-    std::vector<Registro> linhas;
-
-    int indice(const db::Value& codigo) const { return codigo.isNull() ? -1 : porCodigo.value(codigo.toInt(), -1); }
-};
-
-Tabela lerTabela(db::Transaction& tx, const QString& sql, int* comandos)
-{
-    db::Query q = executarContando(tx, sql, {}, comandos);
-    Tabela t;
-    while (q.next()) {
-        Registro r{q.value(0), {}};
-        for (int i = 1; i < int(q.columns().size()); ++i)
-            r.colunas.push_back(data::valorRelatorio(q.value(i)));
-        t.porCodigo.insert(r.codigo.toInt(), int(t.linhas.size()));
-        t.linhas.push_back(std::move(r));
-    }
-    return t;
-}
+TabelaRegistros lerTabela(db::Transaction& tx, const QString& sql, int* comandos) { return lerTabelaRegistros(tx, sql, comandos); }
 
 int comparar(const db::Value& a, const db::Value& b) { return data::compararComoBanco(a, b); }
 
@@ -73,14 +47,14 @@ std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size
 
 struct LinhasResumo::Registros
 {
-    Tabela eventos;  // NOME, TIPO, INSS; ACUM_LIQUIDO 'S' only
+    TabelaRegistros eventos;  // NOME, TIPO, INSS; ACUM_LIQUIDO 'S' only
     std::vector<std::pair<db::Value, db::Value>> ordemEvento; // TIPO, ORDEM as the database orders them
-    Tabela orgaos;   // NOME, NUM_ORGAO
-    Tabela setores;  // NOME, NUM_SETOR, REF
-    Tabela fontes;   // NOME
-    Tabela lotacoes; // NOME
+    TabelaRegistros orgaos;   // NOME, NUM_ORGAO
+    TabelaRegistros setores;  // NOME, NUM_SETOR, REF
+    TabelaRegistros fontes;   // NOME
+    TabelaRegistros lotacoes; // NOME
     QSet<std::int64_t> cargos;
-    const Tabela* grupos = nullptr; // the inner group's register; none by organ alone
+    const TabelaRegistros* grupos = nullptr; // the inner group's register; none by organ alone
 };
 
 bool LinhasResumo::somavel(const data::CondicaoFiltro& filtro1)
@@ -206,7 +180,7 @@ report::DataSource LinhasResumo::linhas()
         colunas << QStringLiteral("INSS");
 
     report::DataSource d(colunas);
-    const auto codigo = [](const Registro& x) { return data::valorRelatorio(x.codigo); };
+    const auto codigo = [](const RegistroLido& x) { return data::valorRelatorio(x.codigo); };
     // ORDER BY O.CODIGO, the group's code, P.TIPO, P.ORDEM (S.REF follows the sector),
     // then F.CD_PROVENTO, F.ANO_REF, F.MES_REF.
     std::vector<std::pair<Chave, const Soma*>> ordem;
@@ -238,21 +212,21 @@ report::DataSource LinhasResumo::linhas()
         const Soma& s = *sp;
         const QString ano = m_competencias[size_t(k.competencia)].first.toString();
         const QString mes = m_competencias[size_t(k.competencia)].second.toString();
-        const Registro& ev = r.eventos.linhas[size_t(k.evento)];
-        const Registro& o = r.orgaos.linhas[size_t(k.orgao)];
+        const RegistroLido& ev = r.eventos.linhas[size_t(k.evento)];
+        const RegistroLido& o = r.orgaos.linhas[size_t(k.orgao)];
         std::vector<report::Value> l{vinculos[size_t(s.indice)],
                                      s.temProventos ? report::Value(s.proventos) : report::Value(),
                                      s.temDespesas ? report::Value(s.despesas) : report::Value(),
                                      report::Value(s.proventos - s.despesas)};
         switch (m_variante) {
         case Variante::Setor: {
-            const Registro& g = r.setores.linhas[size_t(k.grupo)];
+            const RegistroLido& g = r.setores.linhas[size_t(k.grupo)];
             l.insert(l.end(), {codigo(g), codigo(o), g.colunas[1], o.colunas[1], g.colunas[0], o.colunas[0]});
             break;
         }
         case Variante::Fonte:
         case Variante::Lotacao: {
-            const Registro& g = (m_variante == Variante::Fonte ? r.fontes : r.lotacoes).linhas[size_t(k.grupo)];
+            const RegistroLido& g = (m_variante == Variante::Fonte ? r.fontes : r.lotacoes).linhas[size_t(k.grupo)];
             l.insert(l.end(), {codigo(g), g.colunas[0], codigo(o), o.colunas[0], o.colunas[1]});
             break;
         }

@@ -1,4 +1,5 @@
 #include "reports/summaries/ResumoVinculoSiopeLinhas.h"
+#include "reports/summaries/TabelaRegistros.h"
 
 #include "data/OrdemBanco.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -10,36 +11,9 @@ namespace summaries {
 namespace {
 namespace linhasportipo_impl {
 
-// A register row: its key as the database orders it and the columns the lines print.
-struct RegistroPorTipo
+TabelaRegistros lerTabelaPorTipo(db::Transaction& tx, const QString& sql, int* comandos)
 {
-    db::Value codigo;
-    std::vector<report::Value> colunas;
-    std::vector<db::Value> lidas; // the same columns as read, for the database's order
-};
-
-struct TabelaPorTipo
-{
-    QHash<std::int64_t, int> porCodigo;
-    std::vector<RegistroPorTipo> linhas;
-
-    int indice(const db::Value& codigo) const { return codigo.isNull() ? -1 : porCodigo.value(codigo.toInt(), -1); }
-};
-
-TabelaPorTipo lerTabelaPorTipo(db::Transaction& tx, const QString& sql, int* comandos)
-{
-    db::Query q = executarContando(tx, sql, {}, comandos);
-    TabelaPorTipo t;
-    while (q.next()) {
-        RegistroPorTipo r{q.value(0), {}};
-        for (int i = 1; i < int(q.columns().size()); ++i) {
-            r.lidas.push_back(q.value(i));
-            r.colunas.push_back(data::valorRelatorio(r.lidas.back()));
-        }
-        t.porCodigo.insert(r.codigo.toInt(), int(t.linhas.size()));
-        t.linhas.push_back(std::move(r));
-    }
-    return t;
+    return lerTabelaRegistros(tx, sql, comandos, true);
 }
 
 int compararPorTipo(const db::Value& a, const db::Value& b) { return data::compararComoBanco(a, b); }
@@ -54,10 +28,10 @@ using namespace linhasportipo_impl;
 
 struct LinhasPorTipo::Registros
 {
-    TabelaPorTipo eventos; // NOME, TIPO, INSS, ORDEM; ACUM_LIQUIDO 'S' only
-    TabelaPorTipo tipos;   // NOME (bond types)
-    TabelaPorTipo orgaos;  // NOME, NUM_ORGAO
-    TabelaPorTipo modalidades; // NUMERO, DESCRICAO
+    TabelaRegistros eventos; // NOME, TIPO, INSS, ORDEM; ACUM_LIQUIDO 'S' only
+    TabelaRegistros tipos;   // NOME (bond types)
+    TabelaRegistros orgaos;  // NOME, NUM_ORGAO
+    TabelaRegistros modalidades; // NUMERO, DESCRICAO
     QSet<std::int64_t> lotacoes, fontes, cargos;
 };
 
@@ -176,7 +150,7 @@ std::vector<std::pair<LinhasPorTipo::Chave, const SomaLinha*>> LinhasPorTipo::or
     ordem.reserve(c.somas.size());
     for (const auto& [k, s] : c.somas)
         ordem.emplace_back(k, &s);
-    const TabelaPorTipo& g1 = m_por == ResumoPor::Vinculo ? r.tipos : r.orgaos;
+    const TabelaRegistros& g1 = m_por == ResumoPor::Vinculo ? r.tipos : r.orgaos;
     std::sort(ordem.begin(), ordem.end(), [&](const auto& x, const auto& y) {
         const Chave& a = x.first;
         const Chave& b = y.first;
@@ -184,8 +158,8 @@ std::vector<std::pair<LinhasPorTipo::Chave, const SomaLinha*>> LinhasPorTipo::or
         if (d == 0 && !porOrgao && m_por == ResumoPor::ModSiope)
             d = compararPorTipo(r.modalidades.linhas[size_t(a.g2)].codigo, r.modalidades.linhas[size_t(b.g2)].codigo);
         if (d == 0) {
-            const RegistroPorTipo& ea = r.eventos.linhas[size_t(a.evento)];
-            const RegistroPorTipo& eb = r.eventos.linhas[size_t(b.evento)];
+            const RegistroLido& ea = r.eventos.linhas[size_t(a.evento)];
+            const RegistroLido& eb = r.eventos.linhas[size_t(b.evento)];
             // P.TIPO, P.ORDEM (as read, for the database's order), then F.CD_PROVENTO.
             d = compararPorTipo(ea.lidas[1], eb.lidas[1]);
             if (d == 0)
@@ -216,22 +190,22 @@ report::DataSource LinhasPorTipo::linhas()
     colunas << QStringLiteral("QTDE") << QStringLiteral("NPROV") << QStringLiteral("ANO_REF") << QStringLiteral("MES_REF")
             << QStringLiteral("CD_PROVENTO") << QStringLiteral("TIPO") << QStringLiteral("COMP");
     report::DataSource d(colunas);
-    const auto codigo = [](const RegistroPorTipo& x) { return data::valorRelatorio(x.codigo); };
+    const auto codigo = [](const RegistroLido& x) { return data::valorRelatorio(x.codigo); };
     for (const auto& [k, sp] : ordenadas(m_linhas, false)) {
         const SomaLinha& s = *sp;
         const QString ano = m_competencias[size_t(k.competencia)].first.toString();
         const QString mes = m_competencias[size_t(k.competencia)].second.toString();
-        const RegistroPorTipo& ev = r.eventos.linhas[size_t(k.evento)];
+        const RegistroLido& ev = r.eventos.linhas[size_t(k.evento)];
         std::vector<report::Value> l{vinculos[size_t(s.indice)],
                                      s.temProventos ? report::Value(s.proventos) : report::Value(),
                                      s.temDespesas ? report::Value(s.despesas) : report::Value(),
                                      report::Value(s.proventos - s.despesas)};
         if (m_por == ResumoPor::Vinculo) {
-            const RegistroPorTipo& t = r.tipos.linhas[size_t(k.g1)];
+            const RegistroLido& t = r.tipos.linhas[size_t(k.g1)];
             l.insert(l.end(), {codigo(t), t.colunas[0], codigo(t)});
         } else {
-            const RegistroPorTipo& o = r.orgaos.linhas[size_t(k.g1)];
-            const RegistroPorTipo& m = r.modalidades.linhas[size_t(k.g2)];
+            const RegistroLido& o = r.orgaos.linhas[size_t(k.g1)];
+            const RegistroLido& m = r.modalidades.linhas[size_t(k.g2)];
             l.insert(l.end(), {codigo(m), codigo(o), m.colunas[0], o.colunas[1], m.colunas[1], o.colunas[0],
                                report::Value(QString())});
         }
@@ -253,8 +227,8 @@ report::DataSource LinhasPorTipo::linhasOrgao()
                                      QStringLiteral("TOTAL_DESPESAS"), QStringLiteral("TOTAL_LIQUIDO"), QStringLiteral("COMP")});
     for (const auto& [k, sp] : ordenadas(m_linhasOrgao, true)) {
         const SomaLinha& s = *sp;
-        const RegistroPorTipo& o = r.orgaos.linhas[size_t(k.g1)];
-        const RegistroPorTipo& ev = r.eventos.linhas[size_t(k.evento)];
+        const RegistroLido& o = r.orgaos.linhas[size_t(k.g1)];
+        const RegistroLido& ev = r.eventos.linhas[size_t(k.evento)];
         const QString comp =
             m_competencias[size_t(k.competencia)].first.toString() + m_competencias[size_t(k.competencia)].second.toString();
         d.appendRow({data::valorRelatorio(o.codigo), o.colunas[0], o.colunas[1], data::valorRelatorio(ev.codigo),
