@@ -527,12 +527,36 @@ void FigurasFolha::lerAgenteNocivo(const QString& nome)
         valores(it.key()).definir(nome, *it);
 }
 
-// A bond of a group with own-scheme rows, as its rows give it.
-struct VinculoBasePropria
+// The bonds of the groups with own-scheme rows, each by small keys: its group and
+// payroll (competence, type and 13th kind) by their place in a table of the few
+// distinct ones, its registration by its place in one shared text.
+class VinculosBasePropria
 {
-    QStringList chave;
-    std::int64_t pessoa = 0;
-    QString matricula, ano, mes, tipo, decimo;
+public:
+    struct Vinculo
+    {
+        std::int64_t pessoa = 0;
+        std::uint32_t grupo = 0, folha = 0, inicio = 0, tamanho = 0;
+    };
+    struct Folha
+    {
+        QString ano, mes, tipo, decimo;
+    };
+
+    // Adds a bond unless it is the one before (the rows of a bond come mostly together).
+    void juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula, const QString& ano,
+                const QString& mes, const QString& tipo, const QString& decimo);
+    // As the database orders registration, competence, payroll type and 13th kind.
+    int comparar(const Vinculo& a, const Vinculo& b) const;
+    QStringView matricula(const Vinculo& v) const { return QStringView(m_textos).mid(v.inicio, v.tamanho); }
+
+    std::vector<Vinculo> vinculos;
+    std::vector<QStringList> grupos;
+    std::vector<Folha> folhas;
+
+private:
+    QString m_textos;
+    QHash<QStringList, std::uint32_t> m_indiceGrupo;
 };
 
 // The proportional 13th credit of each bond and payroll of the competences read
@@ -548,38 +572,66 @@ struct DecimosProporcionais
     QHash<QString, Dp> valores; // "YYYYMM|type|registration"
 };
 
-namespace {
-namespace figurasfolha_impl {
-
-int compararVinculos(const VinculoBasePropria& a, const VinculoBasePropria& b)
+void VinculosBasePropria::juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula,
+                                 const QString& ano, const QString& mes, const QString& tipo, const QString& decimo)
 {
-    for (auto [x, y] : {std::pair{&a.matricula, &b.matricula}, std::pair{&a.ano, &b.ano}, std::pair{&a.mes, &b.mes},
-                        std::pair{&a.tipo, &b.tipo}, std::pair{&a.decimo, &b.decimo}})
-        if (const int c = compararTextoComoBanco(*x, *y); c != 0)
+    std::uint32_t grupo = 0;
+    if (!grupos.empty() && grupos.back() == chave) {
+        grupo = std::uint32_t(grupos.size() - 1);
+    } else if (!vinculos.empty() && grupos[vinculos.back().grupo] == chave) {
+        grupo = vinculos.back().grupo;
+    } else {
+        auto it = m_indiceGrupo.constFind(chave);
+        if (it == m_indiceGrupo.cend()) {
+            it = m_indiceGrupo.insert(chave, std::uint32_t(grupos.size()));
+            grupos.push_back(chave);
+        }
+        grupo = *it;
+    }
+    std::uint32_t folha = 0;
+    const auto mesma = [&](const Folha& f) { return f.ano == ano && f.mes == mes && f.tipo == tipo && f.decimo == decimo; };
+    if (!vinculos.empty() && mesma(folhas[vinculos.back().folha])) {
+        folha = vinculos.back().folha;
+    } else {
+        const auto it = std::find_if(folhas.cbegin(), folhas.cend(), mesma);
+        folha = std::uint32_t(it - folhas.cbegin());
+        if (it == folhas.cend())
+            folhas.push_back(Folha{ano, mes, tipo, decimo});
+    }
+    Vinculo v;
+    v.pessoa = pessoa;
+    v.grupo = grupo;
+    v.folha = folha;
+    if (!vinculos.empty() && this->matricula(vinculos.back()) == matricula) {
+        v.inicio = vinculos.back().inicio;
+        v.tamanho = vinculos.back().tamanho;
+    } else {
+        v.inicio = std::uint32_t(m_textos.size());
+        v.tamanho = std::uint32_t(matricula.size());
+        m_textos.append(matricula);
+    }
+    if (!vinculos.empty()) {
+        const Vinculo& u = vinculos.back();
+        if (v.pessoa == u.pessoa && v.grupo == u.grupo && comparar(v, u) == 0)
+            return;
+    }
+    vinculos.push_back(v);
+}
+
+int VinculosBasePropria::comparar(const Vinculo& a, const Vinculo& b) const
+{
+    if (const int c = compararTextoComoBanco(matricula(a), matricula(b)); c != 0)
+        return c;
+    if (a.folha == b.folha)
+        return 0;
+    const Folha& x = folhas[a.folha];
+    const Folha& y = folhas[b.folha];
+    for (auto [u, w] : {std::pair{&x.ano, &y.ano}, std::pair{&x.mes, &y.mes}, std::pair{&x.tipo, &y.tipo},
+                        std::pair{&x.decimo, &y.decimo}})
+        if (const int c = compararTextoComoBanco(*u, *w); c != 0)
             return c;
     return 0;
 }
-
-// Adds a bond unless it is the one before (the rows of a bond come mostly
-// together); the texts it shares with the one before are kept once.
-void juntarVinculo(std::vector<VinculoBasePropria>& vinculos, VinculoBasePropria&& v)
-{
-    if (!vinculos.empty()) {
-        const VinculoBasePropria& u = vinculos.back();
-        if (v.chave == u.chave)
-            v.chave = u.chave;
-        for (auto [x, y] : {std::pair{&v.ano, &u.ano}, std::pair{&v.mes, &u.mes}, std::pair{&v.tipo, &u.tipo},
-                            std::pair{&v.decimo, &u.decimo}})
-            if (*x == *y)
-                *x = *y;
-        if (v.pessoa == u.pessoa && v.chave == u.chave && compararVinculos(v, u) == 0)
-            return;
-    }
-    vinculos.push_back(std::move(v));
-}
-
-} // namespace figurasfolha_impl
-} // namespace
 
 void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo)
 {
@@ -603,51 +655,48 @@ void FigurasFolha::lerBasePropria(const QString& nome, FuncaoGeral::MotorBases& 
 
     // The bonds of every group with own-scheme rows, each once, read in one pass
     // without the database sorting them.
-    std::vector<VinculoBasePropria> vinculos;
+    VinculosBasePropria vinculos;
     {
         db::Query q = executar(QStringLiteral("SELECT ") + antes + chaves + QStringLiteral(", VF.CD_FUNCIONA") + deOnde);
-        while (q.next()) {
-            VinculoBasePropria v;
-            v.chave = chaveLinha(q);
-            v.matricula = q.value(n).toString();
-            v.ano = q.value(n + 1).toString();
-            v.mes = q.value(n + 2).toString();
-            v.tipo = q.value(n + 3).toString();
-            v.decimo = q.value(n + 4).toString();
-            v.pessoa = q.value(n + 5).toInt();
-            juntarVinculo(vinculos, std::move(v));
-        }
+        while (q.next())
+            vinculos.juntar(chaveLinha(q), q.value(n + 5).toInt(), q.value(n).toString(), q.value(n + 1).toString(),
+                            q.value(n + 2).toString(), q.value(n + 3).toString(), q.value(n + 4).toString());
     }
     DecimosProporcionais dp;
     basePropriaDosVinculos(nome, motor, decimo, vinculos, dp);
 }
 
 void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
-                                          std::vector<VinculoBasePropria>& vinculos, DecimosProporcionais& dp)
+                                          VinculosBasePropria& base, DecimosProporcionais& dp)
 {
+    using Vinculo = VinculosBasePropria::Vinculo;
+    std::vector<Vinculo>& vinculos = base.vinculos;
     // As the collective base does, each group takes the payroll type and 13th kind
     // of its first row (in the order of the group's rows: the least bond, competence,
     // payroll type and 13th kind), and the competences whose proportional 13th
     // credits count.
-    QHash<QStringList, size_t> menores;
+    constexpr size_t nenhum = size_t(-1);
+    std::vector<size_t> menores(base.grupos.size(), nenhum);
     QSet<QString> competencias;
     for (size_t i = 0; i < vinculos.size(); ++i) {
-        const VinculoBasePropria& v = vinculos[i];
-        competencias.insert(v.ano + v.mes);
-        auto it = menores.find(v.chave);
-        if (it == menores.end())
-            menores.insert(v.chave, i);
-        else if (compararVinculos(v, vinculos[*it]) < 0)
-            *it = i;
+        const Vinculo& v = vinculos[i];
+        const VinculosBasePropria::Folha& f = base.folhas[v.folha];
+        competencias.insert(f.ano + f.mes);
+        size_t& menor = menores[v.grupo];
+        if (menor == nenhum || base.comparar(v, vinculos[menor]) < 0)
+            menor = i;
     }
     struct Primeira
     {
         QString tipo, decimo;
     };
-    QHash<QStringList, Primeira> primeiras;
-    for (auto it = menores.cbegin(); it != menores.cend(); ++it)
-        primeiras.insert(it.key(), Primeira{vinculos[*it].tipo.trimmed(), vinculos[*it].decimo.trimmed()});
-    if (primeiras.isEmpty())
+    std::vector<Primeira> primeiras(base.grupos.size());
+    for (size_t g = 0; g < menores.size(); ++g)
+        if (menores[g] != nenhum) {
+            const VinculosBasePropria::Folha& f = base.folhas[vinculos[menores[g]].folha];
+            primeiras[g] = Primeira{f.tipo.trimmed(), f.decimo.trimmed()};
+        }
+    if (vinculos.empty())
         return;
 
     const db::Value base13 = db::scalar(m_tx, QStringLiteral("SELECT FIRST 1 BASE_PMSS13 FROM PARAMS_SYSTEM"));
@@ -680,36 +729,37 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    std::sort(vinculos.begin(), vinculos.end(), [&](const VinculoBasePropria& a, const VinculoBasePropria& b) {
+    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
         if (a.pessoa != b.pessoa)
             return a.pessoa < b.pessoa;
-        if (const int c = compararVinculos(a, b); c != 0)
+        if (const int c = base.comparar(a, b); c != 0)
             return c < 0;
-        return a.chave < b.chave;
+        return a.grupo != b.grupo && base.grupos[a.grupo] < base.grupos[b.grupo];
     });
     // Each bond once per group, competence, payroll type and 13th kind (texts as the
     // database groups them: trailing blanks aside).
     vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
-                               [&](const VinculoBasePropria& a, const VinculoBasePropria& b) {
-                                   return a.pessoa == b.pessoa && a.chave == b.chave && compararVinculos(a, b) == 0;
+                               [&](const Vinculo& a, const Vinculo& b) {
+                                   return a.pessoa == b.pessoa && a.grupo == b.grupo && base.comparar(a, b) == 0;
                                }),
                    vinculos.end());
     size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
         if (proxima == vinculos.size())
             return false;
-        const VinculoBasePropria& v = vinculos[proxima++];
-        const Primeira& primeira = primeiras[v.chave];
+        const Vinculo& v = vinculos[proxima++];
+        const VinculosBasePropria::Folha& f = base.folhas[v.folha];
+        const Primeira& primeira = primeiras[v.grupo];
         const QString& tipo = primeira.tipo;
         const QString& decimoPrimeira = primeira.decimo;
-        p.chave = v.chave;
+        p.chave = base.grupos[v.grupo];
         p.pessoa = v.pessoa;
-        p.matricula = v.matricula;
-        p.ano = v.ano;
-        p.mes = v.mes;
+        p.matricula = base.matricula(v).toString();
+        p.ano = f.ano;
+        p.mes = f.mes;
         p.tipoFolha = tipo;
         p.tipoDecimo = FuncaoGeral::CodigoTipoDecimo(decimoPrimeira);
-        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && tipo == u"D" && v.decimo.trimmed() == u"R";
+        const bool rescisao = decimo != DecimoRescisao::SemRotina13 && tipo == u"D" && f.decimo.trimmed() == u"R";
         p.decimo13 = (usaBase13 && tipo == u"D" && decimoPrimeira == u"F") || rescisao;
         return true;
     };
@@ -720,8 +770,9 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.
-    for (auto it = primeiras.cbegin(); it != primeiras.cend(); ++it)
-        valores(it.key()).definir(nome, sys::Currency());
+    for (size_t g = 0; g < menores.size(); ++g)
+        if (menores[g] != nenhum)
+            valores(base.grupos[g]).definir(nome, sys::Currency());
     if (auto* lote = dynamic_cast<MotorBasesEmLote*>(&motor)) {
         const int c = lote->basesPropriasEmLote(QStringList(competencias.cbegin(), competencias.cend()), proximo, resposta);
         if (m_comandos)
@@ -939,7 +990,7 @@ void LeituraFiguras::ler()
         QStringList chave;
         bool temChave = false;
         Acumulado* atual = nullptr;
-        std::vector<VinculoBasePropria> vinculosBase;
+        VinculosBasePropria vinculosBase;
         const RestricaoLinhas* restricao = nullptr;
     };
     std::vector<Estado> estados(pedidos.size());
@@ -1323,17 +1374,11 @@ void LeituraFiguras::ler()
                 break;
             }
             case Pedido::BasePropria: {
-                VinculoBasePropria v;
-                v.chave = e.chave;
-                v.pessoa = vl.pessoa;
-                v.matricula = matriculaAnterior.toString();
-                v.ano = lida.valor(n + 6).toString();
-                v.mes = lida.valor(n + 7).toString();
-                v.tipo = lida.valor(n + 8).toString();
-                v.decimo = lida.valor(n + 9).toString();
-                if (p.decimo == DecimoRescisao::ComoNormal && semBrancos(v.decimo) == u"R")
-                    v.decimo = QStringLiteral("N");
-                juntarVinculo(e.vinculosBase, std::move(v));
+                QString decimo = lida.valor(n + 9).toString();
+                if (p.decimo == DecimoRescisao::ComoNormal && semBrancos(decimo) == u"R")
+                    decimo = QStringLiteral("N");
+                e.vinculosBase.juntar(e.chave, vl.pessoa, matriculaAnterior.toString(), lida.valor(n + 6).toString(),
+                                      lida.valor(n + 7).toString(), lida.valor(n + 8).toString(), decimo);
                 break;
             }
             }

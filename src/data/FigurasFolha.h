@@ -160,7 +160,7 @@ public:
                                     const std::function<void(const PedidoBasePropria&, sys::Currency)>& resposta) = 0;
 };
 
-struct VinculoBasePropria;
+class VinculosBasePropria;
 struct DecimosProporcionais;
 
 class FigurasFolha
@@ -226,7 +226,7 @@ private:
     friend class LeituraFiguras;
     // The own-scheme base from the bonds of its rows (each group's bonds, in any order).
     void basePropriaDosVinculos(const QString& nome, FuncaoGeral::MotorBases& motor, DecimoRescisao decimo,
-                                std::vector<VinculoBasePropria>& vinculos, DecimosProporcionais& dp);
+                                VinculosBasePropria& vinculos, DecimosProporcionais& dp);
     QString tabelas() const;
     QString colunasGrupo(const QString& alias = QStringLiteral("F")) const;
     QString apelidosGrupo() const;

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace summaries {
 
@@ -432,10 +433,55 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     return it == m_grupos.cend() ? vazio : *it;
 }
 
+namespace resumofolha_outras {
+
+// A bond's payroll by numbers: its registration (trailing blanks aside) packed a
+// character a byte when it has up to 8 characters from 1 to 255, else its place
+// (from 1) among the others; its payroll's place among the run's payrolls.
+struct ChaveVinculo
+{
+    std::uint64_t matricula = 0;
+    std::uint32_t outra = 0;
+    std::uint32_t folha = 0;
+    bool operator==(const ChaveVinculo&) const = default;
+};
+struct HashChaveVinculo
+{
+    size_t operator()(const ChaveVinculo& c) const
+    {
+        return std::hash<std::uint64_t>()((c.matricula * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(c.outra) << 32 | c.folha));
+    }
+};
+
+} // namespace resumofolha_outras
+
 namespace {
 namespace outras_impl {
 
-QString semBrancos(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
+using resumofolha_outras::ChaveVinculo;
+
+// The registration's part of the key; `outras` numbers the registrations that do not
+// pack (nothing is added when `acrescentar` is false). False for one neither packed nor known.
+bool matriculaDaChave(QStringView matricula, ChaveVinculo& c, QHash<QString, std::uint32_t>& outras, bool acrescentar)
+{
+    c.matricula = 0;
+    c.outra = 0;
+    bool cabe = matricula.size() <= 8;
+    for (qsizetype i = 0; cabe && i < matricula.size(); ++i) {
+        const char16_t u = matricula[i].unicode();
+        cabe = u >= 1 && u <= 255;
+        c.matricula = c.matricula << 8 | u;
+    }
+    if (cabe)
+        return true;
+    c.matricula = 0;
+    const QString texto = matricula.toString();
+    if (const auto it = outras.constFind(texto); it != outras.cend())
+        c.outra = *it;
+    else if (acrescentar)
+        c.outra = *outras.insert(texto, std::uint32_t(outras.size() + 1));
+    return c.outra != 0;
+}
 
 } // namespace outras_impl
 } // namespace
@@ -458,7 +504,9 @@ struct ContribuicaoOutras::Dados
     QStringList colunasGrupo;
     QStringList colunas; // the rows' columns, over FOLHA F
     data::CondicaoFiltro competencias;
-    std::unordered_map<QString, Vinculo> vinculos; // "YYYYMM|TIPOFOLHA|MATRICULA"
+    std::unordered_map<resumofolha_outras::ChaveVinculo, Vinculo, resumofolha_outras::HashChaveVinculo> vinculos;
+    QHash<QString, std::uint32_t> matriculasOutras; // see matriculaDaChave
+    std::vector<QString> tiposFolha;                // of each payroll of the keys, by its place
     QHash<QStringList, int> grupos;
     QList<QStringList> chavesGrupo;
     bool daPassagem = false;
@@ -467,6 +515,8 @@ struct ContribuicaoOutras::Dados
     db::Value ano, mes, folhaLida, matricula;
     bool temFolha = false, dentro = false;
     QString competencia, folha;
+    std::uint32_t indiceFolha = 0;
+    std::vector<QString> folhas; // "YYYYMM|TIPOFOLHA" of each place
     data::FolhaContribuicoes* regrasFolha = nullptr;
     Vinculo* vinculo = nullptr;
 };
@@ -513,6 +563,13 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
         d.folha = data::semBrancosFinais(t).toString();
         d.dentro = d.competencia >= d.de && d.competencia <= d.ate; // the pass's rows of other competences stay out
         d.regrasFolha = d.dentro ? &d.regras.folha(a, m, t) : nullptr;
+        const QString nomeFolha = d.competencia + u'|' + d.folha;
+        const auto lugar = std::find(d.folhas.cbegin(), d.folhas.cend(), nomeFolha);
+        d.indiceFolha = std::uint32_t(lugar - d.folhas.cbegin());
+        if (lugar == d.folhas.cend()) {
+            d.folhas.push_back(nomeFolha);
+            d.tiposFolha.push_back(d.folha);
+        }
         d.ano = std::move(ano);
         d.mes = std::move(mes);
         d.folhaLida = std::move(folha);
@@ -525,7 +582,10 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     if (!e)
         return;
     if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
-        d.vinculo = &d.vinculos[d.competencia + u'|' + d.folha + u'|' + semBrancos(m)];
+        ChaveVinculo chave;
+        chave.folha = d.indiceFolha;
+        matriculaDaChave(data::semBrancosFinais(m.toString()), chave, d.matriculasOutras, true);
+        d.vinculo = &d.vinculos[chave];
         d.vinculo->folha = d.regrasFolha;
         d.matricula = std::move(m);
     }
@@ -573,7 +633,8 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
             linha(q, lugares);
     }
     // The bonds of the selection.
-    QSet<QString> selecao;
+    std::unordered_set<std::uint64_t> selecao;
+    QSet<std::uint32_t> selecaoOutras;
     {
         db::Query q(m_tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1") + filtro2.sql);
         for (const auto& [nome, valor] : filtro2.params)
@@ -581,8 +642,15 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
         q.execute();
         if (m_comandos)
             ++*m_comandos;
-        while (q.next())
-            selecao.insert(semBrancos(q.value(0)));
+        while (q.next()) {
+            ChaveVinculo c;
+            if (!matriculaDaChave(data::semBrancosFinais(q.value(0).toString()), c, d.matriculasOutras, false))
+                continue; // no payroll of the run has it
+            if (c.outra != 0)
+                selecaoOutras.insert(c.outra);
+            else
+                selecao.insert(c.matricula);
+        }
     }
     QHash<QStringList, SomaOutras> grupos;
     if (d.colunasGrupo.isEmpty())
@@ -592,7 +660,8 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
         if (!v.somas.naVista())
             continue;
         const sys::Currency outras = v.folha->outras(v.somas);
-        if (outras.isZero() || chave.section(u'|', 1, 1) != folha || !selecao.contains(chave.section(u'|', 2)))
+        if (outras.isZero() || d.tiposFolha[chave.folha] != folha
+            || !(chave.outra != 0 ? selecaoOutras.contains(chave.outra) : selecao.contains(chave.matricula)))
             continue;
         SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
         g.valor += outras;
