@@ -90,14 +90,19 @@ LinhasResumo::LinhasResumo(db::Transaction& tx, Variante v, int* comandos)
     r.cargos = codigosDe(tx, QStringLiteral("CARGOS"), comandos);
 }
 
+QStringList colunasLinhaEvento()
+{
+    return {QStringLiteral("F.ANO_REF"),  QStringLiteral("F.MES_REF"),     QStringLiteral("F.CD_ORGAO"),
+            QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"),     QStringLiteral("F.CD_FONTE"),
+            QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
+            QStringLiteral("F.VL_TOTAL_DSP")};
+}
+
 LinhasResumo::~LinhasResumo() = default;
 
 void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
 {
-    leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
-                        QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
-                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
-                        QStringLiteral("F.VL_TOTAL_DSP")},
+    leitura.aCadaLinha(colunasLinhaEvento(),
                        [this](const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l,
                               const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);

@@ -29,6 +29,10 @@ struct SomaLinha
 // The distinct bonds of each of `n` places, from pairs place << 32 | bond.
 std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n);
 
+// The pay row's columns every event line reads from the figures' pass, in this order: year,
+// month, organ, sector, posting, source, post, event, credit, debit.
+QStringList colunasLinhaEvento();
+
 class LinhasResumo
 {
 public:

@@ -75,11 +75,8 @@ LinhasGeral::~LinhasGeral() = default;
 
 void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
 {
-    leitura.aCadaLinha({QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.CD_ORGAO"),
-                        QStringLiteral("F.CD_SETOR"), QStringLiteral("F.CD_LOTA"), QStringLiteral("F.CD_FONTE"),
-                        QStringLiteral("F.CD_CARGO"), QStringLiteral("F.CD_PROVENTO"), QStringLiteral("F.VL_TOTAL_PRO"),
-                        QStringLiteral("F.VL_TOTAL_DSP"), QStringLiteral("F.CPROV"), QStringLiteral("F.TIPOFOLHA"),
-                        QStringLiteral("F.TIPODECIMO")},
+    leitura.aCadaLinha(colunasLinhaEvento()
+                           << QStringLiteral("F.CPROV") << QStringLiteral("F.TIPOFOLHA") << QStringLiteral("F.TIPODECIMO"),
                        [this](const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l,
                               const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
