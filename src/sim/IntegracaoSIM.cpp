@@ -24,6 +24,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -305,7 +307,7 @@ const QString kColunasCadastro = QStringLiteral(
     "F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
     "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
     "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, S.INF_TCM AS SETOR_INF, "
-    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, VF.CARGO");
+    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, VF.CARGO, VF.HORAS_TRAB");
 
 const QString kJuncoesCadastro = QStringLiteral(
     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
@@ -407,11 +409,21 @@ private:
     std::vector<db::Value> m_valores;
 };
 
+// What the concession and item lines take of a bond's register row: the person's CPF, the court
+// data's form of entry, relation, act with its kind and date, the weekly hours, the sector's
+// reporting flag.
+struct DadosVinculo
+{
+    QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
+};
+
 // Every bond's register rows (kColunasCadastro), read once in the database's own order and kept
-// in a temporary file, found by registration as the database's equality compares it. The agents'
-// selection walks the paid bonds in sector and registration order: the register joined to them
-// in that order had the database read its pages again and again once they outgrew its cache
-// (about a page read a bond at 50,000 bonds).
+// in a temporary file, found by registration as the database's equality compares it; the
+// memory holds only where each registration's rows lie. The agents' selection walks the paid
+// bonds in sector and registration order: the register joined to them in that order had the
+// database read its pages again and again once they outgrew its cache (about a page read a bond
+// at 50,000 bonds). The concession and item lines read the same rows (vinculos), so the register
+// is read once for the run.
 class CadastroAgentes
 {
 public:
@@ -428,6 +440,10 @@ public:
             if (!m_colunas.contains(nomes[i]))
                 m_colunas.insert(nomes[i], i);
         const int matricula = m_colunas.value(QStringLiteral("MATRICULA"));
+        const char* const doVinculo[] = {"CPF",        "F_INGRESSO", "TR_SERV_PUBLICO", "NUM_EXPED",
+                                         "TIPO_EXPED", "DATA_EXPED", "HORAS_TRAB",      "SETOR_INF"};
+        for (const char* nome : doVinculo)
+            m_colunasVinculo.push_back(m_colunas.value(QLatin1String(nome)));
         QByteArray bloco;
         while (q.next()) {
             bloco.clear();
@@ -457,6 +473,42 @@ public:
             r.emplace_back(m_colunas, std::move(valores));
         }
         return r;
+    }
+    // The concession and item lines' part of a registration's rows (at least one: empty values
+    // when no bond has it, as the outer join gave). The walks ask for one bond's rows several
+    // times in a row, so the last answer is kept.
+    const std::vector<DadosVinculo>& vinculos(QStringView matricula)
+    {
+        const QStringView chave = data::semBrancosFinais(matricula);
+        if (m_temUltima && chave == m_ultimaChave)
+            return m_ultima;
+        m_ultimaChave = chave.toString();
+        m_temUltima = true;
+        m_ultima.clear();
+        const auto it = m_lugares.constFind(m_ultimaChave);
+        if (it == m_lugares.cend()) {
+            m_ultima.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
+            return m_ultima;
+        }
+        std::vector<db::Value> valores(m_colunasVinculo.size());
+        for (const sys::BlocosTemporarios::Lugar& l : *it) {
+            const QByteArray bloco = m_blocos.ler(l);
+            const char* p = bloco.constData();
+            const char* const fim = p + bloco.size();
+            std::fill(valores.begin(), valores.end(), db::Value());
+            // Only the columns wanted are made into values; the others are stepped over.
+            for (int coluna = 0; p < fim; ++coluna) {
+                const auto quer = std::find(m_colunasVinculo.cbegin(), m_colunasVinculo.cend(), coluna);
+                if (quer == m_colunasVinculo.cend())
+                    pular(p, fim);
+                else
+                    valores[std::size_t(quer - m_colunasVinculo.cbegin())] = ler(p, fim);
+            }
+            const auto texto = [&valores](int i) { return valores[std::size_t(i)].toString().trimmed(); };
+            m_ultima.push_back({texto(0), texto(1), texto(2), texto(3), texto(4), data8(valores[5]), texto(6),
+                                texto(7)});
+        }
+        return m_ultima;
     }
 
 private:
@@ -522,6 +574,39 @@ private:
             b.append(outro);
         }
     }
+    // Steps over a value in the file.
+    static void pular(const char*& p, const char* fim)
+    {
+        const char tipo = bruto<char>(p, fim);
+        qsizetype n = 0;
+        switch (tipo) {
+        case kNulo:
+            return;
+        case kLogico:
+            n = 1;
+            break;
+        case kInteiro:
+        case kData:
+        case kMoeda:
+            n = 8;
+            break;
+        case kReal:
+            n = qsizetype(sizeof(double));
+            break;
+        case kTexto:
+            n = qsizetype(bruto<qint32>(p, fim)) * qsizetype(sizeof(QChar));
+            break;
+        case kBytes:
+        case kOutro:
+            n = bruto<qint32>(p, fim);
+            break;
+        default:
+            danificado();
+        }
+        if (n < 0 || fim - p < n)
+            danificado();
+        p += n;
+    }
     static db::Value ler(const char*& p, const char* fim)
     {
         const char tipo = bruto<char>(p, fim);
@@ -579,6 +664,10 @@ private:
     sys::BlocosTemporarios m_blocos;
     QHash<QString, int> m_colunas;
     QHash<QString, std::vector<sys::BlocosTemporarios::Lugar>> m_lugares;
+    std::vector<int> m_colunasVinculo; // the positions of DadosVinculo's columns
+    bool m_temUltima = false;
+    QString m_ultimaChave;
+    std::vector<DadosVinculo> m_ultima;
 };
 
 enum class OrigemAP { A, B, BSemAto };
@@ -768,20 +857,25 @@ public:
         return QByteArrayView(m_textos).sliced(inicio, l.tamanho[std::size_t(coluna)]);
     }
     Currency valor(int linha) const { return m_linhas[std::size_t(linha)].valor; }
-    // The rows in the order of `colunas`, the remaining key columns after them.
+    // The rows in the order of `colunas`, the remaining key columns after them (texts as the
+    // database orders them, rows of equal keys as they were read).
     std::vector<int> ordem(std::initializer_list<int> colunas) const
     {
         std::vector<int> todas(colunas);
         for (int i = 0; i < kColunas; ++i)
             if (std::find(todas.begin(), todas.end(), i) == todas.end())
                 todas.push_back(i);
+        if (m_postos.size() != m_linhas.size())
+            calcularPostos();
         std::vector<int> r(m_linhas.size());
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = int(i);
         std::sort(r.begin(), r.end(), [&](int a, int b) {
+            const Postos& pa = m_postos[std::size_t(a)];
+            const Postos& pb = m_postos[std::size_t(b)];
             for (int col : todas)
-                if (const int d = data::compararUtf8ComoBanco(texto(a, col), texto(b, col)))
-                    return d < 0;
+                if (pa[std::size_t(col)] != pb[std::size_t(col)])
+                    return pa[std::size_t(col)] < pb[std::size_t(col)];
             return a < b;
         });
         return r;
@@ -794,8 +888,47 @@ private:
         std::array<quint8, kColunas> tamanho{};
         Currency valor;
     };
+    // A row's place in each column's order of distinct texts (kMat too): texts the database
+    // holds equal share a place, so rows are ordered by comparing numbers.
+    using Postos = std::array<quint32, kMat + 1>;
+
+    // Each column's distinct texts (trailing blanks dropped) sorted once as the database orders
+    // them, and every row's place among them.
+    void calcularPostos() const
+    {
+        m_postos.assign(m_linhas.size(), Postos{});
+        for (int col = 0; col <= kMat; ++col) {
+            std::unordered_map<std::string_view, quint32> distintos;
+            std::vector<std::string_view> valores;
+            std::vector<quint32> qual(m_linhas.size());
+            for (std::size_t i = 0; i < m_linhas.size(); ++i) {
+                QByteArrayView t = texto(int(i), col);
+                while (!t.isEmpty() && t.back() == ' ')
+                    t.chop(1);
+                const auto [it, novo] = distintos.try_emplace(std::string_view(t.data(), std::size_t(t.size())),
+                                                              quint32(valores.size()));
+                if (novo)
+                    valores.push_back(it->first);
+                qual[i] = it->second;
+            }
+            std::vector<quint32> ordenados(valores.size());
+            for (std::size_t k = 0; k < ordenados.size(); ++k)
+                ordenados[k] = quint32(k);
+            std::sort(ordenados.begin(), ordenados.end(), [&valores](quint32 a, quint32 b) {
+                return data::compararUtf8ComoBanco(QByteArrayView(valores[a].data(), qsizetype(valores[a].size())),
+                                                   QByteArrayView(valores[b].data(), qsizetype(valores[b].size()))) < 0;
+            });
+            std::vector<quint32> posto(valores.size());
+            for (std::size_t k = 0; k < ordenados.size(); ++k)
+                posto[ordenados[k]] = quint32(k);
+            for (std::size_t i = 0; i < m_linhas.size(); ++i)
+                m_postos[i][std::size_t(col)] = posto[qual[i]];
+        }
+    }
+
     QByteArray m_textos;
     std::vector<Linha> m_linhas;
+    mutable std::vector<Postos> m_postos;
 };
 
 // The current row of a walk over the items, its columns by name as a selection's.
@@ -805,6 +938,7 @@ public:
     explicit LinhaItem(const ItensCompetencia& itens) : m_itens(itens) {}
     void ir(int linha)
     {
+        m_linha = linha;
         for (int i = 0; i <= ItensCompetencia::kMat; ++i)
             m_campos[std::size_t(i)] = QString::fromUtf8(m_itens.texto(linha, i));
         m_valor = m_itens.valor(linha);
@@ -813,6 +947,8 @@ public:
     db::Value v(const QString& nome) const { return db::Value(campo(nome)); }
     // VLITEMREMU, the one amount.
     Currency m(const QString&) const { return m_valor; }
+    // The row of the items.
+    int linha() const { return m_linha; }
 
 private:
     const QString& campo(const QString& nome) const
@@ -827,6 +963,7 @@ private:
     const ItensCompetencia& m_itens;
     std::array<QString, ItensCompetencia::kMat + 1> m_campos;
     Currency m_valor;
+    int m_linha = -1;
 };
 
 // A generator's walk over the items in its order, with the gauge.
@@ -891,14 +1028,24 @@ public:
                             QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
                                            "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
                             competencia);
+            QSet<QString> pagos;
             while (q.next())
-                m_pagos.insert(chavePago(q));
+                pagos.insert(chavePago(q));
+            // Each item row's answer, worked out once for the walks.
+            m_pago.resize(std::size_t(m_todos.size()));
+            const auto textoBanco = [this](int linha, int coluna) {
+                return data::semBrancosFinais(QString::fromUtf8(m_todos.texto(linha, coluna))).toString();
+            };
+            using I = ItensCompetencia;
+            for (int i = 0; i < m_todos.size(); ++i)
+                m_pago[std::size_t(i)] = pagos.contains(textoBanco(i, I::kMatricula) + kSep + textoBanco(i, I::kSecreta) +
+                                                        kSep + textoBanco(i, I::kSetor));
         }
     }
     // The items of the competence.
     const ItensCompetencia& todos() const { return m_todos; }
     // Whether the row's bond is in INTEGRAFOL500 with a form of entry.
-    bool pago(const LinhaItem& q) const { return m_pagos.contains(chavePago(q)); }
+    bool pago(const LinhaItem& q) const { return m_pago[std::size_t(q.linha())]; }
     // The row's bond-type kind and its payroll letter: the court payroll type.
     QString tipoFolha(const LinhaItem& q) const
     {
@@ -917,75 +1064,8 @@ private:
 
     QHash<QString, QString> m_vinculos;
     QHash<QString, Item> m_itens;
-    QSet<QString> m_pagos;
+    std::vector<bool> m_pago; // by item row
     ItensCompetencia m_todos;
-};
-
-// What the concession and item lines take of each bond's register (the person's CPF, the
-// court data's form of entry, relation, act with its kind and date, the weekly hours, the
-// sector's reporting flag), read once for every bond, by registration. A bond with several
-// court rows has each (the database's join gave a line for each); a registration no bond has
-// gives one row of empty values, as the outer join did.
-class CadastroVinculos
-{
-public:
-    struct Dados
-    {
-        QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
-    };
-
-    explicit CadastroVinculos(const ContextoIntegracao& c)
-    {
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT VF.MATRICULA, F.CPF, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED, "
-                                       "FT.TIPO_EXPED, FT.DATA_EXPED, VF.HORAS_TRAB, S.INF_TCM FROM VINCULOS_FUNCIONARIO VF "
-                                       "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                                       "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-                                       "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR WHERE VF.MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next()) {
-            // One text per bond (rows apart by kLinha, fields by kSep): far less than a record each.
-            const QString linha = QStringList{q.s(QStringLiteral("CPF")),       q.s(QStringLiteral("F_INGRESSO")),
-                                              q.s(QStringLiteral("TR_SERV_PUBLICO")), q.s(QStringLiteral("NUM_EXPED")),
-                                              q.s(QStringLiteral("TIPO_EXPED")), data8(q.v(QStringLiteral("DATA_EXPED"))),
-                                              q.s(QStringLiteral("HORAS_TRAB")), q.s(QStringLiteral("INF_TCM"))}
-                                      .join(kSep);
-            QString& dados = m_dados[comoBanco(q.v(QStringLiteral("MATRICULA")))];
-            if (!dados.isEmpty())
-                dados += kLinha;
-            dados += linha;
-        }
-    }
-    // The rows of a registration (at least one). The walks ask for one bond's rows several times
-    // in a row, so the last answer is kept.
-    const std::vector<Dados>& de(const QString& matricula) const
-    {
-        const QStringView chave = data::semBrancosFinais(matricula);
-        if (m_temUltima && chave == m_ultimaChave)
-            return m_ultima;
-        m_ultimaChave = chave.toString();
-        m_temUltima = true;
-        std::vector<Dados>& r = m_ultima;
-        r.clear();
-        const auto it = m_dados.constFind(m_ultimaChave);
-        if (it == m_dados.cend()) {
-            r.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
-            return r;
-        }
-        for (const QStringView linha : QStringView(*it).split(kLinha)) {
-            const QList<QStringView> f = linha.split(kSep);
-            r.push_back({f.at(0).toString(), f.at(1).toString(), f.at(2).toString(), f.at(3).toString(),
-                         f.at(4).toString(), f.at(5).toString(), f.at(6).toString(), f.at(7).toString()});
-        }
-        return r;
-    }
-
-private:
-    static constexpr QChar kLinha = QChar(0x1e);
-    QHash<QString, QString> m_dados;
-    mutable bool m_temUltima = false;
-    mutable QString m_ultimaChave;
-    mutable std::vector<Dados> m_ultima;
 };
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
@@ -1114,7 +1194,7 @@ struct LeiturasIntegracao::Dados
     QString competencia;
     std::optional<QSet<QString>> classeO;
     std::optional<TabelasItens> tabelas;
-    std::optional<CadastroVinculos> cadastro;
+    std::optional<CadastroAgentes> cadastro;
     std::optional<QHash<QString, Adiantamento>> adiant;
 
     const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
@@ -1129,7 +1209,7 @@ struct LeiturasIntegracao::Dados
             tabelas.emplace(c, p);
         return *tabelas;
     }
-    const CadastroVinculos& vinculos(const ContextoIntegracao& c)
+    CadastroAgentes& agentes(const ContextoIntegracao& c)
     {
         if (!cadastro)
             cadastro.emplace(c);
@@ -1246,7 +1326,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     // Selection A: the bonds paid in the competence, in the order of their few integration
     // columns, each with its register rows (joined as the outer join would) from CadastroAgentes.
     {
-        CadastroAgentes cadastro(c);
+        CadastroAgentes& cadastro = lidas.agentes(c);
         const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
         LeituraContada leitura(c,
                                QStringLiteral("SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
@@ -1402,7 +1482,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
-    const CadastroVinculos& cadastro = lidas.vinculos(c);
+    CadastroAgentes& cadastro = lidas.agentes(c);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
     using I = ItensCompetencia;
@@ -1427,7 +1507,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const QString item = q.s(QStringLiteral("CDITEMREMU"));
         const QString codigo = codigoItemIntegracao(p, eventos.de(item), item);
         const QString mat = q.s(QStringLiteral("MAT"));
-        for (const CadastroVinculos::Dados& r : cadastro.de(q.v(QStringLiteral("MAT")).toString())) {
+        for (const DadosVinculo& r : cadastro.vinculos(q.v(QStringLiteral("MAT")).toString())) {
             const QString cpf = r.cpf.left(11);
             const QString ingresso = r.ingresso.left(1);
             const QString vinculo = r.vinculo.left(1);
@@ -1815,7 +1895,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
-    const CadastroVinculos& cadastro = lidas.vinculos(c);
+    CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
     // act, item: each cut to its width, so a few characters) in one text with their lengths beside,
@@ -1857,7 +1937,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const bool receita = t.tipo == u"R";
             const QString tp = tabelas.tipoFolha(q);
             const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            for (const CadastroVinculos::Dados& d : cadastro.de(q.v(QStringLiteral("MAT")).toString().left(7))) {
+            for (const DadosVinculo& d : cadastro.vinculos(q.v(QStringLiteral("MAT")).toString().left(7))) {
             if (!classeO.contains(cdmatricul.mid(1)) && d.setorInf == u"N")
                 continue;
             if (!receita && e.cprov == u"DT")
