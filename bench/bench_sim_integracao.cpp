@@ -113,10 +113,17 @@ qint64 ler(db::Transaction& tx)
     return linhas;
 }
 
+// The file's lines, read in pieces: a whole AP file read at once would count in T's peak.
 int contarLinhas(const QString& caminho)
 {
     QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    int linhas = 0;
+    QByteArray parte(1 << 16, Qt::Uninitialized);
+    for (qint64 n; (n = f.read(parte.data(), parte.size())) > 0;)
+        linhas += int(QByteArrayView(parte.constData(), n).count('\n'));
+    return linhas;
 }
 
 const char* const kCodigos[] = {"IR", "AP", "CR", "FP", "AF"};

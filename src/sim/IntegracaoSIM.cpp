@@ -670,6 +670,70 @@ private:
     std::vector<DadosVinculo> m_ultima;
 };
 
+// The bonds paid in the competence (INTEGRAFOL500): secretariat, sector and registration from
+// its second character on, distinct and in that order, as "SELECT DISTINCT ... ORDER BY 1, 2, 3"
+// gave them. Worked out here from the table's plain rows (three short keys a bond, packed as
+// UTF-8): the database's sort of them held some 700 bytes a bond while the run lasted.
+class BondsPagos
+{
+public:
+    enum Coluna { kSecreta, kSetor, kMat, kColunas };
+
+    BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
+                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+        std::vector<Chave> lidas;
+        while (q.next()) {
+            Chave k;
+            k.inicio = m_textos.size();
+            for (int i = 0; i < kColunas; ++i) {
+                const QByteArray t = q.v(i).toString().toUtf8();
+                k.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
+                m_textos += QByteArrayView(t).first(k.tamanho[std::size_t(i)]);
+            }
+            lidas.push_back(k);
+        }
+        std::sort(lidas.begin(), lidas.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
+        // Rows the database holds equal are next to each other now: the first stays.
+        for (const Chave& k : lidas)
+            if (m_chaves.empty() || comparar(m_chaves.back(), k) != 0)
+                m_chaves.push_back(k);
+        m_chaves.shrink_to_fit();
+    }
+    int size() const { return int(m_chaves.size()); }
+    QString texto(int linha, Coluna coluna) const
+    {
+        return QString::fromUtf8(bytes(m_chaves[std::size_t(linha)], coluna)).trimmed();
+    }
+
+private:
+    struct Chave
+    {
+        qsizetype inicio = 0;
+        std::array<quint8, kColunas> tamanho{};
+    };
+    QByteArrayView bytes(const Chave& k, int coluna) const
+    {
+        qsizetype inicio = k.inicio;
+        for (int i = 0; i < coluna; ++i)
+            inicio += k.tamanho[std::size_t(i)];
+        return QByteArrayView(m_textos).sliced(inicio, k.tamanho[std::size_t(coluna)]);
+    }
+    int comparar(const Chave& a, const Chave& b) const
+    {
+        for (int i = 0; i < kColunas; ++i)
+            if (const int d = data::compararUtf8ComoBanco(bytes(a, i), bytes(b, i)))
+                return d;
+        return 0;
+    }
+
+    QByteArray m_textos;
+    std::vector<Chave> m_chaves;
+};
+
 enum class OrigemAP { A, B, BSemAto };
 
 // Appends and stores one AP record from the register row `q` (selection A, or B with or
@@ -1327,17 +1391,14 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     // columns, each with its register rows (joined as the outer join would) from CadastroAgentes.
     {
         CadastroAgentes& cadastro = lidas.agentes(c);
-        const FuncaoGeral::SqlParams params{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
-        LeituraContada leitura(c,
-                               QStringLiteral("SELECT DISTINCT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT "
-                                              "FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP "
-                                              "ORDER BY 1, 2, 3"),
-                               params, QStringLiteral("Analisando dados dos Agentes Públicos Registro "));
-        const LeitorGerador& b = leitura.q();
-        while (leitura.next()) {
-            const auto [orgao, unidade] = setores.de(b.s(QStringLiteral("CDSECRETA")), b.s(QStringLiteral("CDSETOR")));
-            const bool temO = classeO.contains(b.s(QStringLiteral("MAT")));
-            for (const LinhaCadastro& q : cadastro.de(b.v(QStringLiteral("MAT")))) {
+        const BondsPagos pagos(c, p);
+        Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Agentes Públicos Registro "), pagos.size()};
+        for (int i = 0; i < pagos.size(); ++i) {
+            prog.passo(i + 1);
+            const auto [orgao, unidade] = setores.de(pagos.texto(i, BondsPagos::kSecreta), pagos.texto(i, BondsPagos::kSetor));
+            const QString mat = pagos.texto(i, BondsPagos::kMat);
+            const bool temO = classeO.contains(mat);
+            for (const LinhaCadastro& q : cadastro.de(db::Value(mat))) {
                 const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
                                          corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
                                          corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
@@ -1354,23 +1415,23 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     }
 
     // Selection B: the agents sent by the accounting system up to the competence (year and
-    // month compared), each with the first register row that matches it.
+    // month compared), each with the first bond that matches it (the least registration) and
+    // that bond's first register row from CadastroAgentes. The database sorts only the agents'
+    // few columns: sorted and counted with the register's columns it held some 9 KiB an agent.
     {
+        CadastroAgentes& cadastro = lidas.agentes(c);
         const FuncaoGeral::SqlParams params{{QStringLiteral("AAAAMM"), p.ano + p.mes}};
         const QString de =
             QStringLiteral("SELECT A.EXERCICIO AS A_EX, A.CDORGAO AS A_ORG, A.CDUNIDADE AS A_UNI, A.PAPELAGEN AS A_PAP, "
                            "A.DTINIAGEN AS A_INI, A.CDCFPAGEN AS A_CPF, A.FRMINGRESS AS A_ING, A.TIPOVINCUL AS A_VINC, "
-                           "A.NUEXPENOME AS A_ATO, ") +
-            kColunasCadastro +
-            QStringLiteral(" FROM INTEGRAFOL100 A "
+                           "A.NUEXPENOME AS A_ATO, VF.MATRICULA FROM INTEGRAFOL100 A "
                            "LEFT JOIN FUNCIONARIO FP ON FP.CPF = A.CDCFPAGEN "
                            "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FP.MATRICULA "
                            " AND ((COALESCE(TRIM(A.NUEXPENOME), '') <> '' AND EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X "
                            "   WHERE X.MATRICULA = VF.MATRICULA AND X.F_INGRESSO = A.FRMINGRESS "
                            "   AND X.TR_SERV_PUBLICO = A.TIPOVINCUL AND X.NUM_EXPED = A.NUEXPENOME)) "
-                           "  OR (COALESCE(TRIM(A.NUEXPENOME), '') = '' AND VF.ATIVO = 'S')) ") +
-            kJuncoesCadastro +
-            QStringLiteral("WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
+                           "  OR (COALESCE(TRIM(A.NUEXPENOME), '') = '' AND VF.ATIVO = 'S')) "
+                           "WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
                            "SUBSTRING(A.COMPENVIO FROM 3 FOR 4) || SUBSTRING(A.COMPENVIO FROM 1 FOR 2) <= :AAAAMM");
         LeituraContada leitura(c, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params,
                                QStringLiteral("Gerando dados dos Agentes Públicos Registro "));
@@ -1396,9 +1457,12 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                            chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade), corte("NUM_CPF", b.cpf)}))) {
                 continue;
             }
-            if (q.v(QStringLiteral("MATRICULA")).isNull())
+            const db::Value matricula = q.v(QStringLiteral("MATRICULA"));
+            if (matricula.isNull())
                 continue; // the look-up found nobody
-            registroAP(cds, p, q, comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps, cbos);
+            const std::vector<LinhaCadastro> registro = cadastro.de(matricula);
+            registroAP(cds, p, registro.front(), comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps,
+                       cbos);
             registrar();
         }
     }
