@@ -67,6 +67,17 @@ QString chave(std::initializer_list<QString> partes)
     return k;
 }
 
+// A set of such keys held compactly (each as UTF-8 once, in blocks): a run holds one a bond.
+class ConjuntoChaves
+{
+public:
+    bool contem(const QString& k) const { return m_chaves.contem(k.toUtf8()); }
+    void inserir(const QString& k) { m_chaves.inserir(k.toUtf8()); }
+
+private:
+    geradores::ChavesEscritas m_chaves;
+};
+
 // The competence of the integration tables: month then year.
 QString compIntegracao(const ParametrosIntegracao& p) { return p.mes + p.ano; }
 
@@ -269,7 +280,11 @@ void guardar(ds::Dataset& d, const char* nome, const QString& valor) { guardarCa
 class Campos
 {
 public:
-    explicit Campos(ds::Dataset& d) : m_d(d) {}
+    // The record set's controls are off while it is filled (no display follows each field).
+    explicit Campos(ds::Dataset& d) : m_d(d) { m_d.disableControls(); }
+    ~Campos() { m_d.enableControls(); }
+    Campos(const Campos&) = delete;
+    Campos& operator=(const Campos&) = delete;
     operator ds::Dataset&() { return m_d; }
     operator const ds::Dataset&() const { return m_d; }
     void append() { m_d.append(); }
@@ -1365,15 +1380,15 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
     const CbosTcm cbos = cbosTcm(c);
 
-    QSet<QString> chaves6, chaves3;
+    ConjuntoChaves chaves6, chaves3;
     QHash<QString, int> cargos;
     // Each agent posted (its record checks run) is noted, written when the history database
     // does not hold it yet, and let go: no record is held.
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
     auto registrar = [&] {
-        chaves6.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "FRM_ING"),
+        chaves6.inserir(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "FRM_ING"),
                               campo(cds, "COD_VINC"), campo(cds, "NUM_CPF"), campo(cds, "NUM_EXP")}));
-        chaves3.insert(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "NUM_CPF")}));
+        chaves3.inserir(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "NUM_CPF")}));
         ++cargos[campo(cds, "TP_CAR")];
         const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
                             campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
@@ -1404,7 +1419,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                                          corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
                                          corte("NUM_CPF", q.s(QStringLiteral("CPF"))),
                                          corte("NUM_EXP", q.s(QStringLiteral("NUM_EXPED")))});
-                if (chaves6.contains(k))
+                if (chaves6.contem(k))
                     continue;
                 if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
                     continue;
@@ -1449,11 +1464,11 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                        q.v(QStringLiteral("A_INI"))};
             const bool comAto = !b.ato.isEmpty();
             if (comAto) {
-                if (chaves6.contains(chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade),
+                if (chaves6.contem(chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade),
                                             corte("FRM_ING", b.ingresso), corte("COD_VINC", b.vinculo),
                                             corte("NUM_CPF", b.cpf), corte("NUM_EXP", b.ato)})))
                     continue;
-            } else if (chaves3.contains(
+            } else if (chaves3.contem(
                            chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade), corte("NUM_CPF", b.cpf)}))) {
                 continue;
             }
@@ -1553,7 +1568,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     PercursoItens leitura(c, tabelas.todos(), {I::kSecreta, I::kSetor, I::kMat, I::kItem},
                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "));
     const LinhaItem& q = leitura.q();
-    QSet<QString> chaves;
+    ConjuntoChaves chaves;
     QString anterior;
     // Each concession posted is written when the history database does not hold it yet, and let
     // go: no record is held.
@@ -1577,11 +1592,11 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const QString vinculo = r.vinculo.left(1);
             const QString ato = r.ato.left(10);
             const QString k = chave({orgao.left(2), unidade.left(2), ingresso, vinculo, cpf, ato, codigo.left(4)});
-            if (chaves.contains(k))
+            if (chaves.contem(k))
                 continue;
             if (!classeO.contains(mat) && r.setorInf == u"N")
                 continue;
-            chaves.insert(k);
+            chaves.inserir(k);
             cds.append();
             guardar(cds, "TP_DOC", QStringLiteral("956"));
             guardar(cds, "COD_MUN", p.codmun);

@@ -159,6 +159,18 @@ bool ChavesEscritas::inserir(QByteArrayView chave)
     return true;
 }
 
+bool ChavesEscritas::contem(QByteArrayView chave) const
+{
+    if (m_tabela.empty())
+        return false;
+    const std::string_view k(chave.data(), size_t(chave.size()));
+    const size_t mascara = m_tabela.size() - 1;
+    for (size_t i = hashChave(k) & mascara; m_tabela[i] != 0; i = (i + 1) & mascara)
+        if (texto(m_tabela[i] - 1) == k)
+            return true;
+    return false;
+}
+
 qint64 ChavesEscritas::bytes() const
 {
     return qint64(m_blocos.size()) * kBlocoChaves + qint64(m_tabela.size() * sizeof(quint32));

@@ -90,6 +90,7 @@ class ChavesEscritas
 public:
     // Adds the key; false when it is there already. std::length_error for a longer key.
     bool inserir(QByteArrayView chave);
+    bool contem(QByteArrayView chave) const;
     qint64 tamanho() const { return qint64(m_chaves); }
     // Bytes held: the blocks and the table.
     qint64 bytes() const;
