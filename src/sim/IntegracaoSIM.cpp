@@ -228,15 +228,35 @@ QString codigoItemIntegracao(const ParametrosIntegracao& p, const Evento& e, con
     return geradores::codigoItem(p.tipoOrg == u"1", cdTcm, codigo);
 }
 
-// The registrations (second character on) with class-"O" items in the competence.
-QSet<QString> matriculasClasseO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+// What the items of the competence's month (INTEGRAFOL540, any year) give the generators: the
+// registrations (second character on) with class-"O" items, and the distinct item codes in the
+// database's order (as DISTINCT ... ORDER BY gave them). One plain read of the month, instead of
+// one for each and the database's sort: only the registrations and the few codes are held.
+struct ItensDoMes
 {
-    QSet<QString> r;
+    QSet<QString> classeO;
+    QStringList codigos;
+};
+
+ItensDoMes itensDoMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    ItensDoMes r;
     LeitorGerador q(c.tx, c.env,
-                    QStringLiteral("SELECT CDMATRICUL FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP AND CLASSIITEM = 'O'"),
+                    QStringLiteral("SELECT CDMATRICUL, CDITEMREMU, CLASSIITEM FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
                     {{QStringLiteral("COMP"), compIntegracao(p)}});
-    while (q.next())
-        r.insert(q.s(QStringLiteral("CDMATRICUL")).mid(1));
+    QSet<QString> vistos; // the codes as the database compares them
+    while (q.next()) {
+        if (data::semBrancosFinais(q.v(2).toString()) == u"O")
+            r.classeO.insert(q.s(QStringLiteral("CDMATRICUL")).mid(1));
+        const QString codigo = q.v(1).toString();
+        const QString chaveCodigo = data::semBrancosFinais(codigo).toString();
+        if (!vistos.contains(chaveCodigo)) {
+            vistos.insert(chaveCodigo);
+            r.codigos << codigo;
+        }
+    }
+    std::sort(r.codigos.begin(), r.codigos.end(),
+              [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
     return r;
 }
 
@@ -852,16 +872,19 @@ struct Adiantamento
     Currency df, dfNo, todas;
 };
 
+// The few advance events are read first and their pay rows of the competence through the index
+// on event and competence (the outer join keeps that order; the payroll-type join then drops an
+// event without rows): joined the other way the database walked every pay row of the month.
 QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<QString, Adiantamento> r;
     LeitorGerador q(c.tx, c.env,
                     QStringLiteral("SELECT FO.MATRICULA, TF.ZAD_OVOV_UVUDU AS CODIGO, SUM(FO.VL_TOTAL_DSP) AS VALOR "
-                                   "FROM FOLHA FO JOIN PROVENTOS P ON P.CODIGO = FO.CD_PROVENTO "
+                                   "FROM PROVENTOS P LEFT JOIN FOLHA FO ON FO.CD_PROVENTO = P.CODIGO "
+                                   "AND FO.ANO_REF = :ANO AND FO.MES_REF = :MES "
                                    "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = FO.TIPOFOLHA "
                                    "AND (TF.TIPO_DECIMO = FO.TIPODECIMO OR FO.TIPODECIMO = 'R') "
-                                   "WHERE FO.ANO_REF = :ANO AND FO.MES_REF = :MES AND P.CPROV = 'DT' "
-                                   "AND P.ACUM_LIQUIDO = 'S' GROUP BY 1, 2"),
+                                   "WHERE P.CPROV = 'DT' AND P.ACUM_LIQUIDO = 'S' GROUP BY 1, 2"),
                     {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
     while (q.next()) {
         Adiantamento& a = r[FuncaoGeral::PadleftChar(q.s(QStringLiteral("MATRICULA")), u'0', 7)];
@@ -1271,16 +1294,20 @@ using namespace integracao_detail;
 struct LeiturasIntegracao::Dados
 {
     QString competencia;
-    std::optional<QSet<QString>> classeO;
+    std::optional<ItensDoMes> doMes;
     std::optional<TabelasItens> tabelas;
     std::optional<CadastroAgentes> cadastro;
     std::optional<QHash<QString, Adiantamento>> adiant;
 
+    const ItensDoMes& itensMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!doMes)
+            doMes.emplace(itensDoMes(c, p));
+        return *doMes;
+    }
     const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
-        if (!classeO)
-            classeO.emplace(matriculasClasseO(c, p));
-        return *classeO;
+        return itensMes(c, p).classeO;
     }
     const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
@@ -1513,12 +1540,13 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     ds::Dataset& cds = c.dm.cdsIR;
     c.dm.cdsIR.emptyDataset();
     const Eventos eventos(c);
-    const FuncaoGeral::SqlParams params{{QStringLiteral("COMP"), compIntegracao(p)}};
-    const QString de = QStringLiteral("SELECT DISTINCT CDITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP");
-    LeituraContada leitura(c, de + QStringLiteral(" ORDER BY CDITEMREMU"), params, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "));
-        const LeitorGerador& q = leitura.q();
-        while (leitura.next()) {
-        const QString item = q.s(QStringLiteral("CDITEMREMU"));
+    LeiturasIntegracao::Dados proprias;
+    const QStringList& codigos = leituras(c, p, proprias).itensMes(c, p).codigos;
+    Progresso leitura{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
+                      int(codigos.size())};
+    for (int i = 0; i < codigos.size(); ++i) {
+        leitura.passo(i + 1);
+        const QString item = codigos.at(i).trimmed();
         const Evento e = eventos.de(item);
         const QString codigo = codigoItemIntegracao(p, e, item);
         if (!c.analisador.VerificaChaveIR(p.codmun, codigo))

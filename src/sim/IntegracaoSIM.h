@@ -39,8 +39,8 @@ class Dataset;
 namespace sim {
 
 // What the generators of one run read alike (each bond's register data, the competence's items
-// with the paid bonds and the bond-type and item tables, the registrations with class-"O" items,
-// the 13th-salary advances): given in the context, each is read by the first generator of the competence that
+// with the paid bonds and the bond-type and item tables, the registrations with class-"O" items
+// and the item codes of the competence's month, the 13th-salary advances): given in the context, each is read by the first generator of the competence that
 // needs it and kept for the others; without it each generator reads its own.
 class LeiturasIntegracao
 {
