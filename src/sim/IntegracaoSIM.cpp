@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -1863,7 +1864,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         qint64 orgao = 0, setor = 0;
         QString tipoDecimo;
     };
-    std::vector<Folha> folhas;
+    std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
     QHash<QString, std::size_t> indice;
     {
         LeitorGerador q(tx, env,
