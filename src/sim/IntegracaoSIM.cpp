@@ -60,7 +60,11 @@ QString data8(const db::Value& v)
 // A key compared whole and without regard to letter case.
 QString chave(std::initializer_list<QString> partes)
 {
+    qsizetype tamanho = 0;
+    for (const QString& p : partes)
+        tamanho += p.size() + 1;
     QString k;
+    k.reserve(tamanho);
     for (const QString& p : partes) {
         k += p.toUpper();
         k += kSep;
@@ -88,12 +92,31 @@ struct Progresso
     ProgressoSIM* sink;
     QString rotulo;
     int total = 0;
+    QString texto = {}; // the label's text, built in the same buffer from row to row
     void passo(int n)
     {
         if (!sink)
             return;
-        sink->status(rotulo + QString::number(n) + QStringLiteral(" de ") + QString::number(total));
+        texto.truncate(0);
+        texto += rotulo;
+        anexarNumero(n);
+        texto += QStringLiteral(" de ");
+        anexarNumero(total);
+        sink->status(texto);
         sink->posicao(n, total);
+    }
+    void anexarNumero(int n)
+    {
+        char16_t digitos[12];
+        int i = 12;
+        qint64 v = n < 0 ? -qint64(n) : qint64(n);
+        do {
+            digitos[--i] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        if (n < 0)
+            digitos[--i] = u'-';
+        texto += QStringView(digitos + i, 12 - i);
     }
 };
 
@@ -312,19 +335,27 @@ public:
     void post() { m_d.post(); }
     ds::Field& fieldByName(const QString& nome) { return m_d.fieldByName(nome); }
     // The field of a name given as a literal (found by the literal's address after the first time).
+    // The fields are asked in the same order record after record: the one after the last found is
+    // tried first.
     ds::Field& campo(const char* nome)
     {
-        for (const auto& [n, f] : m_campos)
-            if (n == nome)
-                return *f;
+        if (m_proximo < m_campos.size() && m_campos[m_proximo].first == nome)
+            return *m_campos[m_proximo++].second;
+        for (std::size_t i = 0; i < m_campos.size(); ++i)
+            if (m_campos[i].first == nome) {
+                m_proximo = i + 1;
+                return *m_campos[i].second;
+            }
         ds::Field& f = m_d.fieldByName(QLatin1String(nome));
         m_campos.emplace_back(nome, &f);
+        m_proximo = m_campos.size();
         return f;
     }
 
 private:
     ds::Dataset& m_d;
     std::vector<std::pair<const char*, ds::Field*>> m_campos;
+    std::size_t m_proximo = 0;
 };
 
 QString campo(Campos& d, const char* nome) { return d.campo(nome).asString(); }
