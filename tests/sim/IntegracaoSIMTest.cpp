@@ -322,6 +322,27 @@ TEST_F(IntegracaoSIM, PaidAgentsTakeTheirRegisterRowsAsTheOuterJoinGaveThem)
                                           QStringLiteral("N2|0000001|52998224725"), QStringLiteral("||"), bond3}));
 }
 
+TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEquality)
+{
+    // Bond 2 paid in sector "01": as text after "001" and "002" (as numbers it would tie with "001").
+    pago(2, "01");
+    // Bond 3 also paid with item "7 ", which the database holds equal to bond 1's "7".
+    pagamento(3, "002", "N", "7 ", "B", "10.00");
+    tx.commitRetaining();
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraIRIntegracao(c, pi);
+    sim::GeraAPIntegracao(c, pi);
+
+    QStringList matriculas;
+    for (const QString& l : arquivo("AP"))
+        matriculas << sim::dividirLinhaSIM(l).at(16).trimmed();
+    EXPECT_EQ(matriculas, QStringList({"0000001", "0000003", "0000002"}));
+    QStringList codigos;
+    for (const QString& l : arquivo("IR"))
+        codigos << sim::dividirLinhaSIM(l).at(2);
+    EXPECT_EQ(codigos, QStringList({"1001", "1012", "1014", "1015", "1002", "1007"}));
+}
+
 TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence)
 {
     // Items of bond 2, which INTEGRAFOL500 does not list, and of bond 1 in a sector it is not paid in.
