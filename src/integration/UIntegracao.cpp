@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace integration {
 
@@ -512,6 +513,10 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
             ":FI, :TV, :EXP)"));
         grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+        // Court data is kept only where the court asks for it. Without any, every
+        // bond's court columns are null and the bonds with court data are none:
+        // the reads then leave the court data out (same rows, same order).
+        const bool haDadosTcm = !db::scalar(c.tx(), QStringLiteral("select first 1 1 from FUNCIONARIO_TCMCE")).isNull();
         // A bond has one person: sorting by organ, sector, bond and its court
         // data gives the rows in the order of grouping by every column, and the
         // first row of a key is the one kept. So the sort carries the keys and
@@ -519,44 +524,54 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         // after it, in its order: an outer join is never reordered, so the
         // sorted rows drive it (the null test keeps only bonds with a person,
         // as a plain join would). The names are not carried through the sort.
-        const QString colunas = QStringLiteral(
-            "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, K.TR_SERV_PUBLICO, "
-            "K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA, FT.F_INGRESSO, "
-            "FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
-        const QString ordem = QStringLiteral(
-            " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K "
-            "left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
+        const QString colunas = haDadosTcm
+            ? QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
+                             "K.TR_SERV_PUBLICO, K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, "
+                             "VF.CD_FUNCIONA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED ")
+            : QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME from (select "
+                             "O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA ");
+        const QString ordem = QStringLiteral(" order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA")
+            + (haDadosTcm ? QStringLiteral(", FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED") : QString())
+            + QStringLiteral(") K left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA "
+                             "where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
         // that the sort orders bonds, not pay rows.
         db::Query pagos(c.tx(), colunas + QStringLiteral(
             "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
             "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
-            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
-            "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + ordem);
+            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
+            + (haDadosTcm ? QStringLiteral(" left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") : QString())
+            + ordem);
         pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
         // The bonds with court data active at the month's end or dismissed in
         // the year, under their current organ and sector.
-        db::Query comDados(c.tx(), colunas + QStringLiteral(
-            "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
-            "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
-            "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
-            "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
-        const QDate primeiro(ano.toInt(), mes.toInt(), 1);
-        comDados.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
-            .bind(QStringLiteral("ANOINT"), ano.toInt());
+        std::optional<db::Query> comDados;
+        if (haDadosTcm) {
+            comDados.emplace(c.tx(), colunas + QStringLiteral(
+                "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
+                "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
+                "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
+                "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
+            const QDate primeiro(ano.toInt(), mes.toInt(), 1);
+            comDados->bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
+                .bind(QStringLiteral("ANOINT"), ano.toInt());
+        }
 
         // The file is written as the rows are stored, in the same order.
         const LinhasRegistro registro(c.tx(), 500,
                                       {"EXERCICIO", "DTCOMPFPAG", "CDMATRICUL", "CDSECRETA", "CDSETOR", "CDCPFAGENT",
                                        "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
-        db::Query* fontes[] = {&pagos, &comDados};
+        const std::vector<db::Query*> fontes = haDadosTcm ? std::vector<db::Query*>{&pagos, &*comDados}
+                                                          : std::vector<db::Query*>{&pagos};
+        // A court column of the row: null for every bond when there is no court data.
+        const auto dadoTcm = [&](const db::Query& q, int i) { return haDadosTcm ? txt(q, i) : db::Value().toString().trimmed(); };
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
         QSet<QString> gravadas;
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
-            while (fonte < std::size(fontes)) {
+            while (fonte < fontes.size()) {
                 db::Query& q = *fontes[fonte];
                 if (!aberta) {
                     q.execute();
@@ -575,8 +590,8 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 if (gravadas.contains(chave))
                     continue;
                 gravadas.insert(chave);
-                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(txt(q, 5), 1),
-                              tv = corte(txt(q, 6), 1), exp = corte(txt(q, 7), 10);
+                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(dadoTcm(q, 5), 1),
+                              tv = corte(dadoTcm(q, 6), 1), exp = corte(dadoTcm(q, 7), 10);
                 grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
                     .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("CPF"), cpf)
                     .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
