@@ -703,7 +703,7 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             QSet<QString> gravadas;
             // The rows come sorted by organ, sector and payroll kind: their codes
             // are worked out once per run of equal values.
-            QString orgaoLido, setorLido, tpLido, sec, setor, tp;
+            QString orgaoLido, setorLido, tpLido, sec, setor, tp, k240;
             const auto codigo = [](const QString& lido, QString& anterior, QString& valor, auto&& fazer) {
                 if (valor.isNull() || lido != anterior) {
                     anterior = lido;
@@ -730,7 +730,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     const auto marcada = gravadas.insert(chave);
                     if (gravadas.size() == antes)
                         continue;
-                    const QString k240 = chave240(sec, setor, vinc, item);
+                    // The 240 key built in the same buffer every row, never kept.
+                    k240.resize(0);
+                    k240.append(sec).append(u'|').append(setor).append(u'|').append(vinc).append(u'|').append(item);
                     const auto it240 = c240.constFind(k240);
                     const QString classe = it240 != c240.constEnd() ? *it240 : txt(q, 6);
                     grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
