@@ -263,6 +263,41 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
     }
 }
 
+// The codes 540 writes for the numbers its read gives: each sector's organ and
+// sector codes (sectors with an organ), each payroll type's kind, each
+// event's classification (as the event keeps it, without its blanks).
+struct CodigosValores540
+{
+    QHash<std::int64_t, std::pair<QString, QString>> setores;
+    QHash<std::int64_t, QString> tipos;
+    QHash<std::int64_t, QString> classificacoes;
+};
+
+CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
+{
+    CodigosValores540 r;
+    {
+        db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
+                                           "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
+        q.execute();
+        while (q.next())
+            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2))});
+    }
+    {
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
+        q.execute();
+        while (q.next())
+            r.tipos.insert(q.value(0).toInt(), txt(q, 1));
+    }
+    {
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO from PROVENTOS"));
+        q.execute();
+        while (q.next())
+            r.classificacoes.insert(q.value(0).toInt(), txt(q, 1));
+    }
+    return r;
+}
+
 } // namespace
 
 void ContextoIntegracao::aviso(const QString& texto, const QString& titulo) const
@@ -685,42 +720,60 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             const LinhasRegistro registro(c.tx(), 540,
                                           {"EXERCICIO", "DTCOMPFPAG", "CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL",
                                            "CDVINCULO", "CDITEMREMU", "ORIGENQUAD", "CLASSIITEM", "VLITEMREMU"});
+            // The codes of every sector (with its organ's), payroll type and
+            // event's classification, read once from their small tables: the
+            // pay rows' read gives each group's sector and payroll type by
+            // number, not their texts (the server moves a text of every row
+            // at a cost).
+            const CodigosValores540 codigos = lerCodigosValores540(c);
+            // Grouped by organ, sector, payroll kind, bond, bond type, item and
+            // side, in that order. The sector and payroll type given for a
+            // group are one of its own (its greatest number): any of them has
+            // the group's organ, sector and kind. The event's classification
+            // follows from the item (one event per code), so it neither splits
+            // nor orders the groups.
             db::Query q(c.tx(), QStringLiteral(
-                "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
-                "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
+                "select max(F.CD_SETOR), max(TF.CODIGO), F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
+                "case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
                 "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
                 "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
                 "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
                 "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
                 "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
                 "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
-                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"));
+                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
             // Keys of the rows already stored: the grouping also splits by the
-            // event's classification and the row's side, which the key has not.
+            // row's side, which the key has not.
             QSet<QString> gravadas;
             // The rows come sorted by organ, sector and payroll kind: their codes
-            // are worked out once per run of equal values.
-            QString orgaoLido, setorLido, tpLido, sec, setor, tp, k240;
-            const auto codigo = [](const QString& lido, QString& anterior, QString& valor, auto&& fazer) {
-                if (valor.isNull() || lido != anterior) {
-                    anterior = lido;
-                    valor = fazer(lido.trimmed());
-                }
-            };
+            // are looked up once per run of equal numbers.
+            std::int64_t setorLido = -1, tipoLido = -1;
+            QString sec, setor, tp, k240;
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
                 while (q.next()) {
                     c.passo(QStringLiteral("Gerando folhas de pagamento "), ++n, 0);
-                    const sys::Currency valor = q.value(7).toCurrency();
+                    const sys::Currency valor = q.value(5).toCurrency();
                     if (!(valor > sys::Currency()))
                         continue;
-                    codigo(q.value(0).toString(), orgaoLido, sec, [](const QString& v) { return cdSecreta(v); });
-                    codigo(q.value(1).toString(), setorLido, setor, [](const QString& v) { return cdSetor(v); });
-                    codigo(q.value(2).toString(), tpLido, tp, [](const QString& v) { return v; });
-                    const QString mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)), item = cdItemRemu(txt(q, 5));
+                    if (const std::int64_t s = q.value(0).toInt(); s != setorLido) {
+                        const auto it = codigos.setores.constFind(s);
+                        if (it == codigos.setores.cend())
+                            throw std::runtime_error("a sector of the pay rows has no organ");
+                        setorLido = s;
+                        sec = it->first;
+                        setor = it->second;
+                    }
+                    if (const std::int64_t t = q.value(1).toInt(); t != tipoLido) {
+                        tipoLido = t;
+                        tp = codigos.tipos.value(t);
+                    }
+                    const std::int64_t evento = q.value(4).toInt();
+                    const QString mat = cdMatricul(txt(q, 2)), vinc = cdVinculo(txt(q, 3)),
+                                  item = cdItemRemu(QString::number(evento));
                     QString chave;
                     chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
                     chave.append(sec).append(u'|').append(setor).append(u'|').append(tp).append(u'|').append(mat)
@@ -734,7 +787,7 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     k240.resize(0);
                     k240.append(sec).append(u'|').append(setor).append(u'|').append(vinc).append(u'|').append(item);
                     const auto it240 = c240.constFind(k240);
-                    const QString classe = it240 != c240.constEnd() ? *it240 : txt(q, 6);
+                    const QString classe = it240 != c240.constEnd() ? *it240 : codigos.classificacoes.value(evento);
                     grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
                         .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
                         .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)

@@ -299,6 +299,7 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
     pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
     pagar(2, entidade::evSalarioBase, "250.5", "2015", "03", "N", "R");   // rescission item, same key
     pagar(2, entidade::evInss, "80", "2015", "03");
+    pagar(2, entidade::evIrrf, "30", "2015", "03");                       // no 240 row: the event's class
     pagar(3, entidade::evSalarioBase, "0", "2015", "03");                 // sums to zero: no 540 row
     pagar(4, entidade::evSalarioBase, "700", "2015", "03", "P");          // outside the exchange
     sql("insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
@@ -326,8 +327,10 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
     const QStringList v540 = linhas(tx, "select CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, CDVINCULO, CDITEMREMU, "
                                         "ORIGENQUAD, CLASSIITEM, VLITEMREMU from INTEGRAFOL540 order by CDITEMREMU");
     // The rescission item adds into the same row; the 240 row's class wins over the event's.
-    EXPECT_EQ(v540, QStringList({"001|003|NO|00000002|02|0001|C|O|1250.50", "001|003|NO|00000002|02|0007|C|O|80.00"}));
-    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "VLITEMREMU"}).size(), 2);
+    EXPECT_EQ(v540, QStringList({"001|003|NO|00000002|02|0001|C|O|1250.50", "001|003|NO|00000002|02|0007|C|O|80.00",
+                                 "001|003|NO|00000002|02|0008|C|E|30.00"}));
+    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "CLASSIITEM", "VLITEMREMU"}),
+              QStringList({"0001|O|1250,50", "0007|O|80,00", "0008|E|30,00"}));
 }
 
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
