@@ -600,7 +600,9 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         const std::vector<db::Query*> fontes = haDadosTcm ? std::vector<db::Query*>{&pagos, &*comDados}
                                                           : std::vector<db::Query*>{&pagos};
         // A court column of the row: null for every bond when there is no court data.
-        const auto dadoTcm = [&](const db::Query& q, int i) { return haDadosTcm ? txt(q, i) : db::Value().toString().trimmed(); };
+        const auto dadoTcm = [&](const db::Query& q, int i) {
+            return haDadosTcm ? txt(q, i) : db::Value().toString().trimmed();
+        };
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
