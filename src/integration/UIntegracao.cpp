@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace integration {
 
@@ -260,6 +261,41 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
         c.aviso(erro);
         return false;
     }
+}
+
+// The codes 540 writes for the numbers its read gives: each sector's organ and
+// sector codes (sectors with an organ), each payroll type's kind, each
+// event's classification (as the event keeps it, without its blanks).
+struct CodigosValores540
+{
+    QHash<std::int64_t, std::pair<QString, QString>> setores;
+    QHash<std::int64_t, QString> tipos;
+    QHash<std::int64_t, QString> classificacoes;
+};
+
+CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
+{
+    CodigosValores540 r;
+    {
+        db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
+                                           "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
+        q.execute();
+        while (q.next())
+            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2))});
+    }
+    {
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
+        q.execute();
+        while (q.next())
+            r.tipos.insert(q.value(0).toInt(), txt(q, 1));
+    }
+    {
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO from PROVENTOS"));
+        q.execute();
+        while (q.next())
+            r.classificacoes.insert(q.value(0).toInt(), txt(q, 1));
+    }
+    return r;
 }
 
 } // namespace
@@ -512,6 +548,10 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             "NOMEAGENTE, FRMINGRESS, TIPOVINCUL, NUEXPENOME) values (:ANO, :COMP, :MAT, :SEC, :SETOR, :CPF, :NOME, "
             ":FI, :TV, :EXP)"));
         grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+        // Court data is kept only where the court asks for it. Without any, every
+        // bond's court columns are null and the bonds with court data are none:
+        // the reads then leave the court data out (same rows, same order).
+        const bool haDadosTcm = !db::scalar(c.tx(), QStringLiteral("select first 1 1 from FUNCIONARIO_TCMCE")).isNull();
         // A bond has one person: sorting by organ, sector, bond and its court
         // data gives the rows in the order of grouping by every column, and the
         // first row of a key is the one kept. So the sort carries the keys and
@@ -519,44 +559,56 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         // after it, in its order: an outer join is never reordered, so the
         // sorted rows drive it (the null test keeps only bonds with a person,
         // as a plain join would). The names are not carried through the sort.
-        const QString colunas = QStringLiteral(
-            "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, K.TR_SERV_PUBLICO, "
-            "K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA, FT.F_INGRESSO, "
-            "FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
-        const QString ordem = QStringLiteral(
-            " order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K "
-            "left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
+        const QString colunas = haDadosTcm
+            ? QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
+                             "K.TR_SERV_PUBLICO, K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, "
+                             "VF.CD_FUNCIONA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED ")
+            : QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME from (select "
+                             "O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA ");
+        const QString ordem = QStringLiteral(" order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA")
+            + (haDadosTcm ? QStringLiteral(", FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED") : QString())
+            + QStringLiteral(") K left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA "
+                             "where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
         // that the sort orders bonds, not pay rows.
         db::Query pagos(c.tx(), colunas + QStringLiteral(
             "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
             "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
-            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
-            "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") + ordem);
+            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
+            + (haDadosTcm ? QStringLiteral(" left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") : QString())
+            + ordem);
         pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
         // The bonds with court data active at the month's end or dismissed in
         // the year, under their current organ and sector.
-        db::Query comDados(c.tx(), colunas + QStringLiteral(
-            "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
-            "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
-            "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
-            "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
-        const QDate primeiro(ano.toInt(), mes.toInt(), 1);
-        comDados.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
-            .bind(QStringLiteral("ANOINT"), ano.toInt());
+        std::optional<db::Query> comDados;
+        if (haDadosTcm) {
+            comDados.emplace(c.tx(), colunas + QStringLiteral(
+                "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
+                "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
+                "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
+                "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
+            const QDate primeiro(ano.toInt(), mes.toInt(), 1);
+            comDados->bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
+                .bind(QStringLiteral("ANOINT"), ano.toInt());
+        }
 
         // The file is written as the rows are stored, in the same order.
         const LinhasRegistro registro(c.tx(), 500,
                                       {"EXERCICIO", "DTCOMPFPAG", "CDMATRICUL", "CDSECRETA", "CDSETOR", "CDCPFAGENT",
                                        "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
-        db::Query* fontes[] = {&pagos, &comDados};
+        const std::vector<db::Query*> fontes = haDadosTcm ? std::vector<db::Query*>{&pagos, &*comDados}
+                                                          : std::vector<db::Query*>{&pagos};
+        // A court column of the row: null for every bond when there is no court data.
+        const auto dadoTcm = [&](const db::Query& q, int i) {
+            return haDadosTcm ? txt(q, i) : db::Value().toString().trimmed();
+        };
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
         QSet<QString> gravadas;
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
-            while (fonte < std::size(fontes)) {
+            while (fonte < fontes.size()) {
                 db::Query& q = *fontes[fonte];
                 if (!aberta) {
                     q.execute();
@@ -575,8 +627,8 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 if (gravadas.contains(chave))
                     continue;
                 gravadas.insert(chave);
-                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(txt(q, 5), 1),
-                              tv = corte(txt(q, 6), 1), exp = corte(txt(q, 7), 10);
+                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(dadoTcm(q, 5), 1),
+                              tv = corte(dadoTcm(q, 6), 1), exp = corte(dadoTcm(q, 7), 10);
                 grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
                     .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("CPF"), cpf)
                     .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
@@ -670,42 +722,60 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             const LinhasRegistro registro(c.tx(), 540,
                                           {"EXERCICIO", "DTCOMPFPAG", "CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL",
                                            "CDVINCULO", "CDITEMREMU", "ORIGENQUAD", "CLASSIITEM", "VLITEMREMU"});
+            // The codes of every sector (with its organ's), payroll type and
+            // event's classification, read once from their small tables: the
+            // pay rows' read gives each group's sector and payroll type by
+            // number, not their texts (the server moves a text of every row
+            // at a cost).
+            const CodigosValores540 codigos = lerCodigosValores540(c);
+            // Grouped by organ, sector, payroll kind, bond, bond type, item and
+            // side, in that order. The sector and payroll type given for a
+            // group are one of its own (its greatest number): any of them has
+            // the group's organ, sector and kind. The event's classification
+            // follows from the item (one event per code), so it neither splits
+            // nor orders the groups.
             db::Query q(c.tx(), QStringLiteral(
-                "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
-                "P.CLASSIFICACAO, case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
+                "select max(F.CD_SETOR), max(TF.CODIGO), F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
+                "case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
                 "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
                 "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
                 "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
                 "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
                 "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
                 "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
-                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, P.CLASSIFICACAO, F.TIPOPROV"));
+                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
             // Keys of the rows already stored: the grouping also splits by the
-            // event's classification and the row's side, which the key has not.
+            // row's side, which the key has not.
             QSet<QString> gravadas;
             // The rows come sorted by organ, sector and payroll kind: their codes
-            // are worked out once per run of equal values.
-            QString orgaoLido, setorLido, tpLido, sec, setor, tp;
-            const auto codigo = [](const QString& lido, QString& anterior, QString& valor, auto&& fazer) {
-                if (valor.isNull() || lido != anterior) {
-                    anterior = lido;
-                    valor = fazer(lido.trimmed());
-                }
-            };
+            // are looked up once per run of equal numbers.
+            std::int64_t setorLido = -1, tipoLido = -1;
+            QString sec, setor, tp, k240;
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
                 while (q.next()) {
                     c.passo(QStringLiteral("Gerando folhas de pagamento "), ++n, 0);
-                    const sys::Currency valor = q.value(7).toCurrency();
+                    const sys::Currency valor = q.value(5).toCurrency();
                     if (!(valor > sys::Currency()))
                         continue;
-                    codigo(q.value(0).toString(), orgaoLido, sec, [](const QString& v) { return cdSecreta(v); });
-                    codigo(q.value(1).toString(), setorLido, setor, [](const QString& v) { return cdSetor(v); });
-                    codigo(q.value(2).toString(), tpLido, tp, [](const QString& v) { return v; });
-                    const QString mat = cdMatricul(txt(q, 3)), vinc = cdVinculo(txt(q, 4)), item = cdItemRemu(txt(q, 5));
+                    if (const std::int64_t s = q.value(0).toInt(); s != setorLido) {
+                        const auto it = codigos.setores.constFind(s);
+                        if (it == codigos.setores.cend())
+                            throw std::runtime_error("a sector of the pay rows has no organ");
+                        setorLido = s;
+                        sec = it->first;
+                        setor = it->second;
+                    }
+                    if (const std::int64_t t = q.value(1).toInt(); t != tipoLido) {
+                        tipoLido = t;
+                        tp = codigos.tipos.value(t);
+                    }
+                    const std::int64_t evento = q.value(4).toInt();
+                    const QString mat = cdMatricul(txt(q, 2)), vinc = cdVinculo(txt(q, 3)),
+                                  item = cdItemRemu(QString::number(evento));
                     QString chave;
                     chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
                     chave.append(sec).append(u'|').append(setor).append(u'|').append(tp).append(u'|').append(mat)
@@ -715,9 +785,11 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     const auto marcada = gravadas.insert(chave);
                     if (gravadas.size() == antes)
                         continue;
-                    const QString k240 = chave240(sec, setor, vinc, item);
+                    // The 240 key built in the same buffer every row, never kept.
+                    k240.resize(0);
+                    k240.append(sec).append(u'|').append(setor).append(u'|').append(vinc).append(u'|').append(item);
                     const auto it240 = c240.constFind(k240);
-                    const QString classe = it240 != c240.constEnd() ? *it240 : txt(q, 6);
+                    const QString classe = it240 != c240.constEnd() ? *it240 : codigos.classificacoes.value(evento);
                     grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
                         .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
                         .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)

@@ -283,6 +283,14 @@ TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
     // A second run rebuilds the same rows.
     ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
     EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), "4");
+
+    // With no court data kept at all: the paid bonds alone, in the same order, court columns empty.
+    sql("delete from FUNCIONARIO_TCMCE");
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    EXPECT_EQ(linhas(tx, "select " + cols + " from INTEGRAFOL500 where DTCOMPFPAG = '032015' order by 1, 2"),
+              QStringList({"00000001|001|002|10000000001|SERVIDOR 000001|||", esperado[2], esperado[3]}));
+    EXPECT_EQ(linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "NOMEAGENTE"}),
+              QStringList({naOrdem[0], naOrdem[1], naOrdem[2]}));
 }
 
 TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
@@ -291,6 +299,7 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
     pagar(2, entidade::evSalarioBase, "1000", "2015", "03");
     pagar(2, entidade::evSalarioBase, "250.5", "2015", "03", "N", "R");   // rescission item, same key
     pagar(2, entidade::evInss, "80", "2015", "03");
+    pagar(2, entidade::evIrrf, "30", "2015", "03");                       // no 240 row: the event's class
     pagar(3, entidade::evSalarioBase, "0", "2015", "03");                 // sums to zero: no 540 row
     pagar(4, entidade::evSalarioBase, "700", "2015", "03", "P");          // outside the exchange
     sql("insert into INTEGRAFOL520 (EXERCICIO, DTCOMPFPAG, CDSECRETA, CDSETOR, TPFOPAGAME) "
@@ -318,8 +327,10 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
     const QStringList v540 = linhas(tx, "select CDSECRETA, CDSETOR, TPFOPAGAME, CDMATRICUL, CDVINCULO, CDITEMREMU, "
                                         "ORIGENQUAD, CLASSIITEM, VLITEMREMU from INTEGRAFOL540 order by CDITEMREMU");
     // The rescission item adds into the same row; the 240 row's class wins over the event's.
-    EXPECT_EQ(v540, QStringList({"001|003|NO|00000002|02|0001|C|O|1250.50", "001|003|NO|00000002|02|0007|C|O|80.00"}));
-    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "VLITEMREMU"}).size(), 2);
+    EXPECT_EQ(v540, QStringList({"001|003|NO|00000002|02|0001|C|O|1250.50", "001|003|NO|00000002|02|0007|C|O|80.00",
+                                 "001|003|NO|00000002|02|0008|C|E|30.00"}));
+    EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "CLASSIITEM", "VLITEMREMU"}),
+              QStringList({"0001|O|1250,50", "0007|O|80,00", "0008|E|30,00"}));
 }
 
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
@@ -362,6 +373,64 @@ TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
     // 520: the month's kinds of each organ and sector in order, the organ not yet in force
     // included, neither the rescission's nor the event outside the net pay.
     EXPECT_EQ(guardadas, QStringList({"001|003|DA", "001|003|NO", "002|006|C1", "002|008|DF"}));
+}
+
+// 480's keys, in the order it writes them, are those of the year's pay rows up
+// to the month grouped with their organ, sector and payroll type; the month's
+// payroll kinds it hands to 520 are the ones 520 reads itself.
+TEST_F(Integracao, EnquadramentoNaOrdemEComAsJuncoesDoAgrupamentoNoBanco)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    pagar(2, entidade::evInss, "70", "2015", "01");                    // an earlier month of the year
+    pagar(2, entidade::evHoraExtra, "70", "2014", "12");               // another year
+    pagar(2, entidade::evAnuenio, "70", "2015", "04");                 // a later month
+    pagar(3, entidade::evSalarioBase, "100", "2015", "03", "D", "F");  // a code of two payroll types
+    pagar(3, entidade::evInss, "100", "2015", "03", "D", "A");
+    pagar(4, entidade::evSalarioBase, "10", "2015", "03", "P");        // a type outside the exchange
+    pagar(5, entidade::evInss, "80", "2015", "02", "A");
+    pagar(6, entidade::evAnuenio, "10", "2015", "03", "C");
+    pagar(6, entidade::evAnuenio, "10", "2015", "02", "C");            // the same key in two months
+    // An organ with no number sorts first; one in force only later is left out.
+    sql("update ORGAO set NUM_ORGAO = null where CODIGO = (select S.CD_ORGAO from SETOR S join "
+        "VINCULOS_FUNCIONARIO VF on VF.SETOR = S.CODIGO where VF.MATRICULA = '0000001')");
+    sql("insert into ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO, COMP_VIG) values (9, 'FUNDO', '09', '9', '201505')");
+    sql("insert into SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, ATIVO) values (90, 'FUNDO', 9, '090', 'S')");
+    pagar(5, entidade::evSalarioBase, "10", "2015", "03", "N", "N", 90);
+
+    integration::ChavesEnquadramento chaves;
+    ASSERT_TRUE(integration::geraINTEGRAFOL480(*ctx, arq(480), "2015", "03", &chaves));
+    QStringList lidas;
+    for (const auto& k : chaves.chaves)
+        lidas << QStringList{k.sec, k.setor, k.vinc, k.item}.join(u'|');
+    QStringList doBanco;
+    for (const QString& l : linhas(tx, "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO from FOLHA F "
+                                       "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                                       "join TIPOS_FOLHA TF on F.TIPOFOLHA = TF.COD_TIPO where F.ANO_REF = '2015' "
+                                       "and F.MES_REF <= '03' and TF.ZAD_OVOV_UVUDU <> 'XX' and (O.COMP_VIG is null "
+                                       "or O.COMP_VIG <= '201503') group by 1, 2, 3, 4 order by 1, 2, 3, 4")) {
+        const QStringList c = l.split(u'|');
+        doBanco << QStringList{integration::cdSecreta(c[0].trimmed()), integration::cdSetor(c[1].trimmed()),
+                               integration::cdVinculo(c[2]), integration::cdItemRemu(c[3])}
+                       .join(u'|');
+    }
+    // The organ with no number first; the year up to the month; types sent; organs in force.
+    EXPECT_EQ(lidas, QStringList({"000|006|02|0001", "000|008|02|0001", "000|008|02|0007", "001|003|02|0001",
+                                  "001|003|02|0005", "001|003|02|0007"}));
+    EXPECT_EQ(lidas, doBanco);
+    EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL480").value(0), "6");
+
+    // The month's payroll kinds the same read gave 520 are the ones 520 reads itself.
+    for (const char* tipo : {"N", "D", "P", "C", "A"})
+        fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false, &chaves));
+    const QString cols520 = "select CDSECRETA, CDSETOR, TPFOPAGAME from INTEGRAFOL520";
+    const QStringList daLeitura = linhas(tx, cols520);
+    ASSERT_TRUE(integration::geraINTEGRAFOL520(*ctx, arq(520), "2015", "03", false));
+    EXPECT_EQ(daLeitura, linhas(tx, cols520));
+    EXPECT_EQ(daLeitura, QStringList({"000|006|NO", "000|008|DA", "000|008|DF", "001|003|C1", "001|003|NO",
+                                      "009|090|NO"}));
 }
 
 TEST_F(Integracao, FalhaAoGravar520DesfazTudoDaRotina)
