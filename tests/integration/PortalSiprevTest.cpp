@@ -354,6 +354,64 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     });
 }
 
+TEST_F(PortalComFolha, FuncionariosComAPessoaDeCadaVinculo)
+{
+    // Persons without a bond before, between and after those of the bonds; the second bond
+    // moved to a new person (whose name puts it first), the third left without a person and
+    // the fourth with a person code no person has (no line for either, their masters stay):
+    // each bond takes its own person or none.
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 4);
+    const QString colunas = QStringLiteral(
+        "NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, "
+        "T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE");
+    const auto novaPessoa = [&](qint64 codigo, const QString& nome) {
+        tx.execute(QStringLiteral("INSERT INTO FUNCIONARIO (MATRICULA, %1) SELECT :C, %2 FROM FUNCIONARIO WHERE MATRICULA = :P")
+                       .arg(colunas, QString(colunas).replace(QStringLiteral("NOME,"), QStringLiteral("CAST(:N AS VARCHAR(50)),"))),
+                   {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome}, {QStringLiteral("P"), pessoas.at(0)}});
+    };
+    const qint64 maior = db::scalar(tx, QStringLiteral("SELECT MAX(MATRICULA) FROM FUNCIONARIO")).toInt();
+    novaPessoa(0, QStringLiteral("ANTES DE TODOS"));
+    novaPessoa(maior + 1, QStringLiteral("SEM VINCULO"));
+    novaPessoa(maior + 2, QStringLiteral("AAA PESSOA NOVA"));
+    novaPessoa(maior + 3, QStringLiteral("DEPOIS DE TODOS"));
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M"),
+               {{QStringLiteral("P"), maior + 2}, {QStringLiteral("M"), matriculas.at(1)}});
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = NULL WHERE MATRICULA = :M"),
+               {{QStringLiteral("M"), matriculas.at(2)}});
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = -5 WHERE MATRICULA = :M"),
+               {{QStringLiteral("M"), matriculas.at(3)}});
+
+    QList<QByteArray> esperadas;
+    db::Query juncao(tx, QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME FROM VINCULOS_FUNCIONARIO VF "
+                                        "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
+                                        "WHERE VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' "
+                                        "AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) "
+                                        "ORDER BY FUNC.NOME, VF.MATRICULA"));
+    juncao.execute();
+    while (juncao.next())
+        esperadas << (juncao.value(0).toString() + u'|' + juncao.value(1).toString()).toLatin1();
+    juncao.close();
+    ASSERT_EQ(esperadas.size(), matriculas.size() - 2);
+    ASSERT_EQ(esperadas.first(), (matriculas.at(1) + QStringLiteral("|AAA PESSOA NOVA")).toLatin1());
+
+    semEComProgresso(QStringLiteral("Funcionários"), [&](bool comProgresso, const QList<QByteArray>& linhas, int) {
+        QList<QByteArray> vistas;
+        int mestresSemPessoa = 0;
+        for (const QByteArray& l : linhas) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.at(0) == "K050")
+                vistas << c.at(3) + '|' + c.at(7);
+            if (c.at(0) == "K250" && (c.contains(matriculas.at(2).toLatin1()) || c.contains(matriculas.at(3).toLatin1())))
+                ++mestresSemPessoa;
+        }
+        EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
+        EXPECT_EQ(mestresSemPessoa, 2);
+    });
+}
+
 TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
 {
     // A person holding two bonds of the filter, with two dependants of one name (other birth
