@@ -51,6 +51,14 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 QString t(const db::Value& v) { return v.toString(); }
 QString t(const db::Query& q, const char* c) { return q.value(QLatin1String(c)).toString(); }
 
+// A text without its trailing blanks, as the database compares it: the text itself (shared,
+// not copied) when it has none.
+QString semBrancos(const QString& s)
+{
+    const QStringView v = data::semBrancosFinais(s);
+    return v.size() == s.size() ? s : v.toString();
+}
+
 db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 {
     db::Query q(tx, sql);
@@ -338,7 +346,7 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CPROV, INSS, IR FROM PROVENTOS"), {}); q.next();)
         m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
-        m_tiposFolha.emplace_back(data::semBrancosFinais(q.value(0).toString()).toString(), q.value(1));
+        m_tiposFolha.emplace_back(semBrancos(q.value(0).toString()), q.value(1));
     // The bond types' pension schemes (the filter's rows are of a bond type in the register).
     QHash<std::int64_t, QString> regimes;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, REG_PREV FROM VINCULOS"), {}); q.next();)
@@ -380,7 +388,7 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
-        const QString chaveMatricula = data::semBrancosFinais(matricula).toString();
+        const QString chaveMatricula = semBrancos(matricula);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
         if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
             || r.estruturas.back().second != estrutura)
@@ -548,8 +556,14 @@ ResultadoPortal Execucao::run()
     // that a lookup per bond would cost more than.
     QHash<QString, QString> municipios;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
-        municipios.insert(data::semBrancosFinais(q.value(0).toString()).toString(), t(q.value(1)));
+        municipios.insert(semBrancos(q.value(0).toString()), t(q.value(1)));
     QHash<QString, DoVinculo> vinculos;
+    // The bonds' texts that many share (agent, bank, branch, hours): each held once.
+    QSet<QString> textosComuns;
+    const auto comum = [&textosComuns](const db::Value& v) {
+        const QString s = v.toString();
+        return s.isEmpty() ? s : *textosComuns.insert(s);
+    };
     QHash<std::int64_t, QString> cpfs;
     struct Empregado
     {
@@ -627,7 +641,7 @@ ResultadoPortal Execucao::run()
              QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
          q.next();)
         if (!q.value(0).isNull())
-            tribunal[data::semBrancosFinais(q.value(0).toString()).toString()].push_back(
+            tribunal[semBrancos(q.value(0).toString())].push_back(
                 {q.value(1), q.value(2), q.value(3), q.value(4)});
     {
         // The bonds in person order and the persons in theirs, read side by side: a bond takes
@@ -705,9 +719,9 @@ ResultadoPortal Execucao::run()
             if (matriculaVinculo.isNull())
                 continue;
             const QString matricula = matriculaVinculo.toString();
-            const QString chave = data::semBrancosFinais(matricula).toString();
-            vinculos.insert(chave, {t(q.value(vAgente)), t(q.value(vBanco)), t(q.value(vAgencia)), t(q.value(vConta)),
-                                    t(q.value(vHoras)), q.value(vNivel)});
+            const QString chave = semBrancos(matricula);
+            vinculos.insert(chave, {comum(q.value(vAgente)), comum(q.value(vBanco)), comum(q.value(vAgencia)),
+                                    t(q.value(vConta)), comum(q.value(vHoras)), q.value(vNivel)});
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
             if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
@@ -718,7 +732,7 @@ ResultadoPortal Execucao::run()
             const db::Value naturalidade = p.value(fNaturalidade);
             const auto municipio = naturalidade.isNull()
                 ? municipios.cend()
-                : municipios.constFind(data::semBrancosFinais(naturalidade.toString()).toString());
+                : municipios.constFind(semBrancos(naturalidade.toString()));
             if (!comTipo || municipio == municipios.cend())
                 continue;
             DadosK050 k;
@@ -1004,7 +1018,7 @@ ResultadoPortal Execucao::run()
         // or sector is not in its register is left out, as a join with it would leave it.
         std::vector<const LinhaMes*> grupos;
         for (const LinhaMes& l : mes.linhas) {
-            if (!vinculos.contains(data::semBrancosFinais(l.matricula).toString()))
+            if (!vinculos.contains(semBrancos(l.matricula)))
                 continue;
             if (tiposDeFolha(l, true, letra == u"D") == 0)
                 continue;
@@ -1050,7 +1064,7 @@ ResultadoPortal Execucao::run()
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const DoVinculo& vf = *vinculos.constFind(data::semBrancosFinais(matricula).toString());
+                const DoVinculo& vf = *vinculos.constFind(semBrancos(matricula));
                 const QString numOrg = t(numOrgao.value(l.orgao));
                 const QString numUnid = numOrg + t(numUo.value(l.uo));
                 const auto& [cbo, nomeCargo] = cargos.value(l.cargo);
