@@ -384,6 +384,13 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
     const auto valor = [](const db::Value& v) {
         return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
     };
+    struct DoFiltroAnterior
+    {
+        QString chave;
+        std::pair<std::int64_t, std::optional<std::int64_t>> cargo;
+        std::int64_t orgao, unidade;
+    };
+    std::optional<DoFiltroAnterior> anterior;
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
@@ -407,15 +414,16 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
+            const QString cprov = q.value(22).toString();
             if (ir.contains(provento)) {
                 b.ir += liquido;
-                if (!data::reduzRendimentoIrrf(data::semBrancosFinais(q.value(22).toString())))
+                if (!data::reduzRendimentoIrrf(data::semBrancosFinais(cprov)))
                     deducao += dsp.value_or(sys::Currency());
             }
             if (pm.contains(provento) && (regPrev == u"2" || regPrev == u"3"))
                 b.pm += liquido;
             const std::int64_t codigo = q.value(0).toInt();
-            if (data::semBrancosFinais(q.value(22).toString()) == u"SB" && (!b.temSb || codigo < b.codigoSb)) {
+            if (data::semBrancosFinais(cprov) == u"SB" && (!b.temSb || codigo < b.codigoSb)) {
                 b.temSb = true;
                 b.codigoSb = codigo;
                 b.sb = pro.value_or(sys::Currency());
@@ -426,12 +434,19 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             continue;
         r.eventos.insert(provento);
         if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
-            r.doFiltro.insert(chaveMatricula);
+            // A bond's rows mostly come together with the same post and structure: what the
+            // row before put in the sets is not looked up again.
             const db::Value funcao = q.value(11);
-            r.cargos.emplace(q.value(10).toInt(),
-                             funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt()));
-            r.orgaos.insert(estrutura[0]);
-            r.unidades.insert(estrutura[1]);
+            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {
+                q.value(10).toInt(), funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt())};
+            if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
+                || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
+                r.doFiltro.insert(chaveMatricula);
+                r.cargos.insert(cargo);
+                r.orgaos.insert(estrutura[0]);
+                r.unidades.insert(estrutura[1]);
+                anterior = DoFiltroAnterior {chaveMatricula, cargo, estrutura[0], estrutura[1]};
+            }
         }
         if (!letra.isEmpty() && !daLetra)
             continue;
@@ -439,10 +454,11 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.codigo = q.value(0).toInt();
         l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
         l.funciona = q.value(2).toInt();
-        l.c = &*r.letras
-                    .insert(Letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                                    q.value(14).toString(), q.value(20).toString(), q.value(21).toString()})
-                    .first;
+        Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString()};
+        // Most rows have the short texts of the row before.
+        l.c = !r.linhas.empty() && r.linhas.back().c->chave() == letras.chave() ? r.linhas.back().c
+                                                                                 : &*r.letras.insert(std::move(letras)).first;
         l.orgao = q.value(7).toInt();
         l.uo = q.value(8).toInt();
         l.setor = q.value(9).toInt();
