@@ -21,7 +21,11 @@ using namespace impostos_carga;
 
 void lerVinculoImposto(const db::Query& q, int primeira, DadosImpostos& d)
 {
-    const auto c = [&](int i) { return q.value(primeira + i); };
+    lerVinculoImposto([&](int i) { return q.value(primeira + i); }, d);
+}
+
+void lerVinculoImposto(const std::function<db::Value(int)>& c, DadosImpostos& d)
+{
     VinculoImposto v;
     v.matricula = c(0).toString();
     v.cdFunciona = c(1).toInt();

@@ -26,6 +26,9 @@ inline constexpr const char* kColunasVinculoImposto =
 // Adds the row's bond to d.vinculos (a registration already held keeps its first row); call
 // d.indexar() once every bond is in.
 void lerVinculoImposto(const db::Query& q, int primeira, DadosImpostos& d);
+// The same from the values of those columns, `coluna(i)` giving the i-th in that order: for a
+// caller that reads the bond, its type and its person apart.
+void lerVinculoImposto(const std::function<db::Value(int)>& coluna, DadosImpostos& d);
 // A dependant's: over DEPENDENTES; the first column is the person's code (COD_FUNCIO), the
 // key of DadosImpostos::dependentes.
 inline constexpr const char* kColunasDependenteImposto =

@@ -51,38 +51,13 @@ using Params = std::vector<std::pair<QString, db::Value>>;
 QString t(const db::Value& v) { return v.toString(); }
 QString t(const db::Query& q, const char* c) { return q.value(QLatin1String(c)).toString(); }
 
-// The current row of a list read by column name, each name looked up once for the list.
-class Colunas
+// A text without its trailing blanks, as the database compares it: the text itself (shared,
+// not copied) when it has none.
+QString semBrancos(const QString& s)
 {
-public:
-    explicit Colunas(const db::Query& q) : m_q(q) {}
-    db::Value operator[](const char* nome)
-    {
-        auto it = m_posicoes.constFind(nome);
-        if (it == m_posicoes.cend()) {
-            const int i = m_q.columnIndex(QLatin1String(nome));
-            if (i < 0)
-                throw std::invalid_argument(std::string("unknown column ") + nome);
-            it = m_posicoes.insert(nome, i);
-        }
-        return m_q.value(*it);
-    }
-    QString t(const char* nome) { return (*this)[nome].toString(); }
-    QDate d(const char* nome)
-    {
-        const db::Value v = (*this)[nome];
-        return v.isNull() ? QDate() : v.toDate();
-    }
-    std::optional<QString> opt(const char* nome)
-    {
-        const db::Value v = (*this)[nome];
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-    }
-
-private:
-    const db::Query& m_q;
-    QHash<const char*, int> m_posicoes; // by the literal's address
-};
+    const QStringView v = data::semBrancosFinais(s);
+    return v.size() == s.size() ? s : v.toString();
+}
 
 db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 {
@@ -270,10 +245,29 @@ private:
         if (blocoK)
             ++m_linhasK;
     }
-    void progresso(const QString& fase, int n, int total) const
+    // The phase text, the row's number and " de " with the count: one buffer a row, the
+    // count's part written once for the phase.
+    void progresso(const QString& fase, int n, int total)
     {
-        if (m_o.progresso)
-            m_o.progresso(fase + QString::number(n) + QStringLiteral(" de ") + QString::number(total), n, total);
+        if (!m_o.progresso)
+            return;
+        if (total != m_totalProgresso || m_sufixoProgresso.isEmpty()) {
+            m_totalProgresso = total;
+            m_sufixoProgresso = QStringLiteral(" de ") + QString::number(total);
+        }
+        char16_t digitos[12];
+        int i = 12;
+        unsigned v = n < 0 ? 0u - unsigned(n) : unsigned(n);
+        do {
+            digitos[--i] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        if (n < 0)
+            digitos[--i] = u'-';
+        m_textoProgresso.resize(0); // keeps the buffer (a copy the form kept is left alone)
+        m_textoProgresso.reserve(fase.size() + (12 - i) + m_sufixoProgresso.size());
+        m_textoProgresso.append(fase).append(reinterpret_cast<const QChar*>(digitos + i), 12 - i).append(m_sufixoProgresso);
+        m_o.progresso(m_textoProgresso, n, total);
     }
     // Runs a short list (the ticked bond types): calls `cada` on each of its rows. Without
     // progress to show the lines are written as they come; with it they are kept until the
@@ -342,6 +336,8 @@ private:
     int m_linhas = 0;
     int m_linhasK = 0;
     QStringList* m_guardadas = nullptr; // a list's lines, kept while its rows are read
+    int m_totalProgresso = 0;
+    QString m_sufixoProgresso, m_textoProgresso;
 };
 
 LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
@@ -350,7 +346,7 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CPROV, INSS, IR FROM PROVENTOS"), {}); q.next();)
         m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
-        m_tiposFolha.emplace_back(data::semBrancosFinais(q.value(0).toString()).toString(), q.value(1));
+        m_tiposFolha.emplace_back(semBrancos(q.value(0).toString()), q.value(1));
     // The bond types' pension schemes (the filter's rows are of a bond type in the register).
     QHash<std::int64_t, QString> regimes;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, REG_PREV FROM VINCULOS"), {}); q.next();)
@@ -388,11 +384,18 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
     const auto valor = [](const db::Value& v) {
         return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
     };
+    struct DoFiltroAnterior
+    {
+        QString chave;
+        std::pair<std::int64_t, std::optional<std::int64_t>> cargo;
+        std::int64_t orgao, unidade;
+    };
+    std::optional<DoFiltroAnterior> anterior;
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
-        const QString chaveMatricula = data::semBrancosFinais(matricula).toString();
+        const QString chaveMatricula = semBrancos(matricula);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
         if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
             || r.estruturas.back().second != estrutura)
@@ -411,15 +414,16 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
+            const QString cprov = q.value(22).toString();
             if (ir.contains(provento)) {
                 b.ir += liquido;
-                if (!data::reduzRendimentoIrrf(data::semBrancosFinais(q.value(22).toString())))
+                if (!data::reduzRendimentoIrrf(data::semBrancosFinais(cprov)))
                     deducao += dsp.value_or(sys::Currency());
             }
             if (pm.contains(provento) && (regPrev == u"2" || regPrev == u"3"))
                 b.pm += liquido;
             const std::int64_t codigo = q.value(0).toInt();
-            if (data::semBrancosFinais(q.value(22).toString()) == u"SB" && (!b.temSb || codigo < b.codigoSb)) {
+            if (data::semBrancosFinais(cprov) == u"SB" && (!b.temSb || codigo < b.codigoSb)) {
                 b.temSb = true;
                 b.codigoSb = codigo;
                 b.sb = pro.value_or(sys::Currency());
@@ -430,12 +434,19 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             continue;
         r.eventos.insert(provento);
         if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
-            r.doFiltro.insert(chaveMatricula);
+            // A bond's rows mostly come together with the same post and structure: what the
+            // row before put in the sets is not looked up again.
             const db::Value funcao = q.value(11);
-            r.cargos.emplace(q.value(10).toInt(),
-                             funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt()));
-            r.orgaos.insert(estrutura[0]);
-            r.unidades.insert(estrutura[1]);
+            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {
+                q.value(10).toInt(), funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt())};
+            if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
+                || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
+                r.doFiltro.insert(chaveMatricula);
+                r.cargos.insert(cargo);
+                r.orgaos.insert(estrutura[0]);
+                r.unidades.insert(estrutura[1]);
+                anterior = DoFiltroAnterior {chaveMatricula, cargo, estrutura[0], estrutura[1]};
+            }
         }
         if (!letra.isEmpty() && !daLetra)
             continue;
@@ -443,10 +454,11 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.codigo = q.value(0).toInt();
         l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
         l.funciona = q.value(2).toInt();
-        l.c = &*r.letras
-                    .insert(Letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                                    q.value(14).toString(), q.value(20).toString(), q.value(21).toString()})
-                    .first;
+        Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString()};
+        // Most rows have the short texts of the row before.
+        l.c = !r.linhas.empty() && r.linhas.back().c->chave() == letras.chave() ? r.linhas.back().c
+                                                                                 : &*r.letras.insert(std::move(letras)).first;
         l.orgao = q.value(7).toInt();
         l.uo = q.value(8).toInt();
         l.setor = q.value(9).toInt();
@@ -543,14 +555,6 @@ ResultadoPortal Execucao::run()
     const QString letra = m_o.tipoFolha;
     const LinhasDoMes mes = lerLinhasDoMes(letra);
     const QSet<QString>& doFiltro = mes.doFiltro;
-    // A bond of the filter whose bond type, organ, budget unit and sector are in their
-    // registers (as joins with them would keep it); the row has its VF_MATRICULA and those codes.
-    const auto doFiltroRegistrado = [&](Colunas& c) {
-        const db::Value matricula = c["VF_MATRICULA"];
-        return !matricula.isNull() && doFiltro.contains(data::semBrancosFinais(matricula.toString()).toString())
-            && nomeVinculo.contains(c["VF_VINCULO"].toInt()) && numOrgao.contains(c["VF_ORGAO"].toInt())
-            && setores.contains(c["VF_SETOR"].toInt()) && numUo.contains(c["VF_UNID_ORC"].toInt());
-    };
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
@@ -568,8 +572,14 @@ ResultadoPortal Execucao::run()
     // that a lookup per bond would cost more than.
     QHash<QString, QString> municipios;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
-        municipios.insert(data::semBrancosFinais(q.value(0).toString()).toString(), t(q.value(1)));
+        municipios.insert(semBrancos(q.value(0).toString()), t(q.value(1)));
     QHash<QString, DoVinculo> vinculos;
+    // The bonds' texts that many share (agent, bank, branch, hours): each held once.
+    QSet<QString> textosComuns;
+    const auto comum = [&textosComuns](const db::Value& v) {
+        const QString s = v.toString();
+        return s.isEmpty() ? s : *textosComuns.insert(s);
+    };
     QHash<std::int64_t, QString> cpfs;
     struct Empregado
     {
@@ -626,30 +636,70 @@ ResultadoPortal Execucao::run()
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
     };
+    // The bonds' types (a bond whose type is not in the register has none, as a left join
+    // leaves it) and the court rows of each bond (by registration without trailing blanks, in
+    // the order a join with them gives: the rows as stored), each read once.
+    struct TipoVinculo
     {
+        db::Value regPrev, autonomo, tipoVinculo, categoria;
+    };
+    QHash<std::int64_t, TipoVinculo> tiposVinculo;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, REG_PREV, AUTONOMO, TIPO_VINCULO, CATEGORIA FROM VINCULOS"),
+                             {});
+         q.next();)
+        tiposVinculo.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4)});
+    struct DoTribunal
+    {
+        db::Value trServPublico, tipoExped, numExped, dataExped;
+    };
+    QHash<QString, std::vector<DoTribunal>> tribunal;
+    for (db::Query q = abrir(m_tx,
+             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
+         q.next();)
+        if (!q.value(0).isNull())
+            tribunal[semBrancos(q.value(0).toString())].push_back(
+                {q.value(1), q.value(2), q.value(3), q.value(4)});
+    {
+        // The bonds in person order and the persons in theirs, read side by side: a bond takes
+        // the person of its CD_FUNCIONA (none when there is no such person), as a left join
+        // would give it, without a lookup per bond.
+        enum
+        {
+            vMatricula, vPessoa, vInssBruto, vDeduzirInss, vInssOutro, vIrrfBruto, vDeduzirIr, vAposentado, vPinss,
+            vFixarBasePm, vBasePm, vVinculo, vOrgao, vSetor, vUnidOrc, vAgente, vBanco, vAgencia, vConta, vHoras,
+            vNivel, vAdmissao, vDesligamento
+        };
         db::Query q = abrir(m_tx,
-            QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasVinculoImposto)
-                + QStringLiteral(", VF.MATRICULA AS VF_MATRICULA, VF.VINCULO AS VF_VINCULO, VF.ORGAO AS VF_ORGAO, "
-                                 "VF.SETOR AS VF_SETOR, VF.CD_UNID_ORC AS VF_UNID_ORC, VF.AGENT_NOCIV, VF.BANCO, "
-                                 "VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, F.MATRICULA AS PESSOA, "
-                                 "V.CODIGO AS V_CODIGO, F.CD_NATURALIDADE, "
-                                 "VF.DAT_ADMISS, VF.DATA_DESLIG, F.CPF, F.PIS_PASEP, "
-                                 "F.NOME, F.RG, F.PAI, F.MAE, F.SEXO, F.ESTADO_CIVIL, "
-                                 "F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, F.GRAU_INSTRUCAO, "
-                                 "F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, F.ZONA_ELEITORAL, "
-                                 "F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, F.TELEFONE2, "
-                                 "F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE, V.CATEGORIA, "
-                                 "TC.TR_SERV_PUBLICO, TC.TIPO_EXPED, TC.NUM_EXPED, TC.DATA_EXPED "
-                                 "FROM VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                                 "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-                                 "LEFT JOIN FUNCIONARIO_TCMCE TC ON TC.MATRICULA = VF.MATRICULA "
-                                 "ORDER BY VF.CD_FUNCIONA"),
+            QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.INSS_BRUTO_2VINCULOS, VF.DEDUZIR_INNS_OUTROVINC, "
+                           "VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, VF.APOSENTADO, VF.PINSS, "
+                           "VF.FIXAR_BASE_PM, VF.BASE_PM, VF.VINCULO, VF.ORGAO, VF.SETOR, VF.CD_UNID_ORC, "
+                           "VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
+                           "VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.CD_FUNCIONA"),
             {});
-        Colunas c(q);
+        enum
+        {
+            fPessoa, fNascimento, fNaturalidade, fCpf, fPisPasep, fNome, fRg, fPai, fMae, fSexo, fEstadoCivil,
+            fNacionalidade, fRua, fNrua, fBairro, fCidade, fGrauInstrucao, fEmissaoRg, fOrgEmissor, fCadastroPasep,
+            fTitulo, fZona, fSecao, fCtps, fSerieCtps, fUfCtps, fTelefone1, fTelefone2, fConjuge, fCpfConjuge,
+            fNascimentoConjuge
+        };
+        db::Query p = abrir(m_tx,
+            QStringLiteral("SELECT F.MATRICULA, F.DATANASC, F.CD_NATURALIDADE, F.CPF, F.PIS_PASEP, F.NOME, F.RG, F.PAI, "
+                           "F.MAE, F.SEXO, F.ESTADO_CIVIL, F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, "
+                           "F.GRAU_INSTRUCAO, F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, "
+                           "F.ZONA_ELEITORAL, F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, "
+                           "F.TELEFONE2, F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE FROM FUNCIONARIO F "
+                           "ORDER BY F.MATRICULA"),
+            {});
+        bool haPessoa = p.next();
+        const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
+        const db::Value nulo;
+        const DoTribunal semTribunal;
         int pessoas = 0;
         std::int64_t ultima = 0;
         while (q.next()) {
-            const std::int64_t pessoa = q.value(1).toInt();
+            const db::Value codigoPessoa = q.value(vPessoa);
+            const std::int64_t pessoa = codigoPessoa.toInt();
             if (pessoas == 0 || pessoa != ultima) {
                 if (pessoas == kPessoasPorBloco) {
                     fecharBloco(ultima);
@@ -658,65 +708,100 @@ ResultadoPortal Execucao::run()
                 ++pessoas;
                 ultima = pessoa;
             }
-            calculation::lerVinculoImposto(q, 0, bloco);
-            if (c["VF_MATRICULA"].isNull())
+            // The bond's person: the persons' read is moved up to its code (both ascend).
+            bool comPessoa = false;
+            if (!codigoPessoa.isNull()) {
+                while (haPessoa && p.value(fPessoa).toInt() < pessoa)
+                    haPessoa = p.next();
+                comPessoa = haPessoa && p.value(fPessoa).toInt() == pessoa;
+            }
+            const db::Value codigoTipo = q.value(vVinculo);
+            const auto tipo = codigoTipo.isNull() ? tiposVinculo.cend() : tiposVinculo.constFind(codigoTipo.toInt());
+            const bool comTipo = tipo != tiposVinculo.cend();
+            calculation::lerVinculoImposto(
+                [&](int i) -> db::Value {
+                    switch (i) {
+                    case 0: return q.value(vMatricula);
+                    case 1: return codigoPessoa;
+                    case 2: return comTipo ? tipo->regPrev : nulo;
+                    case 3: return comTipo ? tipo->autonomo : nulo;
+                    case 10: return comPessoa ? p.value(fNascimento) : nulo;
+                    case 14: return comTipo ? tipo->tipoVinculo : nulo;
+                    default: return q.value(vInssBruto + (i < 10 ? i - 4 : i - 5));
+                    }
+                },
+                bloco);
+            const db::Value matriculaVinculo = q.value(vMatricula);
+            if (matriculaVinculo.isNull())
                 continue;
-            vinculos.insert(data::semBrancosFinais(c["VF_MATRICULA"].toString()).toString(),
-                            {c.t("AGENT_NOCIV"), c.t("BANCO"), c.t("AGENCIA"), c.t("CONTA"), c.t("HORAS_TRAB"),
-                             c["CD_NIVSAL"]});
-            if (c["PESSOA"].isNull() || !doFiltroRegistrado(c))
+            const QString matricula = matriculaVinculo.toString();
+            const QString chave = semBrancos(matricula);
+            vinculos.insert(chave, {comum(q.value(vAgente)), comum(q.value(vBanco)), comum(q.value(vAgencia)),
+                                    t(q.value(vConta)), comum(q.value(vHoras)), q.value(vNivel)});
+            // A bond of the filter whose bond type, organ, budget unit and sector are in their
+            // registers (as joins with them would keep it), of a person in hers.
+            if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
+                || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
+                || !numUo.contains(q.value(vUnidOrc).toInt()))
                 continue;
-            cpfs.insert(c["CD_FUNCIONA"].toInt(), c.t("CPF"));
-            const db::Value naturalidade = c["CD_NATURALIDADE"];
+            cpfs.insert(pessoa, t(p.value(fCpf)));
+            const db::Value naturalidade = p.value(fNaturalidade);
             const auto municipio = naturalidade.isNull()
                 ? municipios.cend()
-                : municipios.constFind(data::semBrancosFinais(naturalidade.toString()).toString());
-            if (c["V_CODIGO"].isNull() || municipio == municipios.cend())
+                : municipios.constFind(semBrancos(naturalidade.toString()));
+            if (!comTipo || municipio == municipios.cend())
                 continue;
             DadosK050 k;
             k.cnpj = cnpj;
             k.inclusao = m_o.hoje;
-            k.matricula = c.t("VF_MATRICULA");
-            k.cpf = c.t("CPF");
-            k.pisPasep = c.t("PIS_PASEP");
-            k.categoria = c.t("CATEGORIA");
-            k.nome = c.t("NOME");
-            k.nascimento = c.d("DATANASC");
-            k.admissao = c.d("DAT_ADMISS");
-            k.desligamento = c.d("DATA_DESLIG");
-            k.trServPublico = c.opt("TR_SERV_PUBLICO");
-            k.tipoExped = c.opt("TIPO_EXPED");
-            k.numExped = c.t("NUM_EXPED");
-            k.dataExped = c.d("DATA_EXPED");
-            k.vinculo = c.t("VF_VINCULO");
-            k.rg = c.t("RG");
-            k.pai = c.t("PAI");
-            k.mae = c.t("MAE");
+            k.matricula = matricula;
+            k.cpf = t(p.value(fCpf));
+            k.pisPasep = t(p.value(fPisPasep));
+            k.categoria = t(tipo->categoria);
+            k.nome = t(p.value(fNome));
+            k.nascimento = dataDe(p.value(fNascimento));
+            k.admissao = dataDe(q.value(vAdmissao));
+            k.desligamento = dataDe(q.value(vDesligamento));
+            k.vinculo = t(codigoTipo);
+            k.rg = t(p.value(fRg));
+            k.pai = t(p.value(fPai));
+            k.mae = t(p.value(fMae));
             k.naturalidade = *municipio;
-            k.sexo = c.t("SEXO");
-            k.estadoCivil = c.t("ESTADO_CIVIL");
-            k.nacionalidade = c.t("NACIONALIDADE");
-            k.rua = c.t("RUA");
-            k.nrua = c.t("NRUA");
-            k.bairro = c.t("BAIRRO");
-            k.cidade = c.t("CIDADE");
-            k.grauInstrucao = c.t("GRAU_INSTRUCAO");
-            k.emissaoRg = c.d("DATA_EMISS_RG");
-            k.orgEmissor = c.t("ORG_EMISSOR");
-            k.cadastroPasep = c.d("DATA_CAD_PASEP");
-            k.tituloEleitor = c.t("T_ELEITOR");
-            k.zona = c.t("ZONA_ELEITORAL");
-            k.secao = c.t("SECAO_ELEITORAL");
-            k.ctps = c.t("CTPS");
-            k.serieCtps = c.t("SERIE_CTPS");
-            k.ufCtps = c.t("UF_CTPS");
-            k.telefone1 = c.t("TELEFONE1");
-            k.telefone2 = c.t("TELEFONE2");
-            k.conjuge = c.t("NOMECONJUGE");
-            k.cpfConjuge = c.t("CPFCONJUGE");
-            k.nascimentoConjuge = c.d("DATA_NASCCONJUGE");
-            m_g.setRegK050(k);
-            empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
+            k.sexo = t(p.value(fSexo));
+            k.estadoCivil = t(p.value(fEstadoCivil));
+            k.nacionalidade = t(p.value(fNacionalidade));
+            k.rua = t(p.value(fRua));
+            k.nrua = t(p.value(fNrua));
+            k.bairro = t(p.value(fBairro));
+            k.cidade = t(p.value(fCidade));
+            k.grauInstrucao = t(p.value(fGrauInstrucao));
+            k.emissaoRg = dataDe(p.value(fEmissaoRg));
+            k.orgEmissor = t(p.value(fOrgEmissor));
+            k.cadastroPasep = dataDe(p.value(fCadastroPasep));
+            k.tituloEleitor = t(p.value(fTitulo));
+            k.zona = t(p.value(fZona));
+            k.secao = t(p.value(fSecao));
+            k.ctps = t(p.value(fCtps));
+            k.serieCtps = t(p.value(fSerieCtps));
+            k.ufCtps = t(p.value(fUfCtps));
+            k.telefone1 = t(p.value(fTelefone1));
+            k.telefone2 = t(p.value(fTelefone2));
+            k.conjuge = t(p.value(fConjuge));
+            k.cpfConjuge = t(p.value(fCpfConjuge));
+            k.nascimentoConjuge = dataDe(p.value(fNascimentoConjuge));
+            // One line for each of the bond's court rows (one, without their columns, when it
+            // has none).
+            const auto doBond = tribunal.constFind(chave);
+            const std::size_t vezes = doBond == tribunal.cend() ? 1 : doBond->size();
+            for (std::size_t i = 0; i < vezes; ++i) {
+                const DoTribunal& tc = doBond == tribunal.cend() ? semTribunal : (*doBond)[i];
+                k.trServPublico = tc.trServPublico.isNull() ? std::nullopt : std::optional<QString>(t(tc.trServPublico));
+                k.tipoExped = tc.tipoExped.isNull() ? std::nullopt : std::optional<QString>(t(tc.tipoExped));
+                k.numExped = t(tc.numExped);
+                k.dataExped = dataDe(tc.dataExped);
+                m_g.setRegK050(k);
+                empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
+            }
         }
         fecharBloco(std::nullopt);
     }
@@ -949,7 +1034,7 @@ ResultadoPortal Execucao::run()
         // or sector is not in its register is left out, as a join with it would leave it.
         std::vector<const LinhaMes*> grupos;
         for (const LinhaMes& l : mes.linhas) {
-            if (!vinculos.contains(data::semBrancosFinais(l.matricula).toString()))
+            if (!vinculos.contains(semBrancos(l.matricula)))
                 continue;
             if (tiposDeFolha(l, true, letra == u"D") == 0)
                 continue;
@@ -995,7 +1080,7 @@ ResultadoPortal Execucao::run()
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const DoVinculo& vf = *vinculos.constFind(data::semBrancosFinais(matricula).toString());
+                const DoVinculo& vf = *vinculos.constFind(semBrancos(matricula));
                 const QString numOrg = t(numOrgao.value(l.orgao));
                 const QString numUnid = numOrg + t(numUo.value(l.uo));
                 const auto& [cbo, nomeCargo] = cargos.value(l.cargo);

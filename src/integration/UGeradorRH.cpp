@@ -44,36 +44,76 @@ QString dataTexto(const QDate& d)
     return d.isValid() ? diaMesAno(d, u'/', QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+namespace {
+
+// A number's text built in place: the sign, the integer's digits, then the decimals after a
+// comma without their trailing zeros (no comma when none is left).
+class Numero
+{
+public:
+    void sinal() { m_c[m_n++] = u'-'; }
+    void inteiro(std::int64_t v)
+    {
+        char16_t d[20];
+        int k = 0;
+        do {
+            d[k++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (k > 0)
+            m_c[m_n++] = d[--k];
+    }
+    void decimais(int v, int casas)
+    {
+        char16_t d[4];
+        for (int i = casas - 1; i >= 0; --i, v /= 10)
+            d[i] = char16_t(u'0' + v % 10);
+        while (casas > 0 && d[casas - 1] == u'0')
+            --casas;
+        if (casas == 0)
+            return;
+        m_c[m_n++] = u',';
+        for (int i = 0; i < casas; ++i)
+            m_c[m_n++] = d[i];
+    }
+    QString texto() const { return QString(reinterpret_cast<const QChar*>(m_c), m_n); }
+
+private:
+    char16_t m_c[32];
+    int m_n = 0;
+};
+
+} // namespace
+
 QString valor(sys::Currency v)
 {
     const bool negativo = v.raw() < 0;
     const std::int64_t abs = negativo ? -v.raw() : v.raw();
     const std::int64_t centavos = (abs + 50) / 100; // half away from zero
     const std::int64_t inteiro = centavos / 100;
-    QString decimais = QString::number(centavos % 100).rightJustified(2, u'0');
-    while (decimais.endsWith(u'0'))
-        decimais.chop(1);
-    if (inteiro == 0 && decimais.isEmpty())
+    const int decimais = int(centavos % 100);
+    if (inteiro == 0 && decimais == 0)
         return {};
-    QString r = negativo ? QStringLiteral("-") : QString();
+    Numero r;
+    if (negativo)
+        r.sinal();
     if (inteiro != 0)
-        r += QString::number(inteiro);
-    if (!decimais.isEmpty())
-        r += u',' + decimais;
-    return r;
+        r.inteiro(inteiro);
+    r.decimais(decimais, 2);
+    return r.texto();
 }
 
 QString numero(sys::Currency v)
 {
+    static_assert(sys::Currency::Scale == 10000, "four decimal places");
     const bool negativo = v.raw() < 0;
     const std::int64_t abs = negativo ? -v.raw() : v.raw();
-    QString decimais = QString::number(abs % sys::Currency::Scale).rightJustified(4, u'0');
-    while (decimais.endsWith(u'0'))
-        decimais.chop(1);
-    QString r = (negativo ? QStringLiteral("-") : QString()) + QString::number(abs / sys::Currency::Scale);
-    if (!decimais.isEmpty())
-        r += u',' + decimais;
-    return r;
+    Numero r;
+    if (negativo)
+        r.sinal();
+    r.inteiro(abs / sys::Currency::Scale);
+    r.decimais(int(abs % sys::Currency::Scale), 4);
+    return r.texto();
 }
 
 QString indicadorVinculo(const std::optional<QString>& tr)
@@ -137,21 +177,24 @@ QString TGeradorPortalRH::Pipe(const QString& texto)
 
 QString TGeradorPortalRH::linha(const QString& codigo, const QStringList& campos)
 {
-    // Built in one buffer: each field as Pipe gives it, without a copy per field.
+    // Built in one buffer of the line's size: each field as Pipe gives it (a "|" inside it
+    // written as a blank), copied character by character in one pass.
     qsizetype tamanho = codigo.size();
     for (const QString& c : campos)
         tamanho += 1 + c.size();
-    QString r;
-    r.reserve(tamanho);
-    r += codigo;
-    for (const QString& c : campos) {
-        r += u'|';
-        if (c.contains(u'|')) {
-            for (const QChar ch : c)
-                r += ch == u'|' ? QChar(u' ') : ch;
-        } else {
-            r += c;
+    QString r(tamanho, Qt::Uninitialized);
+    char16_t* saida = reinterpret_cast<char16_t*>(r.data());
+    const auto copiar = [&saida](const QString& texto, bool semBarras) {
+        const char16_t* e = reinterpret_cast<const char16_t*>(texto.constData());
+        for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
+            const char16_t ch = e[i];
+            *saida++ = semBarras && ch == u'|' ? u' ' : ch;
         }
+    };
+    copiar(codigo, false);
+    for (const QString& c : campos) {
+        *saida++ = u'|';
+        copiar(c, true);
     }
     return r;
 }

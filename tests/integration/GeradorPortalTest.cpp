@@ -19,7 +19,8 @@ TEST(PortalFormatos, ValoresNumerosEDatas)
     const Caso casos[] = {
         {"1234.50", "1234,5", "1234,5"}, {"1000.00", "1000", "1000"}, {"0.75", ",75", "0,75"},
         {"0.50", ",5", "0,5"}, {"100.00", "100", "100"}, {"-10", "-10", "-10"}, {"0.005", ",01", "0,005"},
-        {"1500", "1500", "1500"}, {"2.5", "2,5", "2,5"}, {"0", "", "0"},
+        {"1500", "1500", "1500"}, {"2.5", "2,5", "2,5"}, {"0", "", "0"}, {"-0.50", "-,5", "-0,5"},
+        {"-1234.5678", "-1234,57", "-1234,5678"}, {"12.3400", "12,34", "12,34"}, {"0.0001", "", "0,0001"},
     };
     for (const Caso& k : casos) {
         EXPECT_EQ(portal::valor(c(k.valor)), QString::fromUtf8(k.mascara)) << k.valor;
@@ -85,6 +86,9 @@ TEST(PortalRegistros, LinhasDosRegistros)
 
     g.setRegK100(QDate(2024, 6, 3), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("SAUDE"));
     EXPECT_EQ(g.RegK100(), u"K100|03062024|2|1|SAUDE|");
+    // A "|" inside a value would split its field: it is written as a blank.
+    g.setRegK100(QDate(2024, 6, 3), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("|SAUDE|BASICA|"));
+    EXPECT_EQ(g.RegK100(), u"K100|03062024|2|1| SAUDE BASICA |");
     g.setRegK150(QStringLiteral("1"), QDate(2024, 6, 3), QStringLiteral("7"), QStringLiteral("INSS"), u'-');
     EXPECT_EQ(g.RegK150(), u"K150|1|03062024|7|INSS|D");
     g.setRegK150(QStringLiteral("1"), QDate(2024, 6, 3), QStringLiteral("1"), QStringLiteral("SAL"), u'+');

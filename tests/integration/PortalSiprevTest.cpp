@@ -354,6 +354,146 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     });
 }
 
+TEST_F(PortalComFolha, FuncionariosComAPessoaDeCadaVinculo)
+{
+    // Persons without a bond before, between and after those of the bonds; the second bond
+    // moved to a new person (whose name puts it first), the third left without a person and
+    // the fourth with a person code no person has (no line for either, their masters stay):
+    // each bond takes its own person or none.
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 4);
+    const QString colunas = QStringLiteral(
+        "NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, "
+        "T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE");
+    const auto novaPessoa = [&](qint64 codigo, const QString& nome) {
+        tx.execute(QStringLiteral("INSERT INTO FUNCIONARIO (MATRICULA, %1) SELECT :C, %2 FROM FUNCIONARIO WHERE MATRICULA = :P")
+                       .arg(colunas, QString(colunas).replace(QStringLiteral("NOME,"), QStringLiteral("CAST(:N AS VARCHAR(50)),"))),
+                   {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome}, {QStringLiteral("P"), pessoas.at(0)}});
+    };
+    const qint64 maior = db::scalar(tx, QStringLiteral("SELECT MAX(MATRICULA) FROM FUNCIONARIO")).toInt();
+    novaPessoa(0, QStringLiteral("ANTES DE TODOS"));
+    novaPessoa(maior + 1, QStringLiteral("SEM VINCULO"));
+    novaPessoa(maior + 2, QStringLiteral("AAA PESSOA NOVA"));
+    novaPessoa(maior + 3, QStringLiteral("DEPOIS DE TODOS"));
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = :P WHERE MATRICULA = :M"),
+               {{QStringLiteral("P"), maior + 2}, {QStringLiteral("M"), matriculas.at(1)}});
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = NULL WHERE MATRICULA = :M"),
+               {{QStringLiteral("M"), matriculas.at(2)}});
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = -5 WHERE MATRICULA = :M"),
+               {{QStringLiteral("M"), matriculas.at(3)}});
+
+    QList<QByteArray> esperadas;
+    db::Query juncao(tx, QStringLiteral("SELECT VF.MATRICULA, FUNC.NOME FROM VINCULOS_FUNCIONARIO VF "
+                                        "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
+                                        "JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                        "JOIN MUNICIPIO MUN ON MUN.COD_IBGE = FUNC.CD_NATURALIDADE "
+                                        "WHERE VF.MATRICULA IN (SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = '2024' "
+                                        "AND F.MES_REF = '05' AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)) "
+                                        "ORDER BY FUNC.NOME, VF.MATRICULA"));
+    juncao.execute();
+    while (juncao.next())
+        esperadas << (juncao.value(0).toString() + u'|' + juncao.value(1).toString()).toLatin1();
+    juncao.close();
+    ASSERT_EQ(esperadas.size(), matriculas.size() - 2);
+    ASSERT_EQ(esperadas.first(), (matriculas.at(1) + QStringLiteral("|AAA PESSOA NOVA")).toLatin1());
+
+    semEComProgresso(QStringLiteral("Funcionários"), [&](bool comProgresso, const QList<QByteArray>& linhas, int) {
+        QList<QByteArray> vistas;
+        int mestresSemPessoa = 0;
+        for (const QByteArray& l : linhas) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.at(0) == "K050")
+                vistas << c.at(3) + '|' + c.at(7);
+            if (c.at(0) == "K250" && (c.contains(matriculas.at(2).toLatin1()) || c.contains(matriculas.at(3).toLatin1())))
+                ++mestresSemPessoa;
+        }
+        EXPECT_EQ(vistas, esperadas) << (comProgresso ? "with progress" : "without progress");
+        EXPECT_EQ(mestresSemPessoa, 2);
+    });
+}
+
+TEST_F(PortalComFolha, CargosOrgaosEUnidadesDeCadaLinhaDoVinculo)
+{
+    // Three copies of a bond's row of the month, which come together, given two posts, organs
+    // and budget units no other row has, the second copy's only on it (A, B, A): the posts',
+    // organs' and units' lists name both, whatever the order the rows are read in.
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_FALSE(matriculas.isEmpty());
+    const auto livres = [&](const char* tabela, const char* coluna) {
+        QList<qint64> r;
+        db::Query q(tx, QStringLiteral("SELECT FIRST 2 T.CODIGO FROM %1 T WHERE NOT EXISTS (SELECT 1 FROM FOLHA F "
+                                       "WHERE F.%2 = T.CODIGO) ORDER BY T.CODIGO")
+                            .arg(QLatin1String(tabela), QLatin1String(coluna)));
+        q.execute();
+        while (q.next())
+            r << q.value(0).toInt();
+        return r;
+    };
+    const QList<qint64> cargosLivres = livres("CARGOS", "CD_CARGO"), orgaosLivres = livres("ORGAO", "CD_ORGAO"),
+                        unidadesLivres = livres("UNID_ORC", "CD_UNID_ORC");
+    ASSERT_EQ(cargosLivres.size(), 2);
+    // Three more rows of the bond, copies of its first (which keeps its post and structure).
+    const QString colunas = QStringLiteral(
+        "DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, "
+        "QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, "
+        "CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO");
+    for (int i = 0; i < 3; ++i)
+        tx.execute(QStringLiteral("INSERT INTO FOLHA (%1) SELECT %1 FROM FOLHA WHERE CODIGO = (SELECT MIN(CODIGO) "
+                                  "FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '05' "
+                                  "AND TIPOFOLHA = 'N')")
+                       .arg(colunas),
+                   {{QStringLiteral("M"), matriculas.at(0)}});
+    QList<qint64> linhas;
+    {
+        db::Query q(tx, QStringLiteral("SELECT CODIGO FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = '2024' "
+                                       "AND MES_REF = '05' AND TIPOFOLHA = 'N' ORDER BY CODIGO"));
+        q.bind(QStringLiteral("M"), matriculas.at(0));
+        q.execute();
+        while (q.next())
+            linhas << q.value(0).toInt();
+    }
+    ASSERT_GE(linhas.size(), 4);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const auto um = [&](const QList<qint64>& livres) {
+            return livres.size() == 2 && i > 0 ? db::Value(livres.at((i - 1) % 2)) : db::Value();
+        };
+        tx.execute(QStringLiteral("UPDATE FOLHA SET CD_CARGO = COALESCE(:C, CD_CARGO), CD_ORGAO = COALESCE(:O, CD_ORGAO), "
+                                  "CD_UNID_ORC = COALESCE(:U, CD_UNID_ORC) WHERE CODIGO = :L"),
+                   {{QStringLiteral("C"), um(cargosLivres)}, {QStringLiteral("O"), um(orgaosLivres)},
+                    {QStringLiteral("U"), um(unidadesLivres)}, {QStringLiteral("L"), linhas.at(i)}});
+    }
+    // What the filter's rows name, as the database gives it.
+    const auto codigos = [&](const char* coluna) {
+        QSet<QByteArray> r;
+        db::Query q(tx, QStringLiteral("SELECT DISTINCT F.%1 FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05' "
+                                       "AND F.TIPOFOLHA = 'N' AND F.VINCULO IN (1, 2)")
+                            .arg(QLatin1String(coluna)));
+        q.execute();
+        while (q.next())
+            r << q.value(0).toString().toLatin1();
+        return r;
+    };
+    const QSet<QByteArray> cargos = codigos("CD_CARGO"), orgaos = codigos("CD_ORGAO"), unidades = codigos("CD_UNID_ORC");
+    for (const qint64 c : cargosLivres)
+        ASSERT_TRUE(cargos.contains(QByteArray::number(c)));
+
+    semEComProgresso(QStringLiteral("Cargos"), [&](bool comProgresso, const QList<QByteArray>& linhas, int) {
+        QSet<QByteArray> k070, k100, k110;
+        for (const QByteArray& l : linhas) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.at(0) == "K070")
+                k070 << c.at(1);
+            else if (c.at(0) == "K100")
+                k100 << c.at(2);
+            else if (c.at(0) == "K110")
+                k110 << c.at(1);
+        }
+        EXPECT_EQ(k070, cargos) << (comProgresso ? "with progress" : "without progress");
+        EXPECT_EQ(k100, orgaos);
+        EXPECT_EQ(k110, unidades);
+    });
+}
+
 TEST_F(PortalComFolha, DependentesDosVinculosDoFiltroUmaVezCada)
 {
     // A person holding two bonds of the filter, with two dependants of one name (other birth
