@@ -1,5 +1,6 @@
 #include "data/FigurasFolha.h"
 
+#include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
 
 #include <QRegularExpression>
@@ -828,13 +829,14 @@ struct TipoLido
     bool calcFgts = false;                 // 'S'
     int aliquota = 0;                      // among the distinct rates (the statement groups by V.ALIQ_FGTS)
 };
+// Small: the pass keeps one for every bond of the register.
 struct VinculoLido
 {
     std::int64_t pessoa = 0;
     bool optPm = false;                    // 'S'
-    QString contraCheque;
-    int fatorAgente = 0;         // percent: 6, 9, 12 or none
-    bool lotacao = false;        // its posting exists
+    std::uint8_t contraCheque = 0;         // its text's place among the distinct ones
+    std::uint8_t fatorAgente = 0;          // percent: 6, 9, 12 or none
+    bool lotacao = false;                  // its posting exists
 };
 
 // What the regimes of the figures look at of a row's bond type and bond, worked out once.
@@ -1098,8 +1100,12 @@ void LeituraFiguras::ler()
             tipos.push_back(std::move(t));
         }
     }
+    // The bonds by their registrations' keys (see ChavesMatricula), the distinct texts of
+    // CONTRA_CHEQUE: nothing of a bond kept as a text.
     std::vector<VinculoLido> vinculos;
-    QHash<QString, int> vinculoPorMatricula;
+    ChavesMatricula chavesMatricula;
+    PorChave<int> vinculoPorMatricula;
+    std::vector<QString> contraCheques;
     QSet<std::int64_t> lotacoes;
     {
         db::Query q(tx, QStringLiteral("SELECT CODIGO FROM LOTACAO"));
@@ -1115,15 +1121,26 @@ void LeituraFiguras::ler()
         contar();
         while (q.next()) {
             const QString agente = semBrancos(q.value(4).toString());
-            VinculoLido v{q.value(1).toInt(), semBrancos(q.value(2).toString()) == u"S", semBrancos(q.value(3).toString()),
-                          agente == u"02" || agente == u"06"   ? 6
-                          : agente == u"03" || agente == u"07" ? 9
-                          : agente == u"04" || agente == u"08" ? 12
-                                                               : 0,
+            const QString contraCheque = semBrancos(q.value(3).toString());
+            auto cc = std::find(contraCheques.cbegin(), contraCheques.cend(), contraCheque);
+            if (cc == contraCheques.cend()) {
+                if (contraCheques.size() > 255)
+                    throw std::invalid_argument("valores demais de CONTRA_CHEQUE");
+                contraCheques.push_back(contraCheque);
+                cc = contraCheques.cend() - 1;
+            }
+            VinculoLido v{q.value(1).toInt(), semBrancos(q.value(2).toString()) == u"S",
+                          std::uint8_t(cc - contraCheques.cbegin()),
+                          std::uint8_t(agente == u"02" || agente == u"06"   ? 6
+                                       : agente == u"03" || agente == u"07" ? 9
+                                       : agente == u"04" || agente == u"08" ? 12
+                                                                            : 0),
                           !q.value(5).isNull() && lotacoes.contains(q.value(5).toInt())};
-            vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
-            vinculos.push_back(std::move(v));
+            // A registration met twice keeps its last row, as a table keyed by it would.
+            vinculoPorMatricula[chavesMatricula.chave(q.value(0).toString())] = int(vinculos.size());
+            vinculos.push_back(v);
         }
+        vinculos.shrink_to_fit();
     }
     // The conditions of the bond type and the bond, and of the row's own columns.
     const auto mascaraVinculo = [&](const TipoLido& t, const VinculoLido& v) {
@@ -1131,7 +1148,7 @@ void LeituraFiguras::ler()
         std::uint64_t m = 0;
         for (size_t b = 0; b < selecoes.size(); ++b)
             if (regimeAtende(selecoes[b].regime, regime)
-                && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == v.contraCheque))
+                && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == contraCheques[v.contraCheque]))
                 m |= std::uint64_t(1) << b;
         return m;
     };
@@ -1251,7 +1268,9 @@ void LeituraFiguras::ler()
                     e.temChave = false;
         // The bond, event and bond type of the row, looked up when they change.
         if (const db::Value& m = lida.valor(n); primeiraLinha || !(m == matriculaAnterior)) {
-            vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
+            const auto chave = chavesMatricula.procurar(m.toString());
+            const int* lugar = chave ? vinculoPorMatricula.procurar(*chave) : nullptr;
+            vinculo = lugar ? *lugar : -1;
             matriculaAnterior = m;
             temMascaraTipo = false;
         }
@@ -1272,7 +1291,7 @@ void LeituraFiguras::ler()
                 if (vinculo >= 0) {
                     vdl.existe = true;
                     vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
-                    vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+                    vdl.contraCheque = contraCheques[vinculos[size_t(vinculo)].contraCheque];
                     vdl.indice = vinculo;
                 }
             }
@@ -1384,6 +1403,14 @@ void LeituraFiguras::ler()
             }
         }
     }
+
+    // The register of bonds is done with: let it go before the families' last steps (the
+    // tax engine's among them) take their memory.
+    vinculos = {};
+    vinculoPorMatricula = {};
+    chavesMatricula = {};
+    for (const auto& f : std::exchange(m_aoFim, {}))
+        f();
 
     // Each family's figures, as its own statement gives them.
     DecimosProporcionais dp;

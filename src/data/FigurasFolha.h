@@ -330,6 +330,9 @@ public:
     // columns at `lugares`).
     using VerLinhaLida = std::function<void(const LinhaLida&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
     void aCadaLinha(QStringList colunas, VerLinhaLida ver);
+    // Calls `f` once the pass has read its last row, before the families' last steps (the
+    // tax engine's among them): a watcher lets go there of what it kept per row.
+    void aoFimDaPassagem(std::function<void()> f) { m_aoFim.push_back(std::move(f)); }
 
 private:
     struct Pedido
@@ -347,6 +350,7 @@ private:
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
     std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
     std::vector<std::pair<QStringList, VerLinhaLida>> m_verLinhaLida;
+    std::vector<std::function<void()>> m_aoFim;
 };
 
 // A group key as the report's rows give it (each value as text).
