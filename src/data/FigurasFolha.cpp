@@ -937,6 +937,21 @@ void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinhaLida ver)
     m_verLinhaLida.emplace_back(std::move(colunas), std::move(ver));
 }
 
+bool LeituraFiguras::aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinha ver)
+{
+    if (m_pedidos.empty() || m_maisLinhas)
+        return false;
+    // Any alias but F in the selection: the pass would join another table.
+    static const QRegularExpression apelido(QStringLiteral("(?:^|[^A-Za-z0-9_.])([A-Za-z_][A-Za-z0-9_]*)\\."));
+    for (const QString* sql : {&m_pedidos.front().f->m_escopo.filtro.sql, &maisLinhas.sql})
+        for (auto it = apelido.globalMatch(*sql); it.hasNext();)
+            if (it.next().captured(1).compare(QLatin1String("F"), Qt::CaseInsensitive) != 0)
+                return false;
+    m_maisLinhas = std::move(maisLinhas);
+    m_verLinhaAmpliada.emplace_back(std::move(colunas), std::move(ver));
+    return true;
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
@@ -1193,8 +1208,10 @@ void LeituraFiguras::ler()
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
     // The columns the row watchers asked for: the pass's own where it reads them, else after them.
     const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
+    const std::vector<std::pair<QStringList, VerLinha>> verLinhaAmpliada = std::exchange(m_verLinhaAmpliada, {});
+    const std::optional<CondicaoFiltro> maisLinhas = std::exchange(m_maisLinhas, std::nullopt);
     const std::vector<std::pair<QStringList, VerLinhaLida>> verLinhaLida = std::exchange(m_verLinhaLida, {});
-    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida;
+    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida, lugaresLinhaAmpliada;
     int lidasTodas = 0;
     {
         QStringList lidas = colunas;
@@ -1219,11 +1236,28 @@ void LeituraFiguras::ler()
             lugaresLinha.push_back(lugaresDe(pedidas));
         for (const auto& [pedidas, ver] : verLinhaLida)
             lugaresLinhaLida.push_back(lugaresDe(pedidas));
+        for (const auto& [pedidas, ver] : verLinhaAmpliada)
+            lugaresLinhaAmpliada.push_back(lugaresDe(pedidas));
         lidasTodas = int(lidas.size());
     }
+    // Widened: the rows of either set, each with whether it is the selection's (its last column).
+    const int lugarNaSelecao = lidasTodas; // the columns read, each once
+    const bool ampliada = maisLinhas.has_value(); // the selection names F alone: no join
+    if (ampliada)
+        lista << QStringLiteral("CASE WHEN (1 = 1") + primeiro.m_escopo.filtro.sql + QStringLiteral(") THEN 1 ELSE 0 END");
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
-    db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
-                                    + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+    const QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F") + juntas
+                        + (ampliada ? QStringLiteral(" WHERE (1 = 1") + primeiro.m_escopo.filtro.sql
+                                          + QStringLiteral(") OR (1 = 1") + maisLinhas->sql + u')'
+                                    : QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : primeiro.m_escopo.filtro.params)
+        q.bind(nome, valor);
+    if (ampliada)
+        for (const auto& [nome, valor] : maisLinhas->params)
+            q.bind(nome, valor);
+    q.execute();
+    contar();
 
     const auto novoAcumulado = [&] {
         Estado::Acumulado a;
@@ -1255,6 +1289,12 @@ void LeituraFiguras::ler()
     lida.m_lidaEm.assign(size_t(lidasTodas), 0);
     while (q.next()) {
         ++lida.m_linha;
+        if (ampliada) {
+            for (size_t k = 0; k < verLinhaAmpliada.size(); ++k)
+                verLinhaAmpliada[k].second(q, lugaresLinhaAmpliada[k], VinculoDaLinha{});
+            if (q.value(lugarNaSelecao).toInt() == 0)
+                continue; // only the widened set's
+        }
         for (int i = 0; i < n; ++i) {
             const db::Value& v = lida.valor(i);
             mudou[size_t(i)] = primeiraLinha || !(v == anteriores[size_t(i)]);

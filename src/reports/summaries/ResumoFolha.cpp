@@ -338,7 +338,7 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
                                                          : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)},
                                        comandos);
     if (LinhasResumo::somavel(p.filtro1))
-        outrasEntidades.ouvir(leitura, p.filtro1);
+        outrasEntidades.ouvir(leitura);
     leitura.ler();
 
     // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
@@ -460,7 +460,6 @@ struct ContribuicaoOutras::Dados
     QHash<QStringList, int> grupos;
     QList<QStringList> chavesGrupo;
     bool daPassagem = false;
-    data::CondicaoFiltro filtro1;
     // The last row's payroll and bond (rows come payroll by payroll, a bond's together).
     db::Value ano, mes, folhaLida, matricula;
     bool temFolha = false, dentro = false;
@@ -494,12 +493,12 @@ ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, c
 
 ContribuicaoOutras::~ContribuicaoOutras() = default;
 
-void ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1)
+bool ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura)
 {
-    m_d->daPassagem = true;
-    m_d->filtro1 = filtro1;
-    leitura.aCadaLinha(m_d->colunas, [this](const db::Query& q, const std::vector<int>& l,
-                                            const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+    m_d->daPassagem = leitura.aCadaLinhaAmpliada(
+        m_d->colunas, m_d->competencias,
+        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+    return m_d->daPassagem;
 }
 
 void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
@@ -559,21 +558,15 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
 QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2)
 {
     Dados& d = *m_d;
-    // The payrolls' rows the pass left out (every row when there was none).
-    {
+    // The payrolls' rows, when the pass did not read them.
+    if (!d.daPassagem) {
         std::vector<int> lugares(size_t(d.colunas.size()));
         for (int i = 0; i < d.colunas.size(); ++i)
             lugares[size_t(i)] = i;
-        QString sql = QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
-                      + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql;
-        if (d.daPassagem)
-            sql += QStringLiteral(" AND (1 = 1") + d.filtro1.sql + QStringLiteral(") IS NOT TRUE");
-        db::Query q(m_tx, sql);
+        db::Query q(m_tx, QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
+                              + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql);
         for (const auto& [nome, valor] : d.competencias.params)
             q.bind(nome, valor);
-        if (d.daPassagem)
-            for (const auto& [nome, valor] : d.filtro1.params)
-                q.bind(nome, valor);
         q.execute();
         if (m_comandos)
             ++*m_comandos;
