@@ -568,9 +568,22 @@ struct DecimosProporcionais
     {
         std::int64_t codigo = 0;
         sys::Currency valor;
+        bool tem = false;
     };
     QSet<QString> competencias;
-    QHash<QString, Dp> valores; // "YYYYMM|type|registration"
+    // By "YYYYMM|type", then by the registration's key.
+    std::map<QString, PorChave<Dp>> valores;
+    ChavesMatricula chaves;
+
+    sys::Currency valor(const QString& folha, const QString& matricula) const
+    {
+        const auto f = valores.find(folha);
+        if (f == valores.end())
+            return {};
+        const auto k = chaves.procurar(matricula);
+        const Dp* d = k ? f->second.procurar(*k) : nullptr;
+        return d ? d->valor : sys::Currency();
+    }
 };
 
 void VinculosBasePropria::juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula,
@@ -718,13 +731,11 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
         if (m_comandos)
             ++*m_comandos;
         while (q.next()) {
-            const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
             const std::int64_t codigo = q.value(3).toInt();
-            auto it = dp.valores.find(k);
-            if (it == dp.valores.end())
-                dp.valores.insert(k, DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()});
-            else if (codigo < it->codigo)
-                *it = DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()};
+            DecimosProporcionais::Dp& d = dp.valores[comp + u'|' + q.value(1).toString().trimmed()]
+                                                    [dp.chaves.chave(q.value(0).toString())];
+            if (!d.tem || codigo < d.codigo)
+                d = DecimosProporcionais::Dp{codigo, q.value(2).toCurrency(), true};
         }
     }
 
@@ -767,7 +778,7 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
         ValoresGrupo& v = valores(p.chave);
         if (p.tipoFolha != u"D")
-            base += dp.valores.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
+            base += dp.valor(p.ano + p.mes + u'|' + p.tipoFolha, p.matricula);
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.
