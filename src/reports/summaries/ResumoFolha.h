@@ -164,8 +164,8 @@ std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
 // summed, bonds counted) of the bonds of a mode "2" selection, by the columns (of FOLHA,
 // "CD_ORGAO") of the row that stands for each bond's payroll; no column: one group, always
 // there. Worked out here, as the view defines them, from the rows of the payrolls of the
-// competences `de` to `ate` ("YYYYMM"): those the figures' pass reads and one read of the
-// rest. Groups without a bond are absent.
+// competences `de` to `ate` ("YYYYMM"): from the figures' pass widened to them, else from a
+// read of their own. Groups without a bond are absent.
 struct SomaOutras
 {
     sys::Currency valor;
