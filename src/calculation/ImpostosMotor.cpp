@@ -1,5 +1,7 @@
 #include "calculation/ImpostosMotor.h"
 
+#include "data/ChaveMatricula.h"
+
 #include "calculation/ImpostosLoads.h"
 #include "calculation/ItemLoads.h"
 #include "calculation/ItensFolha.h"
@@ -130,6 +132,7 @@ TTipoDecimo tipoDecimoDoCodigo(int codigo)
 // What the month's own-scheme base reads of each bond's rows of some competences,
 // per competence and payroll type: the credits and debits of its own-scheme rows
 // (an event the routine counts stands for them all), and whether it has rows at all.
+// Each bond by its registration's key, one table per competence and payroll type.
 class SomasPropriasMes
 {
 public:
@@ -138,22 +141,27 @@ public:
     {
         FolhasItens f;
         for (auto it = bloco.vinculos.cbegin(); it != bloco.vinculos.cend(); ++it) {
-            const auto s = m_porMatricula.constFind(it.key());
-            if (s == m_porMatricula.cend())
+            const auto chave = m_chaves.procurar(it.key());
+            if (!chave)
                 continue;
-            std::vector<PayRow>& linhas = f.porMatricula[it.key()];
-            for (const Soma& x : *s) {
+            std::vector<PayRow>* linhas = nullptr;
+            for (const Folha& folha : m_folhas) {
+                const Soma* x = folha.somas.procurar(*chave);
+                if (!x)
+                    continue;
+                if (!linhas)
+                    linhas = &f.porMatricula[it.key()];
                 PayRow r;
                 r.matricula = it.key();
-                r.anoRef = competencias[x.competencia].left(4);
-                r.mesRef = competencias[x.competencia].mid(4);
-                r.tipoFolha = x.tipoFolha;
-                if (x.evento) {
-                    r.cdProvento = *x.evento;
-                    r.vlTotalPro = x.creditos;
-                    r.vlTotalDsp = x.debitos;
+                r.anoRef = competencias[folha.competencia].left(4);
+                r.mesRef = competencias[folha.competencia].mid(4);
+                r.tipoFolha = folha.tipoFolha;
+                if (x->temEvento) {
+                    r.cdProvento = x->evento;
+                    r.vlTotalPro = x->creditos;
+                    r.vlTotalDsp = x->debitos;
                 }
-                linhas.push_back(std::move(r));
+                linhas->push_back(std::move(r));
             }
         }
         return f;
@@ -164,29 +172,37 @@ public:
     void somar(const QString& matricula, int competencia, QChar tipoFolha, std::optional<std::int64_t> evento = {},
                sys::Currency creditos = {}, sys::Currency debitos = {})
     {
-        std::vector<Soma>& somas = m_porMatricula[matricula];
-        auto it = std::find_if(somas.begin(), somas.end(), [&](const Soma& x) {
+        auto folha = std::find_if(m_folhas.begin(), m_folhas.end(), [&](const Folha& x) {
             return x.competencia == competencia && x.tipoFolha == tipoFolha;
         });
-        if (it == somas.end())
-            it = somas.insert(somas.end(), Soma{competencia, tipoFolha, std::nullopt, {}, {}});
+        if (folha == m_folhas.end())
+            folha = m_folhas.insert(m_folhas.end(), Folha{competencia, tipoFolha, {}});
+        Soma& x = folha->somas[m_chaves.chave(matricula)];
         if (!evento)
             return;
-        if (!it->evento)
-            it->evento = evento;
-        it->creditos += creditos;
-        it->debitos += debitos;
+        if (!x.temEvento) {
+            x.evento = *evento;
+            x.temEvento = true;
+        }
+        x.creditos += creditos;
+        x.debitos += debitos;
     }
 
 private:
     struct Soma
     {
-        int competencia; // among the run's competences
-        QChar tipoFolha;
-        std::optional<std::int64_t> evento; // none: no own-scheme row the routine counts
+        std::int64_t evento = 0;
+        bool temEvento = false; // else no own-scheme row the routine counts
         sys::Currency creditos, debitos;
     };
-    QHash<QString, std::vector<Soma>> m_porMatricula;
+    struct Folha
+    {
+        int competencia; // among the run's competences
+        QChar tipoFolha;
+        data::PorChave<Soma> somas;
+    };
+    data::ChavesMatricula m_chaves;
+    std::vector<Folha> m_folhas;
 };
 
 // Reads the sums of every bond of the competences ("YYYYMM"): the own-scheme rows
@@ -303,8 +319,16 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
         return !p.decimo13
                && !(td == tdFinal && tipoDe(p) == QLatin1Char(kFolhaDecimo) && base.configuracao.basePmss13);
     };
-    const auto chave = [&](const PedidoBasePropria& p) {
-        return p.matricula + u'|' + p.ano + p.mes + u'|' + tipoDe(p);
+    // A month's base kept: by competence and payroll type, then by the registration's key.
+    const auto guardada = [&](const PedidoBasePropria& p) -> const sys::Currency* {
+        const auto folha = m_basesMes.find(p.ano + p.mes + u'|' + tipoDe(p));
+        if (folha == m_basesMes.end())
+            return nullptr;
+        const auto k = m_chavesBases.procurar(p.matricula);
+        return k ? folha->second.procurar(*k) : nullptr;
+    };
+    const auto guardar = [&](const PedidoBasePropria& p, sys::Currency b) {
+        m_basesMes[p.ano + p.mes + u'|' + tipoDe(p)][m_chavesBases.chave(p.matricula)] = b;
     };
     // Answers what needs no block: the 13th's bases by their routine, a month's base
     // already worked out (an earlier run over the same competence) from memory.
@@ -313,10 +337,10 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
             resposta(p, porRotina(p));
             return true;
         }
-        const auto it = m_basesMes.constFind(chave(p));
-        if (it == m_basesMes.cend())
+        const sys::Currency* b = guardada(p);
+        if (!b)
             return false;
-        resposta(p, *it);
+        resposta(p, *b);
         return true;
     };
     while (haPedido && semBloco(pedido))
@@ -345,7 +369,7 @@ int MotorImpostos::basesPropriasEmLote(const QStringList& competencias,
         v.matricula = p.matricula;
         const ItemContext ic{registros, folhas, v, p.ano, p.mes, tipoDe(p), QString(), QDate::currentDate()};
         const sys::Currency b = calculation::BaseCalculoPMSS(ImpostoContext{ic, bloco}, tipoDecimoDoCodigo(p.tipoDecimo));
-        m_basesMes.insert(chave(p), b);
+        guardar(p, b);
         resposta(p, b);
     };
     CargaImpostos impostos(*m_tx);

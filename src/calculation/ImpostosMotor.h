@@ -5,6 +5,7 @@
 // one per bond), and the bases engine of FuncaoGeral.
 
 #include "calculation/TabelasImpostos.h"
+#include "data/ChaveMatricula.h"
 #include "data/FigurasFolha.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "platform/db/Db.h"
@@ -79,7 +80,9 @@ private:
         DadosImpostos impostos;
     };
     std::optional<RegistrosLote> m_registrosLote;
-    QHash<QString, sys::Currency> m_basesMes; // "matricula|YYYYMM|type"
+    // The months' bases worked out: by "YYYYMM|type", then by the registration's key.
+    std::map<QString, data::PorChave<sys::Currency>> m_basesMes;
+    data::ChavesMatricula m_chavesBases;
 };
 
 // DeducoesIRRF of every bond of `comLinhas`, the bonds that have rows in the

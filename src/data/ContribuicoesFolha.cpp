@@ -143,6 +143,37 @@ bool SomasFolhaVinculo::naVista() const
     return chave != std::numeric_limits<std::int64_t>::max() && chave % SomasFolhaVinculo::kSemSalario == codigo;
 }
 
+bool SomasOutrasVinculo::juntar(const SomasFolhaVinculo& linha)
+{
+    liqInss += linha.liqInss.raw();
+    dspDt += linha.dspDt.raw();
+    if (linha.chave >= chave)
+        return false;
+    chave = linha.chave;
+    salario = linha.chave == linha.codigo;
+    return true;
+}
+
+void SomasOutrasVinculo::representar(const db::Value& vinculo, const db::Value& tipoDecimo)
+{
+    SomasFolhaVinculo s;
+    s.representar(vinculo, tipoDecimo);
+    vinculoTipo = s.vinculoTipo;
+    decimoFinal = s.decimoFinal;
+}
+
+SomasFolhaVinculo SomasOutrasVinculo::somas() const
+{
+    SomasFolhaVinculo s;
+    s.liqInss = sys::Currency::fromRaw(liqInss);
+    s.dspDt = sys::Currency::fromRaw(dspDt);
+    s.chave = chave;
+    s.codigo = salario ? chave : chave - SomasFolhaVinculo::kSemSalario;
+    s.vinculoTipo = vinculoTipo;
+    s.decimoFinal = decimoFinal;
+    return s;
+}
+
 // ---- one payroll
 
 const EventoContribuicao* FolhaContribuicoes::evento(const db::Value& codigo)

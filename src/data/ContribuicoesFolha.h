@@ -92,6 +92,26 @@ struct SomasFolhaVinculo
     bool decimoFinal = false; // its TIPODECIMO 'F'
 };
 
+// What FolhaContribuicoes::outras reads of a bond's payroll's sums (the general scheme's
+// base and the row that stands for the payroll), held small for a run that keeps every
+// bond's payroll of a competence: each row is summed alone into a SomasFolhaVinculo (the
+// rules stay there) and added here.
+struct SomasOutrasVinculo
+{
+    // Adds `linha`, a SomasFolhaVinculo fed one row. True when that row now stands for the
+    // payroll: the caller then records its columns (representar, and its own).
+    bool juntar(const SomasFolhaVinculo& linha);
+    void representar(const db::Value& vinculo, const db::Value& tipoDecimo);
+    // The sums FolhaContribuicoes::outras and SomasFolhaVinculo::naVista read.
+    SomasFolhaVinculo somas() const;
+
+    std::int64_t liqInss = 0, dspDt = 0; // raw
+    std::int64_t chave = std::numeric_limits<std::int64_t>::max();
+    std::int64_t vinculoTipo = SomasFolhaVinculo::kNulo;
+    bool salario = false;     // the standing row is a base-salary row (its code is the key's)
+    bool decimoFinal = false;
+};
+
 namespace contribuicoes_detalhe {
 // The categories (FOLHA.CPROV) the view's sums tell apart; 'PS' counts as 'PM', 'ID' as 'IN', 'LP' as 'LM'.
 enum class Categoria { Outra, SB, DP, PM, IN, DT, SF, LM, XD };

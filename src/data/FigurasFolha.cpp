@@ -1,5 +1,6 @@
 #include "data/FigurasFolha.h"
 
+#include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
 
 #include <QRegularExpression>
@@ -567,9 +568,22 @@ struct DecimosProporcionais
     {
         std::int64_t codigo = 0;
         sys::Currency valor;
+        bool tem = false;
     };
     QSet<QString> competencias;
-    QHash<QString, Dp> valores; // "YYYYMM|type|registration"
+    // By "YYYYMM|type", then by the registration's key.
+    std::map<QString, PorChave<Dp>> valores;
+    ChavesMatricula chaves;
+
+    sys::Currency valor(const QString& folha, const QString& matricula) const
+    {
+        const auto f = valores.find(folha);
+        if (f == valores.end())
+            return {};
+        const auto k = chaves.procurar(matricula);
+        const Dp* d = k ? f->second.procurar(*k) : nullptr;
+        return d ? d->valor : sys::Currency();
+    }
 };
 
 void VinculosBasePropria::juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula,
@@ -717,13 +731,11 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
         if (m_comandos)
             ++*m_comandos;
         while (q.next()) {
-            const QString k = comp + u'|' + q.value(1).toString().trimmed() + u'|' + q.value(0).toString();
             const std::int64_t codigo = q.value(3).toInt();
-            auto it = dp.valores.find(k);
-            if (it == dp.valores.end())
-                dp.valores.insert(k, DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()});
-            else if (codigo < it->codigo)
-                *it = DecimosProporcionais::Dp{codigo, q.value(2).toCurrency()};
+            DecimosProporcionais::Dp& d = dp.valores[comp + u'|' + q.value(1).toString().trimmed()]
+                                                    [dp.chaves.chave(q.value(0).toString())];
+            if (!d.tem || codigo < d.codigo)
+                d = DecimosProporcionais::Dp{codigo, q.value(2).toCurrency(), true};
         }
     }
 
@@ -766,7 +778,7 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
     const auto resposta = [&](const PedidoBasePropria& p, sys::Currency base) {
         ValoresGrupo& v = valores(p.chave);
         if (p.tipoFolha != u"D")
-            base += dp.valores.value(p.ano + p.mes + u'|' + p.tipoFolha + u'|' + p.matricula).valor;
+            base += dp.valor(p.ano + p.mes + u'|' + p.tipoFolha, p.matricula);
         v.somar(nome, base);
     };
     // Every group with own-scheme rows shows the figure, zero included.
@@ -828,13 +840,14 @@ struct TipoLido
     bool calcFgts = false;                 // 'S'
     int aliquota = 0;                      // among the distinct rates (the statement groups by V.ALIQ_FGTS)
 };
+// Small: the pass keeps one for every bond of the register.
 struct VinculoLido
 {
     std::int64_t pessoa = 0;
     bool optPm = false;                    // 'S'
-    QString contraCheque;
-    int fatorAgente = 0;         // percent: 6, 9, 12 or none
-    bool lotacao = false;        // its posting exists
+    std::uint8_t contraCheque = 0;         // its text's place among the distinct ones
+    std::uint8_t fatorAgente = 0;          // percent: 6, 9, 12 or none
+    bool lotacao = false;                  // its posting exists
 };
 
 // What the regimes of the figures look at of a row's bond type and bond, worked out once.
@@ -933,6 +946,21 @@ void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinha ver)
 void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinhaLida ver)
 {
     m_verLinhaLida.emplace_back(std::move(colunas), std::move(ver));
+}
+
+bool LeituraFiguras::aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinha ver)
+{
+    if (m_pedidos.empty() || m_maisLinhas)
+        return false;
+    // Any alias but F in the selection: the pass would join another table.
+    static const QRegularExpression apelido(QStringLiteral("(?:^|[^A-Za-z0-9_.])([A-Za-z_][A-Za-z0-9_]*)\\."));
+    for (const QString* sql : {&m_pedidos.front().f->m_escopo.filtro.sql, &maisLinhas.sql})
+        for (auto it = apelido.globalMatch(*sql); it.hasNext();)
+            if (it.next().captured(1).compare(QLatin1String("F"), Qt::CaseInsensitive) != 0)
+                return false;
+    m_maisLinhas = std::move(maisLinhas);
+    m_verLinhaAmpliada.emplace_back(std::move(colunas), std::move(ver));
+    return true;
 }
 
 void LeituraFiguras::ler()
@@ -1098,8 +1126,12 @@ void LeituraFiguras::ler()
             tipos.push_back(std::move(t));
         }
     }
+    // The bonds by their registrations' keys (see ChavesMatricula), the distinct texts of
+    // CONTRA_CHEQUE: nothing of a bond kept as a text.
     std::vector<VinculoLido> vinculos;
-    QHash<QString, int> vinculoPorMatricula;
+    ChavesMatricula chavesMatricula;
+    PorChave<int> vinculoPorMatricula;
+    std::vector<QString> contraCheques;
     QSet<std::int64_t> lotacoes;
     {
         db::Query q(tx, QStringLiteral("SELECT CODIGO FROM LOTACAO"));
@@ -1115,15 +1147,26 @@ void LeituraFiguras::ler()
         contar();
         while (q.next()) {
             const QString agente = semBrancos(q.value(4).toString());
-            VinculoLido v{q.value(1).toInt(), semBrancos(q.value(2).toString()) == u"S", semBrancos(q.value(3).toString()),
-                          agente == u"02" || agente == u"06"   ? 6
-                          : agente == u"03" || agente == u"07" ? 9
-                          : agente == u"04" || agente == u"08" ? 12
-                                                               : 0,
+            const QString contraCheque = semBrancos(q.value(3).toString());
+            auto cc = std::find(contraCheques.cbegin(), contraCheques.cend(), contraCheque);
+            if (cc == contraCheques.cend()) {
+                if (contraCheques.size() > 255)
+                    throw std::invalid_argument("valores demais de CONTRA_CHEQUE");
+                contraCheques.push_back(contraCheque);
+                cc = contraCheques.cend() - 1;
+            }
+            VinculoLido v{q.value(1).toInt(), semBrancos(q.value(2).toString()) == u"S",
+                          std::uint8_t(cc - contraCheques.cbegin()),
+                          std::uint8_t(agente == u"02" || agente == u"06"   ? 6
+                                       : agente == u"03" || agente == u"07" ? 9
+                                       : agente == u"04" || agente == u"08" ? 12
+                                                                            : 0),
                           !q.value(5).isNull() && lotacoes.contains(q.value(5).toInt())};
-            vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
-            vinculos.push_back(std::move(v));
+            // A registration met twice keeps its last row, as a table keyed by it would.
+            vinculoPorMatricula[chavesMatricula.chave(q.value(0).toString())] = int(vinculos.size());
+            vinculos.push_back(v);
         }
+        vinculos.shrink_to_fit();
     }
     // The conditions of the bond type and the bond, and of the row's own columns.
     const auto mascaraVinculo = [&](const TipoLido& t, const VinculoLido& v) {
@@ -1131,7 +1174,7 @@ void LeituraFiguras::ler()
         std::uint64_t m = 0;
         for (size_t b = 0; b < selecoes.size(); ++b)
             if (regimeAtende(selecoes[b].regime, regime)
-                && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == v.contraCheque))
+                && (selecoes[b].contraCheque.isEmpty() || selecoes[b].contraCheque == contraCheques[v.contraCheque]))
                 m |= std::uint64_t(1) << b;
         return m;
     };
@@ -1176,8 +1219,10 @@ void LeituraFiguras::ler()
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
     // The columns the row watchers asked for: the pass's own where it reads them, else after them.
     const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
+    const std::vector<std::pair<QStringList, VerLinha>> verLinhaAmpliada = std::exchange(m_verLinhaAmpliada, {});
+    const std::optional<CondicaoFiltro> maisLinhas = std::exchange(m_maisLinhas, std::nullopt);
     const std::vector<std::pair<QStringList, VerLinhaLida>> verLinhaLida = std::exchange(m_verLinhaLida, {});
-    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida;
+    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida, lugaresLinhaAmpliada;
     int lidasTodas = 0;
     {
         QStringList lidas = colunas;
@@ -1202,11 +1247,28 @@ void LeituraFiguras::ler()
             lugaresLinha.push_back(lugaresDe(pedidas));
         for (const auto& [pedidas, ver] : verLinhaLida)
             lugaresLinhaLida.push_back(lugaresDe(pedidas));
+        for (const auto& [pedidas, ver] : verLinhaAmpliada)
+            lugaresLinhaAmpliada.push_back(lugaresDe(pedidas));
         lidasTodas = int(lidas.size());
     }
+    // Widened: the rows of either set, each with whether it is the selection's (its last column).
+    const int lugarNaSelecao = lidasTodas; // the columns read, each once
+    const bool ampliada = maisLinhas.has_value(); // the selection names F alone: no join
+    if (ampliada)
+        lista << QStringLiteral("CASE WHEN (1 = 1") + primeiro.m_escopo.filtro.sql + QStringLiteral(") THEN 1 ELSE 0 END");
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
-    db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
-                                    + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+    const QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F") + juntas
+                        + (ampliada ? QStringLiteral(" WHERE (1 = 1") + primeiro.m_escopo.filtro.sql
+                                          + QStringLiteral(") OR (1 = 1") + maisLinhas->sql + u')'
+                                    : QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+    db::Query q(tx, sql);
+    for (const auto& [nome, valor] : primeiro.m_escopo.filtro.params)
+        q.bind(nome, valor);
+    if (ampliada)
+        for (const auto& [nome, valor] : maisLinhas->params)
+            q.bind(nome, valor);
+    q.execute();
+    contar();
 
     const auto novoAcumulado = [&] {
         Estado::Acumulado a;
@@ -1238,6 +1300,12 @@ void LeituraFiguras::ler()
     lida.m_lidaEm.assign(size_t(lidasTodas), 0);
     while (q.next()) {
         ++lida.m_linha;
+        if (ampliada) {
+            for (size_t k = 0; k < verLinhaAmpliada.size(); ++k)
+                verLinhaAmpliada[k].second(q, lugaresLinhaAmpliada[k], VinculoDaLinha{});
+            if (q.value(lugarNaSelecao).toInt() == 0)
+                continue; // only the widened set's
+        }
         for (int i = 0; i < n; ++i) {
             const db::Value& v = lida.valor(i);
             mudou[size_t(i)] = primeiraLinha || !(v == anteriores[size_t(i)]);
@@ -1251,7 +1319,9 @@ void LeituraFiguras::ler()
                     e.temChave = false;
         // The bond, event and bond type of the row, looked up when they change.
         if (const db::Value& m = lida.valor(n); primeiraLinha || !(m == matriculaAnterior)) {
-            vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
+            const auto chave = chavesMatricula.procurar(m.toString());
+            const int* lugar = chave ? vinculoPorMatricula.procurar(*chave) : nullptr;
+            vinculo = lugar ? *lugar : -1;
             matriculaAnterior = m;
             temMascaraTipo = false;
         }
@@ -1272,7 +1342,7 @@ void LeituraFiguras::ler()
                 if (vinculo >= 0) {
                     vdl.existe = true;
                     vdl.lotacao = vinculos[size_t(vinculo)].lotacao;
-                    vdl.contraCheque = vinculos[size_t(vinculo)].contraCheque;
+                    vdl.contraCheque = contraCheques[vinculos[size_t(vinculo)].contraCheque];
                     vdl.indice = vinculo;
                 }
             }
@@ -1384,6 +1454,14 @@ void LeituraFiguras::ler()
             }
         }
     }
+
+    // The register of bonds is done with: let it go before the families' last steps (the
+    // tax engine's among them) take their memory.
+    vinculos = {};
+    vinculoPorMatricula = {};
+    chavesMatricula = {};
+    for (const auto& f : std::exchange(m_aoFim, {}))
+        f();
 
     // Each family's figures, as its own statement gives them.
     DecimosProporcionais dp;

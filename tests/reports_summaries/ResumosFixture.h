@@ -96,8 +96,8 @@ inline void inserir(db::Transaction& tx)
     }
 }
 
-inline void pagar(db::Transaction& tx, int n, int evento, const char* valor, const char* tipoFolha = "N",
-           const char* decimo = "N", const char* mes = "03")
+inline void pagar(db::Transaction& tx, const QString& matricula, int evento, const char* valor,
+                  const char* tipoFolha = "N", const char* decimo = "N", const char* mes = "03")
 {
     tx.execute("insert into FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
                "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, VL_TOTAL_DSP, ACAO, TIPOFOLHA, "
@@ -107,8 +107,13 @@ inline void pagar(db::Transaction& tx, int n, int evento, const char* valor, con
                "ELSE 0 END, CASE WHEN P.TIPO = '-' THEN CAST(:V AS NUMERIC(18, 2)) END, "
                "'C', :TF, :TD, '1', VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.FONTE, 0, VF.CARGO, VF.VINCULO "
                "from VINCULOS_FUNCIONARIO VF, PROVENTOS P where VF.MATRICULA = :M and P.CODIGO = :E",
-               {{"MS", mes}, {"M", QString::number(n).rightJustified(7, u'0')}, {"E", evento}, {"V", M(valor)},
-                {"TF", tipoFolha}, {"TD", decimo}});
+               {{"MS", mes}, {"M", matricula}, {"E", evento}, {"V", M(valor)}, {"TF", tipoFolha}, {"TD", decimo}});
+}
+
+inline void pagar(db::Transaction& tx, int n, int evento, const char* valor, const char* tipoFolha = "N",
+                  const char* decimo = "N", const char* mes = "03")
+{
+    pagar(tx, QString::number(n).rightJustified(7, u'0'), evento, valor, tipoFolha, decimo, mes);
 }
 
 inline void pagarMarco(db::Transaction& tx)

@@ -171,6 +171,57 @@ TEST_F(ResumosTest, EveryGroupsFiguresEqualTheGroupsOwnStatements)
     }
 }
 
+// "Total Outras Entidades" of bonds whose registrations do not pack into a number (a
+// character above U+00FF): the runs key those by a table of their own, and two such
+// registrations that differ only in that character stay two bonds, each in the selection
+// or not as the view's join says. Every group's amount and count equal the view's, in the
+// sector summary (the pass and the read of the rows it leaves out) and from one read alone.
+TEST_F(ResumosTest, OtherEntitiesOfRegistrationsThatDoNotPack)
+{
+    db::Transaction& tx = dm.VADIravid;
+    const QString forte1 = QStringLiteral("\u0100000008"), forte2 = QStringLiteral("\u0200000008");
+    int n = 8;
+    for (const QString& m : {forte1, forte2}) {
+        listagem_fixture::pessoa(tx, n, QStringLiteral("PESSOA %1").arg(n));
+        const QByteArray utf8 = m.toUtf8();
+        listagem_fixture::vinculo(tx, {utf8.constData(), n, 23, 1, 1, "2020-01-01", "N", "N", "001"});
+        tx.execute("update VINCULOS_FUNCIONARIO set FONTE = 1, LOTACAO = 5 where MATRICULA = :M", {{"M", m}});
+        ++n;
+    }
+    // Amounts whose shares round apart: summed as one bond they would give another total.
+    pagar(tx, forte1, 1, "1000.03");
+    pagar(tx, forte1, 6, "80");
+    pagar(tx, forte2, 1, "1500.03");
+    dm.commitRetaining();
+
+    const ParametrosResumo p = parametros();
+    const auto daVista = [&](const QString& grupo) {
+        return linha(QStringLiteral("SELECT COALESCE(SUM(F.VALOR),0), COUNT(DISTINCT F.MATRICULA) FROM VIEW_DADOS_GPS F, "
+                                    "VINCULOS_FUNCIONARIO VF WHERE F.MES_REF = '03' AND F.ANO_REF = '2026' AND "
+                                    "F.TIPOFOLHA = 'N' AND F.TIPO = 'OUTRAS' AND F.MATRICULA = VF.MATRICULA ")
+                         + p.filtro2.sql + grupo,
+                     p, 2);
+    };
+    // The view has both bonds (so the test has something to tell apart).
+    ASSERT_EQ(linha(QStringLiteral("SELECT COUNT(DISTINCT MATRICULA), 0 FROM VIEW_DADOS_GPS WHERE TIPO = 'OUTRAS' "
+                                   "AND MATRICULA IN ('%1', '%2')").arg(forte1, forte2),
+                    p, 2)[0],
+              Currency::fromUnits(2));
+
+    summaries::FigurasResumo figuras(tx, Variante::Setor, p, motor);
+    for (const QStringList& g : grupos("CD_SETOR")) {
+        SCOPED_TRACE(g.join(u'/').toStdString());
+        const auto outras = daVista(QStringLiteral(" AND F.CD_ORGAO = %1 AND F.CD_SETOR = %2").arg(g[0], g[1]));
+        EXPECT_EQ(figuras.grupo(g).valor("outras"), outras[0]);
+        EXPECT_EQ(figuras.grupo(g).valor("qtdeOutras"), outras[1]);
+    }
+    const auto todas = daVista(QString());
+    const auto soma = summaries::somarOutras(tx, "202603", "202603", "N", p.filtro2, {});
+    ASSERT_EQ(soma.size(), 1);
+    EXPECT_EQ(soma.cbegin()->valor, todas[0]);
+    EXPECT_EQ(Currency::fromUnits(soma.cbegin()->vinculos), todas[1]);
+}
+
 // The event lines summed from the figures' pass equal, column by column and in their
 // order, the rows of the lines' statement (its ties broken by the event's code), for each
 // variant, over the summary filter's selection and a wider one; a selection that names

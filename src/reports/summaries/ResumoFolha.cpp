@@ -1,9 +1,11 @@
 #include "reports/summaries/ResumoFolha.h"
 #include "reports/summaries/ResumoFolhaLinhas.h"
 
+#include "data/ChaveMatricula.h"
 #include "data/ContribuicoesFolha.h"
 #include "data/OrdemBanco.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -336,7 +338,7 @@ FigurasResumo::FigurasResumo(db::Transaction& tx, Variante v, const ParametrosRe
                                                          : QStringList{QStringLiteral("CD_ORGAO"), d.colunaGrupo.mid(2)},
                                        comandos);
     if (LinhasResumo::somavel(p.filtro1))
-        outrasEntidades.ouvir(leitura, p.filtro1);
+        outrasEntidades.ouvir(leitura);
     leitura.ler();
 
     // ---- maternity pay under B and C (its own statement: the twelfths stay the database's)
@@ -433,70 +435,16 @@ const data::ValoresGrupo& FigurasResumo::grupo(const QStringList& chave) const
     return it == m_grupos.cend() ? vazio : *it;
 }
 
-namespace resumofolha_outras {
-
-// A bond's payroll by numbers: its registration (trailing blanks aside) packed a
-// character a byte when it has up to 8 characters from 1 to 255, else its place
-// (from 1) among the others; its payroll's place among the run's payrolls.
-struct ChaveVinculo
-{
-    std::uint64_t matricula = 0;
-    std::uint32_t outra = 0;
-    std::uint32_t folha = 0;
-    bool operator==(const ChaveVinculo&) const = default;
-};
-struct HashChaveVinculo
-{
-    size_t operator()(const ChaveVinculo& c) const
-    {
-        return std::hash<std::uint64_t>()((c.matricula * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(c.outra) << 32 | c.folha));
-    }
-};
-
-} // namespace resumofolha_outras
-
-namespace {
-namespace outras_impl {
-
-using resumofolha_outras::ChaveVinculo;
-
-// The registration's part of the key; `outras` numbers the registrations that do not
-// pack (nothing is added when `acrescentar` is false). False for one neither packed nor known.
-bool matriculaDaChave(QStringView matricula, ChaveVinculo& c, QHash<QString, std::uint32_t>& outras, bool acrescentar)
-{
-    c.matricula = 0;
-    c.outra = 0;
-    bool cabe = matricula.size() <= 8;
-    for (qsizetype i = 0; cabe && i < matricula.size(); ++i) {
-        const char16_t u = matricula[i].unicode();
-        cabe = u >= 1 && u <= 255;
-        c.matricula = c.matricula << 8 | u;
-    }
-    if (cabe)
-        return true;
-    c.matricula = 0;
-    const QString texto = matricula.toString();
-    if (const auto it = outras.constFind(texto); it != outras.cend())
-        c.outra = *it;
-    else if (acrescentar)
-        c.outra = *outras.insert(texto, std::uint32_t(outras.size() + 1));
-    return c.outra != 0;
-}
-
-} // namespace outras_impl
-} // namespace
-
 struct ContribuicaoOutras::Dados
 {
     explicit Dados(db::Transaction& tx, const QString& de, const QString& ate, int* comandos)
         : regras(tx, de, ate, comandos)
     {
     }
-    // A bond's payroll: its sums, its payroll and the group of the row that stands for it.
+    // A bond's payroll: its sums and the group of the row that stands for it.
     struct Vinculo
     {
-        data::SomasFolhaVinculo somas;
-        const data::FolhaContribuicoes* folha = nullptr;
+        data::SomasOutrasVinculo somas;
         int grupo = -1;
     };
     data::ContribuicoesFolha regras;
@@ -504,13 +452,14 @@ struct ContribuicaoOutras::Dados
     QStringList colunasGrupo;
     QStringList colunas; // the rows' columns, over FOLHA F
     data::CondicaoFiltro competencias;
-    std::unordered_map<resumofolha_outras::ChaveVinculo, Vinculo, resumofolha_outras::HashChaveVinculo> vinculos;
-    QHash<QString, std::uint32_t> matriculasOutras; // see matriculaDaChave
-    std::vector<QString> tiposFolha;                // of each payroll of the keys, by its place
+    data::ChavesMatricula matriculas;
+    // Of each payroll, by its place: its bonds by their registrations' keys, its type, its rules.
+    std::vector<data::PorChave<Vinculo>> vinculos;
+    std::vector<QString> tiposFolha;
+    std::vector<const data::FolhaContribuicoes*> regrasDasFolhas;
     QHash<QStringList, int> grupos;
     QList<QStringList> chavesGrupo;
     bool daPassagem = false;
-    data::CondicaoFiltro filtro1;
     // The last row's payroll and bond (rows come payroll by payroll, a bond's together).
     db::Value ano, mes, folhaLida, matricula;
     bool temFolha = false, dentro = false;
@@ -544,17 +493,16 @@ ContribuicaoOutras::ContribuicaoOutras(db::Transaction& tx, const QString& de, c
 
 ContribuicaoOutras::~ContribuicaoOutras() = default;
 
-void ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1)
+bool ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura)
 {
-    m_d->daPassagem = true;
-    m_d->filtro1 = filtro1;
-    leitura.aCadaLinha(m_d->colunas, [this](const db::Query& q, const std::vector<int>& l,
-                                            const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+    m_d->daPassagem = leitura.aCadaLinhaAmpliada(
+        m_d->colunas, m_d->competencias,
+        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+    return m_d->daPassagem;
 }
 
 void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
 {
-    using namespace outras_impl;
     Dados& d = *m_d;
     db::Value ano = q.value(l[0]), mes = q.value(l[1]), folha = q.value(l[2]);
     if (!d.temFolha || !(ano == d.ano) || !(mes == d.mes) || !(folha == d.folhaLida)) {
@@ -569,6 +517,8 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
         if (lugar == d.folhas.cend()) {
             d.folhas.push_back(nomeFolha);
             d.tiposFolha.push_back(d.folha);
+            d.regrasDasFolhas.push_back(d.regrasFolha);
+            d.vinculos.emplace_back();
         }
         d.ano = std::move(ano);
         d.mes = std::move(mes);
@@ -582,18 +532,16 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     if (!e)
         return;
     if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
-        ChaveVinculo chave;
-        chave.folha = d.indiceFolha;
-        matriculaDaChave(data::semBrancosFinais(m.toString()), chave, d.matriculasOutras, true);
-        d.vinculo = &d.vinculos[chave];
-        d.vinculo->folha = d.regrasFolha;
+        d.vinculo = &d.vinculos[d.indiceFolha][d.matriculas.chave(m.toString())];
         d.matricula = std::move(m);
     }
     Dados::Vinculo& v = *d.vinculo;
-    // null as zero
-    if (v.somas.somar(
-            *e, q.value(l[4]).toInt(), q.value(l[5]).toString(), [&] { return q.value(l[7]).toCurrency(); },
-            [&] { return q.value(l[8]).toCurrency(); }, [] { return db::Value(); })) {
+    // The row alone, then added to the bond's payroll (null as zero).
+    data::SomasFolhaVinculo somasLinha;
+    somasLinha.somar(
+        *e, q.value(l[4]).toInt(), q.value(l[5]).toString(), [&] { return q.value(l[7]).toCurrency(); },
+        [&] { return q.value(l[8]).toCurrency(); }, [] { return db::Value(); });
+    if (v.somas.juntar(somasLinha)) {
         v.somas.representar(q.value(l[9]), q.value(l[10]));
         QStringList grupo;
         for (int i = 0; i < d.colunasGrupo.size(); ++i)
@@ -609,23 +557,16 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
 
 QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2)
 {
-    using namespace outras_impl;
     Dados& d = *m_d;
-    // The payrolls' rows the pass left out (every row when there was none).
-    {
+    // The payrolls' rows, when the pass did not read them.
+    if (!d.daPassagem) {
         std::vector<int> lugares(size_t(d.colunas.size()));
         for (int i = 0; i < d.colunas.size(); ++i)
             lugares[size_t(i)] = i;
-        QString sql = QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
-                      + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql;
-        if (d.daPassagem)
-            sql += QStringLiteral(" AND (1 = 1") + d.filtro1.sql + QStringLiteral(") IS NOT TRUE");
-        db::Query q(m_tx, sql);
+        db::Query q(m_tx, QStringLiteral("SELECT ") + d.colunas.join(QStringLiteral(", "))
+                              + QStringLiteral(" FROM FOLHA F WHERE 1 = 1") + d.competencias.sql);
         for (const auto& [nome, valor] : d.competencias.params)
             q.bind(nome, valor);
-        if (d.daPassagem)
-            for (const auto& [nome, valor] : d.filtro1.params)
-                q.bind(nome, valor);
         q.execute();
         if (m_comandos)
             ++*m_comandos;
@@ -633,8 +574,7 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
             linha(q, lugares);
     }
     // The bonds of the selection.
-    std::unordered_set<std::uint64_t> selecao;
-    QSet<std::uint32_t> selecaoOutras;
+    std::vector<std::uint64_t> selecao; // sorted
     {
         db::Query q(m_tx, QStringLiteral("SELECT VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF WHERE 1 = 1") + filtro2.sql);
         for (const auto& [nome, valor] : filtro2.params)
@@ -642,30 +582,29 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
         q.execute();
         if (m_comandos)
             ++*m_comandos;
-        while (q.next()) {
-            ChaveVinculo c;
-            if (!matriculaDaChave(data::semBrancosFinais(q.value(0).toString()), c, d.matriculasOutras, false))
-                continue; // no payroll of the run has it
-            if (c.outra != 0)
-                selecaoOutras.insert(c.outra);
-            else
-                selecao.insert(c.matricula);
-        }
+        while (q.next())
+            if (const auto c = d.matriculas.procurar(q.value(0).toString()))
+                selecao.push_back(*c); // else no payroll of the run has it
+        std::sort(selecao.begin(), selecao.end());
     }
     QHash<QStringList, SomaOutras> grupos;
     if (d.colunasGrupo.isEmpty())
         grupos.insert(QStringList(), SomaOutras{});
     const QString folha = data::semBrancosFinais(tipoFolha).toString();
-    for (const auto& [chave, v] : d.vinculos) {
-        if (!v.somas.naVista())
+    for (size_t f = 0; f < d.vinculos.size(); ++f) {
+        if (d.tiposFolha[f] != folha)
             continue;
-        const sys::Currency outras = v.folha->outras(v.somas);
-        if (outras.isZero() || d.tiposFolha[chave.folha] != folha
-            || !(chave.outra != 0 ? selecaoOutras.contains(chave.outra) : selecao.contains(chave.matricula)))
-            continue;
-        SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
-        g.valor += outras;
-        ++g.vinculos;
+        d.vinculos[f].paraCada([&](std::uint64_t matricula, const Dados::Vinculo& v) {
+            const data::SomasFolhaVinculo s = v.somas.somas();
+            if (!s.naVista())
+                return;
+            const sys::Currency outras = d.regrasDasFolhas[f]->outras(s);
+            if (outras.isZero() || !std::binary_search(selecao.cbegin(), selecao.cend(), matricula))
+                return;
+            SomaOutras& g = grupos[d.chavesGrupo[v.grupo]];
+            g.valor += outras;
+            ++g.vinculos;
+        });
     }
     return grupos;
 }

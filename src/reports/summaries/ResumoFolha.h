@@ -164,8 +164,8 @@ std::vector<data::Figura> figurasOrcamento(const QString& nomeDt);
 // summed, bonds counted) of the bonds of a mode "2" selection, by the columns (of FOLHA,
 // "CD_ORGAO") of the row that stands for each bond's payroll; no column: one group, always
 // there. Worked out here, as the view defines them, from the rows of the payrolls of the
-// competences `de` to `ate` ("YYYYMM"): those the figures' pass reads and one read of the
-// rest. Groups without a bond are absent.
+// competences `de` to `ate` ("YYYYMM"): from the figures' pass widened to them, else from a
+// read of their own. Groups without a bond are absent.
 struct SomaOutras
 {
     sys::Currency valor;
@@ -179,9 +179,10 @@ public:
                        int* comandos = nullptr);
     ~ContribuicaoOutras();
 
-    // Takes the rows of the pass over `filtro1` (conditions over the pay row F alone, see
-    // LinhasResumo::somavel): somar then reads only the payrolls' rows it leaves out.
-    void ouvir(data::LeituraFiguras& leitura, const data::CondicaoFiltro& filtro1);
+    // Takes the payrolls' rows from the figures' pass, widened to them (the pass's selection
+    // must name the pay row F alone, see LinhasResumo::somavel): somar then reads none. False
+    // when the pass cannot be widened (somar reads the rows itself).
+    bool ouvir(data::LeituraFiguras& leitura);
     // The sums of the payrolls of type `tipoFolha` (its letter) of the bonds of `filtro2`
     // (over VINCULOS_FUNCIONARIO VF).
     QHash<QStringList, SomaOutras> somar(const QString& tipoFolha, const data::CondicaoFiltro& filtro2);

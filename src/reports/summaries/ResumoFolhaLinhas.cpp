@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 
 namespace summaries {
 
@@ -35,13 +36,35 @@ void SomaLinha::somar(const db::Value& credito, const db::Value& debito)
     ++linhas;
 }
 
-std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n)
+void VinculosDistintos::contar(int linha, int bloco, int vinculo)
 {
-    std::sort(pares.begin(), pares.end());
-    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
+    if (bloco != m_bloco || vinculo != m_vinculo) {
+        if (size_t(bloco) >= m_blocos.size())
+            m_blocos.resize(size_t(bloco) + 1);
+        data::PorChave<std::uint32_t>& numeros = m_blocos[size_t(bloco)];
+        const size_t antes = numeros.size();
+        std::uint32_t& numero = numeros[std::uint32_t(vinculo)];
+        if (numeros.size() != antes)
+            numero = std::uint32_t(antes);
+        m_numero = numero;
+        m_bloco = bloco;
+        m_vinculo = vinculo;
+    }
+    if (size_t(linha) >= m_bits.size())
+        m_bits.resize(size_t(linha) + 1);
+    std::vector<std::uint64_t>& bits = m_bits[size_t(linha)];
+    if (m_numero / 64 >= bits.size())
+        bits.resize(m_numero / 64 + 1);
+    bits[m_numero / 64] |= std::uint64_t(1) << (m_numero % 64);
+}
+
+std::vector<std::int64_t> VinculosDistintos::totais(size_t n)
+{
     std::vector<std::int64_t> c(n);
-    for (std::uint64_t p : pares)
-        ++c[size_t(p >> 32)];
+    for (size_t l = 0; l < std::min(n, m_bits.size()); ++l)
+        for (std::uint64_t b : m_bits[l])
+            c[l] += std::popcount(b);
+    *this = VinculosDistintos();
     return c;
 }
 
@@ -107,6 +130,15 @@ void LinhasResumo::ouvir(data::LeituraFiguras& leitura)
                               const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
+    leitura.aoFimDaPassagem([this] { contar(); });
+}
+
+void LinhasResumo::contar()
+{
+    if (m_contados)
+        return;
+    m_vinculos = m_distintos.totais(m_somas.size());
+    m_contados = true;
 }
 
 void LinhasResumo::somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& vinculo)
@@ -144,18 +176,19 @@ void LinhasResumo::somar(const data::LeituraFiguras::LinhaLida& q, const std::ve
     }
     auto [it, novo] = m_somas.try_emplace(k);
     Soma& s = it->second;
-    if (novo)
+    if (novo) {
         s.indice = int(m_somas.size()) - 1;
+        s.bloco = m_blocos.try_emplace({k.orgao, k.grupo}, int(m_blocos.size())).first->second;
+    }
     s.somar(q.valor(l[8]), q.valor(l[9]));
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(vinculo.indice);
-    if (m_pares.empty() || m_pares.back() != par)
-        m_pares.push_back(par);
+    m_distintos.contar(s.indice, s.bloco, vinculo.indice);
 }
 
 report::DataSource LinhasResumo::linhas()
 {
     // The distinct bonds of each line.
-    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
+    contar();
+    const std::vector<std::int64_t> vinculos = std::exchange(m_vinculos, {});
 
     const Registros& r = *m_reg;
     QStringList colunas{QStringLiteral("QTDE_VINC"), QStringLiteral("TOTAL_PROVENTOS"), QStringLiteral("TOTAL_DESPESAS"),

@@ -4,10 +4,12 @@
 // statement of sqlResumo: the same columns, values and order (the statement's ORDER BY,
 // its ties broken by the event's code and then the competence, as sqlResumo does too).
 
+#include "data/ChaveMatricula.h"
 #include "data/FigurasFolha.h"
 #include "platform/report/DataSource.h"
 #include "reports/summaries/ResumoFolha.h"
 
+#include <map>
 #include <unordered_map>
 #include <memory>
 #include <vector>
@@ -22,12 +24,29 @@ struct SomaLinha
     bool temProventos = false, temDespesas = false;
     std::int64_t linhas = 0;
     int indice = 0;
+    int bloco = 0; // whose bonds it counts among (see VinculosDistintos)
 
     void somar(const db::Value& credito, const db::Value& debito);
 };
 
-// The distinct bonds of each of `n` places, from pairs place << 32 | bond.
-std::vector<std::int64_t> contarDistintos(std::vector<std::uint64_t> pares, size_t n);
+// The distinct bonds of many lines, as COUNT(DISTINCT F.MATRICULA) gives them, from the
+// pass's bond numbers (VinculoDaLinha::indice), with nothing kept per row: the lines are
+// gathered in blocks whose bonds are numbered together from 0 as they come (the lines of
+// one organ and group, say), each block keeps a number per bond it met, each line a bit per
+// bond of its block.
+class VinculosDistintos
+{
+public:
+    void contar(int linha, int bloco, int vinculo);
+    // The bonds of each of `n` lines; what was kept is let go.
+    std::vector<std::int64_t> totais(size_t n);
+
+private:
+    std::vector<data::PorChave<std::uint32_t>> m_blocos;
+    std::vector<std::vector<std::uint64_t>> m_bits; // of each line
+    int m_bloco = -1, m_vinculo = -1;               // the last row's, and its number in the block
+    std::uint32_t m_numero = 0;
+};
 
 // The pay row's columns every event line reads from the figures' pass, in this order: year,
 // month, organ, sector, posting, source, post, event, credit, debit.
@@ -72,7 +91,11 @@ private:
     std::unique_ptr<Registros> m_reg;
     std::vector<std::pair<db::Value, db::Value>> m_competencias; // ANO_REF, MES_REF
     std::unordered_map<Chave, Soma, HashChave> m_somas;
-    std::vector<std::uint64_t> m_pares; // line << 32 | the pass's bond, for the distinct bonds of each line
+    std::map<std::pair<int, int>, int> m_blocos; // organ and group: the block of their lines' bonds
+    VinculosDistintos m_distintos;
+    std::vector<std::int64_t> m_vinculos; // the distinct bonds of each line, once the pass is over
+    bool m_contados = false;
+    void contar();
 };
 
 } // namespace summaries

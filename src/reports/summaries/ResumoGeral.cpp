@@ -237,7 +237,7 @@ FigurasGeral::FigurasGeral(db::Transaction& tx, const ParametrosResumo& p, const
         outrasEntidades = std::make_unique<ContribuicaoOutras>(
             tx, de, ate, QStringList{QStringLiteral("ANO_REF"), QStringLiteral("MES_REF")}, comandos);
         if (LinhasResumo::somavel(p.filtro1))
-            outrasEntidades->ouvir(leitura, p.filtro1);
+            outrasEntidades->ouvir(leitura);
         leitura.ler();
         if (linhas) {
             // The payroll of the first event line, as the lines' statement gives it.

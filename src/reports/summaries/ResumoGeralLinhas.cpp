@@ -81,6 +81,16 @@ void LinhasGeral::ouvir(data::LeituraFiguras& leitura)
                               const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
+    leitura.aoFimDaPassagem([this] { contar(); });
+}
+
+void LinhasGeral::contar()
+{
+    if (m_contados)
+        return;
+    m_vinculos = m_distintos.totais(m_somas.size());
+    m_pagos = m_distintosPagamento.totais(m_indicePagamento.size());
+    m_contados = true;
 }
 
 void LinhasGeral::somar(const data::LeituraFiguras::LinhaLida& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& dono)
@@ -134,7 +144,7 @@ void LinhasGeral::somar(const data::LeituraFiguras::LinhaLida& q, const std::vec
                     m_somaPagamento.emplace_back();
             }
             m_somaPagamento[size_t(indice)] += pro.toCurrency() - dsp.toCurrency(); // null as zero
-            m_paresPagamento.push_back((std::uint64_t(std::uint32_t(indice)) << 32) | std::uint32_t(dono.indice));
+            m_distintosPagamento.contar(indice, 0, dono.indice);
         }
     }
 
@@ -158,15 +168,14 @@ void LinhasGeral::somar(const data::LeituraFiguras::LinhaLida& q, const std::vec
     if (novo)
         s.indice = int(m_somas.size()) - 1;
     s.somar(pro, dsp);
-    const std::uint64_t par = (std::uint64_t(std::uint32_t(s.indice)) << 32) | std::uint32_t(dono.indice);
-    if (m_pares.empty() || m_pares.back() != par)
-        m_pares.push_back(par);
+    m_distintos.contar(s.indice, 0, dono.indice);
 }
 
 void LinhasGeral::fechar()
 {
-    const std::vector<std::int64_t> vinculos = contarDistintos(std::exchange(m_pares, {}), m_somas.size());
-    const std::vector<std::int64_t> pagos = contarDistintos(std::exchange(m_paresPagamento, {}), m_indicePagamento.size());
+    contar();
+    const std::vector<std::int64_t> vinculos = std::exchange(m_vinculos, {});
+    const std::vector<std::int64_t> pagos = std::exchange(m_pagos, {});
     for (const auto& [chave, indice] : m_indicePagamento)
         m_pagamentos[chave] = Pagamento{m_somaPagamento[size_t(indice)], pagos[size_t(indice)]};
 

@@ -71,11 +71,15 @@ private:
     QHash<QString, int> m_cprovPorTexto;
     int m_cprov = -1; // the last row's
     std::unordered_map<Chave, Soma, HashChave> m_somas;
-    std::vector<std::uint64_t> m_pares; // line << 32 | the pass's bond
+    VinculosDistintos m_distintos; // of each line, all in one block
     std::map<std::pair<QStringList, bool>, Pagamento> m_pagamentos;
     std::map<std::pair<QStringList, bool>, int> m_indicePagamento;
     std::vector<sys::Currency> m_somaPagamento;  // the net of each payment place
-    std::vector<std::uint64_t> m_paresPagamento; // payment << 32 | the pass's bond
+    VinculosDistintos m_distintosPagamento; // of each payment place, all in one block
+    // The distinct bonds of each line and of each payment place, once the pass is over.
+    std::vector<std::int64_t> m_vinculos, m_pagos;
+    bool m_contados = false;
+    void contar();
     report::DataSource m_linhas;
 };
 
