@@ -118,7 +118,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
-                           "UPD_CORRECT_UO_FK", "UPD_DROP_INDICES_REDUNDANTES"}));
+                           "UPD_CORRECT_UO_FK", "UPD_DROP_INDICES_HIST_TCE_PI", "UPD_DROP_INDICES_REDUNDANTES"}));
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_ORGAO'"), 1);
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TIPOS_FOLHA_BU0' "
                          "AND RDB$TRIGGER_INACTIVE = 0"),
@@ -164,6 +164,28 @@ TEST(NamedUpdateSteps, AnOlderDatabaseLosesTheRedundantPayRowIndexOnce)
     r.db.ddl("CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)");
     EXPECT_EQ(r.steps->UPD_DROP_INDICES_REDUNDANTES(), UpgradeOutcome::Continue);
     EXPECT_TRUE(r.db.indexExists("IDX_FOLHA_PROVENTO"));
+}
+
+TEST(NamedUpdateSteps, AnOlderDatabaseLosesTheCourtHistoryIndexesByRegistrationOnce)
+{
+    StepsRun r;
+    r.db.ddl("CREATE INDEX IDX_TCE_PI_HIST_PES_SERV ON TCE_PI_HISTORICO_PESSOAL (ID_SERVIDOR)");
+    r.db.ddl("CREATE INDEX IDX_TCE_PI_HIST_FUN_SERV ON TCE_PI_HISTORICO_FUNCIONAL (ID_SERVIDOR)");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_DROP_INDICES_HIST_TCE_PI(), UpgradeOutcome::Continue);
+    EXPECT_FALSE(r.db.indexExists("IDX_TCE_PI_HIST_PES_SERV"));
+    EXPECT_FALSE(r.db.indexExists("IDX_TCE_PI_HIST_FUN_SERV"));
+    // The competence indexes the run deletes by stay.
+    EXPECT_TRUE(r.db.indexExists("IDX_TCE_PI_HIST_PES_COMP"));
+    EXPECT_TRUE(r.db.indexExists("IDX_TCE_PI_HIST_FUN_COMP"));
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_DROP_INDICES_HIST_TCE_PI"));
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+
+    // Recorded: an index of that name made later by an installation is left alone.
+    r.db.ddl("CREATE INDEX IDX_TCE_PI_HIST_PES_SERV ON TCE_PI_HISTORICO_PESSOAL (ID_SERVIDOR)");
+    EXPECT_EQ(r.steps->UPD_DROP_INDICES_HIST_TCE_PI(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.db.indexExists("IDX_TCE_PI_HIST_PES_SERV"));
 }
 
 TEST(NamedUpdateSteps, OrphanStructureCodesGetUndefinedRowsAndThePayRowsTheirKeys)
