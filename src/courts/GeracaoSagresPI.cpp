@@ -667,14 +667,17 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             m->spool = std::make_unique<sys::BlocosTemporarios>(falha);
             m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
 
-            // The bonds in registration order, with their person's CPF and name.
+            // The bonds in their registration index's order (nothing sorted, nothing held by the
+            // server), with their person's CPF.
             QryTemp v(c.tx);
             m->vinculos = contados;
             const qint64 vinculos = contados.comMatricula;
             FuncaoGeral::SelectSQL(v,
                                    QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
                                                   "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
-                                                  "v.CD_FUNCIONA where v.MATRICULA is not null order by v.MATRICULA"),
+                                                  "v.CD_FUNCIONA where v.MATRICULA is not null "
+                                                  "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO)) "
+                                                  "order by v.MATRICULA"),
                                    {}, false, c.env);
             bool temVinculo = v.next();
             qint64 vinculoN = temVinculo ? 1 : 0;
