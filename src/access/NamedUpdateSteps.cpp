@@ -178,6 +178,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_VIEWS_RELATORIOS", &S::UPD_ADD_VIEWS_RELATORIOS},
         {"UPD_ALTER_TOTAIS_FOLHA", &S::UPD_ALTER_TOTAIS_FOLHA},
         {"UPD_DROP_INDICES_REDUNDANTES", &S::UPD_DROP_INDICES_REDUNDANTES},
+        {"UPD_DROP_INDICES_HIST_TCE_PI", &S::UPD_DROP_INDICES_HIST_TCE_PI},
     };
     return list;
 }

@@ -79,6 +79,17 @@ public:
     // The pay-row indexes a new database is made without, dropped from an older one
     // (NamedUpdateStepsIndices.cpp); a failure is retried at the next login, not fatal.
     UpgradeOutcome UPD_DROP_INDICES_REDUNDANTES();
+    // The court history tables' indexes on the registration number, which no statement
+    // reads by, dropped from an older database (NamedUpdateStepsIndices.cpp); a failure is
+    // retried at the next login, not fatal.
+    UpgradeOutcome UPD_DROP_INDICES_HIST_TCE_PI();
+
+    // An index a newer database is made without, by its table.
+    struct IndiceDispensado
+    {
+        const char* tabela;
+        const char* indice;
+    };
 
 private:
     UpgradeOutcome fatal(const QString& message);
@@ -86,6 +97,8 @@ private:
     UpgradeOutcome addInssBands(int year);
     UpgradeOutcome addFamilyAllowanceBands(int year);
     UpgradeOutcome correctForeignKey(int which);
+    // Drops each listed index the database has, once: the step `nome` is then recorded.
+    UpgradeOutcome dropIndices(const QString& nome, const IndiceDispensado* indices, std::size_t quantos);
 
     TDm& m_dm;
     SchemaProbes& m_probes;

@@ -5,11 +5,13 @@
 #include "data/FuncaoGeralSql.h"
 #include "data/OrdemBanco.h"
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/OrdenacaoExterna.h"
 
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -511,13 +513,105 @@ struct Montantes
 
 QString linhasTexto(const QStringList& linhas) { return linhas.join(u'\n'); }
 
-// Reads the competence's pay rows once, in registration order, with the small registers in
-// memory: the bonds in their registration index's order, each one's rows through the pay rows'
-// index by registration and competence (no sort); when that does not read every row of the month
-// (a registration without a bond, a bond without its person), the month's rows sorted by
-// registration by the server beside the bonds in the same order. Each registration's rows are
-// grouped in memory: the item lines (grouped as the file groups them, ordered as the database
-// orders those keys), the pay summary lines of a bond with step D's sums, and the bond's sectors.
+// One pay row of the month as the month's pass takes it, kept as bytes while the rows are put in
+// registration order: the registration's text first (the order's key), then the codes, the two
+// amounts and the three kinds, each text with its length and whether it is null.
+struct LinhaDoMes
+{
+    QString matricula;
+    qint64 pessoa = 0, cargo = 0, setor = 0, fonte = 0, orgao = 0, evento = 0;
+    db::Value tipoProv, tipoFolha, decimo, pro, dsp;
+
+    // The row of `q` (the columns in the order above) in `r`.
+    using Bytes = QVarLengthArray<char, 256>;
+    static void gravar(Bytes& r, const db::Query& q)
+    {
+        r.clear();
+        auto bytes = [&r](const void* p, std::size_t n) { r.append(static_cast<const char*>(p), qsizetype(n)); };
+        auto texto = [&](const db::Value& v) {
+            const QString t = v.isNull() ? QString() : v.toString();
+            const qint32 n = v.isNull() ? -1 : qint32(t.size());
+            bytes(&n, sizeof n);
+            bytes(t.utf16(), std::size_t(t.size()) * sizeof(char16_t));
+        };
+        auto numero = [&](qint64 n) { bytes(&n, sizeof n); };
+        texto(q.value(0));
+        for (int i = 1; i <= 6; ++i)
+            numero(q.value(i).toInt());
+        for (int i = 7; i <= 9; ++i)
+            texto(q.value(i));
+        for (int i = 10; i <= 11; ++i) {
+            const db::Value v = q.value(i);
+            r.append(v.isNull() ? 1 : 0);
+            numero(v.isNull() ? 0 : v.toCurrency().raw());
+        }
+    }
+    // The registration's text of a row kept by `gravar`, copied to `t`.
+    static QStringView matriculaDe(QByteArrayView r, QVarLengthArray<char16_t, 32>& t)
+    {
+        qint32 n = 0;
+        std::memcpy(&n, r.data(), sizeof n);
+        if (n <= 0)
+            return {};
+        t.resize(n);
+        std::memcpy(t.data(), r.data() + qsizetype(sizeof n), std::size_t(n) * sizeof(char16_t));
+        return QStringView(t.data(), n);
+    }
+    explicit LinhaDoMes(QByteArrayView r)
+    {
+        qsizetype pos = 0;
+        matricula = lerTexto(r, pos).toString();
+        for (qint64* n : {&pessoa, &cargo, &setor, &fonte, &orgao, &evento})
+            *n = lerNumero(r, pos);
+        for (db::Value* v : {&tipoProv, &tipoFolha, &decimo})
+            *v = lerTexto(r, pos);
+        for (db::Value* v : {&pro, &dsp}) {
+            const bool nulo = r[pos++] != 0;
+            const qint64 bruto = lerNumero(r, pos);
+            *v = nulo ? db::Value() : db::Value(sys::Currency::fromRaw(bruto));
+        }
+    }
+
+private:
+    static qint64 lerNumero(QByteArrayView r, qsizetype& pos)
+    {
+        qint64 n = 0;
+        std::memcpy(&n, r.data() + pos, sizeof n);
+        pos += qsizetype(sizeof n);
+        return n;
+    }
+    static db::Value lerTexto(QByteArrayView r, qsizetype& pos)
+    {
+        qint32 n = 0;
+        std::memcpy(&n, r.data() + pos, sizeof n);
+        pos += qsizetype(sizeof n);
+        if (n < 0)
+            return db::Value();
+        QString t(n, Qt::Uninitialized);
+        std::memcpy(t.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
+        pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+        return db::Value(t);
+    }
+};
+
+// The month's rows by registration, as the database compares it.
+struct PorMatricula
+{
+    bool operator()(QByteArrayView a, QByteArrayView b) const
+    {
+        QVarLengthArray<char16_t, 32> x, y;
+        return data::compararTextoComoBanco(LinhaDoMes::matriculaDe(a, x), LinhaDoMes::matriculaDe(b, y)) < 0;
+    }
+};
+// The bytes of the month's rows held in memory while they are put in order.
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(4) << 20;
+
+// Reads the competence's pay rows once, with the small registers in memory: the rows as they lie in
+// the table, put in registration order by the program (a bounded part in memory, the rest in a
+// temporary file; rows of one registration in the order they were read), beside the bonds in the
+// same order. Each registration's rows are grouped in memory: the item lines (grouped as the file
+// groups them, ordered as the database orders those keys), the pay summary lines of a bond with
+// step D's sums, and the bond's sectors.
 Folha folhaDoMes(const DbCtx& c, const Parametros& p)
 {
     auto guardada = std::make_shared<std::shared_ptr<FolhaDoMes>>();
@@ -564,34 +658,28 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             while (q.next())
                 tiposTcm.insert(chave(q.value(0)), q.value(1));
         }
-        const qint64 linhasDoMes =
-            db::scalar(c.tx, QStringLiteral("select count(*) from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
-                       {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}})
-                .toInt();
-        // `pelosVinculos`: the bonds in their registration index's order, each one's rows through
-        // the pay rows' index by registration and competence (no sort, nothing held by the
-        // server); null when some row of the month is not read so (a registration without a bond
-        // or a bond without its person), and the month's rows are then sorted by registration.
         const VinculosContados contados = contarVinculos(c, p);
-        auto ler = [&](bool pelosVinculos) -> std::shared_ptr<FolhaDoMes> {
-            auto m = std::make_shared<FolhaDoMes>();
+        auto m = std::make_shared<FolhaDoMes>();
+        {
             const sys::BlocosTemporarios::Falha falha = [](const QString& acao, const QString& motivo) {
                 throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
             };
             m->spool = std::make_unique<sys::BlocosTemporarios>(falha);
             m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
 
-            // The bonds in registration order, with their person's CPF and name.
+            // The bonds in their registration index's order (nothing sorted, nothing held by the
+            // server), with their person's CPF.
             QryTemp v(c.tx);
             m->vinculos = contados;
             const qint64 vinculos = contados.comMatricula;
-            if (!pelosVinculos)
-                FuncaoGeral::SelectSQL(v,
-                                       QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
-                                                      "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
-                                                      "v.CD_FUNCIONA where v.MATRICULA is not null order by v.MATRICULA"),
-                                       {}, false, c.env);
-            bool temVinculo = !pelosVinculos && v.next();
+            FuncaoGeral::SelectSQL(v,
+                                   QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
+                                                  "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
+                                                  "v.CD_FUNCIONA where v.MATRICULA is not null "
+                                                  "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO)) "
+                                                  "order by v.MATRICULA"),
+                                   {}, false, c.env);
+            bool temVinculo = v.next();
             qint64 vinculoN = temVinculo ? 1 : 0;
             // A pay row's person other than its bond's (or of a registration without a bond).
             db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
@@ -613,24 +701,25 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 return outra;
             };
 
-            const QString colunas = QStringLiteral(
-                "select fo.MATRICULA, fo.CD_FUNCIONA, fo.CD_CARGO, fo.CD_SETOR, fo.CD_FONTE, fo.CD_ORGAO, fo.CD_PROVENTO, "
-                "fo.TIPOPROV, fo.TIPOFOLHA, fo.TIPODECIMO, fo.VL_TOTAL_PRO, fo.VL_TOTAL_DSP");
-            QryTemp q(c.tx);
-            FuncaoGeral::SelectSQL(
-                q,
-                pelosVinculos
-                    ? colunas
-                          + QStringLiteral(", v.HORA_SEM, v.CD_FUNCIONA, f.CPF from VINCULOS_FUNCIONARIO v "
-                                           "join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                                           "join FOLHA fo on fo.MATRICULA = v.MATRICULA and fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                                           "where v.MATRICULA is not null "
-                                           "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), "
-                                           "fo index (IDX_FOLHA_MAT_COMP_DESC)) order by v.MATRICULA")
-                    : colunas
-                          + QStringLiteral(" from FOLHA fo where fo.ANO_REF = :ANO and fo.MES_REF = :MES "
-                                           "plan sort (fo index (IDX_FOLHA_COMP)) order by fo.MATRICULA"),
-                {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}, false, c.env);
+            // The month's rows as they lie in the table (no sort by the server, no walk of an index
+            // per bond), put in registration order by the program with a bounded part in memory.
+            sys::OrdenacaoExterna linhasEmOrdem(PorMatricula{}, falha, kMemoriaDaOrdem);
+            {
+                QryTemp q(c.tx);
+                FuncaoGeral::SelectSQL(q,
+                                       QStringLiteral("select fo.MATRICULA, fo.CD_FUNCIONA, fo.CD_CARGO, fo.CD_SETOR, "
+                                                      "fo.CD_FONTE, fo.CD_ORGAO, fo.CD_PROVENTO, fo.TIPOPROV, fo.TIPOFOLHA, "
+                                                      "fo.TIPODECIMO, fo.VL_TOTAL_PRO, fo.VL_TOTAL_DSP from FOLHA fo "
+                                                      "where fo.ANO_REF = :ANO and fo.MES_REF = :MES"),
+                                       {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}}, false, c.env);
+                LinhaDoMes::Bytes registro;
+                for (qint64 n = 1; q.next(); ++n) {
+                    if (n % 4096 == 0)
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), 0, vinculos);
+                    LinhaDoMes::gravar(registro, q.query());
+                    linhasEmOrdem.acrescentar(QByteArrayView(registro.data(), registro.size()));
+                }
+            }
 
             // One item group: its keys in the file's grouping order and its amount.
             struct Item
@@ -769,38 +858,28 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             };
 
             auto moedaDe = [](const db::Value& v) { return v.isNull() ? sys::Currency() : v.toCurrency(); };
-            qint64 lidas = 0;
-            while (q.next()) {
-                ++lidas;
-                const db::Value valorMatricula = q.value(0);
-                const QString texto = valorMatricula.toString();
+            linhasEmOrdem.percorrer([&](QByteArrayView registro) {
+                const LinhaDoMes l(registro);
+                const QString& texto = l.matricula;
                 if (!temGrupo || data::compararTextoComoBanco(texto, matricula) != 0) {
                     fecharGrupo();
                     temGrupo = true;
                     matricula = texto;
-                    if (pelosVinculos) {
-                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
-                        comVinculo = true;
-                        horaSem = q.value(12);
-                        pessoaVinculo = q.value(13).toInt();
-                        doVinculo = Pessoa{pessoaVinculo, true, q.value(14)};
-                    }
                     while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
                         temVinculo = v.next();
-                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), ++vinculoN, vinculos);
+                        data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
                     }
-                    if (!pelosVinculos)
-                        comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
-                    if (comVinculo && !pelosVinculos) {
+                    comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
+                    if (comVinculo) {
                         horaSem = v.value(1);
                         pessoaVinculo = v.value(2).toInt();
                         doVinculo = Pessoa{pessoaVinculo, !v.value(4).isNull(), v.value(3)};
                     }
                 }
-                const qint64 codigoPessoa = q.value(1).toInt(), cargo = q.value(2).toInt(), setor = q.value(3).toInt(),
-                             fonte = q.value(4).toInt(), orgao = q.value(5).toInt(), evento = q.value(6).toInt();
-                const db::Value tipoProv = q.value(7), tipoFolha = q.value(8), decimo = q.value(9);
-                const db::Value pro = q.value(10), dsp = q.value(11);
+                const qint64 codigoPessoa = l.pessoa, cargo = l.cargo, setor = l.setor, fonte = l.fonte, orgao = l.orgao,
+                             evento = l.evento;
+                const db::Value &tipoProv = l.tipoProv, &tipoFolha = l.tipoFolha, &decimo = l.decimo;
+                const db::Value &pro = l.pro, &dsp = l.dsp;
                 const QString folhaTipo = chave(tipoFolha), prov = chave(tipoProv);
                 const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
                 const auto ev = eventos.constFind(evento);
@@ -821,7 +900,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
                 }
                 if (!comVinculo)
-                    continue;
+                    return;
                 // The pay summary: a line per payroll code, post, source and the post's court code.
                 const auto tcm = tiposTcm.constFind(folhaTipo);
                 if (fn != fontes.cend() && tcm != tiposTcm.cend() && setorExiste && cg != cargos.cend() && dono.existe) {
@@ -856,17 +935,11 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     if (temCprov && cprov != u"SB" && cprov != u"GR" && prov == u"P")
                         s.outrasVant += vp;
                 }
-            }
+            });
             fecharGrupo();
-            if (pelosVinculos && lidas != linhasDoMes)
-                return nullptr;
             if (vinculos > 0)
                 data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), vinculos, vinculos);
-            return m;
-        };
-        std::shared_ptr<FolhaDoMes> m = ler(true);
-        if (!m)
-            m = ler(false);
+        }
         *guardada = std::move(m);
         return **guardada;
     };

@@ -118,7 +118,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
-                           "UPD_CORRECT_UO_FK", "UPD_DROP_INDICES_REDUNDANTES"}));
+                           "UPD_CORRECT_UO_FK", "UPD_DROP_INDICES_HIST_TCE_PI", "UPD_DROP_INDICES_REDUNDANTES"}));
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_ORGAO'"), 1);
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TIPOS_FOLHA_BU0' "
                          "AND RDB$TRIGGER_INACTIVE = 0"),
@@ -148,22 +148,47 @@ TEST(NamedUpdateSteps, DuplicateTcmBondTypesKeepTheirFirstRow)
     EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_CORRECT_TVINCTCMDUPLIC"));
 }
 
-TEST(NamedUpdateSteps, AnOlderDatabaseLosesTheRedundantPayRowIndexOnce)
+// Each step that takes from an older database the indexes a new one is made without: the
+// listed indexes go, their neighbours stay, the step is recorded, and an index of that name made
+// later by an installation is left alone.
+TEST(NamedUpdateSteps, AnOlderDatabaseLosesTheIndexesANewOneLacksOnce)
 {
-    StepsRun r;
-    r.db.ddl("CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)");
-    r.start();
+    struct Caso
+    {
+        const char* passo;
+        UpgradeOutcome (NamedUpdateSteps::*executar)();
+        QStringList criados; // "INDEX TABLE (COLUMN)"
+        QStringList mantidos;
+    };
+    const Caso casos[] = {
+        {"UPD_DROP_INDICES_REDUNDANTES", &NamedUpdateSteps::UPD_DROP_INDICES_REDUNDANTES,
+         {"IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)"}, {"IDX_FOLHA_PROV_COMP"}},
+        // The competence indexes the court run deletes by stay.
+        {"UPD_DROP_INDICES_HIST_TCE_PI", &NamedUpdateSteps::UPD_DROP_INDICES_HIST_TCE_PI,
+         {"IDX_TCE_PI_HIST_PES_SERV ON TCE_PI_HISTORICO_PESSOAL (ID_SERVIDOR)",
+          "IDX_TCE_PI_HIST_FUN_SERV ON TCE_PI_HISTORICO_FUNCIONAL (ID_SERVIDOR)"},
+         {"IDX_TCE_PI_HIST_PES_COMP", "IDX_TCE_PI_HIST_FUN_COMP"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.passo);
+        StepsRun r;
+        for (const QString& indice : caso.criados)
+            r.db.ddl("CREATE INDEX " + indice);
+        r.start();
 
-    EXPECT_EQ(r.steps->UPD_DROP_INDICES_REDUNDANTES(), UpgradeOutcome::Continue);
-    EXPECT_FALSE(r.db.indexExists("IDX_FOLHA_PROVENTO"));
-    EXPECT_TRUE(r.db.indexExists("IDX_FOLHA_PROV_COMP"));
-    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("UPD_DROP_INDICES_REDUNDANTES"));
-    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+        EXPECT_EQ((r.steps.get()->*caso.executar)(), UpgradeOutcome::Continue);
+        for (const QString& indice : caso.criados)
+            EXPECT_FALSE(r.db.indexExists(indice.section(u' ', 0, 0))) << indice.toStdString();
+        for (const QString& indice : caso.mantidos)
+            EXPECT_TRUE(r.db.indexExists(indice)) << indice.toStdString();
+        EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao(QString::fromLatin1(caso.passo)));
+        EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
 
-    // Recorded: an index of that name made later by an installation is left alone.
-    r.db.ddl("CREATE INDEX IDX_FOLHA_PROVENTO ON FOLHA (CD_PROVENTO)");
-    EXPECT_EQ(r.steps->UPD_DROP_INDICES_REDUNDANTES(), UpgradeOutcome::Continue);
-    EXPECT_TRUE(r.db.indexExists("IDX_FOLHA_PROVENTO"));
+        // Recorded: an index of that name made later by an installation is left alone.
+        r.db.ddl("CREATE INDEX " + caso.criados.front());
+        EXPECT_EQ((r.steps.get()->*caso.executar)(), UpgradeOutcome::Continue);
+        EXPECT_TRUE(r.db.indexExists(caso.criados.front().section(u' ', 0, 0)));
+    }
 }
 
 TEST(NamedUpdateSteps, OrphanStructureCodesGetUndefinedRowsAndThePayRowsTheirKeys)
