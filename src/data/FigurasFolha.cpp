@@ -141,10 +141,10 @@ QString FigurasFolha::apelidosGrupo() const
     return l.join(QStringLiteral(", "));
 }
 
-db::Query FigurasFolha::executar(const QString& sql)
+db::Query FigurasFolha::executar(const QString& sql, const FuncaoGeral::SqlParams* outros)
 {
     db::Query q(m_tx, sql);
-    for (const auto& [nome, valor] : m_escopo.filtro.params)
+    for (const auto& [nome, valor] : outros ? *outros : m_escopo.filtro.params)
         q.bind(nome, valor);
     q.execute();
     if (m_comandos)
@@ -935,6 +935,15 @@ void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinhaLida ver)
     m_verLinhaLida.emplace_back(std::move(colunas), std::move(ver));
 }
 
+void LeituraFiguras::aCadaLinhaAmpla(CondicaoFiltro ampla, CondicaoFiltro resto, QStringList colunas, VerLinhaAmpla ver)
+{
+    const auto igual = [](const CondicaoFiltro& a, const CondicaoFiltro& b) { return a.sql == b.sql && a.params == b.params; };
+    if (m_ampla && (!igual(m_ampla->first, ampla) || !igual(m_ampla->second, resto)))
+        throw std::invalid_argument("leitura de figuras com duas seleções amplas");
+    m_ampla.emplace(std::move(ampla), std::move(resto));
+    m_verLinhaAmpla.emplace_back(std::move(colunas), std::move(ver));
+}
+
 void LeituraFiguras::ler()
 {
     std::vector<Pedido> pedidos = std::move(m_pedidos);
@@ -1177,8 +1186,13 @@ void LeituraFiguras::ler()
     // The columns the row watchers asked for: the pass's own where it reads them, else after them.
     const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
     const std::vector<std::pair<QStringList, VerLinhaLida>> verLinhaLida = std::exchange(m_verLinhaLida, {});
-    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida;
+    const std::optional<std::pair<CondicaoFiltro, CondicaoFiltro>> ampla = std::exchange(m_ampla, std::nullopt);
+    const std::vector<std::pair<QStringList, VerLinhaAmpla>> verLinhaAmpla = std::exchange(m_verLinhaAmpla, {});
+    if (ampla && !juntas.isEmpty())
+        throw std::invalid_argument("seleção ampla sobre uma seleção que junta tabelas");
+    std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida, lugaresLinhaAmpla;
     int lidasTodas = 0;
+    int lugarNaSelecao = -1; // with `ampla` and a rest: whether the selection holds the row (1)
     {
         QStringList lidas = colunas;
         lidas << QStringLiteral("F.MATRICULA") << QStringLiteral("F.CD_PROVENTO") << QStringLiteral("F.VINCULO")
@@ -1202,11 +1216,21 @@ void LeituraFiguras::ler()
             lugaresLinha.push_back(lugaresDe(pedidas));
         for (const auto& [pedidas, ver] : verLinhaLida)
             lugaresLinhaLida.push_back(lugaresDe(pedidas));
+        for (const auto& [pedidas, ver] : verLinhaAmpla)
+            lugaresLinhaAmpla.push_back(lugaresDe(pedidas));
+        if (ampla && !ampla->second.isEmpty())
+            lugarNaSelecao = lugaresDe({QStringLiteral("IIF(1 = 1") + ampla->second.sql + QStringLiteral(", 1, 0)")}).front();
         lidasTodas = int(lidas.size());
     }
     const bool temRestricao = std::any_of(estados.begin(), estados.end(), [](const Estado& e) { return e.restricao; });
+    FuncaoGeral::SqlParams valoresAmpla;
+    if (ampla)
+        for (const CondicaoFiltro* c : {&ampla->first, &ampla->second})
+            valoresAmpla.insert(valoresAmpla.end(), c->params.begin(), c->params.end());
     db::Query q = primeiro.executar(QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM FOLHA F")
-                                    + juntas + QStringLiteral(" WHERE 1 = 1") + primeiro.m_escopo.filtro.sql);
+                                        + juntas + QStringLiteral(" WHERE 1 = 1")
+                                        + (ampla ? ampla->first.sql : primeiro.m_escopo.filtro.sql),
+                                    ampla ? &valoresAmpla : nullptr);
 
     const auto novoAcumulado = [&] {
         Estado::Acumulado a;
@@ -1266,7 +1290,8 @@ void LeituraFiguras::ler()
             temMascaraTipo = false;
         }
         primeiraLinha = false;
-        if (!verLinha.empty() || !verLinhaLida.empty()) {
+        const bool naSelecao = lugarNaSelecao < 0 || lida.valor(lugarNaSelecao).toInt() == 1;
+        if (!verLinha.empty() || !verLinhaLida.empty() || !verLinhaAmpla.empty()) {
             if (vdl.indice != vinculo) {
                 vdl = VinculoDaLinha{};
                 if (vinculo >= 0) {
@@ -1276,11 +1301,17 @@ void LeituraFiguras::ler()
                     vdl.indice = vinculo;
                 }
             }
-            for (size_t k = 0; k < verLinha.size(); ++k)
-                verLinha[k].second(q, lugaresLinha[k], vdl);
-            for (size_t k = 0; k < verLinhaLida.size(); ++k)
-                verLinhaLida[k].second(lida, lugaresLinhaLida[k], vdl);
+            for (size_t k = 0; k < verLinhaAmpla.size(); ++k)
+                verLinhaAmpla[k].second(lida, lugaresLinhaAmpla[k], vdl, naSelecao);
+            if (naSelecao) {
+                for (size_t k = 0; k < verLinha.size(); ++k)
+                    verLinha[k].second(q, lugaresLinha[k], vdl);
+                for (size_t k = 0; k < verLinhaLida.size(); ++k)
+                    verLinhaLida[k].second(lida, lugaresLinhaLida[k], vdl);
+            }
         }
+        if (!naSelecao)
+            continue; // read for the wide watchers alone
         if (vinculo < 0 || tipo < 0 || !evento)
             continue; // the joins drop the row
         // The runs' own conditions over the row's columns.

@@ -230,7 +230,8 @@ private:
     QString tabelas() const;
     QString colunasGrupo(const QString& alias = QStringLiteral("F")) const;
     QString apelidosGrupo() const;
-    db::Query executar(const QString& sql);
+    // The scope's values bound, or those of `outros` in their place.
+    db::Query executar(const QString& sql, const FuncaoGeral::SqlParams* outros = nullptr);
     QStringList chaveLinha(db::Query& q) const;
     ValoresGrupo& valores(const QStringList& chave);
 
@@ -331,6 +332,15 @@ public:
     using VerLinhaLida = std::function<void(const LinhaLida&, const std::vector<int>& lugares, const VinculoDaLinha&)>;
     void aCadaLinha(QStringList colunas, VerLinhaLida ver);
 
+    // The pass reads the rows of `ampla` in place of the common selection's: `ampla` and
+    // `resto` split the selection's condition (its rows are those of `ampla` that meet
+    // `resto`, empty for all), both over F alone with their values, and the selection names
+    // F alone (no join). The figures and the other watchers still take the selection's rows
+    // only; `ver` takes every row read, told whether the selection holds it. One split a pass.
+    using VerLinhaAmpla = std::function<void(const LinhaLida&, const std::vector<int>& lugares,
+                                             const VinculoDaLinha&, bool naSelecao)>;
+    void aCadaLinhaAmpla(CondicaoFiltro ampla, CondicaoFiltro resto, QStringList colunas, VerLinhaAmpla ver);
+
 private:
     struct Pedido
     {
@@ -347,6 +357,8 @@ private:
     std::vector<std::pair<FigurasFolha*, RestricaoLinhas>> m_restricoes;
     std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
     std::vector<std::pair<QStringList, VerLinhaLida>> m_verLinhaLida;
+    std::optional<std::pair<CondicaoFiltro, CondicaoFiltro>> m_ampla; // the rows read, the selection's rest
+    std::vector<std::pair<QStringList, VerLinhaAmpla>> m_verLinhaAmpla;
 };
 
 // A group key as the report's rows give it (each value as text).
